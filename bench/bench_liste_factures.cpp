@@ -266,7 +266,7 @@ bool Banc(bool postgres, int total, int tours) {
       const double tq = m.nsecsElapsed() / 1e6;
       m.restart();
       QList<QStringList> cellules;
-      for (const listes::LigneFacture& r : *l) cellules << listes::CellulesGestion(r);
+      for (const listes::LigneFacture& ligne : *l) cellules << listes::CellulesGestion(ligne);
       std::printf("    query %.1f ms, every cell formatted %.1f ms (the model formats the rows shown)\n", tq,
                   m.nsecsElapsed() / 1e6);
     }

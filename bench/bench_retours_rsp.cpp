@@ -163,9 +163,9 @@ int Un(const QString& mode, qint64 n) {
             if (z.size() != 6) return {};
             for (const char c : z)
               if (c < '0' || c > '9') return {};
-            const auto n = [&](int i) { return (z[i] - '0') * 10 + (z[i + 1] - '0'); };
-            const int a = n(4);
-            return QDate(a <= 29 ? 2000 + a : 1900 + a, n(2), n(0));
+            const auto deux = [&](int i) { return (z[i] - '0') * 10 + (z[i + 1] - '0'); };
+            const int annee = deux(4);
+            return QDate(annee <= 29 ? 2000 + annee : 1900 + annee, deux(2), deux(0));
           };
           qint64 lues = 0, controle = 0;
           while (!f.atEnd()) {

@@ -871,8 +871,8 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     // Each lookup takes the list as it stands: the typed one first, then the
     // card's for the covering period.
     rc.chercher = [this, &f, &m, s, reference]() {
-      droits::SourceDroits source{ctx_, formulaire_, relecture_};
-      return droits::ChargerContratBeneficiaire(source, s, reference, m.c(QStringLiteral("Text2")).texte,
+      droits::SourceDroits sourceDroits{ctx_, formulaire_, relecture_};
+      return droits::ChargerContratBeneficiaire(sourceDroits, s, reference, m.c(QStringLiteral("Text2")).texte,
                                                 m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(),
                                                 recherche_.listeConventions, recherche_.indiceAMC,
                                                 recherche_.conventionchoisie);
@@ -1050,10 +1050,10 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   }
   if (!texte("Text2").isEmpty()) {
     // The routine writes the sheet's management mode, which the next steps read.
-    int mode = f.cc.modegestion;
+    int modeGestion = f.cc.modegestion;
     type = 0;
-    const bool typeTrouve = droits::TypeComplementaireBenef(source, s, type, mode, debutCMU, finCMU, reference, QString());
-    f.cc.modegestion = static_cast<qint16>(mode);
+    const bool typeTrouve = droits::TypeComplementaireBenef(source, s, type, modeGestion, debutCMU, finCMU, reference, QString());
+    f.cc.modegestion = static_cast<qint16>(modeGestion);
     if (typeTrouve || etat_.cmuforcee) {
       const bool ouiCMU = !(type == 10 || type == 11 || type == 30) &&
                           (type != 31 || etat_.reponseattestationcmu == Dialogues::Oui || f.cc.modegestion == 1);

@@ -107,9 +107,9 @@ qint32 Stockage::inserer(BaseStockage base, const QString& sqlColonnes, const QV
                                                     marques.join(QLatin1Char(','))),
                                            valeurs);
     if (!q.next()) throw data::ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro de facture non rendu"));
-    const qint32 numero = q.value(0).toInt();
+    const qint32 nouveau = q.value(0).toInt();
     q.finish();
-    return numero;
+    return nouveau;
   } catch (const data::ErreurBase& e) {
     if (EstRefusDuNumero(e)) throw ErreurStockage(QStringLiteral("Velorand"), kLimite, int(Dialogues::Icone::Critique));
     throw;

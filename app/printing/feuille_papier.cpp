@@ -933,7 +933,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
             dre ? Lire(t.fichier, t.sectionrecto, QStringLiteral("libelledre"),
                        N("Duplicata Demande de remboursement électronique"))
                 : Lire(t.fichier, t.sectionrecto, QStringLiteral("libellett"), N("Duplicata Feuille de soins électronique"));
-        int page = 1, i = 0, r = 0;
+        int page = 1, i = 0, rangee = 0;
         while (LigneUtilisee(ctx, i) && i <= 200) {
           if (i > 0) FeuilleSuivante(t);
           if (!t.apercu) {
@@ -946,21 +946,21 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
           t.ImprimerTexte(0, champ("SDES_NOSECU"));
           t.ImprimerTexte(10, t.nomimpression + QLatin1Char(' ') + t.prenomimpression);
           t.ImprimerTexte(2, TexteControle(formsoin, Indice("r", 2)));
-          r = 0;
-          while (LigneUtilisee(ctx, i) && r < t.lignesparfeuille) {
+          rangee = 0;
+          while (LigneUtilisee(ctx, i) && rangee < t.lignesparfeuille) {
             const int premierSlot = ctx.feuille.saisiefse[static_cast<std::size_t>(i)].prestfac[0];
             if (f.prest[static_cast<std::size_t>(premierSlot)].prestaCCAM)
-              t.ImprimerLigneActesCCAM(i, r, genre);
+              t.ImprimerLigneActesCCAM(i, rangee, genre);
             else
-              t.ImprimerLigneActes(i, r, genre);
-            ++r;
+              t.ImprimerLigneActes(i, rangee, genre);
+            ++rangee;
             ++i;
           }
           t.ImprimerAppareils(t.listeappareils);
           ++page;
         }
         if (formsoin) formsoin->modele().definirTexte(Indice("c", 5), MontantLocal(f.mttotal));
-        t.ImprimerTotalFeuille(r, t.lignesparfeuille);
+        t.ImprimerTotalFeuille(rangee, t.lignesparfeuille);
         t.sortie->finDocument();
       });
       ViderFeuille(ctx, formsoin, imprime ? 1000 : 0);

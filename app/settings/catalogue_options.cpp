@@ -786,9 +786,9 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
 
   // Text under the icons only with large icons; the download only with the check.
   auto barre = [this] {
-    const bool barre = estCoche(QStringLiteral("opbouti"));
-    activer(QStringLiteral("opboutigi"), barre);
-    activer(QStringLiteral("opboutitx"), barre && c(QStringLiteral("opboutigi")).valeur != 0);
+    const bool grandes = estCoche(QStringLiteral("opbouti"));
+    activer(QStringLiteral("opboutigi"), grandes);
+    activer(QStringLiteral("opboutitx"), grandes && c(QStringLiteral("opboutigi")).valeur != 0);
   };
   brancher(QStringLiteral("opbouti"), Evenement::Click, barre);
   brancher(QStringLiteral("opboutigi"), Evenement::Click, barre);

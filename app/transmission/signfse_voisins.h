@@ -1,9 +1,8 @@
 #pragma once
 // What the preparation window asks of its neighbours: the practitioner's
 // portable-terminal level (TLA_PraticienAutorise without configuration check
-// or terminal, the form the invoice check's hook takes) and the acknowledgement view (VisualiserFacture, whose
-// window of the mailbox area does not exist yet: its text is shown in the
-// invoice description window).
+// or terminal, the form the invoice check's hook takes) and the acknowledgement view (VisualiserFacture, the
+// mailbox area's window).
 
 #include <QString>
 

@@ -207,7 +207,7 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     b.texte(QStringLiteral("Montantregle"), {});
     b.texte(QStringLiteral("mtpaye"), {});
     b.texte(QStringLiteral("c(5)"), QStringLiteral("0.00"));
-    for (const QString nom : {QStringLiteral("datact(0)"), QStringLiteral("cp(0)")})
+    for (const QString& nom : {QStringLiteral("datact(0)"), QStringLiteral("cp(0)")})
       if (b.m.existe(nom)) feuille.modele().donnerFocus(nom);
     ctx.feuille.prescripteurmodifie = false;
   }

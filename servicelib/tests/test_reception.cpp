@@ -419,7 +419,7 @@ TEST_F(Reception, EachKindOfMessageGivesItsFiles) {
   EXPECT_EQ(Fiches(ws_.path("cas5/Err")), std::set<std::string>{".VIR00001.expediteur"});
   EXPECT_EQ(readFile(ws_.path("cas5/Err/.VIR00001.expediteur")), "[Velorand]\r\nEmetteur=caisse@example.invalid\r\n");
   EXPECT_EQ(Fiches(ws_.path("cas8/In")), std::set<std::string>{".ARL00001.expediteur"});
-  for (const char* cas : {"cas2/In", "cas4/In", "cas7/In"}) EXPECT_TRUE(Fiches(ws_.path(cas)).empty()) << cas;
+  for (const char* dossier : {"cas2/In", "cas4/In", "cas7/In"}) EXPECT_TRUE(Fiches(ws_.path(dossier)).empty()) << dossier;
   EXPECT_EQ(readFile(ws_.path("cas10/Err/REM00001")),
             "[Report]\r\nMsgEnvID=SV140601/" + cle + "/LOT9\r\nMessageID=\r\n[Notif1]\r\nAction=failed\r\n");
   EXPECT_EQ(readFile(ws_.path("cas7/In/ETC00001")).rfind("[Velorand]\r\nEmetteur=", 0), 0u);

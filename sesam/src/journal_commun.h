@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -43,5 +44,14 @@ inline void journalPropre(const std::string& nom, const std::string& ligne) {
 }
 
 inline void journalCommun(const std::string& ligne) { journalPropre("sesam-demo.log", ligne); }
+
+// A text argument as given, bounded and printable; "NULL" when absent.
+inline std::string texteJournal(const char* s) {
+  if (!s) return "NULL";
+  std::string v(s, strnlen(s, 64));
+  for (char& c : v)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return "\"" + v + "\"";
+}
 
 }  // namespace sesam

@@ -46,17 +46,12 @@ std::string hexa(unsigned short code) {
   return t;
 }
 
-std::string texteJournal(const char* s) {
-  if (!s) return "NULL";
-  std::string v(s, strnlen(s, 64));
-  for (char& c : v)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  return "\"" + v + "\"";
-}
-
 std::string typesGroupes(const std::vector<Groupe>& groupes) {
   std::string s = "[";
-  for (std::size_t i = 0; i < groupes.size(); ++i) s += (i ? "," : "") + std::to_string(groupes[i].type);
+  for (std::size_t i = 0; i < groupes.size(); ++i) {
+    if (i) s += ',';
+    s += std::to_string(groupes[i].type);
+  }
   return s + "]";
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "journal_commun.h"
 #include "zone.h"
 
 namespace sesam {
@@ -38,8 +39,6 @@ class Service {
 };
 
 std::string hexa(unsigned short code);
-// A text argument as given, bounded and printable; "NULL" when absent.
-std::string texteJournal(const char* s);
 std::string typesGroupes(const std::vector<Groupe>& groupes);
 // A bounded copy of a C text (empty for NULL).
 std::string copie(const char* s, std::size_t maximum = 256);

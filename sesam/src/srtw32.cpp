@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "donnees.h"
+#include "exports_communs.h"
 #include "facture.h"
 #include "referentiel_srt.h"
 #include "service.h"
@@ -33,6 +34,10 @@ namespace {
 constexpr unsigned short OK = 0;
 
 sesam::Service g_service("srtw32-demo.log");
+const sesam::ExportsCommuns g_exports{
+    "SRT", SV_SRT_NON_INITIALISEE, SV_SRT_ZONE_NON_ALLOUEE, SV_SRT_PARAMETRE_INCORRECT,
+    [](const std::string& appel, unsigned short code) { return g_service.terminer(appel, code); },
+    [](void* zone) { return g_service.liberer(zone); }};
 bool g_initialisee = false;
 bool g_charge = false;
 std::string g_convention = "1";
@@ -371,7 +376,10 @@ CleModifiable cleDe(const std::string& table, const Groupes& entree) {
     const Groupe* g = premier(entree, type);
     if (!g) return {};
     std::string s;
-    for (int i = 0; i < n; ++i) s += (i ? "|" : "") + rogne(g->champ(static_cast<size_t>(i)));
+    for (int i = 0; i < n; ++i) {
+      if (i) s += '|';
+      s += rogne(g->champ(static_cast<size_t>(i)));
+    }
     return s;
   };
   CleModifiable c;
@@ -747,22 +755,18 @@ unsigned short SRT_TermLIB(void) {
   g_charge = false;
   g_ref = srt::Referentiel{};
   g_surcharge = srt::Surcharge{};
-  return g_service.terminer("SRT_TermLIB", static_cast<unsigned short>(etait ? OK : static_cast<unsigned short>(SV_SRT_NON_INITIALISEE)));
+  return g_exports.termLib(etait);
 }
 
 unsigned short SRT_LibererZoneMem(void* zone) {
   std::lock_guard<std::mutex> v(g_service.verrou());
-  if (!g_service.liberer(zone)) return g_service.terminer("SRT_LibererZoneMem zone inconnue", SV_SRT_ZONE_NON_ALLOUEE);
-  return OK;
+  return g_exports.libererZoneMem(zone);
 }
 
 unsigned short SRT_InitTrace(const char* cheminFichier, const char* modeOuverture, unsigned short module,
                              unsigned char niveau) {
   std::lock_guard<std::mutex> v(g_service.verrou());
-  return g_service.terminer("SRT_InitTrace fichier=" + sesam::texteJournal(cheminFichier) + " mode=" +
-                                sesam::texteJournal(modeOuverture) + " module=" + std::to_string(module) +
-                                " niveau=" + std::to_string(niveau),
-                            static_cast<unsigned short>(cheminFichier && modeOuverture ? OK : static_cast<unsigned short>(SV_SRT_PARAMETRE_INCORRECT)));
+  return g_exports.initTrace(cheminFichier, modeOuverture, module, niveau);
 }
 
 unsigned short SRT_LireVersion(void** zoneSortie, size_t* tailleSortie) {

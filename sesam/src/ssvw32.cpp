@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "carte.h"
+#include "exports_communs.h"
 #include "facture.h"
 #include "journal_commun.h"
 #include "lecteur.h"
@@ -70,13 +71,7 @@ std::string hexa(unsigned short code) {
 }
 
 // A reader name or a date as given, bounded; "NULL" when absent.
-std::string texte(const char* s) {
-  if (!s) return "NULL";
-  std::string v(s, strnlen(s, 64));
-  for (char& c : v)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  return "\"" + v + "\"";
-}
+std::string texte(const char* s) { return sesam::texteJournal(s); }
 
 std::string formeCodePorteur(const char* pin) {
   if (!pin) return "code_porteur=absent";
@@ -96,6 +91,18 @@ unsigned short terminer(const std::string& appel, unsigned short code, const std
   journal(appel + " -> " + hexa(code) + suite);
   return code;
 }
+
+// Its trace is a file of its own: SSV_InitTrace stays here.
+const sesam::ExportsCommuns g_exports{
+    "SSV", SV_SSV_NON_INITIALISEE, SV_SSV_ZONE_NON_ALLOUEE, SV_SSV_PARAMETRE_INCORRECT,
+    [](const std::string& appel, unsigned short code) { return terminer(appel, code); },
+    [](void* zone) {
+      const auto it = g_zones.find(zone);
+      if (it == g_zones.end()) return false;
+      std::free(zone);
+      g_zones.erase(it);
+      return true;
+    }};
 
 void* allouerZone(const std::string& octets) {
   void* zone = std::malloc(octets.empty() ? 1 : octets.size());
@@ -207,16 +214,12 @@ unsigned short SSV_TermLIB(void) {
   const bool etait = g_initialisee;
   g_initialisee = false;
   g_fichierTrace.clear();
-  return terminer("SSV_TermLIB", etait ? OK : static_cast<unsigned short>(SV_SSV_NON_INITIALISEE));
+  return g_exports.termLib(etait);
 }
 
 unsigned short SSV_LibererZoneMem(void* zone) {
   std::lock_guard<std::mutex> verrou(g_verrou);
-  const auto it = g_zones.find(zone);
-  if (it == g_zones.end()) return terminer("SSV_LibererZoneMem zone inconnue", SV_SSV_ZONE_NON_ALLOUEE);
-  std::free(zone);
-  g_zones.erase(it);
-  return OK;
+  return g_exports.libererZoneMem(zone);
 }
 
 unsigned short SSV_InitTrace(const char* cheminFichier, const char* modeOuverture, unsigned short module,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "donnees.h"
+#include "exports_communs.h"
 #include "referentiel_srt.h"
 #include "service.h"
 #include "sesamvitale.h"
@@ -28,6 +29,10 @@ namespace {
 constexpr unsigned short OK = 0;
 
 sesam::Service g_service("stsw32-demo.log");
+const sesam::ExportsCommuns g_exports{
+    "STS", SV_STS_NON_INITIALISEE, SV_STS_ZONE_NON_ALLOUEE, SV_STS_PARAMETRE_INCORRECT,
+    [](const std::string& appel, unsigned short code) { return g_service.terminer(appel, code); },
+    [](void* zone) { return g_service.liberer(zone); }};
 bool g_initialisee = false;
 // Scripted answers for tests: sesam.ini [STS] tarification, else
 // <root>/sts/tarification.txt; one block per call (the SRT full control's format).
@@ -196,22 +201,18 @@ unsigned short STS_TermLIB(void) {
   std::lock_guard<std::mutex> v(g_service.verrou());
   const bool etait = g_initialisee;
   g_initialisee = false;
-  return g_service.terminer("STS_TermLIB", static_cast<unsigned short>(etait ? OK : static_cast<unsigned short>(SV_STS_NON_INITIALISEE)));
+  return g_exports.termLib(etait);
 }
 
 unsigned short STS_LibererZoneMem(void* zone) {
   std::lock_guard<std::mutex> v(g_service.verrou());
-  if (!g_service.liberer(zone)) return g_service.terminer("STS_LibererZoneMem zone inconnue", SV_STS_ZONE_NON_ALLOUEE);
-  return OK;
+  return g_exports.libererZoneMem(zone);
 }
 
 unsigned short STS_InitTrace(const char* cheminFichier, const char* modeOuverture, unsigned short module,
                              unsigned char niveau) {
   std::lock_guard<std::mutex> v(g_service.verrou());
-  return g_service.terminer("STS_InitTrace fichier=" + sesam::texteJournal(cheminFichier) + " mode=" +
-                                sesam::texteJournal(modeOuverture) + " module=" + std::to_string(module) +
-                                " niveau=" + std::to_string(niveau),
-                            static_cast<unsigned short>(cheminFichier && modeOuverture ? OK : static_cast<unsigned short>(SV_STS_PARAMETRE_INCORRECT)));
+  return g_exports.initTrace(cheminFichier, modeOuverture, module, niveau);
 }
 
 unsigned short STS_LireVersion(void** zoneSortie, size_t* tailleSortie) {

@@ -365,9 +365,9 @@ INSTANTIATE_TEST_SUITE_P(
             // Same size, same time stamp as before.
             ChangeCase{"EnPlace",
                        [](const std::string& f) {
-                         const auto t = std::filesystem::last_write_time(f);
+                         const auto date = std::filesystem::last_write_time(f);
                          writeFile(f, "[Options]\nAffichageBlocsSSV=2\n");
-                         std::filesystem::last_write_time(f, t);
+                         std::filesystem::last_write_time(f, date);
                        },
                        2},
             ChangeCase{"RenommeeParDessus",
@@ -385,8 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        2}),
         ::testing::Bool()),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Relatif" : "Absolu");
+    [](const auto& infoCas) {
+      return std::string(std::get<0>(infoCas.param).name) + (std::get<1>(infoCas.param) ? "Relatif" : "Absolu");
     });
 
 // The folder goes and another is made at its path: the file read is the new one's.

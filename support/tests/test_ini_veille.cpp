@@ -60,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChangementVeille{"EnPlace",
                          [](const std::string& f) {
-                           const auto t = std::filesystem::last_write_time(f);
+                           const auto date = std::filesystem::last_write_time(f);
                            writeFile(f, "[Options]\nCle=2\n");
-                           std::filesystem::last_write_time(f, t);  // same size, same time
+                           std::filesystem::last_write_time(f, date);  // same size, same time
                          },
                          2},
         ChangementVeille{"RenommeeParDessus",
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                            writeFile(f, "[Options]\nCle=2\n");
                          },
                          2}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    [](const auto& infoCas) { return std::string(infoCas.param.nom); });
 
 // This program's own write moves the count at once: no wait.
 TEST(IniVeilleEcriture, UneEcritureDuProgrammeSeVoitAuPremierAppel) {

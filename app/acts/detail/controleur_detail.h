@@ -206,7 +206,7 @@ class ControleurDetailCCAM {
   // List3 refilled with the care pathway's qualifiers.
   void RemplirListeQualificatifs();
 
-  // Reading the grid and the state (tests, the window of a later issue).
+  // Reading the grid and the state (tests, the window).
   int premiereLigneCCAM() const { return premiereligneCCAM_; }
   int rangeeAjoutCCAM() const { return rangeeajoutCCAM_; }
   int nbRangeesCCAM() const { return m_.rangeesCCAM(); }

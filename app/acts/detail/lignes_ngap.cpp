@@ -20,10 +20,6 @@ namespace velorand::actes {
 
 namespace {
 
-bool LettreSupplement(const QString& l) {
-  return l == QLatin1String("N") || l == QLatin1String("F") || l == QLatin1String("U");
-}
-
 // The "Détail" column by speciality: its caption, whether it is typed into,
 // its maximum length (-1: left as it is).
 struct ColonneDetail {

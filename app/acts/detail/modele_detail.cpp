@@ -125,10 +125,10 @@ void ModeleDetailCCAM::genererRangees(bool ngap, int n) {
       const GenreControle genre = bouton ? GenreControle::Bouton3D
                                   : c.colonne == QLatin1String("rmo") ? GenreControle::Case3D
                                                                        : GenreControle::Texte;
-      const QString n = nom(c, i);
-      chargerElement({n, genre, cadre, bouton ? QStringLiteral("+") : QString(), c.bulle, {}, false});
-      verrouiller(n, c.verrouille);
-      definirArretTab(n, c.arretTab);
+      const QString nomChamp = nom(c, i);
+      chargerElement({nomChamp, genre, cadre, bouton ? QStringLiteral("+") : QString(), c.bulle, {}, false});
+      verrouiller(nomChamp, c.verrouille);
+      definirArretTab(nomChamp, c.arretTab);
     }
   montrees = n;
   creees = std::max(creees, n);

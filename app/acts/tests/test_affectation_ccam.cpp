@@ -167,9 +167,9 @@ TEST_F(AffectationCCAM, TheSheetsComputationRunsTheCCAMRules) {
   saisir(QStringLiteral("ZBQK002+ZCQM001"));
   pricing::CalculerRemboursementsFeuille(*ctx, cases);
   pricing::CalculerRemboursementsFeuille(*ctx, cases);
-  const QStringList boites = Boites();
-  ASSERT_EQ(boites.size(), 1);
-  EXPECT_TRUE(boites[0].startsWith(QString::fromUtf8("Velorand|ATTENTION : Le référentiel CCAM n'a pas pu calculer la "
+  const QStringList affichees = Boites();
+  ASSERT_EQ(affichees.size(), 1);
+  EXPECT_TRUE(affichees[0].startsWith(QString::fromUtf8("Velorand|ATTENTION : Le référentiel CCAM n'a pas pu calculer la "
                                                      "base de remboursement")));
 }
 

@@ -115,7 +115,7 @@ TEST_F(Distribution, SlicesListWhatTheWholeReadingLists) {
       EXPECT_EQ(l.actes()[i].prix, entier[i].prix) << tranche << " " << i;
     }
     EXPECT_EQ(l.progression(), QStringLiteral("Au code AUTR003 2/4 lignes"));
-    if (tranche == 1) EXPECT_EQ(changes.value(1), 0);  // the first act, listed on the second line
+    if (tranche == 1) { EXPECT_EQ(changes.value(1), 0); }  // the first act, listed on the second line
   }
 }
 

@@ -411,9 +411,9 @@ TEST_F(ReglesCCAM, PriceAndBaseWarningsOncePerSheet) {
   const QString titre = QStringLiteral("Velorand|");
   CTRLCCAM_BaseFacture(*ctx, QStringLiteral("1"));
   CTRLCCAM_BaseFacture(*ctx, QStringLiteral("1"));
-  const QStringList boites = Boites();
-  ASSERT_EQ(boites.size(), 1);
-  EXPECT_EQ(boites[0],
+  const QStringList affichees = Boites();
+  ASSERT_EQ(affichees.size(), 1);
+  EXPECT_EQ(affichees[0],
             titre + N("ATTENTION : Le référentiel CCAM n'a pas pu calculer la base de remboursement d'un ou plusieurs "
                       "actes de la facture.\r\nCette erreur est normale si vous avez associé des actes sans indiquer "
                       "de code 'Association non prévue'.\r\n\r\n\r\nVeuillez corriger les erreurs rencontrées à "

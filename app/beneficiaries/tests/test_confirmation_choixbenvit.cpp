@@ -49,7 +49,7 @@ class Confirmation : public ::testing::TestWithParam<data::Moteur> {
     // Emma's mutuelle is a known contract with a "T" agreement.
     ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typecontrat, typeconvention, "
                                        "criteresecondaire, typeaccord, Routage, oper, specialite, identsignataire) "
-                                       "values ('99990001', 2, 'RO', '01???????', 'T', 'RO', 'OPER1', 1, '99990001')"));
+                                       "values ('99990001', 2, 'RO', '01??????\?', 'T', 'RO', 'OPER1', 1, '99990001')"));
     SSVbloc situation;
     situation.champ = QList<QByteArray>(21);
     situation.champ[13] = "01";
@@ -146,7 +146,7 @@ TEST_P(Confirmation, LeNumeroAdherentEstGardeQuandLesDroitsSontOuverts) {
 
 TEST_P(Confirmation, UnContratInconnuPeutEtreAbandonne) {
   // No convention of the speciality for the regime either (the search's fallback).
-  ctx.bases->executer(QStringLiteral("update mutuelles4 set criteresecondaire = '02???????'"));
+  ctx.bases->executer(QStringLiteral("update mutuelles4 set criteresecondaire = '02??????\?'"));
   auto f = ouvrir();
   f->modele().definirTexte(QStringLiteral("Text2"), QStringLiteral("77770001"));
   f->modele().definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));

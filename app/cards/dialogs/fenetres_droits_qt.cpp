@@ -468,10 +468,10 @@ FenetreServicesAMO::FenetreServicesAMO(ServicesAMO& logique, QWidget* parent) : 
     ServicesAMO::DateChangee(*t, rouge);
     colorerDate(e, !rouge);
     connect(e, &QLineEdit::textEdited, this, [e] {
-      bool rouge = false;
-      const QString n = ServicesAMO::DateChangee(e->text(), rouge);
+      bool rougeSaisie = false;
+      const QString n = ServicesAMO::DateChangee(e->text(), rougeSaisie);
       if (n != e->text()) e->setText(n);
-      colorerDate(e, !rouge);
+      colorerDate(e, !rougeSaisie);
     });
   }
   Frame2->setVisible(logique.Frame2Visible);

@@ -258,9 +258,9 @@ bool SaisieComplementaireManuelle::ok() {
   if (ctx.idpatientcourant > 0 && !Check2 && (!c.vitalelue || !cmu.cmucaisse)) cc.piecejustif = QStringLiteral("0");
   // The question comes before anything is written.
   if (Check3) {
-    const std::optional<QString> reference =
+    const std::optional<QString> referencePec =
         fenetres_.saisie(QStringLiteral("Saisissez la référence de prise en charge par l'Assurance complémentaire"));
-    cc.referencejustif = Fixe(reference ? reference->toUpper() : QString(), 16);
+    cc.referencejustif = Fixe(referencePec ? referencePec->toUpper() : QString(), 16);
   }
   cc.nonaccordAMO = Check4 ? QStringLiteral("D") : QStringLiteral(" ");
 

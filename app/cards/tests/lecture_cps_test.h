@@ -5,7 +5,7 @@
 
 #include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
-#include "data/tests/bases_test.h"
+#include "data/tests/contexte_test.h"
 #include "feuille_test.h"
 
 #include "cards/cps/lecture_cps.h"
@@ -46,8 +46,12 @@ class FenetresScriptees : public FenetresCPS {
   }
   std::optional<QString> saisie(const QString&, const QString&) override {
     if (saisies.empty()) return std::nullopt;
-    auto r = saisies.front();
+    // The text taken out first: GCC 12 takes a copy of the optional for one
+    // that may be used uninitialised.
+    const bool donnee = saisies.front().has_value();
+    const QString r = donnee ? *saisies.front() : QString();
     saisies.pop_front();
+    if (!donnee) return std::nullopt;
     return r;
   }
   std::optional<QString> saisirMotDePasse(const QString&) override { return QStringLiteral("Mot2passe"); }
@@ -99,9 +103,7 @@ class LectureCPSTest : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
-    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx_ = data::test::ContexteEspace(boites_, ws_.root());
     ctx_->cartes.ressourcecps = QStringLiteral("CPS");
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
     ctx_->cartes.codeporteur = PinVide();

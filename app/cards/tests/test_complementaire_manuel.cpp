@@ -30,7 +30,7 @@ class CompManuel : public DroitsTest {
     ctx->bases->executer(QStringLiteral(
         "insert into mutuelles4 (numcontrat, typecontrat, criteresecondaire, typeconvention, oper, aiguillageSTS, "
         "attestationpapier, typeaccord, specialite, identsignataire, conventiongroupee) "
-        "values ('12345678', 1, '01751????', 'RO', 'OPER', 'M', '0', '', 1, '12345678', '0')"));
+        "values ('12345678', 1, '01751???\?', 'RO', 'OPER', 'M', '0', '', 1, '12345678', '0')"));
   }
   // A complete entry for contract 12345678.
   static void remplir(SaisieComplementaireManuelle& s) {
@@ -238,7 +238,7 @@ TEST_F(CompManuel, EachRefusalKeepsTheFormOpenAndChangesNothing) {
 
 TEST_F(CompManuel, UnknownContractOffersTheConventionsEditor) {
   // No convention of the speciality for the regime either (the search's fallback).
-  ctx->bases->executer(QStringLiteral("update mutuelles4 set criteresecondaire = '02751????' where numcontrat = "
+  ctx->bases->executer(QStringLiteral("update mutuelles4 set criteresecondaire = '02751???\?' where numcontrat = "
                                       "'12345678'"));
   const CarteVitale carte = ctx->cartes.vitale;
   boites.repondre(Dialogues::Oui);

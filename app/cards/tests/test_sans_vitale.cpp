@@ -197,16 +197,16 @@ TEST_F(SansVitale, LabelWithoutEquivalentAlsaceAndNo) {
   EXPECT_TRUE(d.oui());
   AppliquerDroitsSansVitale(*ctx, d.resultat(), *feuille);
   EXPECT_EQ(ctx->cartes.reponsechoixdroits, 6);
-  fenetres.sansVitale = {[](ChoixDroitsSansVitale& d) {
-                           d.selectionner(entree(d, QStringLiteral("Alsace-Moselle 90%")));
-                           EXPECT_TRUE(d.oui());
+  fenetres.sansVitale = {[](ChoixDroitsSansVitale& choix) {
+                           choix.selectionner(entree(choix, QStringLiteral("Alsace-Moselle 90%")));
+                           EXPECT_TRUE(choix.oui());
                          },
-                         [](ChoixDroitsSansVitale& d) {
-                           d.selectionner(-1);
-                           d.Text2 = QStringLiteral("00206");
-                           EXPECT_TRUE(d.oui());
+                         [](ChoixDroitsSansVitale& choix) {
+                           choix.selectionner(-1);
+                           choix.Text2 = QStringLiteral("00206");
+                           EXPECT_TRUE(choix.oui());
                          },
-                         [](ChoixDroitsSansVitale& d) { d.non(); }};
+                         [](ChoixDroitsSansVitale& choix) { choix.non(); }};
   EXPECT_EQ(ctx->cartes.codecouverturesaisi, QStringLiteral("00100"));
   const PositionsVitale& p = ctx->cartes.positions;
   EXPECT_EQ(ctx->cartes.vitale.beneficiaire(1).champs[p.poscodeald], QStringLiteral("0"));

@@ -348,12 +348,12 @@ void Formsoin::rafraichir(const QString& nom) {
   } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
     r->setText(c.legende);
     r->setChecked(c.valeur != 0);
-  } else if (auto* b = qobject_cast<QComboBox*>(w)) {
-    LiaisonQt::MontrerElements(b, c);
-    if (b->isEditable() && b->currentText() != c.texte) b->setEditText(c.texte);
-  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
-    l->clear();
-    l->addItems(c.elements);
+  } else if (auto* liste = qobject_cast<QComboBox*>(w)) {
+    LiaisonQt::MontrerElements(liste, c);
+    if (liste->isEditable() && liste->currentText() != c.texte) liste->setEditText(c.texte);
+  } else if (auto* elements = qobject_cast<QListWidget*>(w)) {
+    elements->clear();
+    elements->addItems(c.elements);
   } else if (auto* p = qobject_cast<QPushButton*>(w)) {
     p->setText(c.legende);
     p->setDefault(m_.parDefaut() == nom);

@@ -306,8 +306,8 @@ void PlacerPaiement(Disposition& d, const ParamFeuille& p) {
   Placement& l14 = d[QStringLiteral("Label14")];
   montant.r.setWidth(L - (euros.largeur() + l14.largeur()));
   const double HF = f8.hauteur();
-  auto dessous = [&](const char* haut, const char* bas) {
-    d[QString::fromLatin1(bas)].r.moveTop(d[QString::fromLatin1(haut)].bas());
+  auto dessous = [&](const char* haut, const char* nomBas) {
+    d[QString::fromLatin1(nomBas)].r.moveTop(d[QString::fromLatin1(haut)].bas());
   };
   Placement& l19 = d[QStringLiteral("Label19")];
   l19.r.moveTop(total.hauteur() - l19.hauteur());

@@ -73,9 +73,9 @@ void FormulaireCartesFormsoin::activerCaseFeuille(const QString& nom, bool actif
   if (modele_.existe(nom)) modele_.activer(nom, actif);
 }
 
-void FormulaireCartesFormsoin::definirOngletFeuille(int onglet) {
-  if (!ouverte("optfds")) return FormulaireCartesDonnees::definirOngletFeuille(onglet);
-  modele_.definirIndex(QStringLiteral("optfds"), onglet);
+void FormulaireCartesFormsoin::definirOngletFeuille(int index) {
+  if (!ouverte("optfds")) return FormulaireCartesDonnees::definirOngletFeuille(index);
+  modele_.definirIndex(QStringLiteral("optfds"), index);
 }
 
 bool FormulaireCartesFormsoin::horsParcours() const {

@@ -18,10 +18,10 @@ SaisieDetailleeFeuille ControleurFormsoin::OuvrirSaisieDetaillee() {
   const auto rangee = [this](int ligne) { return ligne - etat().premiereligneaffichee; };
   s.analyser = [this, rangee, ligne = s.ligne] { crochets_->AnalyserSaisiePresta(rangee(ligne), ligne); };
   s.recalculer = [this, rangee, ligne = s.ligne] {
-    EtatFormsoin& e = etat();
+    EtatFormsoin& etatFeuille = etat();
     const int r = rangee(ligne);
-    if (r >= 0 && r < e.param.nblignesfeuille) {
-      e.affectationsuspendue = false;
+    if (r >= 0 && r < etatFeuille.param.nblignesfeuille) {
+      etatFeuille.affectationsuspendue = false;
       crochets_->AfficherSaisiePresta(r, ligne, false);
       crochets_->AnalyserSaisiePresta(r, ligne);
     }

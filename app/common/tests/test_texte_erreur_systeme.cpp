@@ -44,8 +44,9 @@ TEST(TexteErreurSysteme, UnFichierQuiNeSOuvrePasNommeSaCauseEnFrancais) {
   ASSERT_TRUE(QDir().mkpath(dossier));
   QFile::setPermissions(dossier, QFile::ReadOwner | QFile::ExeOwner);
   QFile interdit(dossier + QStringLiteral("/x.txt"));
-  if (!interdit.open(QIODevice::WriteOnly))  // root writes anywhere
+  if (!interdit.open(QIODevice::WriteOnly)) {  // root writes anywhere
     EXPECT_EQ(TexteErreurFichier(interdit), QStringLiteral("Permission refusée")) << interdit.errorString().toStdString();
+  }
   QFile::setPermissions(dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

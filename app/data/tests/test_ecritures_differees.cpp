@@ -54,7 +54,7 @@ TEST_P(EcrituresDiffereesTest, UneUniteDEcrituresSeulesEnUneInstruction) {
     unite.valider();
   }
   // PostgreSQL: one statement, without BEGIN nor COMMIT.
-  if (postgres()) EXPECT_EQ(b->instructionsExecutees() - avant, 1u);
+  if (postgres()) { EXPECT_EQ(b->instructionsExecutees() - avant, 1u); }
   EXPECT_EQ(lignesA(), (QStringList{QStringLiteral("1|l'apostrophe \\ et ? 'x'|2026-12-16"), "2|~|2026-12-16",
                                     "3||2026-12-16"}));
   EXPECT_EQ(nomsB(), QStringList{"?"});
@@ -65,7 +65,7 @@ TEST_P(EcrituresDiffereesTest, UneUniteDEcrituresSeulesEnUneInstruction) {
     b->ecrire(QStringLiteral("INSERT INTO essai_b (nom) VALUES (?)"), {QStringLiteral("C")});
     b->ecrire(QStringLiteral("UPDATE essai_b SET nom = ? WHERE nom = ?"), {QStringLiteral("D"), QStringLiteral("C")});
   });
-  if (postgres()) EXPECT_EQ(b->instructionsExecutees() - avant, 4u);
+  if (postgres()) { EXPECT_EQ(b->instructionsExecutees() - avant, 4u); }
   EXPECT_EQ(nomsB(), (QStringList{"?", "D"}));
 }
 
@@ -87,7 +87,7 @@ TEST_P(EcrituresDiffereesTest, UneUniteAbandonneeNeLaisseRien) {
   }
   EXPECT_TRUE(lignesA().isEmpty());
   EXPECT_TRUE(nomsB().isEmpty());
-  if (postgres()) EXPECT_EQ(b->instructionsExecutees() - avant, 2u);  // the two reads above, nothing else
+  if (postgres()) { EXPECT_EQ(b->instructionsExecutees() - avant, 2u); }  // the two reads above, nothing else
 }
 
 TEST_P(EcrituresDiffereesTest, UneEcritureRefuseeAnnuleTouteLUnite) {

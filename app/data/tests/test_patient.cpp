@@ -181,8 +181,8 @@ TEST(RemplissagePatient, DroitsEtNumeroAdherentComplementaires) {
     const auto c = RemplirChampsPatient(QSqlRecord(), carte, 1, ctx, identite);
     const std::string nom = std::to_string(k.disposition) + k.droits;
     EXPECT_EQ(c.contains("droitsmutuelle"), k.droitsmutuelle != nullptr) << nom;
-    if (k.droitsmutuelle) EXPECT_EQ(c.value("droitsmutuelle").toString(), QLatin1String(k.droitsmutuelle)) << nom;
+    if (k.droitsmutuelle) { EXPECT_EQ(c.value("droitsmutuelle").toString(), QLatin1String(k.droitsmutuelle)) << nom; }
     EXPECT_EQ(c.contains("noadhermut"), k.noadhermut != nullptr) << nom;
-    if (k.noadhermut) EXPECT_EQ(c.value("noadhermut").toString(), QLatin1String(k.noadhermut)) << nom;
+    if (k.noadhermut) { EXPECT_EQ(c.value("noadhermut").toString(), QLatin1String(k.noadhermut)) << nom; }
   }
 }

@@ -81,7 +81,7 @@ const Cas kCas[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ini, PraticienDemo, ::testing::ValuesIn(kCas),
-                         [](const auto& info) { return std::string(info.param.nom); });
+                         [](const auto& infoCas) { return std::string(infoCas.param.nom); });
 
 // Bases made before the key was set stay without the demo practitioner.
 TEST(PraticienDemoBasesExistantes, RienNestAjoute) {

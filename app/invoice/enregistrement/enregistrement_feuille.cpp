@@ -239,7 +239,6 @@ void EnregistrementFeuille::executer() {
   ctx_.scrutation.scrutationvitale = false;
   ctx_.scrutation.scrutationcps = false;
   if (c.praticien.specialiteparcours) {
-    const ModeleFormsoin& m = f_.modele();
     parcours::ListeSituations liste;
     if (m.existe(QStringLiteral("listmt"))) liste = {m.c(QStringLiteral("listmt")).elements, m.c(QStringLiteral("listmt")).index};
     parcours::ReporterParcoursActes(ctx_, liste.est(parcours::Situation::NonConcerne), cartes_.ame());
@@ -340,9 +339,9 @@ void EnregistrementFeuille::executer() {
       if (m.estCoche(N("Checkdeclmt")))
         apres_.MajMedecinTraitant(m.existe(N("nomoriente")) ? m.c(N("nomoriente")).texte : QString(),
                                   m.existe(N("prenomoriente")) ? m.c(N("prenomoriente")).texte : QString());
-    } catch (const Erreur& e) {
+    } catch (const Erreur& err) {
       ctx_.dialogues.message(kTitre, QStringLiteral("Le médecin traitant du patient n'a pas pu être enregistré : ") +
-                                         e.description(),
+                                         err.description(),
                              Dialogues::Icone::Exclamation);
     }
   }
@@ -353,11 +352,11 @@ void EnregistrementFeuille::executer() {
   if (!numeros.isEmpty()) {
     try {
       apres_.ReporterActesDossierPatient(numeros.first());
-    } catch (const Erreur& e) {
+    } catch (const Erreur& err) {
       ctx_.dialogues.message(kTitre,
                              QStringLiteral("Les actes de la feuille de soins n'ont pas pu être reportés dans le "
                                             "dossier du patient : ") +
-                                 e.description(),
+                                 err.description(),
                              Dialogues::Icone::Exclamation);
     }
   }

@@ -18,7 +18,7 @@ using namespace velorand::facturation;
 
 namespace {
 
-struct Acte {
+struct ActeDecoupe {
   const char* code;
   qint16 t153 = 0;
 };
@@ -31,14 +31,14 @@ class Feuille {
 
   // A line in use with its coverage and its acts, each in a new slot; a null
   // code leaves a free slot at that position.
-  void ligne(const char* date, const char* ald, const char* situation, std::initializer_list<Acte> actes) {
+  void ligne(const char* date, const char* ald, const char* situation, std::initializer_list<ActeDecoupe> actes) {
     lignesaisie& l = f_->saisiefse[static_cast<std::size_t>(lignes_++)];
     l.datesaisie = QString::fromLatin1(date);
     l.prestasaisie = QStringLiteral("acte");
     l.couvertureligne.ald = QString::fromLatin1(ald);
     l.couvertureligne.situation = QString::fromLatin1(situation);
     int rang = 0;
-    for (const Acte& a : actes) {
+    for (const ActeDecoupe& a : actes) {
       const int k = ++emplacements_;
       prestation_facturee& p = f_->facfse.prest[static_cast<std::size_t>(k)];
       p.presta = a.code ? QString::fromLatin1(a.code) : QString();

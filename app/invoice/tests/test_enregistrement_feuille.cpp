@@ -146,9 +146,9 @@ class Enregistrement : public AvecPosteEnregistrement {
     ctx.cartes.codeporteurvalide = true;
     // A general practitioner: the care-pathway panel shown by default is expected.
     ctx.cartes.praticien.specialiteparcours = true;
-    auto crochets = std::make_unique<CrochetsTest>(ctx, modele);
-    this->crochets = crochets.get();
-    controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::move(crochets));
+    auto propres = std::make_unique<CrochetsTest>(ctx, modele);
+    this->crochets = propres.get();
+    controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::move(propres));
     controleur->aujourdhui = [] { return QDate(2026, 3, 5); };
     ChargerFormulaire(*controleur, modele);
     modele.definirValeur(N("signature140(0)"), 1);
@@ -447,12 +447,12 @@ TEST_P(Enregistrement, LesDroitsCMUDUnDentisteSontLusAuDernierActe) {
   ctx.cartes.vitalelue = true;
   ctx.cartes.positions.dispositionvitale = 2;
   ctx.cartes.datesdernierelecture[1] = QDate(2026, 3, 5);
-  BeneficiaireVitale& b = ctx.cartes.vitale.beneficiaire(ctx.cartes.benec);
-  b.mutuelles.clear();
-  b.donneescomp.clear();
-  b.codeservice = N("10");
-  b.debutservice = N("20260301");
-  b.finservice = N("20261231");
+  BeneficiaireVitale& benef = ctx.cartes.vitale.beneficiaire(ctx.cartes.benec);
+  benef.mutuelles.clear();
+  benef.donneescomp.clear();
+  benef.codeservice = N("10");
+  benef.debutservice = N("20260301");
+  benef.finservice = N("20261231");
   Enregistrer();
   EXPECT_FALSE(Textes().contains(N("La carte VITALE a été relue et les droits CMU ont changé. Vérifiez les éléments "
                                    "et confirmez l'enregistrement")))
@@ -749,11 +749,11 @@ TEST_P(Enregistrement, LaMiseEnFormeReprendLaTarificationTantQueRienNaChange) {
                                        "(1, 'C', 24, 1, 25, 25, 0, 0, ?, ?)")
                             .arg(QLatin1String(table)),
                         {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
-  int tarifications = 0;
+  int nbTarifications = 0;
   // Counted: the pricings of a sheet with acts (the new sheet's of none is not the save's).
-  DefinirTarificationFeuille([&tarifications](ContexteApplication& c, const CasesFormulaire& cases,
+  DefinirTarificationFeuille([&nbTarifications](ContexteApplication& c, const CasesFormulaire& cases,
                                               const std::function<droits::SourceDroits()>& source) {
-    if (!c.feuille.saisiefse[0].prestasaisie.isEmpty()) ++tarifications;
+    if (!c.feuille.saisiefse[0].prestasaisie.isEmpty()) ++nbTarifications;
     return pricing::TarifierFeuille(c, cases, source);
   });
   const auto remettre = qScopeGuard([] { pricing::BrancherTarificationFeuille(); });
@@ -764,12 +764,12 @@ TEST_P(Enregistrement, LaMiseEnFormeReprendLaTarificationTantQueRienNaChange) {
     ctx.feuille.facfse.tpamo = N("N");
     controleur->RecalculerFeuille();
     modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
-    tarifications = 0;
+    nbTarifications = 0;
   };
   saisir();
   Enregistrer();
   ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
-  EXPECT_EQ(tarifications, 1);
+  EXPECT_EQ(nbTarifications, 1);
 
   QString nom = N("FORCAGEN");
   QVariant un = N("1");
@@ -777,7 +777,7 @@ TEST_P(Enregistrement, LaMiseEnFormeReprendLaTarificationTantQueRienNaChange) {
   saisir();
   Enregistrer();
   ASSERT_EQ(Factures(), 2) << Textes().join(u'\n').toStdString();
-  EXPECT_EQ(tarifications, 2);
+  EXPECT_EQ(nbTarifications, 2);
 }
 
 // The act groups of the last invoice stored: code, amount paid, unit price

@@ -16,7 +16,7 @@ using namespace velorand::facturation::test;
 
 namespace {
 
-struct Cas {
+struct CasPaiement {
   const char* nom;
   const char* mode;           // group 1410 field 0; nullptr: no group 1410
   QList<QByteArray> actes;    // act code, amount in cents, one group 1610 each
@@ -33,7 +33,7 @@ class PaiementsFacture : public ::testing::TestWithParam<Moteur> {
   ServicesPaiementsFacture services{[](const QString& code) { return code == QLatin1String("SDE"); },
                                     [this](const QString& l) { journal << l; }};
 
-  qint32 stocker(const Cas& c) {
+  qint32 stocker(const CasPaiement& c) {
     EnteteStockage e = EnteteExemple();
     e.nofacttla = c.tla;
     Stockage stockage(*b, boites);
@@ -73,7 +73,7 @@ class PaiementsFacture : public ::testing::TestWithParam<Moteur> {
 };
 
 TEST_P(PaiementsFacture, ReconstructionEnTable) {
-  const Cas cas[] = {
+  const CasPaiement cas[] = {
       {"sans tiers payant", "1", {"C", "2650"}, {"4620", "3234", "1386", "0"}, 0,
        {"DUPONT JEANNE||46.20|46.20|46.20|0|1|"}},
       {"tiers payant AMO", "0", {"C", "4620"}, {"4620", "3234", "1386", "0"}, 0,
@@ -87,7 +87,7 @@ TEST_P(PaiementsFacture, ReconstructionEnTable) {
       {"numéro du terminal portable", "1", {"C", "2650"}, {"2650", "1855", "795", "0"}, 1000005,
        {"DUPONT JEANNE||26.50|26.50|26.50|0|1|"}},
   };
-  for (const Cas& c : cas) {
+  for (const CasPaiement& c : cas) {
     SCOPED_TRACE(c.nom);
     const qint32 code = stocker(c);
     qint32 numero = c.tla ? c.tla : code;
@@ -104,7 +104,7 @@ TEST_P(PaiementsFacture, ReconstructionEnTable) {
 }
 
 TEST_P(PaiementsFacture, UneLigneRapprocheeOuRemiseRefuseLaReconstruction) {
-  const Cas c{"", "0", {"C", "4620"}, {"4620", "3234", "1386", "0"}, 0, {}};
+  const CasPaiement c{"", "0", {"C", "4620"}, {"4620", "3234", "1386", "0"}, 0, {}};
   for (const char* rapprochement :
        {"UPDATE paiements SET montantpaye = montantdu, typetierspayant = '' WHERE nofse = ? AND payeur = 'CPAM'",
         "UPDATE paiements SET remisenbanque = 'R' WHERE nofse = ? AND payeur <> 'CPAM'"}) {

@@ -4,7 +4,7 @@
 // diagnostic tool's tests.
 #include "velorand_dossiers.h"
 #include "../../common/tests/sesam_liaison.h"
-#include "../../data/tests/bases_test.h"
+#include "../../data/tests/contexte_test.h"
 
 #include "velorand_application.h"
 
@@ -28,9 +28,7 @@ class AvecDiag : public AvecSesamLiaison {
     AvecSesamLiaison::SetUp();
     velorand::testing::ApplicationTests();  // the window's tests need widgets: the one application is a QApplication
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
-    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx_ = data::test::ContexteEspace(boites_, ws_.root());
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
     racine_ = QString::fromStdString(ws_.path("BAL")) + u'/';
     EcrireTexte(ctx_->fichierinilocal, "general", "balpath", racine_);

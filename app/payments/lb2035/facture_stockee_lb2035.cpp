@@ -297,12 +297,12 @@ bool Transferer(ContexteApplication& ctx, qint64 code, int mode) {
     v.fusion = LireEntier(ini, "options", "lbactsaisie", 0) == 1;
     v.lboptccam = compta.lboptccam;
     lignes = EnregistrementsActes(groupes, v, code);
-    auto recu = [&](qint64 part, const QString& journal, const QString& mode, const QString& pourcentage,
+    auto recu = [&](qint64 part, const QString& journal, const QString& modeRecu, const QString& pourcentage,
                     const QString& compte, const QString& tiersTexte, const QString& devise, GenreLigne genre) {
       EcritureLb2035 e = base;
       e.date = date;
       e.journal = journal;
-      e.mode = mode;
+      e.mode = modeRecu;
       e.montant = FormatMontant(part);
       e.pourcentage = pourcentage;
       e.rubrique = N("REG");

@@ -143,21 +143,21 @@ TEST_F(FenetresFeuillePapier, ImprimerFeuilleMontreLApercu) {
   ctx.cartes.benec = 1;
   Lignes(3);
   BrancherImpressionFeuille(ctx, *controleur);
-  FrmApercuFeuille* apercu = nullptr;
+  FrmApercuFeuille* fenetreApercu = nullptr;
   controleur->imprimerFeuilleSoins = [&](const QString& nom, const QString& prenom) {
     OptionsFeuille o;
     o.choix = [](QPrinter&) { return true; };  // the printer choice comes first, preview or not
-    o.apercu = &apercu;
+    o.apercu = &fenetreApercu;
     printing::ImprimerFeuilleSoinsAuto(ctx, controleur.get(), nom, prenom, o);
   };
   modele.cliquer(N("Command1"));
-  ASSERT_NE(apercu, nullptr);
-  EXPECT_TRUE(apercu->isVisible());
-  EXPECT_EQ(apercu->nombrePages(), 2);
-  apercu->grab();  // paints the first sheet
-  apercu->PageSuivante();
-  EXPECT_EQ(apercu->page(), 1);
-  apercu->PageSuivante();
+  ASSERT_NE(fenetreApercu, nullptr);
+  EXPECT_TRUE(fenetreApercu->isVisible());
+  EXPECT_EQ(fenetreApercu->nombrePages(), 2);
+  fenetreApercu->grab();  // paints the first sheet
+  fenetreApercu->PageSuivante();
+  EXPECT_EQ(fenetreApercu->page(), 1);
+  fenetreApercu->PageSuivante();
   QApplication::processEvents();
   // Without a beneficiary: the message, nothing printed.
   ctx.cartes.benec = 0;

@@ -152,8 +152,9 @@ TEST_F(ImpressionPdf, UnBordereauLargeTientDansLaPage) {
     EXPECT_TRUE(texte.contains(N(attendu))) << attendu << ": " << texte.toStdString();
   // The last word of the widest line ends inside the page too.
   for (const Mot& m : mots)
-    if (m.texte == N("01/751/123") || m.texte == N("Colonne10"))
+    if (m.texte == N("01/751/123") || m.texte == N("Colonne10")) {
       EXPECT_LT(m.x + m.texte.size() * 3.0, 595) << m.texte.toStdString();
+    }
 }
 
 TEST_F(ImpressionPdf, RecuSansImprimanteDeRecus) {

@@ -300,8 +300,8 @@ TEST_F(Fusion, ShippedModelsFilled) {
   QTemporaryDir dir;
   LivrerModeles(dir.path());
   VerifierModeles([&](const char* nom) {
-    QFile f(dir.filePath(QString::fromLatin1(nom)));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QFile fichier(dir.filePath(QString::fromLatin1(nom)));
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
   });
 }
 
@@ -325,8 +325,8 @@ TEST_F(Fusion, ShippedModelsResavedByLibreOffice) {
     EXPECT_TRUE(convertir(modele, "fodt", fodt)) << nom;
     EXPECT_TRUE(convertir(QDir(fodt).filePath(QFileInfo(modele).completeBaseName() + N(".fodt")), "rtf", rtf))
         << nom;
-    QFile f(QDir(rtf).filePath(QString::fromLatin1(nom)));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QFile fichier(QDir(rtf).filePath(QString::fromLatin1(nom)));
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
   });
 }
 
@@ -334,13 +334,13 @@ TEST_F(Fusion, TheDocumentIsReplacedOnlyByAWholeMerge) {
   QTemporaryDir dir;
   const QString modele = dir.filePath(N("modlrecu.rtf")), document = dir.filePath(N("recu.rtf"));
   auto ecrire = [](const QString& chemin, const QByteArray& o) {
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(o);
+    QFile fichier(chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.write(o);
   };
   auto lire = [](const QString& chemin) {
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
   };
   ecrire(modele, "{\\rtf1 %NOMPS\\par}\n");
   RemplirModeleRTF(modele, document, d);

@@ -305,8 +305,8 @@ TEST(PatientCarte, ChampsDeLaCarteEtRefus) {
   };
   for (const Cas& k : cas) {
     Cols d = c;
-    for (auto& [n, v] : d)
-      if (n == QLatin1String(k.colonne)) v = k.valeur;
+    for (auto& [nom, valeur] : d)
+      if (nom == QLatin1String(k.colonne)) valeur = k.valeur;
     const qint32 autre = t.patient(d);
     const std::size_t avant = t.boites.questions().size();
     benec = 1;

@@ -129,7 +129,7 @@ TEST_F(FrmPatient, NouveauEnregistrerRechercherSupprimer) {
   modele.fiche.check1 = modele.fiche.check2 = 1;
   controleur.Nouveau();
   for (int i = 0; i < 32; ++i)
-    if (i != 26) EXPECT_EQ(modele.fiche.text[i], QString()) << i;
+    if (i != 26) { EXPECT_EQ(modele.fiche.text[i], QString()) << i; }
   EXPECT_EQ(modele.fiche.text[26], N("A"));
   EXPECT_EQ(modele.fiche.text10, N("1"));
   for (const QString* s : {&modele.fiche.text3, &modele.fiche.text4, &modele.fiche.text5, &modele.fiche.text6,

@@ -101,8 +101,8 @@ FrmAbout::FrmAbout(ContexteApplication& ctx, QWidget* parent, std::function<void
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(100);
 
-  choisirFichier = [this](const QString& t, const QString& p, const QString& f, const QString& d) {
-    return choisirParDialogue(this, t, p, f, d);
+  choisirFichier = [this](const QString& t, const QString& p, const QString& filtre, const QString& d) {
+    return choisirParDialogue(this, t, p, filtre, d);
   };
   auto commande = [this](void (FrmAbout::*c)()) { return [this, c] { SignalerErreurs(ctx_, {}, [&] { (this->*c)(); }); }; };
   connect(Timer1, &QTimer::timeout, this, commande(&FrmAbout::Timer1_Timer));

@@ -121,12 +121,12 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   for (const QString& nom : modele_.noms()) {
     QWidget* w = liaison_.widget(nom);
     if (!w) continue;
-    const QString parent = modele_.c(nom).parent;
+    const QString cadre = modele_.c(nom).parent;
     if (modele_.c(nom).genre == GenreControle::Cadre) cadres[nom] = new QVBoxLayout(w);
-    if (parent.isEmpty() && modele_.c(nom).genre == GenreControle::Cadre)
+    if (cadre.isEmpty() && modele_.c(nom).genre == GenreControle::Cadre)
       page(OngletDuCadre(nom))->addWidget(w);
-    else if (cadres.contains(parent))
-      cadres[parent]->addWidget(w);
+    else if (cadres.contains(cadre))
+      cadres[cadre]->addWidget(w);
   }
   modele_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] { SupprimerPrescripteur(ctx_, modele_); });
   // Scrolling the receipt printers' list selects the first printer shown.

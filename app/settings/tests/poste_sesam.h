@@ -50,7 +50,7 @@ class PosteSesam : public ::testing::Test {
         {QDir::tempPath() + QLatin1Char('/'), QStringLiteral("@TEMP@/")},
         {QCoreApplication::applicationFilePath(), QStringLiteral("@PROGRAMME@")}};
     std::stable_sort(chemins.begin(), chemins.end(),
-                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+                     [](const auto& x, const auto& y) { return x.first.size() > y.first.size(); });
     for (const auto& [chemin, nom] : chemins) texte.replace(chemin, nom);
     static const QRegularExpression version(QStringLiteral("(Velorand version )\\d\\d\\.\\d\\d\\.\\d\\d"));
     texte.replace(version, QStringLiteral("\\1@VERSION@"));

@@ -150,7 +150,7 @@ TEST_F(CatalogueOptionsTest, LesReglesDansLeurOrdre) {
     } else {
       EXPECT_TRUE(p.boites.questions().empty()) << i;
     }
-    if (i == 9) EXPECT_EQ(*e.montantPAV, QStringLiteral("1,50"));
+    if (i == 9) { EXPECT_EQ(*e.montantPAV, QStringLiteral("1,50")); }
   }
   // A missing lbfsys.inf: asked; Oui writes the index files of its own folder, Non only says it.
   EntreesControle e;

@@ -5,6 +5,7 @@
 #include "poste_sesam.h"
 
 #include "common/bureau.h"
+#include "common/tests/bureau_note.h"
 #include "settings/fenetres/frmabout.h"
 
 #include <QDate>
@@ -21,18 +22,6 @@ using namespace velorand::settings;
 using namespace velorand::settings::test;
 
 namespace {
-
-class BureauNote : public Bureau {
- public:
-  int ListeFenetres(QString&) override { return 0; }
-  bool RamenerFenetre(const QString&, const QString&, int) override { return false; }
-  bool FermerFenetre(const QString&) override { return false; }
-  bool OuvrirUrl(const QUrl& url) override {
-    ouverts << url;
-    return true;
-  }
-  QList<QUrl> ouverts;
-};
 
 class APropos : public PosteSesam {
  protected:
@@ -66,7 +55,7 @@ class APropos : public PosteSesam {
     return l;
   }
 
-  BureauNote bureau;
+  velorand::test::BureauNote bureau;
   std::unique_ptr<FrmAbout> fenetre;
   int quitter = 0;
   QStringList demandes;
@@ -188,10 +177,10 @@ TEST_F(APropos, DoubleClicSurUnChemin) {
     fenetre->List1->setCurrentRow(fenetre->List1->count() - 1);
     fenetre->List1_DblClick();
   }
-  ASSERT_EQ(bureau.ouverts.size(), 3);
-  EXPECT_EQ(bureau.ouverts[0], QUrl::fromLocalFile(QString::fromStdString(etc) + QStringLiteral("Site.INI")));
-  EXPECT_EQ(bureau.ouverts[1].toLocalFile(), QString::fromStdString(b.espace().path("bd/")));
-  EXPECT_EQ(bureau.ouverts[2].toLocalFile(), QString::fromStdString(etc).chopped(1));
+  ASSERT_EQ(bureau.urls.size(), 3);
+  EXPECT_EQ(bureau.urls[0], QUrl::fromLocalFile(QString::fromStdString(etc) + QStringLiteral("Site.INI")));
+  EXPECT_EQ(bureau.urls[1].toLocalFile(), QString::fromStdString(b.espace().path("bd/")));
+  EXPECT_EQ(bureau.urls[2].toLocalFile(), QString::fromStdString(etc).chopped(1));
 }
 
 }  // namespace

@@ -347,10 +347,10 @@ TEST_P(MajReference, BaseDeReferenceInutilisable) {
 }
 
 // The child's part of the test below: mode 17 on the bases the parent names;
-// it does nothing when run alone.
+// skipped when run alone.
 TEST(MajReferenceEnfant, Conventions) {
   const QString racine = qEnvironmentVariable("VELORAND_TEST_ENFANT_REF");
-  if (racine.isEmpty()) return;
+  if (racine.isEmpty()) GTEST_SKIP() << "run by MajReferenceCoupure.UnArretBrutalPendantLesConventions";
   data::test::application();
   auto bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(racine.toStdString()));
   DialoguesScriptees boites;

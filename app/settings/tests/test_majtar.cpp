@@ -417,7 +417,7 @@ TEST_F(Majtar, FenetreDitCeQueChangeUnTarifSS) {
   auto* texte2 = f.findChild<QLineEdit*>(N("Text2"));
   texte2->setFocus();
   taper(texte2, QStringLiteral("31,5"));
-  for (const char* nom : {"Text7", "Text3", "Text4"}) taper(f.findChild<QLineEdit*>(N(nom)), QStringLiteral("0"));
+  for (const char* champ : {"Text7", "Text3", "Text4"}) taper(f.findChild<QLineEdit*>(N(champ)), QStringLiteral("0"));
   taper(f.findChild<QLineEdit*>(N("Text5")), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
   poste.boites.repondre(Dialogues::Oui);
   f.findChild<QPushButton*>(N("Command1"))->click();

@@ -58,11 +58,11 @@ TEST_F(Rapport, ModeAgrementEtTransmission) {
                       .arg(v.build, 2, 10, QLatin1Char('0')));
   EXPECT_FALSE(r[0].contains(QStringLiteral("Mode développement")));
   EXPECT_TRUE(r.filter(QStringLiteral("[DBG]")).isEmpty());
-  const qsizetype ini = r.indexOf(QRegularExpression(QStringLiteral("\\[INI\\].*")));
-  ASSERT_GE(ini, 3);
-  EXPECT_EQ(r[ini - 1], QString());
-  EXPECT_EQ(r[ini - 2], QString());
-  EXPECT_TRUE(r[ini - 3].startsWith(QStringLiteral("[SYS] Mode Centre de Santé")));
+  const qsizetype debutIni = r.indexOf(QRegularExpression(QStringLiteral("\\[INI\\].*")));
+  ASSERT_GE(debutIni, 3);
+  EXPECT_EQ(r[debutIni - 1], QString());
+  EXPECT_EQ(r[debutIni - 2], QString());
+  EXPECT_TRUE(r[debutIni - 3].startsWith(QStringLiteral("[SYS] Mode Centre de Santé")));
   // 1: the suffix and the 23 debug lines; 2: the suffix only.
   ecrire("general", "encoursagrement", QStringLiteral("1"));
   r = rapport();

@@ -171,7 +171,7 @@ TEST_P(Tarifs, DeuxPostesQuiCreentEnMemeTempsPrennentDeuxNumeros) {
   std::mutex ouverture;
   std::latch depart(2);
   QStringList erreurs;
-  auto poste = [&](int zone) {
+  auto creer = [&](int zone) {
     std::unique_ptr<data::BasesDonnees> b;
     {
       std::lock_guard verrou(ouverture);
@@ -188,7 +188,7 @@ TEST_P(Tarifs, DeuxPostesQuiCreentEnMemeTempsPrennentDeuxNumeros) {
     std::lock_guard verrou(ouverture);
     b.reset();
   };
-  std::thread a(poste, 110), c(poste, 120);
+  std::thread a(creer, 110), c(creer, 120);
   a.join();
   c.join();
   EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join(u'|').toStdString();

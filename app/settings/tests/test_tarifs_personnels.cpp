@@ -6,6 +6,7 @@
 #include "settings_test.h"
 
 #include "common/bureau.h"
+#include "common/tests/bureau_note.h"
 #include "common/texte_ansi.h"
 #include "settings/refupdate/tarifs_personnels.h"
 
@@ -17,18 +18,6 @@ using namespace velorand::settings::refupdate;
 using namespace velorand::settings::test;
 
 namespace {
-
-class BureauNote : public Bureau {
- public:
-  int ListeFenetres(QString&) override { return 0; }
-  bool RamenerFenetre(const QString&, const QString&, int) override { return false; }
-  bool FermerFenetre(const QString&) override { return false; }
-  bool OuvrirUrl(const QUrl& url) override {
-    ouverts << url;
-    return true;
-  }
-  QList<QUrl> ouverts;
-};
 
 TEST(CorrectionActePersonnel, CodeParCode) {
   struct Cas {
@@ -82,7 +71,7 @@ class Verification : public ::testing::TestWithParam<data::Moteur> {
   QString dossier() const { return poste.ctx.espace.racine; }
 
   Poste poste;
-  BureauNote bureau;
+  velorand::test::BureauNote bureau;
 };
 
 TEST_P(Verification, RienACorriger) {
@@ -119,7 +108,7 @@ TEST_P(Verification, SeptActesLeRapportEtLaCorrection) {
                                      "1/O'K=CS/CS"));
   // The report: Windows-1252, CR LF, every line; opened by the desktop's handler.
   const QString chemin = QDir(dossier()).filePath(kRapportCorrections);
-  ASSERT_EQ(bureau.ouverts, QList<QUrl>{QUrl::fromLocalFile(chemin)});
+  ASSERT_EQ(bureau.urls, QList<QUrl>{QUrl::fromLocalFile(chemin)});
   QFile f(chemin), attendu(QString::fromStdString(velorand::testing::dossierSource() + "/app/settings/tests/donnees/CorrectionsActesV2Bis.txt"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   ASSERT_TRUE(attendu.open(QIODevice::ReadOnly));
@@ -135,7 +124,7 @@ TEST_P(Verification, NonAuxDeuxQuestionsNeChangeRien) {
   VerifierTarifsPersonnels(poste.ctx, dossier());
   EXPECT_EQ(poste.boites.questions().size(), 2u);
   EXPECT_EQ(lignes(), avant);
-  EXPECT_TRUE(bureau.ouverts.isEmpty());
+  EXPECT_TRUE(bureau.urls.isEmpty());
 }
 
 TEST_P(Verification, UneInstructionRefuseeNeLaisseRienAMoitie) {

@@ -444,9 +444,9 @@ void FrmMain::nenuclpb_Click(int index) {
   } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
     selection = t->textCursor().selectedText();
     remplacer = [t](const QString& x) { t->insertPlainText(x); };
-  } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
-    selection = t->textCursor().selectedText();
-    remplacer = [t](const QString& x) { t->insertPlainText(x); };
+  } else if (auto* texteSimple = qobject_cast<QPlainTextEdit*>(w)) {
+    selection = texteSimple->textCursor().selectedText();
+    remplacer = [texteSimple](const QString& x) { texteSimple->insertPlainText(x); };
   } else {
     // A control without text: the user's clipboard is kept, not emptied for nothing.
     return;

@@ -70,8 +70,8 @@ TEST_F(BarreOutils, CaptionsFollowTheButtonsInASavedArrangement) {
   for (const BoutonBarre& d : BoutonsBarreOutils()) ordre.append(d.cle ? QString::fromLatin1(d.cle) : QStringLiteral("-"));
   ordre.swapItemsAt(1, 2);  // "cps" before "vital"
   {
-    std::unique_ptr<QSettings> registre(OuvrirRegistreVelorand(ctx->espace));
-    registre->setValue(QStringLiteral("Toolbar/0"), ordre);
+    std::unique_ptr<QSettings> reglages(OuvrirRegistreVelorand(ctx->espace));
+    reglages->setValue(QStringLiteral("Toolbar/0"), ordre);
   }
   FrmMain& f = construire();
   f.InitBarreOutils();

@@ -5,7 +5,7 @@
 // the frame, a draft stored earlier; the save button pressed: the invoice
 // stored with its groups, the act and payment rows written under it, the
 // draft deleted on Yes, a new empty sheet. The save entries of the main menu
-// are greyed with the save button; the print button says it is not built.
+// are greyed with the save button; the print button shows the sheet in the preview.
 #include "velorand_dossiers.h"
 #include "../../invoice/tests/actes_test.h"
 #include "../../invoice/tests/regles_actes_test.h"
@@ -611,11 +611,11 @@ TEST_F(ImportXmlFenetre, EnMode0LaCarteEstLueEtLeContratDuFichierVaDansSesDonnee
   EXPECT_EQ(m.c(N("t(2)")).texte, N("Demotest")) << "then the file's beneficiary name over it";
   EXPECT_EQ(m.c(N("r(0)")).texte, N("2700399888999"));
   EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C"));
-  const BeneficiaireVitale& b = c.vitale.beneficiaire(1);
-  ASSERT_EQ(b.mutuelles.size(), 1);
-  EXPECT_EQ(b.mutuelles[0].value(0), N("00001234"));
-  EXPECT_EQ(b.mutuelles[0].value(2), N("02"));
-  EXPECT_EQ(b.perdmut.value(0), (QStringList{N("202001010000"), N("203512310000")}));
+  const BeneficiaireVitale& benef = c.vitale.beneficiaire(1);
+  ASSERT_EQ(benef.mutuelles.size(), 1);
+  EXPECT_EQ(benef.mutuelles[0].value(0), N("00001234"));
+  EXPECT_EQ(benef.mutuelles[0].value(2), N("02"));
+  EXPECT_EQ(benef.perdmut.value(0), (QStringList{N("202001010000"), N("203512310000")}));
   EXPECT_EQ(ctx.feuille.facfse.cc.contrat, N("1234      "));
   EXPECT_EQ(ctx.feuille.facfse.cc.noadherent, N("A7      "));
   EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 1);
@@ -906,9 +906,9 @@ TEST_F(CommandesFenetre, LeRecuDuneFeuilleEnregistreeEstImprime) {
   TaperActe();
   Enregistrer();
   ASSERT_EQ(Factures().size(), 1) << boites().toStdString();
-  QFile f(pdf);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << boites().toStdString();
-  EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+  QFile fichierPdf(pdf);
+  ASSERT_TRUE(fichierPdf.open(QIODevice::ReadOnly)) << boites().toStdString();
+  EXPECT_TRUE(fichierPdf.readAll().startsWith("%PDF"));
 }
 
 }  // namespace

@@ -81,8 +81,9 @@ TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChange
   EXPECT_EQ(ctx->parametres.datealignementAMPI, QDate(2001, 1, 1));
   EXPECT_TRUE(ctx->scrutation.scrutationcps && ctx->scrutation.scrutationvitale);
 
-  // The commands of the window itself are there; those of areas not built
-  // yet stay greyed although their wanted state is enabled.
+  // The commands of the window itself are there; those the care-sheet form
+  // gives (none with the minimal sheet) stay greyed although their wanted
+  // state is enabled.
   for (const char* nom : {"mnuFileExit", "entcps", "enregtaille", "menuReorgWindow", "mnureinitwin", "imptnb", "purgaut",
                           "mnuDiag", "mnuAnalyseMemoire",
                           "choipat", "patges", "bonexam", "gesfds", "mgbordord", "mhistofac", "DRErecann"})

@@ -192,11 +192,11 @@ TEST_F(MenuOutils, GIEImportFormAndTestBaseGeneration) {
     auto essais = std::make_shared<int>(0);
     auto etape = std::make_shared<std::function<void()>>();
     *etape = [&, essais, etape] {
-      auto* fenetre = dynamic_cast<complementaires::FenetreImportTable*>(QApplication::activeModalWidget());
-      if (fenetre && fenetre->lu()) {
-        EXPECT_GT(fenetre->liste()->topLevelItemCount(), 0);
+      auto* importTable = dynamic_cast<complementaires::FenetreImportTable*>(QApplication::activeModalWidget());
+      if (importTable && importTable->lu()) {
+        EXPECT_GT(importTable->liste()->topLevelItemCount(), 0);
         boites.repondre(Dialogues::Oui);
-        fenetre->bouton(2)->click();
+        importTable->bouton(2)->click();
         return;
       }
       if (++*essais < 1000) {

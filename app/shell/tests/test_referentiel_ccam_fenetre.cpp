@@ -84,6 +84,8 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
   QStringList codes;
   int lignesDetail = 0;
   QString prix;
+  const QString prixAttendu = N("3100|") + QDate::currentDate().toString(N("dd/MM/yyyy"));
+  int lecturesPrix = 0;
   QTimer pilote;
   QObject::connect(&pilote, &QTimer::timeout, [&] {
     QWidget* modale = QApplication::activeModalWidget();
@@ -120,8 +122,12 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
         emit g->cellClicked(l, 1);
         QTimer::singleShot(0, d->btnmod(), &QPushButton::click);
       } else if (saisie && prix.isEmpty()) {
+        // The grid shows the change some ticks after the value dialog
+        // closes: read it once it is there (or, bounded, as it stands).
         const int l = ligne();
-        prix = l < 0 ? N("?") : g->item(l, 2)->text() + u'|' + g->item(l, 4)->text();
+        const QString lu = l < 0 ? N("?") : g->item(l, 2)->text() + u'|' + g->item(l, 4)->text();
+        if (lu != prixAttendu && ++lecturesPrix < 400) return;
+        prix = lu;
         QTimer::singleShot(0, d, &QDialog::reject);
       }
       return;
@@ -154,7 +160,7 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
   EXPECT_EQ(lignesDetail, 35);
   EXPECT_TRUE(saisie);
   EXPECT_EQ(titreSaisie, N("Modification d'une données CCAM numérique"));
-  EXPECT_EQ(prix, N("3100|") + QDate::currentDate().toString(N("dd/MM/yyyy")));
+  EXPECT_EQ(prix, prixAttendu);
   EXPECT_NE(questions().find("Vous avez apporté des modifications au référentiel CCAM."), std::string::npos) << questions();
   EXPECT_TRUE(description) << questions();
   EXPECT_FALSE(ctx->actes.referentielCCAMmodifie);

@@ -18,7 +18,6 @@ using essai::Attendre;
 TEST(RouteChoixConventionUnique, UneFoisParBeneficiaire) {
   essai::ProgrammeDemo demo;
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
-  ContexteApplication& ctx = *demo.ctx;
   ASSERT_EQ(demo.choixconvention, 0);
   ASSERT_NO_FATAL_FAILURE(demo.lireVitale());
   EXPECT_EQ(demo.choixconvention, 1) << demo.questions();

@@ -107,7 +107,7 @@ const Cas kCas[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Constats, VerificationSysteme, ::testing::ValuesIn(kCas),
-                         [](const auto& info) { return std::string(info.param.nom); });
+                         [](const auto& infoCas) { return std::string(infoCas.param.nom); });
 
 // Both failed configuration reads are logged with their code as it stands.
 TEST(VerificationSystemeJournal, LesDeuxLecturesEchoueesSontNotees) {

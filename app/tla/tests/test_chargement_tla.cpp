@@ -6,7 +6,7 @@
 // during the walk, replacement mode, the simulator's prompts.
 #include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
-#include "data/tests/bases_test.h"
+#include "data/tests/contexte_test.h"
 
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -28,9 +28,7 @@ class ChargementTLA : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
-    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx_ = data::test::ContexteEspace(boites_, ws_.root());
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
     ctx_->tla.tlaactif = true;
     EcrireTexte(ctx_->fichierinilocal, "general", "toutTLA", QStringLiteral("1"));

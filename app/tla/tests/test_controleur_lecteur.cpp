@@ -4,7 +4,7 @@
 // TLA tab's list, detection, removal and the support code word.
 #include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
-#include "data/tests/bases_test.h"
+#include "data/tests/contexte_test.h"
 
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -24,9 +24,7 @@ class ControleurLecteurSV : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
-    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx_ = data::test::ContexteEspace(boites_, ws_.root());
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
     ctx_->bases->executer(QStringLiteral("DELETE FROM TLA"));
   }

@@ -4,7 +4,7 @@
 // registered from it, highlighted at once.
 #include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
-#include "data/tests/bases_test.h"
+#include "data/tests/contexte_test.h"
 
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -42,9 +42,7 @@ class FenetreLecteur : public AvecSesamLiaison {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QApplication>(argc_, argv_);
     AvecSesamLiaison::SetUp();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
-    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx_ = data::test::ContexteEspace(boites_, ws_.root());
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
     ctx_->bases->executer(QStringLiteral("DELETE FROM TLA"));
   }

@@ -6,7 +6,7 @@
 // access rules.
 #include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
-#include "data/tests/bases_test.h"
+#include "data/tests/contexte_test.h"
 
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -138,17 +138,17 @@ TEST_P(RegistreTLA, DetectionDUnNouveauTerminal) {
     if (c.branche) Brancher(QString::fromUtf8(c.ident), QStringLiteral("0310"), QString::fromUtf8(c.serie),
                             QString::fromUtf8(c.entete));
     if (c.avant) c.avant(*this);
-    if (c.forcer) ASSERT_EQ(orvosv_test::LecteurDemo({"forcer", "SSV_IdentifierTLA", c.forcer}), 0);
+    if (c.forcer) { ASSERT_EQ(orvosv_test::LecteurDemo({"forcer", "SSV_IdentifierTLA", c.forcer}), 0); }
     for (auto r : c.reponses) boites_.repondre(r);
     const qint64 avant = Lignes();
     EXPECT_EQ(TLA_IdentifierNouveau(*ctx_), c.attendu) << Textes().toStdString();
     EXPECT_EQ(Lignes(), avant + (c.attendu == 0 ? 1 : 0));
-    if (c.branche) EXPECT_EQ(LireTexte(Ini(), "terminal", "entete"), QString::fromUtf8(c.enteteTerminal));
+    if (c.branche) { EXPECT_EQ(LireTexte(Ini(), "terminal", "entete"), QString::fromUtf8(c.enteteTerminal)); }
     if (*c.boite == 0) {
       EXPECT_TRUE(boites_.questions().empty()) << Textes().toStdString();
     } else {
       EXPECT_TRUE(Textes().contains(QString::fromUtf8(c.boite))) << Textes().toStdString();
-      if (!c.forcer) EXPECT_EQ(boites_.questions().front().titre, QStringLiteral("Velorand - Identification TLA"));
+      if (!c.forcer) { EXPECT_EQ(boites_.questions().front().titre, QStringLiteral("Velorand - Identification TLA")); }
     }
     if (c.attendu == 0) {
       QSqlQuery q = ctx_->bases->executer(QStringLiteral(
@@ -311,9 +311,7 @@ class AccesCarteTLA : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
-    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx_ = data::test::ContexteEspace(boites_, ws_.root());
     ctx_->cartes.ressourcecps = QStringLiteral("CPS");
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
     ctx_->bases->executer(QStringLiteral("DELETE FROM praticien"));

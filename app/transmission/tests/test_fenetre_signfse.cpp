@@ -81,14 +81,14 @@ class ServeurPages : public QObject {
           demande_ += s->readAll();
           if (!demande_.contains("\r\n\r\n")) return;
           const QByteArray ligne = demande_.left(demande_.indexOf("\r\n"));
-          const QString chemin = QString::fromLatin1(ligne.split(' ').value(1));
+          const QString cheminDemande = QString::fromLatin1(ligne.split(' ').value(1));
           demande_.clear();
           ++requetes;
-          const bool trouve = chemin == chemin_;
-          const QByteArray corps = trouve ? corps_ : QByteArray("absent");
+          const bool trouve = cheminDemande == chemin_;
+          const QByteArray reponse = trouve ? corps_ : QByteArray("absent");
           s->write((trouve ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
                    QByteArray("Content-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: ") +
-                   QByteArray::number(corps.size()) + "\r\n\r\n" + corps);
+                   QByteArray::number(reponse.size()) + "\r\n\r\n" + reponse);
           s->disconnectFromHost();
         });
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);

@@ -301,8 +301,9 @@ TEST_P(Reception, SansCompagnonsLaFicheDeLaMessagerieGarantitLExpediteur) {
     EXPECT_TRUE(remarques.contains(a.remarque)) << a.nom << " " << remarques.toStdString();
   }
   QFile journal(CheminJournal(ctx_->espace));
-  if (journal.open(QIODevice::ReadOnly))
+  if (journal.open(QIODevice::ReadOnly)) {
     EXPECT_FALSE(depuisAnsi(journal.readAll()).contains(QStringLiteral("sans contrôle")));
+  }
 }
 
 // Service messages and opposition lists are applied only when the mail

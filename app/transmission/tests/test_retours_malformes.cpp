@@ -15,7 +15,7 @@ namespace {
 // A line of the file as given: its characters, then CR LF.
 QByteArray Ligne(const Enr& e) { return e.octets() + "\r\n"; }
 
-struct Cas {
+struct CasMalforme {
   const char* nom;
   QByteArray fichier;
   QList<QStringList> lignes;  // montantact, fsecreation, datecreationlot of the rows
@@ -32,7 +32,7 @@ QString Coupe(int position, const QString& type, int caracteres) {
       .left(100);
 }
 
-QList<Cas> TableDesCas() {
+QList<CasMalforme> TableDesCas() {
   const Enr entete = Entete(), facture = Facture102(QStringLiteral("000000501"));
   const QByteArray debut = Fichier({entete, facture});  // two lines of 130 bytes
   const auto l198 = [](const char* montant) { return Ligne198(QString::fromLatin1(montant), QStringLiteral("P")); };
@@ -81,7 +81,7 @@ QList<Cas> TableDesCas() {
 class RetoursMalformes : public AvecRetours {};
 
 TEST_P(RetoursMalformes, ChaqueEnregistrementIncorrectDonneSonErreurEtLesAutresSontAppliques) {
-  for (const Cas& c : TableDesCas()) {
+  for (const CasMalforme& c : TableDesCas()) {
     SCOPED_TRACE(c.nom);
     for (const char* table : {"retourpaiements", "ERREURS_RSP"})
       bd().executer(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));

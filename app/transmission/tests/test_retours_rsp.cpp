@@ -11,7 +11,7 @@ using namespace velorand::transmission::test;
 
 namespace {
 
-struct Cas {
+struct CasRetour {
   const char* nom;
   QList<Enr> enregistrements;
   QString mandataire;  // [RSP] of the practitioner's identification
@@ -23,7 +23,7 @@ struct Cas {
 const QStringList ColonnesPaiement = {"montantact", "montantsup", "depense", "mtalsace", "tcalsace", "tpcomp", "mtcomp",
                                       "basecomp", "Dateprescription", "datedessoins", "immatass", "traitementAMC"};
 
-QList<Cas> TableDesCas() {
+QList<CasRetour> TableDesCas() {
   const QString id = QStringLiteral("99900011112");
   return {
       {"EnteteEurosNormeEtLigne198SigneeP",
@@ -127,7 +127,7 @@ QList<Cas> TableDesCas() {
 class RetoursRSP : public AvecRetours {};
 
 TEST_P(RetoursRSP, ChaqueFichierLaisseSesLignesChampParChamp) {
-  for (const Cas& c : TableDesCas()) {
+  for (const CasRetour& c : TableDesCas()) {
     SCOPED_TRACE(c.nom);
     bd().executer(QStringLiteral("DELETE FROM retourpaiements"));
     EcrireTexte(ctx_->fichierinilocal, "RSP", "99900011112mandataire01", c.mandataire);

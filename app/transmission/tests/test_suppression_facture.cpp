@@ -365,6 +365,6 @@ TEST(MouvementsFacture, CasEtLegendeParDrapeaux) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Suppression, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
-                         [](const auto& info) { return info.param == Moteur::SQLite ? "SQLite" : "PostgreSQL"; });
+                         [](const auto& infoCas) { return infoCas.param == Moteur::SQLite ? "SQLite" : "PostgreSQL"; });
 
 }  // namespace

@@ -20,7 +20,7 @@ AnalyseXML Analyser(const QByteArray& fichier, bool che10 = false) {
 
 QByteArray Fichier(const QByteArray& corps) { return "<TRFSE>" + corps + "</TRFSE>"; }
 
-struct Cas {
+struct CasAnalyse {
   const char* nom;
   QByteArray fichier;
   std::function<void(const AnalyseXML&)> verifier;
@@ -42,7 +42,7 @@ const QByteArray kDeuxLignes =
     "<LDETAIL><ACTE>1</ACTE><QTE>2</QTE><DATEP>2/3/2024</DATEP><DATEP>pas une date</DATEP></LDETAIL>"
     "</LIGNEACTE></ACTES>";
 
-const Cas kCas[] = {
+const CasAnalyse kCas[] = {
     {"LowerCaseNamesGiveTheSameFields",
      "<trfse><benef><nom>Martin</nom></benef><idfse><forcermode>1</forcermode></idfse></trfse>",
      [](const AnalyseXML& r) {
@@ -166,7 +166,7 @@ const Cas kCas[] = {
      [](const AnalyseXML& r) { EXPECT_EQ(r.donnees.BENEFRANGSV, 2); }},
 };
 
-class FichierXML : public ::testing::TestWithParam<Cas> {};
+class FichierXML : public ::testing::TestWithParam<CasAnalyse> {};
 
 TEST_P(FichierXML, GivesItsFields) {
   const AnalyseXML r = Analyser(GetParam().fichier);
@@ -178,7 +178,7 @@ TEST_P(FichierXML, GivesItsFields) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, FichierXML, ::testing::ValuesIn(kCas),
-                         [](const auto& info) { return std::string(info.param.nom); });
+                         [](const auto& infoCas) { return std::string(infoCas.param.nom); });
 
 TEST(DonneesXML, Che10MakesASeriesByDefaultAndActserieNUndoesIt) {
   EXPECT_TRUE(Analyser(Fichier(""), true).donnees.IDFSEACTSERIE);

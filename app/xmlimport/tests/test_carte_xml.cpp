@@ -5,7 +5,8 @@
 
 #include "velorand_dossiers.h"
 #include "common/tests/sesam_liaison.h"
-#include "data/tests/bases_test.h"
+#include "data/tests/contexte_test.h"
+#include "cards/tests/carte_praticien_test.h"
 
 #include "cards/lecture_cartes.h"
 #include "cards/vitale/lecture_vitale.h"
@@ -38,20 +39,9 @@ class CarteXML : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
-    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
-    EtatCartes& c = ctx_->cartes;
-    c.ressourcecps = QStringLiteral("CPS");
-    c.ressourcevitale = QStringLiteral("Log_SV");
-    c.codeporteur = QStringLiteral("1234");
-    c.codeporteurvalide = true;
-    c.cps.situcps = QList<SSVbloc>(2);
-    c.cps.situec = 1;
-    c.praticien.categoriepraticien = QStringLiteral("R");
-    c.lecteurV140 = true;
-    IndicesChampsGroupes4(c);
-    ctx_->feuille.facfse.datfse = QDate(2026, 4, 15);
+    ctx_ = data::test::ContexteEspace(boites_, ws_.root());
+    CartePraticienLue(*ctx_);
+    IndicesChampsGroupes4(ctx_->cartes);
     ctx_->complementaires.numcontratcmu = QStringLiteral("99999997");
     ctx_->complementaires.numcontratcmubis = QStringLiteral("88888888");
     formulaire_ = std::make_unique<FormulaireCartesDonnees>(*ctx_);
@@ -140,7 +130,7 @@ TEST_F(CarteXML, RankOnTheCardOrInOrder) {
     fenetres_.choixOuverts = 0;
     Lire("vitale-famille", c.benef, c.idfse);
     EXPECT_EQ(fenetres_.choixOuverts, c.choix);
-    if (c.benec) EXPECT_EQ(cartes().benec, c.benec);
+    if (c.benec) { EXPECT_EQ(cartes().benec, c.benec); }
     ASSERT_EQ(orvosv_test::LecteurDemo({"remove", "vitale"}), 0);
   }
   EXPECT_TRUE(boites_.questions().empty()) << textes().join(u'|').toStdString();

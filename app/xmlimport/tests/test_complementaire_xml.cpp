@@ -80,10 +80,10 @@ TEST_P(ComplementaireXml, TheFilesContractInTheCardData) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    BeneficiaireVitale& b = ctx.cartes.vitale.beneficiaire(1);
-    b.mutuelles = c.mutuellesCarte;
-    b.perdmut = c.periodesCarte;
-    b.donneescomp = c.amcCarte;
+    BeneficiaireVitale& benef = ctx.cartes.vitale.beneficiaire(1);
+    benef.mutuelles = c.mutuellesCarte;
+    benef.perdmut = c.periodesCarte;
+    benef.donneescomp = c.amcCarte;
     ctx.feuille.facfse.cc.modegestion = static_cast<qint16>(c.modegestion);
     x.IDFSETRAITEMENTCOMP = N(c.traitement);
     ctx.importxml.donnees = x;

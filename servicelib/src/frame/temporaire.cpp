@@ -58,7 +58,8 @@ bool PlacerFichier(const std::string& source, const std::string& cible) {
   if (!ec) return true;
   if (ec != std::errc::cross_device_link) return false;
   const fs::path c(cible);
-  const std::string cache = (c.parent_path() / ("." + c.filename().string() + ".orvosv")).string();
+  // Appended, not "." + name: GCC 12 at -O3 takes the latter for an overlapping copy (-Wrestrict).
+  const std::string cache = (c.parent_path() / std::string(".").append(c.filename().string()).append(".orvosv")).string();
   fs::copy_file(source, cache, fs::copy_options::overwrite_existing, ec);
   if (ec || !Synchroniser(cache)) {
     fs::remove(cache, ec);

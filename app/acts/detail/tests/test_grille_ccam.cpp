@@ -71,8 +71,8 @@ TEST_F(GrilleCCAM, DisplayAndNavigation) {
       EXPECT_EQ(c("act", r).visible, w <= k.lignes) << r;
       EXPECT_EQ(c("ccam", r).visible, w <= k.lignes + 1) << r;
     }
-    if (k.ajout >= 0 && modele->focus() != Indice("ccam", k.ajout)) EXPECT_EQ(T("ccam", k.ajout), N("(Ajout)"));
-    if (k.ajout >= 0 && modele->focus() == Indice("ccam", k.ajout)) EXPECT_EQ(T("ccam", k.ajout), QString());
+    if (k.ajout >= 0 && modele->focus() != Indice("ccam", k.ajout)) { EXPECT_EQ(T("ccam", k.ajout), N("(Ajout)")); }
+    if (k.ajout >= 0 && modele->focus() == Indice("ccam", k.ajout)) { EXPECT_EQ(T("ccam", k.ajout), QString()); }
   }
 }
 
@@ -245,8 +245,8 @@ TEST_F(GrilleCCAM, ExonerationQuestions) {
     EXPECT_EQ(Boites(), k.boites);
     EXPECT_EQ(W(1).donneeforcee[0], k.force);
     // A forced justification is the one typed (the rule gives the others).
-    if (k.force) EXPECT_EQ(W(1).codjustifCCAM, QString::fromLatin1(k.apres));
-    if (k.reponse == Dialogues::Oui && QLatin1String(k.apres) == QLatin1String("9")) EXPECT_EQ(W(1).tauxremb, 80);
+    if (k.force) { EXPECT_EQ(W(1).codjustifCCAM, QString::fromLatin1(k.apres)); }
+    if (k.reponse == Dialogues::Oui && QLatin1String(k.apres) == QLatin1String("9")) { EXPECT_EQ(W(1).tauxremb, 80); }
     EXPECT_EQ(boites.reponsesRestantes(), 0u);
   }
 }

@@ -253,8 +253,9 @@ TEST_F(LignesNGAP, DetailColumnBySpeciality) {
     EXPECT_EQ(T("Label1(1)"), N(c.titre)) << c.specialite;
     EXPECT_EQ(modele->verrouille(Indice("nomenc", 0)), c.verrouille) << c.specialite;
     EXPECT_EQ(this->c("nomenc", 0).longueurMax, c.longueur) << c.specialite;
-    if (!c.verrouille)
+    if (!c.verrouille) {
       EXPECT_EQ(T("nomenc", 0), N("LPP12345").left(c.longueur ? c.longueur : 8)) << c.specialite;
+    }
   }
 }
 
@@ -283,7 +284,7 @@ TEST_F(LignesNGAP, RowDisplay) {
     EXPECT_FALSE(this->c("rmo", 0).visible) << c.code;
     EXPECT_FALSE(this->c("presta", 1).visible) << c.code;
     EXPECT_EQ(modele->c(QStringLiteral("radionbis")).visible, c.appareil) << c.code;
-    if (c.appareil) EXPECT_EQ(T("radionbis"), N("Panoramique"));
+    if (c.appareil) { EXPECT_EQ(T("radionbis"), N("Panoramique")); }
   }
 }
 

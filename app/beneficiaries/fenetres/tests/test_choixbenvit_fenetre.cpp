@@ -7,7 +7,8 @@
 #include "velorand_dossiers.h"
 #include "velorand_application.h"
 #include "common/tests/sesam_liaison.h"
-#include "data/tests/bases_test.h"
+#include "data/tests/contexte_test.h"
+#include "cards/tests/carte_praticien_test.h"
 
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/dialogs/fenetres_cps_qt.h"
@@ -35,19 +36,8 @@ class ChoixBenvitFenetre : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     applicationQt();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
-    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
-    EtatCartes& c = ctx_->cartes;
-    c.ressourcecps = QStringLiteral("CPS");
-    c.ressourcevitale = QStringLiteral("Log_SV");
-    c.codeporteur = QStringLiteral("1234");
-    c.codeporteurvalide = true;
-    c.cps.situcps = QList<SSVbloc>(2);
-    c.cps.situec = 1;
-    c.praticien.categoriepraticien = QStringLiteral("R");
-    c.lecteurV140 = true;
-    ctx_->feuille.facfse.datfse = QDate(2026, 4, 15);
+    ctx_ = data::test::ContexteEspace(boites_, ws_.root());
+    CartePraticienLue(*ctx_);
     formulaire_ = std::make_unique<FormulaireCartesDonnees>(*ctx_);
     fenetres_ = std::make_unique<FenetresVitaleQt>(*ctx_, fenetresCPS_);
     lecteur_ = std::make_unique<vitale::LecteurVitale>(*ctx_, *formulaire_, *fenetres_);

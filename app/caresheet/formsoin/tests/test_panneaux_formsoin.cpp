@@ -414,13 +414,13 @@ TEST(AffichageDroits, SectionsOfTheCoverageBox) {
 TEST_F(Panneaux, CoverageClickShowsTheChosenBeneficiarysRights) {
   modele.cliquer(N("codecouverture"));
   EXPECT_TRUE(boites.questions().empty());  // no beneficiary chosen
-  BeneficiaireVitale b;
-  b.perdamo = {QStringList{N("20050101"), QString()}};
-  ctx.cartes.vitale.benef = {b};
+  BeneficiaireVitale benef;
+  benef.perdamo = {QStringList{N("20050101"), QString()}};
+  ctx.cartes.vitale.benef = {benef};
   ctx.cartes.benec = 1;
   modele.cliquer(N("codecouverture"));
   ASSERT_EQ(boites.questions().size(), 1u);
-  EXPECT_EQ(boites.questions()[0].texte, TexteDroitsBeneficiaire(b));
+  EXPECT_EQ(boites.questions()[0].texte, TexteDroitsBeneficiaire(benef));
 }
 
 TEST_F(Panneaux, AfficherPrescripteurShowsTheSheetsPrescriber) {

@@ -144,9 +144,9 @@ void LiaisonQt::rafraichir(const QString& nom) {
     l->setCurrentRow(c.index);
   } else if (auto* b = qobject_cast<QComboBox*>(w)) {
     MontrerElements(b, c);
-  } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
-    b->setText(legende);
-    MontrerCoche(b, c.valeur);
+  } else if (auto* k = qobject_cast<QCheckBox*>(w)) {
+    k->setText(legende);
+    MontrerCoche(k, c.valeur);
   } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
     r->setText(legende);
     r->setChecked(c.valeur == 1);
@@ -154,8 +154,8 @@ void LiaisonQt::rafraichir(const QString& nom) {
     p->setText(legende);
   } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
     g->setTitle(legende);
-  } else if (auto* l = qobject_cast<QLabel*>(w)) {
-    l->setText(legende);
+  } else if (auto* etiquette = qobject_cast<QLabel*>(w)) {
+    etiquette->setText(legende);
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     e->setMaxLength(c.longueurMax > 0 ? c.longueurMax : 32767);
     if (e->text() != c.texte) e->setText(c.texte);

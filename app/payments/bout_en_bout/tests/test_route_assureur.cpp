@@ -320,8 +320,9 @@ TEST_F(RouteAssureur, SansCompagnonsLesFauxMessagesDeServiceEtRetoursAttendent) 
       const QString nom = QLatin1String(genre) + QLatin1String(n);
       EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = ?"), {nom}), 1)
           << nom.toStdString();
-      if (QLatin1String(genre) == QLatin1String("OPP"))
+      if (QLatin1String(genre) == QLatin1String("OPP")) {
         EXPECT_EQ(ctx_->orvosv32.ORVOSV_VerifCRCFichier(err + nom), 0) << nom.toStdString();
+      }
     }
 
   // The true answers, vouched for by the record the mail layer kept.

@@ -511,9 +511,9 @@ TEST_F(LienLb2035, SuppressionDUneFactureDeMemePiece) {
                    legrand = LigneRecette("F2000005", "LEGRAND ANNE"), autre = LigneRecette("FSE5");
   const QList<QByteArray> toutes{dupont, martin, dupont6, legrand, autre};
   auto fichier = [&](const QList<QByteArray>& lignes) {
-    QByteArray b;
-    for (const QByteArray& l : lignes) b += l + "\r\n";
-    return b;
+    QByteArray octets;
+    for (const QByteArray& l : lignes) octets += l + "\r\n";
+    return octets;
   };
   const struct {
     qint64 numero;
@@ -744,9 +744,9 @@ TEST_F(LienLb2035, InscriptionDansLbfpar) {
   {  // A shared POSIX lock of the accounting program: the registration rewrites nothing.
     VerrouPosixTenu posix(table, false);
     ASSERT_TRUE(posix.pris());
-    const std::size_t avant = boites.questions().size();
+    const std::size_t avantVerrou = boites.questions().size();
     ParametrerLienLb2035(ctx, lien, N("VELORAND"), recettes);
-    EXPECT_EQ(boites.questions().size(), avant + 1);
+    EXPECT_EQ(boites.questions().size(), avantVerrou + 1);
     EXPECT_EQ(DernierMessage(), N("Une session d'LB2035 est ouverte !\r\nFermer cette session pour paramétrer le lien."));
   }
   EXPECT_EQ(Octets(table), remplacee);
@@ -821,7 +821,7 @@ TEST_F(LienLb2035, ProcessusTueEnPleineEcriture) {
       SCOPED_TRACE(limite ? "killed within the write" : "killed at a random instant");
       QFile::remove(Recettes());
       QFile::remove(compta);
-      if (r.lien) ASSERT_TRUE(QFile::link(compta, Recettes()));
+      if (r.lien) { ASSERT_TRUE(QFile::link(compta, Recettes())); }
       const int avant = static_cast<int>(alea() % 3);
       const qint64 dans = 1000 + static_cast<qint64>(alea() % static_cast<unsigned>(transfert.size() - 1000));
       const pid_t enfant = ::fork();
@@ -886,9 +886,9 @@ TEST_F(LienLb2035, LeJournalEstCeluiDuFichierAtteint) {
     return QStringList(30, ligne);
   };
   auto octets = [](const QStringList& lignes) {
-    QByteArray b;
-    for (const QString& l : lignes) b += l.toLatin1() + "\r\n";
-    return b;
+    QByteArray contenu;
+    for (const QString& l : lignes) contenu += l.toLatin1() + "\r\n";
+    return contenu;
   };
   const QStringList premier = transfert("FSE001"), tue = transfert("FSE002"), reel = transfert("FSE003"),
                     lien = transfert("FSE004");

@@ -99,7 +99,7 @@ TEST(DonneesAMCCarte, TableDesCas) {
     DialoguesScriptees d;
     EXPECT_EQ(DonneesAMCCarte(d, c.e), N(c.attendu)) << c.nom;
     ASSERT_EQ(d.questions().size(), c.message ? 1u : 0u) << c.nom;
-    if (c.message) EXPECT_EQ(d.questions()[0].texte, N("Indicateur de traitement non renseigné"));
+    if (c.message) { EXPECT_EQ(d.questions()[0].texte, N("Indicateur de traitement non renseigné")); }
   }
 }
 
@@ -228,7 +228,7 @@ TEST(ConventionSaisie, ReglesDeSaisie) {
     DialoguesScriptees d;
     EXPECT_EQ(ControlerConventionSaisie(d, v), c.messages == 0) << c.type << c.code;
     ASSERT_EQ(static_cast<int>(d.questions().size()), c.messages);
-    if (c.messages) EXPECT_EQ(d.questions()[0].texte, N(c.premier));
+    if (c.messages) { EXPECT_EQ(d.questions()[0].texte, N(c.premier)); }
     EXPECT_EQ(v.typeconvention, N(c.type).toUpper());
     EXPECT_EQ(v.Routage, N("AB"));
   }

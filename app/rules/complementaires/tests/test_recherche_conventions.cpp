@@ -20,7 +20,7 @@ class Recherche : public ::testing::TestWithParam<data::Moteur> {
     libre = f.Convention("SIG2", "12345678", "0", "", "RO");
     libre2 = f.Convention("SIG3", "12345678", "0", nullptr, "RO");
     autreSpecialite = f.Convention("SIG4", "12345678", "0", "", "RO", 19);
-    f.Executer(N("insert into mutregroup (AMC, critsec, orgsignataire, typconv) values ('AMCRO', '01751????', 'SIG1', "
+    f.Executer(N("insert into mutregroup (AMC, critsec, orgsignataire, typconv) values ('AMCRO', '01751???\?', 'SIG1', "
                  "'RO')"));
   }
   EntreeRecherche Entree(const char* contrat) {
@@ -38,8 +38,8 @@ class Recherche : public ::testing::TestWithParam<data::Moteur> {
 };
 
 TEST_P(Recherche, DeuxCorrespondancesAucuneConvention) {
-  f.Executer(N("insert into mutcorresp (regcaicen, mutnum, noamc) values ('01???????', null, 'A1')"));
-  f.Executer(N("insert into mutcorresp (regcaicen, mutnum, noamc) values ('01751????', '1234????', 'A2')"));
+  f.Executer(N("insert into mutcorresp (regcaicen, mutnum, noamc) values ('01??????\?', null, 'A1')"));
+  f.Executer(N("insert into mutcorresp (regcaicen, mutnum, noamc) values ('01751???\?', '1234???\?', 'A2')"));
   QString noamc;
   qint32 numero = 7;
   int origine = 0;

@@ -98,7 +98,7 @@ TEST_P(Editeur, LaRechercheSurCinqColonnesLiteraleEtSansLesAutresSpecialites) {
   // Nothing found: the fields are cleared, nothing to change or delete.
   EXPECT_TRUE(E("AMC").texte.isEmpty());
   EXPECT_EQ(E("Option1(2)").valeur, 1);
-  for (const char* b : {"modifier", "supprimer", "Valider"}) EXPECT_FALSE(E(b).actif) << b;
+  for (const char* bouton : {"modifier", "supprimer", "Valider"}) EXPECT_FALSE(E(bouton).actif) << bouton;
   EXPECT_TRUE(E("Nouveau").actif);
   const auto questions = f.dialogues.questions().size();
   Cliquer("modifier");

@@ -57,15 +57,15 @@ TEST(SMG, DecoupageDesFeuillesAccordees) {
     const EtatParcours& e = f.ctx.parcours;
     EXPECT_EQ(e.codeDAP, c.dap ? N("DAP") : QString()) << c.nom;
     EXPECT_EQ(e.codeSGA, c.sga ? N("SGA") : QString()) << c.nom;
-    if (c.dap) EXPECT_EQ(e.montantDAP, E(c.dap)) << c.nom;
-    if (c.sga) EXPECT_EQ(e.montantSGA, E(c.sga)) << c.nom;
+    if (c.dap) { EXPECT_EQ(e.montantDAP, E(c.dap)) << c.nom; }
+    if (c.sga) { EXPECT_EQ(e.montantSGA, E(c.sga)) << c.nom; }
     Montant cout, lignes = e.montantDAP + e.montantSGA;
     for (int i = 0; i < c.actes.size(); ++i) {
       const prestation_facturee& p = f.ctx.feuille.facfse.prest[static_cast<std::size_t>(i + 1)];
       cout += p.montantpaye;
       const char* attendu = c.factures[i];
       EXPECT_EQ(p.topsmg, attendu != nullptr) << c.nom << " acte " << i;
-      if (attendu) EXPECT_EQ(p.mtsmg, E(attendu)) << c.nom << " acte " << i;
+      if (attendu) { EXPECT_EQ(p.mtsmg, E(attendu)) << c.nom << " acte " << i; }
       lignes += p.topsmg ? p.mtsmg : p.montantpaye;
     }
     // An agreed sheet bills exactly what its acts cost.

@@ -53,8 +53,8 @@ class Jambes : public AvecLotsPrets {
   void Compte(const std::string& section, const std::string& motDePasse, const std::string& smtp = {}) {
     const QString f = ctx_->espace.profil(QStringLiteral("orvosv32.ini"));
     const QByteArray s = QByteArray::fromStdString(section);
-    auto ecrire = [&](const char* section, const char* cle, const std::string& valeur) {
-      EcrireTexte(f, section, cle, QString::fromStdString(valeur));
+    auto ecrire = [&](const char* nomSection, const char* cle, const std::string& valeur) {
+      EcrireTexte(f, nomSection, cle, QString::fromStdString(valeur));
     };
     ecrire("Wanadoo", "EntreeRAS", "[Connexion par réseau local]");
     ecrire(s.constData(), "SmtpServer", smtp.empty() ? mail_.Smtp() : smtp);

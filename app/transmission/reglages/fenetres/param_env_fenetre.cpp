@@ -120,12 +120,12 @@ FenParamEnv::FenParamEnv(ContexteApplication& ctx, std::function<void(bool)> env
   mise->addLayout(boutons);
 
   ouvrirPinternet = [this] {
-    FenPinternet f(ctx_, this);
-    if (f.charge()) f.exec();
+    FenPinternet fenetre(ctx_, this);
+    if (fenetre.charge()) fenetre.exec();
   };
   ouvrirSmtpAvance = [this] {
-    FrmAdvSMTP f(ctx_, this);
-    f.exec();
+    FrmAdvSMTP fenetre(ctx_, this);
+    fenetre.exec();
   };
   connect(bParamINTRSS, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, QString(), [&] { ouvrirPinternet(); }); });
   connect(advSMTP, &QPushButton::clicked, this, [this] {

@@ -17,13 +17,12 @@ using namespace velorand::actes::test;
 
 namespace {
 
-int argc = 1;
-char nom[] = "test";
-char* argv[] = {nom, nullptr};
-
 class ForcageDetail : public AvecSaisieDetaillee {
  protected:
   void SetUp() override {
+    static int argc = 1;
+    static char nom[] = "test";
+    static char* argv[] = {nom, nullptr};
     if (!QApplication::instance()) new QApplication(argc, argv);
     AvecSaisieDetaillee::SetUp();
     Referentiel(std::string(kReferentielTest) + "parametre|TB15-2||4\n");
