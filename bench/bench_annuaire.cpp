@@ -66,12 +66,12 @@ int main(int argc, char** argv) {
     const QString sql = nu.arg(c.nomTape.isEmpty() ? QStringLiteral("\"code postal\" like ?")
                                                    : QStringLiteral("\"code postal\" like ? and nom like ?"));
     std::vector<double> programme, bare;
-    dossiers::GrilleAnnuaire grille;
+    records::GrilleAnnuaire grille;
     QStringList lignesNues;
     for (int t = 0; t < tours; ++t) {
       QElapsedTimer m;
       m.start();
-      dossiers::RechercherAnnuaire(ctx, c.cp, c.nomTape, grille);
+      records::RechercherAnnuaire(ctx, c.cp, c.nomTape, grille);
       programme.push_back(static_cast<double>(m.nsecsElapsed()));
       m.restart();
       QSqlQuery q = b.executer(sql, c.valeurs);

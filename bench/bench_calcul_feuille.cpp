@@ -243,7 +243,7 @@ void AppliquerNues(BibliothequeSV& sv, const QList<RegleNue>& regles) {
 }
 
 // The program's rules, counting the one-act exoneration rules asked.
-class ReglesComptees : public actes::ReglesCCAMSRT {
+class ReglesComptees : public acts::ReglesCCAMSRT {
  public:
   ReglesComptees(ContexteApplication& ctx, int& n) : ReglesCCAMSRT(ctx), n_(n) {}
   bool ExoActe(long ligne, bool emplacement, const QString& convention, const QDate& date, const QString& code, bool ccam, Montant base,
@@ -286,8 +286,8 @@ void BancCCAM(int feuilles, int tours, velorand::testing::TempWorkspace& espace,
   ctx.cartes.vitale.assure.regime = QStringLiteral("01");
   ctx.cartes.vitale.benef.append(BeneficiaireVitale{});
   ctx.cartes.benec = 1;
-  actes::BrancherReferentielCCAM();
-  actes::BrancherReglesCCAM();
+  acts::BrancherReferentielCCAM();
+  acts::BrancherReglesCCAM();
   RemplirFeuilleCCAM(ctx.feuille);
   const CasesFormulaire cases;
 
@@ -298,7 +298,7 @@ void BancCCAM(int feuilles, int tours, velorand::testing::TempWorkspace& espace,
   });
   pricing::CalculerRemboursementsFeuille(ctx, cases);
   VerifierFeuilleCCAM(ctx.feuille);
-  actes::BrancherReglesCCAM();
+  acts::BrancherReglesCCAM();
   const QList<RegleNue> nues = ReglesNues(exonerations);
 
   std::printf("\n%d actes CCAM par feuille, %d règles d'exonération d'un acte, %d feuilles par tour (µs par feuille)\n",
@@ -313,9 +313,9 @@ void BancCCAM(int feuilles, int tours, velorand::testing::TempWorkspace& espace,
     // The program's rules alone, as the computation calls them.
     h.restart();
     for (int i = 0; i < feuilles; ++i) {
-      actes::CTRLCCAM_PrixUnitaireFacture(ctx, QStringLiteral("1"));
-      actes::CTRLCCAM_BaseFacture(ctx, QStringLiteral("1"));
-      actes::CTRLCCAM_ExoFacture(ctx, QStringLiteral("1"));
+      acts::CTRLCCAM_PrixUnitaireFacture(ctx, QStringLiteral("1"));
+      acts::CTRLCCAM_BaseFacture(ctx, QStringLiteral("1"));
+      acts::CTRLCCAM_ExoFacture(ctx, QStringLiteral("1"));
     }
     const double regles = static_cast<double>(h.nsecsElapsed()) / 1000.0 / feuilles;
     VerifierFeuilleCCAM(ctx.feuille);

@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
   for (int t = 0; t < tours; ++t) {
     QElapsedTimer chrono;
     chrono.start();
-    QList<actes::ActeDistribution> liste;
-    if (!actes::DET_AfficherTotauxListe(ctx, chemin, QString(), QString(), liste))
+    QList<acts::ActeDistribution> liste;
+    if (!acts::DET_AfficherTotauxListe(ctx, chemin, QString(), QString(), liste))
       Arreter(QStringLiteral("lecture refusée"));
     programme += static_cast<double>(chrono.nsecsElapsed());
     if (liste.size() != attendus || liste.first().code != QString::fromStdString(Code(1)) ||

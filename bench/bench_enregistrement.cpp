@@ -269,7 +269,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   velorand::testing::writeFile(espace.path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
   if (velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}) != 0) Arreter(QStringLiteral("lecteur-demo"));
 
-  facturation::test::Poste poste(QString::fromStdString(espace.root()), QString::fromStdString(velorand::testing::dossierLib()));
+  invoice::test::Poste poste(QString::fromStdString(espace.root()), QString::fromStdString(velorand::testing::dossierLib()));
   ContexteApplication& ctx = poste.ctx();
   ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
   data::ParametresBases p;
@@ -297,12 +297,12 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   b.executer(QStringLiteral("INSERT INTO %1 (specialite, acte_saisi, acte, prix_acte) VALUES ('ALL', 'C', 'C', 25)")
                  .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
   // The act's reference rows, as a reference update leaves them.
-  facturation::test::PoserReglesActe(b, QStringLiteral("C"));
+  invoice::test::PoserReglesActe(b, QStringLiteral("C"));
 
   // The form priced as the program prices it, its pricings counted.
   qint64 tarifications = 0;
   DefinirTarificationFeuille([&tarifications](ContexteApplication& c, const CasesFormulaire& cases,
-                                              const std::function<droits::SourceDroits()>& source) {
+                                              const std::function<rights::SourceDroits()>& source) {
     ++tarifications;
     return pricing::TarifierFeuille(c, cases, source);
   });

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
 
   double programme = 0, nu = 0;
   for (int t = 0; t < tours; ++t) {
-    actes::ControleurImportCCAM c(ctx);
+    acts::ControleurImportCCAM c(ctx);
     c.choisirFichier = [&](const QString&, const QString&, const QString&, const QString&) { return chemin; };
     if (!c.Load() || c.chemin() != chemin) Arreter(QStringLiteral("ouverture de la fenêtre"));
     int tranches = 0;

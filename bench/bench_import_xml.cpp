@@ -70,7 +70,7 @@ class Banc : public formsoin::test::CrochetsFeuille {
     QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     depot_ = depot + QStringLiteral("/trfse.xml");
     suivi_.fichierxml = depot + QStringLiteral("/*.xml");
-    traites_ = importxml::DossierXML(ctx, QStringLiteral("traites"));
+    traites_ = xmlimport::DossierXML(ctx, QStringLiteral("traites"));
   }
   void TestBody() override {}
 
@@ -83,13 +83,13 @@ class Banc : public formsoin::test::CrochetsFeuille {
   void Importer() {
     ctx.scrutation.importxmlencours = false;
     // Seen at one tick, taken at the next once it held still past the wait.
-    if (importxml::DetecterFichierXML(ctx, suivi_, horloge_) != -1) Arreter(QStringLiteral("pris sans attente"));
+    if (xmlimport::DetecterFichierXML(ctx, suivi_, horloge_) != -1) Arreter(QStringLiteral("pris sans attente"));
     horloge_ += 1000;
-    if (importxml::DetecterFichierXML(ctx, suivi_, horloge_) != 0) Arreter(QStringLiteral("fichier non pris"));
+    if (xmlimport::DetecterFichierXML(ctx, suivi_, horloge_) != 0) Arreter(QStringLiteral("fichier non pris"));
     horloge_ += 1000;
-    if (importxml::ControlerPatientXML(ctx) != 0) Arreter(QStringLiteral("patient refusé"));
-    if (importxml::ControlerIdentFSEXML(ctx) != 0) Arreter(QStringLiteral("identification refusée"));
-    if (importxml::RemplirFSEXML(ctx, *controleur, {}) != 0) Arreter(QStringLiteral("feuille non remplie"));
+    if (xmlimport::ControlerPatientXML(ctx) != 0) Arreter(QStringLiteral("patient refusé"));
+    if (xmlimport::ControlerIdentFSEXML(ctx) != 0) Arreter(QStringLiteral("identification refusée"));
+    if (xmlimport::RemplirFSEXML(ctx, *controleur, {}) != 0) Arreter(QStringLiteral("feuille non remplie"));
   }
 
   void Verifier(int pris) {
@@ -109,7 +109,7 @@ class Banc : public formsoin::test::CrochetsFeuille {
 
  private:
   QString depot_, traites_;
-  importxml::SuiviFichierXML suivi_;
+  xmlimport::SuiviFichierXML suivi_;
   qint64 horloge_ = 0;
 };
 
@@ -120,8 +120,8 @@ QByteArray Lire(const QString& chemin) {
 }
 
 // The import's parser over the file, as the import runs it.
-qint64 ParseNue(const QString& chemin, const importxml::ParametresAnalyseXML& p) {
-  const importxml::AnalyseXML a = importxml::AnalyserFichierXML(Lire(chemin), p);
+qint64 ParseNue(const QString& chemin, const xmlimport::ParametresAnalyseXML& p) {
+  const xmlimport::AnalyseXML a = xmlimport::AnalyserFichierXML(Lire(chemin), p);
   return a.donnees.nblignesacte;
 }
 
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   banc.Importer();
   int pris = 1;
   banc.Verifier(pris);
-  importxml::ParametresAnalyseXML parametres;
+  xmlimport::ParametresAnalyseXML parametres;
   parametres.maintenant = QDateTime::currentDateTime();
   Chrono import, nu, qt;
   qint64 temoin = 0, temoinQt = 0;

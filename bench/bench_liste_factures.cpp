@@ -147,13 +147,13 @@ bool Banc(bool postgres, int total, int tours) {
   bool ok = true;
   for (const Cas& c : cas) {
     EcrireTexte(ctx.fichierinilocal, "gestionfse", "Check1Def", c.toutes ? QStringLiteral("1") : QString());
-    listes::FenetreFactures w(ctx, listes::GenreListe::Gestion);
+    lists::FenetreFactures w(ctx, lists::GenreListe::Gestion);
     w.Timer1->stop();
     // The bare join: the same conditions and order, the columns the screen's rows read, each payment amount
     // the invoice's newest row (of its kind) through the payments' index, its ORDER BY ... LIMIT 1 read
     // only for the rows returned.
-    const listes::RequeteFactures r =
-        listes::ConstruireRequeteFactures(w.Filtres(), listes::GenreListe::Gestion, b.moteur());
+    const lists::RequeteFactures r =
+        lists::ConstruireRequeteFactures(w.Filtres(), lists::GenreListe::Gestion, b.moteur());
     if (r.sql.isEmpty() || r.garde) Arreter(QStringLiteral("requête inattendue"));
     auto dernier = [](const char* colonne, const char* genre) {
       return QStringLiteral("(SELECT p.%1 FROM paiements p WHERE p.nofse = stockage_DES.SDES_CODE%2 ORDER BY "
@@ -206,7 +206,7 @@ bool Banc(bool postgres, int total, int tours) {
       }
       return l;
     };
-    const QString pageNue = nu + QStringLiteral(" LIMIT %1").arg(listes::FenetreFactures::PremierePage);
+    const QString pageNue = nu + QStringLiteral(" LIMIT %1").arg(lists::FenetreFactures::PremierePage);
     for (int t = 0; t < tours; ++t) {
       QElapsedTimer m;
       m.start();
@@ -214,7 +214,7 @@ bool Banc(bool postgres, int total, int tours) {
       const double ecran = static_cast<double>(m.nsecsElapsed());
       premiere.push_back(ecran);
       if (qEnvironmentVariableIsSet("BENCH_DETAIL")) std::printf("    run %d: première page %.3f ms\n", t + 1, ecran / 1e6);
-      if (w.modele().lignes().size() != static_cast<size_t>(std::min(total, listes::FenetreFactures::PremierePage)) &&
+      if (w.modele().lignes().size() != static_cast<size_t>(std::min(total, lists::FenetreFactures::PremierePage)) &&
           c.toutes)
         Arreter(QStringLiteral("%1: première page de %2 lignes").arg(QLatin1String(c.nom)).arg(w.modele().lignes().size()));
       m.restart();
@@ -242,15 +242,15 @@ bool Banc(bool postgres, int total, int tours) {
     for (size_t i = 0; i < nues.size(); ++i) {
       const auto ligne = static_cast<int>(i);
       if (lignes[i].code != nues[i].code || montre(ligne, 0).section(u'/', 0, 0) != QString::number(nues[i].code) ||
-          montre(ligne, 7) != listes::MontantListe(nues[i].total) || montre(ligne, 8) != listes::MontantListe(nues[i].amo) ||
-          montre(ligne, 9) != listes::MontantListe(nues[i].comp))
+          montre(ligne, 7) != lists::MontantListe(nues[i].total) || montre(ligne, 8) != lists::MontantListe(nues[i].amo) ||
+          montre(ligne, 9) != lists::MontantListe(nues[i].comp))
         Arreter(QStringLiteral("%1: ligne %2 différente").arg(QLatin1String(c.nom)).arg(i));
     }
     if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
       std::printf("    the list's first page:\n");
       {
-        listes::LectureFactures lecture(b, w.Filtres(), listes::GenreListe::Gestion);
-        const auto [sql, valeurs] = lecture.requetePage(listes::FenetreFactures::PremierePage);
+        lists::LectureFactures lecture(b, w.Filtres(), lists::GenreListe::Gestion);
+        const auto [sql, valeurs] = lecture.requetePage(lists::FenetreFactures::PremierePage);
         Plan(b, sql, valeurs);
       }
       std::printf("    the bare page:\n");
@@ -262,17 +262,17 @@ bool Banc(bool postgres, int total, int tours) {
            r.valeurs);
       QElapsedTimer m;
       m.start();
-      const auto l = listes::ChargerFactures(b, w.Filtres(), listes::GenreListe::Gestion);
+      const auto l = lists::ChargerFactures(b, w.Filtres(), lists::GenreListe::Gestion);
       const double tq = m.nsecsElapsed() / 1e6;
       m.restart();
       QList<QStringList> cellules;
-      for (const listes::LigneFacture& ligne : *l) cellules << listes::CellulesGestion(ligne);
+      for (const lists::LigneFacture& ligne : *l) cellules << lists::CellulesGestion(ligne);
       std::printf("    query %.1f ms, every cell formatted %.1f ms (the model formats the rows shown)\n", tq,
                   m.nsecsElapsed() / 1e6);
     }
     const double pp = Mediane(premiere), pn = Mediane(premiereNue), rp = pp / pn;
     std::printf("  %-20s première page %4d rows  %9.3f ms  bare %9.3f ms  %.2fx%s (first load %.3f ms, fastest %.3f ms)\n",
-                c.nom, std::min(total, listes::FenetreFactures::PremierePage), pp / 1e6, pn / 1e6, rp,
+                c.nom, std::min(total, lists::FenetreFactures::PremierePage), pp / 1e6, pn / 1e6, rp,
                 rp > 3 ? "  TOO SLOW" : "", premiere.front() / 1e6, *std::min_element(premiere.begin(), premiere.end()) / 1e6);
     const double mp = Mediane(programme), mn = Mediane(bare), rapport = mp / mn;
     std::printf("  %-20s whole list  %7lld rows  %9.2f ms  bare %9.2f ms  %.2fx%s\n", c.nom,

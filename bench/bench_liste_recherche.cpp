@@ -53,13 +53,13 @@ std::string Code(int i) { return banc::CodeCCAM(i); }
 double Ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
 
 // The list opens no window: any call stops the run, as a window would block it.
-class SansFenetres : public actes::FenetresDetail {
+class SansFenetres : public acts::FenetresDetail {
  public:
   void AfficherDetailActe(ContexteApplication&, const QString&, const QString&, const QString&, const QString&,
                           const QDate&) override {
     Arreter(QStringLiteral("fenêtre de détail ouverte"));
   }
-  ActeChoisiCCAM RechercherActeCCAM(ContexteApplication&, const actes::RechercheCCAM&) override {
+  ActeChoisiCCAM RechercherActeCCAM(ContexteApplication&, const acts::RechercheCCAM&) override {
     Arreter(QStringLiteral("fenêtre de recherche ouverte"));
   }
   std::optional<QDate> AfficheCalendrier(const QDate&) override { Arreter(QStringLiteral("calendrier ouvert")); }
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   banc::OuvrirBasesEspace(ctx, QString::fromStdString(espace.root()));
   BibliothequeSV& sv = ctx.orvosv32;
   banc::RelancerSRT(sv);
-  if (!actes::CCAM_OuvrirBase(ctx, ctx.fichierinilocal)) Arreter(QStringLiteral("base CCAM"));
+  if (!acts::CCAM_OuvrirBase(ctx, ctx.fichierinilocal)) Arreter(QStringLiteral("base CCAM"));
   ctx.cartes.praticien.idpscourant = 1;
 
   // The acts of one two-letter prefix (1000, fewer for a small run); every tenth a personal act.
@@ -102,18 +102,18 @@ int main(int argc, char** argv) {
   int personnels = 0;
   ctx.bases->enTransaction([&] {
     for (int i = 0; i < listes; i += 10, ++personnels)
-      actes::AjouterActePraticien(*ctx.bases, {0, 1, QString::fromStdString(Code(i)), QStringLiteral("1"),
+      acts::AjouterActePraticien(*ctx.bases, {0, 1, QString::fromStdString(Code(i)), QStringLiteral("1"),
                                                QStringLiteral("0"), {}, {},
                                                Montant::DepuisCentimes(1000 + i % 500), true, 0});
     for (int k = 0; k < 2000; ++k)
       ctx.bases->executer(QStringLiteral("insert into CCAM_MotsCles (mc) values (?)"), {QStringLiteral("MOT%1").arg(k)});
   });
 
-  actes::ModeleDetailCCAM modele;
-  actes::ControleurDetailCCAM controleur(ctx, modele, actes::OuvertureDetail{}, std::make_unique<SansFenetres>());
+  acts::ModeleDetailCCAM modele;
+  acts::ControleurDetailCCAM controleur(ctx, modele, acts::OuvertureDetail{}, std::make_unique<SansFenetres>());
   modele.definirTexte(Indice("datprest", 0), QStringLiteral("01/06/2025"));
   modele.definirValeur(Indice("Optionrccam", 1), 1);
-  actes::ListeRechercheCCAM& liste = controleur.recherche();
+  acts::ListeRechercheCCAM& liste = controleur.recherche();
   liste.minuterie().stop();
   const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
   const QString date = QStringLiteral("20250601");
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     // The keyword list beside the bare indexed query.
     chrono.restart();
     int mots = 0;
-    for (int k = 0; k < 20; ++k) mots += static_cast<int>(actes::CCAM_ChargerMotsCles(ctx, QStringLiteral("MOT1")).size());
+    for (int k = 0; k < 20; ++k) mots += static_cast<int>(acts::CCAM_ChargerMotsCles(ctx, QStringLiteral("MOT1")).size());
     motsCles.push_back(static_cast<double>(chrono.nsecsElapsed()));
     chrono.restart();
     int motsNus = 0;

@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
   if (ctx.orvosv32.ORVOSV_InitLIB() != 0) Arreter(QStringLiteral("ORVOSV_InitLIB"));
 
   // One invoice signed through the stand-in, then copied: headers and signed groups.
-  facturation::Stockage stockage(b, boites);
-  facturation::EnteteStockage e;
+  invoice::Stockage stockage(b, boites);
+  invoice::EnteteStockage e;
   e.datfse = QDate(2026, 4, 15);
   e.nompatient = QStringLiteral("DUPONT");
   e.typefse = QStringLiteral("E");
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   e.noemetteur = QStringLiteral("999000114");
   e.typeflux = QStringLiteral("D");
   e.codepraticien = 1;
-  const qint32 modele = stockage.CreerStockage(facturation::BaseStockage::Stockage, e);
+  const qint32 modele = stockage.CreerStockage(invoice::BaseStockage::Stockage, e);
   auto groupe = [](qint32 type, const QList<QByteArray>& champs) {
     SSVbloc g;
     g.typegroupe = type;
@@ -128,9 +128,9 @@ int main(int argc, char** argv) {
       groupe(1610, {"0001", "202604150000", "", "C", "", "2650", "", "100", "1"}),
       groupe(1910, {"0001", "2650", "1855", "795", "", "0"}),
       SSVbloc{}};
-  if (!stockage.Stocker(facturation::BaseStockage::Stockage, modele, groupes) ||
-      facturation::SignerFSEStockee(ctx, facturation::BaseStockage::Stockage, modele) !=
-          facturation::ResultatSignature::Signee)
+  if (!stockage.Stocker(invoice::BaseStockage::Stockage, modele, groupes) ||
+      invoice::SignerFSEStockee(ctx, invoice::BaseStockage::Stockage, modele) !=
+          invoice::ResultatSignature::Signee)
     Arreter(QStringLiteral("signature du modèle"));
   b.enTransaction([&] {
     for (int i = 1; i < factures; ++i) {

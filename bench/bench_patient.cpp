@@ -118,7 +118,7 @@ bool Recherche(const QString& racine, std::unique_ptr<BasesDonnees> bases, int t
       {"NIR prefix", QStringLiteral("10000000123"), QStringLiteral("select * from patient where secu >= ? and secu < ? order by nom"),
        {QStringLiteral("10000000123"), QStringLiteral("10000000124")}},
       {"empty criterion", QString(), QStringLiteral("select * from patient order by nom, prenom limit ?"),
-       {velorand::dossiers::kLimiteListePatients + 1}},
+       {velorand::records::kLimiteListePatients + 1}},
   };
   bool ok = true;
   std::printf("search: %d patients, median of %d runs\n", total, tours);
@@ -128,7 +128,7 @@ bool Recherche(const QString& racine, std::unique_ptr<BasesDonnees> bases, int t
     for (int t = 0; t < tours; ++t) {
       QElapsedTimer m;
       m.start();
-      const QList<velorand::dossiers::EntreePatient> l = velorand::dossiers::ChargerListePatients(ctx, c.critere);
+      const QList<velorand::records::EntreePatient> l = velorand::records::ChargerListePatients(ctx, c.critere);
       programme.push_back(static_cast<double>(m.nsecsElapsed()));
       m.restart();
       QSqlQuery q = b.executer(c.nu, c.valeurs);

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   banc::OuvrirBasesEspace(ctx, QString::fromStdString(espace.root()));
   BibliothequeSV& sv = ctx.orvosv32;
   banc::RelancerSRT(sv);
-  if (!actes::CCAM_OuvrirBase(ctx, QString::fromStdString(espace.path("etc/vlsoin.ini")))) Arreter(QStringLiteral("base CCAM"));
+  if (!acts::CCAM_OuvrirBase(ctx, QString::fromStdString(espace.path("etc/vlsoin.ini")))) Arreter(QStringLiteral("base CCAM"));
   const QString aujourdhui = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
   auto compter = [&](const char* table) {
     QSqlQuery q = ctx.bases->executer(QStringLiteral("select count(*) from ") + QString::fromLatin1(table));
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   for (int t = 0; t < tours; ++t) {
     QElapsedTimer chrono;
     chrono.start();
-    if (!actes::CCAM_VerifierIndexation(ctx, true)) Arreter(QStringLiteral("réindexation refusée"));
+    if (!acts::CCAM_VerifierIndexation(ctx, true)) Arreter(QStringLiteral("réindexation refusée"));
     programme += static_cast<double>(chrono.nsecsElapsed());
     if (compter("CCAM_Acte") != nombre || compter("CCAM_Arborescence") != id || compter("CCAM_MotsCles") != 2000)
       Arreter(QStringLiteral("index incomplet : %1 actes").arg(compter("CCAM_Acte")));
@@ -166,15 +166,15 @@ int main(int argc, char** argv) {
     nu += static_cast<double>(chrono.nsecsElapsed());
     if (compter("CCAM_Acte") != nombre) Arreter(QStringLiteral("insertion nue"));
     // The program's index again for the search.
-    if (!actes::CCAM_VerifierIndexation(ctx, true)) Arreter(QStringLiteral("réindexation refusée"));
+    if (!acts::CCAM_VerifierIndexation(ctx, true)) Arreter(QStringLiteral("réindexation refusée"));
 
     chrono.restart();
-    actes::CriteresCCAM criteres;
+    acts::CriteresCCAM criteres;
     criteres.code = prefixe;
     int autorises = 0;
-    const QList<actes::ActeListeCCAM> liste = actes::ActesCCAM(ctx, actes::ClauseCriteres(criteres));
-    for (const actes::ActeListeCCAM& l : liste)
-      if (actes::CTRLCCAM_Executant(ctx, QDate::currentDate(), QStringLiteral("1"), l.acte, QStringLiteral("1"))) ++autorises;
+    const QList<acts::ActeListeCCAM> liste = acts::ActesCCAM(ctx, acts::ClauseCriteres(criteres));
+    for (const acts::ActeListeCCAM& l : liste)
+      if (acts::CTRLCCAM_Executant(ctx, QDate::currentDate(), QStringLiteral("1"), l.acte, QStringLiteral("1"))) ++autorises;
     recherche += static_cast<double>(chrono.nsecsElapsed());
     if (liste.size() != listes || autorises != listes) Arreter(QStringLiteral("recherche : %1 actes").arg(liste.size()));
 
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     r.exec();
     int nus = 0;
     while (r.next())
-      if (actes::CTRLCCAM_Executant(ctx, QDate::currentDate(), QStringLiteral("1"), r.value(1).toString(), QStringLiteral("1")))
+      if (acts::CTRLCCAM_Executant(ctx, QDate::currentDate(), QStringLiteral("1"), r.value(1).toString(), QStringLiteral("1")))
         ++nus;
     rechercheNue += static_cast<double>(chrono.nsecsElapsed());
     if (nus != listes) Arreter(QStringLiteral("recherche nue : %1 actes").arg(nus));

@@ -11,7 +11,7 @@ namespace {
 
 template <typename T>
 bool Dimensionnee(const QList<T>& liste, qint16 compteur) {
-  return compteur >= 0 && compteur <= importxml::MaxEntreesXML && liste.size() == compteur + 1;
+  return compteur >= 0 && compteur <= xmlimport::MaxEntreesXML && liste.size() == compteur + 1;
 }
 
 bool LigneValide(const LigneActeXML& l) {
@@ -37,19 +37,19 @@ bool MemeLigne(const LigneActeXML& a, const LigneActeXML& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray fichier(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  importxml::ParametresAnalyseXML p;
+  xmlimport::ParametresAnalyseXML p;
   p.maintenant = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
-  const importxml::AnalyseXML r = importxml::AnalyserFichierXML(fichier, p);
+  const xmlimport::AnalyseXML r = xmlimport::AnalyserFichierXML(fichier, p);
   const DonneesXML& d = r.donnees;
   VERIFIER(d.nblignesacte >= 0 && d.lignesacte.size() == d.nblignesacte + 1);
   for (const LigneActeXML& l : d.lignesacte) VERIFIER(LigneValide(l));
   VERIFIER(d.IDFSEPARCOURSIPS.size() == 1);
   VERIFIER(d.IDFSESITUATIONSSVITALE.isEmpty() || d.IDFSESITUATIONSSVITALE.size() == 5);
-  VERIFIER(d.IDFSENATUREPJ >= 0 && d.IDFSENATUREPJ <= importxml::EntreesPieceJustificative);
+  VERIFIER(d.IDFSENATUREPJ >= 0 && d.IDFSENATUREPJ <= xmlimport::EntreesPieceJustificative);
   VERIFIER(d.IDFSEFORCERMODE >= 0 && d.IDFSEFORCERMODE <= 2 && d.IDFSELIEUEXEC >= 0 && d.IDFSELIEUEXEC <= 1);
   VERIFIER(r.remarques.size() <= 100);
 
-  const importxml::AnalyseXML r2 = importxml::AnalyserFichierXML(fichier, p);
+  const xmlimport::AnalyseXML r2 = xmlimport::AnalyserFichierXML(fichier, p);
   const DonneesXML& e = r2.donnees;
   VERIFIER(e.nblignesacte == d.nblignesacte);
   for (int i = 0; i <= d.nblignesacte; ++i) VERIFIER(MemeLigne(d.lignesacte[i], e.lignesacte[i]));

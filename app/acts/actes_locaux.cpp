@@ -12,7 +12,7 @@
 #include <optional>
 #include <QSqlQuery>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 Montant CCAM_PrixUnitaireActe(ContexteApplication& ctx, const QString& code) {
   if (!ctx.bases) return Montant();
@@ -135,4 +135,4 @@ QStringList CCAM_ChargerMotsCles(ContexteApplication& ctx, const QString& texte)
   return mots;
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -15,7 +15,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // The ActesCCAM row of the code: its unit price (0 without a row or a
 // price), its label and regroupement code (empty when none), whether there is one.
@@ -68,5 +68,5 @@ bool CCAM_EnregistrerInfosPraticien(ContexteApplication& ctx, const InfosPratici
 // text: none.
 QStringList CCAM_ChargerMotsCles(ContexteApplication& ctx, const QString& texte);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

@@ -9,7 +9,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 QString CheminBaseCCAM(ContexteApplication& ctx, const QString& fichierIni, const QString& section,
                        const QString& cle) {
@@ -95,4 +95,4 @@ QString CCAM_PremierMot(const QString& texte) {
   return (blanc >= 0 ? texte.left(blanc) : texte).trimmed();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -10,7 +10,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // True when the CCAM base answers. The first success is kept for the run:
 // later calls answer true at once without reading anything. Otherwise the
@@ -45,5 +45,5 @@ QString CCAM_PremierMot(const QString& texte);
 // The title of the CCAM windows' own message boxes.
 inline QString TitreGestionCCAM() { return QStringLiteral("Orvo - Gestion de la CCAM"); }
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

@@ -6,7 +6,7 @@
 #include "common/gestion_erreur_sv.h"
 #include "common/liaison_orvosv32.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -228,4 +228,4 @@ std::optional<QDate> DateReferenceValide(const QString& texte) {
   return d;
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -16,7 +16,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 enum class CouleurDetailCCAM { Defaut, Modifiable, Modifiee, Absente };
 
@@ -83,5 +83,5 @@ bool AnnulerModificationDetail(ContexteApplication& ctx, const QString& table, c
 bool CaisseValide(const QString& caisse);
 std::optional<QDate> DateReferenceValide(const QString& texte);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

@@ -5,7 +5,7 @@
 #include "common/gestion_erreur_sv.h"
 #include "common/liaison_orvosv32.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -185,4 +185,4 @@ bool AnnulerDonneeCCAM(ContexteApplication& ctx, const QString& table, const Con
   return true;
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -18,7 +18,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 struct ContexteDonneesCCAM {
   QDate date;
@@ -49,5 +49,5 @@ std::optional<SaisieDonneeCCAM> SaisieDonnee(const QString& table, const QString
 // referentielCCAMmodifie on success. tousLesAjouts: every code added to "TB13-1".
 bool AnnulerDonneeCCAM(ContexteApplication& ctx, const QString& table, const ContexteDonneesCCAM& c);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

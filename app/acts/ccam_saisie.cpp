@@ -5,7 +5,7 @@
 #include "common/groupesv.h"
 #include "common/liaison_orvosv32.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 std::optional<ModificationCCAM> ModificationDetail(const QString& table, const GroupesDetailCCAM& g) {
   if (table == QLatin1String("CCAM-37") || table == QLatin1String("CCAM-39"))
@@ -79,4 +79,4 @@ QString NombreEnTete(const QString& texte) {
   return texte.left(i);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -17,7 +17,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // What a change of a table sends: its input groups in order and the type of the value group.
 struct ModificationCCAM {
@@ -50,5 +50,5 @@ std::optional<QList<QPair<QString, QString>>> CodesRegroupementCCAM(ContexteAppl
 // The leading number of a value text (1250 of "1250 millièmes (125.0%)").
 QString NombreEnTete(const QString& texte);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

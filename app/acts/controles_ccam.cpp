@@ -2,7 +2,7 @@
 
 #include "common/contexte.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -110,4 +110,4 @@ bool CTRLCCAM_ErreursToutesForcees(const ContexteApplication& ctx) {
   return true;
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

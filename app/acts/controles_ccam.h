@@ -10,7 +10,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // Fills the control table of work line `ligne` (from 1) when it is still
 // blank (slot 0 without message); raz clears the forced flags of slots 0 to
@@ -27,5 +27,5 @@ void AjouterErreurCCAM(ContexteApplication& ctx, const QString& texte, qint32 li
 // forced and has been forced; true for an empty list.
 bool CTRLCCAM_ErreursToutesForcees(const ContexteApplication& ctx);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -174,4 +174,4 @@ bool CTRLCCAM_Association(ContexteApplication& ctx, const QDate& date) {
   return ReglesLignes(ctx, date, Regle::Association);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -12,7 +12,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // naissance: the beneficiary's birth date as "yyyymmdd0000".
 bool CTRLCCAM_AgeModificateur(ContexteApplication& ctx, const QDate& date, const QString& modificateur,
@@ -38,5 +38,5 @@ bool CTRLCCAM_NumerosDents(ContexteApplication& ctx, const QDate& date, qint32 l
 bool CTRLCCAM_CompatibiliteActes(ContexteApplication& ctx, const QDate& date);
 bool CTRLCCAM_Association(ContexteApplication& ctx, const QDate& date);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

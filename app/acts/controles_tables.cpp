@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -184,4 +184,4 @@ bool CCAM_LibelleCodeTB113(ContexteApplication& ctx, const QString& code, QStrin
   return true;
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

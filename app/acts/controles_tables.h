@@ -15,7 +15,7 @@ namespace velorand {
 struct ContexteApplication;
 struct tableaumodificateursCCAM;
 
-namespace actes {
+namespace acts {
 
 // "CCAM-2" (S): the activity is among the codes at the even positions of
 // the groups; true when the table cannot be asked. libelle, when given,
@@ -77,5 +77,5 @@ bool CTRLCCAM_SupplementCharge(ContexteApplication& ctx, const QDate& date, cons
 // listed, compared exactly; libelle is left as it was otherwise.
 bool CCAM_LibelleCodeTB113(ContexteApplication& ctx, const QString& code, QString& libelle);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

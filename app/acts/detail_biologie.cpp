@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -78,4 +78,4 @@ bool DET_DecouperListePlus(ContexteApplication& ctx, int specialite, const QStri
   }
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -13,7 +13,7 @@ namespace data {
 class BasesDonnees;
 }
 
-namespace actes {
+namespace acts {
 
 // One code of a biology list and whether it was refused.
 struct CodeTNB {
@@ -40,5 +40,5 @@ bool CodesIncompatiblesTNB(QList<CodeTNB>& liste, data::BasesDonnees& bases);
 bool DET_DecouperListePlus(ContexteApplication& ctx, int specialite, const QString& texte,
                            QList<CodeTNB>* codes = nullptr);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

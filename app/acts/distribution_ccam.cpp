@@ -12,7 +12,7 @@
 #include <climits>
 #include <optional>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -143,4 +143,4 @@ bool DET_AfficherTotauxListe(ContexteApplication& ctx, const QString& chemin, co
   return etat != LectureDistribution::Etat::Erreur;
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -14,7 +14,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 struct ActeDistribution {
   QString code;
@@ -85,5 +85,5 @@ bool DET_AfficherTotauxListe(ContexteApplication& ctx, const QString& chemin, co
                              const QString& filtreLibelle, QList<ActeDistribution>& actes,
                              const SuiviDistribution& suivi = {});
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

@@ -3,14 +3,14 @@
 // window's commands open them: the CCAM search (CCAM_AfficherRecherche), the
 // re-indexing (CCAM_VerifierIndexation, after CCAM_OuvrirBase), the express
 // NGAP form Formcreateacte and the express CCAM form FormCreateActeCCAM. The
-// program hands its windows to the main window (actes::FenetresCreationActes).
+// program hands its windows to the main window (acts::FenetresCreationActes).
 
 #include "common/contexte.h"
 
 #include <QDate>
 #include <QString>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // What the CCAM search is opened with, in the order of its arguments.
 struct RechercheCCAM {
@@ -38,4 +38,4 @@ class FenetresActes {
   virtual void FormCreateActeCCAM() = 0;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

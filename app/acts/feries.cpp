@@ -5,7 +5,7 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 bool FeriesReferenceSRT::JourFerie(const QDate& date, int caisse) {
   return CTRLCCAM_JourFerie(ctx_, date, QString::number(caisse));
@@ -29,4 +29,4 @@ bool EstFerieOuFinDeSemaine(ContexteApplication& ctx, FeriesReference& reference
   return !(ok && (code == 19 || code == 29 || code == 36));
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

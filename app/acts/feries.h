@@ -12,7 +12,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // The CCAM reference's holiday table (TB08-1) for a fund.
 class FeriesReference {
@@ -38,5 +38,5 @@ bool EstJourFerie(ContexteApplication& ctx, FeriesReference& reference, const QD
 bool EstFerieOuFinDeSemaine(ContexteApplication& ctx, FeriesReference& reference, const QString& acte,
                             const QDate& date, const QString& specialite);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -160,4 +160,4 @@ QString CCAM_ConsulterCCAM10(ContexteApplication& ctx, const QString& code) {
   return valeur ? Texte(*valeur) : QString();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -17,7 +17,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // Cents given as text by SRT, in euros: the text's leading number / 100
 // (0 for a text without a number), rounded to the cent.
@@ -66,5 +66,5 @@ qint16 CCAM_NombreModificateursSRT(ContexteApplication& ctx, const QDate& date);
 // "CCAM-10" today: its first field ("Non pris en charge"...); empty when none.
 QString CCAM_ConsulterCCAM10(ContexteApplication& ctx, const QString& code);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

@@ -7,7 +7,7 @@
 #include "common/liaison_orvosv32.h"
 #include "common/texte_ansi.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 GroupeEntree Groupe(qint32 type, std::initializer_list<QString> champs) {
   GroupeEntree g{type, {}};
@@ -129,4 +129,4 @@ QString Texte(const QByteArray& champ) { return depuisAnsi(champ); }
 
 double NombreTete(const QByteArray& champ) { return LireNombreTete(QString::fromLatin1(champ)).versDouble(); }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

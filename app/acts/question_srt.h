@@ -22,7 +22,7 @@ namespace velorand {
 struct ContexteApplication;
 class BibliothequeSV;
 
-namespace actes {
+namespace acts {
 
 // One input group: its type and its fields, in order from field 0.
 struct GroupeEntree {
@@ -93,5 +93,5 @@ QString Texte(const QByteArray& champ);
 // The leading number of a field (0 when it starts with none).
 double NombreTete(const QByteArray& champ);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

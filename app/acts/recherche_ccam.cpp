@@ -7,7 +7,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -132,4 +132,4 @@ std::optional<ActeChoisiCCAM> ChoisirActeCCAM(ContexteApplication& ctx, const QS
 
 QString DescriptionSauvegarde(const QString& saisie) { return saisie.left(200); }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -17,7 +17,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // One node of the chapter tree: its id, its title and its parent (0: the root).
 struct NoeudCCAM {
@@ -80,5 +80,5 @@ std::optional<ActeChoisiCCAM> ChoisirActeCCAM(ContexteApplication& ctx, const QS
 // The description of a save of the changed reference: at most 200 characters.
 QString DescriptionSauvegarde(const QString& saisie);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

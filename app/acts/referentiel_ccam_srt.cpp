@@ -6,7 +6,7 @@
 #include "acts/lookups_srt.h"
 #include "common/conversions.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 bool ReferentielCCAMSRT::ActeExisteSRT(const QDate& date, const QString& code) {
   return CCAM_ActeExisteSRT(ctx_, date, code);
@@ -56,11 +56,11 @@ QString ReferentielCCAMSRT::ConsulterCCAM10(const QString& code) { return CCAM_C
 
 bool ReferentielCCAMSRT::EstJourFerie(const QDate& date) {
   FeriesReferenceSRT reference(ctx_);
-  return actes::EstJourFerie(ctx_, reference, date);
+  return acts::EstJourFerie(ctx_, reference, date);
 }
 
 void BrancherReferentielCCAM() {
   DefinirReferentielCCAM([](ContexteApplication& ctx) { return std::make_unique<ReferentielCCAMSRT>(ctx); });
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -6,7 +6,7 @@
 
 #include "caresheet/referentiel_ccam.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class ReferentielCCAMSRT : public ReferentielCCAM {
  public:
@@ -36,4 +36,4 @@ class ReferentielCCAMSRT : public ReferentielCCAM {
 // Gives ReferentielCCAMSRT to the care sheet and the pricing (DefinirReferentielCCAM).
 void BrancherReferentielCCAM();
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <optional>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -468,12 +468,12 @@ bool CTRLCCAM_ExoActe(ContexteApplication& ctx, qint32 slot, const QString& conv
 // ---------------------------------------------------------------------------
 
 void ReglesCCAMSRT::PrixUnitaireFacture(EtatFeuille& etat) {
-  actes::PrixUnitaireFacture(ctx_, etat, ConventionSituation(ctx_));
+  acts::PrixUnitaireFacture(ctx_, etat, ConventionSituation(ctx_));
 }
 
-void ReglesCCAMSRT::BaseFacture(EtatFeuille& etat) { actes::BaseFacture(ctx_, etat, ConventionSituation(ctx_)); }
+void ReglesCCAMSRT::BaseFacture(EtatFeuille& etat) { acts::BaseFacture(ctx_, etat, ConventionSituation(ctx_)); }
 
-void ReglesCCAMSRT::ExoFacture(EtatFeuille& etat) { actes::ExoFacture(ctx_, etat, ConventionSituation(ctx_)); }
+void ReglesCCAMSRT::ExoFacture(EtatFeuille& etat) { acts::ExoFacture(ctx_, etat, ConventionSituation(ctx_)); }
 
 bool ReglesCCAMSRT::ExoPrevention(const QDate& date, const QString& code, int& taux, QString& justification) {
   qint16 t = 0;
@@ -507,4 +507,4 @@ void BrancherReglesCCAM() {
   pricing::DefinirReglesCCAM([](ContexteApplication& ctx) { return std::make_unique<ReglesCCAMSRT>(ctx); });
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

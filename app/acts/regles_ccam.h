@@ -16,7 +16,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // Work lines of `detail` (line w is detail.lignesCCAM[w - 1]).
 
@@ -77,5 +77,5 @@ class ReglesCCAMSRT : public pricing::ReglesCCAMFeuille, public pricing::Service
 // Gives ReglesCCAMSRT to the sheet's computation (pricing::DefinirReglesCCAM).
 void BrancherReglesCCAM();
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

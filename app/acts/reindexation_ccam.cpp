@@ -12,7 +12,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -251,4 +251,4 @@ QString CCAM_EnleverSautsDeLigne(const QString& texte) {
   return texte.mid(i);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

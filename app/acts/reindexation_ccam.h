@@ -18,7 +18,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // What the rebuild shows while it reads the reference.
 struct SuiviReindexation {
@@ -67,5 +67,5 @@ QString CCAM_EnleverSautsDeLigne(const QString& texte);
 // The question asked before a rebuild.
 QString QuestionReindexation();
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -45,4 +45,4 @@ QString TableauEntiersEnTexte(const QList<qint32>& tableau, qint32 premier, qint
   return tableauEnTexte(tableau, premier, dernier, [](qint32 n) { return QString::number(n); });
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // The group number, "<#F>", the fields 0 to nbchamps - 1 joined by "<#F>",
 // a closing "<#F>".
@@ -19,4 +19,4 @@ QString FormaterGroupeTexte(const SSVbloc& groupe);
 QString TableauBooleensEnTexte(const QList<bool>& tableau, qint32 premier, qint32& dernier);
 QString TableauEntiersEnTexte(const QList<qint32>& tableau, qint32 premier, qint32& dernier);
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

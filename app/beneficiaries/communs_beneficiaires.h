@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 // Title of the message boxes.
 inline const QString kTitre = QStringLiteral("Velorand");
@@ -14,4 +14,4 @@ inline const QString kMarqueCMU = QStringLiteral("         M");
 // Field i of a card record; empty when the record does not have it.
 inline QString champ(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i] : QString(); }
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

@@ -14,7 +14,7 @@
 #include "common/conversions.h"
 #include "common/contexte.h"
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 namespace {
 
@@ -33,17 +33,17 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   facture& f = ctx_.feuille.facfse;
   const PositionsVitale& p = c.positions;
   RechercheContrat& rc = recherche_;
-  droits::SourceDroits source{ctx_, formulaire_, relecture_};
+  rights::SourceDroits source{ctx_, formulaire_, relecture_};
   const QDate dernier = formulaire_.dateDernierActe();
   auto benef = [&]() -> BeneficiaireVitale& { return c.vitale.beneficiaire(s); };
-  const QString contrat = droits::SansBlancsFinaux(texte("Text2"));
+  const QString contrat = rights::SansBlancsFinaux(texte("Text2"));
   const int attestation = valeur("Check2");
   const bool fiche = etat_.donneesfiche;
 
   auto appliquer = [&](const QString& liste) {
-    const droits::ContratSaisi saisie{texte("Text2"), texte("Text1"), texte("Text3"), texte("Text4"), texte("Text5"),
+    const rights::ContratSaisi saisie{texte("Text2"), texte("Text1"), texte("Text3"), texte("Text4"), texte("Text5"),
                                       texte("Text6"), texte("Text8"), texte("Text9"), texte("Text10")};
-    droits::AppliqueContratComplementaire(source, s, dernier, saisie, liste);
+    rights::AppliqueContratComplementaire(source, s, dernier, saisie, liste);
   };
   auto appliquerEtChercher = [&]() {
     appliquer(QString());
@@ -59,10 +59,10 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   };
 
   // 1-2. A contract that is not the card's goes into the card data.
-  const QString numeroCarte = droits::NumeroComplementaireBenef(source, s, QString(), reference);
+  const QString numeroCarte = rights::NumeroComplementaireBenef(source, s, QString(), reference);
   const bool differe = texte("Text2") != kMarqueCMU && contrat != numeroCarte;
   if (differe) {
-    const int k = droits::IndicePeriodeComplementaire(source, s, QString(), reference);
+    const int k = rights::IndicePeriodeComplementaire(source, s, QString(), reference);
     const bool mutuelles = !benef().mutuelles.isEmpty(), amc = !benef().donneescomp.isEmpty();
     if (k <= 0) {
       appliquerEtChercher();
@@ -74,14 +74,14 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
           n = !etat_.cmuvitale;
         else if (choix.cmusortant)
           n = !etat_.sortiecmu;
-        if (n) droits::AjouteForcageAMO(ctx_, QStringLiteral("N"));
+        if (n) rights::AjouteForcageAMO(ctx_, QStringLiteral("N"));
       }
       appliquerEtChercher();
     } else if (amc) {
       appliquerEtChercher();
     }
     if (attestation != 1 && !fiche) f.mutuelleforcee = true;
-    r.idmut = droits::NumeroComplementaireBenef(source, s, QString(), dernier);
+    r.idmut = rights::NumeroComplementaireBenef(source, s, QString(), dernier);
   } else if (contrat == numeroCarte && !benef().donneescomp.isEmpty() && f.cc.modegestion == 2 &&
              rc.numeroconvention > 0) {
     // 3. The card's contract in separate management: the convention's
@@ -110,7 +110,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   // The card's processing indicator of the covering period at the latest act.
   auto indicateurCarte = [&]() {
     const BeneficiaireVitale& b = benef();
-    const int k = droits::IndicePeriodeComplementaire(source, s, QString(), dernier);
+    const int k = rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
     etat_.indicecomplementaire = k;
     if (k < 1) return QString();
     if (!b.donneescomp.isEmpty()) return champ(b.donneescomp.first(), p.posamcindictrt);
@@ -173,7 +173,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   // 6. The 1.40 layout.
   f.cc.nonaccordAMO = valeur("Check4") == 1 ? QStringLiteral("D") : QStringLiteral(" ");
   f.cc.piecejustif = QStringLiteral("4");
-  if (droits::ForcageAMOPresent(ctx_, QStringLiteral("N")) || fiche) f.cc.piecejustif = QStringLiteral("0");
+  if (rights::ForcageAMOPresent(ctx_, QStringLiteral("N")) || fiche) f.cc.piecejustif = QStringLiteral("0");
   if (attestation == 1) f.cc.piecejustif = QStringLiteral("2");
   if (valeur("Check3") == 1) {
     const std::optional<QString> ref = questions_.saisie(
@@ -183,7 +183,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   }
   // The record written back is the one covering the date a year before the
   // latest act, and only one the list really has.
-  const int k1 = droits::IndicePeriodeComplementaire(source, s, QString(), dernier.addYears(-1));
+  const int k1 = rights::IndicePeriodeComplementaire(source, s, QString(), dernier.addYears(-1));
 
   if (!benef().mutuelles.isEmpty()) {
     f.cc.contrat = Fixe(contrat, 10);
@@ -203,7 +203,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     f.cc.service = Blancs(10);
     f.cc.typeservice = Blancs(10);
     BeneficiaireVitale& b = benef();
-    const int rang = droits::RangMutuellePeriode(b, k1);
+    const int rang = rights::RangMutuellePeriode(b, k1);
     if (rang < 1) return;
     QStringList& e = b.mutuelles[rang - 1];
     remplacer(e, p.posmutnumero, contrat);
@@ -242,4 +242,4 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   decideSTS();
 }
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

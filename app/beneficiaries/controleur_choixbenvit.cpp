@@ -27,7 +27,7 @@
 
 #include <algorithm>
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 namespace {
 
@@ -54,7 +54,7 @@ QString dateLongue(const QDate& d) { return QLocale().toString(d, QStringLiteral
 }  // namespace
 
 ControleurChoixBenvit::ControleurChoixBenvit(ContexteApplication& ctx, FormulaireCartes& formulaire,
-                                             droits::RelectureDroits* relecture, QuestionsChoixBenvit& questions,
+                                             rights::RelectureDroits* relecture, QuestionsChoixBenvit& questions,
                                              CarteVitale carte, QDate aujourdhui)
     : ctx_(ctx),
       formulaire_(formulaire),
@@ -125,7 +125,7 @@ void ControleurChoixBenvit::Charger() {
   const EtatCartes& c = ctx_.cartes;
   const lignesaisie& premiere = ctx_.feuille.saisiefse[0];
   QString libelle;
-  const QDate reference = droits::DateReferenceDroits(
+  const QDate reference = rights::DateReferenceDroits(
       c.praticien.categoriepraticien, SpecialiteSituationCourante(c.cps), formulaire_.dateDernierActe(),
       ctx_.feuille.facfse.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);
   m.definirLegende(QStringLiteral("Label8"), QStringLiteral("Date du jour : ") + dateLongue(aujourdhui_));
@@ -194,13 +194,13 @@ void ControleurChoixBenvit::afficher() {
   // 2. Forcings of the former display.
   if (!etat_.apresprolongation && (f.forcageFACAMO.nb > 0 || f.forcageFACAMC.nb > 0)) {
     ctx_.dialogues.message(kTitre, QStringLiteral("Attention les forçages de droits AMO et AMC sont réinitialisés !"));
-    droits::RazForcagesAMO(ctx_);
-    droits::RazForcagesAMC(ctx_);
+    rights::RazForcagesAMO(ctx_);
+    rights::RazForcagesAMC(ctx_);
   }
   // 3. Complementary requests of the sheet.
   if (formulaire_.demandesComplementaires()) {
     ctx_.dialogues.message(kTitre, QStringLiteral("Les demandes de tiers payant complémentaire sont réinitialisées"));
-    droits::RazDonneesFSE(ctx_);
+    rights::RazDonneesFSE(ctx_);
     formulaire_.annulerDemandesComplementaires();
   }
   // 4.
@@ -213,7 +213,7 @@ void ControleurChoixBenvit::afficher() {
   // 5. Rights reference date: the CMU kind is read at it, every other right at the latest act date.
   const QDate d = formulaire_.dateDernierActe();
   QDate r = d;
-  if (droits::ChoisirDateDroits(d, f.datpres, f.datfse, c.praticien.categoriepraticien,
+  if (rights::ChoisirDateDroits(d, f.datpres, f.datfse, c.praticien.categoriepraticien,
                                 SpecialiteSituationCourante(c.cps), !formulaire_.actserie(), d, r, a.regime,
                                 ctx_.feuille.presenceactedentaire) != 1 ||
       !r.isValid())
@@ -229,18 +229,18 @@ void ControleurChoixBenvit::afficher() {
   complementaire(s, d, r);
 
   // 8. ALD, maternity and AMO services.
-  droits::SourceDroits source{ctx_, formulaire_, relecture_};
+  rights::SourceDroits source{ctx_, formulaire_, relecture_};
   QString champALD = champ(b.champs, c.positions.poscodeald);
   QString champSituation = champ(b.champs, c.positions.possituation);
   QDate dateref = d;
-  const QString ald = droits::CodeALDBenef(source, s, champALD, dateref, d);
+  const QString ald = rights::CodeALDBenef(source, s, champALD, dateref, d);
   const bool enALD = ald == QLatin1String("1") || ald == QLatin1String("2") || ald == QLatin1String("3");
   m.montrer(QStringLiteral("Frame4"), enALD);
   m.montrer(QStringLiteral("Command5"), !enALD);
   m.montrer(QStringLiteral("Command7"), true);
-  const QString situation = droits::CodeSituationBenef(source, s, champSituation, dateref, d);
+  const QString situation = rights::CodeSituationBenef(source, s, champSituation, dateref, d);
   m.montrer(QStringLiteral("Command6"),
-            situation.endsWith(QLatin1String("03")) || droits::MaterniteAvantDernierePeriode(ctx_, s));
+            situation.endsWith(QLatin1String("03")) || rights::MaterniteAvantDernierePeriode(ctx_, s));
 
   // 9. Patient record.
   dossierPatient(s);
@@ -262,12 +262,12 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   const EtatComplementaires& cp = ctx_.complementaires;
   facture& f = ctx_.feuille.facfse;
   const BeneficiaireVitale& b = benef(s);
-  droits::SourceDroits source{ctx_, formulaire_, relecture_};
+  rights::SourceDroits source{ctx_, formulaire_, relecture_};
 
   // CMU kind at the reference date; the sheet's management mode follows it.
   auto typeCMU = [&](int& type, QString& debut, QString& fin) {
     int mode = 0;
-    const bool cmu = droits::TypeComplementaireBenef(source, s, type, mode, debut, fin, r, QString());
+    const bool cmu = rights::TypeComplementaireBenef(source, s, type, mode, debut, fin, r, QString());
     if (cmu && mode != 0) f.cc.modegestion = static_cast<qint16>(mode);
     return cmu;
   };
@@ -280,7 +280,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   const QString attestation = QStringLiteral("CMU Complémentaire - consulter attestation complémentaire");
 
   // A. CMU state.
-  const bool ouverts = droits::DroitsComplementairesOuverts(source, s, QString(), d) == QLatin1String("O");
+  const bool ouverts = rights::DroitsComplementairesOuverts(source, s, QString(), d) == QLatin1String("O");
   int type = 0;
   QString debut, fin;
   const bool cmu = typeCMU(type, debut, fin);
@@ -330,7 +330,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
       }
     }
   } else {
-    const QString num = droits::NumeroComplementaireBenef(source, s, QString(), d);
+    const QString num = rights::NumeroComplementaireBenef(source, s, QString(), d);
     if (num == cp.numcontratcmu || num == cp.numcontratcmubis) {
       if (!cmu) {
         ctx_.dialogues.message(kTitre, QStringLiteral(" contrat CMU et pas 140"));
@@ -393,11 +393,11 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   f.mutuelleforcee = false;
   if (ctx_.cartes.positions.dispositionvitale != 2) {
     etat_.majcompauto = true;
-    m.definirTexte(QStringLiteral("Text2"), droits::NumeroComplementaireBenef(source, s, QString(), d));
+    m.definirTexte(QStringLiteral("Text2"), rights::NumeroComplementaireBenef(source, s, QString(), d));
     etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;
     return;
   }
-  etat_.indicecomplementaire = droits::IndicePeriodeComplementaire(source, s, QString(), d);
+  etat_.indicecomplementaire = rights::IndicePeriodeComplementaire(source, s, QString(), d);
   const int k = etat_.indicecomplementaire;
   m.definirLongueurMax(QStringLiteral("Text2"), 10);
   if (b.mutuelles.isEmpty() && b.donneescomp.isEmpty()) {
@@ -435,7 +435,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   // The mutuelle paired by rank with the covering period, as the rights'
   // reading pairs them (element 1 when the card holds fewer): the first
   // element would show another period's contract.
-  const QStringList& mut = b.mutuelles[std::max(droits::RangMutuellePeriode(b, k), 1) - 1];
+  const QStringList& mut = b.mutuelles[std::max(rights::RangMutuellePeriode(b, k), 1) - 1];
   m.definirTexte(QStringLiteral("Text2"), champ(mut, p.posmutnumero).trimmed());
   etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;
   vider({"Text1", "Text7"});
@@ -565,7 +565,7 @@ void ControleurChoixBenvit::text2Change() {
   else
     etat_.compmodifiee = true;
   ctx_.feuille.facfse.topcmu = false;
-  droits::AfficheIndicateursComplementaire(ctx_, formulaire_);
+  rights::AfficheIndicateursComplementaire(ctx_, formulaire_);
 }
 
 void ControleurChoixBenvit::text2LostFocus() {
@@ -593,22 +593,22 @@ void ControleurChoixBenvit::trtlostfocus() {
   const QDate dernier = formulaire_.dateDernierActe();
   QDate reference = dernier;
   // A category without a date rule gives no date: the latest act's date stands.
-  if (droits::ChoisirDateDroits(dernier, feuille.facfse.datpres, feuille.facfse.datfse,
+  if (rights::ChoisirDateDroits(dernier, feuille.facfse.datpres, feuille.facfse.datfse,
                                 ctx_.cartes.praticien.categoriepraticien, SpecialiteSituationCourante(ctx_.cartes.cps),
                                 false, dernier, reference, carte_.assure.regime,
                                 feuille.presenceactedentaire) != 1 ||
       !reference.isValid())
     reference = dernier;
   auto chercher = [&](const QString& routage) {
-    droits::SourceDroits source{ctx_, formulaire_, relecture_};
-    return droits::ChargerContratBeneficiaire(source, s, reference, texte("Text2"), routage);
+    rights::SourceDroits source{ctx_, formulaire_, relecture_};
+    return rights::ChargerContratBeneficiaire(source, s, reference, texte("Text2"), routage);
   };
   bool trouve = true;
   surCarte([&] {
-    droits::SourceDroits source{ctx_, formulaire_, relecture_};
+    rights::SourceDroits source{ctx_, formulaire_, relecture_};
     int type = 0, origine = 0;
     QString debut, fin;
-    if (droits::TypeComplementaireBenef(source, s, type, origine, debut, fin, reference, QString()) &&
+    if (rights::TypeComplementaireBenef(source, s, type, origine, debut, fin, reference, QString()) &&
         texte("Text3") == etat_.routagecompaffiche && texte("Text2") == etat_.contratcompaffiche) {
       const complementaires::ContratTrouve t = chercher(texte("Text3"));
       trouve = t.trouve && t.numeroconvention != 0;
@@ -727,7 +727,7 @@ void ControleurChoixBenvit::calculerINSC() {
     }
   }
   QString numero, clef;
-  if (!dossiers::CalculerINSC(b.prenom, nir, cle, naissance, numero, clef)) return;
+  if (!records::CalculerINSC(b.prenom, nir, cle, naissance, numero, clef)) return;
   questions_.saisie(QStringLiteral("INSC"), QStringLiteral("INSC"), QStringLiteral("INSC : ") + numero + u' ' + clef);
 }
 
@@ -765,7 +765,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   EtatCartes& c = ctx_.cartes;
   facture& f = ctx_.feuille.facfse;
   const AssureVitale& a = c.vitale.assure;
-  droits::SourceDroits source{ctx_, formulaire_, relecture_};
+  rights::SourceDroits source{ctx_, formulaire_, relecture_};
   const QString crlf = QStringLiteral("\r\n");
 
   // ---- Phase 1: entry checks and preparation.
@@ -801,7 +801,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   // The reference date: the latest act date unless the rights' date choice gives one.
   const QDate dernier = formulaire_.dateDernierActe();
   QDate reference = dernier;
-  if (droits::ChoisirDateDroits(dernier, f.datpres, f.datfse, c.praticien.categoriepraticien,
+  if (rights::ChoisirDateDroits(dernier, f.datpres, f.datfse, c.praticien.categoriepraticien,
                                 SpecialiteSituationCourante(c.cps), !formulaire_.actserie(), dernier, reference, a.regime,
                                 ctx_.feuille.presenceactedentaire) != 1 ||
       !reference.isValid())
@@ -837,13 +837,13 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   }
   m.definirTexte(QStringLiteral("Text1"), texte("Text1").toUpper());
   m.definirTexte(QStringLiteral("Text3"), texte("Text3").toUpper());
-  droits::RazDonneesComplementaire(ctx_, formulaire_);
+  rights::RazDonneesComplementaire(ctx_, formulaire_);
   f.cc.noamc = Fixe(texte("Text11"), 10);
   int mode = texte("Text3") == QLatin1String("RO") ? 1 : texte("Text3").isEmpty() ? 0 : 2;
   int type = 0, source2 = 0;
   QString debutCMU, finCMU;
-  const bool ouverts = droits::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O");
-  const bool cmu = droits::TypeComplementaireBenef(source, s, type, source2, debutCMU, finCMU, reference, QString());
+  const bool ouverts = rights::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O");
+  const bool cmu = rights::TypeComplementaireBenef(source, s, type, source2, debutCMU, finCMU, reference, QString());
   qint32 numeroconvention = 0;
   std::optional<complementaires::Convention> convention;
   if (ouverts || cmu) {
@@ -871,8 +871,8 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     // Each lookup takes the list as it stands: the typed one first, then the
     // card's for the covering period.
     rc.chercher = [this, &f, &m, s, reference]() {
-      droits::SourceDroits sourceDroits{ctx_, formulaire_, relecture_};
-      return droits::ChargerContratBeneficiaire(sourceDroits, s, reference, m.c(QStringLiteral("Text2")).texte,
+      rights::SourceDroits sourceDroits{ctx_, formulaire_, relecture_};
+      return rights::ChargerContratBeneficiaire(sourceDroits, s, reference, m.c(QStringLiteral("Text2")).texte,
                                                 m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(),
                                                 recherche_.listeConventions, recherche_.indiceAMC,
                                                 recherche_.conventionchoisie);
@@ -902,9 +902,9 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       m.definirTexte(QStringLiteral("Text2"), QString());
     }
     // What the card says of the contract at the covering period.
-    const int i = droits::IndicePeriodeComplementaire(source, s, QString(), dernier);
+    const int i = rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
     if (i >= 1) {
-      const int rang = droits::RangMutuellePeriode(b, i);
+      const int rang = rights::RangMutuellePeriode(b, i);
       if (rang > 0 && champ(b.mutuelles[rang - 1], p.posmutnumero).trimmed() == texte("Text2"))
         rc.indiceAMC = champ(b.mutuelles[rang - 1], p.posmutservices);
       if (!b.donneescomp.isEmpty() && i <= b.donneescomp.size() &&
@@ -1022,7 +1022,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     if (comp) f.tpcomp = QStringLiteral("O");
   };
   f.topcmu = false;
-  if (droits::DroitsComplementairesOuverts(source, s, QString(), dernier) == QLatin1String("O") && coche(f.tpamo) &&
+  if (rights::DroitsComplementairesOuverts(source, s, QString(), dernier) == QLatin1String("O") && coche(f.tpamo) &&
       LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1)
     f.tpcomp = QStringLiteral("O");
   // An auxiliary or a dental surgeon in situation 401: was the prescription an SNCF doctor's?
@@ -1030,15 +1030,15 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   if (categorie == QLatin1String("A") || categorie == QLatin1String("B")) {
     QString champSituation = b.champs.value(c.positions.possituation);
     QDate dateSituation = dernier;
-    const QString situation = droits::CodeSituationBenef(source, s, champSituation, dateSituation, dernier);
+    const QString situation = rights::CodeSituationBenef(source, s, champSituation, dateSituation, dernier);
     if (situation.trimmed().rightJustified(4, QLatin1Char('0')) == QLatin1String("0401"))
       r.prescriptionSNCF =
           question(QStringLiteral(" Attention Situation 401 hors ALD") + QStringLiteral("\n\r") +
                        QStringLiteral("La prescription a-t-elle été établie par un médecin SNCF ?"),
                    Dialogues::Boutons::OuiNon) == Dialogues::Oui;
   }
-  const QString n = droits::NumeroComplementaireBenef(source, s, QString(), reference);
-  if (droits::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O") &&
+  const QString n = rights::NumeroComplementaireBenef(source, s, QString(), reference);
+  if (rights::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O") &&
       ((!cp.numcontratcmu.isEmpty() && n == cp.numcontratcmu) ||
        (!cp.numcontratcmubis.isEmpty() && n == cp.numcontratcmubis) || n == QLatin1String("       R") ||
        (cp.cmu.cmuautrecontrat && !cp.cmu.cmuannule))) {
@@ -1052,7 +1052,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     // The routine writes the sheet's management mode, which the next steps read.
     int modeGestion = f.cc.modegestion;
     type = 0;
-    const bool typeTrouve = droits::TypeComplementaireBenef(source, s, type, modeGestion, debutCMU, finCMU, reference, QString());
+    const bool typeTrouve = rights::TypeComplementaireBenef(source, s, type, modeGestion, debutCMU, finCMU, reference, QString());
     f.cc.modegestion = static_cast<qint16>(modeGestion);
     if (typeTrouve || etat_.cmuforcee) {
       const bool ouiCMU = !(type == 10 || type == 11 || type == 30) &&
@@ -1140,10 +1140,10 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, FormulaireCartes& formulaire
   const lignesaisie& premiere = ctx.feuille.saisiefse[0];
   const QDate date = LireDateSaisie(premiere.datesaisie);
   if (!date.isValid() || premiere.prestasaisie.isEmpty()) return;
-  droits::SourceDroits source{ctx, formulaire, nullptr};
+  rights::SourceDroits source{ctx, formulaire, nullptr};
   QString champ = ctx.cartes.vitale.beneficiaire(b).champs.value(ctx.cartes.positions.poscodeald);
   QDate reference = formulaire.dateDernierActe();
-  if (droits::CodeALDBenef(source, b, champ, reference, date) == QLatin1String("0")) return;
+  if (rights::CodeALDBenef(source, b, champ, reference, date) == QLatin1String("0")) return;
   if (ctx.dialogues.message(kTitre,
                             QStringLiteral("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
@@ -1237,7 +1237,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
     formulaire.definirCaseFeuille(QStringLiteral("DRE"),
                                   static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "avecDRE", 0)));
 
-  IndicateursComplementaire i = droits::IndicateursDeLaFeuille(ctx);
+  IndicateursComplementaire i = rights::IndicateursDeLaFeuille(ctx);
   if (!r.idmut.isNull()) i.idmut = r.idmut;
   formulaire.afficherIndicateurs(i);
   formulaire.recalculerRemboursements();
@@ -1254,12 +1254,12 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
     return;
   }
   if (b >= 1 && b <= ctx.cartes.vitale.benef.size()) {
-    droits::SourceDroits source{ctx, formulaire, nullptr};
+    rights::SourceDroits source{ctx, formulaire, nullptr};
     QString champ = ctx.cartes.vitale.beneficiaire(b).champs.value(ctx.cartes.positions.possituation);
     const QDate dernier = formulaire.dateDernierActe();
     QDate reference = dernier;
     const QString situation =
-        droits::CodeSituationBenef(source, b, champ, reference, dernier).trimmed().rightJustified(4, QLatin1Char('0'));
+        rights::CodeSituationBenef(source, b, champ, reference, dernier).trimmed().rightJustified(4, QLatin1Char('0'));
     static const QStringList maternite = QStringLiteral("0103 0107 0110 0203 0207 0405 1003 9003").split(u' ');
     if (maternite.contains(situation)) {
       formulaire.definirOngletFeuille(0);
@@ -1283,4 +1283,4 @@ void ControleurChoixBenvit::Annuler() {
   if (fermer) fermer();
 }
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

@@ -28,12 +28,12 @@ namespace velorand {
 
 struct ContexteApplication;
 class FormulaireCartes;
-namespace droits {
+namespace rights {
 class DialogueCMU;
 class ServicesAMO;
-}  // namespace droits
+}  // namespace rights
 
-namespace beneficiaires {
+namespace beneficiaries {
 
 // The choice state the display leaves for the OK command and the handlers.
 struct EtatChoixBenvit {
@@ -58,7 +58,7 @@ struct ResultatChoixBenvit {
   bool majpatient = false;    // optpat1 ticked (and optpat0 not)
   bool medecinreferent = false;
   bool accident = false, soinsALD = false;
-  droits::ContratSaisi contrat;
+  rights::ContratSaisi contrat;
   QString assureAMC, numeroAMC;  // Text7, Text11
   EtatChoixBenvit etat;
   CarteVitale carte;  // the card data, century corrections and the confirmed contract included
@@ -100,7 +100,7 @@ class QuestionsChoixBenvit {
 
 class ControleurChoixBenvit {
  public:
-  ControleurChoixBenvit(ContexteApplication& ctx, FormulaireCartes& formulaire, droits::RelectureDroits* relecture,
+  ControleurChoixBenvit(ContexteApplication& ctx, FormulaireCartes& formulaire, rights::RelectureDroits* relecture,
                         QuestionsChoixBenvit& questions, CarteVitale carte,
                         QDate aujourdhui = QDate::currentDate());
 
@@ -140,8 +140,8 @@ class ControleurChoixBenvit {
 
   // The rights forcing windows, modal: frmcmu (Command2) and frmservicesamo
   // (Command7). Unset, the dialog counts as cancelled.
-  std::function<void(droits::DialogueCMU&)> dialogueCMU;
-  std::function<void(droits::ServicesAMO&)> dialogueServicesAMO;
+  std::function<void(rights::DialogueCMU&)> dialogueCMU;
+  std::function<void(rights::ServicesAMO&)> dialogueServicesAMO;
 
   // The validity dates Text8 and Text9. A key down: the numeric keypad's
   // minus (code 109) is remembered, so that its minus stays one. A typed key
@@ -211,7 +211,7 @@ class ControleurChoixBenvit {
 
   ContexteApplication& ctx_;
   FormulaireCartes& formulaire_;
-  droits::RelectureDroits* relecture_;
+  rights::RelectureDroits* relecture_;
   QuestionsChoixBenvit& questions_;
   CarteVitale carte_;
   QDate aujourdhui_;
@@ -223,5 +223,5 @@ class ControleurChoixBenvit {
   EtatFeuille feuilleInitiale_;  // the sheet as the form found it, put back by Annuler
 };
 
-}  // namespace beneficiaires
+}  // namespace beneficiaries
 }  // namespace velorand

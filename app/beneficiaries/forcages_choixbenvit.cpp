@@ -14,7 +14,7 @@
 #include "common/conversions.h"
 #include "common/contexte.h"
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 namespace {
 
@@ -80,10 +80,10 @@ void ControleurChoixBenvit::detailConvention() {
 
 void ControleurChoixBenvit::forcerCMU() {
   facture& f = ctx_.feuille.facfse;
-  droits::DialogueCMU dialogue(ctx_.dialogues, etat_.choixcmuforce, f.topcmu);
+  rights::DialogueCMU dialogue(ctx_.dialogues, etat_.choixcmuforce, f.topcmu);
   if (dialogueCMU) dialogueCMU(dialogue);
   if (!dialogue.ferme()) dialogue.annuler();
-  const droits::ResultatCMU r = dialogue.resultat();
+  const rights::ResultatCMU r = dialogue.resultat();
   if (r.annule) return;
   const ChoixCMU& c = r.choix;
   etat_.choixcmuforce = c;
@@ -110,7 +110,7 @@ void ControleurChoixBenvit::forcerCMU() {
   }
   // After the boxes, whose change handling clears it.
   if (!c.cmusortant) f.topcmu = true;
-  droits::AfficheIndicateursComplementaire(ctx_, formulaire_);
+  rights::AfficheIndicateursComplementaire(ctx_, formulaire_);
   mettre("Text7", QString());
   mettre("Text4", ctx_.parametres.domainemessagerie.trimmed().toUpper());
   m.montrer(QStringLiteral("Check2"), true);
@@ -126,7 +126,7 @@ void ControleurChoixBenvit::donneesFiche() {
   etat_.cmuforcee = false;
   const QString identmutuelle = col("identmutuelle"), routage = col("routagefluxAMC");
   if (routage == QLatin1String("RO") && identmutuelle != m.c(QStringLiteral("Text2")).texte)
-    droits::AjouteForcageAMO(ctx_, QStringLiteral("N"));
+    rights::AjouteForcageAMO(ctx_, QStringLiteral("N"));
   mettre("Text2", identmutuelle);
   mettre("Text1", col("noadhermut").trimmed());
   m.montrer(QStringLiteral("Check2"), true);
@@ -153,11 +153,11 @@ void ControleurChoixBenvit::forcerALD() {
     return;
   bool force = false;
   surCarte([&] {
-    droits::SourceDroits source{ctx_, formulaire_, relecture_};
-    force = droits::ForcerDroitsALD(source, s, formulaire_.dateDernierActe());
+    rights::SourceDroits source{ctx_, formulaire_, relecture_};
+    force = rights::ForcerDroitsALD(source, s, formulaire_.dateDernierActe());
   });
   if (!force) return;
-  droits::AjouteForcageAMO(ctx_, QStringLiteral("A"));
+  rights::AjouteForcageAMO(ctx_, QStringLiteral("A"));
   modele_.definirValeur(QStringLiteral("Option3"), 1);
 }
 
@@ -166,10 +166,10 @@ void ControleurChoixBenvit::forcerMaternite() {
   if (s < 1 || s > carte_.benef.size()) return;
   const QDate d = formulaire_.dateDernierActe();
   surCarte([&] {
-    droits::SourceDroits source{ctx_, formulaire_, relecture_};
+    rights::SourceDroits source{ctx_, formulaire_, relecture_};
     QString situation = champ(benef(s).champs, ctx_.cartes.positions.possituation);
     QDate dateref = d;
-    const QString code = droits::CodeSituationBenef(source, s, situation, dateref, d);
+    const QString code = rights::CodeSituationBenef(source, s, situation, dateref, d);
     if (!code.endsWith(QLatin1String("03"))) {
       if (ctx_.dialogues.message(QStringLiteral("Forçage droits Maternite"),
                                  QStringLiteral("Confirmez-vous le forcage de la date de fin des droits au titre de la "
@@ -177,7 +177,7 @@ void ControleurChoixBenvit::forcerMaternite() {
                                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNonAnnuler) != Dialogues::Oui)
         return;
       // The code only when a period really changed.
-      if (droits::ForcerDroitsMaternite(ctx_, s)) droits::AjouteForcageAMO(ctx_, QStringLiteral("M"));
+      if (rights::ForcerDroitsMaternite(ctx_, s)) rights::AjouteForcageAMO(ctx_, QStringLiteral("M"));
       return;
     }
     QString texte;
@@ -192,7 +192,7 @@ void ControleurChoixBenvit::forcerMaternite() {
       if (texte.isEmpty() || LireDateSaisie(texte).isValid()) break;
     }
     if (texte.isEmpty()) return;
-    if (droits::ForcerFinMaternite(ctx_, s, texte, d)) droits::AjouteForcageAMO(ctx_, QStringLiteral("M"));
+    if (rights::ForcerFinMaternite(ctx_, s, texte, d)) rights::AjouteForcageAMO(ctx_, QStringLiteral("M"));
   });
 }
 
@@ -206,7 +206,7 @@ void ControleurChoixBenvit::forcerServicesAMO() {
   // Nothing follows the dialog: showing the beneficiary again would undo a
   // CMU forced or contract boxes typed just before.
   surCarte([&] {
-    droits::ServicesAMO dialogue(ctx_, s);
+    rights::ServicesAMO dialogue(ctx_, s);
     if (dialogueServicesAMO) dialogueServicesAMO(dialogue);
     if (!dialogue.ferme()) dialogue.annuler();
   });
@@ -249,7 +249,7 @@ void ControleurChoixBenvit::prolongerDroits() {
     const QString t = m.c(QStringLiteral("Text2")).texte;
     if (t == cp.numcontratcmubis || t == cp.numcontratcmu) {
       etat_.cmuforcee = true;
-      droits::AjouteForcageAMO(ctx_, QStringLiteral("N"));
+      rights::AjouteForcageAMO(ctx_, QStringLiteral("N"));
     }
     return;
   }
@@ -290,12 +290,12 @@ void ControleurChoixBenvit::prolongerDroits() {
 
   BeneficiaireVitale& w = carte_.beneficiaire(s);
   if (finAMC) {
-    if (codeAMC) droits::AjouteForcageAMC(ctx_, QStringLiteral("D"));
+    if (codeAMC) rights::AjouteForcageAMC(ctx_, QStringLiteral("D"));
     QStringList& e = w.donneescomp.last();
     if (p.posamcfin >= 0 && p.posamcfin < e.size()) e[p.posamcfin] = *finAMC;
   }
   if (finMut) {
-    if (codeAMO) droits::AjouteForcageAMO(ctx_, QStringLiteral("D"));
+    if (codeAMO) rights::AjouteForcageAMO(ctx_, QStringLiteral("D"));
     QStringList& e = w.perdmut.last();
     if (p.posperfin >= 0 && p.posperfin < e.size()) e[p.posperfin] = *finMut;
     if (debutMut && p.posperdebut >= 0 && p.posperdebut < e.size()) e[p.posperdebut] = *debutMut;
@@ -305,4 +305,4 @@ void ControleurChoixBenvit::prolongerDroits() {
   AfficherBeneficiaire();
 }
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

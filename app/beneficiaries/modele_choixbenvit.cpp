@@ -1,6 +1,6 @@
 #include "beneficiaries/modele_choixbenvit.h"
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 namespace {
 
@@ -82,4 +82,4 @@ ModeleChoixBenvit::ModeleChoixBenvit() : ModeleFormulaire(Regles()) {
   ajouter(QStringLiteral("Check6"), Genre::Case, QStringLiteral("Pas Tiers Payant sur la part Complémentaire"), f2);
 }
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

@@ -6,7 +6,7 @@
 
 #include "common/formulaire/modele_formulaire.h"
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 using Genre = GenreControle;
 using Evenement = velorand::Evenement;
@@ -21,4 +21,4 @@ class ModeleChoixBenvit : public ModeleFormulaire {
   ModeleChoixBenvit();
 };
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

@@ -5,7 +5,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 PatientsTrouves RechercherPatientsBeneficiaire(data::BasesDonnees& base, const CarteVitale& carte, int b) {
   PatientsTrouves r;
@@ -27,4 +27,4 @@ QString ColonneDatePatient(const QSqlRecord& r, const char* nom) {
   return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

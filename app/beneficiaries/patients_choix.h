@@ -11,7 +11,7 @@ namespace data {
 class BasesDonnees;
 }
 
-namespace beneficiaires {
+namespace beneficiaries {
 
 struct PatientsTrouves {
   int nombre = 0;
@@ -26,5 +26,5 @@ QString ColonnePatient(const QSqlRecord& r, const char* nom);
 // A date column as the form writes it, dd/mm/yyyy; empty when Null or not a date.
 QString ColonneDatePatient(const QSqlRecord& r, const char* nom);
 
-}  // namespace beneficiaires
+}  // namespace beneficiaries
 }  // namespace velorand

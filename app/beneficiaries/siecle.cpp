@@ -1,6 +1,6 @@
 #include "beneficiaries/siecle.h"
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 CorrectionSiecle CorrigerSiecleNaissance(const QString& naissance, const QString& reponse, int anneeCourante) {
   const QString annee = reponse.left(4).leftJustified(4, u' ');
@@ -22,4 +22,4 @@ CorrectionSiecle CorrigerSiecleNaissance(const QString& naissance, const QString
   return r;
 }
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 struct CorrectionSiecle {
   QString naissance;  // the corrected card date (yyyymmdd...), when accepted
@@ -15,4 +15,4 @@ struct CorrectionSiecle {
 // `reponse` as typed (a cancelled box: empty), brought to four characters.
 CorrectionSiecle CorrigerSiecleNaissance(const QString& naissance, const QString& reponse, int anneeCourante);
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

@@ -5,7 +5,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 std::optional<qint32> BrouillonDuPatient(data::BasesDonnees& bases, qint32 idps, qint32 idpatient) {
   QSqlQuery q = bases.executer(
@@ -15,4 +15,4 @@ std::optional<qint32> BrouillonDuPatient(data::BasesDonnees& bases, qint32 idps,
   return q.value(0).toInt();
 }
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

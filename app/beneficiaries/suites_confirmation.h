@@ -14,7 +14,7 @@ class BasesDonnees;
 }
 }  // namespace velorand
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 // The draft sheet (brouillon_DES.SDES_CODE) the practitioner left for the
 // patient; none when he left none.
@@ -24,4 +24,4 @@ std::optional<qint32> BrouillonDuPatient(data::BasesDonnees& bases, qint32 idps,
 // ChargerBrouillon), given by the drafts of the payments area.
 using RechargerBrouillon = std::function<void(qint32 code)>;
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

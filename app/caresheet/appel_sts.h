@@ -2,7 +2,7 @@
 // The complementary tarification call (AppelerSTS) as the care sheet, the
 // pricing, the complementary mode and the invoice check reach it. The
 // invoice area builds it over the sheet's group series and the program gives
-// it once (facturation::BrancherAppelSTS); until then no call is made.
+// it once (invoice::BrancherAppelSTS); until then no call is made.
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #pragma once
 // The personal act list (ListeActes) as the care sheet opens it over an act
-// line; the acts area answers it (actes::ListeActesPersonnels), given to the
+// line; the acts area answers it (acts::ListeActesPersonnels), given to the
 // form by the program.
 
 #include <QPoint>

@@ -17,7 +17,7 @@ namespace velorand {
 struct ContexteApplication;
 class Dialogues;
 
-namespace droits {
+namespace rights {
 struct SourceDroits;
 }
 
@@ -46,7 +46,7 @@ struct CasesFormulaire {
 // (unset: the codes the card reading left, one coverage for the whole
 // sheet). True when an AMO amount was found forced.
 using TarificationFeuille = std::function<bool(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                               const std::function<droits::SourceDroits()>& source)>;
+                                               const std::function<rights::SourceDroits()>& source)>;
 
 // Given once by the program; unset, the form computes nothing.
 void DefinirTarificationFeuille(TarificationFeuille tarification);

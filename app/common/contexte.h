@@ -95,7 +95,7 @@ struct EtatScrutation {
 struct ServicesAires {
   ServicesFeuille feuille;
   velorand::transmission::ServicesTransmission transmission;
-  velorand::facturation::ServicesFacturation facturation;
+  velorand::invoice::ServicesFacturation facturation;
   velorand::tla::ServicesTLA tla;
 };
 

@@ -17,7 +17,7 @@
 #include <array>
 #include <functional>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 constexpr int TailleTableCCAM = 203;
@@ -377,4 +377,4 @@ DescriptionFacture TexteFactureStockee(ContexteApplication& ctx, qint32& numero,
   return d;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

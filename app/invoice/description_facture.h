@@ -10,7 +10,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 struct DescriptionFacture {
   QString texte;
@@ -26,4 +26,4 @@ struct DescriptionFacture {
 // errors, erreursnontraitees. Amounts in the user's locale.
 DescriptionFacture TexteFactureStockee(ContexteApplication& ctx, qint32& numero, bool masquerboutonerreurs);
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

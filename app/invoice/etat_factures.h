@@ -41,9 +41,9 @@ struct EtatFactures {
   int nbactestransfert = 0;
   ReponsesControleBeneficiaire reponsesbeneficiaire;
   // fsessv and indexfsessv, the builders' context and the size counters.
-  facturation::TableauGroupesFSE fsessv;
-  facturation::ContexteConstructeurs constructeurs;
-  facturation::CompteursTaille compteurs;
+  invoice::TableauGroupesFSE fsessv;
+  invoice::ContexteConstructeurs constructeurs;
+  invoice::CompteursTaille compteurs;
   // The number the last description was asked for, blanks removed, and
   // whether that invoice's first processing error is still to correct.
   QString nofseaffichee;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 void TableauGroupesFSE::Reinitialiser() {
   groupes_.assign(1, SSVbloc{});
@@ -102,4 +102,4 @@ QString ForcageAMCFacture(const ListeCodes& l, Dialogues& dialogues) {
   return l.elements[1];
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -20,7 +20,7 @@ namespace velorand {
 class Dialogues;
 }
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 // The size counters of the invoice being formatted.
 struct CompteursTaille {
@@ -138,4 +138,4 @@ QString CombinerForcagesAMO(const ListeCodes& forcageFACAMO);
 // Zone 2 of group 1440: the AMC forcing; several show a box and give the first.
 QString ForcageAMCFacture(const ListeCodes& forcageFACAMC, Dialogues& dialogues);
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -18,7 +18,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 class FenetreErreursSRT;
 struct ServicesAppelSTS;
@@ -64,4 +64,4 @@ struct ServicesFacturation {
   FabriqueFenetreErreursSRT fenetreErreursSRT;
 };
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -9,7 +9,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 constexpr int RetourFSENonSecurisee = 58128;  // the DRE is unsecured (old reader): still signed
@@ -325,4 +325,4 @@ bool SecuriserFactureStockee(ContexteApplication& ctx, BaseStockage base, qint32
   return true;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -16,7 +16,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 enum class ResultatSignature {
   Signee,
@@ -47,4 +47,4 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
 // one, its type letter becomes "E". True when secured.
 bool SecuriserFactureStockee(ContexteApplication& ctx, BaseStockage base, qint32 numero);
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

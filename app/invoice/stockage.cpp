@@ -6,7 +6,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 using data::BasesDonnees;
@@ -338,4 +338,4 @@ qint32 Stockage::DupliquerStockage(qint32 code, bool nonSignes, bool signes) {
   return nouveau;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -21,7 +21,7 @@ namespace velorand {
 class Dialogues;
 }
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 enum class BaseStockage { Stockage, Brouillon };
 
@@ -155,4 +155,4 @@ class Stockage {
   std::function<void(const QString&)> journal_;
 };
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -8,7 +8,7 @@
 #include "invoice/stockage.h"
 #include "tla/retour_visite.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 void BrancherStockageTLA() {
   tla::CrochetsRetourVisite& c = tla::CrochetsRetour();
@@ -27,4 +27,4 @@ void BrancherStockageTLA() {
   };
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

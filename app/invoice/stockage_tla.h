@@ -3,8 +3,8 @@
 // the header row of an invoice made on the terminal and the recording of its
 // payments. Given once by the program (and by the tests that run the unload).
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 void BrancherStockageTLA();
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

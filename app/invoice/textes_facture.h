@@ -2,11 +2,11 @@
 
 #include <QString>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 // Title of the invoicing message boxes.
 inline const QString kTitre = QStringLiteral("Velorand");
 // Line break of the texts shown in boxes and written to files.
 inline const QString CRLF = QStringLiteral("\r\n");
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace velorand::listes {
+namespace velorand::lists {
 namespace {
 
 QString Montant(double v) { return MontantListe(v); }
@@ -141,4 +141,4 @@ void ModeleHistorique::Remplacer(QList<QStringList> lignes) {
   endResetModel();
 }
 
-}  // namespace velorand::listes
+}  // namespace velorand::lists

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace velorand::listes {
+namespace velorand::lists {
 
 // "Date", "Payeur", "Mt du", "Mt Payé", "Mt Tot.", "Fse".
 QStringList EntetesHistorique();
@@ -42,4 +42,4 @@ class ModeleHistorique : public QAbstractTableModel {
   QList<QStringList> lignes_;
 };
 
-}  // namespace velorand::listes
+}  // namespace velorand::lists

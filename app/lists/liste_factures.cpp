@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QSqlQuery>
 
-namespace velorand::listes {
+namespace velorand::lists {
 namespace {
 
 using transmission::NombreDebut;
@@ -372,7 +372,7 @@ QString CelluleListe(const LigneFacture& l, GenreListe genre, int colonne) {
     case 2: return l.nomps + u' ' + l.prenomps;
     case 3: return l.nom.trimmed() + u' ' + l.prenom;
     case 4: {
-      const int cle = dossiers::CleNIRTexte(l.nir);
+      const int cle = records::CleNIRTexte(l.nir);
       return cle >= 0 ? l.nir + QString::number(cle) : l.nir;
     }
     case 5: return Date(l);
@@ -428,4 +428,4 @@ bool EnregistrerMotifAbsence(data::BasesDonnees& bases, qint32 code, const QStri
   return true;
 }
 
-}  // namespace velorand::listes
+}  // namespace velorand::lists

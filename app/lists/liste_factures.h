@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace velorand::listes {
+namespace velorand::lists {
 
 // What the filter frame holds when the list is loaded.
 struct FiltresFactures {
@@ -124,4 +124,4 @@ QString MotifRetenu(const QString& texteCombo);
 // differs from the stored one; true when it was written.
 bool EnregistrerMotifAbsence(data::BasesDonnees& bases, qint32 code, const QString& motif);
 
-}  // namespace velorand::listes
+}  // namespace velorand::lists

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace velorand::listes {
+namespace velorand::lists {
 namespace {
 
 constexpr int kColonneSel = ColonnesListe - 1;
@@ -138,4 +138,4 @@ void ModeleFactures::MarquesChangees(int premiere, int derniere) {
   if (premiere <= derniere) emit dataChanged(index(premiere, kColonneSel), index(derniere, kColonneSel), {Qt::DisplayRole});
 }
 
-}  // namespace velorand::listes
+}  // namespace velorand::lists

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace velorand::listes {
+namespace velorand::lists {
 
 // The lists' column captions.
 QStringList EntetesListe(GenreListe genre);
@@ -60,4 +60,4 @@ class ModeleFactures : public QAbstractTableModel {
   QTimer liberation_;
 };
 
-}  // namespace velorand::listes
+}  // namespace velorand::lists

@@ -227,7 +227,7 @@ class Passe {
       c.code = q.value(0).toLongLong();
       c.lot = q.value(1).toLongLong();
       // By place: a record built per row costs more than the row itself.
-      facturation::DrapeauxFacture d;
+      invoice::DrapeauxFacture d;
       d.annulee = q.value(2).toInt() != 0;
       d.signee = q.value(3).toInt() != 0;
       d.transmise = q.value(4).toInt() != 0;
@@ -458,11 +458,11 @@ const std::array<Etapes, NombreElementsPurge>& EtapesDesElements() {
 
 }  // namespace
 
-RaisonGarde RaisonDeGarder(const facturation::DrapeauxFacture& d, bool lotTrouve,
+RaisonGarde RaisonDeGarder(const invoice::DrapeauxFacture& d, bool lotTrouve,
                            std::optional<transmission::EtatDuLot> etatLot, bool paiementAttendu) {
-  using facturation::EtatFacture;
+  using invoice::EtatFacture;
   using transmission::EtatDuLot;
-  const EtatFacture e = facturation::EtatDe(d);
+  const EtatFacture e = invoice::EtatDe(d);
   if (e == EtatFacture::Refusee || e == EtatFacture::ATraiterMain) return RaisonGarde::RejeteeNonTraitee;
   const bool lotAcquitte = lotTrouve && (etatLot == EtatDuLot::Acquitte || etatLot == EtatDuLot::TraiteMain);
   if ((lotTrouve && !lotAcquitte) || (e == EtatFacture::Transmise && !lotAcquitte)) return RaisonGarde::LotNonAcquitte;

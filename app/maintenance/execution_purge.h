@@ -28,12 +28,12 @@ namespace velorand::maintenance {
 // is not settled. The first that holds, in this order.
 enum class RaisonGarde { Aucune, RejeteeNonTraitee, LotNonAcquitte, SigneeNonEnvoyee, PaiementAttendu };
 
-// The invoice's state (facturation::EtatDe) and its lot's: refused or to be
+// The invoice's state (invoice::EtatDe) and its lot's: refused or to be
 // processed by hand; in a lot neither acknowledged nor processed by hand, or
 // sent without such a lot; signed and never sent; else a payment still
 // expected from a paying body (a row of it with typetierspayant set).
 // `lotTrouve`: its SDES_NO_LOT names a lot row, whose ENV_ETAT gives `etatLot`.
-RaisonGarde RaisonDeGarder(const facturation::DrapeauxFacture& d, bool lotTrouve,
+RaisonGarde RaisonDeGarder(const invoice::DrapeauxFacture& d, bool lotTrouve,
                            std::optional<transmission::EtatDuLot> etatLot, bool paiementAttendu);
 // The reason as the purge report shows it.
 QString TexteRaisonGarde(RaisonGarde r);

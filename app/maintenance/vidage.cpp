@@ -21,7 +21,7 @@ namespace velorand::maintenance {
 
 namespace {
 
-using actes::FormaterGroupeTexte;
+using acts::FormaterGroupeTexte;
 
 const QString kNl = QStringLiteral("\r\n");
 
@@ -125,7 +125,7 @@ void EnteteFacture(Vidage& v, const facture& f) {
   {
     const QList<qint32> nofse(f.ident.nofse.begin(), f.ident.nofse.end());
     qint32 fin = 0;
-    v.membre(2, "nofse()", actes::TableauEntiersEnTexte(nofse, 1, fin));
+    v.membre(2, "nofse()", acts::TableauEntiersEnTexte(nofse, 1, fin));
   }
   v.ligne(2, QStringLiteral("couvfse() {couverturefse}"));
   for (int i = 1; i <= 10; ++i) {
@@ -267,7 +267,7 @@ void Emplacement(Vidage& v, int n, const prestation_facturee& p) {
   {
     const QList<bool> forcees(p.donneeforcee.begin(), p.donneeforcee.end());
     qint32 fin = 0;
-    v.membre(2, "donneeforcee(1->5)", actes::TableauBooleensEnTexte(forcees, 1, fin));
+    v.membre(2, "donneeforcee(1->5)", acts::TableauBooleensEnTexte(forcees, 1, fin));
   }
   v.membre(2, "mtm", Double(p.mtm));
 }
@@ -335,7 +335,7 @@ QString TexteVidage(const ContexteApplication& ctx) {
   for (int n = 0; n <= DerniereLigne; ++n)
     if (!ctx.feuille.saisiefse[n].prestasaisie.isEmpty()) Ligne(v, n, ctx.feuille.saisiefse[n]);
 
-  const facturation::ContexteConstructeurs& k = ctx.factures.constructeurs;
+  const invoice::ContexteConstructeurs& k = ctx.factures.constructeurs;
   v.vide();
   v.ligne(0, QStringLiteral("corr_prest(2,) {Int}"));
   for (int n = 1; n <= DernierEmplacementLibre; ++n) {
@@ -345,7 +345,7 @@ QString TexteVidage(const ContexteApplication& ctx) {
       v.ligne(1, QStringLiteral("corr_prest(1,%1),corr_prest(2,%1):%2,%3").arg(n).arg(ligne).arg(rang));
   }
 
-  const facturation::Appareil& a = k.apparmt;
+  const invoice::Appareil& a = k.apparmt;
   v.vide();
   v.ligne(0, QStringLiteral("apparmt {appareil}"));
   v.membre(1, "ident", QString::number(a.ident));

@@ -16,11 +16,11 @@ namespace velorand {
 BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, FormulaireCartes& cartes,
                                        LectureCartes& lecture)
     : ctx_(ctx), formsoin_(formsoin) {
-  lectures_ = std::make_unique<facturation::LecturesEnregistrementCartes>(ctx, lecture);
-  entete_ = std::make_unique<facturation::ServicesEnteteContexte>(ctx, cartes);
-  reglement_ = std::make_unique<facturation::ReglementEnregistrementFormsoin>(ctx, formsoin);
-  apres_ = std::make_unique<facturation::ServicesApresEnregistrementBrouillons>(ctx, &formsoin);
-  enregistrement_ = std::make_unique<facturation::EnregistrementFeuille>(formsoin, cartes, *lectures_, *entete_,
+  lectures_ = std::make_unique<invoice::LecturesEnregistrementCartes>(ctx, lecture);
+  entete_ = std::make_unique<invoice::ServicesEnteteContexte>(ctx, cartes);
+  reglement_ = std::make_unique<invoice::ReglementEnregistrementFormsoin>(ctx, formsoin);
+  apres_ = std::make_unique<invoice::ServicesApresEnregistrementBrouillons>(ctx, &formsoin);
+  enregistrement_ = std::make_unique<invoice::EnregistrementFeuille>(formsoin, cartes, *lectures_, *entete_,
                                                                          *reglement_, *apres_);
   formsoin.enregistrement = [e = enregistrement_.get()] { e->enregreg_Click(); };
   // "Enregistrer le règlement seul" with CheckLb2035: the payment to the
@@ -39,12 +39,12 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
   // The complementary tarification over this form's series: the pricing, the
   // check and the complementary mode reach it through AppelerSTSFeuille; the
   // button "Part complémentaire" opens the assistance on the whole invoice.
-  facturation::ServicesAppelSTS sts;
-  sts.formulaire = [&formsoin] { return facturation::LireFormulaireFacture(formsoin.modele()); };
+  invoice::ServicesAppelSTS sts;
+  sts.formulaire = [&formsoin] { return invoice::LireFormulaireFacture(formsoin.modele()); };
   sts.entete = entete_.get();
   sts.calculerRemboursements = [&formsoin] { formsoin.crochets().CalculerRemboursements(); };
   sts.calculerTotauxFeuille = [&formsoin] { formsoin.crochets().CalculerTotauxFeuille(); };
-  facturation::BrancherAppelSTS(ctx, std::move(sts));
+  invoice::BrancherAppelSTS(ctx, std::move(sts));
   formsoin.appelerSTS = [&ctx] {
     qint32 acte = 0;
     AppelerSTSFeuille(true, ctx.complementaires.motifappelSTS, acte, true);
@@ -52,7 +52,7 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
   // (The sheet's printing is wired by the program: printing::BrancherImpressionFeuille.)
   formsoin.montantsComplementairesManuels = [&ctx] { MontrerMtCompManuel(ctx); };
   formsoin.compterFSE = [&ctx, e = entete_.get()] {
-    facturation::CompterFSE(ctx, *e, false);
+    invoice::CompterFSE(ctx, *e, false);
     return static_cast<int>(ctx.factures.constructeurs.nbfse);
   };
 }

@@ -26,19 +26,19 @@ class BranchementFeuille {
                      LectureCartes& lecture);
   ~BranchementFeuille();
 
-  facturation::EnregistrementFeuille& enregistrement() { return *enregistrement_; }
-  facturation::LecturesEnregistrementCartes& lectures() { return *lectures_; }
+  invoice::EnregistrementFeuille& enregistrement() { return *enregistrement_; }
+  invoice::LecturesEnregistrementCartes& lectures() { return *lectures_; }
   // The reload of draft `numero` into the form, for the beneficiary choice's OK.
   void RechargerBrouillon(qint32 numero);
 
  private:
   ContexteApplication& ctx_;
   ControleurFormsoin& formsoin_;
-  std::unique_ptr<facturation::LecturesEnregistrementCartes> lectures_;
-  std::unique_ptr<facturation::ServicesEnteteContexte> entete_;
-  std::unique_ptr<facturation::ReglementEnregistrementFormsoin> reglement_;
-  std::unique_ptr<facturation::ServicesApresEnregistrement> apres_;
-  std::unique_ptr<facturation::EnregistrementFeuille> enregistrement_;
+  std::unique_ptr<invoice::LecturesEnregistrementCartes> lectures_;
+  std::unique_ptr<invoice::ServicesEnteteContexte> entete_;
+  std::unique_ptr<invoice::ReglementEnregistrementFormsoin> reglement_;
+  std::unique_ptr<invoice::ServicesApresEnregistrement> apres_;
+  std::unique_ptr<invoice::EnregistrementFeuille> enregistrement_;
 };
 
 }  // namespace velorand

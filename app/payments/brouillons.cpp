@@ -8,7 +8,7 @@
 
 namespace velorand {
 
-using facturation::BaseStockage;
+using invoice::BaseStockage;
 
 namespace {
 
@@ -50,7 +50,7 @@ int Brouillons::StockerBrouillon(const PatientBrouillon& patient) {
     return 0;
   }
   const facture& fac = f.facfse;
-  facturation::EnteteStockage e;
+  invoice::EnteteStockage e;
   e.datfse = fac.datfse;
   e.nopatient = patient.courant ? patient.identifiant : 0;
   if (patient.courant) {
@@ -94,7 +94,7 @@ int Brouillons::StockerBrouillon(const PatientBrouillon& patient) {
   blocs.push_back(SSVbloc{});
   blocsbrouillon = blocs;
 
-  facturation::Stockage stockage(bases_, ctx_.dialogues);
+  invoice::Stockage stockage(bases_, ctx_.dialogues);
   try {
     data::UniteDeTravail unite(bases_, {QStringLiteral("brouillon")});
     // The earlier draft goes in the same unit as the new one is written.
@@ -112,7 +112,7 @@ int Brouillons::StockerBrouillon(const PatientBrouillon& patient) {
 
 int Brouillons::RecupererBrouillon(qint32 numero) {
   blocsbrouillon.clear();
-  facturation::Stockage stockage(bases_, ctx_.dialogues);
+  invoice::Stockage stockage(bases_, ctx_.dialogues);
   std::vector<SSVbloc> lus;
   if (!stockage.RecupererStockage(BaseStockage::Brouillon, numero, lus)) return 0;
   blocsbrouillon = std::move(lus);

@@ -40,7 +40,7 @@ bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& for
       numero, [&formsoin](int ligne, int rangee) { formsoin.AfficherLigneBrouillon(ligne, rangee); });
 }
 
-namespace facturation {
+namespace invoice {
 
 const ModeleFormulaire* ServicesApresEnregistrementBrouillons::ModeleRecu(ControleurFormsoin* formsoin) {
   return formsoin ? &formsoin->modele() : nullptr;
@@ -58,5 +58,5 @@ void ServicesApresEnregistrementBrouillons::TransfertFSELb2035() {
   if (formsoin_) lb2035::TransfertFSELb2035(ctx_, *formsoin_, 0);
 }
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -22,7 +22,7 @@ int StockerBrouillonFeuille(ContexteApplication& ctx);
 // Draft `numero` reloaded into the form; false when its read failed.
 bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 numero);
 
-namespace facturation {
+namespace invoice {
 
 // The save's services once the invoices are stored, with the draft's
 // deletion offer.
@@ -47,5 +47,5 @@ class ServicesApresEnregistrementBrouillons : public ServicesApresEnregistrement
   ControleurFormsoin* formsoin_;
 };
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -138,7 +138,7 @@ int TauxAMOActeNGAP(ContexteTaux& ctx, ActeNGAP& a) {
 
   a.taux = 0;
   QDate dateDroits;
-  int statut = droits::ChoisirDateDroits(a.dateActe, a.datePrescription, a.dateFeuille, a.categorie, specialite,
+  int statut = rights::ChoisirDateDroits(a.dateActe, a.datePrescription, a.dateFeuille, a.categorie, specialite,
                                          a.pasEnSerie, a.dateDernierActe, dateDroits, a.regime, f.feuilledentaire);
   if (statut < 0) return statut;
   ctx.couverturetaux.clear();

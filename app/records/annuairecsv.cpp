@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 namespace {
 const char* const kCles[kColonnesAnnuaire] = {"col1width", "col2width", "col3width", "col4width",
@@ -161,4 +161,4 @@ void ControleurAnnuaire::cliquerLigne(int ligne) {
     m_.definirTexte(Indice("Labelcor", i), l[static_cast<std::size_t>(i)]);
 }
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

@@ -18,7 +18,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 constexpr int kColonnesAnnuaire = 11;
 constexpr int kLignesAnnuaireMax = 25000;
@@ -89,4 +89,4 @@ class ControleurAnnuaire {
   GrilleAnnuaire grille_;
 };
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 // Title of the message boxes.
 inline const QString kTitre = QStringLiteral("Velorand");
@@ -14,4 +14,4 @@ inline bool estNombre(const QString& t) { return EstNumerique(t); }
 // The number a typed text begins with, blanks dropped and a comma read as the point.
 inline double nombre(const QString& t) { return NombreEnTete(t.trimmed().replace(u' ', QString()).replace(u',', u'.')); }
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

@@ -13,7 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 QString CapitalesEtChiffres(const QString& texte) {
   QString r = texte.toUpper();
@@ -249,4 +249,4 @@ int ControleurFapprad::ToucheDate(int code) {
   return touche;
 }
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

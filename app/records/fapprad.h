@@ -15,7 +15,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 struct SaisieAppareil {
   QString libelle, discipline, modetraitement, identification, Dateinstallation, Puissance, zoneimplantation;
@@ -71,4 +71,4 @@ class ControleurFapprad {
   bool nouvel_ = false;
 };
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

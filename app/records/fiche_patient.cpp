@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 namespace {
 
@@ -468,11 +468,11 @@ void PatientDepuisVitale(ContexteApplication& ctx, const QSqlRecord& r, int& ben
   ctx.cartes.benec = benec;
   ControlerRegimeCaisseCentre(ctx);
   benec = ctx.cartes.benec;
-  droits::RazDonneesFSE(ctx);
+  rights::RazDonneesFSE(ctx);
 }
 
 bool RazComplementairePatient(ContexteApplication& ctx, FormulaireCartes& formulaire, bool dreOuTpcomp) {
-  droits::RazDonneesComplementaire(ctx, formulaire);
+  rights::RazDonneesComplementaire(ctx, formulaire);
   ctx.complementaires.cmu = {};
   EtatFeuille& f = ctx.feuille;
   f.facfse.cc.noamc = QString(10, u' ');
@@ -480,7 +480,7 @@ bool RazComplementairePatient(ContexteApplication& ctx, FormulaireCartes& formul
   ctx.complementaires.contratcourant.numero.clear();
   if (dreOuTpcomp) {
     ctx.dialogues.message(kTitre, N("Les demandes de tiers payant complémentaire sont réinitialisées"));
-    droits::RazDonneesFSE(ctx);
+    rights::RazDonneesFSE(ctx);
   }
   f.facfse.topcmu = false;
   if (!ctx.cartes.vitale.benef.isEmpty()) {
@@ -494,10 +494,10 @@ bool RazComplementairePatient(ContexteApplication& ctx, FormulaireCartes& formul
     b1.champs.clear();
   }
   if (f.facfse.forcageFACAMO.nb > 0 || f.facfse.forcageFACAMC.nb > 0) {
-    droits::RazForcagesAMO(ctx);
-    droits::RazForcagesAMC(ctx);
+    rights::RazForcagesAMO(ctx);
+    rights::RazForcagesAMC(ctx);
   }
   return dreOuTpcomp;
 }
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

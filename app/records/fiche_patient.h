@@ -25,7 +25,7 @@ namespace data {
 class BasesDonnees;
 }
 
-namespace dossiers {
+namespace records {
 
 // The system colour of window text, given to the nine colour columns of a
 // patient created here.
@@ -77,7 +77,7 @@ struct FichePatient {
   std::array<QString, 32> text;  // Text(0) to Text(31)
   QString text3, text4, text5, text6, text10, aiguillageSTS;
   int check1 = 0, check2 = 0;    // 0 unticked, 1 ticked, 2 greyed
-  QList<droits::EntreeExoneration> combo1;
+  QList<rights::EntreeExoneration> combo1;
   int combo1Index = -1;
   bool operator==(const FichePatient&) const = default;
 };
@@ -108,5 +108,5 @@ void PatientDepuisVitale(ContexteApplication& ctx, const QSqlRecord& r, int& ben
 // unticks them on true: the user was told).
 bool RazComplementairePatient(ContexteApplication& ctx, FormulaireCartes& formulaire, bool dreOuTpcomp);
 
-}  // namespace dossiers
+}  // namespace records
 }  // namespace velorand

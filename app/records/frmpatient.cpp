@@ -24,7 +24,7 @@
 #include <cmath>
 #include <memory>
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 namespace {
 
@@ -155,7 +155,7 @@ void ControleurFrmPatient::Rechercher() {
 }
 
 void ControleurFrmPatient::chargerExonerations(const QString& regime) {
-  m_.fiche.combo1 = droits::ListeExonerations(*ctx_.bases, regime);
+  m_.fiche.combo1 = rights::ListeExonerations(*ctx_.bases, regime);
   m_.fiche.combo1Index = -1;
 }
 
@@ -371,12 +371,12 @@ void ControleurFrmPatient::ChangerDiagnostic(int index, const QString& texte) {
     if (!cartes && v_.formsoin)
       cartes = (propres = std::make_unique<FormulaireCartesFormsoin>(ctx_, v_.formsoin->modele())).get();
     if (!cartes) cartes = (propres = std::make_unique<FormulaireCartesDonnees>(ctx_)).get();
-    droits::SourceDroits source{ctx_, *cartes};
+    rights::SourceDroits source{ctx_, *cartes};
     const QDate date = cartes->dateDernierActe();
     QDate dateref = date;
-    d[1] = droits::CodeALDBenef(source, b, benef.codeALD, dateref, date);
+    d[1] = rights::CodeALDBenef(source, b, benef.codeALD, dateref, date);
     dateref = date;
-    d[2] = droits::CodeSituationBenef(source, b, benef.codeSituation, dateref, date);
+    d[2] = rights::CodeSituationBenef(source, b, benef.codeSituation, dateref, date);
   });
 }
 
@@ -450,8 +450,8 @@ void ControleurFrmPatient::Ok() {
     IndicesChampsGroupes4(c);
     c.vitale.assure.champs.clear();
     cartes.cocherFsevalid(false);
-    droits::RazDonneesComplementaire(ctx_, cartes);
-    droits::RazDonneesFSE(ctx_);
+    rights::RazDonneesComplementaire(ctx_, cartes);
+    rights::RazDonneesFSE(ctx_);
   };
   const QString invalide = N("Données patient invalides pour une feuille de soins");
 
@@ -528,16 +528,16 @@ void ControleurFrmPatient::Ok() {
     const QString champs[7] = {a.typeimmat, a.nir, a.cle, a.regime, a.caisse, a.centre, a.codegestion};
     for (int k = 0; k < 7; ++k) c.vitale.assure.champs[k] = champs[k];
   }
-  droits::PrepareGroupeAssure101SansCarte(ctx_);
+  rights::PrepareGroupeAssure101SansCarte(ctx_);
   IndicesChampsPeriodes(c.positions);
   // 5.6 The invoicing mode.
   if (f.estCoche(QStringLiteral("mdfse(4)")) && c.benec > 0) {
     fs.crochets().ChargeContexteTLA();
-    droits::SourceDroits source{ctx_, cartes};
+    rights::SourceDroits source{ctx_, cartes};
     const QDate date = cartes.dateDernierActe();
     QDate dateref = date;
     QString code = c.vitale.beneficiaire(c.benec).codeALD;
-    const QString ald = droits::CodeALDBenef(source, c.benec, code, dateref, date).trimmed();
+    const QString ald = rights::CodeALDBenef(source, c.benec, code, dateref, date).trimmed();
     if (ald == QLatin1String("1") || ald == QLatin1String("2") || ald == QLatin1String("3")) {
       const bool aldOui = ctx_.dialogues.message(N("Attention!"), N("Les soins sont-ils en rapport avec l'ALD du patient"),
                                                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
@@ -580,4 +580,4 @@ void ControleurFrmPatient::Ok() {
   m_.ferme = true;
 }
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

@@ -18,7 +18,7 @@ namespace velorand {
 
 class ControleurFormsoin;
 
-namespace dossiers {
+namespace records {
 
 struct BoutonPatient {
   bool actif = true;
@@ -135,5 +135,5 @@ class ControleurFrmPatient {
   bool moinsPave_ = false;
 };
 
-}  // namespace dossiers
+}  // namespace records
 }  // namespace velorand

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <QSqlRecord>
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 namespace {
 
@@ -600,4 +600,4 @@ void ControleurFrmps::supprimerRemplacant() {
   chargeliste2();
 }
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

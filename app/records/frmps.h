@@ -16,7 +16,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 // What the practitioner form holds for a save.
 struct SaisiePraticien {
@@ -109,4 +109,4 @@ class ControleurFrmps {
   bool nouveau_ = false;
 };
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

@@ -35,7 +35,7 @@ struct Aires {
   std::unique_ptr<FeuilleSoins> feuille;
   std::unique_ptr<ImportXml> xml;
   // The CCAM reference windows and the express act-creation forms.
-  std::unique_ptr<velorand::actes::FenetresActes> fenetresActes;
+  std::unique_ptr<velorand::acts::FenetresActes> fenetresActes;
   // Made by the main window once it stands, from what it gives them, unless given
   // made: the transmission, the purge, the windows of the reference-table
   // commands (editor, reference update, rule windows).

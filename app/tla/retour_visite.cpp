@@ -214,9 +214,9 @@ void EcrireBeneficiaire(ContexteApplication& ctx, int b, const QList<SSVbloc>& c
   // over the stored member number.
   if (remplissage.dispositionvitale != 2) {
     FormulaireCartesDonnees formulaire(ctx);
-    droits::SourceDroits source{ctx, formulaire};
+    rights::SourceDroits source{ctx, formulaire};
     const QDate date = formulaire.dateDernierActe().isValid() ? formulaire.dateDernierActe() : QDate::currentDate();
-    remplissage.droitsComplementaires = droits::DroitsComplementairesOuverts(source, b, QString(), date);
+    remplissage.droitsComplementaires = rights::DroitsComplementairesOuverts(source, b, QString(), date);
   }
   bd.enTransaction(
       [&] {

@@ -18,7 +18,7 @@ bool EnvoiInterrompu(const QVariant& etat, const QVariant& debutEnvoiSujet) {
 
 const std::vector<MouvementLot>& MouvementsLot() {
   using E = EtatDuLot;
-  using F = facturation::EtatFacture;
+  using F = invoice::EtatFacture;
   constexpr int Aucun = -1;
   static const std::vector<MouvementLot> table{
       // Lot building: a new lot of signed invoices.
@@ -73,19 +73,19 @@ bool PassageLotPermis(Acteur acteur, std::optional<EtatDuLot> de, EtatDuLot vers
   return false;
 }
 
-std::optional<facturation::EtatFacture> EtatFacturesApres(Acteur acteur, EtatDuLot vers, bool accepte) {
+std::optional<invoice::EtatFacture> EtatFacturesApres(Acteur acteur, EtatDuLot vers, bool accepte) {
   for (const MouvementLot& m : MouvementsLot())
     if (m.acteur == acteur && m.vers == vers && (!m.accepte || *m.accepte == accepte)) return m.factures;
   return std::nullopt;
 }
 
-bool FactureMettableEnLot(const facturation::DrapeauxFacture& d, const QString& typefse, const QVariant& nolot) {
+bool FactureMettableEnLot(const invoice::DrapeauxFacture& d, const QString& typefse, const QVariant& nolot) {
   const bool type = typefse == QLatin1String("E") || typefse == QLatin1String("I") ||
                     typefse == QLatin1String("S") || typefse == QLatin1String("G");
   return type && d.signee && !d.annulee && nolot.toInt() == 0;
 }
 
-CasFacture CasDe(const facturation::DrapeauxFacture& d) {
+CasFacture CasDe(const invoice::DrapeauxFacture& d) {
   if (d.annulee) {
     if (d.traiteman) return CasFacture::ImprimerTraitee;
     return d.atraiterman ? CasFacture::TraitementManuel : CasFacture::Restaurer;
@@ -93,7 +93,7 @@ CasFacture CasDe(const facturation::DrapeauxFacture& d) {
   return d.signee ? CasFacture::Annuler : CasFacture::Supprimer;
 }
 
-bool RefuseeAMarquer(const facturation::DrapeauxFacture& d, int etatLot) {
+bool RefuseeAMarquer(const invoice::DrapeauxFacture& d, int etatLot) {
   return etatLot == static_cast<int>(EtatDuLot::Acquitte) && d.arl && !d.annulee && !d.acceptee && !d.atraiterman &&
          !d.traiteman;
 }
@@ -117,7 +117,7 @@ const MouvementFacture& MouvementDe(CasFacture cas) {
   return MouvementsFacture().back();
 }
 
-facturation::DrapeauxFacture DrapeauxApres(CasFacture cas, facturation::DrapeauxFacture d) {
+invoice::DrapeauxFacture DrapeauxApres(CasFacture cas, invoice::DrapeauxFacture d) {
   const MouvementFacture& m = MouvementDe(cas);
   if (m.annulee) d.annulee = *m.annulee;
   if (m.atraiterman) d.atraiterman = *m.atraiterman;

@@ -51,25 +51,25 @@ enum class Acteur {
 };
 
 // One table of the lot moves and of the state each move gives the lot's
-// invoices (facturation::EtatDe of their flags), so that the lot and invoice
+// invoices (invoice::EtatDe of their flags), so that the lot and invoice
 // states move together in one place.
 struct MouvementLot {
   Acteur acteur;
   std::vector<int> de;  // states a lot may leave (-1: no lot yet; empty: any state)
   EtatDuLot vers;
   std::optional<bool> accepte;  // for an acknowledgement: accepted or refused
-  std::optional<facturation::EtatFacture> factures;  // the invoices' state after; nullopt: unchanged
+  std::optional<invoice::EtatFacture> factures;  // the invoices' state after; nullopt: unchanged
 };
 const std::vector<MouvementLot>& MouvementsLot();
 
 // True when `acteur` may move a lot from `de` (nullopt: no lot yet) to `vers`.
 bool PassageLotPermis(Acteur acteur, std::optional<EtatDuLot> de, EtatDuLot vers);
 // The state the lot's invoices take with that move (nullopt: they keep theirs).
-std::optional<facturation::EtatFacture> EtatFacturesApres(Acteur acteur, EtatDuLot vers, bool accepte = true);
+std::optional<invoice::EtatFacture> EtatFacturesApres(Acteur acteur, EtatDuLot vers, bool accepte = true);
 
 // An invoice may be put into a new lot: signed, not cancelled, of type E, I,
 // S or G, in no lot. SDES_NO_LOT Null counts as no lot.
-bool FactureMettableEnLot(const facturation::DrapeauxFacture& d, const QString& typefse, const QVariant& nolot);
+bool FactureMettableEnLot(const invoice::DrapeauxFacture& d, const QString& typefse, const QVariant& nolot);
 
 // The one command of the preparation window on a stored invoice (bDelete,
 // bTLA8): what it does follows from the invoice's flags.
@@ -80,12 +80,12 @@ enum class CasFacture {
   Annuler,           // signed
   Supprimer          // not signed
 };
-CasFacture CasDe(const facturation::DrapeauxFacture& d);
+CasFacture CasDe(const invoice::DrapeauxFacture& d);
 
 // A refused invoice of an acknowledged lot (state 4) with none of the
 // cancelled, accepted and hand-processing flags: the command first marks it
 // cancelled and to process by hand.
-bool RefuseeAMarquer(const facturation::DrapeauxFacture& d, int etatLot);
+bool RefuseeAMarquer(const invoice::DrapeauxFacture& d, int etatLot);
 
 // One move of the command, in the same table as the lot moves: the case it
 // starts from, the caption the command shows there, the flags the invoice
@@ -101,6 +101,6 @@ struct MouvementFacture {
 const std::vector<MouvementFacture>& MouvementsFacture();
 const MouvementFacture& MouvementDe(CasFacture cas);
 // The flags after the move of `cas` (a deleted invoice keeps the ones given).
-facturation::DrapeauxFacture DrapeauxApres(CasFacture cas, facturation::DrapeauxFacture d);
+invoice::DrapeauxFacture DrapeauxApres(CasFacture cas, invoice::DrapeauxFacture d);
 
 }  // namespace velorand::transmission

@@ -266,7 +266,7 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
               .arg(marques),
           valeurs);
       while (q.next()) {
-        facturation::DrapeauxFacture d;
+        invoice::DrapeauxFacture d;
         d.signee = q.value(5).toInt() != 0;
         d.annulee = q.value(7).toInt() != 0;
         if (!FactureMettableEnLot(d, q.value(3).toString(), q.value(4))) continue;

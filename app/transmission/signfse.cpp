@@ -56,8 +56,8 @@ bool ProposerSignatureNonSignees(ContexteApplication& ctx) {
   for (qint32 c : codes) {
     bool signee = false;
     try {
-      signee = facturation::SignerFSEStockee(ctx, facturation::BaseStockage::Stockage, c) ==
-               facturation::ResultatSignature::Signee;
+      signee = invoice::SignerFSEStockee(ctx, invoice::BaseStockage::Stockage, c) ==
+               invoice::ResultatSignature::Signee;
     } catch (const Erreur& e) {
       AfficheErreur(ctx, QStringLiteral("Impossible de signer la facture"), e);
     }
@@ -263,10 +263,10 @@ bool ControleurSignFSE::Signer() {
   try {
     if (type == QLatin1String("D") && Drapeau(*r, "SDES_FSE_SIGNEE")) {
       auto securiser = [&](qint32 n, qint64 assoc) {
-        bool ok = facturation::SecuriserFactureStockee(ctx_, facturation::BaseStockage::Stockage, n);
+        bool ok = invoice::SecuriserFactureStockee(ctx_, invoice::BaseStockage::Stockage, n);
         if (ok && assoc != 0)
           if (auto a = enteteDe(assoc); a && Texte(*a, "SDES_TYPE_FSE") == QLatin1String("D") && Drapeau(*a, "SDES_FSE_SIGNEE"))
-            facturation::SecuriserFactureStockee(ctx_, facturation::BaseStockage::Stockage, static_cast<qint32>(assoc));
+            invoice::SecuriserFactureStockee(ctx_, invoice::BaseStockage::Stockage, static_cast<qint32>(assoc));
         return ok;
       };
       signe = securiser(code, associee);
@@ -293,11 +293,11 @@ bool ControleurSignFSE::Signer() {
         }
       }
     } else if (!Drapeau(*r, "SDES_FSE_SIGNEE") && TypePreparable(type)) {
-      signe = facturation::SignerFSEStockee(ctx_, facturation::BaseStockage::Stockage, code) ==
-              facturation::ResultatSignature::Signee;
+      signe = invoice::SignerFSEStockee(ctx_, invoice::BaseStockage::Stockage, code) ==
+              invoice::ResultatSignature::Signee;
       if (signe && associee != 0)
         if (auto a = enteteDe(associee); a && !Drapeau(*a, "SDES_FSE_SIGNEE"))
-          facturation::SignerFSEStockee(ctx_, facturation::BaseStockage::Stockage, static_cast<qint32>(associee));
+          invoice::SignerFSEStockee(ctx_, invoice::BaseStockage::Stockage, static_cast<qint32>(associee));
     }
   } catch (const Erreur& e) {
     AfficheErreur(ctx_, QStringLiteral("Impossible de signer la facture"), e);

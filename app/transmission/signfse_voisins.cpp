@@ -69,7 +69,7 @@ VueAccuseReception TexteAccuseReception(ContexteApplication& ctx, qint32& numero
              << QStringLiteral("Libellé : %1").arg(texte(14));
   }
   f.finish();
-  const facturation::DescriptionFacture description = facturation::TexteFactureStockee(ctx, numero, false);
+  const invoice::DescriptionFacture description = invoice::TexteFactureStockee(ctx, numero, false);
   vue.texte = Lignes(lignes);
   if (!description.vide()) vue.texte += SautLigne() + SautLigne() + description.texte;
   vue.boutonerreurs = description.boutonerreurs;

@@ -22,7 +22,7 @@ const QString Continuer = QStringLiteral("\r\n\r\nEtes-vous sûr de vouloir cont
 
 struct Entete {
   qint32 code = 0;
-  facturation::DrapeauxFacture d;
+  invoice::DrapeauxFacture d;
   qint32 nolot = 0;
   qint64 fseAssociee = 0, dreAssociee = 0, factTLA = 0;
   // The associated FSE when there is one, else the associated DRE.
@@ -35,7 +35,7 @@ std::optional<Entete> LireEntete(data::BasesDonnees& bd, qint64 code) {
   const QSqlRecord r = q.record();
   Entete e;
   e.code = static_cast<qint32>(Entier(r, "SDES_CODE"));
-  e.d = facturation::DrapeauxDe(r);
+  e.d = invoice::DrapeauxDe(r);
   e.nolot = static_cast<qint32>(Entier(r, "SDES_NO_LOT"));
   e.fseAssociee = Entier(r, "SDES_NO_FSE_ASSOCIEE");
   e.dreAssociee = Entier(r, "SDES_NO_DRE_ASSOCIEE");
@@ -210,7 +210,7 @@ IssueSuppression SupprimerFacture(ContexteApplication& ctx, std::optional<qint32
         if (!Confirmer(ctx, QStringLiteral("Vous allez supprimer ") + texte +
                                 QStringLiteral(". Cette feuille ne pourra pas être restaurée. ") + Continuer))
           break;
-        facturation::Stockage stockage(bd, ctx.dialogues, [&ctx](const QString& l) { EcrireJournal(ctx, l); });
+        invoice::Stockage stockage(bd, ctx.dialogues, [&ctx](const QString& l) { EcrireJournal(ctx, l); });
         bd.enTransaction(
             [&] {
               recettes.clear();
@@ -226,9 +226,9 @@ IssueSuppression SupprimerFacture(ContexteApplication& ctx, std::optional<qint32
               if (r.associee() != 0) {
                 SupprimerPaiementsEtActes(ctx, r.associee());
                 recettes << r.associee();
-                if (a) stockage.SupprimerStockage(facturation::BaseStockage::Stockage, a->code);
+                if (a) stockage.SupprimerStockage(invoice::BaseStockage::Stockage, a->code);
               }
-              stockage.SupprimerStockage(facturation::BaseStockage::Stockage, r.code);
+              stockage.SupprimerStockage(invoice::BaseStockage::Stockage, r.code);
             },
             base);
         ecrit = true;

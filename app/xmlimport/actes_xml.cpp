@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 
 namespace {
 
 Montant Centimes(const std::optional<QByteArray>& champ) {
-  return Montant::DepuisCentimes(champ ? std::llround(actes::NombreTete(*champ)) : 0);
+  return Montant::DepuisCentimes(champ ? std::llround(acts::NombreTete(*champ)) : 0);
 }
 
 }  // namespace
@@ -26,31 +26,31 @@ bool AppliquerRegleBaseXML(ContexteApplication& ctx, int d, const QString& conve
   }
   QString numero = l.executantligne.numident.trimmed(), cle = l.executantligne.cleident.trimmed();
   if (numero.isEmpty()) {
-    numero = actes::ChampSituation(ctx, 8);
-    cle = actes::ChampSituation(ctx, 9);
+    numero = acts::ChampSituation(ctx, 8);
+    cle = acts::ChampSituation(ctx, 9);
   }
-  QList<actes::GroupeRegle> zone{
-      {actes::Groupe(3400, {convention, QString::number(ctx.cartes.praticien.caissepraticien)}), true}};
-  const QString jour = actes::DateRegleSRT(date);
+  QList<acts::GroupeRegle> zone{
+      {acts::Groupe(3400, {convention, QString::number(ctx.cartes.praticien.caissepraticien)}), true}};
+  const QString jour = acts::DateRegleSRT(date);
   for (int n = 1; n <= actes.size(); ++n) {
     const prestation_facturee& p = *actes[n - 1];
     const QString rang = QString::number(n);
-    zone.append({actes::Groupe(3420, {rang, jour, QString::number(l.lieuexec), QString(), p.presta, p.activiteCCAM,
+    zone.append({acts::Groupe(3420, {rang, jour, QString::number(l.lieuexec), QString(), p.presta, p.activiteCCAM,
                                       p.phasetraitementCCAM, p.modCCAM.modAMO[1].trimmed(),
                                       p.modCCAM.modAMO[2].trimmed(), p.modCCAM.modAMO[3].trimmed(),
                                       p.modCCAM.modAMO[4].trimmed(), p.associationCCAM.trimmed(),
                                       p.remboursementexceptionnelCCAM.trimmed(), p.supplementchargeCCAM.trimmed(),
                                       numero, cle}),
                  false});
-    zone.append({actes::Groupe(3411, {rang, QString::number(Montant::ArrondiMontant(p.prixunitaire).centimes())}),
+    zone.append({acts::Groupe(3411, {rang, QString::number(Montant::ArrondiMontant(p.prixunitaire).centimes())}),
                  true});
   }
-  const actes::ReponseSRT r = actes::AppliquerRegleSRT(ctx, QStringLiteral("C-Base"), zone);
+  const acts::ReponseSRT r = acts::AppliquerRegleSRT(ctx, QStringLiteral("C-Base"), zone);
   if (r.code != 0) return false;
   // Each base goes to the act its group names.
   for (int j = 0; j < r.groupes.size(); ++j) {
     if (r.type(j) != 3421) continue;
-    const std::optional<qint32> n = actes::EntierSRT(r.champ(j, 0));
+    const std::optional<qint32> n = acts::EntierSRT(r.champ(j, 0));
     if (!n || *n < 1 || *n > actes.size()) continue;
     prestation_facturee& p = *actes[*n - 1];
     if (p.donneeforcee[2]) {
@@ -64,4 +64,4 @@ bool AppliquerRegleBaseXML(ContexteApplication& ctx, int d, const QString& conve
   return true;
 }
 
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

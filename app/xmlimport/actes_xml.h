@@ -8,7 +8,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace importxml {
+namespace xmlimport {
 
 // Rule "C-Base" on every act of entry line d (act n sent as number n, its
 // unit price in cents): each act the rule answers takes its bases (a base
@@ -18,5 +18,5 @@ namespace importxml {
 // shown, the rule's own only kept.
 bool AppliquerRegleBaseXML(ContexteApplication& ctx, int d, const QString& convention, const QDate& date);
 
-}  // namespace importxml
+}  // namespace xmlimport
 }  // namespace velorand

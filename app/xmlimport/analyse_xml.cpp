@@ -14,7 +14,7 @@
 #include <limits>
 #include <variant>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 
 namespace {
 
@@ -448,4 +448,4 @@ void AnalyserFichierXML(ContexteApplication& ctx, const QByteArray& fichier) {
   for (const QString& remarque : r.remarques) EcrireJournal(ctx, remarque);
 }
 
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

@@ -20,7 +20,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace importxml {
+namespace xmlimport {
 
 // The entries of the care sheet's supporting-document list (Combonpj):
 // "Aucune", "AttCMU,BS", "Carte assuré", "Carte Vitale".
@@ -64,5 +64,5 @@ std::optional<double> NombreRegional(const QString& texte);
 // Leading and trailing spaces removed (only spaces: not tabs nor line ends).
 QString SansEspacesAutour(const QString& texte);
 
-}  // namespace importxml
+}  // namespace xmlimport
 }  // namespace velorand

@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 
 namespace {
 
@@ -125,7 +125,7 @@ void CopierIdentiteCarteXML(const ContexteApplication& ctx, FormulaireCartes& fo
 
 void ChoisirBeneficiaireXML(ContexteApplication& ctx, LectureCarteXML& l) {
   EtatCartes& c = ctx.cartes;
-  droits::RazDonneesFSE(ctx);
+  rights::RazDonneesFSE(ctx);
   c.benec = 0;
   c.vitalelue = false;
   cards::ReglesDecodage regles;
@@ -134,7 +134,7 @@ void ChoisirBeneficiaireXML(ContexteApplication& ctx, LectureCarteXML& l) {
   // A decode that stops (not the assured group, an unknown group) has said why; nothing is chosen.
   if (!cards::DecodeDonneesVitale(ctx.orvosv32, ctx.dialogues, c.positions.dispositionvitale, c.vitale, regles))
     return;
-  if (c.positions.dispositionvitale == 1 && !c.lecteurV140) droits::PrepareGroupeAssure101(ctx);
+  if (c.positions.dispositionvitale == 1 && !c.lecteurV140) rights::PrepareGroupeAssure101(ctx);
   const int n = static_cast<int>(c.vitale.benef.size());
   const int rang = ctx.importxml.donnees.BENEFRANGSV;
   if (rang >= 1 && rang <= n) {
@@ -179,7 +179,7 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
     s.lecturevitaleencours = true;
     QString libelle;
     const lignesaisie& premiere = ctx.feuille.saisiefse[0];
-    const QDate reference = droits::DateReferenceDroits(
+    const QDate reference = rights::DateReferenceDroits(
         c.praticien.categoriepraticien, SpecialiteSituationCourante(c.cps), l.formulaire.dateDernierActe(),
         ctx.feuille.facfse.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);
     code = ctx.orvosv32.ORVOSV_LireDroitsVitale(c.ressourcecps, c.ressourcevitale, c.codeporteur,
@@ -233,4 +233,4 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
   s.scrutationvitale = false;
 }
 
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

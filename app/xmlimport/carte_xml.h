@@ -15,7 +15,7 @@ class LecteurVitale;
 class FenetresVitale;
 }  // namespace vitale
 
-namespace importxml {
+namespace xmlimport {
 
 // What the card steps work with: the reading (return codes, opposition,
 // forgetting the card, applying a beneficiary), the sheet's boxes and the
@@ -41,5 +41,5 @@ void CopierIdentiteCarteXML(const ContexteApplication& ctx, FormulaireCartes& fo
 // True when card beneficiary n agrees with every BENEF value the file gives.
 bool BeneficiaireCorrespondXML(const ContexteApplication& ctx, int n);
 
-}  // namespace importxml
+}  // namespace xmlimport
 }  // namespace velorand

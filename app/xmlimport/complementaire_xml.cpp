@@ -14,7 +14,7 @@
 
 #include <optional>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 
 namespace {
 
@@ -41,7 +41,7 @@ void Poser(QStringList& e, int pos, const QString& v) {
 
 }  // namespace
 
-void ComplementaireCarteXML(droits::SourceDroits& s, int n, const QString& contrat, const QDate& date) {
+void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contrat, const QDate& date) {
   ContexteApplication& ctx = s.ctx;
   DonneesXML& x = ctx.importxml.donnees;
   if (n < 1 || n > ctx.cartes.vitale.benef.size()) return;
@@ -55,7 +55,7 @@ void ComplementaireCarteXML(droits::SourceDroits& s, int n, const QString& contr
   if (contrat.size() > 8 || ctx.feuille.facfse.cc.modegestion == 2) {
     ben.perdmut.clear();
     ben.mutuelles.clear();
-    int e = droits::IndicePeriodeComplementaire(s, n, QString(), parcours::DateDernierActe(ctx));
+    int e = rights::IndicePeriodeComplementaire(s, n, QString(), parcours::DateDernierActe(ctx));
     if (ben.donneescomp.isEmpty()) {
       ben.donneescomp.append(QStringList(12));
       e = 1;
@@ -64,7 +64,7 @@ void ComplementaireCarteXML(droits::SourceDroits& s, int n, const QString& contr
     }
     if (x.IDFSETRAITEMENTCOMP.isEmpty()) x.IDFSETRAITEMENTCOMP = QStringLiteral("00");
     QStringList& r = ben.donneescomp[e - 1];
-    Poser(r, p.posamcnumb2, droits::SansBlancsFinaux(contrat).toUpper());
+    Poser(r, p.posamcnumb2, rights::SansBlancsFinaux(contrat).toUpper());
     Poser(r, p.posamcnumedi, QString());
     Poser(r, p.posamcnumadherent, x.IDFSEADHCOMP.toUpper());
     Poser(r, p.posamcindictrt, Chiffres(x.IDFSETRAITEMENTCOMP, 2));
@@ -100,7 +100,7 @@ void ComplementaireCarteXML(droits::SourceDroits& s, int n, const QString& contr
   // The card's own periods: the number of the mutuelle of the period
   // covering the sheet's date; a period that is not dated (an empty date
   // included) ends the search, changing nothing.
-  const int k = droits::IndicePeriodeComplementaire(s, n, QString(), date);
+  const int k = rights::IndicePeriodeComplementaire(s, n, QString(), date);
   if (k >= 1 && k <= ben.mutuelles.size()) Poser(ben.mutuelles[k - 1], p.posmutnumero, contrat);
 }
 
@@ -108,7 +108,7 @@ QDate DateDroitsXML(ContexteApplication& ctx) {
   const facture& fac = ctx.feuille.facfse;
   const QDate dernier = parcours::DateDernierActe(ctx);
   QDate sortie = dernier;
-  if (droits::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, ctx.cartes.praticien.categoriepraticien,
+  if (rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, ctx.cartes.praticien.categoriepraticien,
                                 SpecialiteSituationCourante(ctx.cartes.cps), !ctx.importxml.donnees.IDFSEACTSERIE,
                                 dernier, sortie, ctx.cartes.vitale.assure.regime,
                                 ctx.feuille.presenceactedentaire) == 1 &&
@@ -117,7 +117,7 @@ QDate DateDroitsXML(ContexteApplication& ctx) {
   return dernier;
 }
 
-void RemplirComplementaireXML(droits::SourceDroits& s, const QDate& dateDroits) {
+void RemplirComplementaireXML(rights::SourceDroits& s, const QDate& dateDroits) {
   ContexteApplication& ctx = s.ctx;
   DonneesXML& x = ctx.importxml.donnees;
   complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
@@ -125,7 +125,7 @@ void RemplirComplementaireXML(droits::SourceDroits& s, const QDate& dateDroits) 
   qint32& numeroconvention = ctx.complementaires.numeroconvention;
   numeroconvention = 0;
   // The sheet's contract is the file's: the complementary mode and the limits read it.
-  ctx.complementaires.contratcourant.numero = droits::SansBlancsFinaux(x.IDFSECONTRATCOMP);
+  ctx.complementaires.contratcourant.numero = rights::SansBlancsFinaux(x.IDFSECONTRATCOMP);
   cc.aiguillage = Fixe(x.IDFSECODESTS, 1);
   cc.contrat = Fixe(x.IDFSECONTRATCOMP, 10);
   cc.domaine = Fixe(x.IDFSEDOMAINECOMP, 20);
@@ -147,7 +147,7 @@ void RemplirComplementaireXML(droits::SourceDroits& s, const QDate& dateDroits) 
   cc.typeservice = vide.typeservice;
 
   const complementaires::ContratTrouve trouve =
-      droits::ChargerContratBeneficiaire(s, ctx.cartes.benec, dateDroits, x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
+      rights::ChargerContratBeneficiaire(s, ctx.cartes.benec, dateDroits, x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
   // A number the lookup left without answering found is no convention.
   numeroconvention = trouve.trouve ? trouve.numeroconvention : 0;
   if (numeroconvention < 1) return;
@@ -197,4 +197,4 @@ void RemplirComplementaireXML(droits::SourceDroits& s, const QDate& dateDroits) 
   cc.typeconvention = Fixe(ligne.typeconvention, 2);
 }
 
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

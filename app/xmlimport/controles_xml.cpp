@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 
 namespace {
 
@@ -32,7 +32,7 @@ void SignalerAnomalieXML(ContexteApplication& ctx, const QString& texte) {
   ctx.dialogues.message(kTitreImportXml, texte);
 }
 
-int ControlerSituationSansVitale(ContexteApplication& ctx, droits::FormulaireDroits& cases) {
+int ControlerSituationSansVitale(ContexteApplication& ctx, rights::FormulaireDroits& cases) {
   const DonneesXML& x = ctx.importxml.donnees;
   QString& situation = ctx.importxml.situationsansvitale;
   if (!x.IDFSESITUATIONSSVITALE.isEmpty()) {
@@ -106,4 +106,4 @@ int ControlerIdentFSEXML(ContexteApplication& ctx) {
   return 0;
 }
 
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

@@ -9,17 +9,17 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace droits {
+namespace rights {
 class FormulaireDroits;
 }
 
-namespace importxml {
+namespace xmlimport {
 
 // Forced mode 2: fixes ctx.importxml.situationsansvitale from the file's
 // situation, else from its coverage label (table libellevitale), and the
 // supporting document "Carte Vitale" unless the CMU attestation was shown.
 // 0 accepted; -1 refused, a box said why.
-int ControlerSituationSansVitale(ContexteApplication& ctx, droits::FormulaireDroits& cases);
+int ControlerSituationSansVitale(ContexteApplication& ctx, rights::FormulaireDroits& cases);
 
 // The file's complementary, situation, care-pathway values and act dates:
 // each doubt is logged and shown; -1 only for an act date that is no date.
@@ -29,5 +29,5 @@ int ControlerIdentFSEXML(ContexteApplication& ctx);
 // The event log, then a box with the program's title.
 void SignalerAnomalieXML(ContexteApplication& ctx, const QString& texte);
 
-}  // namespace importxml
+}  // namespace xmlimport
 }  // namespace velorand

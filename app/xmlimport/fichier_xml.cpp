@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 
 namespace {
 
@@ -317,4 +317,4 @@ int DetecterFichierXML(ContexteApplication& ctx, SuiviFichierXML& suivi, qint64 
   return Traiter(ctx, suivi, encours, cheminxml, {});
 }
 
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

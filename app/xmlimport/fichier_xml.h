@@ -17,7 +17,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace importxml {
+namespace xmlimport {
 
 // Above this size a file is refused unread: a care sheet is a few kilobytes.
 inline constexpr qint64 TailleMaxFichierXML = 4 * 1024 * 1024;
@@ -59,5 +59,5 @@ QString DossierXML(const ContexteApplication& ctx, const QString& sousDossier);
 // maintenantMs: a monotonic clock in milliseconds (the stability wait).
 int DetecterFichierXML(ContexteApplication& ctx, SuiviFichierXML& suivi, qint64 maintenantMs);
 
-}  // namespace importxml
+}  // namespace xmlimport
 }  // namespace velorand

@@ -9,7 +9,7 @@
 
 namespace velorand {
 
-namespace importxml {
+namespace xmlimport {
 
 QString LireFichierXMLParametre(const QString& fichierIni) {
   return LireTexte(fichierIni, "trfse", "fichierxml", QStringLiteral("c:\\Velorand\\trfse.xml")).left(255);
@@ -23,7 +23,7 @@ void RemplirOptionsFeuilleXML(const DonneesXML& x, EtatOptionsFeuille& options) 
 }
 
 ImportXmlVelorand::ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire,
-                                     droits::FormulaireDroits& cases, vitale::LecteurVitale& lecteur,
+                                     rights::FormulaireDroits& cases, vitale::LecteurVitale& lecteur,
                                      vitale::FenetresVitale& fenetres, EtatOptionsFeuille* options,
                                      ControleurFormsoin* feuille)
     : ctx_(ctx), cases_(cases), lecture_{lecteur, formulaire, fenetres}, options_(options), feuille_(feuille) {}
@@ -40,7 +40,7 @@ void ImportXmlVelorand::InitFichierXML(QTimer& minuterie) {
 
 int ImportXmlVelorand::DetecterFichierXML() {
   if (!horloge_.isValid()) horloge_.start();
-  return importxml::DetecterFichierXML(ctx_, suivi_, horloge_.elapsed());
+  return xmlimport::DetecterFichierXML(ctx_, suivi_, horloge_.elapsed());
 }
 
 const DonneesImportXml& ImportXmlVelorand::donneesImportXml() const {
@@ -49,33 +49,33 @@ const DonneesImportXml& ImportXmlVelorand::donneesImportXml() const {
   return vue_;
 }
 
-int ImportXmlVelorand::ControlerPatientXML() { return importxml::ControlerPatientXML(ctx_); }
-void ImportXmlVelorand::CreerPatientXML() { importxml::CreerPatientXML(ctx_); }
+int ImportXmlVelorand::ControlerPatientXML() { return xmlimport::ControlerPatientXML(ctx_); }
+void ImportXmlVelorand::CreerPatientXML() { xmlimport::CreerPatientXML(ctx_); }
 // The sheet's values are the file's before the patient or card step, so that
 // the "Sans Vitale" option that follows finds them; again after the checks,
 // which may route a CMU contract.
 void ImportXmlVelorand::RechercherPatientXML() {
   remplirOptions();
-  importxml::RechercherPatientXML(ctx_, lecture_.formulaire);
+  xmlimport::RechercherPatientXML(ctx_, lecture_.formulaire);
 }
-int ImportXmlVelorand::ControlerSituationSansVitale() { return importxml::ControlerSituationSansVitale(ctx_, cases_); }
+int ImportXmlVelorand::ControlerSituationSansVitale() { return xmlimport::ControlerSituationSansVitale(ctx_, cases_); }
 void ImportXmlVelorand::LireCarteVitaleXML(QTimer& minuterie) {
   remplirOptions();
-  importxml::LireCarteVitaleXML(ctx_, lecture_, minuterie);
+  xmlimport::LireCarteVitaleXML(ctx_, lecture_, minuterie);
   // The cycle copies the card's identity onto the sheet when the first beneficiary was chosen.
   if (ctx_.cartes.benec == 1) CopierIdentiteCarteXML(ctx_, lecture_.formulaire);
 }
 
 int ImportXmlVelorand::ControlerIdentFSEXML() {
-  const int r = importxml::ControlerIdentFSEXML(ctx_);
+  const int r = xmlimport::ControlerIdentFSEXML(ctx_);
   remplirOptions();
   return r;
 }
 
 int ImportXmlVelorand::RemplirFSEXML() {
   if (!feuille_) return -1;
-  return importxml::RemplirFSEXML(ctx_, *feuille_, demanderTexte);
+  return xmlimport::RemplirFSEXML(ctx_, *feuille_, demanderTexte);
 }
 
-}  // namespace importxml
+}  // namespace xmlimport
 }  // namespace velorand

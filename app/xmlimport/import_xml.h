@@ -17,7 +17,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace droits {
+namespace rights {
 class FormulaireDroits;
 }
 
@@ -47,7 +47,7 @@ class ImportXml {
   virtual int RemplirFSEXML() = 0;
 };
 
-namespace importxml {
+namespace xmlimport {
 
 // The import over the care-sheet form and the Vitale reading.
 class ImportXmlVelorand : public ImportXml {
@@ -55,7 +55,7 @@ class ImportXmlVelorand : public ImportXml {
   // options: the care sheet's per-sheet values the file's mode, situation and
   // complementary values go to (null: none); feuille: the care sheet the file
   // fills (null: none, RemplirFSEXML answers -1).
-  ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire, droits::FormulaireDroits& cases,
+  ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire, rights::FormulaireDroits& cases,
                     vitale::LecteurVitale& lecteur, vitale::FenetresVitale& fenetres,
                     EtatOptionsFeuille* options = nullptr, ControleurFormsoin* feuille = nullptr);
   // Reads [trfse] fichierxml, clears importxmlencours and starts the timer.
@@ -80,7 +80,7 @@ class ImportXmlVelorand : public ImportXml {
  private:
   void remplirOptions();
   ContexteApplication& ctx_;
-  droits::FormulaireDroits& cases_;
+  rights::FormulaireDroits& cases_;
   LectureCarteXML lecture_;
   EtatOptionsFeuille* options_;
   ControleurFormsoin* feuille_;
@@ -96,5 +96,5 @@ void RemplirOptionsFeuilleXML(const DonneesXML& x, EtatOptionsFeuille& options);
 // The path of the file to take: main INI [trfse] fichierxml, at most 255 characters.
 QString LireFichierXMLParametre(const QString& fichierIni);
 
-}  // namespace importxml
+}  // namespace xmlimport
 }  // namespace velorand

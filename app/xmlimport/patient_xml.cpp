@@ -18,7 +18,7 @@
 
 #include <cmath>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 
 namespace {
 
@@ -37,8 +37,8 @@ qint32 NombreOuZero(const QString& texte) { return NombreOuNul(texte).toInt(); }
 
 QString DateLunaire(const QString& d) {
   if (const auto date = DateRegionale(d); date && d.size() != 10)
-    return dossiers::DateVersAAAAMMJJ(date->toString(QStringLiteral("dd/MM/yyyy")));
-  return dossiers::DateVersAAAAMMJJ(d);
+    return records::DateVersAAAAMMJJ(date->toString(QStringLiteral("dd/MM/yyyy")));
+  return records::DateVersAAAAMMJJ(d);
 }
 
 QString Plie(const QString& texte) { return MajusculeSansAccent(texte.trimmed()); }
@@ -124,7 +124,7 @@ int ControlerPatientXML(ContexteApplication& ctx) {
   if (*regime == 3 && x.PATIENTASSURECENTRE.size() == 3) x.PATIENTASSURECENTRE += u'0';
   if (x.PATIENTASSURENOM.isEmpty()) return refus(QStringLiteral("Nom du patient obligatoire"));
   const QString& naissance = x.PATIENTBENEFICIAIREDATENAISSANCE;
-  if (!DateRegionale(naissance) && !dossiers::EstDateJJMMAAAA(naissance))
+  if (!DateRegionale(naissance) && !records::EstDateJJMMAAAA(naissance))
     return refus(QStringLiteral("Date de naissance invalide entrez une date sous la forme JJ/MM/AAAA"));
   if (!NombreRegional(x.PATIENTBENEFICIAIRERANGGEM)) return refus(QStringLiteral("Rang gemmellaire non numérique"));
   if (x.PATIENTASSURESECU.size() != 13) return refus(QStringLiteral("Numéro SS invalide"));
@@ -134,7 +134,7 @@ int ControlerPatientXML(ContexteApplication& ctx) {
   const auto cle = NombreRegional(x.PATIENTASSURECLESECU);
   if (!cle) return refus(QStringLiteral("Clé Numéro SS non numérique"));
   int copie = static_cast<int>(std::nearbyint(*cle));
-  if (dossiers::CleNIR(x.PATIENTASSURESECU, copie) != 0) return refus(QStringLiteral("Clé Numéro SS non valide"));
+  if (records::CleNIR(x.PATIENTASSURESECU, copie) != 0) return refus(QStringLiteral("Clé Numéro SS non valide"));
   if (x.PATIENTBENEFICIAIRETYPEIMMAT != u"A" && x.PATIENTBENEFICIAIRETYPEIMMAT != u"B")
     return refus(QStringLiteral("Type immatriculation invalide"));
   const auto qualite = NombreRegional(x.PATIENTBENEFICIAIREQUALITE);
@@ -239,9 +239,9 @@ void RechercherPatientXML(ContexteApplication& ctx, FormulaireCartes& formulaire
   formulaire.definirTexteFeuille(QStringLiteral("r(11)"), prenomLigne);
   c.benec = 1;
   IndicesChampsGroupes4(c);
-  dossiers::PatientDepuisVitale(ctx, ligne, c.benec);
+  records::PatientDepuisVitale(ctx, ligne, c.benec);
   c.vitale.assure.champs.resize(9);
-  droits::PrepareGroupeAssure101SansCarte(ctx);
+  rights::PrepareGroupeAssure101SansCarte(ctx);
 }
 
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

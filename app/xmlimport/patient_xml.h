@@ -8,7 +8,7 @@ namespace velorand {
 struct ContexteApplication;
 class FormulaireCartes;
 
-namespace importxml {
+namespace xmlimport {
 
 // 0 when the PATIENT values can make a patient row, -1 when not (the reason
 // goes to the event log). A régime 3 centre of 3 characters gets its "0".
@@ -24,5 +24,5 @@ void CreerPatientXML(ContexteApplication& ctx);
 // ctx.cartes.benec is 1, else 0.
 void RechercherPatientXML(ContexteApplication& ctx, FormulaireCartes& formulaire);
 
-}  // namespace importxml
+}  // namespace xmlimport
 }  // namespace velorand

@@ -26,7 +26,7 @@
 
 #include <algorithm>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 
 namespace {
 
@@ -139,7 +139,7 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
     prestation_facturee& p = *actes[i];
     const int n = i + 1;
     if (const QString* v = Entree(l.DETAIL, l.nbDETAIL, n)) {
-      if (actes::DET_DecouperListePlus(ctx, specialite, *v)) {
+      if (acts::DET_DecouperListePlus(ctx, specialite, *v)) {
         p.detaildent = *v;
       } else {
         ctx.dialogues.message(kTitreImportXml, QStringLiteral("Prestation Détaillée invalide : ") + *v +
@@ -175,14 +175,14 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
                                p.presta + QStringLiteral(" : seuls les %1 premiers sont pris.").arg(places));
       for (int j = 0; j < places && j < v->size(); ++j) p.modCCAM.modAMO[static_cast<std::size_t>(j + 1)] = v->at(j);
       // An SRT failure is shown; the types not found stay blank.
-      actes::CTRLCCAM_TypesModificateurs(ctx, LireDateSaisie(saisie.datesaisie), p.modCCAM, places);
+      acts::CTRLCCAM_TypesModificateurs(ctx, LireDateSaisie(saisie.datesaisie), p.modCCAM, places);
     }
   }
 
   // The bases of the line's acts once they are complete. A line without a
   // CCAM act asks nothing: the CCAM rule could only refuse its acts.
   if (std::any_of(actes.begin(), actes.end(), [](const prestation_facturee* p) { return p->prestaCCAM; }))
-    AppliquerRegleBaseXML(ctx, d, actes::ConventionSituation(ctx), LireDateSaisie(saisie.datesaisie));
+    AppliquerRegleBaseXML(ctx, d, acts::ConventionSituation(ctx), LireDateSaisie(saisie.datesaisie));
   // A paid amount below the act's base is raised to it, whatever the rule
   // answered and on every line, CCAM or not.
   for (prestation_facturee* p : actes)
@@ -281,9 +281,9 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
 
   b.valeur(QStringLiteral("tpamo"), x.IDFSETPAMO == u"O" ? 1 : 0);
   FormulaireCartesDonnees sansFormulaire(ctx);
-  droits::SourceDroits source{ctx, feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire};
+  rights::SourceDroits source{ctx, feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire};
   if (x.IDFSETPCOMP == u"O") {
-    droits::RazDonneesComplementaire(ctx, source.formulaire);
+    rights::RazDonneesComplementaire(ctx, source.formulaire);
     fac.cc.modegestion = (x.IDFSEDRE || x.IDFSEDRESSFSE) ? 2 : 1;
     ComplementaireCarteXML(source, ctx.cartes.benec, x.IDFSECONTRATCOMP, x.IDFSEDATEFSE.date());
     // The convention at the rights date, as the DRE step looks it up.
@@ -296,7 +296,7 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
 
   if (x.IDFSEDRE) {
     // The lookup keeps its convention number for the sheet.
-    const complementaires::ContratTrouve c = droits::ChargerContratBeneficiaire(
+    const complementaires::ContratTrouve c = rights::ChargerContratBeneficiaire(
         source, ctx.cartes.benec, DateDroitsXML(ctx), x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
     if (c.trouve) b.valeur(QStringLiteral("DRE"), 1);
   }
@@ -327,4 +327,4 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   return 0;
 }
 
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

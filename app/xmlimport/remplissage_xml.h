@@ -15,7 +15,7 @@ namespace velorand {
 struct ContexteApplication;
 class ControleurFormsoin;
 
-namespace importxml {
+namespace xmlimport {
 
 // The input box for an unknown prescriber: (prompt, title) -> the answer (empty: cancelled).
 using DemandeTexte = std::function<QString(const QString& invite, const QString& titre)>;
@@ -29,5 +29,5 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
 // base raised to it, then the night and holiday supplements once.
 void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& ligne);
 
-}  // namespace importxml
+}  // namespace xmlimport
 }  // namespace velorand

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 
 inline const QString kTitreImportXml = QStringLiteral("Velorand");
 
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

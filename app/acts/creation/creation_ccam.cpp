@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 IdentiteActePraticien Identite(const ContexteApplication& ctx, const QString& code, Montant montant) {
@@ -95,4 +95,4 @@ void SupprimerActeCCAMExpress(ContexteApplication& ctx, const QString& code, Mon
   });
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

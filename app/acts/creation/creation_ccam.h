@@ -15,7 +15,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // Four capitals A to Z then three digits.
 bool CodeActeCCAMValide(const QString& code);
@@ -45,4 +45,4 @@ void EnregistrerActeCCAMExpress(ContexteApplication& ctx, const ActeCCAMExpress&
 // The act's row and the personal row at `montant` deleted.
 void SupprimerActeCCAMExpress(ContexteApplication& ctx, const QString& code, Montant montant);
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -12,7 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -364,4 +364,4 @@ void EnregistrerActeNGAP(data::BasesDonnees& b, const SituationCreation& s, cons
   });
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -18,7 +18,7 @@ class BasesDonnees;
 }
 }  // namespace velorand
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // The practitioner situation the price row is keyed by.
 struct SituationCreation {
@@ -94,4 +94,4 @@ struct MarquesCreation {
 void EnregistrerActeNGAP(data::BasesDonnees& b, const SituationCreation& s, const FicheActeNGAP& f,
                          const MarquesCreation& marques, const QDate& aujourdhui);
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -6,7 +6,7 @@
 #include "common/erreur.h"
 #include "data/bases.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 void AjouterActesDistribution(ContexteApplication& ctx, const QList<ActeDistribution>& actes) {
   if (actes.isEmpty()) return;
@@ -40,4 +40,4 @@ void AjouterActesDistribution(ContexteApplication& ctx, const QList<ActeDistribu
   });
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -11,7 +11,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // For each act: its ActesCCAM row added or rewritten (label, price, the
 // regroupement code, possibly empty; an empty price is 0); the personal row of
@@ -20,4 +20,4 @@ namespace velorand::actes {
 // nothing and raises an Erreur naming the act.
 void AjouterActesDistribution(ContexteApplication& ctx, const QList<ActeDistribution>& actes);
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

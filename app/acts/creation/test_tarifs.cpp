@@ -17,7 +17,7 @@
 
 #include <exception>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -223,4 +223,4 @@ void TestSituations(ContexteApplication& ctx, int debut, int fin, const std::fun
   EcrireResultat(ctx, sortie);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -16,7 +16,7 @@ class BasesDonnees;
 }
 }  // namespace velorand
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // The result file of the tests: <workspace>/log/testt.txt.
 QString FichierTestTarifs(const ContexteApplication& ctx);
@@ -31,11 +31,11 @@ void TestActes(ContexteApplication& ctx);
 // -1 when the source has none (the caller's message).
 int RecopierTarifsPersonnels(data::BasesDonnees& b, const QString& de, const QString& vers);
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts
 
 #include <functional>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // The situation codes of a regime in order (none for a regime the test does not know).
 QStringList CodesSituationRegime(int regime);
@@ -56,4 +56,4 @@ QString VerifierTestSituations(const ContexteApplication& ctx, const QString& de
 void TestSituations(ContexteApplication& ctx, int debut, int fin, const std::function<void()>& recalculer,
                     const std::function<void()>& ceder);
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -11,7 +11,7 @@
 #include "common/profil.h"
 #include "pricing/remboursements_feuille.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 bool ControleurDetailCCAM::CTRLCCAM_ActeHorsCabinet() const { return !m_.estCoche(QStringLiteral("Option2")); }
 
@@ -179,4 +179,4 @@ void ControleurDetailCCAM::DETCCAM_ReinitialiserSaisie() {
   DETCCAM_AffichageDetail(1);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -17,7 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 ControleurDetailCCAM::ControleurDetailCCAM(ContexteApplication& ctx, ModeleDetailCCAM& modele,
                                            OuvertureDetail ouverture, std::unique_ptr<FenetresDetail> fenetres)
@@ -400,4 +400,4 @@ void ControleurDetailCCAM::CalendrierDateEP(int rangee, const QString& colonne) 
     m_.definirTexte(nom, d->toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

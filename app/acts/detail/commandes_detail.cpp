@@ -18,7 +18,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -162,4 +162,4 @@ void ControleurDetailCCAM::CliquerFond() {
   DET_CacherListeChoix();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

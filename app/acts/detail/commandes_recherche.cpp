@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -285,4 +285,4 @@ void ListeRechercheCCAM::listrech_SelChange(int ligne, int colonne) {
   resetLigne();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

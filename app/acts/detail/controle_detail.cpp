@@ -22,7 +22,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -486,4 +486,4 @@ bool ControleurDetailCCAM::controlerNGAP(const QDate& date) {
   return true;
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -30,7 +30,7 @@ struct facture;
 struct LigneDetailNGAP;
 }
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // What the care sheet gives the detailed entry when it opens it.
 struct OuvertureDetail {
@@ -393,4 +393,4 @@ class ControleurDetailCCAM {
   QMap<qint32, prestation_facturee> emplacementsAvant_;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

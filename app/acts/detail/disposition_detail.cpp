@@ -9,7 +9,7 @@
 #include "common/contexte.h"
 #include "common/profil.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 QSize ControleurDetailCCAM::Form_Resize(QSize twips) {
   m_.taille = TailleFenetreDetail(twips);
@@ -22,7 +22,7 @@ QSize ControleurDetailCCAM::Form_Resize(QSize twips) {
 
 void ControleurDetailCCAM::DET_AfficherFrames() {
   const bool ngap = ouverture_.gestionNGAP, ccam = ouverture_.gestionCCAM;
-  const CadresDetail r = actes::DET_AfficherFrames(m_.taille, ouverture_.gestionExecutant, ngap, ccam);
+  const CadresDetail r = acts::DET_AfficherFrames(m_.taille, ouverture_.gestionExecutant, ngap, ccam);
   const auto placer = [this](const char* nom, const std::optional<QRectF>& rect, std::optional<bool> visible) {
     const QString n = QString::fromLatin1(nom);
     if (rect) m_.cadres[n] = *rect;
@@ -68,7 +68,7 @@ void ControleurDetailCCAM::AfficherChampsSaisie() {
 }
 
 void ControleurDetailCCAM::NGAP_AfficherScrollbar() {
-  const BarreDefilement b = actes::NGAP_AfficherScrollbar(m_.rangeesNGAP(), static_cast<int>(detail().lignesDetail.size()));
+  const BarreDefilement b = acts::NGAP_AfficherScrollbar(m_.rangeesNGAP(), static_cast<int>(detail().lignesDetail.size()));
   ModeleDetailCCAM::Defilement& d = m_.defilementNGAP;
   d.minimum = b.minimum;
   d.maximum = b.maximum;
@@ -124,4 +124,4 @@ void ControleurDetailCCAM::Form_Unload(const QRect& placeTwips, bool etatNormal)
     }
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

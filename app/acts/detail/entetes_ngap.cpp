@@ -8,7 +8,7 @@
 #include "common/contexte.h"
 #include "rules/parcours/depassements.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -104,4 +104,4 @@ void ControleurDetailCCAM::brancherEntetesNGAP() {
     });
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

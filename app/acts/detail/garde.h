@@ -3,7 +3,7 @@
 // every way out, a failure included: a failed update or display must not
 // leave every later one doing nothing.
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class Garde {
  public:
@@ -17,4 +17,4 @@ class Garde {
   bool avant_;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

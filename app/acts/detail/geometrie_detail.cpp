@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -274,4 +274,4 @@ QRect RectangleRmoAffiche(int rangee) {
   return {rmo.left(), RectangleChamp(QStringLiteral("tauxremb"), rangee).top() + 100, rmo.width(), rmo.height()};
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

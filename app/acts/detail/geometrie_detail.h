@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // One field of a grid row: its column array, place in its frame and hint.
 struct ChampRangee {
@@ -88,4 +88,4 @@ QStringList NGAP_OrdreTabAffichage(QStringList ordre, int rangees);
 // rmo of a displayed row: its top 100 twips under the top of tauxremb.
 QRect RectangleRmoAffiche(int rangee);
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

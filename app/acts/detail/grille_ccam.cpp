@@ -12,7 +12,7 @@
 #include "common/outils_texte.h"
 #include "common/touches_saisie.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -337,4 +337,4 @@ void ControleurDetailCCAM::brancherGrille() {
   }
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -401,4 +401,4 @@ void ControleurDetailCCAM::brancherNGAP() {
   brancherEntetesNGAP();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -18,7 +18,7 @@
 
 #include <QCoreApplication>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -390,4 +390,4 @@ void ListeRechercheCCAM::Command5_Click() {
   RECH_ChargerListeRecherche(a.acte, a.montant, a.activite, a.phase);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -25,7 +25,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class ControleurDetailCCAM;
 class ModeleDetailCCAM;
@@ -169,4 +169,4 @@ class ListeRechercheCCAM {
   QString toucheCtrl_;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

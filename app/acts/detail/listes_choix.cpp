@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -245,4 +245,4 @@ void ControleurDetailCCAM::ChoisirListeChoix(int index) {
   DET_CacherListeChoix();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -17,7 +17,7 @@
 #include "common/profil.h"
 #include "common/touches_saisie.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -331,4 +331,4 @@ void ControleurDetailCCAM::aldClick() {
   TarifierToutNGAP();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -3,7 +3,7 @@
 #include "acts/detail/geometrie_detail.h"
 #include "acts/detail/texte_detail.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 const QStringList& ColonnesCCAM() {
   static const QStringList colonnes{
@@ -136,4 +136,4 @@ void ModeleDetailCCAM::genererRangees(bool ngap, int n) {
     for (const ChampRangee& c : champs) montrer(nom(c, i), true);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // The twenty text columns of a CCAM grid row, in the order of the grid.
 const QStringList& ColonnesCCAM();
@@ -79,4 +79,4 @@ class ModeleDetailCCAM : public ModeleFormulaire {
   int rangeesNGAP_ = 0, creeesNGAP_ = 0;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

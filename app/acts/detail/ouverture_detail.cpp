@@ -13,7 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 bool PreparerOuvertureDetail(ContexteApplication& ctx, int ligne, const std::function<void()>& analyser,
                              const std::function<void()>& recalculer) {
@@ -68,4 +68,4 @@ void ControleurDetailCCAM::EnregistrerInfosPraticienCCAM() {
   CCAM_EnregistrerInfosPraticien(ctx_, infos, false, true);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

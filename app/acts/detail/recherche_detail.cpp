@@ -2,7 +2,7 @@
 // the code box's capitals.
 #include "acts/detail/controleur_detail.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 void ControleurDetailCCAM::RECH_ActualiserSelection(int optccam) {
   static const char* const legendes[] = {"Recherche des actes CCAM [Tous]",
@@ -39,4 +39,4 @@ void ControleurDetailCCAM::brancherRecherche() {
   recherche_->brancher();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

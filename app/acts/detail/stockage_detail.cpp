@@ -12,7 +12,7 @@
 #include "common/erreur.h"
 #include "common/journal.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -203,4 +203,4 @@ bool ControleurDetailCCAM::DET_StockageTravail() {
   return true;
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -4,10 +4,10 @@
 
 #include <QString>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 inline QString L(const char* s) { return QString::fromUtf8(s); }
 
 inline const QString kTitre = QStringLiteral("Velorand");
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -24,7 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -353,4 +353,4 @@ void FenetreDetailCCAM::done(int r) {
   QDialog::done(r);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -22,7 +22,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // A legend label on its colour.
 QLabel* LegendeCCAM(const QString& texte, const QColor& couleur, QWidget* parent);
@@ -95,5 +95,5 @@ class FenetreDetailCCAM : public QDialog {
   QTimer* timer1_;
 };
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

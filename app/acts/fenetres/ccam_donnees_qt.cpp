@@ -24,7 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 FenetreDonneesCCAM::FenetreDonneesCCAM(ContexteApplication& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
   const ContexteFenetresCCAM& c = ctx_.actes.fenetresCCAM;
@@ -247,4 +247,4 @@ void CCAM_AfficherAutresDonnees(ContexteApplication& ctx, const QString& fichier
   f.exec();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

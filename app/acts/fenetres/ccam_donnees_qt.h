@@ -21,7 +21,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 class FenetreDonneesCCAM : public QDialog {
  public:
@@ -72,5 +72,5 @@ class FenetreDonneesCCAM : public QDialog {
 void CCAM_AfficherAutresDonnees(ContexteApplication& ctx, const QString& fichierIni, bool modification,
                                 const QString& caisse, const QDate& date, QWidget* parent = nullptr);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

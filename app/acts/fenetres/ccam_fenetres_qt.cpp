@@ -17,7 +17,7 @@
 
 #include <memory>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -122,4 +122,4 @@ void CCAM_AfficherDetail(ContexteApplication& ctx, const QString& fichierIni, co
   if (f.acteValable()) f.exec();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -13,7 +13,7 @@
 
 class QWidget;
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // The search window CCAMrecherche, modal: the act chosen (an empty `acte`:
 // none). Nothing is shown when the CCAM base does not open.
@@ -29,4 +29,4 @@ void CCAM_AfficherDetail(ContexteApplication& ctx, const QString& fichierIni, co
 // The re-indexing with the progress window CCAMreindex when progression is set.
 bool CCAM_VerifierIndexationFenetre(ContexteApplication& ctx, bool forcer, bool progression, QWidget* parent = nullptr);
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -29,7 +29,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -486,4 +486,4 @@ void FenetreRechercheCCAM::enregistrerPlace() {
   EcrireTexte(ini, "CCAMrecherche", "left", QString::number(x() * kTwips));
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

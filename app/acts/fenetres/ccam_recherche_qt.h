@@ -30,7 +30,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 class FenetreRechercheCCAM : public QDialog {
  public:
@@ -109,5 +109,5 @@ class FenetreRechercheCCAM : public QDialog {
   QHash<qint64, QTreeWidgetItem*> noeuds_;  // chapter id -> node; 0: the root
 };
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -199,4 +199,4 @@ void ModifierDonneeCCAM(ContexteApplication& ctx, const QString& table, const QS
   if (d.Afficher()) d.exec();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

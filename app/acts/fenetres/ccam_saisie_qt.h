@@ -17,7 +17,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 class DialogueSaisieCCAM : public QDialog {
  public:
@@ -83,5 +83,5 @@ class DialogueNouveauRegroupement : public QDialog {
 void ModifierDonneeCCAM(ContexteApplication& ctx, const QString& table, const QString& valeur,
                         const GroupesDetailCCAM& groupes, const QDate& date, QWidget* parent);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

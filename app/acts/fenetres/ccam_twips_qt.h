@@ -1,8 +1,8 @@
 #pragma once
 // The CCAM windows keep the sizes of their design, in twips.
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 inline constexpr int kTwips = 15;  // twips per pixel
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -13,7 +13,7 @@
 
 #include <QRegularExpression>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -390,7 +390,7 @@ void ControleurListeActes::EnregistrerSaisie() {
   const std::optional<QString> description =
       fenetres_ ? fenetres_->SaisirDescription(DescriptionProposee(saisie, totalligne_)) : std::nullopt;
   if (!description || description->isEmpty()) return;
-  if (actes::EnregistrerSaisie(ctx_, ctx_.cartes.praticien.idpscourant, ligne_, saisie, *description) == 0) return;
+  if (acts::EnregistrerSaisie(ctx_, ctx_.cartes.praticien.idpscourant, ligne_, saisie, *description) == 0) return;
   ChargerSaisies();
   InitialiserFenetre();
 }
@@ -455,4 +455,4 @@ void ControleurListeActes::Unload() {
   }
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

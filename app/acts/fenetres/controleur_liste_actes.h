@@ -23,7 +23,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // A flex grid: rows of cells (at least one row), the back colour of its
 // column 2 per row (-1: none), its current row and column and the end column
@@ -159,5 +159,5 @@ class ControleurListeActes {
   bool validee_ = false;
 };
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

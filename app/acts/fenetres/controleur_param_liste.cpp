@@ -4,7 +4,7 @@
 #include "common/journal.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 ModeleParamListe::ModeleParamListe() : ModeleFormulaire({QStringLiteral("paramListeActes")}) {
   using G = GenreControle;
@@ -105,4 +105,4 @@ void ControleurParamListe::deplacer(int liste, const QList<ActeListe>& actes) {
   RechargerListes();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -13,7 +13,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class ModeleParamListe : public ModeleFormulaire {
  public:
@@ -48,4 +48,4 @@ class ControleurParamListe {
   QList<ActeListe> cles1_, cles2_;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -4,7 +4,7 @@
 #include "common/contexte.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 ModeleRecopie::ModeleRecopie() : ModeleFormulaire({QStringLiteral("Frecupperso")}) {
   using G = GenreControle;
@@ -35,4 +35,4 @@ void ControleurRecopie::Load() {
   for (const PraticienRecopie& p : PraticiensRecopie(ctx_)) m_.ajouterElement(N("List1"), p.texte, p.idps);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

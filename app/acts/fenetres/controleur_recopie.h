@@ -10,7 +10,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class ModeleRecopie : public ModeleFormulaire {
  public:
@@ -29,4 +29,4 @@ class ControleurRecopie {
   ModeleRecopie m_;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -8,7 +8,7 @@
 
 #include <QScopeGuard>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -180,4 +180,4 @@ void ControleurCreationCCAM::ReinitialiserSaisie() {
   m_.donnerFocus(N("cbCodeActe"));
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

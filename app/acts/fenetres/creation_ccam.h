@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class ModeleCreationCCAM : public ModeleFormulaire {
  public:
@@ -43,4 +43,4 @@ class ControleurCreationCCAM {
   std::optional<Montant> prixPerso_;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -156,4 +156,4 @@ void ControleurImportCCAM::ajouter() {
   if (fermer) fermer();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class ModeleImportCCAM : public ModeleFormulaire {
  public:
@@ -82,4 +82,4 @@ class ControleurImportCCAM {
   bool minuterie_ = false;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

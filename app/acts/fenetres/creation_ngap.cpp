@@ -6,7 +6,7 @@
 #include "common/outils_texte.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -353,4 +353,4 @@ void ControleurCreationNGAP::enregistrer() {
   if (fermer) fermer();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -12,7 +12,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class ModeleCreationNGAP : public ModeleFormulaire {
  public:
@@ -58,4 +58,4 @@ class ControleurCreationNGAP {
 const QList<std::pair<QString, QString>>& CasesDivers();
 const QList<std::pair<QString, QString>>& CasesQualites();
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

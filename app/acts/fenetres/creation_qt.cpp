@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -285,4 +285,4 @@ void OuvrirImportCCAM(ContexteApplication& ctx, QWidget* parent) {
   f.exec();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

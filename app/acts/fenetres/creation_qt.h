@@ -18,7 +18,7 @@ class QTabWidget;
 class QTimer;
 class QTreeWidget;
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class FenetreCreationNGAP : public QDialog {
  public:
@@ -102,7 +102,7 @@ class FenetresCreationActes : public FenetresActes {
  public:
   explicit FenetresCreationActes(ContexteApplication& ctx, QWidget* parent = nullptr)
       : ctx_(ctx), parent_(parent) {}
-  void CCAM_AfficherRecherche(const RechercheCCAM& r) override { actes::CCAM_AfficherRecherche(ctx_, r, parent_); }
+  void CCAM_AfficherRecherche(const RechercheCCAM& r) override { acts::CCAM_AfficherRecherche(ctx_, r, parent_); }
   bool CCAM_VerifierIndexation(bool forcer, bool progression) override {
     return CCAM_VerifierIndexationFenetre(ctx_, forcer, progression, parent_);
   }
@@ -114,4 +114,4 @@ class FenetresCreationActes : public FenetresActes {
   QWidget* parent_;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

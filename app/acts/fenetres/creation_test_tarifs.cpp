@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 ModeleTestTarifs::ModeleTestTarifs() : ModeleFormulaire({QStringLiteral("ftesttarifs")}) {
   using G = GenreControle;
@@ -55,4 +55,4 @@ void ControleurTestTarifs::Load() {
   m_.definirTexte(N("Text2"), N("99"));
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

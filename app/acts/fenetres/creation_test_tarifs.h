@@ -10,7 +10,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class ModeleTestTarifs : public ModeleFormulaire {
  public:
@@ -31,4 +31,4 @@ class ControleurTestTarifs {
   ModeleTestTarifs m_;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -20,7 +20,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -351,4 +351,4 @@ void ListeActesPersonnels::Afficher(int ligne, const QPoint& position) {
   f.exec();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -22,7 +22,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class FenetreListeActes : public QDialog, public FenetresListeActes {
  public:
@@ -93,4 +93,4 @@ class ListeActesPersonnels : public ListeActes {
   std::function<bool()> ame_;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

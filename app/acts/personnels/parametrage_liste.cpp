@@ -8,7 +8,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -62,4 +62,4 @@ void DefinirPasliste(ContexteApplication& ctx, const QList<ActeListe>& actes, bo
   });
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

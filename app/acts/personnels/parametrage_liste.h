@@ -11,7 +11,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 // One row of saisie_actes, by its key.
 struct ActeListe {
@@ -38,5 +38,5 @@ QString TextePrixListe(double prix);
 // pasliste of each act set to `valeur`, in one unit of work.
 void DefinirPasliste(ContexteApplication& ctx, const QList<ActeListe>& actes, bool valeur);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

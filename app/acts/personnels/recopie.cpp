@@ -9,7 +9,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 QList<PraticienRecopie> PraticiensRecopie(ContexteApplication& ctx) {
   QList<PraticienRecopie> praticiens;
@@ -77,4 +77,4 @@ void RecopierActesPersonnels(ContexteApplication& ctx, qint32 source, bool tarif
       {QStringLiteral("ccam")});
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

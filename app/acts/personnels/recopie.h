@@ -9,7 +9,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace actes {
+namespace acts {
 
 struct PraticienRecopie {
   qint32 idps = 0;
@@ -25,5 +25,5 @@ QList<PraticienRecopie> PraticiensRecopie(ContexteApplication& ctx);
 // entries with their lines (new entries), in one unit of work.
 void RecopierActesPersonnels(ContexteApplication& ctx, qint32 source, bool tarifs, bool saisies);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

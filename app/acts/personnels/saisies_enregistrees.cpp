@@ -12,7 +12,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -406,4 +406,4 @@ void SupprimerSaisie(data::BasesDonnees& b, qint64 idsaisie) {
       {QStringLiteral("ccam")});
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

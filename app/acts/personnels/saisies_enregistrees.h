@@ -23,7 +23,7 @@ namespace data {
 class BasesDonnees;
 }
 
-namespace actes {
+namespace acts {
 
 // The parts of an act text a saved entry can hold: the line lists 202 slots.
 constexpr int MaxPartiesSaisie = 202;
@@ -80,5 +80,5 @@ bool AppliquerSaisie(ContexteApplication& ctx, int ligne, qint64 idsaisie, bool 
 // The entry and its lines, in one unit of work.
 void SupprimerSaisie(data::BasesDonnees& b, qint64 idsaisie);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

@@ -6,7 +6,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 
@@ -145,4 +145,4 @@ void SupprimerActeCCAMLocal(data::BasesDonnees& b, const QString& code) {
   b.executer(QStringLiteral("delete from ActesCCAM where CodeActeCCAM = ?"), {code});
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -18,7 +18,7 @@ namespace data {
 class BasesDonnees;
 }
 
-namespace actes {
+namespace acts {
 
 struct IdentiteActePraticien {
   qint32 idps = 0;
@@ -86,5 +86,5 @@ std::optional<ActeCCAMLocal> LireActeCCAMLocal(data::BasesDonnees& b, const QStr
 void EnregistrerActeCCAMLocal(data::BasesDonnees& b, const ActeCCAMLocal& acte);
 void SupprimerActeCCAMLocal(data::BasesDonnees& b, const QString& code);
 
-}  // namespace actes
+}  // namespace acts
 }  // namespace velorand

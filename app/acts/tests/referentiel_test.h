@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-namespace velorand::actes::test {
+namespace velorand::acts::test {
 
 class AvecReferentielCCAM : public AvecSesamLiaison {
  protected:
@@ -113,4 +113,4 @@ inline const char* const kReferentielTest =
     "association|2|Acte associé|500\n"
     "ferie|20250418|571\n";
 
-}  // namespace velorand::actes::test
+}  // namespace velorand::acts::test

@@ -12,8 +12,8 @@
 #include "pricing/remboursements_feuille.h"
 
 using namespace velorand;
-using namespace velorand::actes;
-using namespace velorand::actes::test;
+using namespace velorand::acts;
+using namespace velorand::acts::test;
 
 namespace {
 

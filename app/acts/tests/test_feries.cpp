@@ -14,7 +14,7 @@
 #include <QSet>
 
 using namespace velorand;
-using namespace velorand::actes;
+using namespace velorand::acts;
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST_F(Feries, SundayHolidayComplementBySpeciality) {
 // The reference through the service library and the SRT stand-in: its
 // delivered table with a few holidays added around 01/01/2003, one of them
 // for fund 571 only; the program's table empty.
-class FeriesSRT : public velorand::actes::test::AvecReferentielCCAM {
+class FeriesSRT : public velorand::acts::test::AvecReferentielCCAM {
  protected:
   void SetUp() override {
     AvecReferentielCCAM::SetUp();

@@ -9,8 +9,8 @@
 #include <functional>
 
 using namespace velorand;
-using namespace velorand::actes;
-using namespace velorand::actes::test;
+using namespace velorand::acts;
+using namespace velorand::acts::test;
 
 namespace {
 

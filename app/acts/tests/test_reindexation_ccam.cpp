@@ -16,8 +16,8 @@
 #include <thread>
 
 using namespace velorand;
-using namespace velorand::actes;
-using namespace velorand::actes::test;
+using namespace velorand::acts;
+using namespace velorand::acts::test;
 using velorand::data::Moteur;
 
 namespace {

@@ -13,14 +13,14 @@ using namespace velorand::data::test;
 
 namespace {
 
-class SaisieActes : public velorand::actes::test::AvecReferentielCCAM {
+class SaisieActes : public velorand::acts::test::AvecReferentielCCAM {
  protected:
   void SetUp() override {
     AvecReferentielCCAM::SetUp();
     ReferentielDemo();
     OuvrirBases();
     b = ctx->bases.get();
-    ccam = std::make_unique<actes::ReferentielCCAMSRT>(*ctx);
+    ccam = std::make_unique<acts::ReferentielCCAMSRT>(*ctx);
     // Speciality 1: plain acts, an act with coefficients, expansions, a
     // cycle, an empty expansion, an old price.
     acte("1", "C", "C", false, 25.0);
@@ -69,7 +69,7 @@ class SaisieActes : public velorand::actes::test::AvecReferentielCCAM {
   EtatSaisieActes etat;
   std::array<lignesaisie, DerniereLigne + 1> lignes{};
   EnvironnementSaisie env;
-  std::unique_ptr<actes::ReferentielCCAMSRT> ccam;
+  std::unique_ptr<acts::ReferentielCCAMSRT> ccam;
 };
 
 struct Jeton {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::actes;
+using namespace velorand::acts;
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 namespace {
 
@@ -170,17 +170,17 @@ void FenetresVitaleQt::choixbenvit(vitale::ChoixBeneficiaireVitale& choix) {
   ControleurChoixBenvit controleur(ctx_, choix.formulaire(), &choix.lecteur(), questions, ctx_.cartes.vitale);
   FenetreChoixBenvit fenetre(ctx_, controleur);
   questions.parent_ = &fenetre;
-  controleur.dialogueCMU = [&fenetre](droits::DialogueCMU& d) {
-    droits::FenetreCMU f(d, &fenetre);
+  controleur.dialogueCMU = [&fenetre](rights::DialogueCMU& d) {
+    rights::FenetreCMU f(d, &fenetre);
     f.exec();
   };
-  controleur.dialogueServicesAMO = [&fenetre](droits::ServicesAMO& d) {
-    droits::FenetreServicesAMO f(d, &fenetre);
+  controleur.dialogueServicesAMO = [&fenetre](rights::ServicesAMO& d) {
+    rights::FenetreServicesAMO f(d, &fenetre);
     f.exec();
   };
   controleur.editerConvention = [this, &fenetre](const QString& contrat) {
     fenetre.hide();
-    droits::FenetresDroitsQt(ctx_, &fenetre).editeurConventions(contrat);
+    rights::FenetresDroitsQt(ctx_, &fenetre).editeurConventions(contrat);
     fenetre.show();
   };
   bool charge = false;
@@ -220,4 +220,4 @@ void FenetresVitaleQt::choixbenvit(vitale::ChoixBeneficiaireVitale& choix) {
   });
 }
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

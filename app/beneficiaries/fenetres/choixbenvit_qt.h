@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace velorand::beneficiaires {
+namespace velorand::beneficiaries {
 
 class FenetreChoixBenvit : public QDialog {
   Q_OBJECT
@@ -62,4 +62,4 @@ class FenetresVitaleQt : public vitale::FenetresVitaleCPS {
 // The patient decision of a choice.
 vitale::DecisionPatient Decision(const ResultatChoixBenvit& r);
 
-}  // namespace velorand::beneficiaires
+}  // namespace velorand::beneficiaries

@@ -11,7 +11,7 @@
 
 #include <deque>
 
-namespace velorand::beneficiaires::test {
+namespace velorand::beneficiaries::test {
 
 class QuestionsScriptees : public QuestionsChoixBenvit {
  public:
@@ -43,4 +43,4 @@ inline void PreparerContexte(ContexteApplication& ctx, const std::string& racine
   ctx.cartes.cps.situec = 1;
 }
 
-}  // namespace velorand::beneficiaires::test
+}  // namespace velorand::beneficiaries::test

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace velorand::beneficiaires::test {
+namespace velorand::beneficiaries::test {
 
 // Every input box cancelled.
 class PasDeQuestion : public QuestionsChoixBenvit {
@@ -36,4 +36,4 @@ class DialoguesParTexte : public Dialogues {
   }
 };
 
-}  // namespace velorand::beneficiaires::test
+}  // namespace velorand::beneficiaries::test

@@ -24,8 +24,8 @@
 #include "cards/tests/fenetres_vitale_premier.h"
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
-using velorand::beneficiaires::test::PasDeQuestion;
+using namespace velorand::beneficiaries;
+using velorand::beneficiaries::test::PasDeQuestion;
 
 namespace {
 

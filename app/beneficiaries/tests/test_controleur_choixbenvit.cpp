@@ -19,8 +19,8 @@
 #include <deque>
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
-using velorand::beneficiaires::test::QuestionsScriptees;
+using namespace velorand::beneficiaries;
+using velorand::beneficiaries::test::QuestionsScriptees;
 
 namespace {
 

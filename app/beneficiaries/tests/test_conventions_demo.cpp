@@ -15,7 +15,7 @@
 #include <QSqlQuery>
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
+using namespace velorand::beneficiaries;
 
 TEST(ConventionsDemo, LaCarteFamilleOffreLeChoixDeSesDeuxConventions) {
   velorand::testing::TempWorkspace ws;

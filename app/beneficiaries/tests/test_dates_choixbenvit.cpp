@@ -12,7 +12,7 @@
 #include "velorand_testing.h"
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
+using namespace velorand::beneficiaries;
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include <vector>
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
-using velorand::beneficiaires::test::QuestionsScriptees;
+using namespace velorand::beneficiaries;
+using velorand::beneficiaries::test::QuestionsScriptees;
 
 namespace {
 
@@ -127,7 +127,7 @@ TEST_F(Forcages, ForcerCMUSelonLeChoix) {
   for (const auto& x : cas) {
     auto f = ouvrir();
     f->modele().definirTexte(QStringLiteral("Text10"), QStringLiteral("S"));
-    f->dialogueCMU = [&](droits::DialogueCMU& d) {
+    f->dialogueCMU = [&](rights::DialogueCMU& d) {
       d.choisirOption(x.option);
       d.ok();
     };
@@ -148,7 +148,7 @@ TEST_F(Forcages, ForcerCMUSelonLeChoix) {
   // Cancelled: nothing changes.
   auto f = ouvrir();
   const QString avant = c(*f, "Text2").texte;
-  f->dialogueCMU = [](droits::DialogueCMU& d) { d.annuler(); };
+  f->dialogueCMU = [](rights::DialogueCMU& d) { d.annuler(); };
   cliquer(*f, "Command2");
   EXPECT_EQ(c(*f, "Text2").texte, avant);
 }
@@ -240,7 +240,7 @@ TEST_F(Forcages, ServicesAMOForcesPuisLusParLesDroits) {
   };
   for (const auto& x : refus) {
     boites.repondre(Dialogues::Oui);
-    f->dialogueServicesAMO = [&](droits::ServicesAMO& d) {
+    f->dialogueServicesAMO = [&](rights::ServicesAMO& d) {
       d.Text1 = QString::fromUtf8(x.code);
       d.datdeb = QString::fromUtf8(x.debut);
       d.datfin = QString::fromUtf8(x.fin);
@@ -253,12 +253,12 @@ TEST_F(Forcages, ServicesAMOForcesPuisLusParLesDroits) {
     EXPECT_EQ(codes(ctx.feuille.facfse.forcageFACAMO), QString());
   }
   boites.repondre(Dialogues::Oui);
-  f->dialogueServicesAMO = [&](droits::ServicesAMO& d) {
+  f->dialogueServicesAMO = [&](rights::ServicesAMO& d) {
     EXPECT_TRUE(d.Frame2Visible);
     EXPECT_EQ(d.datdebf, QString());  // "000000000000" shows no date
     bool rouge = true;
     d.Text1 = QStringLiteral("1");
-    d.datdeb = droits::ServicesAMO::DateChangee(QStringLiteral("01012026"), rouge);
+    d.datdeb = rights::ServicesAMO::DateChangee(QStringLiteral("01012026"), rouge);
     EXPECT_FALSE(rouge);
     d.datfin = QStringLiteral("31/12/2026");
     d.Text2 = QStringLiteral("0");
@@ -282,7 +282,7 @@ TEST_F(Forcages, ServicesAMOForcesPuisLusParLesDroits) {
 
 TEST_F(Forcages, ServicesAMOGardentLaCMUForceeJusteAvant) {
   auto f = ouvrir();
-  f->dialogueCMU = [](droits::DialogueCMU& d) {
+  f->dialogueCMU = [](rights::DialogueCMU& d) {
     d.choisirOption(1);
     d.ok();
   };
@@ -291,7 +291,7 @@ TEST_F(Forcages, ServicesAMOGardentLaCMUForceeJusteAvant) {
   ASSERT_TRUE(f->etat().cmuforcee);
   f->modele().definirTexte(QStringLiteral("Text7"), QStringLiteral("TAPE"));
   boites.repondre(Dialogues::Oui);
-  f->dialogueServicesAMO = [](droits::ServicesAMO& d) {
+  f->dialogueServicesAMO = [](rights::ServicesAMO& d) {
     d.Text1 = QStringLiteral("0");
     d.datdeb.clear();
     d.datfin.clear();

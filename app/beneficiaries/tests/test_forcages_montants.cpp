@@ -25,9 +25,9 @@
 #include "velorand/utf8_qt.h"
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
-using velorand::beneficiaires::test::DialoguesParTexte;
-using velorand::beneficiaires::test::PasDeQuestion;
+using namespace velorand::beneficiaries;
+using velorand::beneficiaries::test::DialoguesParTexte;
+using velorand::beneficiaries::test::PasDeQuestion;
 
 namespace {
 
@@ -178,7 +178,7 @@ TEST_P(ForcagesMontants, LesServicesAMOForcesAtteignentLaFeuille) {
     t.ctx.feuille.facfse.tpamo = N("N");
     t.boites.regles << qMakePair(N("forcage des services AMO"), Dialogues::Oui);
     t.confirmer([&](ControleurChoixBenvit& f) {
-      f.dialogueServicesAMO = [&](droits::ServicesAMO& d) {
+      f.dialogueServicesAMO = [&](rights::ServicesAMO& d) {
         d.Text1 = QString::fromLatin1(c.code);
         d.datdeb = N("01/01/2026");
         d.datfin = N("31/12/2026");
@@ -238,7 +238,7 @@ TEST_P(ForcagesMontants, LeCMUForceEstDitALEnregistrement) {
     e.reponseattestationcmu = 6;
     t.confirmer([&](ControleurChoixBenvit& f) {
       if (!forcer) return;
-      f.dialogueCMU = [](droits::DialogueCMU& d) {
+      f.dialogueCMU = [](rights::DialogueCMU& d) {
         d.choisirOption(1);
         EXPECT_TRUE(d.ok());
       };

@@ -16,8 +16,8 @@
 #include <QDir>
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
-using velorand::beneficiaires::test::PasDeQuestion;
+using namespace velorand::beneficiaries;
+using velorand::beneficiaries::test::PasDeQuestion;
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "velorand/utf8_qt.h"
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
-using velorand::beneficiaires::test::DialoguesParTexte;
-using velorand::beneficiaires::test::PasDeQuestion;
+using namespace velorand::beneficiaries;
+using velorand::beneficiaries::test::DialoguesParTexte;
+using velorand::beneficiaries::test::PasDeQuestion;
 
 namespace {
 

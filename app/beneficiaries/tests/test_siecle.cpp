@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velorand::beneficiaires;
+using namespace velorand::beneficiaries;
 
 TEST(SiecleNaissance, TableDeCas) {
   struct Cas {

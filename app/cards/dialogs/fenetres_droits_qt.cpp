@@ -24,7 +24,7 @@
 
 #include <functional>
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 namespace {
 
@@ -527,4 +527,4 @@ void FenetresDroitsQt::editeurConventions(const QString& contrat) {
   complementaires::AfficherFmajcomp(ctx_, contrat, parent_);
 }
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

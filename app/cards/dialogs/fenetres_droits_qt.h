@@ -26,7 +26,7 @@ class Dialogues;
 struct ContexteApplication;
 }
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 class FenetreSansVitale : public QDialog {
  public:
@@ -115,4 +115,4 @@ class FenetresDroitsQt : public FenetresDroits {
   QWidget* parent_;
 };
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

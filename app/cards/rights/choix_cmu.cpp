@@ -2,7 +2,7 @@
 
 #include "common/dialogues.h"
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 DialogueCMU::DialogueCMU(Dialogues& dialogues, const ChoixCMU& choix, bool topcmu) : dialogues_(dialogues) {
   resultat_.choix = choix;
@@ -87,4 +87,4 @@ QString ContratDuChoixCMU(const ChoixCMU& c) {
   return c.contratcmusaisi;
 }
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

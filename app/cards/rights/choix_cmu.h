@@ -12,7 +12,7 @@ namespace velorand {
 class Dialogues;
 }
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 struct ResultatCMU {
   ChoixCMU choix;
@@ -56,4 +56,4 @@ class DialogueCMU {
 // "55555551" leaving the CMU, else the typed contract.
 QString ContratDuChoixCMU(const ChoixCMU& choix);
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

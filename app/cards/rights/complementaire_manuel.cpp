@@ -16,7 +16,7 @@
 
 #include <QSqlRecord>
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 namespace {
 
@@ -334,4 +334,4 @@ bool ForcerCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits
   return true;
 }
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

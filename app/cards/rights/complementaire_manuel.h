@@ -15,7 +15,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 class SaisieComplementaireManuelle {
  public:
@@ -84,4 +84,4 @@ bool ForcerCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits
 // topcmu, the indicators). True when completed, false when cancelled.
 bool ChoisirCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits& feuille);
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

@@ -14,7 +14,7 @@ namespace data {
 class BasesDonnees;
 }
 
-namespace droits {
+namespace rights {
 
 // What the visit's context ticks and fills on the care-sheet form; the form
 // applies it as a user's entry. Nothing is unticked or emptied.
@@ -37,5 +37,5 @@ void AjoutePeriodeAMO(ContexteApplication& ctx, const QVariant& debut, const QVa
 bool ChargeContexteTLA(ContexteApplication& ctx, data::BasesDonnees& base, const QSqlRecord& patient,
                        ContexteVisiteTLA& visite);
 
-}  // namespace droits
+}  // namespace rights
 }  // namespace velorand

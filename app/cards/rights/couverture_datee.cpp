@@ -4,7 +4,7 @@
 #include "common/dialogues.h"
 #include "common/erreur.h"
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 std::optional<CouvertureCarte> CouvertureDateeCarte::operator()(const QDate& reference, const QDate& date,
                                                                          bool serie, CodesCouverture quoi) {
@@ -52,4 +52,4 @@ void CouvertureDateeCarte::signalerErreur(Dialogues& dialogues) {
   erreur_.clear();
 }
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

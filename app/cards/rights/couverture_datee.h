@@ -11,7 +11,7 @@ namespace velorand {
 class Dialogues;
 }
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 class CouvertureDateeCarte {
  public:
@@ -31,4 +31,4 @@ class CouvertureDateeCarte {
   QString erreur_;
 };
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

@@ -2,7 +2,7 @@
 
 #include "common/conversions.h"
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 int ChoisirDateDroits(const QString& dateActe, const QString& datePrescription, const QDate& dateFeuille,
                       const QString& categorie, int specialite, bool pasEnSerie, const QDate& dateDernierActe,
@@ -33,4 +33,4 @@ int ChoisirDateDroits(const QString& dateActe, const QString& datePrescription, 
   return 1;
 }
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

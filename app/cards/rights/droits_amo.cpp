@@ -8,7 +8,7 @@
 #include "common/erreur.h"
 #include "common/texte_ansi.h"
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 namespace {
 
@@ -300,4 +300,4 @@ bool DroitsAMOExpires(const ContexteApplication& ctx, const QDate& date) {
   return expires;
 }
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

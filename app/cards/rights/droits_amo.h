@@ -13,7 +13,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace droits {
+namespace rights {
 
 // The re-read of the rights at the sheet's dates that layout 0 may ask for.
 class RelectureDroits {
@@ -80,5 +80,5 @@ bool DroitsAMOExpires(const ContexteApplication& ctx, const QDate& date);
 // Erreur when the text is not a date.
 QDate DatePeriodeCarte(const QString& texte, const QDate& siVide);
 
-}  // namespace droits
+}  // namespace rights
 }  // namespace velorand

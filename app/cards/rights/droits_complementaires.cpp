@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 namespace {
 
@@ -441,4 +441,4 @@ complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b
   return complementaires::ChargerContrat(s.ctx, e, noamc, choisie);
 }
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

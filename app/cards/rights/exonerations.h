@@ -9,7 +9,7 @@ namespace velorand {
 namespace data {
 class BasesDonnees;
 }
-namespace droits {
+namespace rights {
 
 struct EntreeExoneration {
   QString libelle;
@@ -23,5 +23,5 @@ struct EntreeExoneration {
 // no "07", "09" or "10"). A base error rises to the caller.
 QList<EntreeExoneration> ListeExonerations(data::BasesDonnees& base, const QString& regime);
 
-}  // namespace droits
+}  // namespace rights
 }  // namespace velorand

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 class ChoixDroitsSansVitale;
 class DialogueCMU;
@@ -72,4 +72,4 @@ class FenetresDroits {
   virtual void editeurConventions(const QString& contrat) = 0;
 };
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

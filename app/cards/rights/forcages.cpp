@@ -5,7 +5,7 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 namespace {
 
@@ -119,4 +119,4 @@ bool MaterniteAvantDernierePeriode(const ContexteApplication& ctx, int b) {
   return n >= 2 && maternite(percc[n - 2].codesitu) && !maternite(percc[n - 1].codesitu);
 }
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

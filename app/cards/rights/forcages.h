@@ -12,7 +12,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace droits {
+namespace rights {
 
 void AjouteForcageAMO(ContexteApplication& ctx, const QString& code);
 void AjouteForcageAMC(ContexteApplication& ctx, const QString& code);
@@ -35,5 +35,5 @@ bool ForcerDroitsALD(SourceDroits& s, int b, const QDate& date);
 // Layout 2: the next-to-last period is a maternity one and the last is not.
 bool MaterniteAvantDernierePeriode(const ContexteApplication& ctx, int b);
 
-}  // namespace droits
+}  // namespace rights
 }  // namespace velorand

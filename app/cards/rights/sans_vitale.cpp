@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 namespace {
 
@@ -260,4 +260,4 @@ int ChoisirDroitsSansVitale(ContexteApplication& ctx, FenetresDroits& fenetres, 
   return c.reponsechoixdroits;
 }
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

@@ -10,7 +10,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::droits {
+namespace velorand::rights {
 
 class ServicesAMO {
  public:
@@ -40,4 +40,4 @@ class ServicesAMO {
   bool accepte_ = false;
 };
 
-}  // namespace velorand::droits
+}  // namespace velorand::rights

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace velorand::cartes::test {
+namespace velorand::cards::test {
 
 inline QApplication& applicationFenetres() {
   return velorand::testing::ApplicationTests();
@@ -21,4 +21,4 @@ inline void taper(QWidget* w, const QString& texte) {
   }
 }
 
-}  // namespace velorand::cartes::test
+}  // namespace velorand::cards::test

@@ -5,8 +5,8 @@
 #include "droits_test.h"
 
 using namespace velorand;
-using namespace velorand::droits;
-using namespace velorand::droits::test;
+using namespace velorand::rights;
+using namespace velorand::rights::test;
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "cards/rights/forcages.h"
 
 using namespace velorand;
-using namespace velorand::droits;
-using namespace velorand::droits::test;
+using namespace velorand::rights;
+using namespace velorand::rights::test;
 
 namespace {
 

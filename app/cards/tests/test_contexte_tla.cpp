@@ -11,7 +11,7 @@
 #include <QSqlRecord>
 
 using namespace velorand;
-using namespace velorand::droits;
+using namespace velorand::rights;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

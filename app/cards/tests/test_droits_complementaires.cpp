@@ -15,7 +15,7 @@
 #include <vector>
 
 using namespace velorand;
-using namespace velorand::droits;
+using namespace velorand::rights;
 
 namespace {
 

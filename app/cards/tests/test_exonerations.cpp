@@ -5,7 +5,7 @@
 #include "cards/rights/exonerations.h"
 
 using namespace velorand;
-using namespace velorand::droits;
+using namespace velorand::rights;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

@@ -29,9 +29,9 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::droits;
+using namespace velorand::rights;
 
-using namespace velorand::cartes::test;
+using namespace velorand::cards::test;
 
 namespace {
 

@@ -23,7 +23,7 @@ using namespace velorand::cps::test;
 using Sorte = DialogueCodePin::Sorte;
 using Issue = DialogueCodePin::Issue;
 
-using namespace velorand::cartes::test;
+using namespace velorand::cards::test;
 
 namespace {
 

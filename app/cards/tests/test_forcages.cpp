@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::droits;
+using namespace velorand::rights;
 
 namespace {
 

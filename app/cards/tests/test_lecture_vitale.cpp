@@ -133,10 +133,10 @@ TEST_F(LectureVitaleTest, EachLayoutReadDownToTheBeneficiary) {
   EXPECT_EQ(cartes().bloc101assure.champ[9], "01");
   // Its lists: the mutuelle of the group and the periods scanned at another date.
   EXPECT_EQ(cartes().vitale.beneficiaire(1).mutuelles.value(0).value(0), "99990002");
-  droits::SourceDroits s = lecteur_->source();
+  rights::SourceDroits s = lecteur_->source();
   QString ald;
   QDate ref(2025, 6, 1);
-  EXPECT_EQ(droits::CodeALDBenef(s, 1, ald, ref, ref), "4");
+  EXPECT_EQ(rights::CodeALDBenef(s, 1, ald, ref, ref), "4");
 }
 
 TEST_F(LectureVitaleTest, ChosenBeneficiaryThenTheSameCardRefreshesIt) {

@@ -37,7 +37,7 @@ TEST(RazDonneesFSE, ResetsOnlyTheComplementaryResults) {
   f.STSidentModule = QStringLiteral("M");
   ctx.complementaires.compforce = true;
   ctx.complementaires.motifappelSTS = QStringLiteral("A");
-  droits::RazDonneesFSE(ctx);
+  rights::RazDonneesFSE(ctx);
   EXPECT_EQ(p.rembcomp, Montant());
   EXPECT_FALSE(p.rembcompforce);
   EXPECT_EQ(p.forcageAMC.nb, 0);

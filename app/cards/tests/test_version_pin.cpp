@@ -15,7 +15,7 @@ using namespace velorand::cps;
 namespace {
 
 TEST(VersionPin, LaFenetreDuDemarrageMontreLaVersionDuProgramme) {
-  cartes::test::applicationFenetres();
+  cards::test::applicationFenetres();
   const VersionFichier v = VersionProgramme();
   ASSERT_NE(v, VersionFichier{});
   const QString attendue = QStringLiteral("v%1.%2.%3 - CdC 1.40.9")

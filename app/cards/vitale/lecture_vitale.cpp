@@ -227,8 +227,8 @@ void LecteurVitale::RazLectureVitale() {
   IndicesChampsGroupes4(c);
   c.vitale.assure.champs.clear();
   formulaire_.cocherFsevalid(false);
-  droits::RazDonneesComplementaire(ctx_, formulaire_);
-  droits::RazDonneesFSE(ctx_);
+  rights::RazDonneesComplementaire(ctx_, formulaire_);
+  rights::RazDonneesFSE(ctx_);
 }
 
 void LecteurVitale::modeCarteTest() {
@@ -299,7 +299,7 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
     s.lecturevitaleencours = true;
     QString libelle;
     const lignesaisie& premiere = ctx_.feuille.saisiefse[0];
-    const QDate reference = droits::DateReferenceDroits(
+    const QDate reference = rights::DateReferenceDroits(
         c.praticien.categoriepraticien, SpecialiteSituationCourante(c.cps), formulaire_.dateDernierActe(),
         ctx_.feuille.facfse.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);
     code = ctx_.orvosv32.ORVOSV_LireDroitsVitale(c.ressourcecps, c.ressourcevitale, c.codeporteur,
@@ -488,7 +488,7 @@ void LecteurVitale::RelireDroitsVitale(QTimer& minuterie, const QDate& date1, co
 
 void LecteurVitale::DecodeDonneesVitale() {
   EtatCartes& c = ctx_.cartes;
-  droits::RazDonneesFSE(ctx_);
+  rights::RazDonneesFSE(ctx_);
   // The card data are replaced: no beneficiary of the former card stays applied to them.
   c.benec = 0;
   c.vitalelue = false;
@@ -496,7 +496,7 @@ void LecteurVitale::DecodeDonneesVitale() {
     RazLectureVitale();
     return;
   }
-  if (c.positions.dispositionvitale == 1 && !c.lecteurV140) droits::PrepareGroupeAssure101(ctx_);
+  if (c.positions.dispositionvitale == 1 && !c.lecteurV140) rights::PrepareGroupeAssure101(ctx_);
   ChoixBeneficiaireVitale choix(*this, formulaire_);
   ctx_.scrutation.choixbeneficiaireencours = true;
   Liberer liberer{ctx_.scrutation.choixbeneficiaireencours};
@@ -509,7 +509,7 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
   // The rights at the latest act date and the patient row first: a card whose
   // periods cannot be read, or a row that cannot be written, applies nothing.
   BeneficiaireVitale& b = c.vitale.beneficiaire(n);
-  droits::SourceDroits source{ctx_, formulaire_, this};
+  rights::SourceDroits source{ctx_, formulaire_, this};
   const QDate dernier = formulaire_.dateDernierActe();
   QDate reference = dernier;
   QString ald = b.champs.value(c.positions.poscodeald);
@@ -521,8 +521,8 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
                                   ? QStringLiteral("O")
                                   : QStringLiteral("N");
   } else {
-    b.codeALD = droits::CodeALDBenef(source, n, ald, reference, dernier);
-    b.codeSituation = droits::CodeSituationBenef(source, n, situation, reference, dernier);
+    b.codeALD = rights::CodeALDBenef(source, n, ald, reference, dernier);
+    b.codeSituation = rights::CodeSituationBenef(source, n, situation, reference, dernier);
   }
   if (ctx_.bases) {
     data::ContexteRemplissage remplissage;
@@ -535,7 +535,7 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
                         contrat->domaine,  contrat->aiguillage, contrat->noamc.trimmed()};
     remplissage.numeroAdherentSaisi = numeroAdherent;
     remplissage.droitsComplementaires =
-        droits::DroitsComplementairesOuverts(source, n, b.champs.value(c.positions.posdroitsmutuelle), dernier);
+        rights::DroitsComplementairesOuverts(source, n, b.champs.value(c.positions.posdroitsmutuelle), dernier);
     const QList<qint32> trouves = data::RechercherPatient(*ctx_.bases, c.vitale, n);
     if (decision == DecisionPatient::Automatique)
       decision = trouves.isEmpty() ? DecisionPatient::Creer : DecisionPatient::MettreAJour;
@@ -550,7 +550,7 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
   }
   c.benec = n;
   c.vitalelue = true;
-  droits::RazDonneesComplementaire(ctx_, formulaire_);
+  rights::RazDonneesComplementaire(ctx_, formulaire_);
   SelectionBeneficiaire(n);
 }
 

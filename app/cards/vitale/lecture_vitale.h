@@ -79,7 +79,7 @@ class FenetresVitale {
 // What a return code of a rights read asks for.
 enum ActionRetourVitale { Continuer = 0, Arreter = 1, Relire = 2 };
 
-class LecteurVitale : public droits::RelectureDroits {
+class LecteurVitale : public rights::RelectureDroits {
  public:
   LecteurVitale(ContexteApplication& ctx, FormulaireCartes& formulaire, FenetresVitale& fenetres);
 
@@ -107,7 +107,7 @@ class LecteurVitale : public droits::RelectureDroits {
   void AfficherCPPatient();
 
   ContexteApplication& contexte() { return ctx_; }
-  droits::SourceDroits source() { return {ctx_, formulaire_, this}; }
+  rights::SourceDroits source() { return {ctx_, formulaire_, this}; }
 
  private:
   void poserDisposition();

@@ -12,7 +12,7 @@
 
 class QMdiSubWindow;
 
-namespace velorand::droits {
+namespace velorand::rights {
 class FenetresDroits;
 }
 
@@ -96,7 +96,7 @@ class FeuilleSoinsFormsoin : public FeuilleSoins, public FormulaireNouvelleFeuil
   QPointer<velorand::Formsoin> fenetre_;
   QPointer<QMdiSubWindow> cadre_;
   // The rights dialogs, over the form once it is shown.
-  std::unique_ptr<droits::FenetresDroits> fenetresDroits_;
+  std::unique_ptr<rights::FenetresDroits> fenetresDroits_;
 };
 
 }  // namespace velorand

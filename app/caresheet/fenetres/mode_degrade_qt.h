@@ -9,7 +9,7 @@
 
 namespace velorand {
 
-class FenetreModeDegrade : public droits::FenetreSansVitale {
+class FenetreModeDegrade : public rights::FenetreSansVitale {
  public:
   explicit FenetreModeDegrade(ChoixModeDegrade& logique, QWidget* parent = nullptr);
 };

@@ -65,8 +65,8 @@ void ControleurFormsoin::desecuriser() {
 
 bool ControleurFormsoin::dialogueSansVitale() {
   if (!fenetresDroits) return false;
-  droits::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_, *feuilleDroits_};
-  return droits::ChoisirDroitsSansVitale(ctx_, *fenetresDroits, feuille) == droits::DroitsAcceptes;
+  rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_, *feuilleDroits_};
+  return rights::ChoisirDroitsSansVitale(ctx_, *fenetresDroits, feuille) == rights::DroitsAcceptes;
 }
 
 void ControleurFormsoin::sansVitaleAcceptee() {
@@ -162,16 +162,16 @@ void ControleurFormsoin::CMU_Click() {
       cp.cmu.contratcmusaisi = options.complementaireXML.contrat.left(10);
       choisi = true;
     } else if (fenetresDroits) {
-      droits::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
+      rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
                                     *feuilleDroits_};
-      choisi = droits::ForcerCMU(ctx_, *fenetresDroits, feuille);
+      choisi = rights::ForcerCMU(ctx_, *fenetresDroits, feuille);
     }
     if (!choisi) {
       numerocontratCMU.clear();
       refuser();
       return;
     }
-    droits::AjouteForcageAMO(ctx_, QStringLiteral("N"));
+    rights::AjouteForcageAMO(ctx_, QStringLiteral("N"));
     if (importe) {
       const ComplementaireXML& x = options.complementaireXML;
       complemebtairemutuelle& cc = f.cc;
@@ -187,7 +187,7 @@ void ControleurFormsoin::CMU_Click() {
     }
     if (cp.cmu.cmusortant) f.cc.typecontrat = QStringLiteral("01");
     else f.topcmu = true;
-    numerocontratCMU = droits::SansBlancsFinaux(droits::ContratDuChoixCMU(cp.cmu));
+    numerocontratCMU = rights::SansBlancsFinaux(rights::ContratDuChoixCMU(cp.cmu));
     cp.contratcourant.numero = numerocontratCMU;
   } else {
     f.cc.contrat = Blancs(10);

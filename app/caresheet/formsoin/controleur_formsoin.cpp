@@ -32,21 +32,21 @@ ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin&
   casesDroits_.parcours = [this] { AfficherMedecinTraitantFormsoin(); };
   // Each act is priced on the coverage of its own date.
   crochets_->sourceDroits = [this] {
-    return droits::SourceDroits{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
+    return rights::SourceDroits{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
   };
   crochets_->droitsComplementairesOuverts = [this] {
-    droits::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
+    rights::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
     FormulaireCartes& f = formulaireCartes ? *formulaireCartes : cartesPropres_;
-    return droits::DroitsComplementairesOuverts(source, ctx_.cartes.benec, QString(), f.dateDernierActe());
+    return rights::DroitsComplementairesOuverts(source, ctx_.cartes.benec, QString(), f.dateDernierActe());
   };
   crochets_->saisieContratManuel = [this] {
     if (!fenetresDroits || !feuilleDroits_) {
       ctx_.complementaires.contratmanuel.clear();
       return;
     }
-    droits::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
+    rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
                                   *feuilleDroits_};
-    droits::SaisirComplementaireManuel(ctx_, *fenetresDroits, feuille, ctx_.complementaires.contratmanuel);
+    rights::SaisirComplementaireManuel(ctx_, *fenetresDroits, feuille, ctx_.complementaires.contratmanuel);
   };
   // Of the rights display, what the complementary choice needs: the type of
   // the sheet's contract (the full display, with its checks and messages,

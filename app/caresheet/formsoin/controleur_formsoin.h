@@ -203,14 +203,14 @@ class ControleurFormsoin {
   void fsessvitale_Click();
   void CMU_Click();
   // The rights windows; none: each of their dialogs counts as cancelled.
-  droits::FenetresDroits* fenetresDroits = nullptr;
+  rights::FenetresDroits* fenetresDroits = nullptr;
   // The card boxes the rights read (the card reading's, so that both share
   // one); none: the controller's own.
   FormulaireCartes* formulaireCartes = nullptr;
   // The card reading's re-read of the rights at the sheet's dates, which a
   // card of the oldest layout needs while the save runs; none: no re-read.
-  droits::RelectureDroits* relectureDroits = nullptr;
-  droits::FormulaireDroits& casesDroits() { return casesDroits_; }
+  rights::RelectureDroits* relectureDroits = nullptr;
+  rights::FormulaireDroits& casesDroits() { return casesDroits_; }
   // The CMU contract "Forcer cmu" took (empty: none); the rights display
   // shows it as the sheet's complementary contract.
   QString numerocontratCMU;

@@ -30,10 +30,10 @@ namespace velorand {
 
 void CrochetsFormsoinSansAnalyseur::ViderGroupesFSE() {
   EtatFactures& f = ctx_.factures;
-  f.fsessv = facturation::TableauGroupesFSE{};
-  f.compteurs = facturation::CompteursTaille{};
+  f.fsessv = invoice::TableauGroupesFSE{};
+  f.compteurs = invoice::CompteursTaille{};
   // No series built yet: nothing the invoice check reads is left from another.
-  facturation::ContexteConstructeurs& c = f.constructeurs;
+  invoice::ContexteConstructeurs& c = f.constructeurs;
   c.montanttotalfse = c.montantamofse = c.montantrestefse = c.montantcompfse = c.montantcompfacture = Montant();
 }
 
@@ -90,7 +90,7 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
   }
   // The XML import does not take part yet: its inputs stay empty.
   void ecrireContratCarte(const QString&) override {}
-  void RazDonneesFSE() override { droits::RazDonneesFSE(ctx_); }
+  void RazDonneesFSE() override { rights::RazDonneesFSE(ctx_); }
   void CalculerRemboursements() override { crochets_.CalculerRemboursements(); }
   void CalculerTotauxFeuille() override { crochets_.CalculerTotauxFeuille(); }
   void AfficherMontantsRembourses() override { crochets_.AfficherMontantsRembourses(); }

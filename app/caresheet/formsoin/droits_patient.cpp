@@ -102,26 +102,26 @@ void ControleurFormsoin::AfficherDroitsPatient() {
       L("regime", a.regime);
       L("caisse", a.caisse);
       L("centre", a.centre);
-      droits::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_};
+      rights::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_};
       const int b = cartes.benec;
       const QDate date = source.formulaire.dateDernierActe();
       try {
         BeneficiaireVitale& ben = cartes.vitale.beneficiaire(b);
         QDate dateref = date;
-        const QString situation = droits::CodeSituationBenef(source, b, ben.codeSituation, dateref, date);
+        const QString situation = rights::CodeSituationBenef(source, b, ben.codeSituation, dateref, date);
         dateref = date;
-        const QString ald = droits::CodeALDBenef(source, b, ben.codeALD, dateref, date);
+        const QString ald = rights::CodeALDBenef(source, b, ben.codeALD, dateref, date);
         bool ok = false;
         const int codeald = ald.trimmed().toInt(&ok);
         L("codecouverture", (ok && codeald >= 0 ? u' ' + QString::number(codeald) : ald) +
                                 Format(situation, N("0000")));
-        L("garanties", droits::DonneeComplementaireALaDate(source, b, ben.garanties, date));
-        L("idmut", droits::NumeroComplementaireBenef(source, b, ben.mutuelle, date));
+        L("garanties", rights::DonneeComplementaireALaDate(source, b, ben.garanties, date));
+        L("idmut", rights::NumeroComplementaireBenef(source, b, ben.mutuelle, date));
         const bool cmu = m.estCoche(N("CMU"));
-        if (droits::DroitsComplementairesOuverts(source, b, ben.droitsComplementaires, date) == QLatin1String("O")) {
+        if (rights::DroitsComplementairesOuverts(source, b, ben.droitsComplementaires, date) == QLatin1String("O")) {
           L("drmutuelle", cmu ? N("CMU") : N("DROITS OUVERTS"));
           cp.contratcourant.numero =
-              cmu ? numerocontratCMU : droits::NumeroComplementaireBenef(source, b, ben.mutuelle, date);
+              cmu ? numerocontratCMU : rights::NumeroComplementaireBenef(source, b, ben.mutuelle, date);
           complementaires::TypeContrat(ctx_, cp.contratcourant);
         } else if (m.estCoche(N("TopM"))) {
           L("drmutuelle", N("TOP MUTUALISTE"));

@@ -11,7 +11,7 @@ namespace velorand {
 struct ContexteApplication;
 class ModeleFormsoin;
 
-class FormulaireDroitsFormsoin : public droits::FormulaireDroitsSansFeuille {
+class FormulaireDroitsFormsoin : public rights::FormulaireDroitsSansFeuille {
  public:
   FormulaireDroitsFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele) : ctx_(ctx), modele_(modele) {}
 

@@ -19,13 +19,13 @@ constexpr int CouvertureRefusee = 2;
 class ChoixModeDegrade {
  public:
   // reponseAvant: the answer a caller left; 0 or 1 show the prompt.
-  ChoixModeDegrade(Dialogues& dialogues, QList<droits::EntreeExoneration> entrees, const QString& regime,
-                   const droits::PatientDroits& patient, bool lignesEnUsage, droits::LectureLibelle lecture,
+  ChoixModeDegrade(Dialogues& dialogues, QList<rights::EntreeExoneration> entrees, const QString& regime,
+                   const rights::PatientDroits& patient, bool lignesEnUsage, rights::LectureLibelle lecture,
                    int reponseAvant);
 
   // The label, code, date and ALD entry with its checks ("&OUI", "&Annuler").
-  droits::ChoixDroitsSansVitale& saisie() { return saisie_; }
-  const droits::ChoixDroitsSansVitale& saisie() const { return saisie_; }
+  rights::ChoixDroitsSansVitale& saisie() { return saisie_; }
+  const rights::ChoixDroitsSansVitale& saisie() const { return saisie_; }
   QString Label1;
   // "Type de pièce justificative": 1 "Carte VITALE", 2 "Attestation de droits".
   int piece = 2;
@@ -33,10 +33,10 @@ class ChoixModeDegrade {
   int entreePiece() const { return piece == 1 ? 3 : 1; }
   // Accepted: closed by "&OUI" once its checks passed. Anything else (Annuler,
   // Escape, the close box) is refused.
-  bool acceptee() const { return saisie_.resultat().reponse == droits::DroitsAcceptes; }
+  bool acceptee() const { return saisie_.resultat().reponse == rights::DroitsAcceptes; }
 
  private:
-  droits::ChoixDroitsSansVitale saisie_;
+  rights::ChoixDroitsSansVitale saisie_;
 };
 
 }  // namespace velorand

@@ -37,10 +37,10 @@ SaisieDetailleeFeuille ControleurFormsoin::OuvrirSaisieDetaillee() {
   s.focaliserEnregistrement = [this] { modele_.donnerFocus(QStringLiteral("enregreg")); };
   s.finAnalyseInhibee = [this] { analyseligneinhibee = false; };
   s.codeALD = [this](const QDate& date) {
-    droits::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_};
+    rights::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_};
     const int b = ctx_.cartes.benec;
     QDate ref = date;
-    return droits::CodeALDBenef(source, b, ctx_.cartes.vitale.beneficiaire(b).codeALD, ref, date);
+    return rights::CodeALDBenef(source, b, ctx_.cartes.vitale.beneficiaire(b).codeALD, ref, date);
   };
   return s;
 }

@@ -8,7 +8,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 using parcours::MasqueCorrespond;
 using parcours::MasqueCorrespondAligne;
 
@@ -97,4 +97,4 @@ int ControlerMajorationsIncompatibles(ContexteApplication& ctx, int ligne) {
   return 0;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

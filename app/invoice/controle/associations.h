@@ -10,7 +10,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace facturation {
+namespace invoice {
 
 // The line does not start with a secondary act (prestations.Type "S").
 bool PremierActePrincipal(ContexteApplication& ctx, int ligne);
@@ -21,5 +21,5 @@ int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString
 // 0 when the line holds no incompatible pair of majorations, -1 otherwise.
 int ControlerMajorationsIncompatibles(ContexteApplication& ctx, int ligne);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <optional>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 float Simple(const Decimal& d) { return static_cast<float>(d.versDouble()); }
@@ -369,4 +369,4 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
   return true;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

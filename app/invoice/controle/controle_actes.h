@@ -20,7 +20,7 @@ struct lignesaisie;
 struct prestation_facturee;
 class Dialogues;
 
-namespace facturation {
+namespace invoice {
 
 class ExecutionControle;
 
@@ -86,5 +86,5 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
 // Field `i` of the current practitioner situation, trimmed; empty when absent.
 QString ChampSituationCPS(const ContexteApplication& ctx, int i);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -11,7 +11,7 @@ struct ContexteApplication;
 class Dialogues;
 class ModeleFormsoin;
 
-namespace facturation {
+namespace invoice {
 
 class ServicesControle;
 
@@ -29,5 +29,5 @@ constexpr int StyleOkAnnuler = 1;
 // the two lines that say what each does. 1 for OK, 2 for Cancel.
 int AfficherAnomalies(Dialogues& dialogues, const QString& message, int style);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -20,7 +20,7 @@
 
 #include <optional>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 bool EstO(const QString& v) { return v == QLatin1String("O"); }
@@ -484,32 +484,32 @@ int ServicesControleContexte::PraticienAutoriseTLA(qint32 idps) {
 }
 
 QString ServicesControleContexte::CodeSituationBenef(const QDate& date) {
-  droits::SourceDroits s{ctx_, *formulaire_};
+  rights::SourceDroits s{ctx_, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QStringLiteral("0100");
   QDate reference = date;
-  return droits::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, reference, date);
+  return rights::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, reference, date);
 }
 
 QString ServicesControleContexte::NumeroComplementaireBenef(const QDate& date) {
-  droits::SourceDroits s{ctx_, *formulaire_};
+  rights::SourceDroits s{ctx_, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return {};
-  return droits::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle, date);
+  return rights::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle, date);
 }
 
 QString ServicesControleContexte::DroitsComplementairesOuverts(const QDate& date) {
-  droits::SourceDroits s{ctx_, *formulaire_};
+  rights::SourceDroits s{ctx_, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QStringLiteral("N");
-  return droits::DroitsComplementairesOuverts(s, b, ctx_.cartes.vitale.beneficiaire(b).droitsComplementaires, date);
+  return rights::DroitsComplementairesOuverts(s, b, ctx_.cartes.vitale.beneficiaire(b).droitsComplementaires, date);
 }
 
 QString ServicesControleContexte::DonneeComplementaireALaDate(const QDate& date) {
-  droits::SourceDroits s{ctx_, *formulaire_};
+  rights::SourceDroits s{ctx_, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return {};
-  return droits::DonneeComplementaireALaDate(s, b, ctx_.cartes.vitale.beneficiaire(b).garanties, date);
+  return rights::DonneeComplementaireALaDate(s, b, ctx_.cartes.vitale.beneficiaire(b).garanties, date);
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

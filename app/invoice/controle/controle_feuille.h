@@ -4,11 +4,11 @@
 // accident, prescriber and start of care, the complementary contract, the
 // portable terminal), run between the complementary section and the act walk.
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 class ExecutionControle;
 
 // False when the check ended.
 bool SectionFeuille(ExecutionControle& x);
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -13,7 +13,7 @@
 #include "invoice/controle/execution_controle.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 // Field `i` of the current practitioner situation; empty when absent.
@@ -97,10 +97,10 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
     QString libelle;
     const lignesaisie& l0 = ctx.feuille.saisiefse[0];
     const QDate reference =
-        droits::DateReferenceDroits(ctx.cartes.praticien.categoriepraticien, ChampSituation(ctx, 13),
+        rights::DateReferenceDroits(ctx.cartes.praticien.categoriepraticien, ChampSituation(ctx, 13),
                                     x.services.DateDernierActe(), f.datpres, l0.datesaisie, l0.prestasaisie, libelle);
     int& reponse = reponses.tiersdroitsechus;
-    if (droits::DroitsAMOExpires(ctx, reference) && (reponse == 0 || reponse == 2)) {
+    if (rights::DroitsAMOExpires(ctx, reference) && (reponse == 0 || reponse == 2)) {
       const QString question = N("Voulez-vous quand même pratiquer le tiers payant sur la part Assurance Maladie "
                                  "Obligatoire ?");
       const QString texte =
@@ -114,7 +114,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
                                                        Dialogues::Boutons::OuiNonAnnuler);
       if (r == Dialogues::Oui) {
         reponse = 1;
-        droits::AjouteForcageAMO(ctx, QStringLiteral("Y"));
+        rights::AjouteForcageAMO(ctx, QStringLiteral("Y"));
       } else if (r == Dialogues::Non) {
         reponse = 2;
         x.cocher("tpamo", false);
@@ -142,4 +142,4 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
   return x.resultat;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

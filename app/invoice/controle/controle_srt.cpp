@@ -10,7 +10,7 @@
 #include "invoice/groups/decoupage_fse.h"
 #include "invoice/groups/serie_fse.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 constexpr int StructureAbsente = -4;
@@ -167,4 +167,4 @@ int ControleCompletSRT(ContexteApplication& ctx, const FormulaireFacture& form, 
   }
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -15,7 +15,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace facturation {
+namespace invoice {
 
 // The window that lists the errors of one invoice and lets the user tick
 // those to force (sets their aforcer).
@@ -42,5 +42,5 @@ void RemplirZoneSRT(ContexteApplication& ctx);
 int ControleCompletSRT(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
                        ServicesEntete& services, FenetreErreursSRT& fenetre, bool pourSTS);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -15,7 +15,7 @@ struct ContexteApplication;
 class ModeleFormsoin;
 class Dialogues;
 
-namespace facturation {
+namespace invoice {
 
 // Line feed then carriage return: the separator of the check's anomaly
 // prompt and of its act messages (the other messages use SautLigne()).
@@ -64,5 +64,5 @@ bool SectionComplementaire(ExecutionControle& x);
 // The work-accident organisation's tests (part of the sheet-level section).
 bool SectionOrganismeAccident(ExecutionControle& x);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

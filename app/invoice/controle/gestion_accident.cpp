@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 std::optional<int> Nombre(const QString& code) {
@@ -138,4 +138,4 @@ bool SectionOrganismeAccident(ExecutionControle& x) {
   return true;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

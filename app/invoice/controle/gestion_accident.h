@@ -14,7 +14,7 @@ namespace data {
 class BasesDonnees;
 }
 
-namespace facturation {
+namespace invoice {
 
 // 0 for a regime that is not a number.
 int RisqueATGere(data::BasesDonnees& base, const QString& regime);
@@ -22,5 +22,5 @@ int FseATAutorisee(data::BasesDonnees& base, const QString& regime, const QStrin
 int FseATPremiersSoins(data::BasesDonnees& base, const QString& regime, const QString& caisse, const QString& centre);
 int FseATCaisseCarte(data::BasesDonnees& base, const QString& regime, const QString& caisse, const QString& centre);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

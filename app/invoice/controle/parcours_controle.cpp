@@ -16,7 +16,7 @@
 #include "invoice/groups/groupes_actes.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 const QStringList kActesCoefficient = {
@@ -359,4 +359,4 @@ bool SectionActes(ExecutionControle& x) {
   return TestsFin(x, e);
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -4,7 +4,7 @@
 #include "common/contexte.h"
 #include "data/bases.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const QString& code) {
   data::ChargerReglesPresta(*ctx.bases, regles, code);
@@ -28,4 +28,4 @@ int LireCoefficientEntente(ContexteApplication& ctx, ActesEntente& actes, const 
   return r;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

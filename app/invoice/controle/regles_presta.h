@@ -15,7 +15,7 @@ namespace velorand {
 struct ContexteApplication;
 struct facture;
 
-namespace facturation {
+namespace invoice {
 
 using data::ReglesPresta;
 
@@ -39,5 +39,5 @@ using ActesEntente = QList<QPair<QString, float>>;
 int LireCoefficientEntente(ContexteApplication& ctx, ActesEntente& actes, const QString& code,
                            const QString& specialite, float coefficient);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

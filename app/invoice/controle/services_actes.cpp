@@ -12,7 +12,7 @@
 #include "rules/parcours/depassements.h"
 #include "rules/parcours/exclusions.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 // The errors in one box, CR LF between them; nothing ticked to force.
@@ -49,22 +49,22 @@ int ServicesActesContexte::ControleCompletSRT(const ModeleFormsoin& modele) {
   ServicesEnteteContexte entete(ctx_, *formulaire_);
   std::unique_ptr<FenetreErreursSRT> fenetre =
       ctx_.services.facturation.fenetreErreursSRT ? ctx_.services.facturation.fenetreErreursSRT(ctx_) : std::make_unique<FenetreErreursSRTMessage>(ctx_.dialogues);
-  return facturation::ControleCompletSRT(ctx_, form, reglages, entete, *fenetre, false);
+  return invoice::ControleCompletSRT(ctx_, form, reglages, entete, *fenetre, false);
 }
 
 QString ServicesActesContexte::CodeSituationBenef(const QDate& date) {
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QString();
-  droits::SourceDroits s{ctx_, *formulaire_};
+  rights::SourceDroits s{ctx_, *formulaire_};
   QDate dateref = date;
-  return droits::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, dateref, date);
+  return rights::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, dateref, date);
 }
 
 QString ServicesActesContexte::NumeroComplementaireBenef() {
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QString();
-  droits::SourceDroits s{ctx_, *formulaire_};
-  return droits::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle,
+  rights::SourceDroits s{ctx_, *formulaire_};
+  return rights::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle,
                                            formulaire_->dateDernierActe());
 }
 
@@ -89,4 +89,4 @@ bool ServicesActesContexte::RechercherT17BIS(const QString& convention, QString&
   return parcours::RechercherT17BIS(ctx_, convention, optioncoordination, cmu, ips, code);
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

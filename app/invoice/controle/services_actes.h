@@ -19,11 +19,11 @@ struct ContexteApplication;
 class FormulaireCartes;
 class ModeleFormsoin;
 
-namespace facturation {
+namespace invoice {
 
-using actes::EstFerieOuFinDeSemaine;
-using actes::FeriesReference;
-using actes::FeriesReferenceSRT;
+using acts::EstFerieOuFinDeSemaine;
+using acts::FeriesReference;
+using acts::FeriesReferenceSRT;
 
 // The program's window of SRT errors is ctx.services.facturation.fenetreErreursSRT.
 // Without it (tools, tests) the errors are listed in a message box and none is forced.
@@ -90,5 +90,5 @@ class ServicesActesContexte : public ServicesActes {
   std::unique_ptr<FeriesReference> feries_;
 };
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

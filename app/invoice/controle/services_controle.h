@@ -23,7 +23,7 @@ namespace complementaires {
 struct Convention;
 }
 
-namespace facturation {
+namespace invoice {
 
 class ServicesActes;
 
@@ -145,5 +145,5 @@ class ServicesControleContexte : public ServicesControle {
   std::unique_ptr<ServicesActes> actes_;
 };
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

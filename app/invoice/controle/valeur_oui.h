@@ -2,9 +2,9 @@
 
 #include <QString>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 // A yes/no setting stored as "O" (oui).
 inline bool O(const QString& v) { return v == QLatin1String("O"); }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

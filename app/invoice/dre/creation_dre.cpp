@@ -18,7 +18,7 @@
 
 #include <cmath>
 
-namespace velorand::facturation::dre {
+namespace velorand::invoice::dre {
 
 namespace {
 
@@ -234,4 +234,4 @@ void CreerDRERectificationAnnulation(ContexteApplication& ctx, const ServicesDRE
   }
 }
 
-}  // namespace velorand::facturation::dre
+}  // namespace velorand::invoice::dre

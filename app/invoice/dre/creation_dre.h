@@ -19,7 +19,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::facturation::dre {
+namespace velorand::invoice::dre {
 
 struct ServicesDRE {
   // InitialiserFeuilleSoins: the care sheet in progress emptied.
@@ -47,4 +47,4 @@ void MarquerCopie(std::vector<SSVbloc>& groupes, bool rectification, qint32 refe
 
 void CreerDRERectificationAnnulation(ContexteApplication& ctx, const ServicesDRE& services);
 
-}  // namespace velorand::facturation::dre
+}  // namespace velorand::invoice::dre

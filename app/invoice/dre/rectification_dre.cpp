@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace velorand::facturation::dre {
+namespace velorand::invoice::dre {
 
 namespace {
 
@@ -344,4 +344,4 @@ void ControleurDRErectification::Enregistrer1321() {
   DefinirChampDRE(copie_.groupes[static_cast<std::size_t>(ligne1321_)], 3, adherent);
 }
 
-}  // namespace velorand::facturation::dre
+}  // namespace velorand::invoice::dre

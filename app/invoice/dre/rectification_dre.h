@@ -21,7 +21,7 @@ namespace velorand {
 class Dialogues;
 }
 
-namespace velorand::facturation::dre {
+namespace velorand::invoice::dre {
 
 // The unsigned groups of a stored DRE as read (origine) and as corrected
 // (groupes), in storage order.
@@ -101,4 +101,4 @@ class ControleurDRErectification {
   QString titre_;
 };
 
-}  // namespace velorand::facturation::dre
+}  // namespace velorand::invoice::dre

@@ -31,7 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 // A number as the number-to-text conversion writes it: one blank before a positive one.
@@ -66,7 +66,7 @@ void ServicesApresEnregistrementContexte::MajMedecinTraitant(const QString& nom,
 
 void ServicesApresEnregistrementContexte::StockerGroupesSTS(qint32 numero) {
   SignalerErreurs(ctx_, QStringLiteral("Stockage des groupes STS de la facture %1").arg(numero),
-                  [&] { facturation::StockerGroupesSTS(ctx_, numero); });
+                  [&] { invoice::StockerGroupesSTS(ctx_, numero); });
 }
 
 bool ServicesApresEnregistrementContexte::SignerFSE(qint32 numero) {
@@ -372,7 +372,7 @@ void EnregistrementFeuille::executer() {
       LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1 || noupatient == 1 ||
       (noupatient == 0 && m.c(N("mdfse(2)")).valeur == 1) || fac.abandonpatient) {
     f_.RazIdentitePatient();
-    droits::RazDonneesComplementaire(ctx_, cartes_);
+    rights::RazDonneesComplementaire(ctx_, cartes_);
     c.benec = 0;
   }
   const QString orvosv = ctx_.espace.profil(QStringLiteral("orvosv32.ini"));
@@ -426,4 +426,4 @@ void EnregistrementFeuille::brouillon() {
   apres_.ProposerSuppressionBrouillon(ctx_.idpatientcourant);
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -18,7 +18,7 @@ class ControleurFormsoin;
 class ModeleFormulaire;
 class FormulaireCartes;
 
-namespace facturation {
+namespace invoice {
 
 // What the save calls of other areas after the invoices are stored. A call
 // the caller does not answer does nothing.
@@ -116,5 +116,5 @@ class EnregistrementFeuille {
   EtapesFeuilleFormsoin etapes_;
 };
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -18,7 +18,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 const QString LFCR = QStringLiteral("\n\r");
@@ -67,12 +67,12 @@ class Enregistrement {
   }
   QString droitsComplementaires() {
     const BeneficiaireVitale* b = beneficiaire();
-    return droits::DroitsComplementairesOuverts(source_, ctx_.cartes.benec, b ? b->droitsComplementaires : QString(),
+    return rights::DroitsComplementairesOuverts(source_, ctx_.cartes.benec, b ? b->droitsComplementaires : QString(),
                                                 cartes_.dateDernierActe());
   }
   QString numeroComplementaire() {
     const BeneficiaireVitale* b = beneficiaire();
-    return droits::NumeroComplementaireBenef(source_, ctx_.cartes.benec, b ? b->mutuelle : QString(),
+    return rights::NumeroComplementaireBenef(source_, ctx_.cartes.benec, b ? b->mutuelle : QString(),
                                              cartes_.dateDernierActe());
   }
   int controlesSecurises(const QString& droitsAvant, const QString& numeroAvant);
@@ -83,7 +83,7 @@ class Enregistrement {
   FormulaireCartes& cartes_;
   LecturesEnregistrement& l_;
   ServicesMiseEnForme& s_;
-  droits::SourceDroits source_;
+  rights::SourceDroits source_;
 };
 
 int Enregistrement::executer() {
@@ -140,7 +140,7 @@ int Enregistrement::executer() {
                              Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
     return EnregistrementRefuse;
 
-  if (facturation::ControlerFacture(ctx_, m_)) return EnregistrementRefuse;
+  if (invoice::ControlerFacture(ctx_, m_)) return EnregistrementRefuse;
 
   const QString droitsAvant = droitsComplementaires();
   const QString numeroAvant = numeroComplementaire();
@@ -238,7 +238,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   if ((disposition == 1 || disposition == 2) && dateLecture.isValid() && dateLecture != DateZero) {
     if (dernier.isValid()) {
       QString libelle;
-      const QDate ref = droits::DateReferenceDroits(c.praticien.categoriepraticien, specialite, dernier, fac.datpres,
+      const QDate ref = rights::DateReferenceDroits(c.praticien.categoriepraticien, specialite, dernier, fac.datpres,
                                                     ctx_.feuille.saisiefse[0].datesaisie,
                                                     ctx_.feuille.saisiefse[0].prestasaisie, libelle);
       if (ref != c.datesdernierelecture[1]) l_.LectureVitale();
@@ -263,7 +263,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
     return EnregistrementRefuse;
   }
   QDate dateDroits;
-  if (droits::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, c.praticien.categoriepraticien, specialite,
+  if (rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, c.praticien.categoriepraticien, specialite,
                                 !coche("actserie"), dernier, dateDroits, c.vitale.assure.regime,
                                 ctx_.feuille.presenceactedentaire) != 1)
     dateDroits = dernier;
@@ -273,20 +273,20 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   int type = 0, origine = 0;
   QString debut, fin;
   if (!coche("CMU") && !e.cmusaisiemain && fac.topcmu) {
-    if (!droits::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString())) {
+    if (!rights::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString())) {
       refuser(droitsCMU);
       ctx_.complementaires.numeroconvention = 0;
       decocher("tpcomp");
       decocher("tpamo");
-      droits::RazDonneesComplementaire(ctx_, cartes_);
+      rights::RazDonneesComplementaire(ctx_, cartes_);
       e.oublierPatient();
       return EnregistrementRefuse;
     }
   }
-  if (!(droits::ForcageAMOPresent(ctx_, QStringLiteral("N")) && fac.cc.modegestion == 1) && !fac.topcmu &&
+  if (!(rights::ForcageAMOPresent(ctx_, QStringLiteral("N")) && fac.cc.modegestion == 1) && !fac.topcmu &&
       !e.donneesAMCmodifiees) {
     type = 0;
-    if (droits::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString()) &&
+    if (rights::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString()) &&
         ((type != 10 && type != 11 && type != 30 && type != 31) || (type == 31 && e.reponseattestationcmu == 6))) {
       refuser(droitsCMU);
       e.oublierPatient();
@@ -344,10 +344,10 @@ void LecturesEnregistrementCartes::LectureCPS() {
 void LecturesEnregistrementCartes::CodePin() { cartes_.CodePin(); }
 
 bool EtapesFeuilleFormsoin::ControlerFacture() {
-  return facturation::ControlerFacture(formsoin_.contexte(), formsoin_.modele());
+  return invoice::ControlerFacture(formsoin_.contexte(), formsoin_.modele());
 }
 void EtapesFeuilleFormsoin::CalculerRemboursements() { formsoin_.crochets().RecalculerRemboursementsSiModifie(); }
 FormulaireFacture EtapesFeuilleFormsoin::Formulaire() { return LireFormulaireFacture(formsoin_.modele()); }
 ReglagesFacture EtapesFeuilleFormsoin::Reglages() { return LireReglagesFacture(formsoin_.contexte()); }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

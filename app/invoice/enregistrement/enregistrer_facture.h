@@ -15,7 +15,7 @@ class ControleurFormsoin;
 class FormulaireCartes;
 class LectureCartes;
 
-namespace facturation {
+namespace invoice {
 
 // The card readings and terminal settings the save calls.
 class LecturesEnregistrement {
@@ -78,5 +78,5 @@ class EtapesFeuilleFormsoin : public EtapesFeuille {
   ControleurFormsoin& formsoin_;
 };
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 // The invoice number into field 0 of group 1110 of a series.
@@ -42,7 +42,7 @@ void AppliquerForcages(ContexteApplication& ctx, const ReglagesFacture& reglages
     if (valeurs[i] != QLatin1String("1")) continue;
     if (reglages.encoursagrement == 1)
       ctx.dialogues.message(kTitre, QStringLiteral("Forcage facture ") + code);
-    droits::AjouteForcageAMO(ctx, QString(code));
+    rights::AjouteForcageAMO(ctx, QString(code));
   }
 }
 
@@ -183,4 +183,4 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   return 1;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

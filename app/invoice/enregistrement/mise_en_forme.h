@@ -23,7 +23,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace facturation {
+namespace invoice {
 
 struct ContexteConstructeurs;
 
@@ -87,5 +87,5 @@ QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const
 // result) when nothing was stored, after the reason was shown.
 int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& services);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -7,7 +7,7 @@
 #include "invoice/groupes_fse.h"
 #include "caresheet/reglements/lignes_paiements.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 // The payment mode "to be chosen later" (ident of table modereglement).
@@ -74,4 +74,4 @@ void ReglementEnregistrementFormsoin::EcrireLignes(const QList<qint32>& numeros)
   }
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

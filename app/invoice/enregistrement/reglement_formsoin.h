@@ -15,7 +15,7 @@ namespace velorand {
 
 class ControleurFormsoin;
 
-namespace facturation {
+namespace invoice {
 
 class ReglementEnregistrementFormsoin : public ServicesReglementEnregistrement {
  public:
@@ -43,5 +43,5 @@ class ReglementEnregistrementFormsoin : public ServicesReglementEnregistrement {
   QList<FSEConstruite> fse_;
 };
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 int ImprimerCopieFSE(ContexteApplication& ctx, qint64 code, const ChoixImprimante& choix, QWidget* parent) {
   if (const ImpressionCopie& impression = ctx.services.facturation.impressionCopie) {
@@ -119,4 +119,4 @@ Freedit* AfficherFreedit(ContexteApplication& ctx, QWidget* parent) {
   return f;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -16,7 +16,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 // The paper copy of stored invoice `code`, printed by the printing area
 // through ctx.services.facturation.impressionCopie; `choix`
@@ -47,4 +47,4 @@ class Freedit : public QDialog {
 // Opens the dialog, not modally (it deletes itself when closed).
 Freedit* AfficherFreedit(ContexteApplication& ctx, QWidget* parent = nullptr);
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

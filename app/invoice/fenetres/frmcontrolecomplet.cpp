@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 FrmControleComplet::FrmControleComplet(QList<ErreurSRT>& erreurs, const QString& fichierIni, QWidget* parent)
     : CadreErreursCCAM(fichierIni,
@@ -38,4 +38,4 @@ void FenetreErreursSRTModale::Afficher(QList<ErreurSRT>& erreurs) {
   if (sablier) QApplication::restoreOverrideCursor();
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

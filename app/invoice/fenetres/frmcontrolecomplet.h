@@ -8,9 +8,9 @@
 #include "acts/detail/fenetres/cadre_erreurs_ccam_qt.h"
 #include "invoice/controle/controle_srt.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
-class FrmControleComplet : public actes::CadreErreursCCAM {
+class FrmControleComplet : public acts::CadreErreursCCAM {
   Q_OBJECT
  public:
   FrmControleComplet(QList<ErreurSRT>& erreurs, const QString& fichierIni, QWidget* parent = nullptr);
@@ -38,4 +38,4 @@ class FenetreErreursSRTModale : public FenetreErreursSRT {
   QWidget* parent_;
 };
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

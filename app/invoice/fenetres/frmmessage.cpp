@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 FrmMessage::FrmMessage(const QString& texte, const QString& titre, bool boutonerreurs,
                        std::function<void()> ouvrirErreurs, QWidget* parent, ContexteApplication* ctx)
@@ -146,4 +146,4 @@ void MontrerFactureStockee(ContexteApplication& ctx, qint32& numero, bool masque
   if (!d.vide()) AfficherTexteFacture(ctx, d.texte, d.titre, d.boutonerreurs, parent);
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -17,7 +17,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 // The printer choice "Imprimer" asks before printing (false: nothing
 // printed) is ctx.services.facturation.choixImprimanteMessage; without it the
@@ -73,4 +73,4 @@ void AfficherTexteFacture(ContexteApplication& ctx, const QString& texte, const 
 // text is blank.
 void MontrerFactureStockee(ContexteApplication& ctx, qint32& numero, bool masquerboutonerreurs, QWidget* parent = nullptr);
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 constexpr int TwipsParPixel = 15;
@@ -307,4 +307,4 @@ void AfficherFrmSTS(ContexteApplication& ctx, ServicesAppelSTS& services) {
   QApplication::restoreOverrideCursor();
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -19,7 +19,7 @@ class QTableView;
 class QTableWidget;
 class QTimer;
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 // One of the three data grids: "Groupe", "Donnée", "Mod?", "Valeur"; the
 // value editable on rows whose Mod? is not "Non"; a typed value checked and
@@ -75,4 +75,4 @@ class FrmSTS : public QDialog {
 // over the active window, the pointer as it was.
 void AfficherFrmSTS(ContexteApplication& ctx, ServicesAppelSTS& services);
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 // No NUL character reaches a group: a fixed text never assigned reads as blanks.
 inline void Fixer(SSVbloc& g, int i, const QString& valeur) {
@@ -18,4 +18,4 @@ inline void Fixer(SSVbloc& g, int i, const QString& valeur) {
 inline QString Rogne(const QString& t) { return QString(t).remove(QChar(u'\0')).trimmed(); }
 inline bool Oui(const QString& t) { return t == QLatin1String("O"); }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -9,7 +9,7 @@
 
 #include <QList>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 qint16 CodeT153ActeCourant(const EtatFeuille& feuille, int ligne, int rang, const ExclusionParcoursFn& exclusion) {
   const lignesaisie& l = feuille.saisiefse.at(static_cast<std::size_t>(ligne));
@@ -72,4 +72,4 @@ int CompterFSE(ContexteApplication& ctx, ServicesEntete& services, bool afficher
                     afficher);
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -12,7 +12,7 @@ namespace velorand {
 class Dialogues;
 struct ContexteApplication;
 
-namespace facturation {
+namespace invoice {
 
 struct ContexteConstructeurs;
 class ServicesEntete;
@@ -40,5 +40,5 @@ int CompterFSE(EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionPa
 // boxes, the care pathway asked through `services`.
 int CompterFSE(ContexteApplication& ctx, ServicesEntete& services, bool afficher);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

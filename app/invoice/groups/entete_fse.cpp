@@ -3,7 +3,7 @@
 #include "common/contexte.h"
 #include "common/texte_ansi.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 // Field i of a card group as text; empty when the group lacks it.
@@ -126,4 +126,4 @@ qint32 CreerEnteteFSE(ContexteApplication& ctx, Stockage& stockage, const Formul
   return numero;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

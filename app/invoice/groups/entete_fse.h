@@ -12,7 +12,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace facturation {
+namespace invoice {
 
 // The bordereau sort key: A, G, I, W (regimes "91" to "99") or Z, then the regime.
 QString CodeTriBordereau(const QString& regime);
@@ -34,5 +34,5 @@ EnteteStockage DescripteurFacture(const ContexteApplication& ctx, int indexfse, 
 qint32 CreerEnteteFSE(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
                       const ReglagesFacture& reglages, qint32 reserve = 0);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

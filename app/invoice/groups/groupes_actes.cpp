@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 const QString M0000 = QStringLiteral("0000");
@@ -804,4 +804,4 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
   return 1;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

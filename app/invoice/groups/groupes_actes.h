@@ -25,7 +25,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace facturation {
+namespace invoice {
 
 struct ContexteConstructeurs;
 struct CompteursTaille;
@@ -135,5 +135,5 @@ class GroupesActes {
   bool controleSRT_ = false;
 };
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -7,7 +7,7 @@
 #include "invoice/groupes_fse.h"
 #include "invoice/groups/champs_groupe.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 const QChar Nul(u'\0');
@@ -583,4 +583,4 @@ qint16 GroupesEntete::FormaterGroupe1515() {
   return 1;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

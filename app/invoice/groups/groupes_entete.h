@@ -18,7 +18,7 @@ namespace velorand {
 struct ContexteApplication;
 struct SSVbloc;
 
-namespace facturation {
+namespace invoice {
 
 // A text is blank when it is empty after trimming or starts with NUL (a
 // fixed text never assigned).
@@ -85,5 +85,5 @@ class GroupesEntete {
   ServicesEntete& services_;
 };
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -9,7 +9,7 @@
 #include "invoice/groupes_fse.h"
 #include "rules/parcours/smg.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 void ViderLigne(ContexteConstructeurs& c) {
@@ -128,4 +128,4 @@ qint16 ConstruireSerieFSE(ContexteApplication& ctx, const FormulaireFacture& for
   }
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

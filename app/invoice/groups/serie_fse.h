@@ -14,7 +14,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace facturation {
+namespace invoice {
 
 struct OptionsSerie {
   bool pourSTS = false;      // the complementary tarification input
@@ -32,5 +32,5 @@ constexpr int LimiteGroupesFormatage = 500;
 qint16 ConstruireSerieFSE(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
                           ServicesEntete& services, int indexfse, const OptionsSerie& options);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

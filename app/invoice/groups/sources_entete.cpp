@@ -12,7 +12,7 @@
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 int OptionChoisie(const ModeleFormsoin& m, const char* tableau, int dernier) {
@@ -104,9 +104,9 @@ void ServicesEnteteContexte::ControlerRegimeCaisseCentre() { velorand::Controler
 
 QString ServicesEnteteContexte::NumeroComplementaireBenef() {
   if (ctx_.cartes.benec < 1) return {};
-  droits::SourceDroits s{ctx_, formulaire_};
+  rights::SourceDroits s{ctx_, formulaire_};
   const BeneficiaireVitale& b = ctx_.cartes.vitale.beneficiaire(ctx_.cartes.benec);
-  return droits::NumeroComplementaireBenef(s, ctx_.cartes.benec, b.mutuelle, formulaire_.dateDernierActe());
+  return rights::NumeroComplementaireBenef(s, ctx_.cartes.benec, b.mutuelle, formulaire_.dateDernierActe());
 }
 
 bool ServicesEnteteContexte::ExclusionParcours(const QString& date) {
@@ -114,4 +114,4 @@ bool ServicesEnteteContexte::ExclusionParcours(const QString& date) {
   return parcours::ExclusionParcours(ctx_, d1, d2, formulaire_.ame());
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

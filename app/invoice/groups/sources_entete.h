@@ -14,7 +14,7 @@ struct ContexteApplication;
 class ModeleFormsoin;
 class FormulaireCartes;
 
-namespace facturation {
+namespace invoice {
 
 // The Formsoin controls the header reads. Option arrays hold the index of
 // the selected option, -1 when none.
@@ -84,5 +84,5 @@ class ServicesEnteteContexte : public ServicesEntete {
   FormulaireCartes& formulaire_;
 };
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

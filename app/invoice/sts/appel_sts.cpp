@@ -14,7 +14,7 @@
 
 #include <QRegularExpression>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 constexpr int FinDesGroupes = -4;
@@ -310,4 +310,4 @@ void BrancherAppelSTS(ContexteApplication& ctx, ServicesAppelSTS services) {
   });
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

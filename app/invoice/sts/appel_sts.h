@@ -22,7 +22,7 @@ namespace velorand {
 struct ContexteApplication;
 struct prestation_facturee;
 
-namespace facturation {
+namespace invoice {
 
 // Field n (from 1) of a group as text; empty past its fields.
 QString ChampSTS(const SSVbloc& g, int n);
@@ -93,5 +93,5 @@ SSVbloc CreerGroupe3790(const SSVbloc& groupe);
 // unless the user changed amounts in the window.
 void ViderForcagesAMCSTS(ContexteApplication& ctx);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

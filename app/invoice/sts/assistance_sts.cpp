@@ -11,7 +11,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 const QString kOnglets = QStringLiteral("SSTab1");
@@ -673,7 +673,7 @@ void ControleurFrmSTS::Recalculer_Click() {
 }
 
 void ControleurFrmSTS::EffacerTout_Click() {
-  droits::RazDonneesFSE(ctx_);
+  rights::RazDonneesFSE(ctx_);
   appeler(true);
   AfficherTout();
 }
@@ -701,4 +701,4 @@ void ControleurFrmSTS::AfficherGroupes(bool entree) {
   }
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -19,7 +19,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace facturation {
+namespace invoice {
 
 class ModeleFrmSTS : public ModeleFormulaire {
  public:
@@ -108,5 +108,5 @@ class ControleurFrmSTS {
   int acteCombo_ = 0;  // the act the formula list was loaded for
 };
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -2,7 +2,7 @@
 
 #include "invoice/sts/appel_sts.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 struct LibelleGroupe {
@@ -204,4 +204,4 @@ void LibellesParametreFormule(const QList<SSVbloc>& sorties, int position, int n
   }
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 struct LigneDonneeSTS {
   QString libellegroupe;   // kept on the first shown row of its group only
@@ -35,4 +35,4 @@ void LibellesChampSTS(const QList<SSVbloc>& sorties, int position, int numerogro
 // A parameter field of a 3710 (from field 4) or a 3720 (from field 3).
 void LibellesParametreFormule(const QList<SSVbloc>& sorties, int position, int numerochamp, LigneDonneeSTS& ligne);
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

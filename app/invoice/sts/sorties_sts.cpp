@@ -8,7 +8,7 @@
 #include "common/journal.h"
 #include "common/texte_ansi.h"
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 namespace {
 
 void Ignorer(ContexteApplication& ctx, const SSVbloc& g, const QString& raison) {
@@ -256,4 +256,4 @@ void ViderForcagesAMCSTS(ContexteApplication& ctx) {
   }
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -7,7 +7,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::facturation {
+namespace velorand::invoice {
 
 int StockerGroupesSTS(ContexteApplication& ctx, qint32 codestock) {
   if (LireEntier(ctx.fichierinilocal, "STS", "stockergroupes", 1) == 0) return 0;
@@ -52,4 +52,4 @@ int StockerGroupesSTS(ContexteApplication& ctx, qint32 codestock) {
   return ecrites;
 }
 
-}  // namespace velorand::facturation
+}  // namespace velorand::invoice

@@ -9,7 +9,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace facturation {
+namespace invoice {
 
 // Stores under invoice `codestock`, in one unit of work: "E" rows for the
 // invoice's and the acts' formula groups and the input groups 60, 3500, 3700,
@@ -20,5 +20,5 @@ namespace facturation {
 // database failure raises Erreur and writes nothing.
 int StockerGroupesSTS(ContexteApplication& ctx, qint32 codestock);
 
-}  // namespace facturation
+}  // namespace invoice
 }  // namespace velorand

@@ -6,7 +6,7 @@
 #include "invoice/groups/decoupage_fse.h"
 #include "invoice/groups/serie_fse.h"
 
-namespace velorand::facturation::test {
+namespace velorand::invoice::test {
 
 inline Montant Euros(const char* texte) { return Montant::DepuisTexte(QString::fromLatin1(texte)); }
 
@@ -52,4 +52,4 @@ inline QString Actes(const Poste& p) {
   return l.join(u'\n');
 }
 
-}  // namespace velorand::facturation::test
+}  // namespace velorand::invoice::test

@@ -29,7 +29,7 @@
 // Readable failures (texts: common/tests/sesam_liaison.h).
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 
-namespace velorand::facturation::test {
+namespace velorand::invoice::test {
 
 using R = Dialogues::Reponse;
 constexpr R OK = Dialogues::Ok, ANNULER = Dialogues::Annuler, OUI = Dialogues::Oui, NON = Dialogues::Non;
@@ -252,4 +252,4 @@ inline void VerifierCas(const CasControle& c) {
   EXPECT_EQ(p.boites.reponsesRestantes(), 0u) << c.nom;
 }
 
-}  // namespace velorand::facturation::test
+}  // namespace velorand::invoice::test

@@ -12,7 +12,7 @@
 
 using namespace velorand;
 using namespace velorand::data;
-using namespace velorand::facturation;
+using namespace velorand::invoice;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   {
     UniteDeTravail unite(*bases, {QStringLiteral("facturation")});
     for (int i = 0; i < 2; ++i) {
-      const qint32 code = stockage.CreerStockage(BaseStockage::Stockage, facturation::test::EnteteExemple());
-      stockage.Stocker(BaseStockage::Stockage, code, facturation::test::GroupesExemple(code));
+      const qint32 code = stockage.CreerStockage(BaseStockage::Stockage, invoice::test::EnteteExemple());
+      stockage.Stocker(BaseStockage::Stockage, code, invoice::test::GroupesExemple(code));
     }
     if (QByteArray(argv[3]) == "apres") unite.valider();
     QFile marque(QString::fromLocal8Bit(argv[4]));

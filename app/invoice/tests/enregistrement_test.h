@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace velorand::facturation::test {
+namespace velorand::invoice::test {
 
 class AvecPosteEnregistrement : public AvecSesamLiaison, public ::testing::WithParamInterface<data::Moteur> {
  protected:
@@ -70,4 +70,4 @@ class AvecPosteEnregistrement : public AvecSesamLiaison, public ::testing::WithP
   std::unique_ptr<Poste> poste;
 };
 
-}  // namespace velorand::facturation::test
+}  // namespace velorand::invoice::test

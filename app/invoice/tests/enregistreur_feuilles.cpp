@@ -20,7 +20,7 @@
 
 using namespace velorand;
 using namespace velorand::data;
-using namespace velorand::facturation;
+using namespace velorand::invoice;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   for (int tag = premier; tag < premier + nombre && t.elapsed() < 60000; ++tag) {
     ctx.idpatientcourant = tag;
     ctx.feuille.facfse.datfse = QDate(2026, 4, 15);
-    std::vector<std::vector<SSVbloc>> series(3, facturation::test::GroupesExemple(0));
+    std::vector<std::vector<SSVbloc>> series(3, invoice::test::GroupesExemple(0));
     // Every other sheet reserves its numbers first, as the save does, so that
     // reserved and counted numbers mix across the workstations.
     QList<qint32> reserves;

@@ -18,7 +18,7 @@
 
 #include <memory>
 
-namespace velorand::facturation::test {
+namespace velorand::invoice::test {
 
 // The service library's answers as the test sets them; the recipient body
 // and the beneficiary's complementary number go through the real routines
@@ -202,4 +202,4 @@ class Poste {
   ServicesTest services;
 };
 
-}  // namespace velorand::facturation::test
+}  // namespace velorand::invoice::test

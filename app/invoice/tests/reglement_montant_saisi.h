@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-namespace velorand::facturation::test {
+namespace velorand::invoice::test {
 
 class ReglementMontantSaisi : public ServicesReglementEnregistrement {
  public:
@@ -56,4 +56,4 @@ class ReglementMontantSaisi : public ServicesReglementEnregistrement {
   int lignes_ = 0, lignesAvant_ = 0;
 };
 
-}  // namespace velorand::facturation::test
+}  // namespace velorand::invoice::test

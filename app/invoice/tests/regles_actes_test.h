@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace velorand::facturation::test {
+namespace velorand::invoice::test {
 
 inline void PoserReglesActe(data::BasesDonnees& b, const QString& code, const QString& groupe = {},
                             const QString& type = QStringLiteral("A")) {
@@ -44,4 +44,4 @@ inline void PoserTarif(data::BasesDonnees& b, const QString& code, double prix, 
                {code, prix, prix, nuit, dimanche, b.valeurDate(QDate(2000, 1, 1)), b.valeurDate(QDate(2099, 12, 31))});
 }
 
-}  // namespace velorand::facturation::test
+}  // namespace velorand::invoice::test

@@ -9,7 +9,7 @@
 
 #include <QSqlRecord>
 
-namespace velorand::facturation::test {
+namespace velorand::invoice::test {
 
 // A base trigger that refuses the groups of a second invoice, for the
 // failures of a sheet's unit of work; `active` false drops it.
@@ -104,4 +104,4 @@ inline void PlacerCompteur(data::BasesDonnees& b, qint64 suivant) {
   }
 }
 
-}  // namespace velorand::facturation::test
+}  // namespace velorand::invoice::test

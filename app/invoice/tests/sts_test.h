@@ -14,7 +14,7 @@
 #include "invoice/sts/appel_sts.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand::facturation::test {
+namespace velorand::invoice::test {
 
 inline QString TypesGroupes(const QList<SSVbloc>& l, int jusqua = 100000) {
   QStringList t;
@@ -82,4 +82,4 @@ class AvecSTS : public AvecSesamLiaison {
   ServicesAppelSTS services;
 };
 
-}  // namespace velorand::facturation::test
+}  // namespace velorand::invoice::test

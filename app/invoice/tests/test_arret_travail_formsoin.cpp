@@ -8,8 +8,8 @@
 #include "velorand/utf8_qt.h"
 
 using namespace velorand;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 
 namespace {
 

@@ -8,8 +8,8 @@
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 using namespace velorand;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 
 namespace {
 
@@ -614,7 +614,7 @@ TEST(ControlerPrealables, ExpiredRightsAskedOncePerSheet) {
   ASSERT_EQ(p.vus.size(), 1);
   EXPECT_TRUE(p.vus[0].startsWith(N("La date de fin des droits de la Carte Vitale est dépassée\r\nou la date de "
                                     "prescription")));
-  EXPECT_TRUE(droits::ForcageAMOPresent(p.ctx, N("Y")));
+  EXPECT_TRUE(rights::ForcageAMOPresent(p.ctx, N("Y")));
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
   // The new sheet forgets the answer.

@@ -18,8 +18,8 @@
 #include <QTimer>
 
 using namespace velorand;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 
 namespace {
 

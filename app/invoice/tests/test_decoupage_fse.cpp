@@ -14,7 +14,7 @@
 #include <memory>
 
 using namespace velorand;
-using namespace velorand::facturation;
+using namespace velorand::invoice;
 
 namespace {
 

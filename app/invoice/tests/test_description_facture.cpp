@@ -12,8 +12,8 @@
 
 using namespace velorand;
 using namespace velorand::data;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 
 namespace {
 

@@ -29,8 +29,8 @@
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 
 namespace {
 
@@ -154,7 +154,7 @@ class Enregistrement : public AvecPosteEnregistrement {
     modele.definirValeur(N("signature140(0)"), 1);
     lectures = std::make_unique<LecturesTest>(ctx);
     cartes = std::make_unique<FormulaireCartesDonnees>(ctx);
-    reglement = std::make_unique<facturation::test::ReglementMontantSaisi>(ctx, [this] { return modele.c(N("Montantregle")).texte; });
+    reglement = std::make_unique<invoice::test::ReglementMontantSaisi>(ctx, [this] { return modele.c(N("Montantregle")).texte; });
     enregistrement = std::make_unique<EnregistrementFeuille>(*controleur, *cartes, *lectures, poste->services, *reglement, apres);
     enregistrement->aujourdhui = [] { return QDate(2026, 3, 5); };
     controleur->enregistrement = [this] { enregistrement->enregreg_Click(); };
@@ -184,7 +184,7 @@ class Enregistrement : public AvecPosteEnregistrement {
     const TarificationFeuille avant = TarificationDeLaFeuille();
     remettreTarification = [avant] { DefinirTarificationFeuille(avant); };
     DefinirTarificationFeuille([this](ContexteApplication& c, const CasesFormulaire& cases,
-                                      const std::function<droits::SourceDroits()>& source) {
+                                      const std::function<rights::SourceDroits()>& source) {
       if (!c.feuille.saisiefse[0].prestasaisie.isEmpty()) ++tarifications;
       return pricing::TarifierFeuille(c, cases, source);
     });
@@ -198,7 +198,7 @@ class Enregistrement : public AvecPosteEnregistrement {
   std::unique_ptr<ControleurFormsoin> controleur;
   std::unique_ptr<LecturesTest> lectures;
   std::unique_ptr<FormulaireCartesDonnees> cartes;
-  std::unique_ptr<facturation::test::ReglementMontantSaisi> reglement;
+  std::unique_ptr<invoice::test::ReglementMontantSaisi> reglement;
   ApresTest apres;
   std::unique_ptr<EnregistrementFeuille> enregistrement;
   QStringList annonces;  // what the save said in the status bar
@@ -752,7 +752,7 @@ TEST_P(Enregistrement, LaMiseEnFormeReprendLaTarificationTantQueRienNaChange) {
   int nbTarifications = 0;
   // Counted: the pricings of a sheet with acts (the new sheet's of none is not the save's).
   DefinirTarificationFeuille([&nbTarifications](ContexteApplication& c, const CasesFormulaire& cases,
-                                              const std::function<droits::SourceDroits()>& source) {
+                                              const std::function<rights::SourceDroits()>& source) {
     if (!c.feuille.saisiefse[0].prestasaisie.isEmpty()) ++nbTarifications;
     return pricing::TarifierFeuille(c, cases, source);
   });

@@ -19,8 +19,8 @@
 #include <QTableWidget>
 
 using namespace velorand;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 
 namespace {
 
@@ -167,7 +167,7 @@ TEST_F(FenetreSTS, LeTotalAMCPartageSurLesActes) {
       }
     EXPECT_EQ(slot(2).forcageAMC.nb, 1);
     EXPECT_TRUE(sts().montantsSTSmodifies);
-    droits::RazDonneesFSE(ctx());
+    rights::RazDonneesFSE(ctx());
   }
 }
 

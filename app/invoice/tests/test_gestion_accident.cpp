@@ -9,8 +9,8 @@
 #include <QSqlQuery>
 
 using namespace velorand;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 using velorand::data::Moteur;
 using velorand::data::test::BasesDeTest;
 

@@ -13,8 +13,8 @@
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 
 namespace {
 
@@ -177,10 +177,10 @@ TEST(GroupesActes, UnAppareilDeLaFenetreDesAppareils) {
   p.ctx().bases = b.autrePoste();
   p.champSituation(13, QStringLiteral("06"));
   b->executer(QStringLiteral("delete from appareils"));
-  const dossiers::SaisieAppareil s{QStringLiteral("Scanner n°2"), QStringLiteral("753"), QStringLiteral("19"),
+  const records::SaisieAppareil s{QStringLiteral("Scanner n°2"), QStringLiteral("753"), QStringLiteral("19"),
                                    QStringLiteral("123456"), QStringLiteral("01/02/2020"), QStringLiteral("12"),
                                    QStringLiteral("PARIS"), QString()};
-  ASSERT_EQ(dossiers::EnregistrerAppareil(p.ctx(), s, true, {}), dossiers::ResultatAppareil::Enregistre);
+  ASSERT_EQ(records::EnregistrerAppareil(p.ctx(), s, true, {}), records::ResultatAppareil::Enregistre);
   QSqlQuery q = b->executer(QStringLiteral("select ident from appareils"));
   ASSERT_TRUE(q.next());
   PoserActe(p, 0, QStringLiteral("FTN"), "40");

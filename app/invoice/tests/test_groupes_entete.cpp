@@ -10,8 +10,8 @@
 #include <functional>
 
 using namespace velorand;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::facturation;
+using namespace velorand::invoice;
 
 namespace {
 

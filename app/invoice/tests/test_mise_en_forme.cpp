@@ -17,8 +17,8 @@
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 
 namespace {
 
@@ -49,7 +49,7 @@ class MiseEnForme : public AvecPosteEnregistrement {
     ctx.cartes.praticien.STSaffichageinformation = true;
     etapes = std::make_unique<EtapesTest>(*poste);
     stockage = std::make_unique<Stockage>(*ctx.bases, poste->boites);
-    reglement = std::make_unique<facturation::test::ReglementMontantSaisi>(ctx, [this] { return montantTape; });
+    reglement = std::make_unique<invoice::test::ReglementMontantSaisi>(ctx, [this] { return montantTape; });
   }
   void TearDown() override {
     reglement.reset();
@@ -66,11 +66,11 @@ class MiseEnForme : public AvecPosteEnregistrement {
     ServicesMiseEnForme s{*etapes, poste->services, *stockage, reglement.get()};
     return MettreEnFormeFSE(poste->ctx(), s);
   }
-  void PanneSecondeFSE(bool active) { facturation::test::PanneSecondeFSE(**b, active); }
+  void PanneSecondeFSE(bool active) { invoice::test::PanneSecondeFSE(**b, active); }
 
   std::unique_ptr<EtapesTest> etapes;
   std::unique_ptr<Stockage> stockage;
-  std::unique_ptr<facturation::test::ReglementMontantSaisi> reglement;
+  std::unique_ptr<invoice::test::ReglementMontantSaisi> reglement;
   QString montantTape;
 };
 

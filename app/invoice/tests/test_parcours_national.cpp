@@ -11,8 +11,8 @@
 #include "rules/parcours/exclusions.h"
 
 using namespace velorand;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <QSqlQuery>
 
 using namespace velorand;
-using namespace velorand::dossiers::test;
+using namespace velorand::records::test;
 
 namespace {
 
@@ -64,7 +64,7 @@ class Recu : public ::testing::Test {
   }
   ContexteDossiers t;
   BureauTest bureau;
-  facturation::ServicesApresEnregistrementContexte apres{t.ctx};
+  invoice::ServicesApresEnregistrementContexte apres{t.ctx};
 };
 
 const QByteArray kRecu = "{\\rtf1 MARTIN 26,50 C\\par}\r\n";

@@ -17,7 +17,7 @@
 #include <functional>
 
 using namespace velorand;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice::test;
 
 namespace {
 
@@ -89,7 +89,7 @@ class RepriseTarification : public AvecPosteEnregistrement {
     vierge = ctx.feuille.facfse;
     lignes = ctx.feuille.saisiefse;
     DefinirTarificationFeuille([this](ContexteApplication& c, const CasesFormulaire& cases,
-                                      const std::function<droits::SourceDroits()>& source) {
+                                      const std::function<rights::SourceDroits()>& source) {
       ++tarifications;
       return pricing::TarifierFeuille(c, cases, source);
     });

@@ -14,7 +14,7 @@
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
-using namespace velorand::facturation;
+using namespace velorand::invoice;
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace velorand::listes {
+namespace velorand::lists {
 namespace {
 
 // Pages after the first: large enough to finish soon, small enough that the
@@ -430,7 +430,7 @@ void FenetreFactures::Decrire(int ligne) {
   const LigneFacture* l = modele_->ligne(ligne);
   if (!l) return;
   auto code = static_cast<qint32>(l->code);
-  facturation::MontrerFactureStockee(ctx_, code, false, this);
+  invoice::MontrerFactureStockee(ctx_, code, false, this);
 }
 
 void FenetreFactures::MotifAbsence() {
@@ -525,7 +525,7 @@ void FenetreFactures::ImprimerFeuille() {
       f->show();
     }
   } revenir{this};
-  facturation::ImprimerCopieFSE(ctx_, code, choixImprimante, this);
+  invoice::ImprimerCopieFSE(ctx_, code, choixImprimante, this);
 }
 
 void FenetreFactures::ExporterLb2035() {
@@ -620,7 +620,7 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
     SignalerErreurs(ctx_, windowTitle(), [&] {
       bool ok = false;
       auto code = static_cast<qint32>(modele_->index(i.row(), 5).data().toString().toLongLong(&ok));
-      if (ok && code > 0) facturation::MontrerFactureStockee(ctx_, code, false, this);
+      if (ok && code > 0) invoice::MontrerFactureStockee(ctx_, code, false, this);
     });
   });
 }
@@ -706,4 +706,4 @@ void OuvrirBordereauOrdonnances(ContexteApplication& ctx, QWidget* parent, std::
   f.exec();
 }
 
-}  // namespace velorand::listes
+}  // namespace velorand::lists

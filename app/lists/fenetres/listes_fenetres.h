@@ -27,7 +27,7 @@ class QTabBar;
 class QTableView;
 class QTimer;
 
-namespace velorand::listes {
+namespace velorand::lists {
 
 class FenetreFactures : public transmission::boites::FenetreListe {
   Q_OBJECT
@@ -170,4 +170,4 @@ void OuvrirGestionFSE(ContexteApplication& ctx, QWidget* parent, std::function<v
 void OuvrirBordereauOrdonnances(ContexteApplication& ctx, QWidget* parent, std::function<void()> reinitialiserFeuille = {});
 void OuvrirHistoriqueFacturation(ContexteApplication& ctx, QWidget* parent);
 
-}  // namespace velorand::listes
+}  // namespace velorand::lists

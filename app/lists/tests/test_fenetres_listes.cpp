@@ -35,7 +35,7 @@
 #include <array>
 
 using namespace velorand;
-using namespace velorand::listes;
+using namespace velorand::lists;
 using data::Moteur;
 using transmission::test::Facture;
 
@@ -317,7 +317,7 @@ TEST_P(FenetresListes, LaFenetreSeCachePendantLaCopie) {
   const qint32 code = Ajouter(Facture());
   bool visiblePendant = true;
   qint64 imprimee = 0;
-  ctx_->services.facturation.impressionCopie = ([&](ContexteApplication&, qint64 c, const facturation::ChoixImprimante&, QWidget* parent) {
+  ctx_->services.facturation.impressionCopie = ([&](ContexteApplication&, qint64 c, const invoice::ChoixImprimante&, QWidget* parent) {
     visiblePendant = parent && parent->isVisible();
     imprimee = c;
   });
@@ -590,7 +590,7 @@ TEST_P(FenetresListes, LaDispositionDesSelectionsSelonLeMode) {
 TEST_P(FenetresListes, LaDescriptionSImprimeCommeLaissee) {
   EcrireTexte(ctx_->fichierinilocal, "messages", "top", QStringLiteral("99999999"));
   EcrireTexte(ctx_->fichierinilocal, "messages", "left", QStringLiteral("150"));
-  facturation::FrmMessage m(QStringLiteral("Ligne 1\r\nLigne 2"), QStringLiteral("   Actes de la facture  7"), false, {},
+  invoice::FrmMessage m(QStringLiteral("Ligne 1\r\nLigne 2"), QStringLiteral("   Actes de la facture  7"), false, {},
                             nullptr, ctx_.get());
   EXPECT_EQ(m.pos(), QPoint(10, 0));  // beyond the screen: back to the edge
   EXPECT_FALSE(m.Text1->isReadOnly());

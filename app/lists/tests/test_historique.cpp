@@ -9,7 +9,7 @@
 #include "lists/historique.h"
 
 using namespace velorand;
-using namespace velorand::listes;
+using namespace velorand::lists;
 using data::Moteur;
 using transmission::test::Facture;
 

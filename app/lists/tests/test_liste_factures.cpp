@@ -11,7 +11,7 @@
 #include <QSqlField>
 
 using namespace velorand;
-using namespace velorand::listes;
+using namespace velorand::lists;
 using data::Moteur;
 using transmission::test::Facture;
 
@@ -374,11 +374,11 @@ TEST(CellulesBordereau, NumeroLotCleEtTiersPayant) {
   EXPECT_EQ(c[1], QString());
   EXPECT_EQ(c[6], QString());
   EXPECT_EQ(c[8], QStringLiteral("TPO"));
-  const int cle = dossiers::CleNIRTexte(QStringLiteral("1690175123456"));
+  const int cle = records::CleNIRTexte(QStringLiteral("1690175123456"));
   EXPECT_EQ(c[4], QStringLiteral("1690175123456") + QString::number(cle));
   // A key below 10 is one digit: 97 - (n mod 97) = 7.
   base[3].second = QStringLiteral("1000000000040");
-  ASSERT_EQ(dossiers::CleNIRTexte(QStringLiteral("1000000000040")), 7);
+  ASSERT_EQ(records::CleNIRTexte(QStringLiteral("1000000000040")), 7);
   EXPECT_EQ(CellulesBordereau(Enregistrement(base))[4], QStringLiteral("10000000000407"));
   base[3].second = QStringLiteral("ABC");
   EXPECT_EQ(CellulesBordereau(Enregistrement(base))[4], QStringLiteral("ABC"));

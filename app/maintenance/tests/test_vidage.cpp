@@ -124,7 +124,7 @@ class Vidage : public ::testing::Test {
 
     ctx_.factures.constructeurs.corr_prest[1] = {0, 0};
     ctx_.factures.constructeurs.corr_prest[2] = {1, 0};
-    facturation::Appareil& a = ctx_.factures.constructeurs.apparmt;
+    invoice::Appareil& a = ctx_.factures.constructeurs.apparmt;
     a.ident = 7;
     a.libelle = N("SCANNER SALLE 2");
     a.discipline = N("RAD");
@@ -217,7 +217,7 @@ TEST_F(Vidage, FichierImpossibleAEcrire) {
 
 TEST_F(Vidage, LaSauvegardeLEcritParSonCrochet) {
   ctx_.services.facturation.vidageMemoire = ([](ContexteApplication& ctx, bool nomDate) { AnalyseMemoire(ctx, false, nomDate); });
-  facturation::ServicesApresEnregistrementContexte apres(ctx_);
+  invoice::ServicesApresEnregistrementContexte apres(ctx_);
   Remplir();
   apres.AnalyseMemoire(false);
   apres.AnalyseMemoire(false);

@@ -199,7 +199,7 @@ void Ftiers::doubleClic(int ligne) {
   const qint64 n = cellule(ligne, 7).trimmed().toLongLong(&ok);
   if (!ok || n <= 0 || n > std::numeric_limits<qint32>::max()) return;
   qint32 numero = static_cast<qint32>(n);
-  facturation::MontrerFactureStockee(ctx_, numero, false, this);
+  invoice::MontrerFactureStockee(ctx_, numero, false, this);
 }
 
 bool Ftiers::eventFilter(QObject* objet, QEvent* evenement) {

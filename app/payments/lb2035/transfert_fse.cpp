@@ -226,7 +226,7 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
       }
       for (int s : actes) {
         const prestation_facturee& p = fe_.facfse.prest[s];
-        if (ignorer && facturation::EstCodeHCS(p.presta.trimmed())) continue;
+        if (ignorer && invoice::EstCodeHCS(p.presta.trimmed())) continue;
         e.montant = FormatMontant(p.montantpaye.centimes());
         e.quantite = Quantite(p);
         e.rubrique = codeActe(p);
@@ -322,7 +322,7 @@ CompteursFeuille CompterFeuille(ContexteApplication& ctx, ControleurFormsoin& fo
     const bool ignorer = Options(ctx, "ignoreactesparcours", "general") == 1;
     for (int j = 0; j < nblignes; ++j)
       for (int s : ActesDeLigne(f, j))
-        if (!ignorer || !facturation::EstCodeHCS(f.facfse.prest[s].presta.trimmed())) ++c.nblignes;
+        if (!ignorer || !invoice::EstCodeHCS(f.facfse.prest[s].presta.trimmed())) ++c.nblignes;
   }
   const QList<LigneReglement>& r = ctx.reglements.lignesreglement;
   c.nbpayeurs = static_cast<int>(r.size());

@@ -369,10 +369,10 @@ TEST_F(TarificationFormsoin, HorsParcoursLowersTheAMOAmountOnTheSheetAndItsRecei
   // A row of the acts table by its first cell: its cells.
   auto cellules = [&](const QString& premiere) {
     for (const QString& ligne : recu.split(N("\r\n"))) {
-      const QStringList c = ligne.split(N("\\cell"));
-      if (c.size() == 8 && c[0].endsWith(u' ' + premiere)) {
+      const QStringList cs = ligne.split(N("\\cell"));
+      if (cs.size() == 8 && cs[0].endsWith(u' ' + premiere)) {
         QStringList t;
-        for (const QString& x : c.mid(1, 6)) t << x.trimmed();
+        for (const QString& x : cs.mid(1, 6)) t << x.trimmed();
         return t;
       }
     }

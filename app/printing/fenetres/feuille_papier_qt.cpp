@@ -251,7 +251,7 @@ void BrancherImpressionFeuille(ContexteApplication& ctx, ControleurFormsoin& for
     ImprimerFSE(ctx, &formsoin, nom, prenom, {parent, {}, nullptr});
   };
   ctx.services.facturation.impressionCopie = [&formsoin](ContexteApplication& c, qint64 code,
-                                                         const facturation::ChoixImprimante& choix, QWidget* w) {
+                                                         const invoice::ChoixImprimante& choix, QWidget* w) {
     ImprimerCopieFSE(c, &formsoin, code, {w, choix, nullptr});
   };
 }

@@ -16,8 +16,8 @@
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 using namespace velorand::printing;
 using namespace velorand::printing::test;
 

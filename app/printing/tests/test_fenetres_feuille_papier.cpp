@@ -21,8 +21,8 @@
 
 using namespace velorand;
 using namespace velorand::data;
-using namespace velorand::facturation;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::test;
 using namespace velorand::printing;
 using namespace velorand::printing::test;
 
@@ -131,7 +131,9 @@ TEST_F(FenetresFeuillePapier, LaCopieDUneFSETientDansLaPageAvecSesLibelles) {
       EXPECT_GE(m.y, 0.0);
       EXPECT_LE(m.x + 5.4 * static_cast<double>(m.texte.size()), 595.3) << m.texte.toStdString();
       EXPECT_LE(m.y + 9.0, 841.9) << m.texte.toStdString();
-      if (m.texte == u"X") EXPECT_TRUE(i > 0 && mots[i - 1].texte == u":") << "an X alone";
+      if (m.texte == u"X") {
+        EXPECT_TRUE(i > 0 && mots[i - 1].texte == u":") << "an X alone";
+      }
     }
   }
 }

@@ -67,7 +67,7 @@ SourceDocument SourceFeuille(ContexteApplication& ctx, const ModeleFormulaire* f
   }
   s.facture.assure = s.facture.total - s.facture.amo - s.facture.amc;
   for (const LigneReglement& r : ctx.reglements.lignesreglement) s.facture.regle += r.montant;
-  s.patient = dossiers::PatientCourant(ctx);
+  s.patient = records::PatientCourant(ctx);
   s.formsoin = formsoin;
   return s;
 }

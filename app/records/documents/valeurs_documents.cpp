@@ -114,14 +114,14 @@ DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& f
   QString couverture;
   if (choisi) {
     CartesDocument formulaire(ctx, f);
-    droits::SourceDroits source{ctx, formulaire};
+    rights::SourceDroits source{ctx, formulaire};
     const QDate dernier = formulaire.dateDernierActe();
     QDate reference = dernier;
     QString ald = b.champs.value(c.positions.poscodeald);
     QString situation = b.champs.value(c.positions.possituation);
-    couverture = droits::CodeALDBenef(source, c.benec, ald, reference, dernier).trimmed();
+    couverture = rights::CodeALDBenef(source, c.benec, ald, reference, dernier).trimmed();
     reference = dernier;
-    couverture += droits::CodeSituationBenef(source, c.benec, situation, reference, dernier).trimmed();
+    couverture += rights::CodeSituationBenef(source, c.benec, situation, reference, dernier).trimmed();
   }
   mettre({"CODECOUVERTURE"}, couverture);
   // The insured person of the sheet's identity, also for a beneficiary taken

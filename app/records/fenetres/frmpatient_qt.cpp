@@ -26,7 +26,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 namespace {
 
@@ -396,4 +396,4 @@ void OuvrirFrmPatient(ContexteApplication& ctx, int mode, ControleurFormsoin* fo
   f.exec();
 }
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

@@ -19,7 +19,7 @@ namespace velorand {
 
 class ControleurFormsoin;
 
-namespace dossiers {
+namespace records {
 
 class FenetreFrmPatient : public QDialog {
  public:
@@ -62,5 +62,5 @@ class FenetreFrmPatient : public QDialog {
 // patges (mode 0, maintenance) and choipat (mode 1, selection): the window, modal.
 void OuvrirFrmPatient(ContexteApplication& ctx, int mode, ControleurFormsoin* formsoin, QWidget* parent);
 
-}  // namespace dossiers
+}  // namespace records
 }  // namespace velorand

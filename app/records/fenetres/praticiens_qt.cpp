@@ -22,7 +22,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 namespace {
 
@@ -323,4 +323,4 @@ void OuvrirAnnuaire(ContexteApplication& ctx, QWidget* parent) {
   f.exec();
 }
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

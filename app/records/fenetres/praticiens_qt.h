@@ -17,7 +17,7 @@ namespace velorand {
 
 class ControleurFormsoin;
 
-namespace dossiers {
+namespace records {
 
 class FenetreFrmps : public QDialog {
  public:
@@ -77,5 +77,5 @@ FenetreFapprad* AfficherAppareils(ContexteApplication& ctx, QWidget* parent);
 // mnurechsv: the notice, then the directory, modal.
 void OuvrirAnnuaire(ContexteApplication& ctx, QWidget* parent);
 
-}  // namespace dossiers
+}  // namespace records
 }  // namespace velorand

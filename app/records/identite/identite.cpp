@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 namespace {
 
@@ -62,4 +62,4 @@ QString SupprimerEspaces(const QString& texte) {
   return r;
 }
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 // 0 when `cle` is the key of `nir`, -1 otherwise. When the NIR can be read and
 // its key differs, the computed key is written into `cle` before -1 returns;
@@ -25,4 +25,4 @@ QString DateVersAAAAMMJJ(const QString& texte);
 // Every space removed.
 QString SupprimerEspaces(const QString& texte);
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

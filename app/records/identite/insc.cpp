@@ -4,7 +4,7 @@
 
 #include <QCryptographicHash>
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 namespace {
 
@@ -81,4 +81,4 @@ bool CalculerINSC(const QString& prenom, const QString& nir, const QString& clen
   return true;
 }
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace velorand::dossiers {
+namespace velorand::records {
 
 // The first name as the digest takes it: blanks removed, capitals, accented
 // capitals folded to their plain letter, then only A-Z and 0-9 kept.
@@ -21,4 +21,4 @@ QString CalculerSHA256(const QString& texte);
 bool CalculerINSC(const QString& prenom, const QString& nir, const QString& clenir, const QString& naissance,
                   QString& numero, QString& cle);
 
-}  // namespace velorand::dossiers
+}  // namespace velorand::records

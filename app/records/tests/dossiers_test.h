@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QSqlQuery>
 
-namespace velorand::dossiers::test {
+namespace velorand::records::test {
 
 using data::Moteur;
 
@@ -51,4 +51,4 @@ class ContexteDossiers {
   ContexteApplication ctx;
 };
 
-}  // namespace velorand::dossiers::test
+}  // namespace velorand::records::test

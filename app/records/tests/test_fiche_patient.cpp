@@ -13,8 +13,8 @@
 #include <vector>
 
 using namespace velorand;
-using namespace velorand::dossiers;
-using namespace velorand::dossiers::test;
+using namespace velorand::records;
+using namespace velorand::records::test;
 using data::Moteur;
 
 namespace {

@@ -21,8 +21,8 @@
 #include <deque>
 
 using namespace velorand;
-using namespace velorand::dossiers;
-using namespace velorand::dossiers::test;
+using namespace velorand::records;
+using namespace velorand::records::test;
 using data::Moteur;
 
 namespace {

@@ -24,7 +24,7 @@
 
 using namespace velorand;
 using namespace velorand::documents;
-using namespace velorand::dossiers::test;
+using namespace velorand::records::test;
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 namespace velorand::shell::commandes {
 
-actes::RechercheCCAM RechercheDuPraticien(ContexteApplication& ctx, const QDate& dateFeuille) {
-  actes::RechercheCCAM r;
+acts::RechercheCCAM RechercheDuPraticien(ContexteApplication& ctx, const QDate& dateFeuille) {
+  acts::RechercheCCAM r;
   r.fichierIni = ctx.fichierinilocal;
   r.selection = false;
   r.edition = true;
@@ -32,11 +32,11 @@ actes::RechercheCCAM RechercheDuPraticien(ContexteApplication& ctx, const QDate&
   return r;
 }
 
-void ReferentielCCAM(ContexteApplication& ctx, actes::FenetresActes& fenetres, const QDate& dateFeuille) {
+void ReferentielCCAM(ContexteApplication& ctx, acts::FenetresActes& fenetres, const QDate& dateFeuille) {
   fenetres.CCAM_AfficherRecherche(RechercheDuPraticien(ctx, dateFeuille));
 }
 
-void CreationActesNGAP(ContexteApplication& ctx, actes::FenetresActes& fenetres, const std::function<void()>& nouvelleFeuille) {
+void CreationActesNGAP(ContexteApplication& ctx, acts::FenetresActes& fenetres, const std::function<void()>& nouvelleFeuille) {
   if (ctx.cartes.cps.situec == 0) {
     ctx.dialogues.message(kTitre, QStringLiteral("Pas de praticien en cours ... Réessayez plus tard"));
     return;
@@ -46,10 +46,10 @@ void CreationActesNGAP(ContexteApplication& ctx, actes::FenetresActes& fenetres,
   if (nouvelleFeuille) nouvelleFeuille();
 }
 
-void CreationActesCCAM(actes::FenetresActes& fenetres) { fenetres.FormCreateActeCCAM(); }
+void CreationActesCCAM(acts::FenetresActes& fenetres) { fenetres.FormCreateActeCCAM(); }
 
-bool ReindexerCCAM(ContexteApplication& ctx, actes::FenetresActes& fenetres) {
-  if (!actes::CCAM_OuvrirBase(ctx, ctx.fichierinilocal, QStringLiteral("general"), QStringLiteral("baseccam"))) {
+bool ReindexerCCAM(ContexteApplication& ctx, acts::FenetresActes& fenetres) {
+  if (!acts::CCAM_OuvrirBase(ctx, ctx.fichierinilocal, QStringLiteral("general"), QStringLiteral("baseccam"))) {
     ctx.dialogues.message(kTitre, QStringLiteral("Erreur d'ouverture de la base CCAM."), Dialogues::Icone::Critique);
     return false;
   }

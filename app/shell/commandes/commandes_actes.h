@@ -16,17 +16,17 @@ namespace velorand::shell::commandes {
 // activity and phase of its `praticien` row (without a row: none, "1", "0";
 // a Null activity "1", a Null phase "0", other values trimmed), its fund
 // number and the care sheet's date.
-actes::RechercheCCAM RechercheDuPraticien(ContexteApplication& ctx, const QDate& dateFeuille);
+acts::RechercheCCAM RechercheDuPraticien(ContexteApplication& ctx, const QDate& dateFeuille);
 
 // "Référentiel CCAM...": the search in browsing mode.
-void ReferentielCCAM(ContexteApplication& ctx, actes::FenetresActes& fenetres, const QDate& dateFeuille);
+void ReferentielCCAM(ContexteApplication& ctx, acts::FenetresActes& fenetres, const QDate& dateFeuille);
 // "Création/Mise à jour express d'actes NGAP": a current practitioner, the
 // two warnings, the form, then a new sheet (nouvelleFeuille).
-void CreationActesNGAP(ContexteApplication& ctx, actes::FenetresActes& fenetres, const std::function<void()>& nouvelleFeuille);
+void CreationActesNGAP(ContexteApplication& ctx, acts::FenetresActes& fenetres, const std::function<void()>& nouvelleFeuille);
 // "Création/Mise à jour express d'actes CCAM": the form, nothing before or after.
-void CreationActesCCAM(actes::FenetresActes& fenetres);
+void CreationActesCCAM(acts::FenetresActes& fenetres);
 // "Réindexation du référentiel CCAM": the CCAM base opened, then the index
 // rebuilt at once with its progress window; false when the base did not open.
-bool ReindexerCCAM(ContexteApplication& ctx, actes::FenetresActes& fenetres);
+bool ReindexerCCAM(ContexteApplication& ctx, acts::FenetresActes& fenetres);
 
 }  // namespace velorand::shell::commandes

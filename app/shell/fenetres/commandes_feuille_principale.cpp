@@ -95,7 +95,7 @@ void CommandesFeuillePrincipale::CopieFeuille() {
   ctx_.scrutation.scrutationvitale = false;
   formulaire_.CurseurParDefaut();
   ctx_.feuille.prescripteurmodifie = false;
-  facturation::AfficherFreedit(ctx_, fenetre_);
+  invoice::AfficherFreedit(ctx_, fenetre_);
 }
 
 void CommandesFeuillePrincipale::ListeActesPersonnels() {

@@ -56,7 +56,7 @@ QList<CommandeMenu> FrmMain::Commandes() {
   const auto reinitialiser = [this] { aires_.feuille->InitialiserFeuilleSoins(); };
   // The patient window in its two uses, handing its patient to the care-sheet form when there is one.
   auto patients = [signaler, this](int mode) {
-    return signaler([this, mode] { dossiers::OuvrirFrmPatient(ctx_, mode, aires_.feuille->Controleur(), this); });
+    return signaler([this, mode] { records::OuvrirFrmPatient(ctx_, mode, aires_.feuille->Controleur(), this); });
   };
   // The tariff editor and the personal-tariff maintenance runs.
   auto majtar = [this](int mode) { settings::AfficherMajtar(ctx_, mode, this); };
@@ -89,13 +89,13 @@ QList<CommandeMenu> FrmMain::Commandes() {
     });
   };
   auto presse = [signaler, this](int i) { return signaler([this, i] { nenuclpb_Click(i); }); };
-  actes::FenetresActes* actes = aires_.fenetresActes.get();
+  acts::FenetresActes* actes = aires_.fenetresActes.get();
 
   // clang-format off
   return {
     {Nom("mnuFileExit"), commande(&FrmMain::mnuFileExit_Click)},
     {Nom("entcps"), commande(&FrmMain::entcps_Click)},
-    {Nom("saidetail"), signaler([this] { actes::saidetail_Click(ctx_, *aires_.feuille, this); })},
+    {Nom("saidetail"), signaler([this] { acts::saidetail_Click(ctx_, *aires_.feuille, this); })},
     // Only while the form's save button is enabled (the toolbar's button saves directly).
     {Nom("enregfse"), signaler([this] {
        ControleurFormsoin* c = aires_.feuille->Controleur();
@@ -111,9 +111,9 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("mnureinitwin"), commande(&FrmMain::mnureinitwin_Click)},
     {Nom("mnuorvomaj"), commande(&FrmMain::mnuorvomaj_Click)},
     {Nom("trSign"), commande(&FrmMain::trSign_Click)},
-    {Nom("gesfds"), signaler([this, reinitialiser] { listes::OuvrirGestionFSE(ctx_, this, reinitialiser); })},
-    {Nom("mgbordord"), signaler([this, reinitialiser] { listes::OuvrirBordereauOrdonnances(ctx_, this, reinitialiser); })},
-    {Nom("mhistofac"), signaler([this] { listes::OuvrirHistoriqueFacturation(ctx_, this); })},
+    {Nom("gesfds"), signaler([this, reinitialiser] { lists::OuvrirGestionFSE(ctx_, this, reinitialiser); })},
+    {Nom("mgbordord"), signaler([this, reinitialiser] { lists::OuvrirBordereauOrdonnances(ctx_, this, reinitialiser); })},
+    {Nom("mhistofac"), signaler([this] { lists::OuvrirHistoriqueFacturation(ctx_, this); })},
     {Nom("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click)},
     {Nom("mnunews"), [this] { transmission::messagerie::ConsulterActualites(ctx_.fichierinilocal, ctx_.dialogues, this); }},
     {Nom("paramtrans"), commande(&FrmMain::paramtrans_Click)},
@@ -126,9 +126,9 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("gremiseenbanque"), fenetre(&argent::OuvrirRemiseEnBanque)},
     {Nom("patges"), patients(0)},
     {Nom("choipat"), patients(1)},
-    {Nom("gprati"), signaler([this] { dossiers::OuvrirFrmps(ctx_, aires_.feuille->Controleur(), this); })},
-    {Nom("apprad"), signaler([this] { dossiers::AfficherAppareils(ctx_, this); })},
-    {Nom("mnurechsv"), signaler([this] { dossiers::OuvrirAnnuaire(ctx_, this); })},
+    {Nom("gprati"), signaler([this] { records::OuvrirFrmps(ctx_, aires_.feuille->Controleur(), this); })},
+    {Nom("apprad"), signaler([this] { records::AfficherAppareils(ctx_, this); })},
+    {Nom("mnurechsv"), signaler([this] { records::OuvrirAnnuaire(ctx_, this); })},
     {Nom("trDep"), commande(&FrmMain::trDep_Click)},
     {Nom("purgaut"), commande(&FrmMain::purgaut_Click)},
     {Nom("mnuAnalyseMemoire"), signaler([this] { maintenance::AnalyseMemoire(ctx_, true, true); })},

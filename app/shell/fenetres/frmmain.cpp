@@ -177,7 +177,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
 }
 
 void FrmMain::CreerDRE() {
-  facturation::dre::ServicesDRE s;
+  invoice::dre::ServicesDRE s;
   s.initialiserFeuille = [this] { aires_.feuille->InitialiserFeuilleSoins(); };
   s.saisie = [this](const QString& invite) -> std::optional<QString> {
     bool ok = false;
@@ -185,7 +185,7 @@ void FrmMain::CreerDRE() {
     if (!ok) return std::nullopt;
     return r;
   };
-  s.fenetre = fenetreDRE ? fenetreDRE : facturation::dre::FenetreDRErectificationDuProgramme(ctx_, this);
+  s.fenetre = fenetreDRE ? fenetreDRE : invoice::dre::FenetreDRErectificationDuProgramme(ctx_, this);
   s.sablier = [](bool occupe) {
     if (!occupe) {
       QApplication::restoreOverrideCursor();
@@ -195,7 +195,7 @@ void FrmMain::CreerDRE() {
     QCoreApplication::processEvents();
   };
   if (saisieDRE) s.saisie = saisieDRE;
-  facturation::dre::CreerDRERectificationAnnulation(ctx_, s);
+  invoice::dre::CreerDRERectificationAnnulation(ctx_, s);
 }
 
 bool FrmMain::NouvelleFeuilleFormsoin() {

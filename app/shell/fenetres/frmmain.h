@@ -22,7 +22,7 @@
 
 class QMdiArea;
 
-namespace velorand::facturation::dre {
+namespace velorand::invoice::dre {
 class ControleurDRErectification;
 }
 
@@ -113,7 +113,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   // "DRE de rectification ou d'annulation": its input box and rectification
   // window; tests script them, the program leaves them empty (Qt's boxes).
   std::function<std::optional<QString>(const QString& invite)> saisieDRE;
-  std::function<void(velorand::facturation::dre::ControleurDRErectification&)> fenetreDRE;
+  std::function<void(velorand::invoice::dre::ControleurDRErectification&)> fenetreDRE;
 
   // Globals of the window.
   bool BarreOutilsPrete = true;

@@ -60,19 +60,19 @@ void BrancherCrochetsProgramme() {
   // The normed convention import lays the special contract rows of the reference update.
   settings::refupdate::BrancherContratsSpeciaux();
   // The care sheet and the pricing ask the CCAM reference of the acts area.
-  actes::BrancherReferentielCCAM();
+  acts::BrancherReferentielCCAM();
   // The sheet's computation runs the CCAM rules of the acts area.
-  actes::BrancherReglesCCAM();
+  acts::BrancherReglesCCAM();
   // The detailed entry's check opens its forcing dialog.
-  actes::BrancherDialogueForcage();
+  acts::BrancherDialogueForcage();
   // The terminal's return of visit stores its invoices through the invoice storage.
-  facturation::BrancherStockageTLA();
+  invoice::BrancherStockageTLA();
   // A filled receipt or request is shown in the program's own view, with print and PDF.
   documents::DefinirApercuDocument([](ContexteApplication& ctx, const QString& document) {
     printing::AfficherDocumentRTF(ctx, document, QApplication::activeWindow());
   });
   // The personal act list's entry box dumps the invoice in progress in approval mode, shown.
-  actes::DefinirVidageMemoireListe([](ContexteApplication& ctx) { maintenance::AnalyseMemoire(ctx, true, true); });
+  acts::DefinirVidageMemoireListe([](ContexteApplication& ctx) { maintenance::AnalyseMemoire(ctx, true, true); });
 }
 
 namespace {
@@ -182,11 +182,11 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   aires.feuille = std::move(feuille);
   // The CCAM reference windows ("Référentiel CCAM...", the re-indexing) and the
   // express act-creation forms of the parameters menu.
-  aires.fenetresActes = std::make_unique<actes::FenetresCreationActes>(ctx);
+  aires.fenetresActes = std::make_unique<acts::FenetresCreationActes>(ctx);
   aires.fabriques = FabriquesDuProgramme(ctx);
   // The beneficiary choice form; a scripted run takes its first line at once.
-  auto vitale = std::make_unique<beneficiaires::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
-  beneficiaires::FenetresVitaleQt& fenetresVitale = *vitale;
+  auto vitale = std::make_unique<beneficiaries::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
+  beneficiaries::FenetresVitaleQt& fenetresVitale = *vitale;
   fenetresVitale_ = std::move(vitale);
   auto lectures = std::make_unique<vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
                                                                          *formulaireCartes_, *fenetresVitale_);
@@ -194,7 +194,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   formsoin.controleur().relectureDroits = &lectures->vitale();
   // The care-sheet XML import works on the same form, reading and choice window.
   casesDroits_ = std::make_unique<FormulaireDroitsFormsoin>(ctx, formsoin.modele());
-  auto xml = std::make_unique<importxml::ImportXmlVelorand>(ctx, *formulaireCartes_, *casesDroits_,
+  auto xml = std::make_unique<xmlimport::ImportXmlVelorand>(ctx, *formulaireCartes_, *casesDroits_,
                                                            lectures->vitale(), *fenetresVitale_,
                                                            &formsoin.controleur().options, &formsoin.controleur());
   xml->demanderTexte = [](const QString& invite, const QString& titre) {
@@ -215,15 +215,15 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   shell::MenuPrincipal& menu = fenetre->menu();
   // The personal act list: from an act box's right button (the form binds and
   // recomputes the line after it) and from F7 (the main window's command) on the line in entry; its settings from the parameters menu.
-  listeActes_ = std::make_unique<actes::ListeActesPersonnels>(
+  listeActes_ = std::make_unique<acts::ListeActesPersonnels>(
       ctx, fenetre.get(), [&formsoin] { return formsoin.modele().estCoche(QStringLiteral("CASAME")); });
   formsoin.controleur().listeActes = listeActes_.get();
   // The tariff test tools (shown when [general] testtarifsenabled is set).
   menu.brancher(QStringLiteral("testtarifs"), [&ctx, &formsoin, f = fenetre.get()] {
-    SignalerErreurs(ctx, {}, [&] { actes::OuvrirTestTarifs(ctx, [&formsoin] { formsoin.controleur().RecalculerFeuille(); }, f); });
+    SignalerErreurs(ctx, {}, [&] { acts::OuvrirTestTarifs(ctx, [&formsoin] { formsoin.controleur().RecalculerFeuille(); }, f); });
   });
   menu.brancher(QStringLiteral("mnuparlistepreso"), [&ctx, f = fenetre.get()] {
-    SignalerErreurs(ctx, {}, [&] { actes::AfficherParamListeActes(ctx, f); });
+    SignalerErreurs(ctx, {}, [&] { acts::AfficherParamListeActes(ctx, f); });
   });
   BrancherCommandesFeuille(
       ctx, formsoin.controleur(),

@@ -51,7 +51,7 @@ class FenetresProgramme : public FenetresDemarrage {
   std::unique_ptr<FormulaireCartes> formulaireCartes_;
   std::unique_ptr<vitale::FenetresVitale> fenetresVitale_;
   // The care-sheet boxes the XML import's checks set (the supporting document).
-  std::unique_ptr<droits::FormulaireDroits> casesDroits_;
+  std::unique_ptr<rights::FormulaireDroits> casesDroits_;
   std::unique_ptr<BranchementFeuille> branchement_;
   FeuilleSoinsFormsoin* formsoin_ = nullptr;
   // The care-sheet form's personal act list.

@@ -35,12 +35,12 @@ class QuestionsTLAQt : public tla::QuestionsTLA {
 
 // The invoice area's: the transmission's terminal rule, the mailboxes' error
 // list, the printing's printer choice and receipt, the maintenance's memory dump.
-void DonnerServicesFacturation(facturation::ServicesFacturation& f) {
+void DonnerServicesFacturation(invoice::ServicesFacturation& f) {
   // The invoice check asks the portable terminal's rule of the transmission area.
   f.regleTLA = &transmission::PraticienAutoriseTLA;
   // The complementary tarification shows its assistance window frmSTS, and
   // its support prompts in an input box.
-  f.fenetreSTS = &facturation::AfficherFrmSTS;
+  f.fenetreSTS = &invoice::AfficherFrmSTS;
   f.saisieSTS = [](const QString& invite, const QString& valeur) -> std::optional<QString> {
     bool ok = false;
     const QString r = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Velorand"), invite,
@@ -62,7 +62,7 @@ void DonnerServicesFacturation(facturation::ServicesFacturation& f) {
   f.vidageMemoire = [](ContexteApplication& ctx, bool nomDate) { maintenance::AnalyseMemoire(ctx, false, nomDate); };
   // The invoice check's SRT control lists its errors in the CCAM control window.
   f.fenetreErreursSRT = [](ContexteApplication& c) {
-    return std::make_unique<facturation::FenetreErreursSRTModale>(c.fichierinilocal, nullptr);
+    return std::make_unique<invoice::FenetreErreursSRTModale>(c.fichierinilocal, nullptr);
   };
   // The copies of stored sheets are the care-sheet form's: printing::BrancherImpressionFeuille.
 }

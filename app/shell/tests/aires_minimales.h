@@ -102,7 +102,7 @@ inline Aires AiresAutour(ContexteApplication& ctx, std::unique_ptr<FeuilleSoins>
   a.feuille = std::move(feuille);
   a.cartes = std::make_unique<LectureCartesMinimale>(ctx);
   a.xml = std::make_unique<ImportXmlMinimal>(ctx);
-  a.fenetresActes = std::make_unique<actes::FenetresCreationActes>(ctx);
+  a.fenetresActes = std::make_unique<acts::FenetresCreationActes>(ctx);
   a.fabriques = FabriquesDuProgramme(ctx);
   return a;
 }

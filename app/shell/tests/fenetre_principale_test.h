@@ -139,7 +139,7 @@ class FenetreTest : public ::testing::Test {
     aires.transmission = std::make_unique<TransmissionComptee>(*compte);
     if (!vraiePurge) aires.purge = std::make_unique<PurgeComptee>(*compte);
     aires.fabriques = FabriquesDuProgramme(*ctx);
-    aires.fenetresActes = fenetresActes ? std::move(fenetresActes) : std::make_unique<actes::FenetresCreationActes>(*ctx);
+    aires.fenetresActes = fenetresActes ? std::move(fenetresActes) : std::make_unique<acts::FenetresCreationActes>(*ctx);
     fenetre = std::make_unique<FrmMain>(*ctx, std::move(aires));
     fenetre->finProgramme = [this] { ++fins; };
     return *fenetre;
@@ -160,7 +160,7 @@ class FenetreTest : public ::testing::Test {
   std::unique_ptr<FrmMain> fenetre;
   std::unique_ptr<Appels> compte;
   // The CCAM and act-creation windows handed to the next window (none: the program's).
-  std::unique_ptr<actes::FenetresActes> fenetresActes;
+  std::unique_ptr<acts::FenetresActes> fenetresActes;
   int fins = 0;
 };
 

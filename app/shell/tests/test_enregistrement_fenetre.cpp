@@ -56,7 +56,7 @@
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice::test;
 
 namespace {
 
@@ -97,7 +97,7 @@ class EnregistrementFenetre : public AvecSesamLiaison {
     (*b)->executer(N("INSERT INTO %1 (specialite, acte_saisi, acte, prix_acte) VALUES ('ALL', 'C', 'C', 25)")
                           .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
     // The act's reference rows, as a reference update leaves them.
-    facturation::test::PoserReglesActe(**b, N("C"));
+    invoice::test::PoserReglesActe(**b, N("C"));
 
     auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
     f = feuille.get();
@@ -483,7 +483,7 @@ class ImportXmlFenetre : public EnregistrementFenetre {
   void completerAires(shell::Aires& aires) override {
     ContexteApplication& ctx = poste->ctx();
     lecteurVitale = std::make_unique<vitale::LecteurVitale>(ctx, *cartes, fenetresVitale);
-    aires.xml = std::make_unique<importxml::ImportXmlVelorand>(ctx, *cartes, casesDroits, *lecteurVitale,
+    aires.xml = std::make_unique<xmlimport::ImportXmlVelorand>(ctx, *cartes, casesDroits, *lecteurVitale,
                                                                fenetresVitale, &f->controleur().options,
                                                                &f->controleur());
   }
@@ -505,7 +505,7 @@ class ImportXmlFenetre : public EnregistrementFenetre {
     return depot;
   }
   vitale::test::FenetresVitalePremierBeneficiaire fenetresVitale;
-  droits::FormulaireDroitsSansFeuille casesDroits;
+  rights::FormulaireDroitsSansFeuille casesDroits;
   std::unique_ptr<vitale::LecteurVitale> lecteurVitale;
   QStringList imprimes;
 
@@ -525,11 +525,11 @@ class ImportXmlFenetre : public EnregistrementFenetre {
   // day's dates written as a name.
   void ComparerDescription(qint32 numero, const char* nom) {
     qint32 n = numero;
-    QString texte = facturation::TexteFactureStockee(poste->ctx(), n, true).texte;
+    QString texte = invoice::TexteFactureStockee(poste->ctx(), n, true).texte;
     const QDate jour = QDate::currentDate();
     for (const char* format : {"dd/MM/yyyy", "yyyyMMdd", "dd/MM/yy"})
       texte.replace(jour.toString(QString::fromLatin1(format)), N("<jour>"));
-    facturation::test::ComparerSerie(velorand::testing::dossierSource() + "/app/shell/tests/xml", nom, texte);
+    invoice::test::ComparerSerie(velorand::testing::dossierSource() + "/app/shell/tests/xml", nom, texte);
   }
 };
 

@@ -172,15 +172,19 @@ TEST_F(FenetreFormsoin, LesLegendesTiennentA1024) {
       QWidget* cadre = w(nom);
       ASSERT_NE(cadre, nullptr) << nom.toStdString();
       ASSERT_TRUE(cadre->isVisible()) << nom.toStdString();
-      if (nom == u"Frame1" || nom == u"Frame18" || nom == u"Panelparcours")
+      if (nom == u"Frame1" || nom == u"Frame18" || nom == u"Panelparcours") {
         EXPECT_TRUE(LegendesCoupees(cadre).isEmpty()) << LegendesCoupees(cadre).join(N(" | ")).toStdString();
+      }
       // The pathway's name boxes overlap by design (the first name's box over the name's edge).
       const bool legendes = nom == u"Panelparcours";
       EXPECT_TRUE(Chevauchements(cadre, legendes).isEmpty())
           << Chevauchements(cadre, legendes).join(N(" | ")).toStdString();
       // Nothing reaches beyond the frame's right edge.
-      for (QWidget* e : cadre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (e->isVisible()) EXPECT_LE(e->geometry().right(), cadre->width()) << e->objectName().toStdString();
+      for (QWidget* e : cadre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (e->isVisible()) {
+          EXPECT_LE(e->geometry().right(), cadre->width()) << e->objectName().toStdString();
+        }
+      }
     }
     EXPECT_TRUE(Chevauchements(onglets->currentWidget()).isEmpty())
         << Chevauchements(onglets->currentWidget()).join(N(" | ")).toStdString();

@@ -67,10 +67,10 @@ TEST_F(MenuOutils, TheEntriesAreConnected) {
 }
 
 // The CCAM windows and express forms, recording how they are opened.
-class FenetresActesEnregistrees : public actes::FenetresActes {
+class FenetresActesEnregistrees : public acts::FenetresActes {
  public:
   explicit FenetresActesEnregistrees(QStringList& journal) : j_(journal) {}
-  void CCAM_AfficherRecherche(const actes::RechercheCCAM& r) override {
+  void CCAM_AfficherRecherche(const acts::RechercheCCAM& r) override {
     j_ << N("recherche %1 %2 %3 [%4] %5 %6 %7").arg(r.activite, r.phase, r.caisse, r.specialite,
                                                     r.date.toString(N("dd/MM/yyyy")))
               .arg(r.selection ? 1 : 0)

@@ -33,9 +33,9 @@ TEST_F(MenuPraticiens, LesTroisEntreesOuvrentLeursFenetres) {
   EXPECT_EQ(vu, QStringLiteral("Gestion des praticiens"));
 
   f.menu().entree(QStringLiteral("apprad"))->trigger();
-  dossiers::FenetreFapprad* appareils = nullptr;
+  records::FenetreFapprad* appareils = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* a = dynamic_cast<dossiers::FenetreFapprad*>(w); a && a->isVisible()) appareils = a;
+    if (auto* a = dynamic_cast<records::FenetreFapprad*>(w); a && a->isVisible()) appareils = a;
   ASSERT_NE(appareils, nullptr);
   EXPECT_FALSE(appareils->isModal());
   appareils->close();

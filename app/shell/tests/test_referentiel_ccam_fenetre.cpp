@@ -89,7 +89,7 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
   QTimer pilote;
   QObject::connect(&pilote, &QTimer::timeout, [&] {
     QWidget* modale = QApplication::activeModalWidget();
-    if (auto* s = dynamic_cast<actes::DialogueSaisieCCAM*>(modale); s && !saisie) {
+    if (auto* s = dynamic_cast<acts::DialogueSaisieCCAM*>(modale); s && !saisie) {
       saisie = true;
       titreSaisie = s->windowTitle();
       s->valeur()->setText(N("3100"));
@@ -102,7 +102,7 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
       QTimer::singleShot(0, q, &QDialog::accept);
       return;
     }
-    if (auto* d = dynamic_cast<actes::FenetreDetailCCAM*>(modale)) {
+    if (auto* d = dynamic_cast<acts::FenetreDetailCCAM*>(modale)) {
       QTableWidget* g = d->grille();
       auto ligne = [&] {
         for (int i = 0; i < g->rowCount(); ++i)
@@ -132,7 +132,7 @@ TEST(ReferentielCCAMFenetre, ReindexationPuisRechercheEtDetail) {
       }
       return;
     }
-    auto* f = dynamic_cast<actes::FenetreRechercheCCAM*>(modale);
+    auto* f = dynamic_cast<acts::FenetreRechercheCCAM*>(modale);
     if (!f) return;
     if (!recherche) {
       recherche = true;

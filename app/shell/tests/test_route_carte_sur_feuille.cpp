@@ -132,7 +132,7 @@ class RouteCarteSurFeuille : public ::testing::Test {
     bool vu = false;
     QTimer choix;
     QObject::connect(&choix, &QTimer::timeout, [&] {
-      auto* f = dynamic_cast<dossiers::FenetreFrmPatient*>(QApplication::activeModalWidget());
+      auto* f = dynamic_cast<records::FenetreFrmPatient*>(QApplication::activeModalWidget());
       if (!f || vu) return;
       vu = true;
       f->findChild<QLineEdit*>(N("critrech"))->setText(N("martin"));

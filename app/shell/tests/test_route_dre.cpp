@@ -46,10 +46,10 @@ TEST(RouteDRE, RectificationDepuisLeMenuGestion) {
   }
   const std::optional<int> specialite = complementaires::SpecialiteCourante(ctx);
   ASSERT_TRUE(specialite);
-  const qint32 convention = facturation::dre::test::ConventionDRE(b, "12345678", "O", "O");
+  const qint32 convention = invoice::dre::test::ConventionDRE(b, "12345678", "O", "O");
   b.executer(N("UPDATE mutuelles4 SET specialite = ? WHERE numero = ?"), {*specialite, convention});
   DialoguesScriptees boites;
-  const qint32 dre = facturation::dre::test::StockerDRE(b, boites, 5000, "2", false, 0, "0012345678",
+  const qint32 dre = invoice::dre::test::StockerDRE(b, boites, 5000, "2", false, 0, "0012345678",
                                                          noidentfac.toLatin1().constData());
 
   std::deque<QString> saisies{N("5000"), N("R")};
@@ -88,8 +88,8 @@ TEST(RouteDRE, RectificationDepuisLeMenuGestion) {
                            {nouveau});
   ASSERT_TRUE(g.next());
   const SSVbloc g1321 = DecoupeBufferSSV(versAnsi(g.value(0).toString()));
-  EXPECT_EQ(facturation::dre::ChampDRE(g1321, 3), N("9       "));
-  EXPECT_EQ(facturation::dre::ChampDRE(g1321, 4), N("000005000       "));
+  EXPECT_EQ(invoice::dre::ChampDRE(g1321, 3), N("9       "));
+  EXPECT_EQ(invoice::dre::ChampDRE(g1321, 4), N("000005000       "));
 }
 
 }  // namespace

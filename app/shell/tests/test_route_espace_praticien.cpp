@@ -333,7 +333,7 @@ TEST(EspacePraticien, UnSpecialisteFactureUnDepassementAutoriseHorsParcours) {
     }
   };
   ASSERT_TRUE(essai::Repondre(N("frmdetailCCAM"), [&] { f8->trigger(); }, [&](QWidget* w) {
-    auto& f = *dynamic_cast<actes::FrmDetailCCAM*>(w);
+    auto& f = *dynamic_cast<acts::FrmDetailCCAM*>(w);
     clic(f.widget(N("qd(0)")), QPoint(2, 2));
     auto* liste = qobject_cast<QListWidget*>(f.widget(N("List3")));
     if (liste && liste->isVisible())
@@ -382,9 +382,9 @@ TEST(EspacePraticien, UnSpecialisteFactureUnDepassementAutoriseHorsParcours) {
   ASSERT_TRUE(numero.next());
   const qint32 code = numero.value(0).toInt();
   numero.finish();
-  facturation::Stockage stockage(*ctx.bases, ctx.dialogues);
+  invoice::Stockage stockage(*ctx.bases, ctx.dialogues);
   std::vector<SSVbloc> groupes;
-  ASSERT_TRUE(stockage.RecupererStockage(facturation::BaseStockage::Stockage, code, groupes));
+  ASSERT_TRUE(stockage.RecupererStockage(invoice::BaseStockage::Stockage, code, groupes));
   QStringList actes;
   for (const SSVbloc& g : groupes)
     if (g.typegroupe == 1610) {

@@ -27,7 +27,7 @@ TEST(RouteImpressionPdf, LaListeDesFeuillesDansUnFichierPdf) {
   int choix = 0;
   bool liste = false;
   QTimer::singleShot(0, [&] {
-    auto* l = printing::test::FenetreVisible<listes::FenetreFactures>();
+    auto* l = printing::test::FenetreVisible<lists::FenetreFactures>();
     if (!l) return;
     liste = true;
     printing::test::ChoisirPdf(pdf, &choix);

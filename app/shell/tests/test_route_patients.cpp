@@ -92,7 +92,7 @@ TEST(RoutePatients, LePatientDeLaCarteEstTrouvePuisNouveauRepartDeRien) {
   const bool ouverte = essai::Repondre(
       N("frmpatient"), [&] { p.frm->menu().entree(N("patges"))->trigger(); },
       [&](QWidget* fenetre) {
-        auto* f = dynamic_cast<dossiers::FenetreFrmPatient*>(fenetre);
+        auto* f = dynamic_cast<records::FenetreFrmPatient*>(fenetre);
         ASSERT_NE(f, nullptr);
         f->findChild<QPushButton*>(N("Command1"))->click();  // the criterion left empty
         QApplication::processEvents();

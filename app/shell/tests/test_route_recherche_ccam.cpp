@@ -67,7 +67,7 @@ TEST(RouteRechercheCCAM, RechercheCCAMAjoutALaFactureEtActePersonnel) {
   QTimer pilote;
   QObject::connect(&pilote, &QTimer::timeout, [&] {
     QWidget* modale = QApplication::activeModalWidget();
-    if (auto* r = dynamic_cast<actes::FenetreRechercheCCAM*>(modale); r && etape == 2) {
+    if (auto* r = dynamic_cast<acts::FenetreRechercheCCAM*>(modale); r && etape == 2) {
       // The search window: the first "ZZ" act added to the personal acts.
       etape = 3;
       r->code()->setText(N("ZZ"));
@@ -81,15 +81,15 @@ TEST(RouteRechercheCCAM, RechercheCCAMAjoutALaFactureEtActePersonnel) {
       }
       return;
     }
-    if (auto* d = dynamic_cast<actes::FenetreDetailCCAM*>(modale); d && etape == 5) {
+    if (auto* d = dynamic_cast<acts::FenetreDetailCCAM*>(modale); d && etape == 5) {
       etape = 6;
       detailCode = d->windowTitle();
       QTimer::singleShot(0, d, &QDialog::reject);
       return;
     }
-    auto* f = dynamic_cast<actes::FrmDetailCCAM*>(modale);
+    auto* f = dynamic_cast<acts::FrmDetailCCAM*>(modale);
     if (!f) return;
-    actes::ListeRechercheQt* l = f->listrech();
+    acts::ListeRechercheQt* l = f->listrech();
     if (etape == 0) {
       etape = 1;
       qobject_cast<QRadioButton*>(f->widget(N("Optionrccam(1)")))->click();

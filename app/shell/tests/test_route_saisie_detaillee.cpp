@@ -63,13 +63,13 @@ class RouteSaisieDetaillee : public ::testing::Test {
     QApplication::processEvents();
   }
   // F8 with `reponse` run on the detailed entry window; false when it did not open.
-  bool F8(const std::function<void(actes::FrmDetailCCAM&)>& reponse) {
+  bool F8(const std::function<void(acts::FrmDetailCCAM&)>& reponse) {
     QAction* f8 = demo.frm->menu().entree(N("saidetail"));
     if (!f8 || !f8->isEnabled()) return false;
     return essai::Repondre(N("frmdetailCCAM"), [&] { f8->trigger(); },
-                           [&](QWidget* f) { reponse(*dynamic_cast<actes::FrmDetailCCAM*>(f)); });
+                           [&](QWidget* f) { reponse(*dynamic_cast<acts::FrmDetailCCAM*>(f)); });
   }
-  static QLineEdit* champ(actes::FrmDetailCCAM& f, const char* nom) {
+  static QLineEdit* champ(acts::FrmDetailCCAM& f, const char* nom) {
     return qobject_cast<QLineEdit*>(f.widget(N(nom)));
   }
 
@@ -77,7 +77,7 @@ class RouteSaisieDetaillee : public ::testing::Test {
 };
 
 // The amount typed into mtccam(0) as a user types it, then the focus moved on.
-void TaperMontant(actes::FrmDetailCCAM& f, const QString& montant) {
+void TaperMontant(acts::FrmDetailCCAM& f, const QString& montant) {
   QLineEdit* mt = qobject_cast<QLineEdit*>(f.widget(N("mtccam(0)")));
   mt->setFocus();
   QApplication::processEvents();
@@ -101,7 +101,7 @@ TEST_F(RouteSaisieDetaillee, UnActeCCAMDetailleModifieEtEnregistre) {
   };
   // Annuler: the amount typed in the window leaves the sheet as it was.
   QString code, montant, regroupement;
-  ASSERT_TRUE(F8([&](actes::FrmDetailCCAM& f) {
+  ASSERT_TRUE(F8([&](acts::FrmDetailCCAM& f) {
     code = champ(f, "ccam(0)")->text();
     montant = champ(f, "mtccam(0)")->text();
     regroupement = champ(f, "crccam(0)")->text();
@@ -117,7 +117,7 @@ TEST_F(RouteSaisieDetaillee, UnActeCCAMDetailleModifieEtEnregistre) {
 
   // OK: the amount typed reaches the sheet, recomputed; the focus on "En&registrer".
   bool ferme = false;
-  ASSERT_TRUE(F8([&](actes::FrmDetailCCAM& f) {
+  ASSERT_TRUE(F8([&](acts::FrmDetailCCAM& f) {
     TaperMontant(f, N("20,00"));
     qobject_cast<QPushButton*>(f.widget(N("Command1")))->click();
 
@@ -140,7 +140,7 @@ TEST_F(RouteSaisieDetaillee, UnActeDeRadiologieSansAgrementResteACorriger) {
   QString titre;
   QStringList erreurs;
   bool resteOuvert = false;
-  ASSERT_TRUE(F8([&](actes::FrmDetailCCAM& f) {
+  ASSERT_TRUE(F8([&](acts::FrmDetailCCAM& f) {
     ASSERT_EQ(champ(f, "ccam(0)")->text(), N("ZBQK002"));
     // The list of errors, read and closed.
     QTimer guet;
@@ -179,7 +179,7 @@ TEST_F(RouteSaisieDetaillee, UnActeNGAPSesQualificatifsEtSesInformations) {
   QString presta;
   QStringList qualificatifs;
   QString titre;
-  ASSERT_TRUE(F8([&](actes::FrmDetailCCAM& f) {
+  ASSERT_TRUE(F8([&](acts::FrmDetailCCAM& f) {
     presta = champ(f, "presta(0)")->text();
     QWidget* entete = f.widget(N("Label1(11)"));
     QMouseEvent appui(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(entete->mapToGlobal(QPoint(2, 2))),

@@ -54,7 +54,7 @@ void UtiliserSTS(ContexteApplication& ctx) {
 // when the window did not open.
 bool OuvrirSTS(ModeleFormsoin& m, QStringList& formules) {
   return essai::Repondre(N("frmSTS"), [&] { m.cliquer(N("BtnSTS")); }, [&](QWidget* w) {
-    auto* f = static_cast<facturation::FrmSTS*>(w);
+    auto* f = static_cast<invoice::FrmSTS*>(w);
     f->SSTab1->setCurrentIndex(2);
     for (int i = 0; i < f->ComboFormule->count(); ++i) formules << f->ComboFormule->itemText(i);
     f->Command1->click();

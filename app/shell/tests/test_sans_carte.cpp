@@ -77,7 +77,7 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
   bool vu = false;
   QTimer choix;
   QObject::connect(&choix, &QTimer::timeout, [&] {
-    auto* f = dynamic_cast<dossiers::FenetreFrmPatient*>(QApplication::activeModalWidget());
+    auto* f = dynamic_cast<records::FenetreFrmPatient*>(QApplication::activeModalWidget());
     if (!f || vu) return;
     vu = true;
     EXPECT_EQ(f->windowTitle(), N("Sélection des patients"));

@@ -328,11 +328,11 @@ void ControleurOutBox::ToucheListe(QChar c) {
                       {s.etat, *s.accepte ? -1 : 0, code});
         else
           bd.executer(QStringLiteral("UPDATE ENVOI_LOT SET ENV_ETAT = ?, ENV_ARL_PROV = 0 WHERE ENV_CODE = ?"), {s.etat, code});
-        if (factures == facturation::EtatFacture::Acceptee)
+        if (factures == invoice::EtatFacture::Acceptee)
           bd.executer(QStringLiteral("UPDATE stockage_DES SET SDES_ARL = -1, SDES_DATE_ARL = ?, SDES_ACCEPTEE = -1 WHERE "
                                      "SDES_NO_LOT = ?"),
                       {bd.valeurDateHeure(QDateTime::currentDateTime()), code});
-        else if (factures == facturation::EtatFacture::Refusee)
+        else if (factures == invoice::EtatFacture::Refusee)
           MarquerLotRefuse(ctx_, static_cast<qint32>(code));
       }, BasesLots());
       EcrireJournal(ctx_, QStringLiteral("Corbeille départ : commande %1 sur le lot %2 (état %3)")

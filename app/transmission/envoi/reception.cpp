@@ -42,8 +42,8 @@ class NonEnregistre : public Erreur {
 // A return file naming invoices this base never transmitted: it waits.
 class RetoursInconnus : public NonEnregistre {
  public:
-  explicit RetoursInconnus(QStringList factures)
-      : NonEnregistre(QStringLiteral("factures inconnues")), factures(std::move(factures)) {}
+  explicit RetoursInconnus(QStringList numeros)
+      : NonEnregistre(QStringLiteral("factures inconnues")), factures(std::move(numeros)) {}
   QStringList factures;
 };
 

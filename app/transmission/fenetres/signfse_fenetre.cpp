@@ -87,11 +87,11 @@ std::optional<QString> DemanderCodePorteurFSE(ContexteApplication& ctx) {
 VoisinsSignFSE Completer(ContexteApplication& ctx, VoisinsSignFSE v) {
   if (!v.demanderCodePorteur) v.demanderCodePorteur = [&ctx] { return DemanderCodePorteurFSE(ctx); };
   if (!v.decrireFacture)
-    v.decrireFacture = [&ctx](qint32 code) { facturation::MontrerFactureStockee(ctx, code, false); };
+    v.decrireFacture = [&ctx](qint32 code) { invoice::MontrerFactureStockee(ctx, code, false); };
   if (!v.visualiserFacture)
     v.visualiserFacture = [&ctx](qint32 code) { boites::VisualiserFacture(ctx, code); };
   if (!v.suppression.imprimerFacture)
-    v.suppression.imprimerFacture = [&ctx](qint32 code) { facturation::ImprimerCopieFSE(ctx, code); };
+    v.suppression.imprimerFacture = [&ctx](qint32 code) { invoice::ImprimerCopieFSE(ctx, code); };
   return v;
 }
 

@@ -85,15 +85,15 @@ class AvecLotsPrets : public AvecFacturesSignees {
         .toLatin1();
   }
   // The state of the lot's invoices by their flags; Autre when they differ.
-  facturation::EtatFacture EtatFactures(qint32 lot) {
+  invoice::EtatFacture EtatFactures(qint32 lot) {
     QSqlQuery q = ctx_->bases->executer(QStringLiteral("SELECT * FROM stockage_DES WHERE SDES_NO_LOT = ?"), {lot});
-    std::optional<facturation::EtatFacture> e;
+    std::optional<invoice::EtatFacture> e;
     while (q.next()) {
-      const facturation::EtatFacture f = facturation::EtatDe(facturation::DrapeauxDe(q.record()));
-      if (e && *e != f) return facturation::EtatFacture::Autre;
+      const invoice::EtatFacture f = invoice::EtatDe(invoice::DrapeauxDe(q.record()));
+      if (e && *e != f) return invoice::EtatFacture::Autre;
       e = f;
     }
-    return e.value_or(facturation::EtatFacture::Autre);
+    return e.value_or(invoice::EtatFacture::Autre);
   }
   QString NoLot(qint32 lot) { return Texte(QStringLiteral("SELECT ENV_ARL_NO_LOT FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lot}); }
 

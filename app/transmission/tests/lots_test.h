@@ -27,7 +27,7 @@ class AvecFacturesSignees : public AvecSesamLiaison {
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
     ctx_->cartes.codeporteur = QStringLiteral("1234");
     Inserer("cps", "cps-medecin");
-    stockage_ = std::make_unique<facturation::Stockage>(*ctx_->bases, boites_);
+    stockage_ = std::make_unique<invoice::Stockage>(*ctx_->bases, boites_);
   }
   void TearDown() override {
     stockage_.reset();
@@ -40,17 +40,17 @@ class AvecFacturesSignees : public AvecSesamLiaison {
   // A stored invoice signed through the stand-in (typefacture "3": an FSE
   // and its DRE, the DRE under the next number); its number.
   qint32 Signee(const QString& typefacture = QStringLiteral("1"), const QDate& date = QDate(2026, 4, 15)) {
-    facturation::EnteteStockage e = facturation::test::EnteteExemple();
+    invoice::EnteteStockage e = invoice::test::EnteteExemple();
     e.typefacture = typefacture;
     e.datfse = date;
-    const qint32 code = stockage_->CreerStockage(facturation::BaseStockage::Stockage, e);
-    std::vector<SSVbloc> groupes = facturation::test::GroupesExemple(code);
+    const qint32 code = stockage_->CreerStockage(invoice::BaseStockage::Stockage, e);
+    std::vector<SSVbloc> groupes = invoice::test::GroupesExemple(code);
     groupes.insert(groupes.end() - 1,
-                   facturation::test::Groupe(1321, {"89", "0012345678", "", "", "", "", "99", "ROUTAGE", "mutuelle.fr",
+                   invoice::test::Groupe(1321, {"89", "0012345678", "", "", "", "", "99", "ROUTAGE", "mutuelle.fr",
                                                     "", "hote.mutuelle.fr", "", ""}));
-    EXPECT_TRUE(stockage_->Stocker(facturation::BaseStockage::Stockage, code, groupes));
-    EXPECT_EQ(facturation::SignerFSEStockee(*ctx_, facturation::BaseStockage::Stockage, code),
-              facturation::ResultatSignature::Signee);
+    EXPECT_TRUE(stockage_->Stocker(invoice::BaseStockage::Stockage, code, groupes));
+    EXPECT_EQ(invoice::SignerFSEStockee(*ctx_, invoice::BaseStockage::Stockage, code),
+              invoice::ResultatSignature::Signee);
     return code;
   }
   QList<qint32> Signees(int n) {
@@ -60,7 +60,7 @@ class AvecFacturesSignees : public AvecSesamLiaison {
   }
 
   qint64 Nombre(const QString& sql, const QVariantList& v = {}) { return data::test::compter(*ctx_->bases, sql, v); }
-  QSqlRecord Entete(qint32 code) { return facturation::test::LireEntete(*ctx_->bases, QStringLiteral("stockage_DES"), code); }
+  QSqlRecord Entete(qint32 code) { return invoice::test::LireEntete(*ctx_->bases, QStringLiteral("stockage_DES"), code); }
   QStringList Titres() const {
     QStringList t;
     for (const auto& q : boites_.questions()) t << q.titre + QStringLiteral(": ") + q.texte;
@@ -81,7 +81,7 @@ class AvecFacturesSignees : public AvecSesamLiaison {
 
   velorand::DialoguesScriptees boites_;
   std::unique_ptr<ContexteApplication> ctx_;
-  std::unique_ptr<facturation::Stockage> stockage_;
+  std::unique_ptr<invoice::Stockage> stockage_;
   int demandesPIN_ = 0;
 };
 

@@ -47,7 +47,7 @@ class ARLTardif : public SurLesDeuxMoteurs<AvecLotsPrets> {
 };
 
 TEST_P(ARLTardif, LeLotJamaisAcquitteLePrendEtNeRepartPas) {
-  using F = facturation::EtatFacture;
+  using F = invoice::EtatFacture;
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
   struct Cas {
     const char* nom;

@@ -55,7 +55,7 @@ TEST_F(EcritureDisquePlein, UnFichierDeLotNonEcritNEmpaquetteRienEtLeRunSuivantL
   for (qint32 lot : lots) {
     EXPECT_EQ(Etat(lot), 1);
     EXPECT_TRUE(Texte(QStringLiteral("SELECT ENV_FICHIER FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lot}).isEmpty());
-    EXPECT_EQ(EtatFactures(lot), facturation::EtatFacture::Signee);
+    EXPECT_EQ(EtatFactures(lot), invoice::EtatFacture::Signee);
     const QStringList e = Erreurs(lot, libelle);
     ASSERT_EQ(e.size(), 1);
     EXPECT_TRUE(e[0].contains(QStringLiteral("le disque est plein"))) << e[0].toStdString();

@@ -60,7 +60,7 @@ TEST_F(Lots, PlusieursClesEtPlusDeFacturesQueLeMaximumDonnentLesLotsAttendus) {
   const qint32 paire = Signee(QStringLiteral("3"));  // an FSE and its DRE
   const qint32 dre = paire + 1;
   const qint32 nonMarquee = Signee();
-  const qint32 nonSignee = stockage_->CreerStockage(facturation::BaseStockage::Stockage, facturation::test::EnteteExemple());
+  const qint32 nonSignee = stockage_->CreerStockage(invoice::BaseStockage::Stockage, invoice::test::EnteteExemple());
   ctx_->bases->executer(QStringLiteral("UPDATE numlot SET nolot = 998, nolotdre = 'AZZ'"));
 
   const QList<qint32> marquees = a + b + QList<qint32>{paire, dre, nonSignee};

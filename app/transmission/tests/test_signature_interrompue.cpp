@@ -18,10 +18,10 @@ class SignatureInterrompue : public SurLesDeuxMoteurs<AvecFacturesSignees> {
  protected:
   // Stored as the save leaves it before signing.
   qint32 StockeeNonSignee(qint32 praticien) {
-    facturation::EnteteStockage e = facturation::test::EnteteExemple();
+    invoice::EnteteStockage e = invoice::test::EnteteExemple();
     e.codepraticien = praticien;
-    const qint32 code = stockage_->CreerStockage(facturation::BaseStockage::Stockage, e);
-    EXPECT_TRUE(stockage_->Stocker(facturation::BaseStockage::Stockage, code, facturation::test::GroupesExemple(code)));
+    const qint32 code = stockage_->CreerStockage(invoice::BaseStockage::Stockage, e);
+    EXPECT_TRUE(stockage_->Stocker(invoice::BaseStockage::Stockage, code, invoice::test::GroupesExemple(code)));
     return code;
   }
   int Signee(qint32 code) { return Entete(code).value(QStringLiteral("SDES_FSE_SIGNEE")).toInt(); }

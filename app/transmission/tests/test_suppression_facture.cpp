@@ -44,7 +44,7 @@ class Suppression : public transmission::test::PosteSignFSE {
         QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, 0, 'x')"), {code});
   }
   bool Existe(qint32 code) { return !EnteteDe(code).isEmpty(); }
-  facturation::DrapeauxFacture Drapeaux(qint32 code) { return facturation::DrapeauxDe(EnteteDe(code)); }
+  invoice::DrapeauxFacture Drapeaux(qint32 code) { return invoice::DrapeauxDe(EnteteDe(code)); }
   // Runs the command on the row of `code`.
   void Commande(qint32 code) {
     controleur_->LoadFS();
@@ -144,7 +144,7 @@ TEST_P(Suppression, ChaqueCasSeulEtEnPaire) {
           EXPECT_FALSE(Existe(code));
           EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM stockage_FSE WHERE SFSE_CODE_STOCK = ?"), {code}), 0);
         } else {
-          facturation::DrapeauxFacture attendu;
+          invoice::DrapeauxFacture attendu;
           attendu.signee = true;
           attendu.annulee = c.annulee != 0;
           attendu = DrapeauxApres(c.cas, attendu);
@@ -213,7 +213,7 @@ TEST_P(Suppression, FactureRefuseeDeuxClicsPuisImpressionSeule) {
   boites_.repondre(Dialogues::Non);
   boites_.repondre(Dialogues::Non);
   Commande(code);
-  facturation::DrapeauxFacture d = Drapeaux(code);
+  invoice::DrapeauxFacture d = Drapeaux(code);
   EXPECT_TRUE(d.annulee && d.atraiterman && !d.traiteman);
   ASSERT_EQ(boites_.questions().size(), 2u);
   EXPECT_EQ(boites_.questions()[0].texte, QStringLiteral("Traitement manuel de la facture : \r\nVoulez-vous imprimer la "
@@ -236,7 +236,7 @@ TEST_P(Suppression, FactureRefuseeDeuxClicsPuisImpressionSeule) {
   Commande(code);
   EXPECT_EQ(boites_.questions().size(), 5u);
   EXPECT_EQ(imprimees_.size(), 2);
-  EXPECT_EQ(facturation::EtatDe(Drapeaux(code)), facturation::EtatFacture::TraiteeMain);
+  EXPECT_EQ(invoice::EtatDe(Drapeaux(code)), invoice::EtatFacture::TraiteeMain);
 
   // An invoice accepted by its acknowledgement is simply cancelled.
   f.acceptee = -1;
@@ -330,7 +330,7 @@ TEST_P(Suppression, ListeVideLigneDisparueEtAssocieeAbsente) {
 }
 
 TEST(MouvementsFacture, CasEtLegendeParDrapeaux) {
-  using D = facturation::DrapeauxFacture;
+  using D = invoice::DrapeauxFacture;
   struct Ligne {
     D d;
     CasFacture cas;
@@ -353,8 +353,8 @@ TEST(MouvementsFacture, CasEtLegendeParDrapeaux) {
     EXPECT_EQ(CasDe(l.d), l.cas) << l.legende;
     EXPECT_STREQ(MouvementDe(l.cas).legende, l.legende);
   }
-  EXPECT_EQ(facturation::EtatDe(DrapeauxApres(CasFacture::TraitementManuel, atraiter)),
-            facturation::EtatFacture::TraiteeMain);
+  EXPECT_EQ(invoice::EtatDe(DrapeauxApres(CasFacture::TraitementManuel, atraiter)),
+            invoice::EtatFacture::TraiteeMain);
   EXPECT_FALSE(DrapeauxApres(CasFacture::Restaurer, annulee).annulee);
   D refusee = signee;
   refusee.arl = true;

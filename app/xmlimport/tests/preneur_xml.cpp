@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromLocal8Bit(argv[1]));
   ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");
-  importxml::SuiviFichierXML suivi;
+  xmlimport::SuiviFichierXML suivi;
   suivi.fichierxml = QString::fromLocal8Bit(argv[2]);
   QFile progres(QString::fromLocal8Bit(argv[3]));
   if (!progres.open(QIODevice::Append)) return 3;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   t.start();
   // Bounded, so that a lost test never leaves it behind.
   while (t.elapsed() < 30000) {
-    if (importxml::DetecterFichierXML(ctx, suivi, t.elapsed()) == 0) {
+    if (xmlimport::DetecterFichierXML(ctx, suivi, t.elapsed()) == 0) {
       // The sheet's save, as the care sheet's: the file marked, the sheet
       // stored (its name in the progress file), the file filed; a pause on
       // either side of the store leaves the crash test a window there.

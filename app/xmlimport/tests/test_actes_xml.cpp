@@ -10,16 +10,16 @@
 #include "xmlimport/remplissage_xml.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 namespace {
 
 Montant E(const char* euros) { return Montant::DepuisTexte(QString::fromLatin1(euros)); }
 
-class ActesXml : public actes::test::AvecReferentielCCAM {
+class ActesXml : public acts::test::AvecReferentielCCAM {
  protected:
   void SetUp() override {
     AvecReferentielCCAM::SetUp();
-    Referentiel(actes::test::kReferentielTest);
+    Referentiel(acts::test::kReferentielTest);
     OuvrirBases();
     SSVbloc s;
     s.champ = QList<QByteArray>(17);
@@ -148,4 +148,4 @@ TEST_F(ActesXml, APaidAmountBelowItsBaseIsRaisedOnEveryLine) {
 }
 
 }  // namespace
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 namespace {
 
 const QDateTime kMaintenant(QDate(2024, 3, 15), QTime(10, 20, 30));
@@ -191,4 +191,4 @@ TEST(DonneesXML, NothingCarriesOverFromTheLastFile) {
 }
 
 }  // namespace
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

@@ -46,7 +46,7 @@ class CarteXML : public AvecSesamLiaison {
     ctx_->complementaires.numcontratcmubis = QStringLiteral("88888888");
     formulaire_ = std::make_unique<FormulaireCartesDonnees>(*ctx_);
     lecteur_ = std::make_unique<LecteurVitale>(*ctx_, *formulaire_, fenetres_);
-    lecture_ = std::make_unique<importxml::LectureCarteXML>(importxml::LectureCarteXML{*lecteur_, *formulaire_, fenetres_});
+    lecture_ = std::make_unique<xmlimport::LectureCarteXML>(xmlimport::LectureCarteXML{*lecteur_, *formulaire_, fenetres_});
     minuterie_.setInterval(4000);
     minuterie_.start();
     EXPECT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
@@ -61,14 +61,14 @@ class CarteXML : public AvecSesamLiaison {
   // The card `vitale` in the reader, the file's BENEF and IDFSE values, then the XML reading.
   void Lire(const std::string& vitale, const QByteArray& benef, const QByteArray& idfse = QByteArray()) {
     ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "vitale", vitale}), 0);
-    importxml::ParametresAnalyseXML p;
+    xmlimport::ParametresAnalyseXML p;
     p.maintenant = QDateTime::currentDateTime();
     ctx_->importxml.donnees =
-        importxml::AnalyserFichierXML("<TRFSE><BENEF>" + benef + "</BENEF><IDFSE>" + idfse + "</IDFSE></TRFSE>", p)
+        xmlimport::AnalyserFichierXML("<TRFSE><BENEF>" + benef + "</BENEF><IDFSE>" + idfse + "</IDFSE></TRFSE>", p)
             .donnees;
     ctx_->cartes.benec = 0;
     ctx_->cartes.vitalelue = false;
-    importxml::LireCarteVitaleXML(*ctx_, *lecture_, minuterie_);
+    xmlimport::LireCarteVitaleXML(*ctx_, *lecture_, minuterie_);
   }
   QStringList textes() const {
     QStringList t;
@@ -82,7 +82,7 @@ class CarteXML : public AvecSesamLiaison {
   std::unique_ptr<ContexteApplication> ctx_;
   std::unique_ptr<FormulaireCartesDonnees> formulaire_;
   std::unique_ptr<LecteurVitale> lecteur_;
-  std::unique_ptr<importxml::LectureCarteXML> lecture_;
+  std::unique_ptr<xmlimport::LectureCarteXML> lecture_;
   QTimer minuterie_;
 };
 
@@ -161,7 +161,7 @@ TEST_F(CarteXML, ShortOrganismNumberPaddedAndListsKeptAsRead) {
   ASSERT_FALSE(cartes().vitale.beneficiaire(1).mutuelles.isEmpty());
   EXPECT_EQ(cartes().vitale.beneficiaire(1).mutuelles[0].value(0), "00001234");
   // The identity the cycle copies onto the sheet for the first beneficiary.
-  importxml::CopierIdentiteCarteXML(*ctx_, *formulaire_);
+  xmlimport::CopierIdentiteCarteXML(*ctx_, *formulaire_);
   EXPECT_EQ(formulaire_->textes.value("r(0)"), "2850399123456");
   EXPECT_EQ(formulaire_->textes.value("r(1)"), "22");
   EXPECT_EQ(formulaire_->textes.value("r(11)"), "Emma");

@@ -11,7 +11,7 @@
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/complementaire_xml.h"
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 namespace {
 
 class ComplementaireXml : public formsoin::test::CrochetsFeuille,
@@ -41,7 +41,7 @@ class ComplementaireXml : public formsoin::test::CrochetsFeuille,
 
   DonneesXML x;
   FormulaireCartesDonnees formulaire;
-  droits::SourceDroits source{ctx, formulaire};
+  rights::SourceDroits source{ctx, formulaire};
 };
 
 TEST_P(ComplementaireXml, TheFilesContractInTheCardData) {
@@ -194,4 +194,4 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, ComplementaireXml, ::testing::Values(data::Mot
                          data::test::nomMoteur);
 
 }  // namespace
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 namespace {
 
-using dossiers::test::ContexteDossiers;
+using records::test::ContexteDossiers;
 
 class ControlesXML : public ::testing::Test {
  protected:
@@ -73,7 +73,7 @@ TEST_F(ControlesXML, SituationWithoutCard) {
     Charger("<FORCERMODE>2</FORCERMODE>" + c.idfse);
     t.ctx.importxml.situationsansvitale.clear();
     t.ctx.cartes.vitale.assure.champs = QStringList{"A", "1500175123456", "75", c.regime, "751", "0123", "10", "", ""};
-    droits::FormulaireDroitsSansFeuille cases;
+    rights::FormulaireDroitsSansFeuille cases;
     EXPECT_EQ(ControlerSituationSansVitale(t.ctx, cases), c.resultat);
     EXPECT_EQ(t.ctx.importxml.situationsansvitale, c.situation);
     EXPECT_EQ(cases.piece, c.piece);
@@ -129,4 +129,4 @@ TEST_F(ControlesXML, IdentificationReportsInOrder) {
 }
 
 }  // namespace
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

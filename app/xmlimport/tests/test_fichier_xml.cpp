@@ -19,7 +19,7 @@
 
 #include <string_view>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 namespace {
 
 const QByteArray kSimple = "<TRFSE><BENEF><NOM>MARTIN</NOM><PRENOM>Paul</PRENOM></BENEF></TRFSE>\r\n";
@@ -77,7 +77,7 @@ class FichierXml : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? depuisAnsi(f.readAll()) : QString();
   }
 
-  dossiers::test::ContexteDossiers t;
+  records::test::ContexteDossiers t;
   QString depot;
   SuiviFichierXML suivi;
 };
@@ -351,4 +351,4 @@ TEST_F(FichierXml, UneFeuilleNonEnregistreeNEstPasPerdue) {
 }
 
 }  // namespace
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 #include "cards/tests/fenetres_vitale_premier.h"
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 namespace {
 
 const QByteArray kFichier =
@@ -34,11 +34,11 @@ const QByteArray kFichier =
 class ImportXmlMoteurs : public ::testing::TestWithParam<data::Moteur> {};
 
 TEST_P(ImportXmlMoteurs, StepsOfASheetWithoutCardInTheCycleOrder) {
-  dossiers::test::ContexteDossiers t(GetParam());
+  records::test::ContexteDossiers t(GetParam());
   ContexteApplication& ctx = t.ctx;
   ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
   FormulaireCartesDonnees formulaire(ctx);
-  droits::FormulaireDroitsSansFeuille cases;
+  rights::FormulaireDroitsSansFeuille cases;
   vitale::test::FenetresVitalePremierBeneficiaire fenetres;
   vitale::LecteurVitale lecteur(ctx, formulaire, fenetres);
   EtatOptionsFeuille options;
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, ImportXmlMoteurs, ::testing::Values(data::Mote
                          data::test::nomMoteur);
 
 TEST(ImportXml, ParseReadsChe10AndLogsWhatItIgnored) {
-  dossiers::test::ContexteDossiers t;
+  records::test::ContexteDossiers t;
   ContexteApplication& ctx = t.ctx;
   ASSERT_TRUE(EcrireTexte(ctx.fichierinilocal, "options", "che10", QStringLiteral("1")));
   AnalyserFichierXML(ctx, "<TRFSE><ACTES><LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><APPAREIL>deux</APPAREIL>"
@@ -102,4 +102,4 @@ TEST(ImportXml, ParseReadsChe10AndLogsWhatItIgnored) {
 }
 
 }  // namespace
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

@@ -15,10 +15,10 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 namespace {
 
-using dossiers::test::ContexteDossiers;
+using records::test::ContexteDossiers;
 using data::Moteur;
 
 QByteArray Balises(const QList<QPair<QByteArray, QByteArray>>& valeurs) {
@@ -236,4 +236,4 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, PatientXML, ::testing::Values(Moteur::SQLite, 
                          data::test::nomMoteur);
 
 }  // namespace
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

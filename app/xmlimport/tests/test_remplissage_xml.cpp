@@ -11,7 +11,7 @@
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/remplissage_xml.h"
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 namespace {
 
 class RemplissageXml : public formsoin::test::CrochetsFeuille, public ::testing::WithParamInterface<data::Moteur> {
@@ -277,4 +277,4 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, RemplissageXml, ::testing::Values(data::Moteur
                          data::test::nomMoteur);
 
 }  // namespace
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

@@ -26,7 +26,7 @@
 #include <map>
 #include <random>
 
-namespace velorand::importxml {
+namespace velorand::xmlimport {
 namespace {
 
 class RepriseXmlCrash : public ::testing::Test {
@@ -168,4 +168,4 @@ TEST_F(RepriseXmlCrash, AucunFichierPerduNiImporteDeuxFois) {
 }
 
 }  // namespace
-}  // namespace velorand::importxml
+}  // namespace velorand::xmlimport

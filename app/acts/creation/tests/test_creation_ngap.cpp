@@ -8,8 +8,8 @@
 #include "velorand/utf8_qt.h"
 
 using namespace velorand;
-using namespace velorand::actes;
-using namespace velorand::actes::test;
+using namespace velorand::acts;
+using namespace velorand::acts::test;
 using velorand::data::Moteur;
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QFile>
 
 using namespace velorand;
-using namespace velorand::actes;
-using namespace velorand::actes::test;
+using namespace velorand::acts;
+using namespace velorand::acts::test;
 
 namespace {
 

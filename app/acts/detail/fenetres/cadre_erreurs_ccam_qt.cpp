@@ -10,7 +10,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 constexpr int IndexErreur = Qt::UserRole;
@@ -127,4 +127,4 @@ void CadreErreursCCAM::done(int r) {
   QDialog::done(r);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

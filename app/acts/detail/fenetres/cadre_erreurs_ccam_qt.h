@@ -14,7 +14,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class CadreErreursCCAM : public QDialog {
   Q_OBJECT
@@ -51,4 +51,4 @@ class CadreErreursCCAM : public QDialog {
   bool remplissage_ = false;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

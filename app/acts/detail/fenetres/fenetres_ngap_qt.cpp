@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 QWidget* FenetreDetailOuverte() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -43,4 +43,4 @@ void InfosCompPrestaCCAMQt(ContexteApplication& ctx, int w) {
   fenetre.exec();
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -15,7 +15,7 @@ struct facture;
 struct LigneDetailNGAP;
 }  // namespace velorand
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // The detailed entry window on screen (frmdetailCCAM), null when none is.
 QWidget* FenetreDetailOuverte();
@@ -29,4 +29,4 @@ bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, facture& f, LigneDetailNGAP
 // entry: OK stores the AMO forcing (or its withdrawal) in that line.
 void InfosCompPrestaCCAMQt(ContexteApplication& ctx, int w);
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

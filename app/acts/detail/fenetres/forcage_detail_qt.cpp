@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 // The control entry an error names; none for an error of no work line.
@@ -57,4 +57,4 @@ void BrancherDialogueForcage() {
   });
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

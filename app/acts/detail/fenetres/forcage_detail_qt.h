@@ -8,7 +8,7 @@ namespace velorand {
 struct ContexteApplication;
 }
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class FrmForcage : public CadreErreursCCAM {
   Q_OBJECT
@@ -28,4 +28,4 @@ class FrmForcage : public CadreErreursCCAM {
 // program calls it once at start-up.
 void BrancherDialogueForcage();
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -25,7 +25,7 @@
 
 #include <cmath>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 const QStringList& Cadres() {
@@ -496,9 +496,9 @@ bool OuvrirSaisieDetaillee(ContexteApplication& ctx, OuvertureDetail ouverture, 
   return f.exec() == QDialog::Accepted;
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 void saidetail_Click(ContexteApplication& ctx, FeuilleSoins& feuille, QWidget* parent) {
   std::optional<SaisieDetailleeFeuille> s = feuille.OuvrirSaisieDetaillee();
@@ -522,4 +522,4 @@ void saidetail_Click(ContexteApplication& ctx, FeuilleSoins& feuille, QWidget* p
   OuvrirSaisieDetaillee(ctx, std::move(o), s->analyser, parent);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

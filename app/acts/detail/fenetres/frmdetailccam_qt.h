@@ -16,7 +16,7 @@ class FeuilleSoins;
 class QListWidget;
 class QScrollBar;
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 class ListeRechercheQt;
 
@@ -77,4 +77,4 @@ bool OuvrirSaisieDetaillee(ContexteApplication& ctx, OuvertureDetail ouverture, 
 // relecturedroits is held while the window is open.
 void saidetail_Click(ContexteApplication& ctx, FeuilleSoins& feuille, QWidget* parent);
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 namespace {
 int Px(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }
@@ -243,4 +243,4 @@ bool ListeRechercheQt::eventFilter(QObject* objet, QEvent* e) {
   return QTableWidget::eventFilter(objet, e);
 }
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

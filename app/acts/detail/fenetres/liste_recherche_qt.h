@@ -14,7 +14,7 @@
 class QComboBox;
 class QMenu;
 
-namespace velorand::actes {
+namespace velorand::acts {
 
 // The windows the entry opens, for the real program (the window adds the
 // calendar, the tooth chart and the complementary information).
@@ -67,4 +67,4 @@ class ListeRechercheQt : public QTableWidget {
   bool dessin_ = false;
 };
 
-}  // namespace velorand::actes
+}  // namespace velorand::acts

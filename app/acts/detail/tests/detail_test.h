@@ -11,7 +11,7 @@
 #include "data/bases.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand::actes::test {
+namespace velorand::acts::test {
 
 // The windows the entry opens, recorded: the detail windows opened, the acts
 // the search window hands back; the input box answers from a queue.
@@ -153,4 +153,4 @@ class AvecSaisieDetaillee : public AvecReferentielCCAM {
 
 inline Montant m(const char* euros) { return Montant::DepuisTexte(QString::fromLatin1(euros)); }
 
-}  // namespace velorand::actes::test
+}  // namespace velorand::acts::test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velorand::actes {
+namespace velorand::acts {
 namespace {
 
 TEST(GeometrieDetail, RowsFitTheFrameHeightCountedWithTheFieldHeight) {
@@ -138,4 +138,4 @@ TEST(GeometrieDetail, TabSequenceForTwoNgapAndThreeCcamRows) {
 }
 
 }  // namespace
-}  // namespace velorand::actes
+}  // namespace velorand::acts

@@ -30,8 +30,8 @@
 #include <QTreeWidget>
 
 using namespace velorand;
-using namespace velorand::actes;
-using namespace velorand::actes::test;
+using namespace velorand::acts;
+using namespace velorand::acts::test;
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <QTreeWidget>
 
 using namespace velorand;
-using namespace velorand::actes;
-using namespace velorand::actes::test;
+using namespace velorand::acts;
+using namespace velorand::acts::test;
 using velorand::data::Moteur;
 
 namespace {

@@ -12,8 +12,8 @@
 #include <QKeyEvent>
 
 using namespace velorand;
-using namespace velorand::actes;
-using namespace velorand::actes::test;
+using namespace velorand::acts;
+using namespace velorand::acts::test;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::actes::test {
+namespace velorand::acts::test {
 
 inline const std::string kReferentielPersonnels = std::string(kReferentielTest) +
                                                   "acte|GGGG007|1|20200101||1|1|N|N|0|N||Court G|Long G|\n"
@@ -82,4 +82,4 @@ class AvecActesPersonnelsMoteurs : public AvecActesPersonnels, public ::testing:
   }
 };
 
-}  // namespace velorand::actes::test
+}  // namespace velorand::acts::test

@@ -15,7 +15,7 @@
 
 #include <functional>
 
-namespace velorand::beneficiaires::test {
+namespace velorand::beneficiaries::test {
 
 struct ChoixBenvitOuvert {
   // `ajuster`: changes to the card before the window loads it.
@@ -48,4 +48,4 @@ struct ChoixBenvitOuvert {
   }
 };
 
-}  // namespace velorand::beneficiaires::test
+}  // namespace velorand::beneficiaries::test

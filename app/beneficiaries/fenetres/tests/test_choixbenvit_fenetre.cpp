@@ -23,7 +23,7 @@
 #include <QTimer>
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
+using namespace velorand::beneficiaries;
 
 namespace {
 

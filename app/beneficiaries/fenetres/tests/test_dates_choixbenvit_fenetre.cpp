@@ -9,7 +9,7 @@
 #include <QLineEdit>
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
+using namespace velorand::beneficiaries;
 
 namespace {
 

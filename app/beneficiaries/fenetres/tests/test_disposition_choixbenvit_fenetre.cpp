@@ -9,7 +9,7 @@
 #include <QListWidget>
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
+using namespace velorand::beneficiaries;
 
 namespace {
 

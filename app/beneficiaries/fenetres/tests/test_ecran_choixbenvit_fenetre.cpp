@@ -14,7 +14,7 @@
 #include <QScreen>
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
+using namespace velorand::beneficiaries;
 
 namespace {
 

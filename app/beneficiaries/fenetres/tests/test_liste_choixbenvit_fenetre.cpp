@@ -9,7 +9,7 @@
 #include <QScrollBar>
 
 using namespace velorand;
-using namespace velorand::beneficiaires;
+using namespace velorand::beneficiaries;
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 using namespace velorand;
 using namespace velorand::data::test;
-using velorand::droits::ChoixDroitsSansVitale;
-using velorand::droits::DialogueCMU;
-using velorand::droits::SaisieComplementaireManuelle;
-using velorand::droits::test::FenetresScriptees;
+using velorand::rights::ChoixDroitsSansVitale;
+using velorand::rights::DialogueCMU;
+using velorand::rights::SaisieComplementaireManuelle;
+using velorand::rights::test::FenetresScriptees;
 
 namespace {
 
@@ -160,7 +160,7 @@ TEST_F(DroitsFormsoin, ForcerCmuTakesTheChosenContractAndTicksTheTiersPayant) {
   EXPECT_TRUE(ctx.feuille.facfse.topcmu);
   EXPECT_EQ(controleur->numerocontratCMU, N("       R"));
   EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("       R"));
-  EXPECT_TRUE(droits::ForcageAMOPresent(ctx, N("N")));
+  EXPECT_TRUE(rights::ForcageAMOPresent(ctx, N("N")));
   EXPECT_EQ(v("tpamo"), 1);
   EXPECT_EQ(v("tpcomp"), 1);
   EXPECT_EQ(ctx.feuille.facfse.tpamo, N("O"));
@@ -200,7 +200,7 @@ TEST_F(DroitsFormsoin, ForcerCmuDuringAnXmlImportTakesTheImportedContract) {
   EXPECT_EQ(cc.piecejustif, N("2"));
   EXPECT_EQ(cc.contratEDI, Blancs(19));
   EXPECT_TRUE(ctx.feuille.facfse.topcmu);
-  EXPECT_TRUE(droits::ForcageAMOPresent(ctx, N("N")));
+  EXPECT_TRUE(rights::ForcageAMOPresent(ctx, N("N")));
   EXPECT_EQ(v("tpamo"), 1);
   // "CMU caisse" last chosen in the dialog: its contract.
   cocher("CMU", 0);
@@ -224,7 +224,7 @@ TEST_F(DroitsFormsoin, ForcerCmuCancelledUnticksTheBoxAndKeepsTheSheet) {
   EXPECT_TRUE(ctx.complementaires.cmu.cmuannule);
   EXPECT_FALSE(ctx.feuille.facfse.topcmu);
   EXPECT_TRUE(controleur->numerocontratCMU.isEmpty());
-  EXPECT_FALSE(droits::ForcageAMOPresent(ctx, N("N")));
+  EXPECT_FALSE(rights::ForcageAMOPresent(ctx, N("N")));
   // The third-party boxes and the complementary contract as they were.
   EXPECT_EQ(v("tpamo"), 1);
   EXPECT_EQ(v("tpcomp"), 1);

@@ -299,12 +299,12 @@ TEST_F(OptionsFormsoin, RightsDisplayShowsThePatientAndTheComplementaryState) {
   ctx.complementaires.numcontratcmubis = N("88888888");
   for (const char* contrat : {"99999997", "88888888"})
     b->executer(N("insert into mutuelles4 (numcontrat) values (?)"), {N(contrat)});
-  droits::test::FenetresScriptees fenetres;
-  fenetres.cmu = {[](droits::DialogueCMU& d) {
+  rights::test::FenetresScriptees fenetres;
+  fenetres.cmu = {[](rights::DialogueCMU& d) {
     d.choisirOption(2);  // "CMU référencée (88888888)"
     EXPECT_TRUE(d.ok());
   }};
-  fenetres.manuel = {[](droits::SaisieComplementaireManuelle&) {}};
+  fenetres.manuel = {[](rights::SaisieComplementaireManuelle&) {}};
   controleur->fenetresDroits = &fenetres;
   modele.definirValeur(N("CMU"), 1);
   ASSERT_EQ(v("CMU"), 1);

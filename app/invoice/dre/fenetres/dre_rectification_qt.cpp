@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace velorand::facturation::dre {
+namespace velorand::invoice::dre {
 
 namespace {
 constexpr int kTwipsParPixel = 15;
@@ -60,4 +60,4 @@ std::function<void(ControleurDRErectification&)> FenetreDRErectificationDuProgra
   };
 }
 
-}  // namespace velorand::facturation::dre
+}  // namespace velorand::invoice::dre

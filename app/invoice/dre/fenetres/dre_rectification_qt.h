@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-namespace velorand::facturation::dre {
+namespace velorand::invoice::dre {
 
 class FenetreDRErectification : public QDialog {
  public:
@@ -29,4 +29,4 @@ class FenetreDRErectification : public QDialog {
 std::function<void(ControleurDRErectification&)> FenetreDRErectificationDuProgramme(ContexteApplication& ctx,
                                                                                     QWidget* parent = nullptr);
 
-}  // namespace velorand::facturation::dre
+}  // namespace velorand::invoice::dre

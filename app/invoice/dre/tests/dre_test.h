@@ -14,11 +14,11 @@
 #include <deque>
 #include <optional>
 
-namespace velorand::facturation::dre::test {
+namespace velorand::invoice::dre::test {
 
-using facturation::test::EnteteExemple;
-using facturation::test::Groupe;
-using facturation::test::PlacerCompteur;
+using invoice::test::EnteteExemple;
+using invoice::test::Groupe;
+using invoice::test::PlacerCompteur;
 
 // Boxes: a Yes/No question takes the next scripted answer (No when none is
 // left); any other box is acknowledged. Every box is kept.
@@ -145,4 +145,4 @@ inline qint32 ConventionDRE(data::BasesDonnees& b, const char* signataire, const
   return complementaires::AjouterConvention(b, c);
 }
 
-}  // namespace velorand::facturation::dre::test
+}  // namespace velorand::invoice::dre::test

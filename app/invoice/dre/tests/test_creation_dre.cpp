@@ -12,10 +12,10 @@
 
 using namespace velorand;
 using namespace velorand::data;
-using namespace velorand::facturation;
-using namespace velorand::facturation::dre;
-using namespace velorand::facturation::dre::test;
-using namespace velorand::facturation::test;
+using namespace velorand::invoice;
+using namespace velorand::invoice::dre;
+using namespace velorand::invoice::dre::test;
+using namespace velorand::invoice::test;
 
 namespace {
 

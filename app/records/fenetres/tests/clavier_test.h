@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace velorand::dossiers::test {
+namespace velorand::records::test {
 
 // Each character as the keyboard would send it.
 inline void taper(QWidget* w, const QString& texte) {
@@ -18,4 +18,4 @@ inline void taper(QWidget* w, const QString& texte) {
   }
 }
 
-}  // namespace velorand::dossiers::test
+}  // namespace velorand::records::test

@@ -30,8 +30,8 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::dossiers;
-using namespace velorand::dossiers::test;
+using namespace velorand::records;
+using namespace velorand::records::test;
 
 namespace {
 
@@ -169,7 +169,9 @@ TEST_P(EcranFrmPatient, ChaqueBoutonResteSurLEcran) {
   auto* d = f.findChild<QScrollArea*>(N("defilementFiche"));
   // At 1366 the sheet shows its whole width; at 1024 its right column scrolls into view.
   ASSERT_NE(d, nullptr);
-  if (ecran.width() >= 1366) EXPECT_FALSE(d->horizontalScrollBar()->isVisible());
+  if (ecran.width() >= 1366) {
+    EXPECT_FALSE(d->horizontalScrollBar()->isVisible());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tailles, EcranFrmPatient, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),

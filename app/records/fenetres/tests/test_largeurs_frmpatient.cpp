@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::dossiers;
-using namespace velorand::dossiers::test;
+using namespace velorand::records;
+using namespace velorand::records::test;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velorand::dossiers;
+using namespace velorand::records;
 
 TEST(CleNIR, Table) {
   struct Cas {

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace velorand::regles::test {
+namespace velorand::rules::test {
 
 inline void taper(QWidget* w, const QString& texte) {
   for (const QChar t : texte) {
@@ -38,4 +38,4 @@ inline void essai(QWidget* w) {
   });
 }
 
-}  // namespace velorand::regles::test
+}  // namespace velorand::rules::test

@@ -29,7 +29,7 @@
 using namespace velorand;
 using namespace velorand::complementaires;
 using namespace velorand::parcours::test;
-using namespace velorand::regles::test;
+using namespace velorand::rules::test;
 
 namespace {
 

@@ -24,7 +24,7 @@
 using namespace velorand;
 using namespace velorand::parcours;
 using namespace velorand::parcours::test;
-using namespace velorand::regles::test;
+using namespace velorand::rules::test;
 
 namespace {
 

@@ -280,7 +280,7 @@ OutBox::OutBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* p
   voisins_.afficherActualites = [this, &messagerie] { messagerie.AfficherActualites(this); };
   voisins_.imprimerFacture = ouvertures_.imprimerFacture;
   if (!voisins_.imprimerFacture)
-    voisins_.imprimerFacture = [this](qint32 f) { facturation::ImprimerCopieFSE(ctx_, f, {}, this); };
+    voisins_.imprimerFacture = [this](qint32 f) { invoice::ImprimerCopieFSE(ctx_, f, {}, this); };
   Frame1 = new QGroupBox(QStringLiteral("Sélection des lots"), this);
   static const std::array<const char*, 5> legendes{"A envoyer", "Différés", "Envoyés (ou à réenvoyer)", "Acceptés / Traités",
                                                    "Refusés / A traiter"};
@@ -751,7 +751,7 @@ ErreurCorrection::ErreurCorrection(ControleurErreursTrans& liste, QWidget* paren
   });
   connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
   connect(Command3, &QPushButton::clicked, this, [this] {
-    c_.VisualiserFacture([this](qint32 f) { facturation::MontrerFactureStockee(liste_.ctx(), f, true, this); });
+    c_.VisualiserFacture([this](qint32 f) { invoice::MontrerFactureStockee(liste_.ctx(), f, true, this); });
   });
 }
 
@@ -844,7 +844,7 @@ VisuArl::VisuArl(ContexteApplication& ctx, qint32 no, QWidget* parent) : QDialog
   connect(Command8, &QPushButton::clicked, this, [=, this] {
     gerer([=, this] {
       qint32 n = f;
-      facturation::MontrerFactureStockee(ctx_, n, true, this);
+      invoice::MontrerFactureStockee(ctx_, n, true, this);
     });
   });
   connect(Command4, &QPushButton::clicked, this, [=, this] {

@@ -201,7 +201,7 @@ TEST_P(Fenetres, LaDescriptionOuvreLesErreursDeSaFacture) {
     vue = true;
     descriptionOuverte = false;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<facturation::FrmMessage*>(w) && w->isVisible()) descriptionOuverte = true;
+      if (qobject_cast<invoice::FrmMessage*>(w) && w->isVisible()) descriptionOuverte = true;
     e->controleur().Tick();
     e->Rafraichir();
     filtre = e->cFSE->text();
@@ -210,12 +210,12 @@ TEST_P(Fenetres, LaDescriptionOuvreLesErreursDeSaFacture) {
     e->reject();
   };
   QTimer::singleShot(0, [&] {
-    auto* m = qobject_cast<facturation::FrmMessage*>(QApplication::activeModalWidget());
+    auto* m = qobject_cast<invoice::FrmMessage*>(QApplication::activeModalWidget());
     if (!m) return;
     m->Cmderreur->click();
     QTimer::singleShot(0, liste);
   });
-  facturation::AfficherTexteFacture(*ctx_, QStringLiteral("Patient"), QStringLiteral("   Actes de la facture  56"), true);
+  invoice::AfficherTexteFacture(*ctx_, QStringLiteral("Patient"), QStringLiteral("   Actes de la facture  56"), true);
   ASSERT_TRUE(vue);
   EXPECT_FALSE(descriptionOuverte);
   EXPECT_EQ(filtre, QStringLiteral("56"));
@@ -335,7 +335,7 @@ TEST_P(Fenetres, LeTraitementManuelImprimeLeDuplicata) {
                 {facture, QByteArray("001610<#F>0001<#F>202604150000<#F><#F>C<#F><#F>2650<#F><#F>100<#F>1<#F>")});
   const QString pdf = QString::fromStdString(ws_.path("duplicata.pdf"));
   EcrireTexte(QString::fromStdString(ws_.path("etc/velorand.ini")), "fse01", "c1", QStringLiteral("1500,3000"));
-  ctx_->services.facturation.impressionCopie = ([pdf](ContexteApplication& c, qint64 code, const facturation::ChoixImprimante&,
+  ctx_->services.facturation.impressionCopie = ([pdf](ContexteApplication& c, qint64 code, const invoice::ChoixImprimante&,
                                             QWidget* parent) {
     printing::OptionsFeuille o;
     o.parent = parent;

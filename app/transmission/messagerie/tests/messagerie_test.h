@@ -143,7 +143,7 @@ class JambesProcessus : public Jambes {
   // The store of invoices works on the open bases: it goes and comes back with them.
   void Rouvrir() {
     ctx_->bases = data::BasesDonnees::ouvrir(ParametresBases());
-    stockage_ = std::make_unique<facturation::Stockage>(*ctx_->bases, boites_);
+    stockage_ = std::make_unique<invoice::Stockage>(*ctx_->bases, boites_);
   }
 
   // One run; tuerApres >= 0: killed after that many milliseconds when still running. True when killed.

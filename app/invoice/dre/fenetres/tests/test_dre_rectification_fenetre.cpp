@@ -16,7 +16,7 @@
 #include <QPushButton>
 
 using namespace velorand;
-using namespace velorand::facturation::dre;
+using namespace velorand::invoice::dre;
 
 namespace {
 
