@@ -8,7 +8,10 @@
 #include "transmission/tests/jambe_sans_echange.h"
 #include "messagerie_test.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace velorand;
 using namespace velorand::transmission;
@@ -214,7 +217,19 @@ TEST_F(Jambes, WanadooProfilAbandonneArreteSansConnexion) {
     const std::size_t boites = boites_.questions().size();
     const qsizetype journal = Journal().size();
     CompteursRun run;
+    // The user abandons the library's profile choice (a window under a windowed program).
+    QTimer abandon;
+    int tours = 0;
+    abandon.setInterval(10);
+    QObject::connect(&abandon, &QTimer::timeout, [&] {
+      if (++tours > 3000) abandon.stop();
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+          d && d->objectName() == u"DialogueProfilWanadoo")
+        d->reject();
+    });
+    abandon.start();
     EXPECT_FALSE(TransfertWanadoo(*ctx_, interactif, run));
+    abandon.stop();
     const QString texte = QStringLiteral("Transmission annulée par l'utilisateur.");
     EXPECT_EQ(run.resultattransmission, texte);
     EXPECT_EQ(Resultat(), texte);
