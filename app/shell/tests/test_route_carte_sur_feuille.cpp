@@ -10,6 +10,7 @@
 // offered again while it stays in. Acts typed before any patient, or for the
 // card's own insured person, go to the card's beneficiary without the
 // question, the ALD carry-over asked once.
+#include "shell/tests/guet_fenetre.h"
 #include "programme_demo.h"
 
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
@@ -39,24 +40,7 @@ namespace {
 using namespace velorand;
 using essai::Attendre;
 
-// Counts the windows of a title that show.
-class GuetFenetre : public QObject {
- public:
-  explicit GuetFenetre(QString titre) : titre_(std::move(titre)) { qApp->installEventFilter(this); }
-  ~GuetFenetre() override { qApp->removeEventFilter(this); }
-  int vues = 0;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() &&
-        static_cast<QWidget*>(o)->windowTitle() == titre_)
-      ++vues;
-    return false;
-  }
-
- private:
-  QString titre_;
-};
+using GuetFenetre = shell::test::GuetFenetre;
 
 // The beneficiary choice's ALD question answered Yes as the window shows,
 // before its OK runs.

@@ -3,6 +3,7 @@
 // ships it): the polling that found the reader empty keeps watching, and the
 // card inserted afterwards is read by itself: the beneficiary choice opens and
 // its beneficiary comes to the sheet, with no command and no click.
+#include "shell/tests/guet_fenetre.h"
 #include "programme_demo.h"
 #include "velorand_dossiers.h"
 
@@ -22,24 +23,7 @@ namespace {
 using namespace velorand;
 using essai::Attendre;
 
-// Counts the windows of a title that show.
-class Guet : public QObject {
- public:
-  explicit Guet(QString titre) : titre_(std::move(titre)) { qApp->installEventFilter(this); }
-  ~Guet() override { qApp->removeEventFilter(this); }
-  int vues = 0;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() &&
-        static_cast<QWidget*>(o)->windowTitle() == titre_)
-      ++vues;
-    return false;
-  }
-
- private:
-  QString titre_;
-};
+using GuetFenetre = shell::test::GuetFenetre;
 
 TEST(RouteLectureAutoVitale, LaCarteInsereeEnCoursDeRouteEstLue) {
   essai::ProgrammeDemo demo;
@@ -54,7 +38,7 @@ TEST(RouteLectureAutoVitale, LaCarteInsereeEnCoursDeRouteEstLue) {
   ASSERT_TRUE(Attendre([&] { return tours >= 2; }, 30)) << demo.questions();
   ASSERT_EQ(ctx.cartes.benec, 0);
 
-  Guet choix(QStringLiteral("Choix bénéficiaire carte Vitale"));
+  GuetFenetre choix(QStringLiteral("Choix bénéficiaire carte Vitale"));
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
   EXPECT_TRUE(Attendre([&] { return ctx.cartes.benec > 0 && ctx.idpatientcourant != 0; }, 40)) << demo.questions();
   EXPECT_EQ(choix.vues, 1);
@@ -86,7 +70,7 @@ TEST(RouteLectureAutoVitale, ChaqueCarteEstLueQuandElleEntre) {
       .replace(QStringLiteral("DEMOFAMILLE"), QStringLiteral("DEMOVOISIN"));
   const std::string autreCarte = demo.ws.path("voisin.carte");
   velorand::testing::writeFile(autreCarte, texte.toStdString());
-  Guet choix(QStringLiteral("Choix bénéficiaire carte Vitale"));
+  GuetFenetre choix(QStringLiteral("Choix bénéficiaire carte Vitale"));
   FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
   ModeleFormsoin& m = fs.modele();
   const auto lue = [&](const char* carte, int vues) {
