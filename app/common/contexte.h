@@ -19,6 +19,7 @@
 #include "xmlimport/etat_importxml.h"
 #include "caresheet/services_feuille.h"
 #include "invoice/services_facturation.h"
+#include "records/services_dossiers.h"
 #include "tla/services_tla.h"
 #include "transmission/services_transmission.h"
 #include "common/dialogues.h"
@@ -97,6 +98,7 @@ struct ServicesAires {
   velorand::transmission::ServicesTransmission transmission;
   velorand::invoice::ServicesFacturation facturation;
   velorand::tla::ServicesTLA tla;
+  velorand::records::ServicesDossiers dossiers;
 };
 
 struct ContexteApplication {
