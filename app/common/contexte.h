@@ -17,6 +17,7 @@
 #include "tla/etat_tla.h"
 #include "transmission/etat_transmission.h"
 #include "xmlimport/etat_importxml.h"
+#include "acts/services_actes.h"
 #include "caresheet/services_feuille.h"
 #include "invoice/services_facturation.h"
 #include "records/services_dossiers.h"
@@ -99,6 +100,7 @@ struct ServicesAires {
   velorand::invoice::ServicesFacturation facturation;
   velorand::tla::ServicesTLA tla;
   velorand::records::ServicesDossiers dossiers;
+  velorand::acts::ServicesAireActes actes;
 };
 
 struct ContexteApplication {

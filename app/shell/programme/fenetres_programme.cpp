@@ -16,7 +16,6 @@
 #include "invoice/fenetres/frmcontrolecomplet.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "invoice/fenetres/frmsts_qt.h"
-#include "maintenance/vidage.h"
 #include "payments/fenetres/commandes_feuille.h"
 #include "pricing/tarification_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
@@ -66,8 +65,6 @@ void BrancherCrochetsProgramme() {
   acts::BrancherDialogueForcage();
   // The terminal's return of visit stores its invoices through the invoice storage.
   invoice::BrancherStockageTLA();
-  // The personal act list's entry box dumps the invoice in progress in approval mode, shown.
-  acts::DefinirVidageMemoireListe([](ContexteApplication& ctx) { maintenance::AnalyseMemoire(ctx, true, true); });
 }
 
 namespace {

@@ -85,6 +85,8 @@ ServicesAires ServicesDuProgramme(std::function<void()> codePin2) {
   s.dossiers.apercuDocument = [](ContexteApplication& ctx, const QString& document) {
     printing::AfficherDocumentRTF(ctx, document, QApplication::activeWindow());
   };
+  // The personal act list's entry box dumps the invoice in progress in approval mode, shown.
+  s.actes.vidageMemoireListe = [](ContexteApplication& ctx) { maintenance::AnalyseMemoire(ctx, true, true); };
   return s;
 }
 
@@ -107,6 +109,7 @@ void VerifierServices(const ServicesAires& s) {
       {"impression du reçu (facturation)", bool(s.facturation.impressionRecu)},
       {"fenêtre des erreurs du contrôle SRT (facturation)", bool(s.facturation.fenetreErreursSRT)},
       {"aperçu d'un document rempli (dossiers)", bool(s.dossiers.apercuDocument)},
+      {"vidage mémoire de la liste d'actes (actes)", bool(s.actes.vidageMemoireListe)},
   };
   for (const auto& [nom, present] : services)
     if (!present)
