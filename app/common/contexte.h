@@ -17,8 +17,10 @@
 #include "tla/etat_tla.h"
 #include "transmission/etat_transmission.h"
 #include "xmlimport/etat_importxml.h"
+#include "acts/services_actes.h"
 #include "caresheet/services_feuille.h"
 #include "invoice/services_facturation.h"
+#include "records/services_dossiers.h"
 #include "tla/services_tla.h"
 #include "transmission/services_transmission.h"
 #include "common/dialogues.h"
@@ -97,6 +99,8 @@ struct ServicesAires {
   velorand::transmission::ServicesTransmission transmission;
   velorand::invoice::ServicesFacturation facturation;
   velorand::tla::ServicesTLA tla;
+  velorand::records::ServicesDossiers dossiers;
+  velorand::acts::ServicesAireActes actes;
 };
 
 struct ContexteApplication {

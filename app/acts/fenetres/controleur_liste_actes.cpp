@@ -17,11 +17,6 @@ namespace velorand::acts {
 
 namespace {
 
-std::function<void(ContexteApplication&)>& vidageMemoire() {
-  static std::function<void(ContexteApplication&)> v;
-  return v;
-}
-
 QString prixGrille(Montant m) {
   return QString::number(m.versDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
@@ -35,10 +30,6 @@ Montant nombreEnTete(const QString& texte) {
 }
 
 }  // namespace
-
-void DefinirVidageMemoireListe(std::function<void(ContexteApplication&)> vidage) {
-  vidageMemoire() = std::move(vidage);
-}
 
 void GrilleListe::vider() {
   cellules = {QStringList(colonnes)};
@@ -367,7 +358,9 @@ void ControleurListeActes::AfficherSaisie(int bouton) {
 }
 
 void ControleurListeActes::tbSaisie_DblClick() {
-  if (ctx_.parametres.agrementencours != 0 && vidageMemoire()) vidageMemoire()(ctx_);
+  // The entry box's double click dumps the invoice in approval mode (ctx.services.actes).
+  const auto& vidage = ctx_.services.actes.vidageMemoireListe;
+  if (ctx_.parametres.agrementencours != 0 && vidage) vidage(ctx_);
 }
 
 void ControleurListeActes::Command1_Click() {

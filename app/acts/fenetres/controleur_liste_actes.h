@@ -88,10 +88,6 @@ constexpr int Haut = 38;
 constexpr int Bas = 40;
 }  // namespace touchesliste
 
-// The memory dump the entry box's double click runs in approval mode (the
-// maintenance area's, given once by the shell); none: nothing.
-void DefinirVidageMemoireListe(std::function<void(ContexteApplication&)> vidage);
-
 class ControleurListeActes {
  public:
   // ligne: the care sheet's entry line; ame: its AME box is ticked.

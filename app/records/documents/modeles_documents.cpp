@@ -98,18 +98,10 @@ QString ModelePraticien(ContexteApplication& ctx, const QString& nomModele) {
   return chemin;
 }
 
-namespace {
-ApercuDocument& Apercu() {
-  static ApercuDocument a;
-  return a;
-}
-}  // namespace
-
-void DefinirApercuDocument(ApercuDocument apercu) { Apercu() = std::move(apercu); }
-
 bool AfficherDocument(ContexteApplication& ctx, const QString& fichier) {
-  if (!Apercu()) return false;
-  Apercu()(ctx, fichier);
+  const auto& apercu = ctx.services.dossiers.apercuDocument;
+  if (!apercu) return false;
+  apercu(ctx, fichier);
   return true;
 }
 

@@ -60,15 +60,12 @@ void ModeleRecuPraticien(ContexteApplication& ctx, const QString& nomModele, con
 // with the desktop's handler. `attendre` (a filled document): a modal box
 // held until the user says the document is closed; where the desktop's
 // handler is not asked for or the desktop has no program for the file, the
-// program's own view (DefinirApercuDocument) shows it instead and is the
+// program's own view (ctx.services.dossiers.apercuDocument) shows it instead and is the
 // wait. False when nothing could open it (said, with the package to install).
 bool OuvrirPourUtilisateur(ContexteApplication& ctx, const QString& fichier, bool attendre);
 
-// The program's own view of a filled document, given by the windows: it
-// returns when the user closes it.
-using ApercuDocument = std::function<void(ContexteApplication&, const QString& fichier)>;
-void DefinirApercuDocument(ApercuDocument apercu);
-// Shows `fichier` in that view; false when no view is given (no window).
+// Shows `fichier` in the program's own view (ctx.services.dossiers); false
+// when no view is given (no window).
 bool AfficherDocument(ContexteApplication& ctx, const QString& fichier);
 
 // The saved copy of a filled receipt ("fse" + number on 6 digits + ".rtf"

@@ -247,7 +247,7 @@ TEST_F(Modeles, UnDocumentRempliSeVoitDansLeProgrammeEtUnModeleDitLePaquetAInsta
   velorand::test::BureauNote bureau;
   t.ctx.bureau = &bureau;
   QStringList vus;
-  DefinirApercuDocument([&](ContexteApplication&, const QString& f) { vus << f; });
+  t.ctx.services.dossiers.apercuDocument = [&](ContexteApplication&, const QString& f) { vus << f; };
   const QString recu = QDir(racine()).filePath(N("recu.rtf"));
   struct Cas {
     const char* utittx;
@@ -279,7 +279,6 @@ TEST_F(Modeles, UnDocumentRempliSeVoitDansLeProgrammeEtUnModeleDitLePaquetAInsta
   bureau.programme = true;
   OuvrirModeleDocument(t.ctx, true, N("modlrecu.rtf"), {}, {});
   EXPECT_EQ(bureau.urls, QList<QUrl>{QUrl::fromLocalFile(QDir(racine()).filePath(N("modlrecu.rtf")))});
-  DefinirApercuDocument({});
   t.ctx.bureau = nullptr;
 }
 

@@ -16,10 +16,8 @@
 #include "invoice/fenetres/frmcontrolecomplet.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "invoice/fenetres/frmsts_qt.h"
-#include "maintenance/vidage.h"
 #include "payments/fenetres/commandes_feuille.h"
 #include "pricing/tarification_feuille.h"
-#include "records/documents/modeles_documents.h"
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "printing/fenetres/impression_qt.h"
 #include "printing/fenetres/recu_qt.h"
@@ -67,12 +65,6 @@ void BrancherCrochetsProgramme() {
   acts::BrancherDialogueForcage();
   // The terminal's return of visit stores its invoices through the invoice storage.
   invoice::BrancherStockageTLA();
-  // A filled receipt or request is shown in the program's own view, with print and PDF.
-  documents::DefinirApercuDocument([](ContexteApplication& ctx, const QString& document) {
-    printing::AfficherDocumentRTF(ctx, document, QApplication::activeWindow());
-  });
-  // The personal act list's entry box dumps the invoice in progress in approval mode, shown.
-  acts::DefinirVidageMemoireListe([](ContexteApplication& ctx) { maintenance::AnalyseMemoire(ctx, true, true); });
 }
 
 namespace {

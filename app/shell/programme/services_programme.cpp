@@ -81,6 +81,12 @@ ServicesAires ServicesDuProgramme(std::function<void()> codePin2) {
   s.tla.questions = &questionsTLA;
 
   DonnerServicesFacturation(s.facturation);
+  // A filled receipt or request is shown in the program's own view, with print and PDF.
+  s.dossiers.apercuDocument = [](ContexteApplication& ctx, const QString& document) {
+    printing::AfficherDocumentRTF(ctx, document, QApplication::activeWindow());
+  };
+  // The personal act list's entry box dumps the invoice in progress in approval mode, shown.
+  s.actes.vidageMemoireListe = [](ContexteApplication& ctx) { maintenance::AnalyseMemoire(ctx, true, true); };
   return s;
 }
 
@@ -102,6 +108,8 @@ void VerifierServices(const ServicesAires& s) {
       {"vidage mémoire de l'enregistrement (facturation)", bool(s.facturation.vidageMemoire)},
       {"impression du reçu (facturation)", bool(s.facturation.impressionRecu)},
       {"fenêtre des erreurs du contrôle SRT (facturation)", bool(s.facturation.fenetreErreursSRT)},
+      {"aperçu d'un document rempli (dossiers)", bool(s.dossiers.apercuDocument)},
+      {"vidage mémoire de la liste d'actes (actes)", bool(s.actes.vidageMemoireListe)},
   };
   for (const auto& [nom, present] : services)
     if (!present)

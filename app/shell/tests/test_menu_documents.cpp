@@ -112,14 +112,14 @@ TEST_F(MenuDocuments, LastReceiptInTheProgramsViewAndAModelWithoutWordProcessor)
   bureau.programme = false;
   ctx->bureau = &bureau;
   QString vu;
-  documents::DefinirApercuDocument([&vu](ContexteApplication& c, const QString& document) {
+  ctx->services.dossiers.apercuDocument = [&vu](ContexteApplication& c, const QString& document) {
     printing::AfficherDocumentRTF(c, document, nullptr, [&vu](printing::FenetreDocumentRTF& w) {
       QTimer::singleShot(0, &w, [&vu, &w] {
         vu = w.texte();
         w.Fermer->click();
       });
     });
-  });
+  };
   FrmMain& f = creer();
   const auto avant = boites.questions().size();
   f.menu().entree(N("mnuderrecu"))->trigger();
@@ -132,7 +132,7 @@ TEST_F(MenuDocuments, LastReceiptInTheProgramsViewAndAModelWithoutWordProcessor)
   bureau.programme = true;
   f.menu().entree(N("parmodrecu"))->trigger();
   EXPECT_EQ(bureau.urls, QList<QUrl>{QUrl::fromLocalFile(chemin(N("modlrecu.rtf")))});
-  documents::DefinirApercuDocument({});
+  ctx->services.dossiers.apercuDocument = {};
   ctx->bureau = nullptr;
 }
 

@@ -42,6 +42,8 @@ TEST(ServicesProgramme, UnServiceManquantArreteLeDemarrage) {
       {"vidage mémoire", [](ServicesAires& s) { s.facturation.vidageMemoire = {}; }},
       {"impression du reçu", [](ServicesAires& s) { s.facturation.impressionRecu = {}; }},
       {"erreurs du contrôle SRT", [](ServicesAires& s) { s.facturation.fenetreErreursSRT = {}; }},
+      {"aperçu d'un document rempli", [](ServicesAires& s) { s.dossiers.apercuDocument = {}; }},
+      {"vidage mémoire de la liste d'actes", [](ServicesAires& s) { s.actes.vidageMemoireListe = {}; }},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.service);

@@ -285,7 +285,7 @@ TEST_F(ListeActesTest, EscapeInTheWindowIsCancel) {
 
 TEST_F(ListeActesTest, TheEntryBoxDoubleClickDumpsTheInvoiceInApprovalModeOnly) {
   int vidages = 0;
-  DefinirVidageMemoireListe([&vidages](ContexteApplication&) { ++vidages; });
+  ctx->services.actes.vidageMemoireListe = [&vidages](ContexteApplication&) { ++vidages; };
   ligne(0, N("C"), {});
   ControleurListeActes c(*ctx, 0, false, nullptr);
   FenetreListeActes f(*ctx, c);
@@ -304,7 +304,6 @@ TEST_F(ListeActesTest, TheEntryBoxDoubleClickDumpsTheInvoiceInApprovalModeOnly) 
   ctx->parametres.agrementencours = 1;
   doubleClic();
   EXPECT_EQ(vidages, 1);
-  DefinirVidageMemoireListe({});
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// What the acts area asks of the areas above it (the maintenance's memory
+// dump). The program builds them once (shell/programme) and checks that none
+// is missing; a test sets on its own context those it needs.
+
+#include <functional>
+
+namespace velorand {
+struct ContexteApplication;
+}
+
+namespace velorand::acts {
+
+struct ServicesAireActes {
+  // The memory dump the personal act list's entry box runs in approval mode
+  // (maintenance). Unset: nothing.
+  std::function<void(ContexteApplication&)> vidageMemoireListe;
+};
+
+}  // namespace velorand::acts
