@@ -138,8 +138,8 @@ bool ControlerConvention(ExecutionControle& x, const complementaires::Convention
   ContexteApplication& ctx = x.ctx;
   facture& f = ctx.feuille.facfse;
   const ResultatsSTS& sts = x.services.sts();
-  const bool dre = x.coche("DRE") || x.coche("dressfse");
-  const bool tpcomp = x.coche("tpcomp");
+  const bool dre = x.coche(formsoin::kDRE) || x.coche(formsoin::kDRESansFSE);
+  const bool tpcomp = x.coche(formsoin::kTiersPayantAMC);
 
   // 25, 26
   if (conv.typeaccord == QLatin1String("T") && !tpcomp && dre &&
@@ -213,38 +213,38 @@ bool SectionComplementaire(ExecutionControle& x) {
   const PraticienCourant& ps = ctx.cartes.praticien;
   const auto O = [](const QString& v) { return v == QLatin1String("O"); };
   const auto transfertversoct = [&] { return LireEntier(ctx.fichierinilocal, "options", "transfertversoct", 0); };
-  const auto dre = [&] { return x.coche("DRE") || x.coche("dressfse"); };
+  const auto dre = [&] { return x.coche(formsoin::kDRE) || x.coche(formsoin::kDRESansFSE); };
 
   // 2 AME
-  if (x.coche("CASAME")) {
+  if (x.coche(formsoin::kAideMedicaleEtat)) {
     if (f.topcmu &&
         !x.anomalie(N("Cas AME non compatible avec TOP CMU. La facture ne peut être réalisée dans ce mode")))
       return false;
     QualifDepNTousActes(f);
-    x.modele.activer(N("CASAME"), false);
+    x.modele.activer(N(formsoin::kAideMedicaleEtat), false);
   }
   // 3
-  if (x.option("signature140(2)") && !ctx.cartes.lecteurV140 &&
+  if (x.option(formsoin::kSignatureDesynchronisee) && !ctx.cartes.lecteurV140 &&
       !x.anomalie(N("Lecteur non compatible avec le mode désynchronisé. La facture ne peut être réalisée dans ce mode")))
     return false;
 
   // 4, 5: tiers payant on the AMO part
   const Montant totalAMOtp = x.services.TotalAMOTiersPayant();
-  if (totalAMOtp.estNul() && !x.coche("CASAME") && O(f.tpamo) &&
+  if (totalAMOtp.estNul() && !x.coche(formsoin::kAideMedicaleEtat) && O(f.tpamo) &&
       !x.anomalie(N("Tiers payant sur part obligatoire et montant remboursable nul")))
     return false;
-  if (x.coche("dressfse") && O(f.tpamo) &&
+  if (x.coche(formsoin::kDRESansFSE) && O(f.tpamo) &&
       !x.anomalie(N("Tiers payant sur part obligatoire et DRE sans FSE incompatibles")))
     return false;
 
   // 6, 7: care pathway
-  if (x.texte("listmt") != N("Hors parcours - S") && f.aideacquiscomp && !x.coche("tpamo") &&
+  if (x.texte(formsoin::kSituationParcours) != N("Hors parcours - S") && f.aideacquiscomp && !x.coche(formsoin::kTiersPayantAMO) &&
       x.ouiNon(N("Patient dans le cadre de l'aide à l'acquisition d'une complémentaire. "
                  "Voulez-vous faire du Tiers payant ?")))
-    x.cocher("tpamo", true);
-  if (x.texte("listmt") == N("Orienté par médecin traitant - O") && x.texte("nomoriente").size() > 25 &&
+    x.cocher(formsoin::kTiersPayantAMO, true);
+  if (x.texte(formsoin::kSituationParcours) == N("Orienté par médecin traitant - O") && x.texte(formsoin::kNomOriente).size() > 25 &&
       !x.anomalie(N("Patient orienté par le médecin traitant : le nom ne peut dépasser 25 caractères (") +
-                  QString::number(x.texte("nomoriente").size()) + u')'))
+                  QString::number(x.texte(formsoin::kNomOriente).size()) + u')'))
     return false;
 
   // 8 to 10: separate management
@@ -255,7 +255,7 @@ bool SectionComplementaire(ExecutionControle& x) {
       x.ouiNon(N("Tiers payant complémentaire en mode de gestion séparé en CMU : Voulez-vous faire du TP coordonné "
                  "(Pas de DRE, la part complémentaire sera transmise par l'AMO ?")))
     f.tpcoordonne = true;
-  if (x.coche("conventionreferentnew") && separe() &&
+  if (x.coche(formsoin::kConventionReferent) && separe() &&
       x.ouiNon(N("Tiers payant complémentaire en mode de gestion séparé et convention référent : Voulez-vous faire "
                  "du TP coordonné (Pas de DRE, la part complémentaire sera transmise par l'AMO ?")))
     f.tpcoordonne = true;
@@ -265,7 +265,7 @@ bool SectionComplementaire(ExecutionControle& x) {
 
   // 11 to 13: tiers payant on the complementary part (the flag read once)
   if (O(f.tpcomp)) {
-    if (x.coche("Check1(1)")) {
+    if (x.coche(formsoin::kAccidentTravail)) {
       if (!f.mtdu.estNul()) {
         if (!x.questionTrois({N("Tiers payant complémentaire incompatible avec un accident du travail"),
                               N("Voulez-vous abandonner le tiers payant ?"),
@@ -273,22 +273,22 @@ bool SectionComplementaire(ExecutionControle& x) {
                               N("Non pour garder le tiers payant et poursuivre les contrôles (la feuille reste en "
                                 "erreur)"),
                               N("Annuler pour abandonner l'enregistrement")},
-                             N("tpcomp")))
+                             N(formsoin::kTiersPayantAMC)))
           return false;
       } else {
-        x.cocher("tpcomp", false);
+        x.cocher(formsoin::kTiersPayantAMC, false);
       }
     }
     if (ctx.complementaires.numeroconvention == 0 && !f.topcmu &&
         !x.anomalie(N("Tiers payant complémentaire et contrat complémentaire non défini")))
       return false;
-    if (x.coche("mater") && !x.coche("CASAME") &&
+    if (x.coche(formsoin::kMaternite) && !x.coche(formsoin::kAideMedicaleEtat) &&
         !x.anomalie(N("Tiers payant complémentaire incompatible avec une nature d'assurance maternité")))
       return false;
   }
 
   // 14 to 16: DRE and management mode
-  if (totalAMOtp > Montant() && x.coche("dressfse") &&
+  if (totalAMOtp > Montant() && x.coche(formsoin::kDRESansFSE) &&
       !x.anomalie(N("Montant remboursable AMO non nul : Vous ne pouvez pas faire de DRE sans FSE")))
     return false;
   if (O(f.tpcomp) && f.cc.modegestion == 1 && dre() &&
@@ -320,15 +320,15 @@ bool SectionComplementaire(ExecutionControle& x) {
 
   // 18, 19: complementary amount nil
   if (O(f.tpcomp) && ctx.feuille.totalcomplementaire.estNul() && x.services.TotalAMCGroupes().estNul()) {
-    if (x.coche("DRE") &&
+    if (x.coche(formsoin::kDRE) &&
         !x.questionTrois({N("Montant en tiers payant complémentaire nul : Vous ne pouvez pas faire de DRE"),
                           N("Voulez-vous abandonner la DRE ?"),
                           N("Oui pour abandonner la DRE et poursuivre les contrôles"),
                           N("Non pour garder la DRE et poursuivre les contrôles (la feuille reste en erreur)"),
                           N("Annuler pour abandonner l'enregistrement")},
-                         N("DRE")))
+                         N(formsoin::kDRE)))
       return false;
-    if (f.cc.modegestion == 1 && x.coche("tpcomp")) {
+    if (f.cc.modegestion == 1 && x.coche(formsoin::kTiersPayantAMC)) {
       if (!f.mtdu.estNul()) {
         if (!x.questionTrois({N("Montant en tiers payant complémentaire nul : Vous ne pouvez pas faire de Tiers "
                                 "payant sur la part complémentaire"),
@@ -337,10 +337,10 @@ bool SectionComplementaire(ExecutionControle& x) {
                               N("Non pour garder le tiers payant et poursuivre les contrôles (la feuille reste en "
                                 "erreur)"),
                               N("Annuler pour abandonner l'enregistrement")},
-                             N("tpcomp")))
+                             N(formsoin::kTiersPayantAMC)))
           return false;
       } else {
-        x.cocher("tpcomp", false);
+        x.cocher(formsoin::kTiersPayantAMC, false);
       }
     }
   }
@@ -368,19 +368,19 @@ bool SectionComplementaire(ExecutionControle& x) {
     if (indictrt == QLatin1String("00") &&
         !x.anomalie(N("Le service complémentaire ne propose pas de services sesam-vitale")))
       return false;
-    if ((premier == u'1' || premier == u'0') && x.coche("tpcomp") && dre() &&
+    if ((premier == u'1' || premier == u'0') && x.coche(formsoin::kTiersPayantAMC) && dre() &&
         !x.anomalie(N("Le service complémentaire n'accepte pas le tiers payant")))
       return false;
-    if ((premier == u'2' || premier == u'6' || premier == u'7') && !x.coche("tpcomp") && dre() &&
+    if ((premier == u'2' || premier == u'6' || premier == u'7') && !x.coche(formsoin::kTiersPayantAMC) && dre() &&
         !x.anomalie(N("Le service complémentaire n'accepte que le tiers payant pour les DRE")))
       return false;
-  } else if (indictrt == QLatin1String("00") && x.coche("tpcomp") &&
+  } else if (indictrt == QLatin1String("00") && x.coche(formsoin::kTiersPayantAMC) &&
              !x.anomalie(N("Le service complémentaire n'accepte pas le tiers payant"))) {
     return false;
   }
 
   // 24: the portable terminal's invoice
-  if (x.option("mdfse(4)") && !x.services.PatientTLARecupere().value_or(false)) {
+  if (x.option(formsoin::kModeTLA) && !x.services.PatientTLARecupere().value_or(false)) {
     x.bloquante(N("Les données patient étaient invalides pour une feuille de soins TLA "));
     return false;
   }
@@ -392,7 +392,7 @@ bool SectionComplementaire(ExecutionControle& x) {
   }
 
   // 30 to 33: closing tests
-  if (x.option("signature140(2)") && !ctx.cartes.vitalelue &&
+  if (x.option(formsoin::kSignatureDesynchronisee) && !ctx.cartes.vitalelue &&
       !x.anomalie(N("Signature en mode désynchronisé impossible sans lecture de carte VITALE")))
     return false;
   ctx.feuille.presenceactedentaire = false;
@@ -452,7 +452,7 @@ int ServicesControleContexte::VerifierSaisieParcours() {
     const QString n = QString::fromLatin1(nom);
     return modele_->existe(n) ? modele_->c(n).texte : QString();
   };
-  return parcours::VerifierSaisieParcours(ctx_, forme, texte("nomoriente"), texte("prenomoriente"),
+  return parcours::VerifierSaisieParcours(ctx_, forme, texte(formsoin::kNomOriente), texte(formsoin::kPrenomOriente),
                                           [this](const QString& message) {
                                             return AfficherAnomalies(ctx_.dialogues, message, StyleOkAnnuler) != 2;
                                           });

@@ -27,8 +27,8 @@ QString ChampSituation(const ContexteApplication& ctx, int i) {
 // The supporting document chosen is the Vitale card (item data 4): the list
 // holds four design positions (0 to 3) and the card entry is added after them.
 bool PieceCarteVitale(const ModeleFormsoin& m) {
-  if (!m.existe(N("Combonpj"))) return false;
-  const EtatControle& c = m.c(N("Combonpj"));
+  if (!m.existe(N(formsoin::kNaturePiece))) return false;
+  const EtatControle& c = m.c(N(formsoin::kNaturePiece));
   return c.index >= 0 && c.index < c.donnees.size() && c.donnees[c.index].toInt() == 4;
 }
 
@@ -46,21 +46,21 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
     abandon = true;
     return true;
   };
-  const bool desynchronise = x.option("signature140(2)");
+  const bool desynchronise = x.option(formsoin::kSignatureDesynchronisee);
 
   // 2. Free medical care.
   const AssureVitale& a = ctx.cartes.vitale.assure;
   if (a.regime == QLatin1String("08") && a.caisse == QLatin1String("835") && a.centre == QLatin1String("0300") &&
-      !(f.smgfse == QLatin1String("O") && x.coche("CheckSMG")) &&
+      !(f.smgfse == QLatin1String("O") && x.coche(formsoin::kSoinsMedicauxGratuits)) &&
       !x.anomalie(N("Le patient entre dans le cadre des soins médicaux gratuits") + SautLigne() +
                   N("Vous ne pouvez le désactiver dans la facture")))
     return fin();
   // 3.
-  if (x.coche("CheckSMG")) {
-    if (x.coche("tpcomp") && !x.anomalie(N("Pas de tiers payant complémentaire pour des soins médicaux gratuits")))
+  if (x.coche(formsoin::kSoinsMedicauxGratuits)) {
+    if (x.coche(formsoin::kTiersPayantAMC) && !x.anomalie(N("Pas de tiers payant complémentaire pour des soins médicaux gratuits")))
       return fin();
-    if (x.modele.existe(N("Combonpj")) && x.modele.c(N("Combonpj")).index != 1)
-      x.modele.definirIndex(N("Combonpj"), 1);
+    if (x.modele.existe(N(formsoin::kNaturePiece)) && x.modele.c(N(formsoin::kNaturePiece)).index != 1)
+      x.modele.definirIndex(N(formsoin::kNaturePiece), 1);
     // Compared in exact cents: a single-precision rounding could hide a cent.
     if (f.montantsmg > Montant() && x.services.TotalPECAMOSMG() > f.montantsmg &&
         !x.anomalie(N("Montant PEC SMG invalide (inférieure à la prise en charge AMO)")))
@@ -71,7 +71,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
       !x.anomalie(N("Mode désynchronisé impossible en situation de remplacement")))
     return fin();
   // 5. The care-pathway panel.
-  const bool panneau = x.modele.existe(N("Panelparcours")) && x.modele.c(N("Panelparcours")).visible;
+  const bool panneau = x.modele.existe(N(formsoin::kPanneauParcours)) && x.modele.c(N(formsoin::kPanneauParcours)).visible;
   if (ctx.cartes.praticien.specialiteparcours && !panneau &&
       !x.anomalie(N("Votre Spécialité doit gérer le parcours coordonné de soins") + SautLigne() +
                   N("Activez son affichage dans Velorand.ini")))
@@ -92,7 +92,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
     x.resultat = true;
   }
   // 8. AMO rights at the reference date.
-  if (f.smgfse != QLatin1String("O") && x.coche("tpamo") &&
+  if (f.smgfse != QLatin1String("O") && x.coche(formsoin::kTiersPayantAMO) &&
       LireEntier(ctx.fichierinilocal, "options", "cartevirtuelle", 0) == 0) {
     QString libelle;
     const lignesaisie& l0 = ctx.feuille.saisiefse[0];
@@ -117,7 +117,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
         rights::AjouteForcageAMO(ctx, QStringLiteral("Y"));
       } else if (r == Dialogues::Non) {
         reponse = 2;
-        x.cocher("tpamo", false);
+        x.cocher(formsoin::kTiersPayantAMO, false);
         x.resultat = true;
       } else {
         return fin();
@@ -133,7 +133,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
                   N("Relisez la carte VITALE")))
     return fin();
   // 10. Degraded mode with the Vitale card as supporting document.
-  if (x.option("mdfse(2)") && PieceCarteVitale(x.modele)) {
+  if (x.option(formsoin::kModeDegrade) && PieceCarteVitale(x.modele)) {
     if (!x.anomalie(N("Pièce justificative Carte VITALE invalide en mode dégradé. Indiquez attestation ou autre ou "
                       "changez de mode de sécurisation")))
       abandon = true;

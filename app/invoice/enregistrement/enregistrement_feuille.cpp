@@ -133,7 +133,7 @@ EnregistrementFeuille::EnregistrementFeuille(ControleurFormsoin& formsoin, Formu
 
 void EnregistrementFeuille::reactiver() {
   apres_.Curseur(false);
-  f_.modele().activer(N("enregreg"), true);
+  f_.modele().activer(N(formsoin::kBoutonEnregistrer), true);
 }
 
 void EnregistrementFeuille::enregreg_Click() {
@@ -167,7 +167,7 @@ bool EnregistrementFeuille::questionTiersPayant(const QString& raison) {
     reactiver();
     return false;
   }
-  if (r == Dialogues::Oui) f_.modele().definirValeur(N("tpamo"), 1);
+  if (r == Dialogues::Oui) f_.modele().definirValeur(N(formsoin::kTiersPayantAMO), 1);
   return true;
 }
 
@@ -190,25 +190,25 @@ void EnregistrementFeuille::executer() {
   }
   const QString jour = aujourdhui().toString(QStringLiteral("dd/MM/yyyy"));
   if (LireEntier(ctx_.fichierinilocal, "general", "autoriserdatedifferente", 0) != 1 &&
-      m.c(N("datefds")).texte != jour) {
+      m.c(N(formsoin::kDateFeuille)).texte != jour) {
     ctx_.dialogues.message(QStringLiteral("ATTENTION"),
                            QStringLiteral("La date de la facture est modifiée par la date du jour : ") + jour);
-    if (m.c(N("datact(0)")).texte == m.c(N("datefds")).texte) m.definirTexte(N("datact(0)"), jour);
-    m.definirTexte(N("datefds"), jour);
+    if (m.c(N("datact(0)")).texte == m.c(N(formsoin::kDateFeuille)).texte) m.definirTexte(N("datact(0)"), jour);
+    m.definirTexte(N(formsoin::kDateFeuille), jour);
   }
-  m.activer(N("enregreg"), false);
+  m.activer(N(formsoin::kBoutonEnregistrer), false);
 
-  const QString situation = m.existe(N("listmt")) ? m.c(N("listmt")).texte : QString();
-  if (situation != QLatin1String("Hors parcours - S") && fac.aideacquiscomp && !m.estCoche(N("tpamo")) &&
+  const QString situation = m.existe(N(formsoin::kSituationParcours)) ? m.c(N(formsoin::kSituationParcours)).texte : QString();
+  if (situation != QLatin1String("Hors parcours - S") && fac.aideacquiscomp && !m.estCoche(N(formsoin::kTiersPayantAMO)) &&
       !questionTiersPayant(QStringLiteral("Patient entrant dans le cadre de l'aide à l'acquisition d'une "
                                           "complémentaire : vous pouvez faire du tiers payant.")))
     return;
-  if (situation == QLatin1String("Urgence - U") && !m.estCoche(N("tpamo")) &&
+  if (situation == QLatin1String("Urgence - U") && !m.estCoche(N(formsoin::kTiersPayantAMO)) &&
       !questionTiersPayant(QStringLiteral("Acte effectué en urgence : vous pouvez faire du tiers payant.")))
     return;
 
   // The practitioner card still there.
-  if (m.estCoche(N("fsevalid")) && m.c(N("signature140(2)")).valeur != 1 && lectures_.TestPresenceCPS() != 1) {
+  if (m.estCoche(N(formsoin::kModeFSE)) && m.c(N(formsoin::kSignatureDesynchronisee)).valeur != 1 && lectures_.TestPresenceCPS() != 1) {
     apres_.Curseur(true);
     const QString porteur = NomPorteur(ctx_);
     cps::EffacerPin(c.codeporteur);
@@ -240,7 +240,7 @@ void EnregistrementFeuille::executer() {
   ctx_.scrutation.scrutationcps = false;
   if (c.praticien.specialiteparcours) {
     parcours::ListeSituations liste;
-    if (m.existe(QStringLiteral("listmt"))) liste = {m.c(QStringLiteral("listmt")).elements, m.c(QStringLiteral("listmt")).index};
+    if (m.existe(QLatin1String(formsoin::kSituationParcours))) liste = {m.c(QLatin1String(formsoin::kSituationParcours)).elements, m.c(QLatin1String(formsoin::kSituationParcours)).index};
     parcours::ReporterParcoursActes(ctx_, liste.est(parcours::Situation::NonConcerne), cartes_.ame());
   }
 
@@ -286,7 +286,7 @@ void EnregistrementFeuille::executer() {
 
   // Signing.
   QList<qint32> signees;
-  if (m.c(N("signature140(1)")).valeur == 1 || m.c(N("signature140(2)")).valeur == 1) {
+  if (m.c(N(formsoin::kSignatureNormale)).valeur == 1 || m.c(N(formsoin::kSignatureDesynchronisee)).valeur == 1) {
     apres_.Curseur(true);
     for (int i = 1; i <= nbfse; ++i) {
       ctx_.factures.constructeurs.indexfse = static_cast<qint16>(i);
@@ -317,10 +317,10 @@ void EnregistrementFeuille::executer() {
   }
   if (fac.mttotal.centimes() > 0) recus(numeros);
   brouillon();
-  e.montantapayer = m.c(N("mtpaye")).legende.isEmpty() ? m.c(N("mtpaye")).texte : m.c(N("mtpaye")).legende;
+  e.montantapayer = m.c(N(formsoin::kSoldeAPayer)).legende.isEmpty() ? m.c(N(formsoin::kSoldeAPayer)).texte : m.c(N(formsoin::kSoldeAPayer)).legende;
 
   if (LireEntier(ctx_.fichierinilocal, "options", "opapfse", 0) != 0) {
-    const QString defaut = m.estCoche(N("fsevalid")) && !ctx_.cartes.sanslecteur
+    const QString defaut = m.estCoche(N(formsoin::kModeFSE)) && !ctx_.cartes.sanslecteur
                                ? QStringLiteral("Vous pouvez rendre la carte VITALE à votre patient.")
                                : QString();
     const QString fin = LireTexte(ctx_.fichierinilocal, "general", "messagefin", defaut).left(250);
@@ -335,10 +335,10 @@ void EnregistrementFeuille::executer() {
   // goes on, since saving the sheet again would bill it twice.
   if (c.praticien.specialiteparcours) {
     try {
-      if (m.estCoche(N("Checkjemt"))) apres_.ProposerMedecinTraitant();
-      if (m.estCoche(N("Checkdeclmt")))
-        apres_.MajMedecinTraitant(m.existe(N("nomoriente")) ? m.c(N("nomoriente")).texte : QString(),
-                                  m.existe(N("prenomoriente")) ? m.c(N("prenomoriente")).texte : QString());
+      if (m.estCoche(N(formsoin::kJeSuisMedecinTraitant))) apres_.ProposerMedecinTraitant();
+      if (m.estCoche(N(formsoin::kAutreMedecinTraitant)))
+        apres_.MajMedecinTraitant(m.existe(N(formsoin::kNomOriente)) ? m.c(N(formsoin::kNomOriente)).texte : QString(),
+                                  m.existe(N(formsoin::kPrenomOriente)) ? m.c(N(formsoin::kPrenomOriente)).texte : QString());
     } catch (const Erreur& err) {
       ctx_.dialogues.message(kTitre, QStringLiteral("Le médecin traitant du patient n'a pas pu être enregistré : ") +
                                          err.description(),
@@ -362,7 +362,7 @@ void EnregistrementFeuille::executer() {
   }
   // The payment rows were written with the invoices; the mode question was asked before.
   if (LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1) {
-    if (m.estCoche(N("CheckLb2035"))) apres_.TransfertFSELb2035();
+    if (m.estCoche(N(formsoin::kComptabiliserLb2035))) apres_.TransfertFSELb2035();
   } else if (ctx_.feuille.formsoin.nouvellebanque) {
     f_.EnregistrerBanqueSaisie();
   }
@@ -370,7 +370,7 @@ void EnregistrementFeuille::executer() {
   const int noupatient = static_cast<int>(LireEntier(ctx_.fichierinilocal, "options", "noupatient", 0));
   if (LireEntier(ctx_.fichierinilocal, "options", "avecdre", 0) == 1 ||
       LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1 || noupatient == 1 ||
-      (noupatient == 0 && m.c(N("mdfse(2)")).valeur == 1) || fac.abandonpatient) {
+      (noupatient == 0 && m.c(N(formsoin::kModeDegrade)).valeur == 1) || fac.abandonpatient) {
     f_.RazIdentitePatient();
     rights::RazDonneesComplementaire(ctx_, cartes_);
     c.benec = 0;
@@ -390,8 +390,8 @@ void EnregistrementFeuille::executer() {
   apres_.Curseur(false);
   ctx_.feuille.formsoin.nouveauprescripteur = false;
   ctx_.scrutation.importxmlencours = false;
-  m.definirIndex(N("optfds"), 1);
-  m.activer(N("enregreg"), false);
+  m.definirIndex(N(formsoin::kOnglets), 1);
+  m.activer(N(formsoin::kBoutonEnregistrer), false);
 }
 
 void EnregistrementFeuille::recus(const QList<qint32>& numeros) {

@@ -101,8 +101,8 @@ int Enregistrement::executer() {
   }
 
   // The portable terminal.
-  if (m_.c(QStringLiteral("mdfse(4)")).valeur == 1) {
-    const bool dre = coche("DRE") || coche("dressfse");
+  if (m_.c(QLatin1String(formsoin::kModeTLA)).valeur == 1) {
+    const bool dre = coche(formsoin::kDRE) || coche(formsoin::kDRESansFSE);
     switch (l_.VersionsTLAConfigurees()) {
       case 0:
         ctx_.dialogues.message(kTitre,
@@ -144,7 +144,7 @@ int Enregistrement::executer() {
 
   const QString droitsAvant = droitsComplementaires();
   const QString numeroAvant = numeroComplementaire();
-  if (m_.c(QStringLiteral("mdfse(0)")).valeur == 1) {
+  if (m_.c(QLatin1String(formsoin::kModeSecurise)).valeur == 1) {
     const int r = controlesSecurises(droitsAvant, numeroAvant);
     if (r <= 0) return r;
   }
@@ -169,14 +169,14 @@ int Enregistrement::executer() {
   QString notices;
   if (f_.crochets().forcagebaseAMO())
     notices += CRLF + CRLF + QStringLiteral("FORCAGE BASE DE REMBOURSEMENT ASSURANCE MALADIE OBLIGATOIRE") + CRLF;
-  if (!ctx_.cartes.praticien.utilisationSTS && coche("tpcomp") && !fac.topcmu)
+  if (!ctx_.cartes.praticien.utilisationSTS && coche(formsoin::kTiersPayantAMC) && !fac.topcmu)
     notices += CRLF + QStringLiteral("Attention, les montants de la part complémentaire proposés ne sont pas issus "
                                      "des moteurs de tarification SESAM-Vitale");
   const QString A = Montant2(fac.mtdu);
   const QString F = LireEntier(ctx_.fichierinilocal, "options", "montantenfranc", 0) != 0
                         ? QStringLiteral("(soit ") + Montant2(EurosVersFrancs(fac.mtdu)) + QStringLiteral(" FRF)")
                         : QString();
-  const bool amo = coche("tpamo");
+  const bool amo = coche(formsoin::kTiersPayantAMO);
 
   if (LireEntier(ctx_.fichierinilocal, "options", "opctou", 0) != 0) {
     const QString texte =
@@ -245,7 +245,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
     }
     if (ligne0.isValid() && ligne0 < c.datesdernierelecture[1]) l_.LectureVitale();
   }
-  if (fac.mutuelleforcee || coche("CMU")) {
+  if (fac.mutuelleforcee || coche(formsoin::kForcerCMU)) {
     const QString numero = numeroComplementaire();
     if (disposition == 0) l_.LectureVitale();
     if (disposition != 2 && beneficiaire()) c.vitale.beneficiaire(c.benec).mutuelle = numero;
@@ -264,7 +264,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   }
   QDate dateDroits;
   if (rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, c.praticien.categoriepraticien, specialite,
-                                !coche("actserie"), dernier, dateDroits, c.vitale.assure.regime,
+                                !coche(formsoin::kActesEnSerie), dernier, dateDroits, c.vitale.assure.regime,
                                 ctx_.feuille.presenceactedentaire) != 1)
     dateDroits = dernier;
   const QString droitsCMU =
@@ -272,12 +272,12 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
                      "l'enregistrement");
   int type = 0, origine = 0;
   QString debut, fin;
-  if (!coche("CMU") && !e.cmusaisiemain && fac.topcmu) {
+  if (!coche(formsoin::kForcerCMU) && !e.cmusaisiemain && fac.topcmu) {
     if (!rights::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString())) {
       refuser(droitsCMU);
       ctx_.complementaires.numeroconvention = 0;
-      decocher("tpcomp");
-      decocher("tpamo");
+      decocher(formsoin::kTiersPayantAMC);
+      decocher(formsoin::kTiersPayantAMO);
       rights::RazDonneesComplementaire(ctx_, cartes_);
       e.oublierPatient();
       return EnregistrementRefuse;
@@ -293,18 +293,18 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
       return EnregistrementRefuse;
     }
   }
-  if ((droitsComplementaires() != droitsAvant || numeroComplementaire() != numeroAvant) && !coche("TopM") &&
+  if ((droitsComplementaires() != droitsAvant || numeroComplementaire() != numeroAvant) && !coche(formsoin::kTopMutualiste) &&
       !fac.mutuelleforcee) {
     refuser(QStringLiteral("La carte VITALE a été relue et les droits ont changé. Vérifiez les éléments et confirmez "
                            "l'enregistrement"));
     if (droitsComplementaires() == QLatin1String("N")) {
-      decocher("tpcomp");
+      decocher(formsoin::kTiersPayantAMC);
       fac.tpcomp = QStringLiteral("N");
     }
     e.oublierPatient();
     return EnregistrementRefuse;
   }
-  if (m_.c(QStringLiteral("signature140(2)")).valeur != 1 && l_.TestPresenceCPS() != 1) {
+  if (m_.c(QLatin1String(formsoin::kSignatureDesynchronisee)).valeur != 1 && l_.TestPresenceCPS() != 1) {
     l_.LectureCPS();
     if (!c.codeporteurvalide) {
       refuser(QStringLiteral("ATTENTION !! Votre carte CPS a été retirée du lecteur") + LFCR +

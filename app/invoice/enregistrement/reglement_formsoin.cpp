@@ -17,7 +17,7 @@ constexpr int ModeAChoisirPlusTard = 10;
 
 bool ReglementEnregistrementFormsoin::PreparerReglement() {
   marque_ = MarquerReglements(ctx_);
-  montantTape_ = formsoin_.modele().c(QStringLiteral("Montantregle")).texte;
+  montantTape_ = formsoin_.modele().c(QLatin1String(formsoin::kMontantRegle)).texte;
   fse_.clear();
   return formsoin_.SaisirReglement() == 0;
 }
@@ -28,7 +28,7 @@ void ReglementEnregistrementFormsoin::ChoisirModeApresVitale() {
   if (LireEntier(ini, "general", "lienlb2035", 0) != 1 || LireEntier(ini, "options", "reglementapresvitale", 0) == 0 ||
       lignes.isEmpty())
     return;
-  const EtatControle& liste = formsoin_.modele().c(QStringLiteral("Comboreglement"));
+  const EtatControle& liste = formsoin_.modele().c(QLatin1String(formsoin::kModeReglement));
   LigneReglement& derniere = lignes.last();
   if (liste.donnees.value(derniere.indexmode).toInt() != ModeAChoisirPlusTard || !formsoin_.choixModeReglement) return;
   const int choix = formsoin_.choixModeReglement(liste.elements, liste.donnees);
@@ -39,7 +39,7 @@ void ReglementEnregistrementFormsoin::ChoisirModeApresVitale() {
 
 void ReglementEnregistrementFormsoin::AnnulerReglement() {
   RevenirAuxReglements(ctx_, marque_);
-  formsoin_.modele().definirTexte(QStringLiteral("Montantregle"), montantTape_);
+  formsoin_.modele().definirTexte(QLatin1String(formsoin::kMontantRegle), montantTape_);
   fse_.clear();
 }
 

@@ -42,37 +42,37 @@ FormulaireFacture LireFormulaireFacture(const ModeleFormsoin& m) {
   FormulaireFacture f;
   f.mdfse = OptionChoisie(m, "mdfse", 5);
   f.signature140 = OptionChoisie(m, "signature140", 2);
-  f.fsessvitale = Coche(m, QStringLiteral("fsessvitale"));
-  f.DRE = Coche(m, QStringLiteral("DRE"));
-  f.dressfse = Coche(m, QStringLiteral("dressfse"));
-  f.tpcomp = Coche(m, QStringLiteral("tpcomp"));
-  f.TopM = Coche(m, QStringLiteral("TopM"));
-  if (m.existe(QStringLiteral("TopM"))) {
-    const EtatControle& c = m.c(QStringLiteral("TopM"));
+  f.fsessvitale = Coche(m, QLatin1String(formsoin::kFseSansVitale));
+  f.DRE = Coche(m, QLatin1String(formsoin::kDRE));
+  f.dressfse = Coche(m, QLatin1String(formsoin::kDRESansFSE));
+  f.tpcomp = Coche(m, QLatin1String(formsoin::kTiersPayantAMC));
+  f.TopM = Coche(m, QLatin1String(formsoin::kTopMutualiste));
+  if (m.existe(QLatin1String(formsoin::kTopMutualiste))) {
+    const EtatControle& c = m.c(QLatin1String(formsoin::kTopMutualiste));
     f.legendeTopM = c.legende.isEmpty() ? c.texte : c.legende;
   }
-  f.CheckSMG = Coche(m, QStringLiteral("CheckSMG"));
-  f.accidenttravail = Coche(m, QStringLiteral("Check1(1)"));
-  f.Check3 = Coche(m, QStringLiteral("Check3"));
-  f.CASAME = Coche(m, QStringLiteral("CASAME"));
-  f.decavf = Coche(m, QStringLiteral("decavf"));
-  f.actserie = Coche(m, QStringLiteral("actserie"));
-  f.conventionreferentnew = Coche(m, QStringLiteral("conventionreferentnew"));
-  f.regacc = Texte(m, QStringLiteral("regacc"));
-  f.caisseacc = Texte(m, QStringLiteral("caisseacc"));
-  f.centacc = Texte(m, QStringLiteral("centacc"));
-  if (m.existe(QStringLiteral("Combonpj"))) {
-    const EtatControle& c = m.c(QStringLiteral("Combonpj"));
+  f.CheckSMG = Coche(m, QLatin1String(formsoin::kSoinsMedicauxGratuits));
+  f.accidenttravail = Coche(m, QLatin1String(formsoin::kAccidentTravail));
+  f.Check3 = Coche(m, QLatin1String(formsoin::kCentPourCentMedecinSNCF));
+  f.CASAME = Coche(m, QLatin1String(formsoin::kAideMedicaleEtat));
+  f.decavf = Coche(m, QLatin1String(formsoin::kAvanceFrais));
+  f.actserie = Coche(m, QLatin1String(formsoin::kActesEnSerie));
+  f.conventionreferentnew = Coche(m, QLatin1String(formsoin::kConventionReferent));
+  f.regacc = Texte(m, QLatin1String(formsoin::kRegimeAccident));
+  f.caisseacc = Texte(m, QLatin1String(formsoin::kCaisseAccident));
+  f.centacc = Texte(m, QLatin1String(formsoin::kCentreAccident));
+  if (m.existe(QLatin1String(formsoin::kNaturePiece))) {
+    const EtatControle& c = m.c(QLatin1String(formsoin::kNaturePiece));
     f.indexCombonpj = c.index;
     if (c.index >= 0 && c.index < c.donnees.size()) f.donneeCombonpj = c.donnees[c.index].toInt();
   }
-  f.datepj = Texte(m, QStringLiteral("datepj"));
-  f.origpj = Texte(m, QStringLiteral("origpj"));
-  f.SMGMT = Texte(m, QStringLiteral("SMGMT"));
-  f.noadh = Texte(m, QStringLiteral("noadh"));
-  f.nomoriente = Texte(m, QStringLiteral("nomoriente"));
-  f.prenomoriente = Texte(m, QStringLiteral("prenomoriente"));
-  f.listmt = Texte(m, QStringLiteral("listmt"));
+  f.datepj = Texte(m, QLatin1String(formsoin::kDatePiece));
+  f.origpj = Texte(m, QLatin1String(formsoin::kOriginePiece));
+  f.SMGMT = Texte(m, QLatin1String(formsoin::kMontantPriseEnChargeSMG));
+  f.noadh = Texte(m, QLatin1String(formsoin::kNumeroAdherent));
+  f.nomoriente = Texte(m, QLatin1String(formsoin::kNomOriente));
+  f.prenomoriente = Texte(m, QLatin1String(formsoin::kPrenomOriente));
+  f.listmt = Texte(m, QLatin1String(formsoin::kSituationParcours));
   return f;
 }
 
