@@ -7,7 +7,7 @@
 //
 // In the first process it returns true once the new process has run the
 // test (its failures are told as this test's); in the new one it returns
-// false and the test goes on.
+// false and the test goes on. `environnement` is set in the new process.
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace velorand::testing {
 
-inline bool RejoueDansUnProcessusNeuf() {
+inline bool RejoueDansUnProcessusNeuf(const std::vector<std::pair<std::string, std::string>>& environnement = {},
+                                      const std::string& quoi = "dans un processus neuf") {
   static const char* const kMarque = "VELORAND_ESSAI_PROCESSUS_NEUF";
   if (std::getenv(kMarque) != nullptr) return false;
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -30,6 +33,7 @@ inline bool RejoueDansUnProcessusNeuf() {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv(kMarque, "1", 1);
+    for (const auto& [nom, valeur] : environnement) ::setenv(nom.c_str(), valeur.c_str(), 1);
     ::execl("/proc/self/exe", "/proc/self/exe", filtre.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -40,8 +44,7 @@ inline bool RejoueDansUnProcessusNeuf() {
   do {
     r = ::waitpid(pid, &etat, 0);
   } while (r < 0 && errno == EINTR);
-  EXPECT_TRUE(r == pid && WIFEXITED(etat) && WEXITSTATUS(etat) == 0)
-      << info->name() << " dans un processus neuf : état " << etat;
+  EXPECT_TRUE(r == pid && WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << info->name() << " " << quoi << " : état " << etat;
   return true;
 }
 

@@ -73,7 +73,7 @@ TEST_P(Contrats, PlafondNonArronditPartAuCentime) {
     double limite1, forfait;
     const char *plafond, *part;
   } cas[] = {
-      {2, 30, 4, 33, 0, 0, "5.775", "5.78"},     // 33 % of the AMO part 17.50
+      {2, 30, 4, 33, 0, 0, "5.775", "5.78"},     // 33 % of the AMO share 17.50
       {2, 30, 3, 0, 5.775, 0, "5.775", "5.78"},  // fixed ceiling
       {2, 30, 7, 0, 0, 5.775, "5.775", "5.78"},  // flat amount
       {2, 30, 3, 0, 5.774, 0, "5.774", "5.77"},
