@@ -23,33 +23,33 @@ namespace velorand {
 CadreReglement ControleurFormsoin::LireCadreReglement() const {
   const ModeleFormsoin& m = modele_;
   CadreReglement c;
-  c.montantregle = m.c(N("Montantregle")).texte;
-  const EtatControle& modes = m.c(N("Comboreglement"));
+  c.montantregle = m.c(N(formsoin::kMontantRegle)).texte;
+  const EtatControle& modes = m.c(N(formsoin::kModeReglement));
   c.indexmode = modes.index;
   if (c.indexmode >= 0 && c.indexmode < modes.donnees.size()) c.codemode = modes.donnees.at(c.indexmode).toInt();
-  const EtatControle& tiers = m.c(N("Combotiers"));
+  const EtatControle& tiers = m.c(N(formsoin::kPayeur));
   c.indexpayeur = tiers.index;
   if (c.indexpayeur >= 0 && c.indexpayeur < CodesPayeurs().size()) c.codepayeur = CodesPayeurs().at(c.indexpayeur);
-  const EtatControle& banque = m.c(N("Combobanque"));
+  const EtatControle& banque = m.c(N(formsoin::kBanqueEmettrice));
   c.indexbanque = banque.index;
   c.textebanque = banque.index >= 0 && banque.index < banque.elements.size() ? banque.elements.at(banque.index)
                                                                               : banque.texte;
-  c.lb2035 = m.estCoche(N("CheckLb2035"));
+  c.lb2035 = m.estCoche(N(formsoin::kComptabiliserLb2035));
   for (const QVariant& code : banque.donnees) c.codesbanqueslb2035 << code.toString();
-  c.payepar = m.c(N("Text1")).texte;
-  c.hp = m.estCoche(N("SSCheck1"));
-  c.datencvisible = m.c(N("datenc")).visible;
-  c.datenc = m.c(N("datenc")).texte;
-  c.mtpaye = m.c(N("mtpaye")).legende.isEmpty() ? m.c(N("mtpaye")).texte : m.c(N("mtpaye")).legende;
-  c.nom = m.c(N("t(2)")).texte;
-  c.prenom = m.c(N("t(3)")).texte;
+  c.payepar = m.c(N(formsoin::kPayePar)).texte;
+  c.hp = m.estCoche(N(formsoin::kHorsPlace));
+  c.datencvisible = m.c(N(formsoin::kDateEncaissement)).visible;
+  c.datenc = m.c(N(formsoin::kDateEncaissement)).texte;
+  c.mtpaye = m.c(N(formsoin::kSoldeAPayer)).legende.isEmpty() ? m.c(N(formsoin::kSoldeAPayer)).texte : m.c(N(formsoin::kSoldeAPayer)).legende;
+  c.nom = m.c(N(formsoin::kNomBeneficiaire)).texte;
+  c.prenom = m.c(N(formsoin::kPrenomBeneficiaire)).texte;
   return c;
 }
 
 int ControleurFormsoin::SaisirReglement() {
   const ResultatSaisieReglement r = velorand::SaisirReglement(ctx_, LireCadreReglement(), SeparateurDecimalUtilisateur());
   if (r.patientsuivant) options.montantreporte = VersMonnaieCourante(ctx_, *r.patientsuivant);
-  if (r.enregistre) modele_.definirTexte(N("Montantregle"), r.montantrestant);
+  if (r.enregistre) modele_.definirTexte(N(formsoin::kMontantRegle), r.montantrestant);
   return r.resultat;
 }
 
@@ -64,11 +64,11 @@ void ControleurFormsoin::Command5_Click() {
   if (!stockerBrouillon || stockerBrouillon() != -1) return;
   InitialiserFeuilleSoins();
   AfficherPrescripteur();
-  modele_.definirTexte(N("Montantregle"), QString());
-  modele_.definirLegende(N("mtpaye"), QString());
-  modele_.definirTexte(N("c(5)"), MontantLocal(Montant()));
-  if (modele_.existe(N("Label25"))) modele_.definirLegende(N("Label25"), QString());
-  if (modele_.existe(Indice("cp", 0))) modele_.donnerFocus(Indice("cp", 0));
+  modele_.definirTexte(N(formsoin::kMontantRegle), QString());
+  modele_.definirLegende(N(formsoin::kSoldeAPayer), QString());
+  modele_.definirTexte(N(formsoin::kTotalFeuille), MontantLocal(Montant()));
+  if (modele_.existe(N(formsoin::kPartsFeuille))) modele_.definirLegende(N(formsoin::kPartsFeuille), QString());
+  if (modele_.existe(Indice(formsoin::kCodesActes, 0))) modele_.donnerFocus(Indice(formsoin::kCodesActes, 0));
   ctx_.scrutation.scrutationvitale = true;
   etat().nouveauprescripteur = false;
 }
@@ -129,9 +129,9 @@ void ControleurFormsoin::BtnSTS_Click() {
 }
 
 void ControleurFormsoin::AfficherLigneBrouillon(int ligne, int rangee) {
-  if (ligne < 0 || ligne > DerniereLigne || !modele_.existe(Indice("cp", rangee))) return;
+  if (ligne < 0 || ligne > DerniereLigne || !modele_.existe(Indice(formsoin::kCodesActes, rangee))) return;
   crochets_->AfficherSaisiePresta(rangee, ligne, true);
-  modele_.definirTexte(Indice("datact", rangee), ctx_.feuille.saisiefse[ligne].datesaisie);
+  modele_.definirTexte(Indice(formsoin::kDatesActes, rangee), ctx_.feuille.saisiefse[ligne].datesaisie);
   crochets_->AnalyserSaisiePresta(rangee, ligne);
   crochets_->AffecterLignePrestations(ligne);
 }
@@ -141,17 +141,17 @@ void ControleurFormsoin::EnregistrerReglementSeul() {
     ctx_.dialogues.message(Titre, N("Il faut au moins choisir un patient\r\nOu bien lire une carte VITALE"));
     return;
   }
-  if (modele_.estCoche(N("tpcomp")) || modele_.estCoche(N("tpamo"))) {
+  if (modele_.estCoche(N(formsoin::kTiersPayantAMC)) || modele_.estCoche(N(formsoin::kTiersPayantAMO))) {
     ctx_.dialogues.message(Titre, N("Pas de feuille de soins en mode tiers payant pour ce mode"));
     return;
   }
   // What the frame records is taken back unless its rows are written, so a
   // second attempt records the payment once.
   const MarqueReglements marque = MarquerReglements(ctx_);
-  const QString montantTape = modele_.c(N("Montantregle")).texte;
+  const QString montantTape = modele_.c(N(formsoin::kMontantRegle)).texte;
   auto revenir = [&] {
     RevenirAuxReglements(ctx_, marque);
-    modele_.definirTexte(N("Montantregle"), montantTape);
+    modele_.definirTexte(N(formsoin::kMontantRegle), montantTape);
   };
   if (SaisirReglement() < 0) return;
   ctx_.scrutation.scrutationvitale = false;
@@ -159,7 +159,7 @@ void ControleurFormsoin::EnregistrerReglementSeul() {
   // No invoice: no insurer payment is expected.
   PaiementsFSE p = PaiementsDeLaFeuille(0);
   p.tpamo = p.tpcomp = false;
-  const bool transferer = modele_.estCoche(N("CheckLb2035")) && transfertLb2035Reglement;
+  const bool transferer = modele_.estCoche(N(formsoin::kComptabiliserLb2035)) && transfertLb2035Reglement;
   // The rows are committed only once the accounting program has the payment;
   // a commit refused after it takes the payment back out of the accounts.
   bool transfere = false;
@@ -205,26 +205,26 @@ PaiementsFSE ControleurFormsoin::PaiementsDeLaFeuille(qint32 nofse) const {
   p.montanttotal = ctx_.feuille.facfse.mttotal;
   p.tpamo = ctx_.feuille.facfse.tpamo == QLatin1String("O");
   p.tpcomp = ctx_.feuille.facfse.tpcomp == QLatin1String("O");
-  p.nom = modele_.c(N("t(2)")).texte;
-  p.prenom = modele_.c(N("t(3)")).texte;
-  p.datefds = LireDateSaisie(modele_.c(N("datefds")).texte);
+  p.nom = modele_.c(N(formsoin::kNomBeneficiaire)).texte;
+  p.prenom = modele_.c(N(formsoin::kPrenomBeneficiaire)).texte;
+  p.datefds = LireDateSaisie(modele_.c(N(formsoin::kDateFeuille)).texte);
   p.idps = ctx_.cartes.praticien.idpscourant;
   p.idpatient = ctx_.idpatientcourant;
   p.monnaietarif = ctx_.parametres.devisetarifs;
   p.lignes = ctx_.reglements.lignesreglement;
-  for (const QVariant& v : modele_.c(N("Comboreglement")).donnees) p.codesmodes << v.toInt();
+  for (const QVariant& v : modele_.c(N(formsoin::kModeReglement)).donnees) p.codesmodes << v.toInt();
   return p;
 }
 
 void ControleurFormsoin::ViderPartieReglement() {
   ViderReglements(ctx_);
   ctx_.feuille.montantdejaregle = Montant();
-  modele_.definirTexte(N("Montantregle"), QString());
-  modele_.definirLegende(N("mtpaye"), QString());
-  modele_.definirLegende(N("tierspay"), QString());
-  modele_.definirTexte(N("c(5)"), MontantLocal(Montant()));
+  modele_.definirTexte(N(formsoin::kMontantRegle), QString());
+  modele_.definirLegende(N(formsoin::kSoldeAPayer), QString());
+  modele_.definirLegende(N(formsoin::kTotalTiersPayant), QString());
+  modele_.definirTexte(N(formsoin::kTotalFeuille), MontantLocal(Montant()));
   // The shares under the total went with it.
-  if (modele_.existe(N("Label25"))) modele_.definirLegende(N("Label25"), QString());
+  if (modele_.existe(N(formsoin::kPartsFeuille))) modele_.definirLegende(N(formsoin::kPartsFeuille), QString());
 }
 
 }  // namespace velorand

@@ -34,10 +34,10 @@ void redessinerJusquAuVide(ControleurFormsoin& f, const CederBoucle& ceder, int 
     const int l = e.premiereligneaffichee + r;
     if (l > DerniereLigne) break;
     remplie = remplie && !ligne(ctx, l).prestasaisie.isEmpty();
-    if (m.existe(Indice("datact", r))) m.definirTexte(Indice("datact", r), ligne(ctx, l).datesaisie);
-    if (m.existe(Indice("bta", r)))
-      m.definirLegende(Indice("bta", r), QStringLiteral("%1").arg(l + 1, 2, 10, QLatin1Char('0')));
-    if (m.existe(Indice("cp", r))) m.definirFond(Indice("cp", r), e.param.couleurpp);
+    if (m.existe(Indice(formsoin::kDatesActes, r))) m.definirTexte(Indice(formsoin::kDatesActes, r), ligne(ctx, l).datesaisie);
+    if (m.existe(Indice(formsoin::kNumerosLignes, r)))
+      m.definirLegende(Indice(formsoin::kNumerosLignes, r), QStringLiteral("%1").arg(l + 1, 2, 10, QLatin1Char('0')));
+    if (m.existe(Indice(formsoin::kCodesActes, r))) m.definirFond(Indice(formsoin::kCodesActes, r), e.param.couleurpp);
     f.crochets().AfficherSaisiePresta(r, l, true);
     if (!remplie) continue;
     attendre(ceder, pause);
@@ -77,7 +77,7 @@ void AllerDernierActe(ControleurFormsoin& f, const CederBoucle& ceder) {
   e.premiereligneaffichee = static_cast<qint16>(i >= n ? i - n + 1 : 0);
   redessinerJusquAuVide(f, ceder, 200);
   // What a click in the first act box does: the suggestion list goes.
-  if (f.modele().existe(N("List1"))) f.modele().montrer(N("List1"), false);
+  if (f.modele().existe(N(formsoin::kActesPersonnels))) f.modele().montrer(N(formsoin::kActesPersonnels), false);
 }
 
 int RecopierPrestation(ControleurFormsoin& f, bool lendemain) {
@@ -98,7 +98,7 @@ int RecopierPrestation(ControleurFormsoin& f, bool lendemain) {
     reprendreLigneCourante(f);
     f.crochets().AfficherSaisiePresta(rangee, i, true);
     e.lignecourante = static_cast<qint16>(i);
-    if (f.modele().existe(Indice("datact", rangee))) f.modele().definirTexte(Indice("datact", rangee), cible.datesaisie);
+    if (f.modele().existe(Indice(formsoin::kDatesActes, rangee))) f.modele().definirTexte(Indice(formsoin::kDatesActes, rangee), cible.datesaisie);
   }
   f.crochets().AffecterLignePrestations(i);
   CopierEntentePrealable(ctx, i, i - 1);
@@ -139,7 +139,7 @@ int RecopierPrestation99(ControleurFormsoin& f, const CederBoucle& ceder) {
     cible.datesaisie = d0.addDays(k).toString(FormatDate);
     const int rangee = i - e.premiereligneaffichee;
     if (rangee >= 0 && rangee < e.param.nblignesfeuille) {
-      if (f.modele().existe(Indice("datact", rangee))) f.modele().definirTexte(Indice("datact", rangee), cible.datesaisie);
+      if (f.modele().existe(Indice(formsoin::kDatesActes, rangee))) f.modele().definirTexte(Indice(formsoin::kDatesActes, rangee), cible.datesaisie);
       attendre(ceder, 2);
     }
     if (!AjouterActesSaisis(ctx, source, i, tarif)) break;

@@ -30,13 +30,13 @@ void CrochetsFormsoinSansAnalyseur::ChargeContexteTLA() {
     const QString n = QString::fromLatin1(nom);
     if (!texte.isEmpty() && modele_.existe(n)) modele_.definirTexte(n, texte);
   };
-  if (v.accident) cocher("Check1(0)");
-  if (v.accidentTravail) cocher("Check1(1)");
-  if (v.maternite) cocher("mater");
-  remplir("dateacc", v.dateacc);
-  remplir("noacc", v.noacc);
-  remplir("cleacc", v.cleacc);
-  remplir("datmat", v.datmat);
+  if (v.accident) cocher(formsoin::kAccident);
+  if (v.accidentTravail) cocher(formsoin::kAccidentTravail);
+  if (v.maternite) cocher(formsoin::kMaternite);
+  remplir(formsoin::kDateAccident, v.dateacc);
+  remplir(formsoin::kNumeroAccident, v.noacc);
+  remplir(formsoin::kCleAccident, v.cleacc);
+  remplir(formsoin::kDateMaternite, v.datmat);
 }
 
 }  // namespace velorand

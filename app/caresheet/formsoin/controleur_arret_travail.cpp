@@ -12,8 +12,8 @@ namespace velorand {
 
 namespace {
 
-const QString Jours = QStringLiteral("t(4)");
-const QString Fin = QStringLiteral("t(5)");
+const QString Jours = N(formsoin::kJoursArretTravail);
+const QString Fin = N(formsoin::kFinArretTravail);
 
 QString TexteDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -53,8 +53,8 @@ void ControleurFormsoin::t4_LostFocus() {
     modele_.definirTexte(Fin, QString());
     return;
   }
-  const QDate feuille = LireDateSaisie(modele_.existe(QStringLiteral("datefds"))
-                                           ? modele_.c(QStringLiteral("datefds")).texte
+  const QDate feuille = LireDateSaisie(modele_.existe(N(formsoin::kDateFeuille))
+                                           ? modele_.c(N(formsoin::kDateFeuille)).texte
                                            : QString());
   const QDate debut = feuille.isValid() ? feuille : aujourdhui();
   const auto jours = static_cast<qint64>(std::floor(NZDouble(texte)));

@@ -88,7 +88,7 @@ int ControleurFormsoin::ChoisirModeDegrade() {
   rights::AppliquerDroitsSansVitale(ctx_, r, feuille);
   c.reponsechoixdroits = reponseSansVitale;
   const QString date = dialogue.saisie().Text1;
-  if (modele_.existe(N("datepj")) && LireDateSaisie(date).isValid()) modele_.definirTexte(N("datepj"), date);
+  if (modele_.existe(N(formsoin::kDatePiece)) && LireDateSaisie(date).isValid()) modele_.definirTexte(N(formsoin::kDatePiece), date);
   // Given last, once everything it stands for is in place.
   options.reponsecouverture = CouvertureAcceptee;
   return options.reponsecouverture;

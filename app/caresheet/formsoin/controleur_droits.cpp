@@ -42,10 +42,10 @@ class FeuilleDesCrochets : public FeuilleSoinsCartes {
 
 void ControleurFormsoin::brancherDroits() {
   feuilleDroits_ = std::make_unique<FeuilleDesCrochets>(*crochets_);
-  modele_.brancher(N("mdfse(1)"), Evenement::Click, [this](const QString&) { mdfseSansVitale_Click(); });
-  modele_.brancher(N("fsevalid"), Evenement::Click, [this](const QString&) { fsevalid_Click(); });
-  modele_.brancher(N("fsessvitale"), Evenement::Click, [this](const QString&) { fsessvitale_Click(); });
-  modele_.brancher(N("CMU"), Evenement::Click, [this](const QString&) { CMU_Click(); });
+  modele_.brancher(N(formsoin::kModeSansVitale), Evenement::Click, [this](const QString&) { mdfseSansVitale_Click(); });
+  modele_.brancher(N(formsoin::kModeFSE), Evenement::Click, [this](const QString&) { fsevalid_Click(); });
+  modele_.brancher(N(formsoin::kFseSansVitale), Evenement::Click, [this](const QString&) { fsessvitale_Click(); });
+  modele_.brancher(N(formsoin::kForcerCMU), Evenement::Click, [this](const QString&) { CMU_Click(); });
   brancherOptions();
 }
 
@@ -73,9 +73,9 @@ void ControleurFormsoin::sansVitaleAcceptee() {
   ctx_.feuille.facfse.ident.fsevalid = QStringLiteral("N");
   ctx_.feuille.facfse.fsesansvitale = true;
   if (menuMiseEnForme) menuMiseEnForme(false);
-  modele_.montrer(N("fsessvitale"), true);
-  ramenerDevant(N("fsessvitale"));
-  cocher("fsessvitale", true);
+  modele_.montrer(N(formsoin::kFseSansVitale), true);
+  ramenerDevant(N(formsoin::kFseSansVitale));
+  cocher(formsoin::kFseSansVitale, true);
 }
 
 void ControleurFormsoin::mdfseSansVitale_Click() {
@@ -84,7 +84,7 @@ void ControleurFormsoin::mdfseSansVitale_Click() {
   f.pourletla = false;
   if (!beneficiaireAvecPin()) {
     desecuriser();
-    cocher("fsevalid", false);
+    cocher(formsoin::kModeFSE, false);
     return;
   }
   // An XML import that gives a numeric no-card situation needs no dialog.
@@ -94,17 +94,17 @@ void ControleurFormsoin::mdfseSansVitale_Click() {
   const bool importe = ctx_.scrutation.importxmlencours && numerique;
   if (!importe && !dialogueSansVitale()) {
     desecuriser();
-    cocher("fsevalid", false);
+    cocher(formsoin::kModeFSE, false);
     return;
   }
   sansVitaleAcceptee();
-  cocher("fsevalid", false);
+  cocher(formsoin::kModeFSE, false);
 }
 
 void ControleurFormsoin::fsevalid_Click() {
-  if (modele_.c(N("fsevalid")).valeur != 1) {
+  if (modele_.c(N(formsoin::kModeFSE)).valeur != 1) {
     desecuriser();
-    if (modele_.c(N("fsessvitale")).valeur != 1) ctx_.feuille.facfse.fsesansvitale = false;
+    if (modele_.c(N(formsoin::kFseSansVitale)).valeur != 1) ctx_.feuille.facfse.fsesansvitale = false;
     return;
   }
   if (carteprete()) {
@@ -114,13 +114,13 @@ void ControleurFormsoin::fsevalid_Click() {
   }
   if (beneficiaireAvecPin() && dialogueSansVitale()) sansVitaleAcceptee();
   else desecuriser();
-  cocher("fsevalid", false);
+  cocher(formsoin::kModeFSE, false);
 }
 
 void ControleurFormsoin::fsessvitale_Click() {
-  if (modele_.c(N("fsessvitale")).valeur == 1) return;
-  modele_.montrer(N("fsessvitale"), false);
-  ramenerDevant(N("fsevalid"));
+  if (modele_.c(N(formsoin::kFseSansVitale)).valeur == 1) return;
+  modele_.montrer(N(formsoin::kFseSansVitale), false);
+  ramenerDevant(N(formsoin::kModeFSE));
   ctx_.feuille.facfse.fsesansvitale = false;
 }
 
@@ -128,13 +128,13 @@ void ControleurFormsoin::CMU_Click() {
   EtatComplementaires& cp = ctx_.complementaires;
   facture& f = ctx_.feuille.facfse;
   if (refusCMU_) return;
-  if (modele_.c(N("CMU")).valeur == 1) {
+  if (modele_.c(N(formsoin::kForcerCMU)).valeur == 1) {
     // A refused or cancelled forcing leaves the sheet as it was: the box is
     // unticked without the unticked reaction's effects.
     const QString complementaireAvant = cp.contratcourant.numero;
     auto refuser = [&] {
       refusCMU_ = true;
-      cocher("CMU", false);
+      cocher(formsoin::kForcerCMU, false);
       refusCMU_ = false;
       cp.contratcourant.numero = complementaireAvant;
     };
@@ -195,9 +195,9 @@ void ControleurFormsoin::CMU_Click() {
     f.topcmu = false;
     numerocontratCMU.clear();
     cp.contratcourant.numero.clear();
-    cocher("tpcomp", false);
+    cocher(formsoin::kTiersPayantAMC, false);
     f.tpcomp = QStringLiteral("N");
-    cocher("tpamo", false);
+    cocher(formsoin::kTiersPayantAMO, false);
     f.tpamo = QStringLiteral("N");
     // The card's complementary organisation goes with the CMU it stood for.
     EtatCartes& c = ctx_.cartes;
@@ -214,13 +214,13 @@ void ControleurFormsoin::CMU_Click() {
 void ControleurFormsoin::finCMU() {
   facture& f = ctx_.feuille.facfse;
   crochets_->ChoixModeComplementaire();
-  if (modele_.c(N("CMU")).valeur == 1) {
-    if (modele_.c(N("tpamo")).valeur != 1) casesDroits_.cocherTiersPayantAMO();
+  if (modele_.c(N(formsoin::kForcerCMU)).valeur == 1) {
+    if (modele_.c(N(formsoin::kTiersPayantAMO)).valeur != 1) casesDroits_.cocherTiersPayantAMO();
     // Ticking the box runs the complementary choice again.
-    if (modele_.c(N("tpcomp")).valeur != 1) cocher("tpcomp", true);
-    f.tpcomp = modele_.estCoche(N("tpcomp")) ? QStringLiteral("O") : QStringLiteral("N");
+    if (modele_.c(N(formsoin::kTiersPayantAMC)).valeur != 1) cocher(formsoin::kTiersPayantAMC, true);
+    f.tpcomp = modele_.estCoche(N(formsoin::kTiersPayantAMC)) ? QStringLiteral("O") : QStringLiteral("N");
   }
-  if (f.ident.fsevalid != QLatin1String("O")) modele_.definirIndex(N("Combonpj"), 1);
+  if (f.ident.fsevalid != QLatin1String("O")) modele_.definirIndex(N(formsoin::kNaturePiece), 1);
 }
 
 }  // namespace velorand

@@ -64,15 +64,15 @@ void ControleurFormsoin::RecalculerFeuille() {
 EtatFormsoin& ControleurFormsoin::etat() { return ctx_.feuille.formsoin; }
 
 void ControleurFormsoin::brancherGestionnaires() {
-  modele_.brancher(QStringLiteral("btverso"), Evenement::Click, [this](const QString&) { btverso_Click(); });
-  modele_.brancher(QStringLiteral("btrecto"), Evenement::Click, [this](const QString&) { btrecto_Click(); });
-  modele_.brancher(QStringLiteral("cp"), Evenement::GotFocus,
+  modele_.brancher(N(formsoin::kAfficherActes), Evenement::Click, [this](const QString&) { btverso_Click(); });
+  modele_.brancher(N(formsoin::kAfficherAssure), Evenement::Click, [this](const QString&) { btrecto_Click(); });
+  modele_.brancher(N(formsoin::kCodesActes), Evenement::GotFocus,
                    [this](const QString& nom) { cp_GotFocus(ModeleFormsoin::Tableau(nom).second); });
-  modele_.brancher(QStringLiteral("cp"), Evenement::LostFocus,
+  modele_.brancher(N(formsoin::kCodesActes), Evenement::LostFocus,
                    [this](const QString& nom) { cp_LostFocus(ModeleFormsoin::Tableau(nom).second); });
   // The date box of a row writes its line's date: a valid date, or nothing
   // when emptied; a text that is no date stays red and the line keeps its date.
-  modele_.brancher(QStringLiteral("datact"), Evenement::Change, [this](const QString& nom) {
+  modele_.brancher(N(formsoin::kDatesActes), Evenement::Change, [this](const QString& nom) {
     dateSaisie(nom);
     const int ligne = etat().premiereligneaffichee + ModeleFormsoin::Tableau(nom).second;
     if (ligne < 0 || ligne > DerniereLigne) return;
@@ -126,7 +126,7 @@ void ControleurFormsoin::Load() {
   e.miseenpageencours = true;
   e.dernierelignechargee = static_cast<qint16>(n - 1);
   // 3.
-  m.definirTexte(QStringLiteral("datefds"), dateDuJour());
+  m.definirTexte(N(formsoin::kDateFeuille), dateDuJour());
   e.nouveauprescripteur = false;
   crochets_->ChargeListesSpecialites();
   e.formsoincharge = true;
@@ -134,57 +134,57 @@ void ControleurFormsoin::Load() {
   disposition_[QStringLiteral("Formsoin")].r = QRect(0, 0, e.param.largeurfeuille, e.param.hauteurfeuille);
   ctx_.feuille.montantdejaregle = Montant();
   // 5.
-  m.montrer(QStringLiteral("CMU"), ctx_.complementaires.gestioncmuactive != 0);
+  m.montrer(N(formsoin::kForcerCMU), ctx_.complementaires.gestioncmuactive != 0);
   // 6.
   InitialiserFeuilleSoins();
   AfficherBeneficiaireSoins();
   AfficherMalade();
-  m.definirIndex(QStringLiteral("optfds"), 0);
+  m.definirIndex(N(formsoin::kOnglets), 0);
   // 7.
   crochets_->ViderGroupesFSE();
   // 8.
   const long defaut = LireEntier(ini, "options", "defautreglement", 0);
-  if (defaut >= 0 && defaut < m.c(QStringLiteral("Comboreglement")).elements.size())
-    m.definirIndex(QStringLiteral("Comboreglement"), static_cast<int>(defaut));
+  if (defaut >= 0 && defaut < m.c(N(formsoin::kModeReglement)).elements.size())
+    m.definirIndex(N(formsoin::kModeReglement), static_cast<int>(defaut));
   // 9.
-  m.ajouterElement(QStringLiteral("Combonpj"), QStringLiteral("Carte Vitale"), 4);
+  m.ajouterElement(N(formsoin::kNaturePiece), QStringLiteral("Carte Vitale"), 4);
   // 10.
-  m.montrer(QStringLiteral("Check7"), true);
-  m.montrer(QStringLiteral("CASAME"), true);
-  m.activer(QStringLiteral("noadh"), false);
-  m.montrer(QStringLiteral("TopM"), false);
+  m.montrer(N(formsoin::kTitreMedecin), true);
+  m.montrer(N(formsoin::kAideMedicaleEtat), true);
+  m.activer(N(formsoin::kNumeroAdherent), false);
+  m.montrer(N(formsoin::kTopMutualiste), false);
   // 11. Frame17 where Frame15 was, Frame18 where frame11 was.
-  Placement& f15 = disposition_[QStringLiteral("Frame15")];
-  Placement& f17 = disposition_[QStringLiteral("Frame17")];
+  Placement& f15 = disposition_[N(formsoin::kCadreSignerFSE)];
+  Placement& f17 = disposition_[N(formsoin::kCadreSignature)];
   f17.r = QRect(f15.gauche(), f15.haut(), f17.largeur(), f15.hauteur());
-  m.montrer(QStringLiteral("Frame15"), false);
-  const Placement& f11 = disposition_[QStringLiteral("frame11")];
-  disposition_[QStringLiteral("Frame18")].r.moveTo(f11.gauche(), f11.haut());
-  m.montrer(QStringLiteral("frame11"), false);
+  m.montrer(N(formsoin::kCadreSignerFSE), false);
+  const Placement& f11 = disposition_[N(formsoin::kCadreFSE)];
+  disposition_[N(formsoin::kCadreFacture)].r.moveTo(f11.gauche(), f11.haut());
+  m.montrer(N(formsoin::kCadreFSE), false);
   // Frame18 is taller than frame11 was: the frames under it move down, never under it.
-  const int decalage = disposition_[QStringLiteral("Frame18")].bas() + 40 - disposition_[QStringLiteral("Frame16")].haut();
+  const int decalage = disposition_[N(formsoin::kCadreFacture)].bas() + 40 - disposition_[N(formsoin::kCadrePieceJustificative)].haut();
   if (decalage > 0)
-    for (const char* nom : {"Frame16", "Frame12", "Frame10", "Frame4"})
+    for (const char* nom : {formsoin::kCadrePieceJustificative, formsoin::kCadreSerie, formsoin::kCadreDateFeuille, formsoin::kCadreTiersPayant})
       disposition_[QString::fromLatin1(nom)].r.translate(0, decalage);
   // 12.
-  m.montrer(Indice("mdfse", 4), ctx_.tla.tlaactif);
+  m.montrer(N(formsoin::kModeTLA), ctx_.tla.tlaactif);
   // 13.
-  m.montrer(QStringLiteral("checkPrevention"), true);
-  m.montrer(QStringLiteral("checkActeExonerant"), true);
+  m.montrer(N(formsoin::kPrevention), true);
+  m.montrer(N(formsoin::kActeExonerant), true);
   m.definirLegende(QStringLiteral("optfds:0"), QStringLiteral("Divers"));
-  for (const char* nom : {"DRE", "dressfse", "CheckSMG"}) m.montrer(QString::fromLatin1(nom), true);
+  for (const char* nom : {formsoin::kDRE, formsoin::kDRESansFSE, formsoin::kSoinsMedicauxGratuits}) m.montrer(QString::fromLatin1(nom), true);
   m.definirLegende(QStringLiteral("optfds:1"), QStringLiteral("Facture"));
   m.definirLegende(QStringLiteral("optfds:2"), QStringLiteral("Prat."));
   // 14.
-  m.definirLegende(QStringLiteral("Frame10"), QStringLiteral("Date facture"));
-  for (const char* nom : {"Label21", "btrecto", "btverso"}) m.montrer(QString::fromLatin1(nom), false);
+  m.definirLegende(N(formsoin::kCadreDateFeuille), QStringLiteral("Date facture"));
+  for (const char* nom : {formsoin::kNumeroLigneActive, formsoin::kAfficherAssure, formsoin::kAfficherActes}) m.montrer(QString::fromLatin1(nom), false);
   // 15. The line buttons' hint.
   const long action = LireEntier(ini, "options", "actionboutonacte", 0);
   QString bulle;
   if (action == 0) bulle = L("Cliquez sur ce bouton pour recopier les prestations à une autre date");
   else if (action == 1) bulle = L("Cliquez sur ce bouton pour accéder à votre liste d'actes personnels");
   else if (action == 2) bulle = L("Cliquez sur ce bouton pour accéder à la saisie détaillée");
-  for (int i = 0; i <= e.dernierelignechargee; ++i) m.definirBulle(Indice("bta", i), bulle);
+  for (int i = 0; i <= e.dernierelignechargee; ++i) m.definirBulle(Indice(formsoin::kNumerosLignes, i), bulle);
   // 16. The caret blink timer ("enabled" is the timer's running state).
   m.activer(QStringLiteral("Timercurseur"), LireEntier(ini, "options", "curseurclignotant", 0) == 1);
   // 17.
@@ -235,7 +235,7 @@ void ControleurFormsoin::ConstruireFeuilleSoins() {
   // 2. The model follows the line elements: new date boxes start empty.
   for (int i = ancien + 1; i < n; ++i) {
     for (const DefinitionControle& d : ControlesLigne(i)) m.chargerElement(d);
-    m.definirBulle(Indice("bta", i), m.c(Indice("bta", 0)).bulle);
+    m.definirBulle(Indice(formsoin::kNumerosLignes, i), m.c(Indice(formsoin::kNumerosLignes, 0)).bulle);
   }
   for (int i = n; i <= ancien; ++i)
     for (const QString& t : TableauxLigne()) m.dechargerElement(t + u'(' + QString::number(i) + u')');
@@ -249,7 +249,7 @@ void ControleurFormsoin::ConstruireFeuilleSoins() {
     if (pl.visible) m.montrer(nom, *pl.visible);
     if (pl.legende) m.definirLegende(nom, *pl.legende);
   }
-  if (m.c(Indice("datact", 0)).texte.isEmpty()) m.definirTexte(Indice("datact", 0), dateDuJour());
+  if (m.c(Indice(formsoin::kDatesActes, 0)).texte.isEmpty()) m.definirTexte(Indice(formsoin::kDatesActes, 0), dateDuJour());
   const QStringList devant = disposition_.premierPlan;
   disposition_.oublierChangements();
   if (miseEnPageFaite) miseEnPageFaite();
@@ -278,9 +278,9 @@ void ControleurFormsoin::redessinerLignes() {
   for (int r = 0; r < e.param.nblignesfeuille; ++r) {
     const int ligne = e.premiereligneaffichee + r;
     const lignesaisie& l = ctx_.feuille.saisiefse.at(ligne);
-    modele_.definirTexte(Indice("cp", r), l.prestasaisie);
-    modele_.definirTexte(Indice("datact", r), l.datesaisie);
-    modele_.definirLegende(Indice("bta", r), QStringLiteral("%1").arg(ligne + 1, 2, 10, QLatin1Char('0')));
+    modele_.definirTexte(Indice(formsoin::kCodesActes, r), l.prestasaisie);
+    modele_.definirTexte(Indice(formsoin::kDatesActes, r), l.datesaisie);
+    modele_.definirLegende(Indice(formsoin::kNumerosLignes, r), QStringLiteral("%1").arg(ligne + 1, 2, 10, QLatin1Char('0')));
   }
 }
 
@@ -306,17 +306,17 @@ void ControleurFormsoin::TraiterToucheLigneActes(int rangee, int touche, int maj
       lignesaisie& derniere = lignes.at(e.premiereligneaffichee + n - 1);
       if (derniere.datesaisie.isEmpty()) {
         derniere.datesaisie = dateDuJour();
-        modele_.definirTexte(Indice("datact", n - 1), derniere.datesaisie);
+        modele_.definirTexte(Indice(formsoin::kDatesActes, n - 1), derniere.datesaisie);
       }
       crochets_->AfficherSaisiePresta(n - 1, e.premiereligneaffichee + n - 1, false);
-      modele_.donnerFocus(Indice("cp", n - 1));
+      modele_.donnerFocus(Indice(formsoin::kCodesActes, n - 1));
       e.ignorerfocus = false;
       return;
     }
     lignesaisie& suivante = lignes.at(e.premiereligneaffichee + rangee + 1);
     if (suivante.datesaisie.isEmpty()) {
       suivante.datesaisie = dateDuJour();
-      modele_.definirTexte(Indice("datact", rangee + 1), suivante.datesaisie);
+      modele_.definirTexte(Indice(formsoin::kDatesActes, rangee + 1), suivante.datesaisie);
     }
     deplacement = 1;
   } else if (touche == touches::Haut) {
@@ -332,7 +332,7 @@ void ControleurFormsoin::TraiterToucheLigneActes(int rangee, int touche, int maj
       e.lignecourante = e.lignefocus;
       redessinerLignes();
       crochets_->AfficherSaisiePresta(0, e.premiereligneaffichee, false);
-      modele_.donnerFocus(Indice("cp", 0));
+      modele_.donnerFocus(Indice(formsoin::kCodesActes, 0));
       e.ignorerfocus = false;
       return;
     }
@@ -346,7 +346,7 @@ void ControleurFormsoin::TraiterToucheLigneActes(int rangee, int touche, int maj
   crochets_->AfficherSaisiePresta(rangee + deplacement, e.premiereligneaffichee + rangee + deplacement, false);
   e.lignefocus = static_cast<qint16>(e.lignefocus + deplacement);
   e.lignecourante = e.lignefocus;
-  modele_.donnerFocus(Indice("cp", rangee + deplacement));
+  modele_.donnerFocus(Indice(formsoin::kCodesActes, rangee + deplacement));
 }
 
 void ControleurFormsoin::cp_KeyPress(int rangee, QChar touche) {
@@ -360,7 +360,7 @@ void ControleurFormsoin::cp_KeyPress(int rangee, QChar touche) {
 void ControleurFormsoin::cp_GotFocus(int rangee) {
   EtatFormsoin& e = etat();
   // Nothing is saved while a line is being typed.
-  modele_.activer(QStringLiteral("enregreg"), false);
+  modele_.activer(N(formsoin::kBoutonEnregistrer), false);
   if (e.ignorerfocus) {
     e.ignorerfocus = false;
     return;
@@ -370,7 +370,7 @@ void ControleurFormsoin::cp_GotFocus(int rangee) {
   crochets_->AfficherSaisiePresta(rangee, e.lignefocus, false);
   // A line clicked into takes today's date, as the arrow keys give it: an
   // undated act would be bound but never priced.
-  const QString datact = Indice("datact", rangee);
+  const QString datact = Indice(formsoin::kDatesActes, rangee);
   if (modele_.existe(datact) && modele_.c(datact).texte.isEmpty()) modele_.definirTexte(datact, dateDuJour());
 }
 
@@ -396,60 +396,60 @@ void ControleurFormsoin::cp_LostFocus(int rangee) {
 void ControleurFormsoin::BasculerPanneauAssure() {
   ModeleFormsoin& m = modele_;
   const ParamFeuille& p = etat().param;
-  m.montrer(QStringLiteral("btrecto"), false);
-  m.montrer(QStringLiteral("btverso"), true);
+  m.montrer(N(formsoin::kAfficherAssure), false);
+  m.montrer(N(formsoin::kAfficherActes), true);
   etat().rectoaffiche = true;
   m.montrer(QStringLiteral("SSPanelbt"), false);
   m.montrer(QStringLiteral("SSPanelrecto"), true);
   m.definirFond(QStringLiteral("SSPanelrecto"), p.couleurpg);
-  for (int i = 10; i <= 14; ++i) m.definirFond(Indice("SSPanel1", i), p.couleurpp);
+  for (int i = 10; i <= 14; ++i) m.definirFond(Indice(formsoin::kPanneaux, i), p.couleurpp);
   // The two captioned panels write their titles in the form's colour.
-  for (int i : {11, 13}) disposition_[Indice("SSPanel1", i)].texte = disposition_[QStringLiteral("Formsoin")].fond;
-  for (int i : {6, 8, 9, 15, 16, 18}) m.definirFond(Indice("SSPanel1", i), p.couleurpp);
+  for (int i : {11, 13}) disposition_[Indice(formsoin::kPanneaux, i)].texte = disposition_[QStringLiteral("Formsoin")].fond;
+  for (int i : {6, 8, 9, 15, 16, 18}) m.definirFond(Indice(formsoin::kPanneaux, i), p.couleurpp);
   m.montrer(QStringLiteral("SSPanelbt"), true);
   m.montrer(QStringLiteral("SSPanelverso"), false);
-  disposition_[QStringLiteral("optfds")].r.moveTop(0);
+  disposition_[N(formsoin::kOnglets)].r.moveTop(0);
   AfficherMalade();
   if (ctx_.cartes.benec < 1) {
-    m.definirTexte(QStringLiteral("r(0)"), QString());
-    m.definirTexte(QStringLiteral("r(1)"), QString());
+    m.definirTexte(N(formsoin::kImmatriculation), QString());
+    m.definirTexte(N(formsoin::kCleImmatriculation), QString());
   } else {
-    m.definirTexte(QStringLiteral("r(0)"), ctx_.cartes.vitale.assure.nir);
-    m.definirTexte(QStringLiteral("r(1)"), ctx_.cartes.vitale.assure.cle);
+    m.definirTexte(N(formsoin::kImmatriculation), ctx_.cartes.vitale.assure.nir);
+    m.definirTexte(N(formsoin::kCleImmatriculation), ctx_.cartes.vitale.assure.cle);
   }
-  for (const char* nom : {"optfds", "btrecto", "btverso"}) ramenerDevant(QString::fromLatin1(nom));
+  for (const char* nom : {formsoin::kOnglets, formsoin::kAfficherAssure, formsoin::kAfficherActes}) ramenerDevant(QString::fromLatin1(nom));
   crochets_->AfficherAdresseAssure();
 }
 
 void ControleurFormsoin::BasculerPanneauActes() {
   ModeleFormsoin& m = modele_;
-  m.montrer(QStringLiteral("btverso"), false);
-  m.montrer(QStringLiteral("btrecto"), true);
+  m.montrer(N(formsoin::kAfficherActes), false);
+  m.montrer(N(formsoin::kAfficherAssure), true);
   etat().rectoaffiche = false;
   m.montrer(QStringLiteral("SSPanelbt"), false);
   disposition_[QStringLiteral("SSPanelverso")].r.moveTo(0, 0);
   m.montrer(QStringLiteral("SSPanelverso"), true);
   m.montrer(QStringLiteral("SSPanelbt"), true);
   m.montrer(QStringLiteral("SSPanelrecto"), false);
-  disposition_[QStringLiteral("optfds")].r.moveTop(0);
-  for (const char* nom : {"optfds", "btrecto", "btverso"}) ramenerDevant(QString::fromLatin1(nom));
+  disposition_[N(formsoin::kOnglets)].r.moveTop(0);
+  for (const char* nom : {formsoin::kOnglets, formsoin::kAfficherAssure, formsoin::kAfficherActes}) ramenerDevant(QString::fromLatin1(nom));
 }
 
 void ControleurFormsoin::AfficherMalade() {
   const IdentitePatient id = crochets_->identitePatient();
   const bool autre = id.prenom != id.prenomassure || id.nom != id.nomassure;
-  modele_.definirTexte(QStringLiteral("r(10)"), autre ? id.nom : QString());
-  modele_.definirTexte(QStringLiteral("r(11)"), autre ? id.prenom : QString());
+  modele_.definirTexte(N(formsoin::kNomMalade), autre ? id.nom : QString());
+  modele_.definirTexte(N(formsoin::kPrenomMalade), autre ? id.prenom : QString());
 }
 
 void ControleurFormsoin::AfficherBeneficiaireSoins() {
   const IdentitePatient id = crochets_->identitePatient();
-  modele_.definirTexte(QStringLiteral("t(2)"), id.nom);
-  modele_.definirTexte(QStringLiteral("t(3)"), id.prenom);
+  modele_.definirTexte(N(formsoin::kNomBeneficiaire), id.nom);
+  modele_.definirTexte(N(formsoin::kPrenomBeneficiaire), id.prenom);
 }
 
 void ControleurFormsoin::remplirBanques(bool parNom) {
-  const QString combo = QStringLiteral("Combobanque");
+  const QString combo = N(formsoin::kBanqueEmettrice);
   modele_.viderListe(combo);
   if (LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1 && ctx_.services.feuille.banquesLb2035) {
     for (const BanqueLb2035& b : ctx_.services.feuille.banquesLb2035(ctx_)) modele_.ajouterElement(combo, b.libelle, b.code);
@@ -461,7 +461,7 @@ void ControleurFormsoin::remplirBanques(bool parNom) {
 }
 
 void ControleurFormsoin::ChargerListeModesReglement() {
-  const QString combo = QStringLiteral("Comboreglement");
+  const QString combo = N(formsoin::kModeReglement);
   modele_.viderListe(combo);
   if (!ctx_.bases) return;
   const QString& ini = ctx_.fichierinilocal;

@@ -25,22 +25,22 @@ struct Retomber {
 }  // namespace
 
 void ControleurFormsoin::brancherLignes() {
-  modele_.brancher(N("bta"), Evenement::Click,
+  modele_.brancher(N(formsoin::kNumerosLignes), Evenement::Click,
                    [this](const QString& nom) { bta_Click(ModeleFormsoin::Tableau(nom).second); });
   // The date box in entry takes the focus colour.
-  modele_.brancher(N("datact"), Evenement::GotFocus,
+  modele_.brancher(N(formsoin::kDatesActes), Evenement::GotFocus,
                    [this](const QString& nom) { modele_.definirFond(nom, etat().param.couleurzs); });
-  modele_.brancher(N("datact"), Evenement::LostFocus,
+  modele_.brancher(N(formsoin::kDatesActes), Evenement::LostFocus,
                    [this](const QString& nom) { modele_.definirFond(nom, etat().param.couleurpp); });
   // A colleague picked in the list, when [options] choixorienteclick is 1.
-  modele_.brancher(N("nomoriente"), Evenement::Click, [this](const QString&) {
+  modele_.brancher(N(formsoin::kNomOriente), Evenement::Click, [this](const QString&) {
     if (LireEntier(ctx_.fichierinilocal, "options", "choixorienteclick", 1) == 1) choixnomoriente();
   });
 }
 
 void ControleurFormsoin::nomoriente_DropDown() {
   if (LireEntier(ctx_.fichierinilocal, "options", "choixorienteclick", 1) != 1) return;
-  const QString texte = modele_.c(N("nomoriente")).texte;
+  const QString texte = modele_.c(N(formsoin::kNomOriente)).texte;
   if (!texte.isEmpty()) chargelisteoriente(texte);
 }
 
@@ -55,11 +55,11 @@ void ControleurFormsoin::redessinerGrille() {
 
 void ControleurFormsoin::cp_MouseDown(int rangee, int bouton) {
   EtatFormsoin& e = etat();
-  const QString nom = Indice("cp", rangee);
+  const QString nom = Indice(formsoin::kCodesActes, rangee);
   if (!modele_.existe(nom)) return;
   // The press gives the box the focus before its handler runs.
   if (modele_.focus() != nom) modele_.donnerFocus(nom);
-  if (modele_.existe(N("List1"))) modele_.montrer(N("List1"), false);
+  if (modele_.existe(N(formsoin::kActesPersonnels))) modele_.montrer(N(formsoin::kActesPersonnels), false);
   const int ligne = e.premiereligneaffichee + rangee;
   if (bouton == boutons::Droit) {
     const Placement& boite = disposition_.at(nom);
@@ -90,7 +90,7 @@ void ControleurFormsoin::Timercurseur_Timer() {
   e.clignotementcurseur = !e.clignotementcurseur;
   const int rangee = e.lignefocus - e.premiereligneaffichee;
   if (rangee < 0 || rangee >= e.param.nblignesfeuille) return;
-  const QString nom = Indice("cp", rangee);
+  const QString nom = Indice(formsoin::kCodesActes, rangee);
   if (!modele_.existe(nom) || !modele_.c(nom).visible || modele_.c(nom).fond != FondClignotant) return;
   if (dessinerSaisiePresta) dessinerSaisiePresta(nom, e.clignotementcurseur);
 }
@@ -102,7 +102,7 @@ void ControleurFormsoin::datact_KeyUp(int rangee, int touche) {
   const int n = e.param.nblignesfeuille;
   if (touche == touches::Bas) {
     // Through the act box of the row: it becomes the line in entry.
-    modele_.donnerFocus(Indice("cp", rangee));
+    modele_.donnerFocus(Indice(formsoin::kCodesActes, rangee));
     if (e.premiereligneaffichee + rangee + 1 > 200) {
       ctx_.dialogues.message(N("Velorand"), N("Vous êtes sur la  201 ème et dernière ligne"));
       return;
@@ -114,10 +114,10 @@ void ControleurFormsoin::datact_KeyUp(int rangee, int touche) {
       redessinerGrille();
       return;
     }
-    modele_.donnerFocus(Indice("datact", rangee + 1));
+    modele_.donnerFocus(Indice(formsoin::kDatesActes, rangee + 1));
   } else if (touche == touches::Haut) {
     if (rangee > 0) {
-      modele_.donnerFocus(Indice("datact", rangee - 1));
+      modele_.donnerFocus(Indice(formsoin::kDatesActes, rangee - 1));
     } else if (e.premiereligneaffichee > 0) {
       --e.premiereligneaffichee;
       --e.lignefocus;
@@ -128,24 +128,24 @@ void ControleurFormsoin::datact_KeyUp(int rangee, int touche) {
 }
 
 void ControleurFormsoin::datact_ClicDroit(int rangee) {
-  const QString nom = Indice("datact", rangee);
+  const QString nom = Indice(formsoin::kDatesActes, rangee);
   if (!modele_.existe(nom)) return;
   const Placement& grille = disposition_.at(N("SSPanel1(5)"));
   const Placement& boite = disposition_.at(nom);
   if (afficheCalendrier)
     afficheCalendrier(nom, QPoint(grille.gauche() + boite.gauche() + 1000, grille.haut() + boite.haut() - 2200));
-  modele_.donnerFocus(Indice("cp", rangee));
+  modele_.donnerFocus(Indice(formsoin::kCodesActes, rangee));
 }
 
 bool ControleurFormsoin::EstDateCalendrier(const QString& nom) {
-  static const QStringList boites{N("t(5)"), N("saiprescripteur(0)"), N("datefds"), N("dateacc"), N("datmat"),
-                                  N("datepj")};
-  return ModeleFormsoin::Tableau(nom).first == QLatin1String("datact") || boites.contains(nom);
+  static const QStringList boites{N(formsoin::kFinArretTravail), N(formsoin::kDatePrescription), N(formsoin::kDateFeuille), N(formsoin::kDateAccident), N(formsoin::kDateMaternite),
+                                  N(formsoin::kDatePiece)};
+  return ModeleFormsoin::Tableau(nom).first == QLatin1String(formsoin::kDatesActes) || boites.contains(nom);
 }
 
 void ControleurFormsoin::BoiteDate_ClicDroit(const QString& nom) {
   const auto [tableau, rangee] = ModeleFormsoin::Tableau(nom);
-  if (tableau == QLatin1String("datact")) {
+  if (tableau == QLatin1String(formsoin::kDatesActes)) {
     datact_ClicDroit(rangee);
     return;
   }
@@ -156,37 +156,37 @@ void ControleurFormsoin::BoiteDate_ClicDroit(const QString& nom) {
   const Placement& b = disposition_.at(nom);
   // Offsets from the main window's corner, in twips, as each box places its picker.
   QPoint position;
-  if (nom == QLatin1String("t(5)")) {
+  if (nom == QLatin1String(formsoin::kFinArretTravail)) {
     const Placement panneau = p("SSPanel1(2)");
     position = QPoint(panneau.gauche() + b.gauche() - 5000, panneau.haut() + b.haut() + b.hauteur());
-  } else if (nom == QLatin1String("saiprescripteur(0)")) {
-    position = QPoint(p("Panelpresc2").gauche() + p("SSPanel1(1)").gauche() + b.gauche() - 2500, b.haut() + 2000);
+  } else if (nom == QLatin1String(formsoin::kDatePrescription)) {
+    position = QPoint(p(formsoin::kPanneauPrescription2).gauche() + p("SSPanel1(1)").gauche() + b.gauche() - 2500, b.haut() + 2000);
   } else {
-    const Placement onglets = p("optfds");
-    if (nom == QLatin1String("datefds")) {
+    const Placement onglets = p(formsoin::kOnglets);
+    if (nom == QLatin1String(formsoin::kDateFeuille)) {
       position = QPoint(onglets.gauche() + b.gauche() - 4500, onglets.haut() + b.haut() + 2000);
-    } else if (nom == QLatin1String("dateacc")) {
-      const Placement cadre = p("Frame1");
+    } else if (nom == QLatin1String(formsoin::kDateAccident)) {
+      const Placement cadre = p(formsoin::kCadreAccident);
       position = QPoint(onglets.gauche() + b.gauche() + cadre.gauche() - 5000,
                         onglets.haut() + b.haut() + cadre.haut() + 1000);
-    } else if (nom == QLatin1String("datmat")) {
-      const Placement cadre = p("Frame1");
+    } else if (nom == QLatin1String(formsoin::kDateMaternite)) {
+      const Placement cadre = p(formsoin::kCadreAccident);
       position = QPoint(onglets.gauche() + b.gauche() - cadre.gauche() - 5000, onglets.haut() + b.haut() + cadre.haut());
     } else {
-      const Placement cadre = p("frame11");
+      const Placement cadre = p(formsoin::kCadreFSE);
       position = QPoint(onglets.gauche() + b.gauche() + cadre.gauche() - 5500,
                         onglets.haut() + b.haut() + cadre.haut() + 1000);
     }
   }
   if (afficheCalendrier) afficheCalendrier(nom, position);
   // The last day picked fills the number of days as leaving the box does.
-  if (nom == QLatin1String("t(5)")) t5_LostFocus();
+  if (nom == QLatin1String(formsoin::kFinArretTravail)) t5_LostFocus();
 }
 
 // ---------------------------------------------------------------- line buttons
 
 void ControleurFormsoin::toucheVersLigne(int rangee, int numero) {
-  modele_.donnerFocus(Indice("cp", rangee));
+  modele_.donnerFocus(Indice(formsoin::kCodesActes, rangee));
   if (toucheFonction) toucheFonction(numero);
 }
 
@@ -204,7 +204,7 @@ void ControleurFormsoin::bta_Click(int rangee) {
   if (source > DerniereLigne) return;
   // An empty line is refused with its message and nothing is redrawn.
   const bool vide = ctx_.feuille.saisiefse.at(source).prestasaisie.isEmpty();
-  const QString dateLigne = modele_.c(Indice("datact", rangee)).texte;
+  const QString dateLigne = modele_.c(Indice(formsoin::kDatesActes, rangee)).texte;
   const QList<int> copiees = CopierLigne(ctx_, source, [&](DemandeCopie& d) {
     if (calendrierCopie) calendrierCopie(d, dateLigne);
     else d.dates.clear();
@@ -218,7 +218,7 @@ void ControleurFormsoin::bta_Click(int rangee) {
   const int n = e.param.nblignesfeuille;
   // The copies on screen show their dates in their rows.
   for (int k : copiees) {
-    const QString boite = Indice("datact", k - e.premiereligneaffichee);
+    const QString boite = Indice(formsoin::kDatesActes, k - e.premiereligneaffichee);
     if (k >= e.premiereligneaffichee && k < e.premiereligneaffichee + n && modele_.existe(boite))
       modele_.definirTexte(boite, ctx_.feuille.saisiefse.at(k).datesaisie);
   }

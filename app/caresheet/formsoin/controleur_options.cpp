@@ -39,73 +39,73 @@ void reporterSurLignes(ContexteApplication& ctx, int n, T lignesaisie::*champ, c
 void ControleurFormsoin::brancherOptions() {
   ModeleFormsoin& m = modele_;
   for (int i : {0, 2, 3, 4, 5})
-    m.brancher(Indice("mdfse", i), Evenement::Click, [this, i](const QString&) { mdfse_Click(i); });
-  m.brancher(N("signature140"), Evenement::Click, [this](const QString&) { signature140_Click(); });
-  m.brancher(N("DRE"), Evenement::Click, [this](const QString&) { DRE_Click(); });
-  m.brancher(N("dressfse"), Evenement::Click, [this](const QString&) { dressfse_Click(); });
-  m.brancher(N("actserie"), Evenement::Click, [this](const QString&) {
+    m.brancher(Indice(formsoin::kModesFacture, i), Evenement::Click, [this, i](const QString&) { mdfse_Click(i); });
+  m.brancher(N(formsoin::kModesSignature), Evenement::Click, [this](const QString&) { signature140_Click(); });
+  m.brancher(N(formsoin::kDRE), Evenement::Click, [this](const QString&) { DRE_Click(); });
+  m.brancher(N(formsoin::kDRESansFSE), Evenement::Click, [this](const QString&) { dressfse_Click(); });
+  m.brancher(N(formsoin::kActesEnSerie), Evenement::Click, [this](const QString&) {
     crochets_->CalculerRemboursements();
     crochets_->CalculerTotauxFeuille();
   });
   // ---- third-party payment, AME, free care
-  m.brancher(N("tpamo"), Evenement::Click, [this](const QString&) { tpamo_Click(); });
-  m.brancher(N("tpcomp"), Evenement::Click, [this](const QString&) { crochets_->ChoixModeComplementaire(); });
-  m.brancher(N("TopM"), Evenement::Click,
+  m.brancher(N(formsoin::kTiersPayantAMO), Evenement::Click, [this](const QString&) { tpamo_Click(); });
+  m.brancher(N(formsoin::kTiersPayantAMC), Evenement::Click, [this](const QString&) { crochets_->ChoixModeComplementaire(); });
+  m.brancher(N(formsoin::kTopMutualiste), Evenement::Click,
              [this](const QString&) { ctx_.dialogues.message(Titre, N("TOPM impossible en 1.40")); });
-  m.brancher(N("Check7"), Evenement::Click, [this](const QString&) { Check7_Click(); });
-  m.brancher(N("CASAME"), Evenement::Click, [this](const QString&) { CASAME_Click(); });
-  m.brancher(N("CheckSMG"), Evenement::Click, [this](const QString&) { CheckSMG_Click(); });
-  m.brancher(N("SMGMT"), Evenement::LostFocus, [this](const QString&) { SMGMT_LostFocus(); });
-  m.brancher(N("noadh"), Evenement::LostFocus, [this](const QString&) { crochets_->ChoixModeComplementaire(); });
+  m.brancher(N(formsoin::kTitreMedecin), Evenement::Click, [this](const QString&) { Check7_Click(); });
+  m.brancher(N(formsoin::kAideMedicaleEtat), Evenement::Click, [this](const QString&) { CASAME_Click(); });
+  m.brancher(N(formsoin::kSoinsMedicauxGratuits), Evenement::Click, [this](const QString&) { CheckSMG_Click(); });
+  m.brancher(N(formsoin::kMontantPriseEnChargeSMG), Evenement::LostFocus, [this](const QString&) { SMGMT_LostFocus(); });
+  m.brancher(N(formsoin::kNumeroAdherent), Evenement::LostFocus, [this](const QString&) { crochets_->ChoixModeComplementaire(); });
   // ---- accident
-  m.brancher(N("Check1"), Evenement::Click,
+  m.brancher(N(formsoin::kCasesAccident), Evenement::Click,
              [this](const QString& nom) { Check1_Click(ModeleFormsoin::Tableau(nom).second); });
-  m.brancher(N("regacc"), Evenement::Change, [this](const QString& nom) {
+  m.brancher(N(formsoin::kRegimeAccident), Evenement::Change, [this](const QString& nom) {
     const QString t = modele_.c(nom).texte;
-    if (!options.remplissageAT && t.size() == 2 && EstNumerique(t)) modele_.donnerFocus(N("caisseacc"));
+    if (!options.remplissageAT && t.size() == 2 && EstNumerique(t)) modele_.donnerFocus(N(formsoin::kCaisseAccident));
   });
-  m.brancher(N("caisseacc"), Evenement::Change, [this](const QString& nom) {
+  m.brancher(N(formsoin::kCaisseAccident), Evenement::Change, [this](const QString& nom) {
     const QString t = modele_.c(nom).texte;
-    if (!options.remplissageAT && t.size() == 3 && EstNumerique(t)) modele_.donnerFocus(N("centacc"));
+    if (!options.remplissageAT && t.size() == 3 && EstNumerique(t)) modele_.donnerFocus(N(formsoin::kCentreAccident));
   });
-  m.brancher(N("noacc"), Evenement::Change, [this](const QString& nom) {
+  m.brancher(N(formsoin::kNumeroAccident), Evenement::Change, [this](const QString& nom) {
     ctx_.feuille.facfse.noacc = modele_.c(nom).texte;
     cleacc_Change();
   });
-  m.brancher(N("cleacc"), Evenement::Change, [this](const QString& nom) {
+  m.brancher(N(formsoin::kCleAccident), Evenement::Change, [this](const QString& nom) {
     ctx_.feuille.facfse.cleacct = modele_.c(nom).texte;
     cleacc_Change();
   });
-  m.brancher(N("dateacc"), Evenement::Change, [this](const QString&) { dateacc_Change(); });
-  m.brancher(N("prems"), Evenement::Click, [this](const QString& nom) {
-    if (modele_.c(nom).valeur == 1) modele_.definirTexte(N("dateacc"), dateDuJour());
+  m.brancher(N(formsoin::kDateAccident), Evenement::Change, [this](const QString&) { dateacc_Change(); });
+  m.brancher(N(formsoin::kPremiersSoins), Evenement::Click, [this](const QString& nom) {
+    if (modele_.c(nom).valeur == 1) modele_.definirTexte(N(formsoin::kDateAccident), dateDuJour());
   });
-  m.brancher(N("Command3"), Evenement::Click, [this](const QString&) { Command3_Click(); });
+  m.brancher(N(formsoin::kCaisseATDeLaCarte), Evenement::Click, [this](const QString&) { Command3_Click(); });
   // ---- maternity and sheet options
-  m.brancher(N("mater"), Evenement::Click, [this](const QString&) { mater_Click(); });
-  m.brancher(N("datmat"), Evenement::Change, [this](const QString&) { datmat_Change(); });
-  m.brancher(N("Check4"), Evenement::Click, [this](const QString&) { Check4_Click(); });
-  m.brancher(N("checkActeExonerant"), Evenement::Click, [this](const QString&) { checkActeExonerant_Click(); });
-  m.brancher(N("checkPrevention"), Evenement::Click, [this](const QString&) { checkPrevention_Click(); });
-  m.brancher(N("Check2"), Evenement::Click, [this](const QString&) { Check2_Click(); });
-  m.brancher(N("carnetmed"), Evenement::Click, [this](const QString& nom) {
+  m.brancher(N(formsoin::kMaternite), Evenement::Click, [this](const QString&) { mater_Click(); });
+  m.brancher(N(formsoin::kDateMaternite), Evenement::Change, [this](const QString&) { datmat_Change(); });
+  m.brancher(N(formsoin::kActeNouveauNe), Evenement::Click, [this](const QString&) { Check4_Click(); });
+  m.brancher(N(formsoin::kActeExonerant), Evenement::Click, [this](const QString&) { checkActeExonerant_Click(); });
+  m.brancher(N(formsoin::kPrevention), Evenement::Click, [this](const QString&) { checkPrevention_Click(); });
+  m.brancher(N(formsoin::kEnRapportALD), Evenement::Click, [this](const QString&) { Check2_Click(); });
+  m.brancher(N(formsoin::kCarnetMedical), Evenement::Click, [this](const QString& nom) {
     ctx_.feuille.facfse.carnetm = modele_.c(nom).valeur != 0 ? N("O") : N("N");
   });
-  m.brancher(N("Check5"), Evenement::Click, [this](const QString&) { Check5_Click(); });
-  m.brancher(N("Check3"), Evenement::Click, [this](const QString& nom) {
+  m.brancher(N(formsoin::kPrescriptionMedecinSNCF), Evenement::Click, [this](const QString&) { Check5_Click(); });
+  m.brancher(N(formsoin::kCentPourCentMedecinSNCF), Evenement::Click, [this](const QString& nom) {
     options.medecinSNCF100 = modele_.c(nom).valeur == 1;
     recalculer();
   });
-  m.brancher(N("alsacemosnew"), Evenement::Click, [this](const QString& nom) {
+  m.brancher(N(formsoin::kAlsaceMoselle), Evenement::Click, [this](const QString& nom) {
     ctx_.cartes.regimealsacemoselle = modele_.c(nom).valeur == 1 ? N("O") : N("N");
     recalculer();
   });
-  m.brancher(N("Option1"), Evenement::Click, [this](const QString&) { lieuexec_Click(); });
-  m.brancher(N("Option2"), Evenement::Click, [this](const QString&) { lieuexec_Click(); });
-  m.brancher(N("datepj"), Evenement::Change, [this](const QString& nom) {
+  m.brancher(N(formsoin::kLieuCabinet), Evenement::Click, [this](const QString&) { lieuexec_Click(); });
+  m.brancher(N(formsoin::kLieuDeplacement), Evenement::Click, [this](const QString&) { lieuexec_Click(); });
+  m.brancher(N(formsoin::kDatePiece), Evenement::Change, [this](const QString& nom) {
     modele_.definirTexte(nom, FormateDateSaisie(modele_.c(nom).texte));
   });
-  m.brancher(N("origpj"), Evenement::Change, [this](const QString&) { origpj_Change(); });
+  m.brancher(N(formsoin::kOriginePiece), Evenement::Change, [this](const QString&) { origpj_Change(); });
   brancherParcours();
 }
 
@@ -126,7 +126,7 @@ void ControleurFormsoin::queueParcours() {
 }
 
 void ControleurFormsoin::recalculerTout() {
-  RazMontantCompForce(ctx_.feuille, modele_.estCoche(N("tpcomp")), ctx_.cartes.praticien.utilisationSTS,
+  RazMontantCompForce(ctx_.feuille, modele_.estCoche(N(formsoin::kTiersPayantAMC)), ctx_.cartes.praticien.utilisationSTS,
                                ctx_.dialogues);
   recalculer();
 }
@@ -134,7 +134,7 @@ void ControleurFormsoin::recalculerTout() {
 // ---------------------------------------------------------------- invoice mode
 
 void ControleurFormsoin::RevaliderModeSecurise() {
-  if (!optionChoisie("mdfse", 0)) return;
+  if (!optionChoisie(formsoin::kModesFacture, 0)) return;
   ctx_.feuille.facfse.ident.fsevalid = carteprete() ? N("O") : N("N");
 }
 
@@ -143,46 +143,46 @@ void ControleurFormsoin::mdfse_Click(int index) {
   switch (index) {
     case 0: {
       f.pourletla = false;
-      if (carteprete() || optionChoisie("signature140", 2)) {
+      if (carteprete() || optionChoisie(formsoin::kModesSignature, 2)) {
         // Under "Désynchronisé" the choice stands, but the sheet is a secured
         // FSE only once usable card data are there (RevaliderModeSecurise).
         f.ident.fsevalid = carteprete() ? N("O") : N("N");
         f.fsesansvitale = false;
-        cocher("fsessvitale", false);
+        cocher(formsoin::kFseSansVitale, false);
         return;
       }
       if (beneficiaireAvecPin()) {
         ctx_.dialogues.message(Titre, N("Mode sécurisé impossible sans lecture de carte VITALE"));
         desecuriser();
-        cocher("fsevalid", false);
-        modele_.definirValeur(Indice("mdfse", 0), 0);
-        modele_.definirValeur(Indice("mdfse", 3), 1);
-        cocher("fsessvitale", false);
+        cocher(formsoin::kModeFSE, false);
+        modele_.definirValeur(N(formsoin::kModeSecurise), 0);
+        modele_.definirValeur(N(formsoin::kModeNonSecurise), 1);
+        cocher(formsoin::kFseSansVitale, false);
         f.fsesansvitale = false;
         return;
       }
       desecuriser();
-      modele_.definirValeur(Indice("mdfse", 0), 0);
-      cocher("fsevalid", false);
+      modele_.definirValeur(N(formsoin::kModeSecurise), 0);
+      cocher(formsoin::kModeFSE, false);
       return;
     }
     case 2: {
       desecuriser();
       f.fsesansvitale = false;
       f.pourletla = false;
-      cocher("fsessvitale", false);
-      if (carteprete()) modele_.definirIndex(N("Combonpj"), 3);
+      cocher(formsoin::kFseSansVitale, false);
+      if (carteprete()) modele_.definirIndex(N(formsoin::kNaturePiece), 3);
       if (ctx_.cartes.vitalelue || ctx_.cartes.benec < 1) return;
       if (ChoisirModeDegrade() == CouvertureAcceptee) {
         f.ident.fsevalid = N("N");
         f.fsesansvitale = false;
         if (menuMiseEnForme) menuMiseEnForme(false);
-        modele_.montrer(N("fsessvitale"), false);
-        cocher("fsessvitale", false);
+        modele_.montrer(N(formsoin::kFseSansVitale), false);
+        cocher(formsoin::kFseSansVitale, false);
       } else {
         desecuriser();
       }
-      cocher("fsevalid", false);
+      cocher(formsoin::kModeFSE, false);
       return;
     }
     case 3:
@@ -190,13 +190,13 @@ void ControleurFormsoin::mdfse_Click(int index) {
       desecuriser();
       f.pourletla = false;
       f.fsesansvitale = false;
-      cocher("fsessvitale", false);
+      cocher(formsoin::kFseSansVitale, false);
       return;
     case 4:
       desecuriser();
       f.pourletla = true;
       f.fsesansvitale = false;
-      cocher("fsessvitale", false);
+      cocher(formsoin::kFseSansVitale, false);
       if (ctx_.cartes.benec > 0) crochets_->ChargeContexteTLA();
       return;
     default:
@@ -206,52 +206,52 @@ void ControleurFormsoin::mdfse_Click(int index) {
 
 void ControleurFormsoin::signature140_Click() {
   ModeleFormsoin& m = modele_;
-  if (optionChoisie("signature140", 1)) {
-    m.activer(Indice("mdfse", 4), ctx_.cartes.praticien.utilisationTLA);
-    for (int i : {3, 0, 1, 2}) m.activer(Indice("mdfse", i), true);
+  if (optionChoisie(formsoin::kModesSignature, 1)) {
+    m.activer(N(formsoin::kModeTLA), ctx_.cartes.praticien.utilisationTLA);
+    for (int i : {3, 0, 1, 2}) m.activer(Indice(formsoin::kModesFacture, i), true);
     return;
   }
-  m.definirValeur(Indice("mdfse", 0), 1);
-  m.activer(Indice("mdfse", 4), false);
-  for (int i : {3, 0, 1, 2}) m.activer(Indice("mdfse", i), false);
+  m.definirValeur(N(formsoin::kModeSecurise), 1);
+  m.activer(N(formsoin::kModeTLA), false);
+  for (int i : {3, 0, 1, 2}) m.activer(Indice(formsoin::kModesFacture, i), false);
 }
 
 void ControleurFormsoin::DRE_Click() {
-  if (modele_.c(N("DRE")).valeur != 1) return;
-  cocher("dressfse", false);
+  if (modele_.c(N(formsoin::kDRE)).valeur != 1) return;
+  cocher(formsoin::kDRESansFSE, false);
   bool garder = false;
   if (ctx_.cartes.benec != 0) garder = crochets_->ChoixModeComplementaire() != 0;
-  if (!garder) cocher("DRE", false);
+  if (!garder) cocher(formsoin::kDRE, false);
 }
 
 void ControleurFormsoin::dressfse_Click() {
-  if (modele_.c(N("dressfse")).valeur != 1) return;
-  cocher("DRE", false);
-  if (ctx_.cartes.benec == 0) cocher("dressfse", false);
-  else if (!modele_.estCoche(N("tpcomp"))) crochets_->ChoixModeComplementaire();
+  if (modele_.c(N(formsoin::kDRESansFSE)).valeur != 1) return;
+  cocher(formsoin::kDRE, false);
+  if (ctx_.cartes.benec == 0) cocher(formsoin::kDRESansFSE, false);
+  else if (!modele_.estCoche(N(formsoin::kTiersPayantAMC))) crochets_->ChoixModeComplementaire();
 }
 
 // ---------------------------------------------------------------- third-party payment
 
 void ControleurFormsoin::tpamo_Click() {
-  ctx_.feuille.facfse.tpamo = modele_.estCoche(N("tpamo")) ? N("O") : N("N");
+  ctx_.feuille.facfse.tpamo = modele_.estCoche(N(formsoin::kTiersPayantAMO)) ? N("O") : N("N");
   crochets_->ControlerParcours();
   recalculer();
 }
 
 void ControleurFormsoin::Check7_Click() {
-  if (modele_.estCoche(N("Check7")) && !modele_.estCoche(N("tpamo"))) cocher("tpamo", true);
+  if (modele_.estCoche(N(formsoin::kTitreMedecin)) && !modele_.estCoche(N(formsoin::kTiersPayantAMO))) cocher(formsoin::kTiersPayantAMO, true);
   crochets_->CalculerRemboursements();
   crochets_->CalculerTotauxFeuille();
 }
 
 void ControleurFormsoin::CASAME_Click() {
-  if (!modele_.estCoche(N("CASAME"))) return;
+  if (!modele_.estCoche(N(formsoin::kAideMedicaleEtat))) return;
   facture& f = ctx_.feuille.facfse;
   EtatComplementaires& cp = ctx_.complementaires;
   if (f.topcmu) {
     ctx_.dialogues.message(Titre, N("Patient entrant déjà dans le cadre CMU : vous devez choisir soit CMU soit AME !"));
-    cocher("CASAME", false);
+    cocher(formsoin::kAideMedicaleEtat, false);
     return;
   }
   const QString question =
@@ -260,7 +260,7 @@ void ControleurFormsoin::CASAME_Click() {
         "avec contrat 75500017");
   if (ctx_.dialogues.message(N("Gestion AME"), question, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) !=
       Dialogues::Oui) {
-    cocher("CASAME", false);
+    cocher(formsoin::kAideMedicaleEtat, false);
     return;
   }
   const QString contrat = cp.numcontratame;
@@ -274,7 +274,7 @@ void ControleurFormsoin::CASAME_Click() {
   }
   if (!trouve) {
     ctx_.dialogues.message(Titre, N("AME : Le numéro de contrat AME n'est pas connu : ") + contrat);
-    cocher("CASAME", false);
+    cocher(formsoin::kAideMedicaleEtat, false);
     return;
   }
   ctx_.cartes.praticien.utilisationSTS = false;
@@ -297,23 +297,23 @@ void ControleurFormsoin::CASAME_Click() {
   cp.contratcourant.numero = contrat;
   cp.numeroconvention = numero;
   queueParcours();
-  modele_.activer(N("CASAME"), false);
-  modele_.definirIndex(N("Combonpj"), 1);
-  cocher("tpcomp", true);
-  if (!modele_.estCoche(N("tpamo"))) cocher("tpamo", true);
+  modele_.activer(N(formsoin::kAideMedicaleEtat), false);
+  modele_.definirIndex(N(formsoin::kNaturePiece), 1);
+  cocher(formsoin::kTiersPayantAMC, true);
+  if (!modele_.estCoche(N(formsoin::kTiersPayantAMO))) cocher(formsoin::kTiersPayantAMO, true);
   QualifDepNTousActes(f);
   recalculer();
 }
 
 void ControleurFormsoin::CheckSMG_Click() {
   facture& f = ctx_.feuille.facfse;
-  if (modele_.estCoche(N("CheckSMG"))) {
+  if (modele_.estCoche(N(formsoin::kSoinsMedicauxGratuits))) {
     if (ctx_.cartes.benec == 0) {
-      cocher("CheckSMG", false);
+      cocher(formsoin::kSoinsMedicauxGratuits, false);
       return;
     }
-    modele_.montrer(N("Label30"), true);
-    modele_.montrer(N("SMGMT"), true);
+    modele_.montrer(N(formsoin::kLegendeMontantSMG), true);
+    modele_.montrer(N(formsoin::kMontantPriseEnChargeSMG), true);
     const AssureVitale& a = ctx_.cartes.vitale.assure;
     const bool mines = a.regime.trimmed() == QLatin1String("08") && a.caisse.trimmed() == QLatin1String("835") &&
                        a.centre.trimmed() == QLatin1String("0300");
@@ -324,17 +324,17 @@ void ControleurFormsoin::CheckSMG_Click() {
             "N'oubliez pas la mention Soins Médicaux Gratuits sur l'ordonnance");
       if (ctx_.dialogues.message(N("Gestion SMG"), question, Dialogues::Icone::Question,
                                  Dialogues::Boutons::OuiNon) != Dialogues::Oui) {
-        cocher("CheckSMG", false);
+        cocher(formsoin::kSoinsMedicauxGratuits, false);
         return;
       }
     }
     f.smgfse = N("O");
-    cocher("tpamo", true);
-    for (const char* nom : {"Check1(0)", "Check1(1)", "mater"}) cocher(nom, false);
-    if (modele_.c(N("SMGMT")).visible && modele_.c(N("SMGMT")).actif) modele_.donnerFocus(N("SMGMT"));
+    cocher(formsoin::kTiersPayantAMO, true);
+    for (const char* nom : {formsoin::kAccident, formsoin::kAccidentTravail, formsoin::kMaternite}) cocher(nom, false);
+    if (modele_.c(N(formsoin::kMontantPriseEnChargeSMG)).visible && modele_.c(N(formsoin::kMontantPriseEnChargeSMG)).actif) modele_.donnerFocus(N(formsoin::kMontantPriseEnChargeSMG));
   } else {
-    modele_.montrer(N("Label30"), false);
-    modele_.montrer(N("SMGMT"), false);
+    modele_.montrer(N(formsoin::kLegendeMontantSMG), false);
+    modele_.montrer(N(formsoin::kMontantPriseEnChargeSMG), false);
     f.smgfse = N("N");
     crochets_->RazSMG();
   }
@@ -343,7 +343,7 @@ void ControleurFormsoin::CheckSMG_Click() {
 }
 
 void ControleurFormsoin::SMGMT_LostFocus() {
-  const QString nom = N("SMGMT");
+  const QString nom = N(formsoin::kMontantPriseEnChargeSMG);
   modele_.definirTexte(nom, ConvertitSeparateurDecimal(modele_.c(nom).texte));
   std::optional<Montant> montant;
   const QString t = modele_.c(nom).texte.trimmed();
@@ -371,43 +371,43 @@ void ControleurFormsoin::SMGMT_LostFocus() {
 void ControleurFormsoin::Check1_Click(int index) {
   ModeleFormsoin& m = modele_;
   facture& f = ctx_.feuille.facfse;
-  const bool coche = m.c(Indice("Check1", index)).valeur == 1;
+  const bool coche = m.c(Indice(formsoin::kCasesAccident, index)).valeur == 1;
   if (index == 0) {
     if (coche) {
       f.accfse = N("O");
-      m.montrer(N("dateacc"), true);
-      m.montrer(N("Labdacc"), true);
-      cocher("mater", false);
-      cocher("CheckSMG", false);
-      m.definirValeur(N("s(5)"), 1);
-      m.definirValeur(N("s(6)"), 0);
-      m.definirTexte(N("r(9)"), m.c(N("dateacc")).texte);
-      cocher("Check1(1)", false);
-      if (m.c(N("dateacc")).visible && m.c(N("dateacc")).actif) m.donnerFocus(N("dateacc"));
+      m.montrer(N(formsoin::kDateAccident), true);
+      m.montrer(N(formsoin::kLegendeDateAccident), true);
+      cocher(formsoin::kMaternite, false);
+      cocher(formsoin::kSoinsMedicauxGratuits, false);
+      m.definirValeur(N(formsoin::kAccidentOui), 1);
+      m.definirValeur(N(formsoin::kAccidentNon), 0);
+      m.definirTexte(N(formsoin::kDateAccidentRecto), m.c(N(formsoin::kDateAccident)).texte);
+      cocher(formsoin::kAccidentTravail, false);
+      if (m.c(N(formsoin::kDateAccident)).visible && m.c(N(formsoin::kDateAccident)).actif) m.donnerFocus(N(formsoin::kDateAccident));
     } else {
       f.accfse = N("N");
-      m.definirValeur(N("s(5)"), 0);
-      m.definirValeur(N("s(6)"), 1);
-      m.definirTexte(N("r(9)"), QString());
-      if (!m.estCoche(N("Check1(1)"))) {
-        m.montrer(N("dateacc"), false);
-        m.montrer(N("Labdacc"), false);
+      m.definirValeur(N(formsoin::kAccidentOui), 0);
+      m.definirValeur(N(formsoin::kAccidentNon), 1);
+      m.definirTexte(N(formsoin::kDateAccidentRecto), QString());
+      if (!m.estCoche(N(formsoin::kAccidentTravail))) {
+        m.montrer(N(formsoin::kDateAccident), false);
+        m.montrer(N(formsoin::kLegendeDateAccident), false);
       }
     }
   } else if (coche) {
     accidentTravailCoche();
   } else {
-    m.definirLegende(N("Check1(1)"), N("Accident Travail"));
+    m.definirLegende(N(formsoin::kAccidentTravail), N("Accident Travail"));
     f.acctfse = N("N");
-    for (const char* nom : {"cleacc", "Labcleacc", "noacc", "Labnoacc", "prems", "Command3", "Label27", "regacc",
-                            "caisseacc", "centacc"})
+    for (const char* nom : {formsoin::kCleAccident, formsoin::kLegendeCleAccident, formsoin::kNumeroAccident, formsoin::kLegendeNumeroAccident, formsoin::kPremiersSoins, formsoin::kCaisseATDeLaCarte, formsoin::kLegendeCaisseAT, formsoin::kRegimeAccident,
+                            formsoin::kCaisseAccident, formsoin::kCentreAccident})
       m.montrer(N(nom), false);
-    if (!m.estCoche(N("Check1(0)"))) {
-      m.montrer(N("dateacc"), false);
-      m.montrer(N("Labdacc"), false);
+    if (!m.estCoche(N(formsoin::kAccident))) {
+      m.montrer(N(formsoin::kDateAccident), false);
+      m.montrer(N(formsoin::kLegendeDateAccident), false);
     }
   }
-  RazMontantCompForce(ctx_.feuille, m.estCoche(N("tpcomp")), ctx_.cartes.praticien.utilisationSTS,
+  RazMontantCompForce(ctx_.feuille, m.estCoche(N(formsoin::kTiersPayantAMC)), ctx_.cartes.praticien.utilisationSTS,
                                ctx_.dialogues);
   crochets_->CalculerRemboursements();
   crochets_->CalculerTotauxFeuille();
@@ -418,7 +418,7 @@ void ControleurFormsoin::Check1_Click(int index) {
 void ControleurFormsoin::accidentTravailCoche() {
   ModeleFormsoin& m = modele_;
   facture& f = ctx_.feuille.facfse;
-  const QString at = N("Check1(1)");
+  const QString at = N(formsoin::kAccidentTravail);
   if (ctx_.dialogues.message(Titre, N("Accident du travail : le patient présente-t-il le feuillet AT ?"),
                              Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
     m.definirLegende(at, N("Accident Travail avec feuillet AT"));
@@ -428,42 +428,42 @@ void ControleurFormsoin::accidentTravailCoche() {
                                     "réaliser une facture en nature d'assurance AT"));
   }
   f.acctfse = N("O");
-  for (const char* nom : {"Label27", "regacc", "caisseacc", "centacc", "dateacc"}) m.montrer(N(nom), true);
-  m.donnerFocus(N("dateacc"));
-  for (const char* nom : {"Labdacc", "noacc", "Labnoacc", "cleacc", "Labcleacc"}) m.montrer(N(nom), true);
-  cocher("mater", false);
-  cocher("CheckSMG", false);
-  cocher("Check1(0)", false);
-  m.definirLegende(N("Label27"), N("Caisse feuillet AT"));
-  m.montrer(N("prems"), false);
-  m.montrer(N("Command3"), true);
+  for (const char* nom : {formsoin::kLegendeCaisseAT, formsoin::kRegimeAccident, formsoin::kCaisseAccident, formsoin::kCentreAccident, formsoin::kDateAccident}) m.montrer(N(nom), true);
+  m.donnerFocus(N(formsoin::kDateAccident));
+  for (const char* nom : {formsoin::kLegendeDateAccident, formsoin::kNumeroAccident, formsoin::kLegendeNumeroAccident, formsoin::kCleAccident, formsoin::kLegendeCleAccident}) m.montrer(N(nom), true);
+  cocher(formsoin::kMaternite, false);
+  cocher(formsoin::kSoinsMedicauxGratuits, false);
+  cocher(formsoin::kAccident, false);
+  m.definirLegende(N(formsoin::kLegendeCaisseAT), N("Caisse feuillet AT"));
+  m.montrer(N(formsoin::kPremiersSoins), false);
+  m.montrer(N(formsoin::kCaisseATDeLaCarte), true);
   // AMO third-party payment as it was, for a cancelled choice.
-  const int tpamoAvant = m.c(N("tpamo")).valeur;
+  const int tpamoAvant = m.c(N(formsoin::kTiersPayantAMO)).valeur;
   const QStringList& accidents = ctx_.cartes.vitale.accidenttravail;
   if (accidents.isEmpty()) {
-    if (!optionChoisie("mdfse", 4)) {
-      if (m.c(N("regime")).texte == QLatin1String("01")) {
-        const char* boites[] = {"regacc", "caisseacc", "centacc"};
-        const char* sources[] = {"regime", "caisse", "centre"};
+    if (!optionChoisie(formsoin::kModesFacture, 4)) {
+      if (m.c(N(formsoin::kRegime)).texte == QLatin1String("01")) {
+        const char* boites[] = {formsoin::kRegimeAccident, formsoin::kCaisseAccident, formsoin::kCentreAccident};
+        const char* sources[] = {formsoin::kRegime, formsoin::kCaisse, formsoin::kCentre};
         for (int i = 0; i < 3; ++i)
           if (m.c(N(boites[i])).texte.isEmpty()) m.definirTexte(N(boites[i]), m.c(N(sources[i])).texte);
       } else {
         ctx_.dialogues.message(Titre, N("Aucun accident du Travail n'est présent en carte VITALE. Saisissez les "
                                         "informations du feuillet AT"));
       }
-      if (m.c(N("dateacc")).visible && m.c(N("dateacc")).actif) m.donnerFocus(N("dateacc"));
+      if (m.c(N(formsoin::kDateAccident)).visible && m.c(N(formsoin::kDateAccident)).actif) m.donnerFocus(N(formsoin::kDateAccident));
     }
   } else {
     const int choix = choixAccidentTravail ? choixAccidentTravail(accidents) : 0;
     if (choix == 0) {
       // Annuler or the close box: the work accident and AMO as they were.
-      cocher("Check1(1)", false);
-      m.definirValeur(N("tpamo"), tpamoAvant);
+      cocher(formsoin::kAccidentTravail, false);
+      m.definirValeur(N(formsoin::kTiersPayantAMO), tpamoAvant);
       return;
     }
     remplirAccidentTravail(choix);
   }
-  if (m.c(at).valeur == 1) cocher("tpamo", true);
+  if (m.c(at).valeur == 1) cocher(formsoin::kTiersPayantAMO, true);
 }
 
 namespace {
@@ -481,54 +481,54 @@ void ControleurFormsoin::remplirAccidentTravail(int choix) {
     bool& drapeau;
     ~Fin() { drapeau = false; }
   } fin{options.remplissageAT};
-  for (const char* nom : {"noacc", "cleacc", "dateacc"}) m.definirTexte(N(nom), QString());
+  for (const char* nom : {formsoin::kNumeroAccident, formsoin::kCleAccident, formsoin::kDateAccident}) m.definirTexte(N(nom), QString());
   if (choix == 1 || choix == 2) {
     const int base = choix == 1 ? 3 : 6;
     const OrganismeAT o = OrganismeAccident(a.value(base));
-    m.definirTexte(N("regacc"), o.regime);
-    m.definirTexte(N("caisseacc"), o.caisse);
-    m.definirTexte(N("centacc"), o.centre);
+    m.definirTexte(N(formsoin::kRegimeAccident), o.regime);
+    m.definirTexte(N(formsoin::kCaisseAccident), o.caisse);
+    m.definirTexte(N(formsoin::kCentreAccident), o.centre);
     const QString ident = a.value(base + 2);
-    if (m.c(N("regacc")).texte.toInt() == 1) {
+    if (m.c(N(formsoin::kRegimeAccident)).texte.toInt() == 1) {
       const NumeroAT n = LectureNumero(ident, aujourdhui());
-      m.definirTexte(N("noacc"), n.numero);
-      m.definirTexte(N("cleacc"), n.cle);
-      m.definirTexte(N("dateacc"), n.date);
+      m.definirTexte(N(formsoin::kNumeroAccident), n.numero);
+      m.definirTexte(N(formsoin::kCleAccident), n.cle);
+      m.definirTexte(N(formsoin::kDateAccident), n.date);
     } else {
       const QString date = LectureDate(ident);
-      m.definirTexte(N("dateacc"), choix == 1 ? dateValide(date) : date);
+      m.definirTexte(N(formsoin::kDateAccident), choix == 1 ? dateValide(date) : date);
     }
   } else if (choix == 4) {
-    cocher("prems", false);
+    cocher(formsoin::kPremiersSoins, false);
     const bool zero = a.value(0).trimmed().rightJustified(9, u'0') == QLatin1String("000000000");
     const OrganismeAT o = OrganismeAccident(a.value(0));
-    m.definirTexte(N("regacc"), zero ? QString() : o.regime);
-    m.definirTexte(N("caisseacc"), zero ? QString() : o.caisse);
-    m.definirTexte(N("centacc"), zero ? QString() : o.centre);
+    m.definirTexte(N(formsoin::kRegimeAccident), zero ? QString() : o.regime);
+    m.definirTexte(N(formsoin::kCaisseAccident), zero ? QString() : o.caisse);
+    m.definirTexte(N(formsoin::kCentreAccident), zero ? QString() : o.centre);
   }
   recalculer();
 }
 
 void ControleurFormsoin::dateacc_Change() {
-  const QString nom = N("dateacc");
+  const QString nom = N(formsoin::kDateAccident);
   dateSaisie(nom);
   const QString t = modele_.c(nom).texte;
   const bool valide = LireDateSaisie(t).isValid();
-  modele_.definirTexte(N("r(9)"), valide ? t : QString());
+  modele_.definirTexte(N(formsoin::kDateAccidentRecto), valide ? t : QString());
   ctx_.feuille.facfse.dateaccmat = valide ? t : QString();
 }
 
 void ControleurFormsoin::cleacc_Change() {
-  const QString numero = modele_.c(N("noacc")).texte + ctx_.feuille.facfse.cleacct;
-  modele_.definirRouge(N("cleacc"), ControleNumero9(numero) != 0);
+  const QString numero = modele_.c(N(formsoin::kNumeroAccident)).texte + ctx_.feuille.facfse.cleacct;
+  modele_.definirRouge(N(formsoin::kCleAccident), ControleNumero9(numero) != 0);
 }
 
 void ControleurFormsoin::Command3_Click() {
   ModeleFormsoin& m = modele_;
-  m.definirTexte(N("centacc"), m.c(N("centre")).texte);
-  m.definirTexte(N("caisseacc"), m.c(N("caisse")).texte);
-  m.definirTexte(N("regacc"), m.c(N("regime")).texte);
-  m.definirLegende(N("Label27"), N("Caisse en carte"));
+  m.definirTexte(N(formsoin::kCentreAccident), m.c(N(formsoin::kCentre)).texte);
+  m.definirTexte(N(formsoin::kCaisseAccident), m.c(N(formsoin::kCaisse)).texte);
+  m.definirTexte(N(formsoin::kRegimeAccident), m.c(N(formsoin::kRegime)).texte);
+  m.definirLegende(N(formsoin::kLegendeCaisseAT), N("Caisse en carte"));
 }
 
 // ---------------------------------------------------------------- maternity and options
@@ -536,26 +536,26 @@ void ControleurFormsoin::Command3_Click() {
 void ControleurFormsoin::mater_Click() {
   ModeleFormsoin& m = modele_;
   facture& f = ctx_.feuille.facfse;
-  if (m.estCoche(N("mater"))) {
+  if (m.estCoche(N(formsoin::kMaternite))) {
     f.matfse = N("O");
-    m.montrer(N("datmat"), true);
-    m.montrer(N("labdatmat"), true);
-    for (const char* nom : {"Check1(0)", "Check1(1)", "CheckSMG"}) cocher(nom, false);
-    if (m.c(N("datmat")).visible && m.c(N("datmat")).actif) m.donnerFocus(N("datmat"));
+    m.montrer(N(formsoin::kDateMaternite), true);
+    m.montrer(N(formsoin::kLegendeDateMaternite), true);
+    for (const char* nom : {formsoin::kAccident, formsoin::kAccidentTravail, formsoin::kSoinsMedicauxGratuits}) cocher(nom, false);
+    if (m.c(N(formsoin::kDateMaternite)).visible && m.c(N(formsoin::kDateMaternite)).actif) m.donnerFocus(N(formsoin::kDateMaternite));
     // The accident's date does not stand for the maternity's.
-    const QString t = m.c(N("datmat")).texte;
+    const QString t = m.c(N(formsoin::kDateMaternite)).texte;
     f.dateaccmat = LireDateSaisie(t).isValid() ? t : QString();
   } else {
     f.matfse = N("N");
-    m.montrer(N("datmat"), false);
-    m.montrer(N("labdatmat"), false);
+    m.montrer(N(formsoin::kDateMaternite), false);
+    m.montrer(N(formsoin::kLegendeDateMaternite), false);
   }
   queueParcours();
   recalculerTout();
 }
 
 void ControleurFormsoin::datmat_Change() {
-  const QString nom = N("datmat");
+  const QString nom = N(formsoin::kDateMaternite);
   dateSaisie(nom);
   const QString t = modele_.c(nom).texte;
   // A date that is not valid leaves no earlier accident date behind.
@@ -564,7 +564,7 @@ void ControleurFormsoin::datmat_Change() {
 
 void ControleurFormsoin::Check4_Click() {
   facture& f = ctx_.feuille.facfse;
-  const bool coche = modele_.c(N("Check4")).valeur != 0;
+  const bool coche = modele_.c(N(formsoin::kActeNouveauNe)).valeur != 0;
   if (!coche) {
     const int n = std::min(lignesUtilisees(), DerniereLigne);
     for (int l = 0; l < n; ++l) {
@@ -578,30 +578,30 @@ void ControleurFormsoin::Check4_Click() {
   }
   f.actenouveaune = coche;
   if (coche) {
-    cocher("checkPrevention", false);
-    cocher("checkActeExonerant", false);
+    cocher(formsoin::kPrevention, false);
+    cocher(formsoin::kActeExonerant, false);
   }
   crochets_->CalculerRemboursements();
   crochets_->CalculerTotauxFeuille();
 }
 
 void ControleurFormsoin::checkActeExonerant_Click() {
-  const bool coche = modele_.c(N("checkActeExonerant")).valeur != 0;
+  const bool coche = modele_.c(N(formsoin::kActeExonerant)).valeur != 0;
   ctx_.feuille.facfse.acteexoneranthorsfact = coche;
   if (coche) {
-    cocher("Check4", false);
-    cocher("checkPrevention", false);
+    cocher(formsoin::kActeNouveauNe, false);
+    cocher(formsoin::kPrevention, false);
   }
   crochets_->CalculerRemboursements();
   crochets_->CalculerTotauxFeuille();
 }
 
 void ControleurFormsoin::checkPrevention_Click() {
-  const bool coche = modele_.c(N("checkPrevention")).valeur != 0;
+  const bool coche = modele_.c(N(formsoin::kPrevention)).valeur != 0;
   ctx_.feuille.facfse.actionprevention = coche;
   if (coche) {
-    cocher("Check4", false);
-    cocher("checkActeExonerant", false);
+    cocher(formsoin::kActeNouveauNe, false);
+    cocher(formsoin::kActeExonerant, false);
   }
   crochets_->CalculerRemboursements();
   crochets_->CalculerTotauxFeuille();
@@ -611,7 +611,7 @@ void ControleurFormsoin::checkPrevention_Click() {
 
 void ControleurFormsoin::Check2_Click() {
   facture& f = ctx_.feuille.facfse;
-  f.aldfse = modele_.c(N("Check2")).valeur != 0 ? N("O") : N("N");
+  f.aldfse = modele_.c(N(formsoin::kEnRapportALD)).valeur != 0 ? N("O") : N("N");
   // Lines typed before the box keep their own ALD answer unless carried over
   // (a rights dialog ticking the box has offered it already).
   const int n = lignesUtilisees();
@@ -622,24 +622,24 @@ void ControleurFormsoin::Check2_Click() {
 }
 
 void ControleurFormsoin::Check5_Click() {
-  options.prescriptionSNCF = modele_.c(N("Check5")).valeur == 1;
+  options.prescriptionSNCF = modele_.c(N(formsoin::kPrescriptionMedecinSNCF)).valeur == 1;
   // The regime-4 rates read it.
   if (lignesUtilisees() > 0) recalculer();
 }
 
 void ControleurFormsoin::lieuexec_Click() {
   facture& f = ctx_.feuille.facfse;
-  f.lieuexecfse = modele_.c(N("Option2")).valeur == 1 ? 1 : 0;
+  f.lieuexecfse = modele_.c(N(formsoin::kLieuDeplacement)).valeur == 1 ? 1 : 0;
   reporterSurLignes(ctx_, lignesUtilisees(), &lignesaisie::lieuexec, f.lieuexecfse,
                     N("Voulez-vous reporter le choix lieu d'execution sur toutes les lignes d'actes déjà saisies ?"));
 }
 
 void ControleurFormsoin::origpj_Change() {
-  const QString t = modele_.c(N("origpj")).texte;
+  const QString t = modele_.c(N(formsoin::kOriginePiece)).texte;
   // An empty origin is no wrong value.
   bool chiffres = t.size() <= 3;
   for (QChar c : t) chiffres = chiffres && c.isDigit();
-  modele_.definirRouge(N("origpj"), !chiffres);
+  modele_.definirRouge(N(formsoin::kOriginePiece), !chiffres);
 }
 
 }  // namespace velorand

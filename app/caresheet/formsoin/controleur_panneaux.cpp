@@ -19,9 +19,9 @@ namespace velorand {
 
 namespace {
 
-const QString Combobanque = QStringLiteral("Combobanque");
-const QString Comboreglement = QStringLiteral("Comboreglement");
-const QString Check6 = QStringLiteral("Check6");
+const QString Combobanque = N(formsoin::kBanqueEmettrice);
+const QString Comboreglement = N(formsoin::kModeReglement);
+const QString Check6 = N(formsoin::kPrescripteurSalarieBenevole);
 const QString LegendeCheck6 = QStringLiteral("RPPS/salarié/ bénévole");
 
 // Prescriber specialities whose acts take the listed rate.
@@ -36,29 +36,29 @@ bool specialiteListee(int code) {
 void ControleurFormsoin::brancherPanneaux() {
   ModeleFormsoin& m = modele_;
   // ---- prescription block
-  m.brancher(N("saiprescripteur(0)"), Evenement::Change, [this](const QString& nom) {
+  m.brancher(N(formsoin::kDatePrescription), Evenement::Change, [this](const QString& nom) {
     dateSaisie(nom);
     const QString t = modele_.c(nom).texte;
     ctx_.feuille.facfse.datpres = LireDateSaisie(t).isValid() ? t : QString();
   });
-  m.brancher(N("saiprescripteur(2)"), Evenement::Change, [this](const QString& nom) {
+  m.brancher(N(formsoin::kIdentifiantPrescripteur), Evenement::Change, [this](const QString& nom) {
     const QString t = modele_.c(nom).texte;
     ctx_.feuille.facfse.idprescripteur = t;
     // A wrong identifier is kept, in red: the invoice check refuses it.
     modele_.definirRouge(nom, ControleNumeroIdentification(t) < 0 ||
                                   ControleLongueurIdentifiant(t, ctx_.cartes.cps.situec) < 0);
   });
-  m.brancher(N("saiprescripteur"), Evenement::LostFocus, [this](const QString&) { recalculer(); });
-  m.brancher(N("combosaiprescripteur(1)"), Evenement::Change, [this](const QString& nom) {
+  m.brancher(N(formsoin::kSaisiesPrescripteur), Evenement::LostFocus, [this](const QString&) { recalculer(); });
+  m.brancher(N(formsoin::kListePrescripteurs), Evenement::Change, [this](const QString& nom) {
     etat().nouveauprescripteur = true;
     ctx_.feuille.facfse.nomprescrip = modele_.c(nom).texte;
   });
-  m.brancher(N("combosaiprescripteur(1)"), Evenement::Click, [this](const QString& nom) {
+  m.brancher(N(formsoin::kListePrescripteurs), Evenement::Click, [this](const QString& nom) {
     const EtatControle& c = modele_.c(nom);
     if (c.index < 0) return;
     const QString texte = c.elements.value(c.index);
     const qint32 ident = NZEntier(c.donnees.value(c.index));
-    modele_.definirTexte(N("saiprescripteur(2)"), QStringLiteral("%1").arg(ident, 9, 10, QLatin1Char('0')));
+    modele_.definirTexte(N(formsoin::kIdentifiantPrescripteur), QStringLiteral("%1").arg(ident, 9, 10, QLatin1Char('0')));
     ctx_.feuille.facfse.nomprescrip = texte;
   });
   m.brancher(Check6, Evenement::Click, [this](const QString&) {
@@ -73,7 +73,7 @@ void ControleurFormsoin::brancherPanneaux() {
     f.rppsprescripteur.clear();
     modele_.definirLegende(Check6, LegendeCheck6);
   });
-  m.brancher(N("speciaprescrip"), Evenement::Click, [this](const QString& nom) {
+  m.brancher(N(formsoin::kSpecialitePrescripteur), Evenement::Click, [this](const QString& nom) {
     EtatFormsoin& e = etat();
     const EtatControle& c = modele_.c(nom);
     e.specialiteprescripteurliste = e.specialiteprescripteurouvratp = false;
@@ -102,39 +102,39 @@ void ControleurFormsoin::brancherPanneaux() {
     const EtatControle& c = modele_.c(Comboreglement);
     if (c.index == 0) modele_.definirTexte(Combobanque, QString());
     const bool cheque = c.texte.startsWith(QStringLiteral("Chèque"));
-    modele_.montrer(N("Label28"), cheque);
-    modele_.montrer(N("datenc"), cheque);
-    if (cheque) modele_.definirTexte(N("datenc"), dateDuJour());
+    modele_.montrer(N(formsoin::kLegendeDateEncaissement), cheque);
+    modele_.montrer(N(formsoin::kDateEncaissement), cheque);
+    if (cheque) modele_.definirTexte(N(formsoin::kDateEncaissement), dateDuJour());
   });
-  m.brancher(N("Combotiers"), Evenement::Change, [this](const QString&) {
-    if (modele_.c(N("Combotiers")).index > 1) {
+  m.brancher(N(formsoin::kPayeur), Evenement::Change, [this](const QString&) {
+    if (modele_.c(N(formsoin::kPayeur)).index > 1) {
       modele_.definirIndex(Comboreglement, 0);
       modele_.definirIndex(Combobanque, 0);
     }
   });
-  m.brancher(N("Montantregle"), Evenement::Change, [this](const QString&) {
+  m.brancher(N(formsoin::kMontantRegle), Evenement::Change, [this](const QString&) {
     crochets_->AfficherMontantsRembourses();
     InitialiserReglement();
   });
-  m.brancher(N("SSCommand1"), Evenement::Click, [this](const QString& nom) {
+  m.brancher(N(formsoin::kBoutonsMonnaie), Evenement::Click, [this](const QString& nom) {
     const bool versEuros = ModeleFormsoin::Tableau(nom).second == 0;
-    modele_.montrer(N("SSCommand1(0)"), !versEuros);
-    modele_.montrer(N("SSCommand1(1)"), versEuros);
+    modele_.montrer(N(formsoin::kBasculerEuros), !versEuros);
+    modele_.montrer(N(formsoin::kBasculerFrancs), versEuros);
     etat().devisereglement = versEuros ? 1 : 0;
-    const auto reste = LireMontantLocal(modele_.c(N("mtpaye")).texte);
+    const auto reste = LireMontantLocal(modele_.c(N(formsoin::kSoldeAPayer)).texte);
     const Montant du = (reste ? *reste : Montant()) - ctx_.feuille.montantdejaregle;
     const Montant montant = ConvertirDevise(du, ctx_.parametres.devisetarifs == 0 ? 0 : 1, etat().devisereglement);
-    modele_.definirTexte(N("Montantregle"), MontantLocal(montant));
+    modele_.definirTexte(N(formsoin::kMontantRegle), MontantLocal(montant));
   });
-  m.brancher(N("datenc"), Evenement::Change, [this](const QString& nom) { dateSaisie(nom); });
-  m.brancher(N("regpar"), Evenement::Click, [this](const QString&) { regpar_Click(); });
-  m.brancher(N("Command5"), Evenement::Click, [this](const QString&) { Command5_Click(); });
-  m.brancher(N("Command1"), Evenement::Click, [this](const QString&) { Command1_Click(); });
-  m.brancher(N("Command2"), Evenement::Click, [this](const QString&) { Command2_Click(); });
-  m.brancher(N("BtnSTS"), Evenement::Click, [this](const QString&) { BtnSTS_Click(); });
+  m.brancher(N(formsoin::kDateEncaissement), Evenement::Change, [this](const QString& nom) { dateSaisie(nom); });
+  m.brancher(N(formsoin::kReglementPartiel), Evenement::Click, [this](const QString&) { regpar_Click(); });
+  m.brancher(N(formsoin::kBoutonBrouillon), Evenement::Click, [this](const QString&) { Command5_Click(); });
+  m.brancher(N(formsoin::kBoutonImprimerFeuille), Evenement::Click, [this](const QString&) { Command1_Click(); });
+  m.brancher(N(formsoin::kBoutonImprimerActes), Evenement::Click, [this](const QString&) { Command2_Click(); });
+  m.brancher(N(formsoin::kBoutonPartComplementaire), Evenement::Click, [this](const QString&) { BtnSTS_Click(); });
 
   // ---- sheet date
-  m.brancher(N("datefds"), Evenement::Change, [this](const QString& nom) {
+  m.brancher(N(formsoin::kDateFeuille), Evenement::Change, [this](const QString& nom) {
     dateSaisie(nom);
     const QDate d = LireDateSaisie(modele_.c(nom).texte);
     // An invalid date keeps its serial 0 until corrected; the save refuses it.
@@ -144,9 +144,9 @@ void ControleurFormsoin::brancherPanneaux() {
   });
 
   // ---- Situation frame
-  for (const char* nom : {"regime", "caisse", "centre"})
+  for (const char* nom : {formsoin::kRegime, formsoin::kCaisse, formsoin::kCentre})
     m.brancher(N(nom), Evenement::Click, [this](const QString&) { AfficherRegimeDestinataire(); });
-  m.brancher(N("codecouverture"), Evenement::Click, [this](const QString&) { AfficherDroitsBeneficiaire(); });
+  m.brancher(N(formsoin::kCodeCouverture), Evenement::Click, [this](const QString&) { AfficherDroitsBeneficiaire(); });
 }
 
 void ControleurFormsoin::recalculer() {
@@ -164,8 +164,8 @@ void ControleurFormsoin::dateSaisie(const QString& nom) {
 
 void ControleurFormsoin::InitialiserReglement() {
   // Nothing to pay: who pays, how and from which bank do not apply.
-  const bool montant = CadreReglementActif(modele_.c(N("Montantregle")).texte);
-  for (const char* nom : {"Text1", "Combotiers", "Comboreglement", "Combobanque", "SSCheck1"})
+  const bool montant = CadreReglementActif(modele_.c(N(formsoin::kMontantRegle)).texte);
+  for (const char* nom : {formsoin::kPayePar, formsoin::kPayeur, formsoin::kModeReglement, formsoin::kBanqueEmettrice, formsoin::kHorsPlace})
     modele_.activer(N(nom), montant);
 }
 
@@ -192,16 +192,16 @@ void ControleurFormsoin::Check6_ClicDroit() {
 
 void ControleurFormsoin::saiprescripteur0_DoubleClick() {
   const bool agrement = ctx_.parametres.agrementencours == 1;
-  modele_.definirTexte(N("saiprescripteur(0)"), agrement ? QStringLiteral("16/01/2008") : dateDuJour());
+  modele_.definirTexte(N(formsoin::kDatePrescription), agrement ? QStringLiteral("16/01/2008") : dateDuJour());
 }
 
 void ControleurFormsoin::AfficherPrescripteur() {
   const facture& f = ctx_.feuille.facfse;
   ModeleFormsoin& m = modele_;
   const bool nouveau = etat().nouveauprescripteur;
-  m.definirTexte(N("saiprescripteur(0)"), f.datpres);
-  m.definirTexte(N("combosaiprescripteur(1)"), f.nomprescrip);
-  m.definirTexte(N("saiprescripteur(2)"), f.idprescripteur);
+  m.definirTexte(N(formsoin::kDatePrescription), f.datpres);
+  m.definirTexte(N(formsoin::kListePrescripteurs), f.nomprescrip);
+  m.definirTexte(N(formsoin::kIdentifiantPrescripteur), f.idprescripteur);
   // Showing the sheet's name is no typing.
   etat().nouveauprescripteur = nouveau;
   const bool rpps = f.prescripteursalarie || f.prescripteurbenevole || !f.rppsprescripteur.isEmpty() ||
@@ -225,11 +225,11 @@ void ControleurFormsoin::AfficherPrescripteur() {
 
 void ControleurFormsoin::EnregistrerPrescripteurSaisi() {
   if (!etat().nouveauprescripteur || !ctx_.bases) return;
-  const QString nom = modele_.c(N("combosaiprescripteur(1)")).texte;
+  const QString nom = modele_.c(N(formsoin::kListePrescripteurs)).texte;
   if (!nom.trimmed().isEmpty()) {
     const QList<data::ElementListe> liste =
-        data::AjoutePrescripteur(*ctx_.bases, nom, modele_.c(N("saiprescripteur(2)")).texte);
-    const QString combo = N("combosaiprescripteur(1)");
+        data::AjoutePrescripteur(*ctx_.bases, nom, modele_.c(N(formsoin::kIdentifiantPrescripteur)).texte);
+    const QString combo = N(formsoin::kListePrescripteurs);
     const QString texte = modele_.c(combo).texte;
     modele_.viderListe(combo);
     for (const data::ElementListe& e : liste) modele_.ajouterElement(combo, e.libelle, e.donnee);
@@ -241,14 +241,14 @@ void ControleurFormsoin::EnregistrerPrescripteurSaisi() {
 // ---------------------------------------------------------------- payment panel
 
 int ControleurFormsoin::ToucheBoite(const QString& nom, int touche) {
-  if (nom == QLatin1String("t(4)") || nom == QLatin1String("t(5)")) return ToucheArretTravail(nom, touche);
+  if (nom == QLatin1String(formsoin::kJoursArretTravail) || nom == QLatin1String(formsoin::kFinArretTravail)) return ToucheArretTravail(nom, touche);
   const QString tableau = ModeleFormsoin::Tableau(nom).first;
-  const bool date = nom == QLatin1String("datefds") || nom == QLatin1String("datenc") ||
-                    nom == QLatin1String("saiprescripteur(0)") || tableau == QLatin1String("datact") ||
-                    nom == QLatin1String("dateacc") || nom == QLatin1String("datmat") || nom == QLatin1String("datepj");
-  if (date || nom == QLatin1String("saiprescripteur(2)")) {
+  const bool date = nom == QLatin1String(formsoin::kDateFeuille) || nom == QLatin1String(formsoin::kDateEncaissement) ||
+                    nom == QLatin1String(formsoin::kDatePrescription) || tableau == QLatin1String(formsoin::kDatesActes) ||
+                    nom == QLatin1String(formsoin::kDateAccident) || nom == QLatin1String(formsoin::kDateMaternite) || nom == QLatin1String(formsoin::kDatePiece);
+  if (date || nom == QLatin1String(formsoin::kIdentifiantPrescripteur)) {
     touche = ConvertirToucheChiffre(touche, ctx_.feuille.MoinsPaveNumerique);
-    if (nom == QLatin1String("saiprescripteur(2)")) return touche;
+    if (nom == QLatin1String(formsoin::kIdentifiantPrescripteur)) return touche;
     const QString avant = modele_.c(nom).texte;
     const QString apres = ModifierDateTouche(avant, touche);
     if (apres != avant) modele_.definirTexte(nom, apres);
@@ -305,18 +305,18 @@ void ControleurFormsoin::EnregistrerBanqueSaisie() {
 }
 
 void ControleurFormsoin::Frame10_ClicDroitMaj() {
-  modele_.activer(N("datefds"), !modele_.c(N("datefds")).actif);
+  modele_.activer(N(formsoin::kDateFeuille), !modele_.c(N(formsoin::kDateFeuille)).actif);
 }
 
 bool ControleurFormsoin::ControlerDateFeuille() {
-  const QString t = modele_.c(N("datefds")).texte;
+  const QString t = modele_.c(N(formsoin::kDateFeuille)).texte;
   if (LireDateSaisie(t).isValid()) return true;
   ctx_.dialogues.message(Titre,
                          QStringLiteral("La date de la facture « %1 » n'est pas une date valide : corrigez-la avant "
                                         "d'enregistrer (jj/mm/aaaa).")
                              .arg(t),
                          Dialogues::Icone::Exclamation);
-  modele_.donnerFocus(N("datefds"));
+  modele_.donnerFocus(N(formsoin::kDateFeuille));
   return false;
 }
 
@@ -325,8 +325,8 @@ bool ControleurFormsoin::ControlerDateFeuille() {
 void ControleurFormsoin::AfficherRegimeDestinataire() {
   if (!ctx_.bases) return;
   const QString texte =
-      data::InfoRegimeDestinataire(*ctx_.bases, modele_.c(N("regime")).texte, modele_.c(N("caisse")).texte,
-                                   modele_.c(N("centre")).texte, true);
+      data::InfoRegimeDestinataire(*ctx_.bases, modele_.c(N(formsoin::kRegime)).texte, modele_.c(N(formsoin::kCaisse)).texte,
+                                   modele_.c(N(formsoin::kCentre)).texte, true);
   if (!texte.trimmed().isEmpty()) ctx_.dialogues.message(Titre, texte);
 }
 

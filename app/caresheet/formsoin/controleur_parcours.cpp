@@ -22,16 +22,16 @@ const QString Armees = QStringLiteral("Orienté par médecin des armées - M");
 
 void ControleurFormsoin::brancherParcours() {
   ModeleFormsoin& m = modele_;
-  for (const char* nom : {"Checkjemt", "Checkdeclmt", "Checkpasmt"})
+  for (const char* nom : {formsoin::kJeSuisMedecinTraitant, formsoin::kAutreMedecinTraitant, formsoin::kAucunMedecinTraitant})
     m.brancher(N(nom), Evenement::Click, [this](const QString& n) { caseMedecinTraitant_Click(n); });
-  for (const char* nom : {"nomoriente", "prenomoriente"})
+  for (const char* nom : {formsoin::kNomOriente, formsoin::kPrenomOriente})
     m.brancher(N(nom), Evenement::Change, [this](const QString&) {
-      const bool vides = modele_.c(N("nomoriente")).texte.isEmpty() && modele_.c(N("prenomoriente")).texte.isEmpty();
-      const bool remplis = !modele_.c(N("nomoriente")).texte.isEmpty() && !modele_.c(N("prenomoriente")).texte.isEmpty();
-      if (vides && modele_.estCoche(N("Checkdeclmt"))) cocher("Checkdeclmt", false);
-      else if (remplis && !modele_.estCoche(N("Checkdeclmt"))) cocher("Checkdeclmt", true);
+      const bool vides = modele_.c(N(formsoin::kNomOriente)).texte.isEmpty() && modele_.c(N(formsoin::kPrenomOriente)).texte.isEmpty();
+      const bool remplis = !modele_.c(N(formsoin::kNomOriente)).texte.isEmpty() && !modele_.c(N(formsoin::kPrenomOriente)).texte.isEmpty();
+      if (vides && modele_.estCoche(N(formsoin::kAutreMedecinTraitant))) cocher(formsoin::kAutreMedecinTraitant, false);
+      else if (remplis && !modele_.estCoche(N(formsoin::kAutreMedecinTraitant))) cocher(formsoin::kAutreMedecinTraitant, true);
     });
-  m.brancher(N("listmt"), Evenement::Click, [this](const QString&) {
+  m.brancher(N(formsoin::kSituationParcours), Evenement::Click, [this](const QString&) {
     if (ctx_.cartes.benec == 0 || crochets_->selectionSituationEnCours()) return;
     crochets_->ControlerParcours();
     recalculerTout();
@@ -43,7 +43,7 @@ void ControleurFormsoin::caseMedecinTraitant_Click(const QString& nom) {
   ModeleFormsoin& m = modele_;
   const bool coche = m.estCoche(nom);
   auto decocherAutres = [&] {
-    for (const char* autre : {"Checkjemt", "Checkdeclmt", "Checkpasmt"}) {
+    for (const char* autre : {formsoin::kJeSuisMedecinTraitant, formsoin::kAutreMedecinTraitant, formsoin::kAucunMedecinTraitant}) {
       if (nom == QLatin1String(autre) || !m.estCoche(N(autre))) continue;
       majcasesmt_ = true;
       m.definirValeur(N(autre), 0);
@@ -51,36 +51,36 @@ void ControleurFormsoin::caseMedecinTraitant_Click(const QString& nom) {
     }
   };
   auto activerNoms = [&](bool actif) {
-    m.activer(N("nomoriente"), actif);
-    m.activer(N("prenomoriente"), actif);
+    m.activer(N(formsoin::kNomOriente), actif);
+    m.activer(N(formsoin::kPrenomOriente), actif);
   };
-  if (nom == QLatin1String("Checkjemt")) {
+  if (nom == QLatin1String(formsoin::kJeSuisMedecinTraitant)) {
     if (coche) decocherAutres();
     activerNoms(!coche);
-  } else if (nom == QLatin1String("Checkdeclmt")) {
+  } else if (nom == QLatin1String(formsoin::kAutreMedecinTraitant)) {
     if (coche) {
       decocherAutres();
       activerNoms(true);
     } else {
-      activerNoms(m.c(N("listmt")).texte == Armees);
+      activerNoms(m.c(N(formsoin::kSituationParcours)).texte == Armees);
     }
   } else {
     if (coche) {
       decocherAutres();
-      m.definirTexte(N("nomoriente"), QString());
-      m.definirTexte(N("prenomoriente"), QString());
+      m.definirTexte(N(formsoin::kNomOriente), QString());
+      m.definirTexte(N(formsoin::kPrenomOriente), QString());
     }
     activerNoms(!coche);
   }
   queueParcours();
   // "je suis le méd. traitant" offers no reset of forced complementary amounts.
-  if (nom == QLatin1String("Checkjemt")) recalculer();
+  if (nom == QLatin1String(formsoin::kJeSuisMedecinTraitant)) recalculer();
   else recalculerTout();
   majcasesmt_ = false;
 }
 
 void ControleurFormsoin::chargelisteoriente(const QString& entree) {
-  const QString liste = N("nomoriente");
+  const QString liste = N(formsoin::kNomOriente);
   modele_.viderListe(liste);
   if (ctx_.bases) {
     // The typed start as a search pattern, bound: a quote or any other sign
@@ -95,14 +95,14 @@ void ControleurFormsoin::chargelisteoriente(const QString& entree) {
 }
 
 void ControleurFormsoin::choixnomoriente() {
-  const EtatControle& c = modele_.c(N("nomoriente"));
+  const EtatControle& c = modele_.c(N(formsoin::kNomOriente));
   if (c.index < 0 || !ctx_.bases) return;
   QSqlQuery q = ctx_.bases->executer(N("select nom, prenom from confrere where identconfrere = ?"),
                                      {c.donnees.value(c.index)});
   if (!q.next()) return;
-  modele_.definirTexte(N("nomoriente"), q.value(0).toString());
-  modele_.definirTexte(N("prenomoriente"), q.value(1).toString());
-  if (!modele_.estCoche(N("Checkdeclmt"))) cocher("Checkdeclmt", true);
+  modele_.definirTexte(N(formsoin::kNomOriente), q.value(0).toString());
+  modele_.definirTexte(N(formsoin::kPrenomOriente), q.value(1).toString());
+  if (!modele_.estCoche(N(formsoin::kAutreMedecinTraitant))) cocher(formsoin::kAutreMedecinTraitant, true);
 }
 
 bool ControleurFormsoin::nomoriente_KeyDown(int touche) {
@@ -111,8 +111,8 @@ bool ControleurFormsoin::nomoriente_KeyDown(int touche) {
     return false;
   }
   if (touche != touches::Suppr) return true;
-  const QString nom = modele_.c(N("nomoriente")).texte;
-  const QString prenom = modele_.c(N("prenomoriente")).texte;
+  const QString nom = modele_.c(N(formsoin::kNomOriente)).texte;
+  const QString prenom = modele_.c(N(formsoin::kPrenomOriente)).texte;
   if (nom.isEmpty()) return true;
   const QString titre = N("Velorand");
   // The names as patterns, a full-length box read as a prefix; bound values.
@@ -150,15 +150,15 @@ bool ControleurFormsoin::nomoriente_KeyDown(int touche) {
         b.executer(N("delete from confrere where identconfrere = ?"), {ident});
       },
       {N("patient")});
-  modele_.definirTexte(N("nomoriente"), QString());
-  modele_.definirTexte(N("prenomoriente"), QString());
-  modele_.viderListe(N("nomoriente"));
+  modele_.definirTexte(N(formsoin::kNomOriente), QString());
+  modele_.definirTexte(N(formsoin::kPrenomOriente), QString());
+  modele_.viderListe(N(formsoin::kNomOriente));
   return true;
 }
 
 void ControleurFormsoin::prenomoriente_DoubleClick() {
-  if (modele_.estCoche(N("Checkjemt"))) crochets_->ProposerMedecinTraitant();
-  else if (modele_.estCoche(N("Checkdeclmt"))) crochets_->MajMedecinTraitant();
+  if (modele_.estCoche(N(formsoin::kJeSuisMedecinTraitant))) crochets_->ProposerMedecinTraitant();
+  else if (modele_.estCoche(N(formsoin::kAutreMedecinTraitant))) crochets_->MajMedecinTraitant();
 }
 
 }  // namespace velorand

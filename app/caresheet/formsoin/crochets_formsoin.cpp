@@ -39,20 +39,20 @@ void CrochetsFormsoinSansAnalyseur::ViderGroupesFSE() {
 
 void CrochetsFormsoinSansAnalyseur::CalculerTotauxFeuille() {
   EntreesTotaux e;
-  e.tpamo = modele_.c(QStringLiteral("tpamo")).valeur == 1;
-  e.tpcomp = modele_.c(QStringLiteral("tpcomp")).valeur == 1;
+  e.tpamo = modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1;
+  e.tpcomp = modele_.c(N(formsoin::kTiersPayantAMC)).valeur == 1;
   velorand::CalculerTotauxFeuille(ctx_, e);
 }
 
 bool CrochetsFormsoinSansAnalyseur::AnalyserSaisiePresta(int rangee, int) {
   const EtatFormsoin& e = ctx_.feuille.formsoin;
-  const QString nom = Indice("cp", rangee);
+  const QString nom = Indice(formsoin::kCodesActes, rangee);
   if (!e.affectationsuspendue && modele_.existe(nom)) modele_.definirFond(nom, e.param.couleurpp);
   return false;
 }
 
 void CrochetsFormsoinSansAnalyseur::AfficherSaisiePresta(int rangee, int ligne, bool garderFond) {
-  const QString nom = Indice("cp", rangee);
+  const QString nom = Indice(formsoin::kCodesActes, rangee);
   if (!garderFond) modele_.definirFond(nom, ctx_.feuille.formsoin.param.couleurzs);
   modele_.definirTexte(nom, ctx_.feuille.saisiefse.at(ligne).prestasaisie);
 }
@@ -76,7 +76,7 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
     return modele_.existe(n) ? modele_.c(n).valeur : 0;
   }
   void decocherTpcomp() override {
-    if (modele_.existe(QStringLiteral("tpcomp"))) modele_.definirValeur(QStringLiteral("tpcomp"), 0);
+    if (modele_.existe(N(formsoin::kTiersPayantAMC))) modele_.definirValeur(N(formsoin::kTiersPayantAMC), 0);
   }
   QString droitsComplementairesOuverts() override {
     return crochets_.droitsComplementairesOuverts ? crochets_.droitsComplementairesOuverts() : QStringLiteral("N");
@@ -158,7 +158,7 @@ void CrochetsFormsoinSansAnalyseur::MajMedecinTraitant() {
   const auto texte = [this](const char* nom) {
     return modele_.existe(QString::fromLatin1(nom)) ? modele_.c(QString::fromLatin1(nom)).texte : QString();
   };
-  parcours::MajMedecinTraitant(ctx_, texte("nomoriente"), texte("prenomoriente"));
+  parcours::MajMedecinTraitant(ctx_, texte(formsoin::kNomOriente), texte(formsoin::kPrenomOriente));
 }
 
 void CrochetsFormsoinSansAnalyseur::RazSMG() { parcours::RazSMG(ctx_); }
@@ -175,7 +175,7 @@ CrochetsFormsoinFeuille::~CrochetsFormsoinFeuille() = default;
 void CrochetsFormsoinFeuille::AfficherAdresseAssure() {
   ModeleFormsoin& m = modele_;
   auto ecrire = [&m](int i, const QString& texte) {
-    if (m.existe(Indice("r", i))) m.definirTexte(Indice("r", i), texte);
+    if (m.existe(Indice(formsoin::kTextesRecto, i))) m.definirTexte(Indice(formsoin::kTextesRecto, i), texte);
   };
   for (int i = 4; i <= 7; ++i) ecrire(i, QString());
   if (ctx_.cartes.benec <= 0 || !ctx_.bases || ctx_.idpatientcourant <= 0) return;
@@ -189,7 +189,7 @@ void CrochetsFormsoinFeuille::AfficherAdresseAssure() {
   bool nombre = false;
   int situation = q.value(3).toString().trimmed().toInt(&nombre);
   if (!nombre) situation = 0;
-  if (m.existe(Indice("s", situation))) m.definirValeur(Indice("s", situation), 1);
+  if (m.existe(Indice(formsoin::kCasesRecto, situation))) m.definirValeur(Indice(formsoin::kCasesRecto, situation), 1);
   if (situation == 2) ecrire(7, q.value(4).toString());
 }
 
@@ -197,7 +197,7 @@ EnvironnementSaisie CrochetsFormsoinFeuille::environnement() const {
   EnvironnementSaisie env;
   env.saisiefse = ctx_.feuille.saisiefse.data();
   env.nblignes = static_cast<int>(ctx_.feuille.saisiefse.size());
-  env.datefds = modele_.existe(QStringLiteral("datefds")) ? modele_.c(QStringLiteral("datefds")).texte : QString();
+  env.datefds = modele_.existe(N(formsoin::kDateFeuille)) ? modele_.c(N(formsoin::kDateFeuille)).texte : QString();
   env.gestionCCAM = ctx_.cartes.praticien.gestionCCAM;
   env.SpecialiteCodesNumeriques = ctx_.feuille.SpecialiteCodesNumeriques;
   env.ccam = ccam_.get();
@@ -212,12 +212,12 @@ void CrochetsFormsoinFeuille::analyser(const std::function<void(AnalyseurSaisie&
 }
 
 void CrochetsFormsoinFeuille::redessiner(int rangee, int ligne) {
-  const QString nom = Indice("cp", rangee);
+  const QString nom = Indice(formsoin::kCodesActes, rangee);
   if (modele_.existe(nom)) modele_.definirTexte(nom, ctx_.feuille.saisiefse.at(ligne).prestasaisie);
 }
 
 void CrochetsFormsoinFeuille::AfficherSaisiePresta(int rangee, int ligne, bool garderFond) {
-  const QString nom = Indice("cp", rangee);
+  const QString nom = Indice(formsoin::kCodesActes, rangee);
   analyser([&](AnalyseurSaisie& a) { a.AfficherSaisiePresta(ctx_.feuille.saisiefse.at(ligne).prestasaisie, ligne); });
   if (!garderFond && modele_.existe(nom)) modele_.definirFond(nom, ctx_.feuille.formsoin.param.couleurzs);
   redessiner(rangee, ligne);
@@ -231,7 +231,7 @@ bool CrochetsFormsoinFeuille::AnalyserSaisiePresta(int rangee, int ligne) {
   });
   ligneanalysee_ = ligne;
   // While the binding is suspended the box is not redrawn (AnalyseSansAffichage).
-  const QString nom = Indice("cp", rangee);
+  const QString nom = Indice(formsoin::kCodesActes, rangee);
   if (!ctx_.feuille.formsoin.affectationsuspendue && modele_.existe(nom)) {
     modele_.definirFond(nom, ctx_.feuille.formsoin.param.couleurpp);
     redessiner(rangee, ligne);
@@ -256,10 +256,10 @@ void CrochetsFormsoinFeuille::AffecterLignePrestations(int ligne) {
   };
   auto coche = [&](const char* nom) { return modele_.estCoche(QString::fromLatin1(nom)); };
   EntreesAffectation entrees;
-  entrees.datefds = texte("datefds");
-  entrees.ame = coche("CASAME");
-  entrees.concerneALD = coche("Check2");
-  entrees.dateprescription = texte("saiprescripteur(0)");
+  entrees.datefds = texte(formsoin::kDateFeuille);
+  entrees.ame = coche(formsoin::kAideMedicaleEtat);
+  entrees.concerneALD = coche(formsoin::kEnRapportALD);
+  entrees.dateprescription = texte(formsoin::kDatePrescription);
   entrees.valeurActeSaisi = [this](const QString& code) {
     return ValeurActeSaisi(ctx_.feuille.saisieactes, code).versDouble();
   };
@@ -295,23 +295,23 @@ void CrochetsFormsoinFeuille::SaisiePrestaToucheSpeciale(int rangee, int ligne, 
 CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
   CasesFormulaire cases;
   auto coche = [&](const QString& nom) { return modele.estCoche(nom); };
-  cases.degradee = coche(Indice("mdfse", 2));
-  cases.nouveauNe = coche(QStringLiteral("Check4"));
-  cases.prevention = coche(QStringLiteral("checkPrevention"));
-  cases.actserie = coche(QStringLiteral("actserie"));
-  cases.caseAME = coche(QStringLiteral("CASAME"));
-  cases.alsacemoselle = coche(QStringLiteral("alsacemosnew"));
-  cases.medecinsncf100 = coche(QStringLiteral("Check3"));
-  cases.prescriptionsncf = coche(QStringLiteral("Check5"));
-  cases.tla = coche(Indice("mdfse", 4));
-  if (modele.existe(QStringLiteral("speciaprescrip"))) {
-    const EtatControle& s = modele.c(QStringLiteral("speciaprescrip"));
+  cases.degradee = coche(N(formsoin::kModeDegrade));
+  cases.nouveauNe = coche(N(formsoin::kActeNouveauNe));
+  cases.prevention = coche(N(formsoin::kPrevention));
+  cases.actserie = coche(N(formsoin::kActesEnSerie));
+  cases.caseAME = coche(N(formsoin::kAideMedicaleEtat));
+  cases.alsacemoselle = coche(N(formsoin::kAlsaceMoselle));
+  cases.medecinsncf100 = coche(N(formsoin::kCentPourCentMedecinSNCF));
+  cases.prescriptionsncf = coche(N(formsoin::kPrescriptionMedecinSNCF));
+  cases.tla = coche(N(formsoin::kModeTLA));
+  if (modele.existe(N(formsoin::kSpecialitePrescripteur))) {
+    const EtatControle& s = modele.c(N(formsoin::kSpecialitePrescripteur));
     cases.indexspeciaprescrip = s.index;
     if (s.index >= 0 && s.index < s.donnees.size())
       cases.speciaprescrip = static_cast<int>(NZEntier(s.donnees.value(s.index)));
   }
-  if (modele.existe(QStringLiteral("listmt")) && modele.c(QStringLiteral("listmt")).index >= 0)
-    cases.situationparcours = modele.c(QStringLiteral("listmt")).texte;
+  if (modele.existe(N(formsoin::kSituationParcours)) && modele.c(N(formsoin::kSituationParcours)).index >= 0)
+    cases.situationparcours = modele.c(N(formsoin::kSituationParcours)).texte;
   return cases;
 }
 
@@ -323,7 +323,7 @@ auto CrochetsFormsoinFeuille::entrees() const {
   return std::tuple<CasesFormulaire, int, int, const int&, const std::array<QDate, 2>&, const bool&, const bool&,
                     const bool&, const QString&, const QString&, const QString&, const QString&, const QString&,
                     const qint32&, const CarteVitale&, const facture&, const std::array<lignesaisie, DerniereLigne + 1>&>{
-      CasesDuFormulaire(modele_), modele_.c(QStringLiteral("tpamo")).valeur, modele_.c(QStringLiteral("tpcomp")).valeur,
+      CasesDuFormulaire(modele_), modele_.c(N(formsoin::kTiersPayantAMO)).valeur, modele_.c(N(formsoin::kTiersPayantAMC)).valeur,
       c.benec, c.datesdernierelecture, c.vitalelue, c.relecturedroits, c.forcagecouverture,
       ctx_.complementaires.contratcourant.numero,
       c.codecouverturesaisi, c.forcageald, c.forcagesituation, c.regimealsacemoselle,
@@ -390,8 +390,8 @@ QString PartsFeuille(const AffichageTotaux& a) {
 
 void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
   EntreesTotaux e;
-  e.tpamo = modele_.c(QStringLiteral("tpamo")).valeur == 1;
-  e.tpcomp = modele_.c(QStringLiteral("tpcomp")).valeur == 1;
+  e.tpamo = modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1;
+  e.tpcomp = modele_.c(N(formsoin::kTiersPayantAMC)).valeur == 1;
   e.utilisationSTS = ctx_.cartes.praticien.utilisationSTS;
   const AffichageTotaux a = velorand::CalculerTotauxFeuille(ctx_, e);
   auto montrer = [&](const char* nom, const Montant& m, bool legende) {
@@ -401,17 +401,17 @@ void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
     if (legende) modele_.definirLegende(n, MontantLocal(m));
     else modele_.definirTexte(n, MontantLocal(m));
   };
-  montrer("c(5)", a.totalfeuille, false);
-  montrer("mtpaye", a.mtpaye, true);
-  montrer("tierspay", a.tierspay, true);
-  montrer("Montantregle", a.montantregle, false);
+  montrer(formsoin::kTotalFeuille, a.totalfeuille, false);
+  montrer(formsoin::kSoldeAPayer, a.mtpaye, true);
+  montrer(formsoin::kTotalTiersPayant, a.tierspay, true);
+  montrer(formsoin::kMontantRegle, a.montantregle, false);
   // Below the amount to pay: the compulsory insurer's, the complementary's and the patient's shares.
-  if (modele_.existe(QStringLiteral("Label25")))
-    modele_.definirLegende(QStringLiteral("Label25"), a.totalfeuille.centimes() == 0 ? QString() : PartsFeuille(a));
+  if (modele_.existe(N(formsoin::kPartsFeuille)))
+    modele_.definirLegende(N(formsoin::kPartsFeuille), a.totalfeuille.centimes() == 0 ? QString() : PartsFeuille(a));
 }
 
 void CrochetsFormsoinFeuille::AfficherMontantsRembourses() {
-  const QString nom = QStringLiteral("Montantregle");
+  const QString nom = N(formsoin::kMontantRegle);
   if (!modele_.existe(nom)) return;
   QString tape = modele_.c(nom).texte;
   // An amount typed in the other currency is compared in the tariffs' one.
@@ -420,18 +420,18 @@ void CrochetsFormsoinFeuille::AfficherMontantsRembourses() {
   if (devise != deviseTarifs)
     if (const auto m = LireMontantLocal(tape)) tape = MontantLocal(ConvertirDevise(*m, devise, deviseTarifs));
   const EtatReglement e =
-      velorand::AfficherMontantsRembourses(ctx_, tape, modele_.c(QStringLiteral("tpamo")).valeur == 1,
-                                           modele_.c(QStringLiteral("tpcomp")).valeur == 1, SeparateurDecimalUtilisateur());
+      velorand::AfficherMontantsRembourses(ctx_, tape, modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1,
+                                           modele_.c(N(formsoin::kTiersPayantAMC)).valeur == 1, SeparateurDecimalUtilisateur());
   modele_.definirRouge(nom, e.montantInvalide);
-  if (e.enregreg) modele_.activer(QStringLiteral("enregreg"), *e.enregreg);
-  if (e.regpar) modele_.activer(QStringLiteral("regpar"), *e.regpar);
+  if (e.enregreg) modele_.activer(N(formsoin::kBoutonEnregistrer), *e.enregreg);
+  if (e.regpar) modele_.activer(N(formsoin::kReglementPartiel), *e.regpar);
 }
 
 void CrochetsFormsoinFeuille::ChargeListesSpecialites() {
   if (!ctx_.bases) return;
   const data::ListesSpecialites l = data::ChargeListesSpecialites(*ctx_.bases);
-  const QString specialites = QStringLiteral("speciaprescrip");
-  const QString prescripteurs = QStringLiteral("combosaiprescripteur(1)");
+  const QString specialites = N(formsoin::kSpecialitePrescripteur);
+  const QString prescripteurs = N(formsoin::kListePrescripteurs);
   modele_.viderListe(specialites);
   for (const data::ElementListe& e : l.specialites) modele_.ajouterElement(specialites, e.libelle, e.donnee);
   const bool nouveau = ctx_.feuille.formsoin.nouveauprescripteur;

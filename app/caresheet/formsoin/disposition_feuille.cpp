@@ -62,17 +62,17 @@ void PlacerGrilleActes(Disposition& d, const ParamFeuille& p) {
   const Placement& panneau = d[QStringLiteral("SSPanel1(5)")];
   const double W5 = panneau.largeur(), H5 = panneau.hauteur();
   const int n = p.nblignesfeuille;
-  const int hL = d[Indice("datact", 0)].hauteur();
-  const int hautTitre = d[QStringLiteral("Labpres(5)")].hauteur();
+  const int hL = d[Indice(formsoin::kDatesActes, 0)].hauteur();
+  const int hautTitre = d[N(formsoin::kTitreActes)].hauteur();
   for (int u = 0; u < 5; ++u) {
     const ElementFeuille& e = p.elements[51 + u];
-    Placement& entete = d[Indice("Labpres", u)];
+    Placement& entete = d[Indice(formsoin::kEntetesActes, u)];
     if (!e.montre()) {
       montrer(entete, false);
       for (int i = 0; i < n; ++i) {
         if (u == 0) {
-          montrer(d[Indice("bta", i)], false);
-          montrer(d[Indice("datact", i)], false);
+          montrer(d[Indice(formsoin::kNumerosLignes, i)], false);
+          montrer(d[Indice(formsoin::kDatesActes, i)], false);
         } else {
           montrer(d[Indice(TableauxLigne()[u].toLatin1().constData(), i)], false);
         }
@@ -88,20 +88,20 @@ void PlacerGrilleActes(Disposition& d, const ParamFeuille& p) {
     auto y = [&](int i) { return ent(double(hL + 5) * i + e0.haut() + e0.hauteur()); };
     for (int i = 0; i < n; ++i) {
       if (u == 0) {
-        Placement& b = d[Indice("bta", i)];
+        Placement& b = d[Indice(formsoin::kNumerosLignes, i)];
         b.r.setWidth(330);
         b.legende = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
         montrer(b, true);
         b.r.moveLeft(e0.gauche());
         b.r.moveTop(y(i));
-        Placement& dt = d[Indice("datact", i)];
+        Placement& dt = d[Indice(formsoin::kDatesActes, i)];
         montrer(dt, true);
         dt.r.moveTop(y(i));
         dt.r.moveLeft(ent(W5 * e.gau / 1000.0 + b.largeur() - 30));
-        dt.r.setWidth(e0.largeur() - d[Indice("bta", 0)].largeur() + 40);
+        dt.r.setWidth(e0.largeur() - d[Indice(formsoin::kNumerosLignes, 0)].largeur() + 40);
         dt.fond = p.couleurpp;
       } else if (u == 1) {
-        Placement& c = d[Indice("cp", i)];
+        Placement& c = d[Indice(formsoin::kCodesActes, i)];
         montrer(c, true);
         c.r.moveLeft(entete.gauche());
         c.r.setWidth(entete.largeur());
@@ -117,8 +117,8 @@ void PlacerGrilleActes(Disposition& d, const ParamFeuille& p) {
       }
     }
     if (u == 0) {
-      Placement& remplissage = d[QStringLiteral("Label26")];
-      const int basDernier = d[Indice("bta", n - 1)].bas();
+      Placement& remplissage = d[N(formsoin::kRemplissageActes)];
+      const int basDernier = d[Indice(formsoin::kNumerosLignes, n - 1)].bas();
       if (H5 > basDernier + 20) {
         montrer(remplissage, true);
         remplissage.r.moveTop(basDernier + 20);
@@ -132,17 +132,17 @@ void PlacerGrilleActes(Disposition& d, const ParamFeuille& p) {
 }
 
 void PlacerBlocPrescription(Disposition& d, const ParamFeuille& p) {
-  Placement& presc = d[QStringLiteral("Panelpresc")];
-  Placement& presc2 = d[QStringLiteral("Panelpresc2")];
-  Placement& combo = d[QStringLiteral("combosaiprescripteur(1)")];
-  Placement& check6 = d[QStringLiteral("Check6")];
-  const Placement& t10 = d[QStringLiteral("t1(0)")];
+  Placement& presc = d[N(formsoin::kPanneauPrescription)];
+  Placement& presc2 = d[N(formsoin::kPanneauPrescription2)];
+  Placement& combo = d[N(formsoin::kListePrescripteurs)];
+  Placement& check6 = d[N(formsoin::kPrescripteurSalarieBenevole)];
+  const Placement& t10 = d[N(formsoin::kImageEntete)];
   // 1, 2, 3.
   montrer(presc2, p.elements[11].montre());
   presc.r.setHeight(t10.hauteur());
   presc.r.moveTop(t10.haut());
-  for (const char* nom : {"Panelpresc", "Panelpresc2", "saiprescripteur(0)", "saiprescripteur(1)", "saiprescripteur(2)",
-                          "combosaiprescripteur(1)", "Check6"})
+  for (const char* nom : {formsoin::kPanneauPrescription, formsoin::kPanneauPrescription2, formsoin::kDatePrescription, formsoin::kNomPrescripteur, formsoin::kIdentifiantPrescripteur,
+                          formsoin::kListePrescripteurs, formsoin::kPrescripteurSalarieBenevole})
     d[QString::fromLatin1(nom)].fond = p.couleurpp;
   presc.r.moveLeft(0);
   presc.r.setWidth(d[QStringLiteral("SSPanel1(1)")].largeur());
@@ -150,9 +150,9 @@ void PlacerBlocPrescription(Disposition& d, const ParamFeuille& p) {
   presc2.r.setWidth(presc.largeur());
   // 4.
   if (presc.largeur() > 2000) {
-    Placement& s0 = d[QStringLiteral("saiprescripteur(0)")];
-    Placement& s1 = d[QStringLiteral("saiprescripteur(1)")];
-    Placement& s2 = d[QStringLiteral("saiprescripteur(2)")];
+    Placement& s0 = d[N(formsoin::kDatePrescription)];
+    Placement& s1 = d[N(formsoin::kNomPrescripteur)];
+    Placement& s2 = d[N(formsoin::kIdentifiantPrescripteur)];
     combo.r.setWidth(presc.largeur() - 420 - combo.gauche());
     s0.r.setWidth(combo.droite() - s0.gauche());
     s1.r.setWidth(presc.largeur() - 420 - s1.gauche());
@@ -163,8 +163,8 @@ void PlacerBlocPrescription(Disposition& d, const ParamFeuille& p) {
   // 5.
   for (int k = 0; k < 3; ++k) {
     const ElementFeuille& e = p.elements[12 + k];
-    Placement& l = d[Indice("Labprescripteur", k)];
-    Placement& s = d[Indice("saiprescripteur", k)];
+    Placement& l = d[Indice(formsoin::kLegendesPrescripteur, k)];
+    Placement& s = d[Indice(formsoin::kSaisiesPrescripteur, k)];
     montrer(l, e.montre());
     montrer(s, e.montre());
     if (e.montre()) l.legende = e.tit;
@@ -172,11 +172,11 @@ void PlacerBlocPrescription(Disposition& d, const ParamFeuille& p) {
   montrer(combo, p.elements[13].montre());
   montrer(check6, p.elements[14].montre());
   // 6, 7, 8.
-  Placement& titre = d[QStringLiteral("Labprescripteur(3)")];
-  titre.r.setHeight(d[QStringLiteral("picnomps(4)")].hauteur());
-  Placement& t1 = d[QStringLiteral("t1(0)")];
+  Placement& titre = d[N(formsoin::kTitrePrescription)];
+  titre.r.setHeight(d[N(formsoin::kTitreEntete)].hauteur());
+  Placement& t1 = d[N(formsoin::kImageEntete)];
   t1.r.setWidth(d[QStringLiteral("SSPanel1(1)")].largeur());
-  t1.r.setHeight(d[QStringLiteral("SSPanel1(1)")].hauteur() - d[QStringLiteral("picnomps(4)")].hauteur());
+  t1.r.setHeight(d[QStringLiteral("SSPanel1(1)")].hauteur() - d[N(formsoin::kTitreEntete)].hauteur());
   presc.r.setWidth(d[QStringLiteral("SSPanel1(0)")].largeur());
   presc.r.setHeight(d[QStringLiteral("SSPanel1(0)")].hauteur() - titre.hauteur());
   presc.r.moveTop(titre.hauteur());
@@ -186,9 +186,9 @@ void PlacerBlocPrescription(Disposition& d, const ParamFeuille& p) {
 void PlacerNomsBeneficiaire(Disposition& d, const ParamFeuille& p) {
   const Placement& panneau = d[QStringLiteral("SSPanel1(4)")];
   const double W4 = panneau.largeur();
-  Placement& lab = d[QStringLiteral("labnomprenom")];
-  Placement& t2 = d[QStringLiteral("t(2)")];
-  Placement& t3 = d[QStringLiteral("t(3)")];
+  Placement& lab = d[N(formsoin::kLegendeNomPrenom)];
+  Placement& t2 = d[N(formsoin::kNomBeneficiaire)];
+  Placement& t3 = d[N(formsoin::kPrenomBeneficiaire)];
   lab.r.moveLeft(0);
   lab.r.setWidth(ent(W4));
   lab.r.setHeight(panneau.hauteur() - lab.haut());
@@ -212,23 +212,23 @@ void PlacerNomsBeneficiaire(Disposition& d, const ParamFeuille& p) {
 }
 
 void PlacerParcours(Disposition& d, const ParamFeuille& p) {
-  Placement& panneau = d[QStringLiteral("Panelparcours")];
-  Placement& titre = d[QStringLiteral("titreparcours")];
-  Placement& jemt = d[QStringLiteral("Checkjemt")];
-  Placement& declmt = d[QStringLiteral("Checkdeclmt")];
-  Placement& pasmt = d[QStringLiteral("Checkpasmt")];
+  Placement& panneau = d[N(formsoin::kPanneauParcours)];
+  Placement& titre = d[N(formsoin::kTitreParcours)];
+  Placement& jemt = d[N(formsoin::kJeSuisMedecinTraitant)];
+  Placement& declmt = d[N(formsoin::kAutreMedecinTraitant)];
+  Placement& pasmt = d[N(formsoin::kAucunMedecinTraitant)];
   // The three boxes wider than the panel: the last two on a row of their own.
   const bool deuxRangs = 15 + jemt.largeur() + 50 + declmt.largeur() + 50 + pasmt.largeur() > panneau.largeur();
   const int rangSupplementaire = deuxRangs ? jemt.hauteur() + 15 : 0;
   const double g =
       panneau.hauteur() > 1145 + rangSupplementaire ? (panneau.hauteur() - 1145 - rangSupplementaire) / 4.0 : 0;
   const double h = panneau.largeur() > 3484 ? (panneau.largeur() - 3484) / 4.0 : 0;
-  Placement& labnom = d[QStringLiteral("Labnommed")];
-  Placement& nom = d[QStringLiteral("nomoriente")];
-  Placement& prenom = d[QStringLiteral("prenomoriente")];
-  Placement& bis = d[QStringLiteral("nomorientebis")];
-  Placement& labparc = d[QStringLiteral("labparsoin")];
-  Placement& liste = d[QStringLiteral("listmt")];
+  Placement& labnom = d[N(formsoin::kLegendeNomMedecin)];
+  Placement& nom = d[N(formsoin::kNomOriente)];
+  Placement& prenom = d[N(formsoin::kPrenomOriente)];
+  Placement& bis = d[N(formsoin::kNomOrienteBis)];
+  Placement& labparc = d[N(formsoin::kLegendeParcours)];
+  Placement& liste = d[N(formsoin::kSituationParcours)];
   // Rows.
   for (Placement* c : {&jemt, &declmt, &pasmt}) c->r.moveTop(ent(titre.hauteur() + 15 + g));
   if (deuxRangs)
@@ -261,8 +261,8 @@ void PlacerPaiement(Disposition& d, const ParamFeuille& p) {
   const Placement& panneau = d[QStringLiteral("Panelpai(0)")];
   const double W6 = panneau.largeur(), H6 = panneau.hauteur();
   if (p.elements[6].montre()) {
-    for (const char* nom : {"Label10", "Label18", "Label25", "Label26"}) d[QString::fromLatin1(nom)].fond = p.couleurpl;
-    for (const char* nom : {"c(5)", "mtpaye", "tierspay", "c(19)", "c(7)", "de(0)"})
+    for (const char* nom : {formsoin::kPanneauSolde, formsoin::kPanneauTiersPayant, formsoin::kPartsFeuille, formsoin::kRemplissageActes}) d[QString::fromLatin1(nom)].fond = p.couleurpl;
+    for (const char* nom : {formsoin::kTotalFeuille, formsoin::kSoldeAPayer, formsoin::kTotalTiersPayant, "c(19)", "c(7)", formsoin::kDepassement})
       d[QString::fromLatin1(nom)].fond = p.couleurpp;
   }
   const Placement& entete = d[QStringLiteral("Labpres(1)")];
@@ -272,18 +272,18 @@ void PlacerPaiement(Disposition& d, const ParamFeuille& p) {
   total.r.moveTop(entete.haut());
   total.r.setHeight(entete.hauteur());
   int bas = total.bas();
-  for (const char* nom : {"c(5)", "Label18", "tierspay", "Label10", "mtpaye", "Label25"}) {
+  for (const char* nom : {formsoin::kTotalFeuille, formsoin::kPanneauTiersPayant, formsoin::kTotalTiersPayant, formsoin::kPanneauSolde, formsoin::kSoldeAPayer, formsoin::kPartsFeuille}) {
     Placement& c = d[QString::fromLatin1(nom)];
     c.r.moveTop(bas + 30);
     c.r.moveLeft(total.gauche());
     c.r.setWidth(total.largeur());
     bas = c.bas();
   }
-  Placement& mtpaye = d[QStringLiteral("mtpaye")];
-  const int retrait = ent(d[QStringLiteral("Label10")].largeur() / 24.0);
+  Placement& mtpaye = d[N(formsoin::kSoldeAPayer)];
+  const int retrait = ent(d[N(formsoin::kPanneauSolde)].largeur() / 24.0);
   mtpaye.r.moveLeft(mtpaye.gauche() + retrait);
   mtpaye.r.setWidth(mtpaye.largeur() - retrait);
-  Placement& l25 = d[QStringLiteral("Label25")];
+  Placement& l25 = d[N(formsoin::kPartsFeuille)];
   if (H6 - l25.haut() > 20) l25.r.setHeight(ent(H6 - l25.haut()));
   // The payment box.
   Placement& f8 = d[QStringLiteral("Frame8")];
@@ -291,49 +291,49 @@ void PlacerPaiement(Disposition& d, const ParamFeuille& p) {
   f8.r.moveLeft(total.largeur() + 30);
   f8.r.setWidth(ent(W6 - (total.largeur() + 30)));
   f8.r.setHeight(ent(H6 - entete.haut()));
-  Placement& labreg = d[QStringLiteral("Labreg(3)")];
+  Placement& labreg = d[N(formsoin::kTitreReglement)];
   labreg.r.setWidth(f8.largeur() - 120);
   const int L = labreg.largeur();
-  for (const char* nom : {"Label11", "Label13", "Label19", "Text1", "Combotiers", "Combobanque"})
+  for (const char* nom : {formsoin::kLegendePayePar, formsoin::kLegendeBanque, formsoin::kLegendePayeur, formsoin::kPayePar, formsoin::kPayeur, formsoin::kBanqueEmettrice})
     d[QString::fromLatin1(nom)].r.setWidth(L);
-  Placement& l12 = d[QStringLiteral("Label12")];
-  Placement& reglement = d[QStringLiteral("Comboreglement")];
+  Placement& l12 = d[N(formsoin::kLegendeModeReglement)];
+  Placement& reglement = d[N(formsoin::kModeReglement)];
   l12.r.setWidth(ent(L * 2 / 3.0));
   reglement.r.setWidth(ent(L * 2 / 3.0));
-  Placement& montant = d[QStringLiteral("Montantregle")];
-  Placement& euros = d[QStringLiteral("SSCommand1(0)")];
-  Placement& francs = d[QStringLiteral("SSCommand1(1)")];
-  Placement& l14 = d[QStringLiteral("Label14")];
+  Placement& montant = d[N(formsoin::kMontantRegle)];
+  Placement& euros = d[N(formsoin::kBasculerEuros)];
+  Placement& francs = d[N(formsoin::kBasculerFrancs)];
+  Placement& l14 = d[N(formsoin::kLegendeMontant)];
   montant.r.setWidth(L - (euros.largeur() + l14.largeur()));
   const double HF = f8.hauteur();
   auto dessous = [&](const char* haut, const char* nomBas) {
     d[QString::fromLatin1(nomBas)].r.moveTop(d[QString::fromLatin1(haut)].bas());
   };
-  Placement& l19 = d[QStringLiteral("Label19")];
+  Placement& l19 = d[N(formsoin::kLegendePayeur)];
   l19.r.moveTop(total.hauteur() - l19.hauteur());
-  dessous("Label19", "Text1");
-  d[QStringLiteral("Label11")].r.moveTop(ent(HF / 3.45));
-  dessous("Label11", "Combotiers");
-  for (const char* nom : {"Label12", "Label28"}) d[QString::fromLatin1(nom)].r.moveTop(ent(HF / 2.1));
-  dessous("Label12", "Comboreglement");
-  for (const char* nom : {"Label13", "Label20", "SSCheck1"}) d[QString::fromLatin1(nom)].r.moveTop(ent(HF / 1.5));
-  dessous("Label13", "Combobanque");
-  for (const char* nom : {"Label14", "CheckLb2035"}) d[QString::fromLatin1(nom)].r.moveTop(ent(HF / 1.1));
+  dessous(formsoin::kLegendePayeur, formsoin::kPayePar);
+  d[N(formsoin::kLegendePayePar)].r.moveTop(ent(HF / 3.45));
+  dessous(formsoin::kLegendePayePar, formsoin::kPayeur);
+  for (const char* nom : {formsoin::kLegendeModeReglement, formsoin::kLegendeDateEncaissement}) d[QString::fromLatin1(nom)].r.moveTop(ent(HF / 2.1));
+  dessous(formsoin::kLegendeModeReglement, formsoin::kModeReglement);
+  for (const char* nom : {formsoin::kLegendeBanque, formsoin::kLegendeHorsPlace, formsoin::kHorsPlace}) d[QString::fromLatin1(nom)].r.moveTop(ent(HF / 1.5));
+  dessous(formsoin::kLegendeBanque, formsoin::kBanqueEmettrice);
+  for (const char* nom : {formsoin::kLegendeMontant, formsoin::kComptabiliserLb2035}) d[QString::fromLatin1(nom)].r.moveTop(ent(HF / 1.1));
   for (Placement* c : {&montant, &euros, &francs}) c->r.moveTop(l14.haut() - 80);
   // Across.
-  Placement& l13 = d[QStringLiteral("Label13")];
-  Placement& hp = d[QStringLiteral("SSCheck1")];
-  Placement& l20 = d[QStringLiteral("Label20")];
+  Placement& l13 = d[N(formsoin::kLegendeBanque)];
+  Placement& hp = d[N(formsoin::kHorsPlace)];
+  Placement& l20 = d[N(formsoin::kLegendeHorsPlace)];
   hp.r.moveLeft(l13.droite() - 20 - hp.largeur());
   l20.r.moveLeft(hp.gauche() - l20.largeur());
-  const Placement& banque = d[QStringLiteral("Combobanque")];
+  const Placement& banque = d[N(formsoin::kBanqueEmettrice)];
   euros.r.moveLeft(banque.droite() - euros.largeur());
   francs.r.moveLeft(banque.droite() - francs.largeur());
-  Placement& datenc = d[QStringLiteral("datenc")];
+  Placement& datenc = d[N(formsoin::kDateEncaissement)];
   montrer(datenc, true);
   datenc.r.moveTop(reglement.haut());
   datenc.r.moveLeft(banque.droite() - datenc.largeur());
-  d[QStringLiteral("Label28")].r.moveLeft(reglement.droite() + 10);
+  d[N(formsoin::kLegendeDateEncaissement)].r.moveLeft(reglement.droite() + 10);
   reglement.r.setWidth(datenc.gauche() - 60 - reglement.gauche());
   labreg.texte = d[QStringLiteral("Formsoin")].fond;
 }
@@ -343,11 +343,11 @@ void PlacerBarreBoutons(Disposition& d) {
   barre.r.setWidth(d[QStringLiteral("SSPanelverso")].largeur());
   barre.r.moveLeft(0);
   const int l = ent((barre.largeur() - 300) / 4.0);
-  Placement& c1 = d[QStringLiteral("Command1")];
-  Placement& c2 = d[QStringLiteral("Command2")];
-  Placement& sts = d[QStringLiteral("BtnSTS")];
-  Placement& enr = d[QStringLiteral("enregreg")];
-  Placement& rp = d[QStringLiteral("regpar")];
+  Placement& c1 = d[N(formsoin::kBoutonImprimerFeuille)];
+  Placement& c2 = d[N(formsoin::kBoutonImprimerActes)];
+  Placement& sts = d[N(formsoin::kBoutonPartComplementaire)];
+  Placement& enr = d[N(formsoin::kBoutonEnregistrer)];
+  Placement& rp = d[N(formsoin::kReglementPartiel)];
   for (Placement* b : {&c1, &c2, &sts, &enr, &rp}) b->r.setWidth(l);
   c1.r.moveLeft(60);
   c2.r.moveLeft(c1.droite() + 60);
@@ -357,14 +357,14 @@ void PlacerBarreBoutons(Disposition& d) {
 }
 
 void PlacerRecto(Disposition& d) {
-  auto P = [&](int i) -> Placement& { return d[Indice("SSPanel1", i)]; };
+  auto P = [&](int i) -> Placement& { return d[Indice(formsoin::kPanneaux, i)]; };
   for (int i : {6, 8, 9, 15, 16, 18}) P(i).fond = P(11).fond;
   const Placement& verso = d[QStringLiteral("SSPanelverso")];
   Placement& recto = d[QStringLiteral("SSPanelrecto")];
   recto.r.moveTop(0);
   recto.r.setHeight(verso.hauteur());
   recto.r.moveLeft(ent((verso.largeur() - recto.largeur()) / 2.0 - 30));
-  Placement& blanc = d[QStringLiteral("panelblanc")];
+  Placement& blanc = d[N(formsoin::kPanneauBlanc)];
   blanc.r.setWidth(verso.largeur() - 60);
   blanc.r.setHeight(recto.hauteur() - 50);
   const double HR = recto.hauteur();
@@ -392,13 +392,13 @@ void PlacerRecto(Disposition& d) {
     int panneau;
     double diviseur;
   };
-  const Haut hauts[] = {{"r(0)", 10, 22.25},        {"r(1)", 10, 22.25},        {"r(2)", 10, 3.7},
-                        {"r(3)", 10, 2.225},        {"r(4)", 10, 1.59},         {"r(5)", 10, 1.236},
-                        {"r(6)", 10, 1.236},        {"s(0)", 11, 7.4},          {"s(1)", 11, 3.17},
+  const Haut hauts[] = {{formsoin::kImmatriculation, 10, 22.25},        {formsoin::kCleImmatriculation, 10, 22.25},        {"r(2)", 10, 3.7},
+                        {"r(3)", 10, 2.225},        {"r(4)", 10, 1.59},         {formsoin::kCodePostalAssure, 10, 1.236},
+                        {formsoin::kVilleAssure, 10, 1.236},        {"s(0)", 11, 7.4},          {"s(1)", 11, 3.17},
                         {"s(2)", 10, 2.02},         {"s(3)", 10, 1.48},         {"s(4)", 10, 1.17},
                         {"SSPanel1(6)", 12, 16.5},  {"SSPanel1(8)", 12, 1.76},  {"SSPanel1(9)", 13, 7.85},
                         {"SSPanel1(15)", 13, 3.81}, {"SSPanel1(16)", 13, 2.22}, {"SSPanel1(18)", 13, 1.43},
-                        {"s(14)", 14, 7.75},        {"s(15)", 14, 1.72}};
+                        {formsoin::kRemboursementVirement, 14, 7.75},        {formsoin::kRemboursementAutre, 14, 1.72}};
   for (const Haut& h : hauts) d[QString::fromLatin1(h.nom)].r.moveTop(ent(P(h.panneau).hauteur() / h.diviseur));
   // Labels and boxes placed from another control's top.
   struct Repere {
@@ -406,11 +406,11 @@ void PlacerRecto(Disposition& d) {
     const char* repere;
     int ecart;
   };
-  const Repere reperes[] = {{"Label9(50)", "r(0)", 120}, {"Label9(51)", "r(2)", 120}, {"Label9(52)", "r(3)", 120},
-                            {"Label9(53)", "r(6)", 120}, {"Label9(0)", "s(0)", 0},    {"Label9(1)", "s(1)", 0},
+  const Repere reperes[] = {{"Label9(50)", formsoin::kImmatriculation, 120}, {"Label9(51)", "r(2)", 120}, {"Label9(52)", "r(3)", 120},
+                            {"Label9(53)", formsoin::kVilleAssure, 120}, {"Label9(0)", "s(0)", 0},    {"Label9(1)", "s(1)", 0},
                             {"Label9(2)", "s(2)", 0},    {"Label9(3)", "s(3)", 0},    {"Label9(4)", "s(4)", 0},
-                            {"r(7)", "s(2)", -40},       {"r(8)", "s(4)", -40},       {"Label9(14)", "s(14)", 0},
-                            {"Label9(15)", "s(15)", 0}};
+                            {formsoin::kDateCessationActivite, "s(2)", -40},       {formsoin::kAutreCasTexte, "s(4)", -40},       {formsoin::kLegendeVirement, formsoin::kRemboursementVirement, 0},
+                            {formsoin::kLegendeAutreRemboursement, formsoin::kRemboursementAutre, 0}};
   for (const Repere& r : reperes)
     d[QString::fromLatin1(r.nom)].r.moveTop(d[QString::fromLatin1(r.repere)].haut() + r.ecart);
 }
@@ -434,17 +434,17 @@ int MettreEnPage(Disposition& d, const ParamFeuille& p, const EntreesMiseEnPage&
 
   // 3. Fixed resets.
   Placement& forme = d[QStringLiteral("Formsoin")];
-  montrer(d[QStringLiteral("Check1(1)")], true);
-  montrer(d[QStringLiteral("Frame9")], true);
-  d[QStringLiteral("t1(0)")].r.moveTo(0, 200);
-  d[QStringLiteral("Panelpresc")].r.moveTo(0, 200);
+  montrer(d[N(formsoin::kAccidentTravail)], true);
+  montrer(d[N(formsoin::kCadreMaternite)], true);
+  d[N(formsoin::kImageEntete)].r.moveTo(0, 200);
+  d[N(formsoin::kPanneauPrescription)].r.moveTo(0, 200);
   if (forme.largeur() < LargeurMinFeuille) forme.r.setWidth(LargeurMinFeuille);
   if (forme.hauteur() < HauteurMinFeuille) forme.r.setHeight(HauteurMinFeuille);
   forme.fond = p.couleurpg;
-  for (const char* nom : {"identps", "nomps(0)", "nomps(1)", "nomps(2)"}) d[QString::fromLatin1(nom)].fond = p.couleurpp;
+  for (const char* nom : {formsoin::kIdentificationPraticien, "nomps(0)", "nomps(1)", "nomps(2)"}) d[QString::fromLatin1(nom)].fond = p.couleurpp;
   d[QStringLiteral("Panelpai(0)")].texte = forme.fond;
 
-  Placement& optfds = d[QStringLiteral("optfds")];
+  Placement& optfds = d[N(formsoin::kOnglets)];
   Placement& verso = d[QStringLiteral("SSPanelverso")];
   if (forme.largeur() > optfds.largeur() - 10) {
     // 4. The frame of the acts side.
@@ -453,20 +453,20 @@ int MettreEnPage(Disposition& d, const ParamFeuille& p, const EntreesMiseEnPage&
     optfds.r.moveLeft(W - 2370);
     verso.r.setHeight(H);
     verso.r.setWidth(W - 2370);
-    for (const char* nom : {"btrecto", "btverso"}) d[QString::fromLatin1(nom)].r.moveTo(optfds.gauche(), optfds.hauteur() + 50);
+    for (const char* nom : {formsoin::kAfficherAssure, formsoin::kAfficherActes}) d[QString::fromLatin1(nom)].r.moveTo(optfds.gauche(), optfds.hauteur() + 50);
     Placement& barre = d[QStringLiteral("SSPanelbt")];
     barre.r.moveLeft(verso.largeur() - barre.largeur());
     barre.r.moveTop(verso.hauteur() - barre.hauteur());
     verso.r.setHeight(verso.hauteur() - 375);
-    for (int u = 0; u < 5; ++u) d[Indice("Labpres", u)].fond = p.couleurpl;
-    for (int u = 0; u < 3; ++u) d[Indice("Label6", u)].fond = p.couleurpl;
+    for (int u = 0; u < 5; ++u) d[Indice(formsoin::kEntetesActes, u)].fond = p.couleurpl;
+    for (int u = 0; u < 3; ++u) d[Indice(formsoin::kEntetesMontants, u)].fond = p.couleurpl;
 
     // 5. Panels 0 to 5.
     const double WV = verso.largeur(), HV = verso.hauteur();
-    const char* titres[] = {"picnomps(4)", "Labprescripteur(3)", "Label23", nullptr, "Label22", "Labpres(5)"};
+    const char* titres[] = {formsoin::kTitreEntete, formsoin::kTitrePrescription, formsoin::kTitreArretTravail, nullptr, formsoin::kLegendeBeneficiaire, formsoin::kTitreActes};
     for (int i = 0; i <= 5; ++i) {
       const ElementFeuille& el = p.elements[i];
-      Placement& panneau = d[Indice("SSPanel1", i)];
+      Placement& panneau = d[Indice(formsoin::kPanneaux, i)];
       panneau.fond = i == 5 ? Blanc : p.couleurpp;
       if (!el.montre()) {
         montrer(panneau, false);
@@ -485,14 +485,14 @@ int MettreEnPage(Disposition& d, const ParamFeuille& p, const EntreesMiseEnPage&
       if (i == 4) PlacerNomsBeneficiaire(d, p);
       if (i == 5) PlacerGrilleActes(d, p);
       if (i == 2) {
-        Placement& bas = d[QStringLiteral("Label24")];
+        Placement& bas = d[N(formsoin::kBasArretTravail)];
         bas.r.setWidth(panneau.largeur());
         bas.fond = p.couleurpp;
         bas.r.setHeight(panneau.hauteur() - bas.haut());
       }
     }
     // 7. Care pathway.
-    Placement& parcours = d[QStringLiteral("Panelparcours")];
+    Placement& parcours = d[N(formsoin::kPanneauParcours)];
     if (p.elements[7].montre()) {
       parcours.r = milliemes(p.elements[7], WV, HV);
       montrer(parcours, true);
@@ -506,7 +506,7 @@ int MettreEnPage(Disposition& d, const ParamFeuille& p, const EntreesMiseEnPage&
       paiement.fond = Blanc;
       paiement.r = milliemes(p.elements[6], WV, HV);
       montrer(paiement, true);
-      Placement& titre = d[QStringLiteral("Label6(8)")];
+      Placement& titre = d[N(formsoin::kLegendeReglement)];
       titre.legende = p.elements[6].tit;
       titre.r.setWidth(paiement.largeur());
       titre.fond = p.couleurpg;
@@ -515,13 +515,13 @@ int MettreEnPage(Disposition& d, const ParamFeuille& p, const EntreesMiseEnPage&
     }
     PlacerPaiement(d, p);
     // 9. Colours.
-    Placement& label1 = d[QStringLiteral("Label1")];
+    Placement& label1 = d[N(formsoin::kTitreFeuille)];
     label1.texte = p.couleurpg;
     label1.legende = p.titregeneral;
     label1.r.setWidth(verso.largeur());
-    for (int i = 2; i <= 5; ++i) d[Indice("t", i)].fond = p.couleurpp;
+    for (int i = 2; i <= 5; ++i) d[Indice(formsoin::kTextesVerso, i)].fond = p.couleurpp;
     verso.fond = Blanc;
-    d[QStringLiteral("t1(0)")].fond = Blanc;
+    d[N(formsoin::kImageEntete)].fond = Blanc;
     d[QStringLiteral("Frame8")].fond = p.couleurpl;
     optfds.fond = verso.fond;
     d[QStringLiteral("SSPanelbt")].fond = p.couleurpg;
@@ -530,7 +530,7 @@ int MettreEnPage(Disposition& d, const ParamFeuille& p, const EntreesMiseEnPage&
   PlacerBarreBoutons(d);
   PlacerRecto(d);
   // 12.
-  if (p.elements[7].pan == QLatin1String("1")) d.premierPlan << QStringLiteral("Panelparcours");
+  if (p.elements[7].pan == QLatin1String("1")) d.premierPlan << N(formsoin::kPanneauParcours);
   return dernierelignechargee;
 }
 

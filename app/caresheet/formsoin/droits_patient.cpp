@@ -54,33 +54,33 @@ void ControleurFormsoin::AfficherDroitsPatient() {
     if (cps.situec >= 1 && cps.situec < cps.situcps.size()) {
       const SSVbloc& s = cps.situcps[cps.situec];
       const QString facturation = champ(s, 8);
-      L("identps", Format(champ(s, 5) + champ(s, 6), N("############")));
-      legende(Indice("nomps", 0), facturation + champ(s, 9));
-      legende(Indice("nomps", 1), champ(cps.bloc1cps, 5));
-      legende(Indice("nomps", 2), champ(cps.bloc1cps, 6));
+      L(formsoin::kIdentificationPraticien, Format(champ(s, 5) + champ(s, 6), N("############")));
+      legende(Indice(formsoin::kNomsPraticien, 0), facturation + champ(s, 9));
+      legende(Indice(formsoin::kNomsPraticien, 1), champ(cps.bloc1cps, 5));
+      legende(Indice(formsoin::kNomsPraticien, 2), champ(cps.bloc1cps, 6));
       L("spec", champ(s, 13));  // the speciality label
       const QString convention = Convention(champ(s, 12).trimmed());
       if (!convention.isEmpty()) L("convps", convention);
       L("ztarif", champ(s, 14));
       L("zik", champ(s, 15));
-      legende(Indice("picnomps", 0), champ(cps.bloc1cps, 5) + u' ' + champ(cps.bloc1cps, 6));
-      legende(Indice("picnomps", 1), Format(champ(s, 13), N("00")) + N("  ") + cartes.praticien.libellespecialiteps +
+      legende(Indice(formsoin::kEntetePraticien, 0), champ(cps.bloc1cps, 5) + u' ' + champ(cps.bloc1cps, 6));
+      legende(Indice(formsoin::kEntetePraticien, 1), Format(champ(s, 13), N("00")) + N("  ") + cartes.praticien.libellespecialiteps +
                                          u' ' + m.c(N("convps")).texte);
-      legende(Indice("picnomps", 2), QString());
+      legende(Indice(formsoin::kEntetePraticien, 2), QString());
       const QString f = facturation.leftJustified(9, u' ');
-      legende(Indice("picnomps", 3), f.mid(0, 2) + u' ' + f.mid(2, 1) + u' ' + f.mid(3, 5) + f.mid(8, 1) + u' ' +
+      legende(Indice(formsoin::kEntetePraticien, 3), f.mid(0, 2) + u' ' + f.mid(2, 1) + u' ' + f.mid(3, 5) + f.mid(8, 1) + u' ' +
                                          champ(s, 9) + N("   ") + champ(s, 1) + u' ' + champ(s, 12) + u' ' +
                                          Format(champ(s, 14), N("00")) + N("  ") + Format(champ(s, 15), N("00")));
     }
     // 1.2 The patient.
     const QStringList& id = cartes.identitepatient;
-    m.definirTexte(N("t(2)"), id.value(0));
-    m.definirTexte(N("t(3)"), id.value(1));
-    L("nompat", id.value(0));
-    L("prenompat", id.value(1));
-    L("nomass", id.value(2));
-    L("prenomass", id.value(3));
-    L("Labdnaiss", id.value(5));
+    m.definirTexte(N(formsoin::kNomBeneficiaire), id.value(0));
+    m.definirTexte(N(formsoin::kPrenomBeneficiaire), id.value(1));
+    L(formsoin::kNomPatient, id.value(0));
+    L(formsoin::kPrenomPatient, id.value(1));
+    L(formsoin::kNomAssure, id.value(2));
+    L(formsoin::kPrenomAssure, id.value(3));
+    L(formsoin::kDateNaissancePatient, id.value(5));
     L("r(2)", (id.value(2) + u' ' + id.value(3)).trimmed());
     L("r(3)", id.value(4));
     // 1.3 The rights.
@@ -92,16 +92,16 @@ void ControleurFormsoin::AfficherDroitsPatient() {
       if (cartes.sanslecteur || !cartes.vitalelue) {
         const long pj = LireEntier(ini, "options", "defautpj", -1);
         if (pj >= 0) {
-          m.definirIndex(N("Combonpj"), static_cast<int>(pj));
+          m.definirIndex(N(formsoin::kNaturePiece), static_cast<int>(pj));
           if (pj == 2) {
-            m.definirTexte(N("origpj"), a.caisse);
-            m.definirTexte(N("datepj"), m.estCoche(N("Check2")) ? id.value(7) : id.value(6));
+            m.definirTexte(N(formsoin::kOriginePiece), a.caisse);
+            m.definirTexte(N(formsoin::kDatePiece), m.estCoche(N(formsoin::kEnRapportALD)) ? id.value(7) : id.value(6));
           }
         }
       }
-      L("regime", a.regime);
-      L("caisse", a.caisse);
-      L("centre", a.centre);
+      L(formsoin::kRegime, a.regime);
+      L(formsoin::kCaisse, a.caisse);
+      L(formsoin::kCentre, a.centre);
       rights::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_};
       const int b = cartes.benec;
       const QDate date = source.formulaire.dateDernierActe();
@@ -113,17 +113,17 @@ void ControleurFormsoin::AfficherDroitsPatient() {
         const QString ald = rights::CodeALDBenef(source, b, ben.codeALD, dateref, date);
         bool ok = false;
         const int codeald = ald.trimmed().toInt(&ok);
-        L("codecouverture", (ok && codeald >= 0 ? u' ' + QString::number(codeald) : ald) +
+        L(formsoin::kCodeCouverture, (ok && codeald >= 0 ? u' ' + QString::number(codeald) : ald) +
                                 Format(situation, N("0000")));
         L("garanties", rights::DonneeComplementaireALaDate(source, b, ben.garanties, date));
         L("idmut", rights::NumeroComplementaireBenef(source, b, ben.mutuelle, date));
-        const bool cmu = m.estCoche(N("CMU"));
+        const bool cmu = m.estCoche(N(formsoin::kForcerCMU));
         if (rights::DroitsComplementairesOuverts(source, b, ben.droitsComplementaires, date) == QLatin1String("O")) {
           L("drmutuelle", cmu ? N("CMU") : N("DROITS OUVERTS"));
           cp.contratcourant.numero =
               cmu ? numerocontratCMU : rights::NumeroComplementaireBenef(source, b, ben.mutuelle, date);
           complementaires::TypeContrat(ctx_, cp.contratcourant);
-        } else if (m.estCoche(N("TopM"))) {
+        } else if (m.estCoche(N(formsoin::kTopMutualiste))) {
           L("drmutuelle", N("TOP MUTUALISTE"));
           complementaires::TypeContrat(ctx_, cp.contratcourant);
         } else if (cmu) {
@@ -143,12 +143,12 @@ void ControleurFormsoin::AfficherDroitsPatient() {
   }
   // 2.
   if (cartes.cps.situec != 0 && cartes.vitalelue && cartes.codeporteurvalide && cartes.benec > 0)
-    cocher("fsevalid", true);
-  if (ctx_.parametres.brouillonsactifs == 1) m.montrer(N("Command5"), true);
+    cocher(formsoin::kModeFSE, true);
+  if (ctx_.parametres.brouillonsactifs == 1) m.montrer(N(formsoin::kBoutonBrouillon), true);
   ChargerListeModesReglement();
-  m.activer(Indice("signature140", 2),
+  m.activer(N(formsoin::kSignatureDesynchronisee),
             cartes.lecteurV140 && LireEntier(ctx_.fichierinilocal, "general", "okdesynchro", 0) != 0);
-  m.montrer(Indice("signature140", 2), true);
+  m.montrer(N(formsoin::kSignatureDesynchronisee), true);
   // 3. The CCAM reference, once until the practitioner's options are read again.
   if (cartes.praticien.gestionCCAM && lireVersionSRT) {
     const int code = lireVersionSRT();

@@ -24,12 +24,12 @@ void ControleurFormsoin::enregreg_Click() {
     ctx_.dialogues.message(QStringLiteral("Velorand"), texte + QString::fromLocal8Bit(e.what()),
                            Dialogues::Icone::Critique);
   }
-  modele_.activer(QStringLiteral("enregreg"), true);
+  modele_.activer(N(formsoin::kBoutonEnregistrer), true);
 }
 
 void ControleurFormsoin::RazIdentitePatient() {
-  for (const char* nom : {"t(2)", "t(3)", "r(2)", "r(3)", "r(4)", "r(5)", "r(6)", "r(10)", "r(11)", "r(12)", "nompat",
-                          "prenompat", "nomass", "prenomass", "Labdnaiss"}) {
+  for (const char* nom : {formsoin::kNomBeneficiaire, formsoin::kPrenomBeneficiaire, "r(2)", "r(3)", "r(4)", formsoin::kCodePostalAssure, formsoin::kVilleAssure, formsoin::kNomMalade, formsoin::kPrenomMalade, formsoin::kDateNaissanceMalade, formsoin::kNomPatient,
+                          formsoin::kPrenomPatient, formsoin::kNomAssure, formsoin::kPrenomAssure, formsoin::kDateNaissancePatient}) {
     const QString n = QString::fromLatin1(nom);
     if (modele_.existe(n)) modele_.definirTexte(n, QString());
   }

@@ -13,42 +13,42 @@ bool FormulaireCartesFormsoin::ouverte(const char* nom) const {
 int FormulaireCartesFormsoin::valeur(const char* nom) const { return modele_.c(QString::fromLatin1(nom)).valeur; }
 
 QString FormulaireCartesFormsoin::datefds() const {
-  return ouverte("datefds") ? modele_.c(QStringLiteral("datefds")).texte : FormulaireCartesDonnees::datefds();
+  return ouverte(formsoin::kDateFeuille) ? modele_.c(N(formsoin::kDateFeuille)).texte : FormulaireCartesDonnees::datefds();
 }
 
-bool FormulaireCartesFormsoin::ame() const { return ouverte("CASAME") && valeur("CASAME") == 1; }
+bool FormulaireCartesFormsoin::ame() const { return ouverte(formsoin::kAideMedicaleEtat) && valeur(formsoin::kAideMedicaleEtat) == 1; }
 
 bool FormulaireCartesFormsoin::demandesComplementaires() const {
-  if (!ouverte("tpcomp")) return FormulaireCartesDonnees::demandesComplementaires();
-  return valeur("tpcomp") == 1 || (ouverte("DRE") && valeur("DRE") == 1);
+  if (!ouverte(formsoin::kTiersPayantAMC)) return FormulaireCartesDonnees::demandesComplementaires();
+  return valeur(formsoin::kTiersPayantAMC) == 1 || (ouverte(formsoin::kDRE) && valeur(formsoin::kDRE) == 1);
 }
 
 void FormulaireCartesFormsoin::annulerDemandesComplementaires() {
-  if (ouverte("tpcomp")) modele_.definirValeur(QStringLiteral("tpcomp"), 0);
-  if (ouverte("DRE")) modele_.definirValeur(QStringLiteral("DRE"), 0);
+  if (ouverte(formsoin::kTiersPayantAMC)) modele_.definirValeur(N(formsoin::kTiersPayantAMC), 0);
+  if (ouverte(formsoin::kDRE)) modele_.definirValeur(N(formsoin::kDRE), 0);
   FormulaireCartesDonnees::annulerDemandesComplementaires();
 }
 
-bool FormulaireCartesFormsoin::actserie() const { return ouverte("actserie") && valeur("actserie") == 1; }
+bool FormulaireCartesFormsoin::actserie() const { return ouverte(formsoin::kActesEnSerie) && valeur(formsoin::kActesEnSerie) == 1; }
 
-bool FormulaireCartesFormsoin::modeTLA() const { return ouverte("mdfse(4)") && valeur("mdfse(4)") != 0; }
+bool FormulaireCartesFormsoin::modeTLA() const { return ouverte(formsoin::kModeTLA) && valeur(formsoin::kModeTLA) != 0; }
 
 bool FormulaireCartesFormsoin::fsevalid() const {
-  return ouverte("fsevalid") ? valeur("fsevalid") == 1 : FormulaireCartesDonnees::fsevalid();
+  return ouverte(formsoin::kModeFSE) ? valeur(formsoin::kModeFSE) == 1 : FormulaireCartesDonnees::fsevalid();
 }
 
 void FormulaireCartesFormsoin::cocherFsevalid(bool coche) {
   // The sheet's flag follows the box, so that a closed form reads the same.
-  if (ouverte("fsevalid")) modele_.definirValeur(QStringLiteral("fsevalid"), coche ? 1 : 0);
+  if (ouverte(formsoin::kModeFSE)) modele_.definirValeur(N(formsoin::kModeFSE), coche ? 1 : 0);
   FormulaireCartesDonnees::cocherFsevalid(coche);
 }
 
 bool FormulaireCartesFormsoin::fsessvitale() const {
-  return ouverte("fsessvitale") ? valeur("fsessvitale") == 1 : FormulaireCartesDonnees::fsessvitale();
+  return ouverte(formsoin::kFseSansVitale) ? valeur(formsoin::kFseSansVitale) == 1 : FormulaireCartesDonnees::fsessvitale();
 }
 
 bool FormulaireCartesFormsoin::desynchronise() const {
-  return ouverte("signature140(2)") && valeur("signature140(2)") != 0;
+  return ouverte(formsoin::kSignatureDesynchronisee) && valeur(formsoin::kSignatureDesynchronisee) != 0;
 }
 
 int FormulaireCartesFormsoin::caseFeuille(const QString& nom) const {
@@ -74,21 +74,21 @@ void FormulaireCartesFormsoin::activerCaseFeuille(const QString& nom, bool actif
 }
 
 void FormulaireCartesFormsoin::definirOngletFeuille(int index) {
-  if (!ouverte("optfds")) return FormulaireCartesDonnees::definirOngletFeuille(index);
-  modele_.definirIndex(QStringLiteral("optfds"), index);
+  if (!ouverte(formsoin::kOnglets)) return FormulaireCartesDonnees::definirOngletFeuille(index);
+  modele_.definirIndex(N(formsoin::kOnglets), index);
 }
 
 bool FormulaireCartesFormsoin::horsParcours() const {
-  return ouverte("listmt") && modele_.c(QStringLiteral("listmt")).index >= 0 &&
-         modele_.c(QStringLiteral("listmt")).texte == parcours::Legende(parcours::Situation::HorsParcours);
+  return ouverte(formsoin::kSituationParcours) && modele_.c(N(formsoin::kSituationParcours)).index >= 0 &&
+         modele_.c(N(formsoin::kSituationParcours)).texte == parcours::Legende(parcours::Situation::HorsParcours);
 }
 
 void FormulaireCartesFormsoin::razParcours() {
   if (!ctx_.feuille.formsoin.formsoincharge) return FormulaireCartesDonnees::razParcours();
   if (razParcoursFormsoin) return razParcoursFormsoin();
-  for (const char* nom : {"Checkjemt", "Checkdeclmt"})
+  for (const char* nom : {formsoin::kJeSuisMedecinTraitant, formsoin::kAutreMedecinTraitant})
     if (ouverte(nom)) modele_.definirValeur(QString::fromLatin1(nom), 0);
-  for (const char* nom : {"nomoriente", "prenomoriente"})
+  for (const char* nom : {formsoin::kNomOriente, formsoin::kPrenomOriente})
     if (ouverte(nom)) modele_.definirTexte(QString::fromLatin1(nom), QString());
 }
 

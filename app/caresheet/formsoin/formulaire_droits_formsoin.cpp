@@ -18,7 +18,7 @@ void FormulaireDroitsFormsoin::cocher(const char* nom, bool coche) {
 }
 
 void FormulaireDroitsFormsoin::cocherALD(bool coche) {
-  if (!ouverte("Check2")) {
+  if (!ouverte(formsoin::kEnRapportALD)) {
     FormulaireDroitsSansFeuille::cocherALD(coche);
     return;
   }
@@ -27,40 +27,40 @@ void FormulaireDroitsFormsoin::cocherALD(bool coche) {
     bool& drapeau;
     ~Fin() { drapeau = false; }
   } fin{aldDuDialogue_};
-  cocher("Check2", coche);
+  cocher(formsoin::kEnRapportALD, coche);
 }
 
 void FormulaireDroitsFormsoin::choisirPieceJustificative(int index) {
-  if (ouverte("Combonpj")) modele_.definirIndex(QStringLiteral("Combonpj"), index);
+  if (ouverte(formsoin::kNaturePiece)) modele_.definirIndex(N(formsoin::kNaturePiece), index);
   else FormulaireDroitsSansFeuille::choisirPieceJustificative(index);
 }
 
 void FormulaireDroitsFormsoin::cocherAlsaceMoselle(bool coche) {
-  if (ouverte("alsacemosnew")) cocher("alsacemosnew", coche);
+  if (ouverte(formsoin::kAlsaceMoselle)) cocher(formsoin::kAlsaceMoselle, coche);
   else FormulaireDroitsSansFeuille::cocherAlsaceMoselle(coche);
 }
 
 bool FormulaireDroitsFormsoin::tiersPayantAMO() const {
-  return ouverte("tpamo") ? cochee("tpamo") : FormulaireDroitsSansFeuille::tiersPayantAMO();
+  return ouverte(formsoin::kTiersPayantAMO) ? cochee(formsoin::kTiersPayantAMO) : FormulaireDroitsSansFeuille::tiersPayantAMO();
 }
 
 void FormulaireDroitsFormsoin::cocherTiersPayantAMO() {
   // The sheet's flag follows the box, as the box's own click sets it.
   ctx_.feuille.facfse.tpamo = QStringLiteral("O");
-  if (ouverte("tpamo")) cocher("tpamo", true);
+  if (ouverte(formsoin::kTiersPayantAMO)) cocher(formsoin::kTiersPayantAMO, true);
   else FormulaireDroitsSansFeuille::cocherTiersPayantAMO();
 }
 
 bool FormulaireDroitsFormsoin::forcerCMU() const {
-  return ouverte("CMU") ? cochee("CMU") : FormulaireDroitsSansFeuille::forcerCMU();
+  return ouverte(formsoin::kForcerCMU) ? cochee(formsoin::kForcerCMU) : FormulaireDroitsSansFeuille::forcerCMU();
 }
 
 bool FormulaireDroitsFormsoin::dreSansFse() const {
-  return ouverte("dressfse") ? cochee("dressfse") : FormulaireDroitsSansFeuille::dreSansFse();
+  return ouverte(formsoin::kDRESansFSE) ? cochee(formsoin::kDRESansFSE) : FormulaireDroitsSansFeuille::dreSansFse();
 }
 
 void FormulaireDroitsFormsoin::cocherDRE() {
-  if (ouverte("DRE")) cocher("DRE", true);
+  if (ouverte(formsoin::kDRE)) cocher(formsoin::kDRE, true);
   else FormulaireDroitsSansFeuille::cocherDRE();
 }
 

@@ -16,9 +16,9 @@ ReglesFormulaire Regles() {
 ModeleFormsoin::ModeleFormsoin() : ModeleFormulaire(Regles()) {
   for (const DefinitionControle& d : ControlesFormsoin()) ajouter(d);
   // The text boxes whose length is limited.
-  for (const auto& [nom, longueur] : {std::pair{"regacc", 2}, std::pair{"caisseacc", 3}, std::pair{"centacc", 4},
-                                      std::pair{"dateacc", 10}, std::pair{"noacc", 8}, std::pair{"cleacc", 1},
-                                      std::pair{"prenomoriente", 15}, std::pair{"nomorientebis", 25}})
+  for (const auto& [nom, longueur] : {std::pair{formsoin::kRegimeAccident, 2}, std::pair{formsoin::kCaisseAccident, 3}, std::pair{formsoin::kCentreAccident, 4},
+                                      std::pair{formsoin::kDateAccident, 10}, std::pair{formsoin::kNumeroAccident, 8}, std::pair{formsoin::kCleAccident, 1},
+                                      std::pair{formsoin::kPrenomOriente, 15}, std::pair{formsoin::kNomOrienteBis, 25}})
     definirLongueurMax(QString::fromLatin1(nom), longueur);
 }
 

@@ -54,50 +54,50 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
     default: break;
   }
   // 6, 8.
-  decocher("CheckSMG");
-  vider("SMGMT");
-  decocher("DRE");
-  decocher("dressfse");
+  decocher(formsoin::kSoinsMedicauxGratuits);
+  vider(formsoin::kMontantPriseEnChargeSMG);
+  decocher(formsoin::kDRE);
+  decocher(formsoin::kDRESansFSE);
   // 9. The options a practitioner's speciality allows.
   const DonneesCPS& cps = ctx_.cartes.cps;
   if (cps.situec >= 1 && cps.situec < cps.situcps.size() && ctx_.cartes.codeporteurvalide) {
     const QString specialite = DonneesCPS::champ(cps.situcps[cps.situec], 13).trimmed();
     if (specialite == QLatin1String("01") || specialite == QLatin1String("22") || specialite == QLatin1String("23"))
-      m.montrer(N("Check3"), true);
+      m.montrer(N(formsoin::kCentPourCentMedecinSNCF), true);
     const long sansVitale =
         LireEntier(fichierGeneral, "general", "autorisersansvitale", specialite == QLatin1String("37") ? 1 : 0);
-    m.montrer(Indice("mdfse", 1), sansVitale != 0);
+    m.montrer(N(formsoin::kModeSansVitale), sansVitale != 0);
   }
   // 10 to 12.
-  if (!m.c(N("Combobanque")).elements.isEmpty()) m.definirIndex(N("Combobanque"), -1);
-  decocher("Check1(0)");
-  decocher("Check1(1)");
-  etat("s(6)", 1);
-  for (const char* nom : {"tpcomp", "TopM", "CMU"}) decocher(nom);
-  for (const char* nom : {"Text1", "noadh", "dateacc", "noacc", "cleacc"}) vider(nom);
-  decocher("mater");
-  vider("datmat");
-  for (const char* nom : {"SSCheck1", "Check4", "Check7", "Check2", "carnetmed", "decavf", "actserie"}) decocher(nom);
-  m.definirTexte(N("codecouverture"), QString());
-  m.activer(N("CASAME"), true);
-  decocher("CASAME");
+  if (!m.c(N(formsoin::kBanqueEmettrice)).elements.isEmpty()) m.definirIndex(N(formsoin::kBanqueEmettrice), -1);
+  decocher(formsoin::kAccident);
+  decocher(formsoin::kAccidentTravail);
+  etat(formsoin::kAccidentNon, 1);
+  for (const char* nom : {formsoin::kTiersPayantAMC, formsoin::kTopMutualiste, formsoin::kForcerCMU}) decocher(nom);
+  for (const char* nom : {formsoin::kPayePar, formsoin::kNumeroAdherent, formsoin::kDateAccident, formsoin::kNumeroAccident, formsoin::kCleAccident}) vider(nom);
+  decocher(formsoin::kMaternite);
+  vider(formsoin::kDateMaternite);
+  for (const char* nom : {formsoin::kHorsPlace, formsoin::kActeNouveauNe, formsoin::kTitreMedecin, formsoin::kEnRapportALD, formsoin::kCarnetMedical, formsoin::kAvanceFrais, formsoin::kActesEnSerie}) decocher(nom);
+  m.definirTexte(N(formsoin::kCodeCouverture), QString());
+  m.activer(N(formsoin::kAideMedicaleEtat), true);
+  decocher(formsoin::kAideMedicaleEtat);
   // 13.
   if (LireEntier(ini, "options", "noupatient", 1) == 1) {
-    vider("t(2)");
-    vider("t(3)");
+    vider(formsoin::kNomBeneficiaire);
+    vider(formsoin::kPrenomBeneficiaire);
   }
-  vider("t(4)");
-  vider("t(5)");
+  vider(formsoin::kJoursArretTravail);
+  vider(formsoin::kFinArretTravail);
   // 14.
   if (LireEntier(ini, "general", "lienlb2035", 0) == 1) {
-    m.montrer(N("CheckLb2035"), true);
-    etat("CheckLb2035", etatCase("general", "comptab2035", 1));
+    m.montrer(N(formsoin::kComptabiliserLb2035), true);
+    etat(formsoin::kComptabiliserLb2035, etatCase("general", "comptab2035", 1));
   }
   // 15, 16.
-  etat("tpamo", etatCase("options", "tpamo", 0));
-  if (m.c(N("tpamo")).valeur != 0) f.tpamo = N("O");
-  etat("tpcomp", etatCase("options", "tpmut", 0));
-  decocher("TopM");
+  etat(formsoin::kTiersPayantAMO, etatCase("options", formsoin::kTiersPayantAMO, 0));
+  if (m.c(N(formsoin::kTiersPayantAMO)).valeur != 0) f.tpamo = N("O");
+  etat(formsoin::kTiersPayantAMC, etatCase("options", "tpmut", 0));
+  decocher(formsoin::kTopMutualiste);
   crochets_->ChoixModeComplementaire();
   // 17. The signature.
   const EtatCartes& cartes = ctx_.cartes;
@@ -111,94 +111,94 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
           // The program ends through the main window's closing, not at once.
           quitterProgramme();
       }
-      m.definirValeur(Indice("signature140", 2), 1);
+      m.definirValeur(N(formsoin::kSignatureDesynchronisee), 1);
     }
   } else {
     switch (LireEntier(ini, "options", "signerfse140", 1)) {
-      case 1: m.definirValeur(Indice("signature140", 1), 1); break;
-      case 2: m.definirValeur(Indice("signature140", 0), 1); break;
-      case 3: m.definirValeur(Indice("signature140", 2), 1); break;
+      case 1: m.definirValeur(N(formsoin::kSignatureNormale), 1); break;
+      case 2: m.definirValeur(N(formsoin::kNonSignee), 1); break;
+      case 3: m.definirValeur(N(formsoin::kSignatureDesynchronisee), 1); break;
       default: break;
     }
   }
   // 18, 19. The invoice mode; a new sheet never starts without the card.
   if (!(ctx_.scrutation.importxmlencours && options.modefacturexml == 2)) {
     switch (LireEntier(ini, "options", "modefse140", 1)) {
-      case 1: m.definirValeur(Indice("mdfse", 0), 1); break;
-      case 2: m.definirValeur(Indice("mdfse", 2), 1); break;
-      case 3: m.definirValeur(Indice("mdfse", m.c(Indice("mdfse", 4)).actif ? 4 : 0), 1); break;
-      case 4: m.definirValeur(Indice("mdfse", 1), 1); break;
+      case 1: m.definirValeur(N(formsoin::kModeSecurise), 1); break;
+      case 2: m.definirValeur(N(formsoin::kModeDegrade), 1); break;
+      case 3: m.definirValeur(Indice(formsoin::kModesFacture, m.c(N(formsoin::kModeTLA)).actif ? 4 : 0), 1); break;
+      case 4: m.definirValeur(N(formsoin::kModeSansVitale), 1); break;
       default: break;
     }
-    if (optionChoisie("mdfse", 1)) m.definirValeur(Indice("mdfse", 0), 1);
+    if (optionChoisie(formsoin::kModesFacture, 1)) m.definirValeur(N(formsoin::kModeSecurise), 1);
   }
   RevaliderModeSecurise();
   // 20.
-  decocher("checkActeExonerant");
-  decocher("checkPrevention");
-  m.montrer(N("regpar"), true);
-  for (const char* nom : {"caisseacc", "centacc", "regacc"}) vider(nom);
-  decocher("prems");
-  decocher("decavf");
-  decocher("Check5");
-  m.activer(N("Check5"), true);
-  m.definirIndex(N("speciaprescrip"), -1);
-  m.definirIndex(N("Combotiers"), 0);
-  m.definirTexte(N("datefds"), dateDuJour());
-  vider("saiprescripteur(0)");
-  vider("combosaiprescripteur(1)");
-  vider("saiprescripteur(2)");
-  decocher("Check6");
+  decocher(formsoin::kActeExonerant);
+  decocher(formsoin::kPrevention);
+  m.montrer(N(formsoin::kReglementPartiel), true);
+  for (const char* nom : {formsoin::kCaisseAccident, formsoin::kCentreAccident, formsoin::kRegimeAccident}) vider(nom);
+  decocher(formsoin::kPremiersSoins);
+  decocher(formsoin::kAvanceFrais);
+  decocher(formsoin::kPrescriptionMedecinSNCF);
+  m.activer(N(formsoin::kPrescriptionMedecinSNCF), true);
+  m.definirIndex(N(formsoin::kSpecialitePrescripteur), -1);
+  m.definirIndex(N(formsoin::kPayeur), 0);
+  m.definirTexte(N(formsoin::kDateFeuille), dateDuJour());
+  vider(formsoin::kDatePrescription);
+  vider(formsoin::kListePrescripteurs);
+  vider(formsoin::kIdentifiantPrescripteur);
+  decocher(formsoin::kPrescripteurSalarieBenevole);
   // 21, 22.
   m.definirValeur(N(LireEntier(ini, "options", "lieuexec", 0) != 0 ? "Option2" : "Option1"), 1);
   const bool euro = LireEntier(ini, "options", "deviserecettes", 1) != 0;
-  m.montrer(N("SSCommand1(0)"), !euro);
-  m.montrer(N("SSCommand1(1)"), euro);
+  m.montrer(N(formsoin::kBasculerEuros), !euro);
+  m.montrer(N(formsoin::kBasculerFrancs), euro);
   e.devisereglement = euro ? 1 : 0;
   // 23.
-  if (cartes.sanslecteur) etat("Check2", etatCase("options", "che13", 0));
-  etat("actserie", etatCase("options", "che10", 0));
-  etat("carnetmed", etatCase("options", "che11", 0));
-  etat("alsacemosnew", etatCase("options", "che12", 0));
-  ctx_.cartes.regimealsacemoselle = m.c(N("alsacemosnew")).valeur == 1 ? N("O") : N("N");
-  etat("Check5", etatCase("options", "opagsncf", 0));
-  etat("opagmines", etatCase("options", "opagmines", 0));
+  if (cartes.sanslecteur) etat(formsoin::kEnRapportALD, etatCase("options", "che13", 0));
+  etat(formsoin::kActesEnSerie, etatCase("options", "che10", 0));
+  etat(formsoin::kCarnetMedical, etatCase("options", "che11", 0));
+  etat(formsoin::kAlsaceMoselle, etatCase("options", "che12", 0));
+  ctx_.cartes.regimealsacemoselle = m.c(N(formsoin::kAlsaceMoselle)).valeur == 1 ? N("O") : N("N");
+  etat(formsoin::kPrescriptionMedecinSNCF, etatCase("options", "opagsncf", 0));
+  etat(formsoin::kMedecinPartenaireMines, etatCase("options", formsoin::kMedecinPartenaireMines, 0));
   // 24, 25. The act rows.
   for (int k = 0; k < e.param.nblignesfeuille && k <= e.dernierelignechargee; ++k) {
-    m.definirTexte(Indice("datact", k), QString());
-    m.definirTexte(Indice("cp", k), QString());
-    m.definirLegende(Indice("bta", k), QStringLiteral("%1").arg(k + 1, 2, 10, QLatin1Char('0')));
+    m.definirTexte(Indice(formsoin::kDatesActes, k), QString());
+    m.definirTexte(Indice(formsoin::kCodesActes, k), QString());
+    m.definirLegende(Indice(formsoin::kNumerosLignes, k), QStringLiteral("%1").arg(k + 1, 2, 10, QLatin1Char('0')));
   }
-  vider("datepj");
-  vider("origpj");
+  vider(formsoin::kDatePiece);
+  vider(formsoin::kOriginePiece);
   e.premiereligneaffichee = 0;
   e.lignecourante = 0;
   e.lignefocus = 0;
-  m.definirIndex(N("Combonpj"), -1);
-  m.definirTexte(N("datefds"), dateDuJour());
-  m.definirTexte(Indice("datact", 0), dateDuJour());
+  m.definirIndex(N(formsoin::kNaturePiece), -1);
+  m.definirTexte(N(formsoin::kDateFeuille), dateDuJour());
+  m.definirTexte(Indice(formsoin::kDatesActes, 0), dateDuJour());
   // 26. Approval tests.
   if (ctx_.parametres.agrementencours != 0) {
     const QString datefds = LireTexte(ini, "agrement", "datefds", N("20/01/2014"));
-    if (!datefds.isEmpty()) m.definirTexte(N("datefds"), datefds);
+    if (!datefds.isEmpty()) m.definirTexte(N(formsoin::kDateFeuille), datefds);
     const QString dateact0 = LireTexte(ini, "agrement", "dateact0", N("20/01/2014"));
-    if (!dateact0.isEmpty()) m.definirTexte(Indice("datact", 0), dateact0);
+    if (!dateact0.isEmpty()) m.definirTexte(Indice(formsoin::kDatesActes, 0), dateact0);
     m.definirTexte(N("origpj"), LireTexte(ini, "agrement", "origpj", N("123")));
     const QString prescription = LireTexte(ini, "agrement", "saiprescripteur0");
-    if (!prescription.isEmpty()) m.definirTexte(N("saiprescripteur(0)"), prescription);
+    if (!prescription.isEmpty()) m.definirTexte(N(formsoin::kDatePrescription), prescription);
   }
   // 27. A payment carried over from the previous sheet.
   options.reportapplique = !options.montantreporte.estNul();
   feuille.montantdejaregle = options.reportapplique ? Montant() - options.montantreporte : Montant();
   // 28.
   const long defaut = LireEntier(ini, "options", "defautreglement", 0);
-  if (defaut >= -1 && defaut < m.c(N("Comboreglement")).elements.size())
-    m.definirIndex(N("Comboreglement"), static_cast<int>(defaut));
+  if (defaut >= -1 && defaut < m.c(N(formsoin::kModeReglement)).elements.size())
+    m.definirIndex(N(formsoin::kModeReglement), static_cast<int>(defaut));
   QStringList& identite = ctx_.cartes.identitepatient;
   if (identite.size() > 1) identite[0].clear(), identite[1].clear();
   // 29, 30. The first act box, and the default act typed into it.
   if (!e.miseenpageencours && !sansFocus) {
-    m.donnerFocus(Indice("cp", 0));
+    m.donnerFocus(Indice(formsoin::kCodesActes, 0));
     const QString presta = LireTexte(ini, "general", "prestadefaut").trimmed();
     for (QChar c : presta) {
       if (envoyerTouche) {
@@ -206,7 +206,7 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
         continue;
       }
       const auto [tableau, rangee] = ModeleFormsoin::Tableau(m.focus());
-      if (tableau != QLatin1String("cp")) break;
+      if (tableau != QLatin1String(formsoin::kCodesActes)) break;
       cp_KeyPress(rangee, c);
     }
   }

@@ -10,8 +10,8 @@ SaisieDetailleeFeuille ControleurFormsoin::OuvrirSaisieDetaillee() {
   SaisieDetailleeFeuille s;
   s.ligne = e.lignecourante;
   s.cases = CasesDuFormulaire(modele_);
-  s.concerneALD = modele_.estCoche(QStringLiteral("Check2"));
-  s.datePrescription = modele_.c(QStringLiteral("saiprescripteur(0)")).texte;
+  s.concerneALD = modele_.estCoche(N(formsoin::kEnRapportALD));
+  s.datePrescription = modele_.c(N(formsoin::kDatePrescription)).texte;
   // The act box loses the focus to the entry: it must not bind the line
   // again behind the entry's back.
   analyseligneinhibee = true;
@@ -34,7 +34,7 @@ SaisieDetailleeFeuille ControleurFormsoin::OuvrirSaisieDetaillee() {
     crochets_->RemplirListeParcours(true);
     crochets_->ControlerParcours();
   };
-  s.focaliserEnregistrement = [this] { modele_.donnerFocus(QStringLiteral("enregreg")); };
+  s.focaliserEnregistrement = [this] { modele_.donnerFocus(N(formsoin::kBoutonEnregistrer)); };
   s.finAnalyseInhibee = [this] { analyseligneinhibee = false; };
   s.codeALD = [this](const QDate& date) {
     rights::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_};
