@@ -81,7 +81,7 @@ QString TexteControle(ControleurFormsoin* f, const QString& nom) {
   if (!f || !f->modele().existe(nom)) return {};
   return f->modele().c(nom).texte;
 }
-bool Coche(ControleurFormsoin* f, int i) { return f && f->modele().estCoche(Indice("s", i)); }
+bool Coche(ControleurFormsoin* f, int i) { return f && f->modele().estCoche(Indice(formsoin::kCasesRecto, i)); }
 
 }  // namespace
 
@@ -226,7 +226,7 @@ void TravailFeuille::ImprimerTotalLigne(const QString& t, int rangee) {
 
 void TravailFeuille::ImprimerTotalFeuille(int rangeeDerniere, int rangeeFixe) {
   const QString libelle = Lire(fichier, sectionverso, QStringLiteral("totallib"), {});
-  const QString texte = libelle + QLatin1Char(' ') + TexteControle(formsoin, Indice("c", 5));
+  const QString texte = libelle + QLatin1Char(' ') + TexteControle(formsoin, N(formsoin::kTotalFeuille));
   const std::optional<PositionFeuille> p = LirePosition(sectionverso, QStringLiteral("totalval"), true);
   if (!p || p->vide || p->x == 99999) return;
   const bool haut = LireEntier(fichier, sectionverso.toLatin1().constData(), "totalhaut", 0) == 1;
@@ -522,7 +522,7 @@ void ParametrerImpression(ContexteApplication& ctx, const PosteFeuille& poste, C
       taille = 9;
     t.sortie->police(Lire(t.fichier, s, QStringLiteral("police"), QStringLiteral("Courier New")), taille);
     for (int i = 0; i <= 12; ++i) {
-      const QString texte = TexteControle(formsoin, Indice("r", i));
+      const QString texte = TexteControle(formsoin, Indice(formsoin::kTextesRecto, i));
       if (!texte.isEmpty()) t.ImprimerTexte(i, texte);
     }
     for (int i = 0; i <= 15; ++i)
@@ -556,7 +556,7 @@ void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& post
     QString nomComplet = benef.nomusuel + QLatin1Char(' ') + benef.prenom;
     if (!benef.nompatronymique.isEmpty()) nomComplet += QStringLiteral(" (") + benef.nompatronymique + QLatin1Char(')');
     t.ImprimerTexte(10, nomComplet);
-    if (benef.qualite != u"00") t.ImprimerTexte(2, TexteControle(formsoin, Indice("r", 2)));
+    if (benef.qualite != u"00") t.ImprimerTexte(2, TexteControle(formsoin, Indice(formsoin::kTextesRecto, 2)));
     t.ImprimerTexte(14, a.regime + QLatin1Char(' ') + a.caisse + QLatin1Char(' ') + a.centre);
     const prestation_facturee& premier =
         f.prest[static_cast<std::size_t>(std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, DernierEmplacement))];
@@ -586,8 +586,8 @@ void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& post
     }
     if (f.tpamo == u"O") t.ImprimerTexte(24, X);
     if (f.tpamo == u"O" && f.tpcomp == u"O") t.ImprimerTexte(25, X);
-    t.ImprimerCodeParcours(f.IPS, TexteControle(formsoin, QStringLiteral("nomoriente")),
-                           TexteControle(formsoin, QStringLiteral("prenomoriente")));
+    t.ImprimerCodeParcours(f.IPS, TexteControle(formsoin, N(formsoin::kNomOriente)),
+                           TexteControle(formsoin, N(formsoin::kPrenomOriente)));
     MarquesSituation(t);
 
     const int n = NombreLignes(ctx, 200);
@@ -720,7 +720,7 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
         }
         break;
       case 1110:
-        if (t.formsoin) t.formsoin->modele().definirTexte(QStringLiteral("datefds"), DateGroupe(Texte(g, 2)));
+        if (t.formsoin) t.formsoin->modele().definirTexte(N(formsoin::kDateFeuille), DateGroupe(Texte(g, 2)));
         break;
       case 1180:
         t.parcourscopie = Texte(g, 0);
@@ -802,9 +802,9 @@ void ViderFeuille(ContexteApplication& ctx, ControleurFormsoin* formsoin, int ce
     formsoin->InitialiserFeuilleSoins(true);
     formsoin->AfficherPrescripteur();
     ModeleFormsoin& m = formsoin->modele();
-    m.definirTexte(QStringLiteral("Montantregle"), QString());
-    m.definirLegende(QStringLiteral("mtpaye"), QString());
-    m.definirTexte(Indice("c", 5), MontantLocal(Montant()));
+    m.definirTexte(N(formsoin::kMontantRegle), QString());
+    m.definirLegende(N(formsoin::kSoldeAPayer), QString());
+    m.definirTexte(N(formsoin::kTotalFeuille), MontantLocal(Montant()));
   }
   Ceder(cessions);
   ctx.scrutation.scrutationvitale = false;
@@ -856,7 +856,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
         assure = p.value(QStringLiteral("nomassu")).toString().trimmed() + QLatin1Char(' ') +
                  p.value(QStringLiteral("prenomassu")).toString().trimmed();
       }
-      if (formsoin) formsoin->modele().definirTexte(Indice("r", 2), assure);
+      if (formsoin) formsoin->modele().definirTexte(Indice(formsoin::kTextesRecto, 2), assure);
       try {
         ReconstituerFeuilleStockee(t, groupes);
         ctx.feuille.facfse.nomprescrip = champ("SDES_NOM_PRESCRIPT").trimmed();
@@ -945,7 +945,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
           t.ImprimerTexte(34, DateJJMMAAAA(f.datfse));
           t.ImprimerTexte(0, champ("SDES_NOSECU"));
           t.ImprimerTexte(10, t.nomimpression + QLatin1Char(' ') + t.prenomimpression);
-          t.ImprimerTexte(2, TexteControle(formsoin, Indice("r", 2)));
+          t.ImprimerTexte(2, TexteControle(formsoin, Indice(formsoin::kTextesRecto, 2)));
           rangee = 0;
           while (LigneUtilisee(ctx, i) && rangee < t.lignesparfeuille) {
             const int premierSlot = ctx.feuille.saisiefse[static_cast<std::size_t>(i)].prestfac[0];
@@ -959,7 +959,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
           t.ImprimerAppareils(t.listeappareils);
           ++page;
         }
-        if (formsoin) formsoin->modele().definirTexte(Indice("c", 5), MontantLocal(f.mttotal));
+        if (formsoin) formsoin->modele().definirTexte(N(formsoin::kTotalFeuille), MontantLocal(f.mttotal));
         t.ImprimerTotalFeuille(rangee, t.lignesparfeuille);
         t.sortie->finDocument();
       });

@@ -427,7 +427,7 @@ void ControleurFrmPatient::ChoisirPatientSelectionne() {
   PatientDepuisVitale(ctx_, r, benec);
   ctx_.cartes.benec = benec;
   if (benec == 0) return;
-  if (f.estCoche(QStringLiteral("mdfse(4)"))) fs.crochets().ChargeContexteTLA();
+  if (f.estCoche(N(formsoin::kModeTLA))) fs.crochets().ChargeContexteTLA();
   fs.AfficherDroitsPatient();
 }
 
@@ -440,9 +440,9 @@ void ControleurFrmPatient::Ok() {
   EtatDossiers& e = ctx_.dossiers;
   EtatCartes& c = ctx_.cartes;
   auto razComplementaire = [&] {
-    if (RazComplementairePatient(ctx_, cartes, f.estCoche(QStringLiteral("DRE")) || f.estCoche(QStringLiteral("tpcomp")))) {
-      if (f.estCoche(QStringLiteral("tpcomp"))) f.definirValeur(QStringLiteral("tpcomp"), 0);
-      if (f.estCoche(QStringLiteral("DRE"))) f.definirValeur(QStringLiteral("DRE"), 0);
+    if (RazComplementairePatient(ctx_, cartes, f.estCoche(N(formsoin::kDRE)) || f.estCoche(N(formsoin::kTiersPayantAMC)))) {
+      if (f.estCoche(N(formsoin::kTiersPayantAMC))) f.definirValeur(N(formsoin::kTiersPayantAMC), 0);
+      if (f.estCoche(N(formsoin::kDRE))) f.definirValeur(N(formsoin::kDRE), 0);
     }
   };
   auto razLectureVitale = [&] {
@@ -513,13 +513,13 @@ void ControleurFrmPatient::Ok() {
   EtatFeuille& fe = ctx_.feuille;
   const bool oui = accident == Dialogues::Oui;
   fe.facfse.accfse = oui ? QStringLiteral("O") : QStringLiteral("N");
-  f.definirValeur(QStringLiteral("Check1(0)"), oui ? 1 : 0);
-  f.definirIndex(QStringLiteral("optfds"), oui ? 0 : 1);
+  f.definirValeur(N(formsoin::kAccident), oui ? 1 : 0);
+  f.definirIndex(N(formsoin::kOnglets), oui ? 0 : 1);
   // 5.3 The referent convention.
   const ReferentPraticien p = ReferentCourant(ctx_);
   const bool referent = p.referent && Colonne(r, QStringLiteral("conventionreferent")) == p.numeroCarte;
   fe.facfse.patientmedecinreferent = referent;
-  f.definirValeur(QStringLiteral("conventionreferentnew"), referent ? 1 : 0);
+  f.definirValeur(N(formsoin::kConventionReferent), referent ? 1 : 0);
   // 5.4 and 5.5
   ctx_.idpatientcourant = r.value(QStringLiteral("identifiant")).toInt();
   c.vitale.assure.champs = QStringList(9);
@@ -531,7 +531,7 @@ void ControleurFrmPatient::Ok() {
   rights::PrepareGroupeAssure101SansCarte(ctx_);
   IndicesChampsPeriodes(c.positions);
   // 5.6 The invoicing mode.
-  if (f.estCoche(QStringLiteral("mdfse(4)")) && c.benec > 0) {
+  if (f.estCoche(N(formsoin::kModeTLA)) && c.benec > 0) {
     fs.crochets().ChargeContexteTLA();
     rights::SourceDroits source{ctx_, cartes};
     const QDate date = cartes.dateDernierActe();
@@ -542,7 +542,7 @@ void ControleurFrmPatient::Ok() {
       const bool aldOui = ctx_.dialogues.message(N("Attention!"), N("Les soins sont-ils en rapport avec l'ALD du patient"),
                                                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
       fe.facfse.aldfse = aldOui ? QStringLiteral("O") : QStringLiteral("N");
-      f.definirValeur(QStringLiteral("Check2"), aldOui ? 1 : 0);
+      f.definirValeur(N(formsoin::kEnRapportALD), aldOui ? 1 : 0);
       const lignesaisie& l0 = fe.saisiefse[0];
       if (LireDateSaisie(l0.datesaisie).isValid() && !l0.prestasaisie.isEmpty() &&
           ctx_.dialogues.message(kTitre, N("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
@@ -553,7 +553,7 @@ void ControleurFrmPatient::Ok() {
         fs.crochets().AfficherMontantsRembourses();
       }
     }
-  } else if (f.estCoche(QStringLiteral("mdfse(2)"))) {
+  } else if (f.estCoche(N(formsoin::kModeDegrade))) {
     if (fs.ChoisirModeDegrade() != Dialogues::Oui) return;
   } else {
     // A speciality that is not a number (no practitioner situation) selects "Dégradée".
@@ -564,7 +564,7 @@ void ControleurFrmPatient::Ok() {
     } catch (const Erreur&) {
       ok = false;
     }
-    f.definirValeur(ok && specialite == 37 ? QStringLiteral("mdfse(1)") : QStringLiteral("mdfse(2)"), 1);
+    f.definirValeur(ok && specialite == 37 ? N(formsoin::kModeSansVitale) : N(formsoin::kModeDegrade), 1);
   }
   // 5.7 The care pathway, where the workstation does not manage its list.
   if (c.praticien.specialiteparcours) {

@@ -1,5 +1,6 @@
 #include "shell/commandes_cartes.h"
 
+#include "caresheet/formsoin/modele_formsoin.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/formulaire/modele_formulaire.h"
@@ -23,11 +24,11 @@ void corrigerDate(ContexteApplication& ctx, ModeleFormulaire& m, const QDate& au
       ctx.parametres.agrementencours == 1)
     return;
   const QString jour = aujourdhui.toString(QStringLiteral("dd/MM/yyyy"));
-  const QString date = m.c(N("datefds")).texte;
+  const QString date = m.c(N(formsoin::kDateFeuille)).texte;
   if (date == jour) return;
   ctx.dialogues.message(N("ATTENTION"), N("La date de la facture est modifiée par la date du jour : ") + jour);
   if (m.existe(N("datact(0)")) && m.c(N("datact(0)")).texte == date) m.definirTexte(N("datact(0)"), jour);
-  m.definirTexte(N("datefds"), jour);
+  m.definirTexte(N(formsoin::kDateFeuille), jour);
 }
 
 }  // namespace
@@ -65,10 +66,10 @@ bool AvantLectureVitaleCommande(ContexteApplication& ctx, ModeleFormulaire* form
     ctx.dialogues.message(Titre, N("Mais il n'y a pas de lecteur installé sur ce poste !"));
     return false;
   }
-  if (formsoin && formsoin->estCoche(N("CASAME"))) {
+  if (formsoin && formsoin->estCoche(N(formsoin::kAideMedicaleEtat))) {
     ctx.dialogues.message(Titre, N("Lecture carte Vitale : Aide Médicale d'Etat annulée"));
-    formsoin->definirValeur(N("CASAME"), 0);
-    formsoin->activer(N("CASAME"), true);
+    formsoin->definirValeur(N(formsoin::kAideMedicaleEtat), 0);
+    formsoin->activer(N(formsoin::kAideMedicaleEtat), true);
   }
   if (LireEntier(ctx.fichierinilocal, "options", "cartevirtuelle", 0) == 1 && saisie) {
     const QString defaut = LireTexte(VlsoinWindows(ctx), "options", "dernierecartevirtuelle", N("0102"), 100);
@@ -81,7 +82,7 @@ bool AvantLectureVitaleCommande(ContexteApplication& ctx, ModeleFormulaire* form
     const QString nom = r ? r->trimmed() : QString();
     if (!nom.isEmpty() && nom != QLatin1String("9") && !ChoisirCarteVirtuelle(ctx, nom)) return false;
   }
-  if (formsoin && formsoin->estCoche(N("actserie")) && !LireDateSaisie(ctx.feuille.facfse.datpres).isValid()) {
+  if (formsoin && formsoin->estCoche(N(formsoin::kActesEnSerie)) && !LireDateSaisie(ctx.feuille.facfse.datpres).isValid()) {
     ctx.dialogues.message(Titre, N("Acte en série et Date de prescription ou de début des soins non valide. La date "
                                    "de prescription ou de début des soins doit être renseignée"));
     return false;

@@ -1,8 +1,10 @@
 #include "shell/paiement_carte.h"
 
+#include "caresheet/formsoin/modele_formsoin.h"
 #include "common/contexte.h"
 #include "common/formulaire/modele_formulaire.h"
 #include "common/profil.h"
+#include "velorand/utf8_qt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +60,7 @@ void PaiementCarteBancaire(ContexteApplication& ctx, const QString& mtpaye) {
 }
 
 void ChoisirModeReglement(ModeleFormulaire& formsoin, int position) {
-  const QString liste = QStringLiteral("Comboreglement");
+  const QString liste = N(formsoin::kModeReglement);
   if (!formsoin.existe(liste) || position >= formsoin.c(liste).elements.size()) return;
   formsoin.definirIndex(liste, position);
   if (formsoin.c(liste).actif) formsoin.donnerFocus(liste);

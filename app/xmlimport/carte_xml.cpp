@@ -1,5 +1,6 @@
 #include "xmlimport/carte_xml.h"
 
+#include "caresheet/formsoin/modele_formsoin.h"
 #include "cards/decodage_vitale.h"
 #include "cards/lecture_cartes.h"
 #include "cards/rights/droits_amo.h"
@@ -10,6 +11,7 @@
 #include "common/texte_ansi.h"
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/titre_xml.h"
+#include "velorand/utf8_qt.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -70,7 +72,7 @@ bool EtapeAccident(ContexteApplication& ctx, LectureCarteXML& l, const Beneficia
     acc = accident ? QStringLiteral("O") : QStringLiteral("N");
   }
   ctx.feuille.facfse.accfse = accident ? QStringLiteral("O") : QStringLiteral("N");
-  l.formulaire.definirCaseFeuille(QStringLiteral("Check1(0)"), accident ? 1 : 0);
+  l.formulaire.definirCaseFeuille(N(formsoin::kAccident), accident ? 1 : 0);
   l.formulaire.definirOngletFeuille(accident ? 0 : 1);
   return true;
 }
@@ -86,7 +88,7 @@ void Selectionner(ContexteApplication& ctx, LectureCarteXML& l, int k, bool avec
   const EtatComplementaires& comp = ctx.complementaires;
   for (const QString& numero : NumerosOrganisme(ctx, b)) {
     if (numero.isEmpty() || (numero != comp.numcontratcmu && numero != comp.numcontratcmubis)) continue;
-    for (const char* tp : {"tpamo", "tpcomp"})
+    for (const char* tp : {formsoin::kTiersPayantAMO, formsoin::kTiersPayantAMC})
       if (l.formulaire.caseFeuille(QString::fromLatin1(tp)) != 1)
         l.formulaire.definirCaseFeuille(QString::fromLatin1(tp), 1);
     break;
@@ -117,10 +119,10 @@ void CopierIdentiteCarteXML(const ContexteApplication& ctx, FormulaireCartes& fo
   const EtatCartes& c = ctx.cartes;
   if (c.benec < 1 || c.benec > c.vitale.benef.size()) return;
   const BeneficiaireVitale& b = c.vitale.beneficiaire(c.benec);
-  formulaire.definirTexteFeuille(QStringLiteral("r(0)"), c.vitale.assure.nir);
-  formulaire.definirTexteFeuille(QStringLiteral("r(1)"), c.vitale.assure.cle);
-  for (const char* nom : {"t(2)", "r(10)"}) formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.nomusuel);
-  for (const char* nom : {"t(3)", "r(11)"}) formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.prenom);
+  formulaire.definirTexteFeuille(N(formsoin::kImmatriculation), c.vitale.assure.nir);
+  formulaire.definirTexteFeuille(N(formsoin::kCleImmatriculation), c.vitale.assure.cle);
+  for (const char* nom : {formsoin::kNomBeneficiaire, formsoin::kNomMalade}) formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.nomusuel);
+  for (const char* nom : {formsoin::kPrenomBeneficiaire, formsoin::kPrenomMalade}) formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.prenom);
 }
 
 void ChoisirBeneficiaireXML(ContexteApplication& ctx, LectureCarteXML& l) {
@@ -164,7 +166,7 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
   s.lecturevitaleencours = true;
   Liberer liberer{s.lecturevitaleencours};
   const DonneesXML& x = ctx.importxml.donnees;
-  l.formulaire.definirCaseFeuille(QStringLiteral("actserie"), x.IDFSEACTSERIE ? 1 : 0);
+  l.formulaire.definirCaseFeuille(N(formsoin::kActesEnSerie), x.IDFSEACTSERIE ? 1 : 0);
   if (!LireDateSaisie(l.formulaire.datefds()).isValid()) {
     ctx.dialogues.message(kTitreImportXml, QStringLiteral("Date de la feuille de soins non numérique"));
     return;

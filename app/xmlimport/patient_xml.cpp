@@ -1,5 +1,6 @@
 #include "xmlimport/patient_xml.h"
 
+#include "caresheet/formsoin/modele_formsoin.h"
 #include "cards/lecture_cartes.h"
 #include "cards/rights/droits_amo.h"
 #include "cards/vitale/formulaire_cartes.h"
@@ -12,6 +13,7 @@
 #include "records/fiche_patient.h"
 #include "records/identite/identite.h"
 #include "xmlimport/analyse_xml.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -229,14 +231,14 @@ void RechercherPatientXML(ContexteApplication& ctx, FormulaireCartes& formulaire
   const QSqlRecord ligne = r.record();
   r.finish();
   ctx.idpatientcourant = dernier;
-  formulaire.definirTexteFeuille(QStringLiteral("r(0)"), NZChaine(ligne.value(QStringLiteral("secuassu"))));
-  formulaire.definirTexteFeuille(QStringLiteral("r(1)"), NZChaine(ligne.value(QStringLiteral("clesecuassu"))));
+  formulaire.definirTexteFeuille(N(formsoin::kImmatriculation), NZChaine(ligne.value(QStringLiteral("secuassu"))));
+  formulaire.definirTexteFeuille(N(formsoin::kCleImmatriculation), NZChaine(ligne.value(QStringLiteral("clesecuassu"))));
   const QString nomLigne = NZChaine(ligne.value(QStringLiteral("nom")));
   const QString prenomLigne = NZChaine(ligne.value(QStringLiteral("prenom")));
-  formulaire.definirTexteFeuille(QStringLiteral("t(2)"), nomLigne);
-  formulaire.definirTexteFeuille(QStringLiteral("r(10)"), nomLigne);
-  formulaire.definirTexteFeuille(QStringLiteral("t(3)"), prenomLigne);
-  formulaire.definirTexteFeuille(QStringLiteral("r(11)"), prenomLigne);
+  formulaire.definirTexteFeuille(N(formsoin::kNomBeneficiaire), nomLigne);
+  formulaire.definirTexteFeuille(N(formsoin::kNomMalade), nomLigne);
+  formulaire.definirTexteFeuille(N(formsoin::kPrenomBeneficiaire), prenomLigne);
+  formulaire.definirTexteFeuille(N(formsoin::kPrenomMalade), prenomLigne);
   c.benec = 1;
   IndicesChampsGroupes4(c);
   records::PatientDepuisVitale(ctx, ligne, c.benec);

@@ -21,6 +21,7 @@
 #include "xmlimport/complementaire_xml.h"
 #include "xmlimport/titre_xml.h"
 #include "velorand/ini.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 
@@ -69,14 +70,14 @@ void RechercherPrescripteur(ContexteApplication& ctx, Boites& b, const DemandeTe
       ctx.dialogues.message(kTitreImportXml, QStringLiteral("Le numéro de prescripteur est invalide"));
     } else {
       x.IDFSEIDPRESCRIPTEUR = reponse;
-      b.texte(QStringLiteral("combosaiprescripteur(1)"), x.IDFSENOMPRESCRIPTEUR);
+      b.texte(N(formsoin::kListePrescripteurs), x.IDFSENOMPRESCRIPTEUR);
     }
     return;
   }
   if (trouves.size() > 1)
     ctx.dialogues.message(kTitreImportXml, QStringLiteral("Le nom du prescripteur est ambigu : plusieurs noms correspondent. Le premier est pris."));
   x.IDFSEIDPRESCRIPTEUR = QString::number(trouves[0].first).rightJustified(9, u'0');
-  b.texte(QStringLiteral("combosaiprescripteur(1)"), trouves[0].second);
+  b.texte(N(formsoin::kListePrescripteurs), trouves[0].second);
 }
 
 // Entry j (from 1) of a list of the file's act line, when it has one.
@@ -204,21 +205,21 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     feuille.InitialiserFeuilleSoins();
     feuille.AfficherDroitsPatient();
     feuille.AfficherPrescripteur();
-    b.texte(QStringLiteral("Montantregle"), {});
-    b.texte(QStringLiteral("mtpaye"), {});
-    b.texte(QStringLiteral("c(5)"), QStringLiteral("0.00"));
+    b.texte(N(formsoin::kMontantRegle), {});
+    b.texte(N(formsoin::kSoldeAPayer), {});
+    b.texte(N(formsoin::kTotalFeuille), QStringLiteral("0.00"));
     for (const QString& nom : {QStringLiteral("datact(0)"), QStringLiteral("cp(0)")})
       if (b.m.existe(nom)) feuille.modele().donnerFocus(nom);
     ctx.feuille.prescripteurmodifie = false;
   }
-  b.texte(QStringLiteral("t(2)"), x.BENEFNOM);
-  b.texte(QStringLiteral("t(3)"), x.BENEFPRENOM);
+  b.texte(N(formsoin::kNomBeneficiaire), x.BENEFNOM);
+  b.texte(N(formsoin::kPrenomBeneficiaire), x.BENEFPRENOM);
 
   fac.datfse = x.IDFSEDATEFSE.date();
-  b.texte(QStringLiteral("datefds"), Jour(fac.datfse));
+  b.texte(N(formsoin::kDateFeuille), Jour(fac.datfse));
 
   fac.aldfse = x.IDFSEALDFSE;
-  b.valeur(QStringLiteral("Check2"), x.IDFSEALDFSE == u"O" ? 1 : 0);
+  b.valeur(N(formsoin::kEnRapportALD), x.IDFSEALDFSE == u"O" ? 1 : 0);
   const QString dateAcc = DateRegionale(x.IDFSEDATEACC) ? Jour(*DateRegionale(x.IDFSEDATEACC)) : x.IDFSEDATEACC;
   // An empty accident code is "not an accident", as "N".
   const struct {
@@ -226,9 +227,9 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     const QString& valeur;
     const char* caseACocher;
     const char* date;
-  } accidents[] = {{fac.accfse, x.IDFSEACCFSE, "Check1(0)", "dateacc"},
-                   {fac.acctfse, x.IDFSEACCTFSE, "Check1(1)", "dateacc"},
-                   {fac.matfse, x.IDFSEMATFSE, "mater", "datmat"}};
+  } accidents[] = {{fac.accfse, x.IDFSEACCFSE, formsoin::kAccident, formsoin::kDateAccident},
+                   {fac.acctfse, x.IDFSEACCTFSE, formsoin::kAccidentTravail, formsoin::kDateAccident},
+                   {fac.matfse, x.IDFSEMATFSE, formsoin::kMaternite, formsoin::kDateMaternite}};
   for (const auto& a : accidents) {
     a.champ = a.valeur;
     const bool oui = a.valeur == u"O";
@@ -238,19 +239,19 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     b.texte(QLatin1String(a.date), fac.dateaccmat);
   }
 
-  b.valeur(x.IDFSELIEUEXEC != 0 ? QStringLiteral("Option2") : QStringLiteral("Option1"), 1);
-  b.valeur(QStringLiteral("actserie"), x.IDFSEACTSERIE ? 1 : 0);
-  if (x.IDFSENATUREPJ > 0) b.index(QStringLiteral("Combonpj"), x.IDFSENATUREPJ - 1);
-  if (!x.IDFSEDATEPJ.isEmpty()) b.texte(QStringLiteral("datepj"), x.IDFSEDATEPJ);
-  if (!x.IDFSEORIGPJ.isEmpty()) b.texte(QStringLiteral("origpj"), x.IDFSEORIGPJ);
+  b.valeur(x.IDFSELIEUEXEC != 0 ? N(formsoin::kLieuDeplacement) : N(formsoin::kLieuCabinet), 1);
+  b.valeur(N(formsoin::kActesEnSerie), x.IDFSEACTSERIE ? 1 : 0);
+  if (x.IDFSENATUREPJ > 0) b.index(N(formsoin::kNaturePiece), x.IDFSENATUREPJ - 1);
+  if (!x.IDFSEDATEPJ.isEmpty()) b.texte(N(formsoin::kDatePiece), x.IDFSEDATEPJ);
+  if (!x.IDFSEORIGPJ.isEmpty()) b.texte(N(formsoin::kOriginePiece), x.IDFSEORIGPJ);
 
   if (const auto prescription = DateRegionale(x.IDFSEDATEPRESCRIPTION)) {
     fac.datpres = Jour(*prescription);
-    b.texte(QStringLiteral("saiprescripteur(0)"), fac.datpres);
+    b.texte(N(formsoin::kDatePrescription), fac.datpres);
   }
   if (!x.IDFSENOMPRESCRIPTEUR.isEmpty() && x.IDFSEIDPRESCRIPTEUR.isEmpty()) RechercherPrescripteur(ctx, b, demander);
   fac.idprescripteur = x.IDFSEIDPRESCRIPTEUR;
-  b.texte(QStringLiteral("saiprescripteur(2)"), fac.idprescripteur);
+  b.texte(N(formsoin::kIdentifiantPrescripteur), fac.idprescripteur);
 
   // Every act line gets the same completion, shown on the form or not.
   CrochetsFormsoin& crochets = feuille.crochets();
@@ -277,9 +278,9 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     crochets.AfficherSaisiePresta(rangee, d, true);
   }
   // Enter now saves the imported sheet.
-  if (b.m.existe(QStringLiteral("enregreg"))) b.m.definirParDefaut(QStringLiteral("enregreg"));
+  if (b.m.existe(N(formsoin::kBoutonEnregistrer))) b.m.definirParDefaut(N(formsoin::kBoutonEnregistrer));
 
-  b.valeur(QStringLiteral("tpamo"), x.IDFSETPAMO == u"O" ? 1 : 0);
+  b.valeur(N(formsoin::kTiersPayantAMO), x.IDFSETPAMO == u"O" ? 1 : 0);
   FormulaireCartesDonnees sansFormulaire(ctx);
   rights::SourceDroits source{ctx, feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire};
   if (x.IDFSETPCOMP == u"O") {
@@ -288,9 +289,9 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     ComplementaireCarteXML(source, ctx.cartes.benec, x.IDFSECONTRATCOMP, x.IDFSEDATEFSE.date());
     // The convention at the rights date, as the DRE step looks it up.
     RemplirComplementaireXML(source, DateDroitsXML(ctx));
-    if (!x.IDFSEATTCMU) b.valeur(QStringLiteral("tpcomp"), 1);
+    if (!x.IDFSEATTCMU) b.valeur(N(formsoin::kTiersPayantAMC), 1);
   } else {
-    b.valeur(QStringLiteral("tpcomp"), 0);
+    b.valeur(N(formsoin::kTiersPayantAMC), 0);
   }
   if (x.IDFSEFORCERMODE == 2) fac.cc.piecejustif = QStringLiteral("2");
 
@@ -298,23 +299,23 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     // The lookup keeps its convention number for the sheet.
     const complementaires::ContratTrouve c = rights::ChargerContratBeneficiaire(
         source, ctx.cartes.benec, DateDroitsXML(ctx), x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
-    if (c.trouve) b.valeur(QStringLiteral("DRE"), 1);
+    if (c.trouve) b.valeur(N(formsoin::kDRE), 1);
   }
 
   if (ctx.cartes.praticien.specialiteparcours) {
-    if (x.IDFSEPARCOURSJEMT) b.valeur(QStringLiteral("Checkjemt"), 1);
-    if (x.IDFSEPARCOURSAUTMT) b.valeur(QStringLiteral("Checkdeclmt"), 1);
-    if (x.IDFSEPARCOURSPASMT) b.valeur(QStringLiteral("Checkpasmt"), 1);
-    if (!x.IDFSEPARCOURSNOM.isEmpty()) b.texte(QStringLiteral("nomoriente"), MajusculeSansAccent(x.IDFSEPARCOURSNOM));
+    if (x.IDFSEPARCOURSJEMT) b.valeur(N(formsoin::kJeSuisMedecinTraitant), 1);
+    if (x.IDFSEPARCOURSAUTMT) b.valeur(N(formsoin::kAutreMedecinTraitant), 1);
+    if (x.IDFSEPARCOURSPASMT) b.valeur(N(formsoin::kAucunMedecinTraitant), 1);
+    if (!x.IDFSEPARCOURSNOM.isEmpty()) b.texte(N(formsoin::kNomOriente), MajusculeSansAccent(x.IDFSEPARCOURSNOM));
     if (!x.IDFSEPARCOURSPRENOM.isEmpty())
-      b.texte(QStringLiteral("prenomoriente"), MajusculeSansAccent(x.IDFSEPARCOURSPRENOM));
+      b.texte(N(formsoin::kPrenomOriente), MajusculeSansAccent(x.IDFSEPARCOURSPRENOM));
     // The situation whose code ends with the file's letter; the last match wins.
-    if (b.m.existe(QStringLiteral("listmt"))) {
-      const QStringList situations = b.m.c(QStringLiteral("listmt")).elements;
+    if (b.m.existe(N(formsoin::kSituationParcours))) {
+      const QStringList situations = b.m.c(N(formsoin::kSituationParcours)).elements;
       int choisie = -1;
       for (int i = 0; i < situations.size(); ++i)
         if (!situations[i].isEmpty() && situations[i].back() == x.IDFSEPARCOURSIPS.toUpper().front()) choisie = i;
-      if (choisie >= 0) b.index(QStringLiteral("listmt"), choisie);
+      if (choisie >= 0) b.index(N(formsoin::kSituationParcours), choisie);
     }
   }
 
@@ -322,7 +323,7 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   crochets.CalculerTotauxFeuille();
   if (x.IDFSEATTCMU) {
     fac.topcmu = true;
-    b.valeur(QStringLiteral("CMU"), 1);
+    b.valeur(N(formsoin::kForcerCMU), 1);
   }
   return 0;
 }

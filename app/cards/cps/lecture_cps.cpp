@@ -14,6 +14,8 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "data/praticiens.h"
+#include "rules/noms_formsoin.h"
+#include "velorand/utf8_qt.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -201,7 +203,7 @@ void ChargeOptionsPraticien(ContexteApplication& ctx, FormulaireCartes* formulai
   for (int s : kSansTLA)
     if (s == specialite) p.utilisationTLA = false;
   // The care sheet's invoice mode "TLA" follows it.
-  if (formulaire) formulaire->activerCaseFeuille(QStringLiteral("mdfse(4)"), p.utilisationTLA);
+  if (formulaire) formulaire->activerCaseFeuille(N(formsoin::kModeTLA), p.utilisationTLA);
 }
 
 void RecopieConventionsStandard(ContexteApplication& ctx) {

@@ -1,6 +1,8 @@
 #include "cards/vitale/formulaire_cartes.h"
 
 #include "common/contexte.h"
+#include "rules/noms_formsoin.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand {
 
@@ -36,10 +38,10 @@ namespace {
 
 // The sheet's "O"/"N" flags that stand for boxes of the form.
 QString* drapeau(facture& f, const QString& nom) {
-  if (nom == QLatin1String("tpamo")) return &f.tpamo;
-  if (nom == QLatin1String("tpcomp")) return &f.tpcomp;
-  if (nom == QLatin1String("Check1(0)")) return &f.accfse;
-  if (nom == QLatin1String("Check2")) return &f.aldfse;
+  if (nom == QLatin1String(formsoin::kTiersPayantAMO)) return &f.tpamo;
+  if (nom == QLatin1String(formsoin::kTiersPayantAMC)) return &f.tpcomp;
+  if (nom == QLatin1String(formsoin::kAccident)) return &f.accfse;
+  if (nom == QLatin1String(formsoin::kEnRapportALD)) return &f.aldfse;
   return nullptr;
 }
 
@@ -59,10 +61,10 @@ bool FormulaireCartesDonnees::definirCaseFeuille(const QString& nom, int valeur)
 }
 
 void FormulaireCartesDonnees::razParcours() {
-  cases.remove(QStringLiteral("Checkjemt"));
-  cases.remove(QStringLiteral("Checkdeclmt"));
-  textes.remove(QStringLiteral("nomoriente"));
-  textes.remove(QStringLiteral("prenomoriente"));
+  cases.remove(N(formsoin::kJeSuisMedecinTraitant));
+  cases.remove(N(formsoin::kAutreMedecinTraitant));
+  textes.remove(N(formsoin::kNomOriente));
+  textes.remove(N(formsoin::kPrenomOriente));
 }
 
 }  // namespace velorand

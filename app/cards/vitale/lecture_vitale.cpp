@@ -11,6 +11,8 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "data/patient.h"
+#include "rules/noms_formsoin.h"
+#include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
 #include <QTimer>
@@ -559,7 +561,7 @@ void LecteurVitale::AfficherCPPatient() {
   QSqlQuery q = ctx_.bases->executer(QStringLiteral("select cp from patient where identifiant = ?"),
                                      {ctx_.idpatientcourant});
   if (q.next())
-    formulaire_.definirTexteFeuille(QStringLiteral("r(5)"), q.value(0).isNull() ? QString() : q.value(0).toString());
+    formulaire_.definirTexteFeuille(N(formsoin::kCodePostalAssure), q.value(0).isNull() ? QString() : q.value(0).toString());
 }
 
 void LecteurVitale::SelectionBeneficiaire(int n) {

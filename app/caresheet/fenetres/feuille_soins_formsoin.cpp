@@ -13,6 +13,7 @@
 #include "data/bases.h"
 #include "caresheet/actes_personnels.h"
 #include "caresheet/saisie_actes.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -22,12 +23,12 @@
 namespace velorand {
 
 namespace {
-const QString Desynchronise = QStringLiteral("signature140(2)");
+const QString Desynchronise = N(formsoin::kSignatureDesynchronisee);
 }
 
 FeuilleSoinsFormsoin::FeuilleSoinsFormsoin(ContexteApplication& ctx, std::unique_ptr<CrochetsFormsoin> crochets)
     : ctx_(ctx), controleur_(ctx, modele_, std::move(crochets)) {
-  modele_.brancher(QStringLiteral("enregreg"), Evenement::Click, [this](const QString&) { EnregistrerFeuille(); });
+  modele_.brancher(N(formsoin::kBoutonEnregistrer), Evenement::Click, [this](const QString&) { EnregistrerFeuille(); });
 }
 
 FeuilleSoinsFormsoin::~FeuilleSoinsFormsoin() {
@@ -117,7 +118,7 @@ void FeuilleSoinsFormsoin::BasculerPanneauActes() {
 }
 
 void FeuilleSoinsFormsoin::RevenirAuxActes() {
-  if (ctx_.feuille.formsoin.formsoincharge && modele_.c(QStringLiteral("btverso")).visible)
+  if (ctx_.feuille.formsoin.formsoincharge && modele_.c(N(formsoin::kAfficherActes)).visible)
     controleur_.BasculerPanneauActes();
 }
 
@@ -131,14 +132,14 @@ void FeuilleSoinsFormsoin::ImprimerFeuilleSoinsAuto(const QString& nompatientimp
 }
 
 void FeuilleSoinsFormsoin::ChoisirModeSansVitale() {
-  if (modele_.existe(QStringLiteral("mdfse(1)"))) modele_.definirValeur(QStringLiteral("mdfse(1)"), 1);
+  if (modele_.existe(N(formsoin::kModeSansVitale))) modele_.definirValeur(N(formsoin::kModeSansVitale), 1);
 }
 
 void FeuilleSoinsFormsoin::MarquerFeuilleSansVitale(bool pieceJustificative) {
   // Entry 3 of the supporting-document list: "Carte Vitale" absent, sheet made without it.
-  if (pieceJustificative && modele_.existe(QStringLiteral("Combonpj")) &&
-      modele_.c(QStringLiteral("Combonpj")).elements.size() > 3)
-    modele_.definirIndex(QStringLiteral("Combonpj"), 3);
+  if (pieceJustificative && modele_.existe(N(formsoin::kNaturePiece)) &&
+      modele_.c(N(formsoin::kNaturePiece)).elements.size() > 3)
+    modele_.definirIndex(N(formsoin::kNaturePiece), 3);
   ctx_.feuille.facfse.fsesansvitale = true;
 }
 
@@ -161,13 +162,13 @@ bool FeuilleSoinsFormsoin::QuitterFeuilleEnCours() {
 void FeuilleSoinsFormsoin::NouvelleFeuilleMemePatient() {
   if (!NouvelleFeuille(ctx_, *this, controleur_.stockerBrouillon)) return;
   Ceder(2000);
-  if (!ctx_.feuille.formsoin.formsoincharge || modele_.c(QStringLiteral("t(2)")).texte.isEmpty()) return;
+  if (!ctx_.feuille.formsoin.formsoincharge || modele_.c(N(formsoin::kNomBeneficiaire)).texte.isEmpty()) return;
   if (ctx_.bases && ctx_.idpatientcourant > 0) {
     QSqlQuery q = ctx_.bases->executer(QStringLiteral("SELECT nom, prenom FROM patient WHERE identifiant = ?"),
                                        {ctx_.idpatientcourant});
     if (q.next()) {
-      modele_.definirTexte(QStringLiteral("t(2)"), q.value(0).toString());
-      modele_.definirTexte(QStringLiteral("t(3)"), q.value(1).toString());
+      modele_.definirTexte(N(formsoin::kNomBeneficiaire), q.value(0).toString());
+      modele_.definirTexte(N(formsoin::kPrenomBeneficiaire), q.value(1).toString());
     }
   }
   const bool accident =
@@ -176,8 +177,8 @@ void FeuilleSoinsFormsoin::NouvelleFeuilleMemePatient() {
                                             "commun causé par un tiers ?"),
                              Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
   ctx_.feuille.facfse.accfse = accident ? QStringLiteral("O") : QStringLiteral("N");
-  modele_.definirValeur(QStringLiteral("Check1(0)"), accident ? 1 : 0);
-  modele_.definirIndex(QStringLiteral("optfds"), accident ? 0 : 1);
+  modele_.definirValeur(N(formsoin::kAccident), accident ? 1 : 0);
+  modele_.definirIndex(N(formsoin::kOnglets), accident ? 0 : 1);
 }
 
 bool FeuilleSoinsFormsoin::LaisserFeuillePourPreparation() {
@@ -202,15 +203,15 @@ void FeuilleSoinsFormsoin::ViderPourNouveauPatient() {
 
 void FeuilleSoinsFormsoin::ViderReglement() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
-  modele_.definirTexte(QStringLiteral("Montantregle"), QString());
-  modele_.definirLegende(QStringLiteral("mtpaye"), QString());
-  modele_.definirTexte(QStringLiteral("c(5)"), MontantLocal(Montant()));
+  modele_.definirTexte(N(formsoin::kMontantRegle), QString());
+  modele_.definirLegende(N(formsoin::kSoldeAPayer), QString());
+  modele_.definirTexte(N(formsoin::kTotalFeuille), MontantLocal(Montant()));
 }
 
 void FeuilleSoinsFormsoin::PlacerFocusDebut() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
-  modele_.donnerFocus(Indice("datact", 0));
-  modele_.donnerFocus(Indice("cp", 0));
+  modele_.donnerFocus(Indice(formsoin::kDatesActes, 0));
+  modele_.donnerFocus(Indice(formsoin::kCodesActes, 0));
 }
 
 void FeuilleSoinsFormsoin::Ceder(int fois) {

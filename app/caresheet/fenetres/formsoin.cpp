@@ -9,6 +9,7 @@
 #include "common/formulaire/fenetres/liaison_qt.h"
 #include "common/journal.h"
 #include "common/profil.h"
+#include "velorand/utf8_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,8 +40,8 @@ QColor couleur(qint32 c) { return LiaisonQt::Couleur(c); }
 
 // Combos whose text is typed as well as chosen.
 bool comboSaisi(const QString& nom) {
-  return nom == QLatin1String("combosaiprescripteur(1)") || nom == QLatin1String("nomoriente") ||
-         nom == QLatin1String("Combobanque") || nom == QLatin1String("radionobs");
+  return nom == QLatin1String(formsoin::kListePrescripteurs) || nom == QLatin1String(formsoin::kNomOriente) ||
+         nom == QLatin1String(formsoin::kBanqueEmettrice) || nom == QLatin1String(formsoin::kAgrementRadiologie);
 }
 
 // A combo whose list is filled again just before it drops down.
@@ -78,19 +79,19 @@ Formsoin::Formsoin(ControleurFormsoin& controleur, QWidget* parent)
   construire();
   // The caret's blink, while the model's timer is enabled.
   curseur_ = new QTimer(this);
-  curseur_->setObjectName(QStringLiteral("Timercurseur"));
+  curseur_->setObjectName(N(formsoin::kMinuterieCurseur));
   curseur_->setInterval(500);
   connect(curseur_, &QTimer::timeout, this, [this] {
-    if (m_.existe(QStringLiteral("Timercurseur")) && m_.c(QStringLiteral("Timercurseur")).actif)
+    if (m_.existe(N(formsoin::kMinuterieCurseur)) && m_.c(N(formsoin::kMinuterieCurseur)).actif)
       signaler([&] { c_.Timercurseur_Timer(); });
   });
   auto suivreMinuterie = [this] {
-    const bool actif = m_.existe(QStringLiteral("Timercurseur")) && m_.c(QStringLiteral("Timercurseur")).actif;
+    const bool actif = m_.existe(N(formsoin::kMinuterieCurseur)) && m_.c(N(formsoin::kMinuterieCurseur)).actif;
     if (actif != curseur_->isActive()) actif ? curseur_->start() : curseur_->stop();
   };
   suivreMinuterie();
   m_.change = [this, suivreMinuterie](const QString& nom) {
-    if (nom == QLatin1String("Timercurseur")) suivreMinuterie();
+    if (nom == QLatin1String(formsoin::kMinuterieCurseur)) suivreMinuterie();
     if (nom.isEmpty()) construire();
     else rafraichir(nom);
   };
@@ -193,7 +194,7 @@ QWidget* Formsoin::creer(const QString& nom) {
     case GenreControle::Onglets: {
       onglets_ = new QTabWidget(parent);
       connect(onglets_, &QTabWidget::currentChanged, this, [this](int i) {
-        if (!echo_) signaler([&] { m_.definirIndex(QStringLiteral("optfds"), i); });
+        if (!echo_) signaler([&] { m_.definirIndex(N(formsoin::kOnglets), i); });
       });
       w = onglets_;
       break;
@@ -232,7 +233,7 @@ QWidget* Formsoin::creer(const QString& nom) {
     }
     case GenreControle::Combo: {
       auto* b = new ComboDeroulant(parent);
-      if (nom == QLatin1String("nomoriente"))
+      if (nom == QLatin1String(formsoin::kNomOriente))
         b->avantDeroulement = [this] { signaler([&] { c_.nomoriente_DropDown(); }); };
       b->setEditable(comboSaisi(nom));
       b->setInsertPolicy(QComboBox::NoInsert);  // the form decides what joins a list
@@ -252,7 +253,7 @@ QWidget* Formsoin::creer(const QString& nom) {
       break;
     }
     case GenreControle::Image: {
-      if (ModeleFormsoin::Tableau(nom).first == QLatin1String("cp")) {
+      if (ModeleFormsoin::Tableau(nom).first == QLatin1String(formsoin::kCodesActes)) {
         auto* b = new BoiteActes(parent);
         const int rangee = ModeleFormsoin::Tableau(nom).second;
         b->toucheBas = [this, b, rangee](int touche, int maj) {
@@ -420,7 +421,7 @@ void Formsoin::appliquerPolices() {
   for (auto it = w_.constBegin(); it != w_.constEnd(); ++it) {
     const EtatControle& c = m_.c(it.key());
     if (c.genre == GenreControle::Case && !policeCase.isEmpty() &&
-        !QStringList{QStringLiteral("Check4"), QStringLiteral("carnetmed"), QStringLiteral("decavf")}.contains(it.key()))
+        !QStringList{N(formsoin::kActeNouveauNe), N(formsoin::kCarnetMedical), N(formsoin::kAvanceFrais)}.contains(it.key()))
       it.value()->setFont(QFont(policeCase, tailleCase));
     else if (c.genre == GenreControle::Option && !policeOption.isEmpty())
       it.value()->setFont(QFont(policeOption, tailleOption));
@@ -454,7 +455,7 @@ bool Formsoin::eventFilter(QObject* objet, QEvent* e) {
         }
       }
       // The colleague's name box: its line edit has the keys first.
-      if (nom == QLatin1String("nomoriente") && qobject_cast<QLineEdit*>(objet)) {
+      if (nom == QLatin1String(formsoin::kNomOriente) && qobject_cast<QLineEdit*>(objet)) {
         const int code = touche->key() == Qt::Key_Delete                                   ? touches::Suppr
                          : touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter ? touches::Entree
                                                                                             : 0;
@@ -476,18 +477,18 @@ bool Formsoin::eventFilter(QObject* objet, QEvent* e) {
       const QString tableau = element.first;
       const int rangee = element.second;
       const int cle = static_cast<QKeyEvent*>(e)->key();
-      if (tableau == QLatin1String("datact") && (cle == Qt::Key_Up || cle == Qt::Key_Down)) {
+      if (tableau == QLatin1String(formsoin::kDatesActes) && (cle == Qt::Key_Up || cle == Qt::Key_Down)) {
         signaler([&] { c_.datact_KeyUp(rangee, cle == Qt::Key_Up ? touches::Haut : touches::Bas); });
         return true;
       }
       break;
     }
     case QEvent::MouseButtonDblClick:
-      if (nom == QLatin1String("saiprescripteur(0)")) {
+      if (nom == QLatin1String(formsoin::kDatePrescription)) {
         signaler([&] { c_.saiprescripteur0_DoubleClick(); });
         return true;
       }
-      if (nom == QLatin1String("prenomoriente")) {
+      if (nom == QLatin1String(formsoin::kPrenomOriente)) {
         signaler([&] { c_.prenomoriente_DoubleClick(); });
         return true;
       }
@@ -500,13 +501,13 @@ bool Formsoin::eventFilter(QObject* objet, QEvent* e) {
 // The keys of the date, identifier and bank boxes. True: the key is consumed.
 bool Formsoin::toucheBoite(QObject* objet, const QString& nom, QKeyEvent* e) {
   const QString tableau = ModeleFormsoin::Tableau(nom).first;
-  const bool boite = nom == QLatin1String("datefds") || nom == QLatin1String("datenc") ||
-                     tableau == QLatin1String("saiprescripteur") || tableau == QLatin1String("datact") ||
-                     nom == QLatin1String("t(4)") || nom == QLatin1String("t(5)") || nom == QLatin1String("dateacc") ||
-                     nom == QLatin1String("datmat") || nom == QLatin1String("datepj");
+  const bool boite = nom == QLatin1String(formsoin::kDateFeuille) || nom == QLatin1String(formsoin::kDateEncaissement) ||
+                     tableau == QLatin1String(formsoin::kSaisiesPrescripteur) || tableau == QLatin1String(formsoin::kDatesActes) ||
+                     nom == QLatin1String(formsoin::kJoursArretTravail) || nom == QLatin1String(formsoin::kFinArretTravail) || nom == QLatin1String(formsoin::kDateAccident) ||
+                     nom == QLatin1String(formsoin::kDateMaternite) || nom == QLatin1String(formsoin::kDatePiece);
   // Backspace only corrects the typing: a bank leaves the shared list by
   // Ctrl+Delete after a question, never by a key that edits the text.
-  if (nom == QLatin1String("Combobanque")) {
+  if (nom == QLatin1String(formsoin::kBanqueEmettrice)) {
     if (e->key() == Qt::Key_Delete && e->modifiers().testFlag(Qt::ControlModifier)) {
       signaler([&] { c_.SupprimerBanqueSaisie(); });
       return true;
@@ -539,7 +540,7 @@ bool Formsoin::sourisBoite(const QString& nom, QMouseEvent* e) {
   const auto element = ModeleFormsoin::Tableau(nom);
   const QString tableau = element.first;
   const int rangee = element.second;
-  if (tableau == QLatin1String("cp")) {
+  if (tableau == QLatin1String(formsoin::kCodesActes)) {
     // The press has already given the box the focus; the left button goes on to the box.
     const int bouton = boutonSouris(e->button());
     if (bouton != 0) signaler([&] { c_.cp_MouseDown(rangee, bouton); });
@@ -549,21 +550,21 @@ bool Formsoin::sourisBoite(const QString& nom, QMouseEvent* e) {
     signaler([&] { c_.BoiteDate_ClicDroit(nom); });
     return true;
   }
-  if (droit && tableau == QLatin1String("bta")) {
+  if (droit && tableau == QLatin1String(formsoin::kNumerosLignes)) {
     signaler([&] { c_.bta_ClicDroit(rangee); });
     return true;
   }
-  if (nom == QLatin1String("Check6") && droit) {
+  if (nom == QLatin1String(formsoin::kPrescripteurSalarieBenevole) && droit) {
     signaler([&] { c_.Check6_ClicDroit(); });
     return true;
   }
-  if (nom == QLatin1String("Frame10") && droit && maj) {
+  if (nom == QLatin1String(formsoin::kCadreDateFeuille) && droit && maj) {
     signaler([&] { c_.Frame10_ClicDroitMaj(); });
     return true;
   }
   if (e->button() == Qt::LeftButton &&
-      (nom == QLatin1String("regime") || nom == QLatin1String("caisse") || nom == QLatin1String("centre") ||
-       nom == QLatin1String("codecouverture"))) {
+      (nom == QLatin1String(formsoin::kRegime) || nom == QLatin1String(formsoin::kCaisse) || nom == QLatin1String(formsoin::kCentre) ||
+       nom == QLatin1String(formsoin::kCodeCouverture))) {
     signaler([&] { m_.cliquer(nom); });
     return true;
   }

@@ -7,6 +7,7 @@
 
 #include "caresheet/formsoin/controles_formsoin.h"
 #include "common/formulaire/modele_formulaire.h"
+#include "rules/noms_formsoin.h"
 
 namespace velorand {
 
@@ -16,27 +17,20 @@ class ModeleFormsoin : public ModeleFormulaire {
 };
 
 // The controls the code reads by name, named for what they hold; the value is
-// the control's name on the form.
+// the control's name on the form. Those the card and rules areas name through
+// their form interfaces are in rules/noms_formsoin.h, same namespace.
 namespace formsoin {
 // Billing mode (option array mdfse) and signature mode (signature140).
 inline constexpr const char* kModeSecurise = "mdfse(0)";
 inline constexpr const char* kModeSansVitale = "mdfse(1)";
 inline constexpr const char* kModeDegrade = "mdfse(2)";
-inline constexpr const char* kModeTLA = "mdfse(4)";
 inline constexpr const char* kSignatureNormale = "signature140(1)";
 inline constexpr const char* kSignatureDesynchronisee = "signature140(2)";
 inline constexpr const char* kFseSansVitale = "fsessvitale";
 inline constexpr const char* kModeFSE = "fsevalid";
 // Third-party payment and electronic claims for the complementary part.
-inline constexpr const char* kTiersPayantAMO = "tpamo";
-inline constexpr const char* kTiersPayantAMC = "tpcomp";
-inline constexpr const char* kForcerCMU = "CMU";
-inline constexpr const char* kAideMedicaleEtat = "CASAME";
 inline constexpr const char* kTitreMedecin = "Check7";
-inline constexpr const char* kDRE = "DRE";
-inline constexpr const char* kDRESansFSE = "dressfse";
 inline constexpr const char* kConventionReferent = "conventionreferentnew";
-inline constexpr const char* kTopMutualiste = "TopM";
 inline constexpr const char* kNumeroAdherent = "noadh";
 // Insurance nature and accident.
 inline constexpr const char* kMaternite = "mater";
@@ -57,11 +51,7 @@ inline constexpr const char* kDatePiece = "datepj";
 inline constexpr const char* kOriginePiece = "origpj";
 // Care pathway.
 inline constexpr const char* kPanneauParcours = "Panelparcours";
-inline constexpr const char* kJeSuisMedecinTraitant = "Checkjemt";
-inline constexpr const char* kAutreMedecinTraitant = "Checkdeclmt";
 inline constexpr const char* kSituationParcours = "listmt";
-inline constexpr const char* kNomOriente = "nomoriente";
-inline constexpr const char* kPrenomOriente = "prenomoriente";
 // Prescriber.
 inline constexpr const char* kDatePrescription = "saiprescripteur(0)";
 inline constexpr const char* kPrescripteurSalarieBenevole = "Check6";
@@ -106,7 +96,6 @@ inline constexpr const char* kCadreFSE = "frame11";
 inline constexpr const char* kCadreSerie = "Frame12";
 inline constexpr const char* kCadreTiersPayant = "Frame4";
 // Accident, maternity and the sheet's other options.
-inline constexpr const char* kAccident = "Check1(0)";
 inline constexpr const char* kCadreAccident = "Frame1";
 inline constexpr const char* kDateAccident = "dateacc";
 inline constexpr const char* kNumeroAccident = "noacc";
@@ -118,7 +107,6 @@ inline constexpr const char* kCaisseATDeLaCarte = "Command3";
 inline constexpr const char* kCadreMaternite = "Frame9";
 inline constexpr const char* kDateMaternite = "datmat";
 inline constexpr const char* kLegendeDateMaternite = "labdatmat";
-inline constexpr const char* kEnRapportALD = "Check2";
 inline constexpr const char* kActeNouveauNe = "Check4";
 inline constexpr const char* kActeExonerant = "checkActeExonerant";
 inline constexpr const char* kCarnetMedical = "carnetmed";
@@ -173,7 +161,6 @@ inline constexpr const char* kMinuterieCurseur = "Timercurseur";
 // The assured side (the paper form's front).
 inline constexpr const char* kImmatriculation = "r(0)";
 inline constexpr const char* kCleImmatriculation = "r(1)";
-inline constexpr const char* kCodePostalAssure = "r(5)";
 inline constexpr const char* kVilleAssure = "r(6)";
 inline constexpr const char* kDateCessationActivite = "r(7)";
 inline constexpr const char* kAutreCasTexte = "r(8)";

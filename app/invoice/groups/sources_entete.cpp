@@ -40,8 +40,8 @@ QString ChampSortie(BibliothequeSV& sv, int champ) {
 
 FormulaireFacture LireFormulaireFacture(const ModeleFormsoin& m) {
   FormulaireFacture f;
-  f.mdfse = OptionChoisie(m, "mdfse", 5);
-  f.signature140 = OptionChoisie(m, "signature140", 2);
+  f.mdfse = OptionChoisie(m, formsoin::kModesFacture, 5);
+  f.signature140 = OptionChoisie(m, formsoin::kModesSignature, 2);
   f.fsessvitale = Coche(m, QLatin1String(formsoin::kFseSansVitale));
   f.DRE = Coche(m, QLatin1String(formsoin::kDRE));
   f.dressfse = Coche(m, QLatin1String(formsoin::kDRESansFSE));

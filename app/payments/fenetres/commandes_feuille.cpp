@@ -8,13 +8,14 @@
 #include "payments/fenetres/frmfreu.h"
 #include "payments/fenetres/frmreg.h"
 #include "caresheet/reglements/liste_reglements.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 
 namespace velorand {
 
 namespace {
-const QString Enregreg = QStringLiteral("enregreg");
+const QString Enregreg = N(formsoin::kBoutonEnregistrer);
 }  // namespace
 
 void OuvrirReglementsFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent) {
@@ -27,7 +28,7 @@ void OuvrirReglementsFeuille(ContexteApplication& ctx, ControleurFormsoin& forms
     }
   const QStringList items =
       ListeReglements(ctx.reglements.lignesreglement, LibellesPayeurs(),
-                      formsoin.modele().c(QStringLiteral("Comboreglement")).elements, SeparateurDecimalUtilisateur());
+                      formsoin.modele().c(N(formsoin::kModeReglement)).elements, SeparateurDecimalUtilisateur());
   auto* f = new FrmReg(items, ctx.fichierinilocal, parent);
   f->setAttribute(Qt::WA_DeleteOnClose);
   f->show();
@@ -35,7 +36,7 @@ void OuvrirReglementsFeuille(ContexteApplication& ctx, ControleurFormsoin& forms
 }
 
 void OuvrirRenduMonnaie(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent) {
-  FrmFrEu f(formsoin.modele().c(QStringLiteral("Montantregle")).texte, ctx.feuille.formsoin.devisereglement == 0,
+  FrmFrEu f(formsoin.modele().c(N(formsoin::kMontantRegle)).texte, ctx.feuille.formsoin.devisereglement == 0,
             parent);
   f.exec();
 }

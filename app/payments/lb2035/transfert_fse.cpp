@@ -65,20 +65,20 @@ class Transfert {
 
   QString libelleAMO() const {
     if (Options(ctx_, "gerecodetpamo") == 0) return N("CPAM");
-    return LibelleCaisseTPLb2035(ctx_.fichierinilocal, legende("regime"), legende("caisse"), legende("centre"));
+    return LibelleCaisseTPLb2035(ctx_.fichierinilocal, legende(formsoin::kRegime), legende(formsoin::kCaisse), legende(formsoin::kCentre));
   }
   QString libelleComp() const {
     if (Options(ctx_, "gerecodetpcomp") == 0) return N("CPAM");
-    return LibelleCaisseTPCompLb2035(ctx_.fichierinilocal, fe_.facfse.cc.modegestion, legende("regime"),
-                                     legende("caisse"), legende("centre"));
+    return LibelleCaisseTPCompLb2035(ctx_.fichierinilocal, fe_.facfse.cc.modegestion, legende(formsoin::kRegime),
+                                     legende(formsoin::kCaisse), legende(formsoin::kCentre));
   }
 
   bool executer(int mode, AjoutLb2035* ajout);
 
  private:
   QString dateFds() const {
-    const QDate d = QDate::fromString(texte("datefds").trimmed(), N("dd/MM/yyyy"));
-    return d.isValid() ? d.toString(N("dd/MM/yy")) : texte("datefds").trimmed();
+    const QDate d = QDate::fromString(texte(formsoin::kDateFeuille).trimmed(), N("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(N("dd/MM/yy")) : texte(formsoin::kDateFeuille).trimmed();
   }
   static QString ModeDe(const LigneReglement& r) {
     return r.indexmode == 0 ? N("0") : r.indexmode == 3 ? N("7") : N("6");
@@ -113,7 +113,7 @@ QString Transfert::depassementUnique(const LigneReglement* premier) const {
 
 bool Transfert::executer(int mode, AjoutLb2035* ajout) {
   ComptaPraticien& compta = ctx_.cartes.praticien.comptapraticien;
-  const bool tpamo = coche("tpamo"), tpcomp = coche("tpcomp");
+  const bool tpamo = coche(formsoin::kTiersPayantAMO), tpcomp = coche(formsoin::kTiersPayantAMC);
   QString piece;
   const qint32 nofse = fe_.facfse.ident.nofse[1];
   if (mode == 1) {
@@ -127,17 +127,17 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
     piece = PieceFSE(nofse);
   }
   const bool refman = Options(ctx_, "lbrefman") == 1;
-  if (refman) piece = texte("Text1").left(8);
+  if (refman) piece = texte(formsoin::kPayePar).left(8);
   const QString recettes = ResoudreCheminRecettes(compta);
   if (recettes.isEmpty()) return false;
   const QString chemin = CheminLocal(ctx_.espace, recettes);
   if (!GardeResultatExport(ctx_, chemin)) return false;
 
   const CompteursFeuille compteurs = CompterFeuille(ctx_, f_);
-  const QString nom = texte("t(2)"), prenom = texte("t(3)");
+  const QString nom = texte(formsoin::kNomBeneficiaire), prenom = texte(formsoin::kPrenomBeneficiaire);
   QString defaut = nom.trimmed() + u' ' + prenom.trimmed();
   if (refman) defaut += N(" / FSE") + QString::number(nofse);
-  const QString text1 = texte("Text1");
+  const QString text1 = texte(formsoin::kPayePar);
   const QString libelleTexte =
       !refman && !text1.trimmed().isEmpty() ? text1.trimmed() + N(" / ") + nom + u' ' + prenom.trimmed() : defaut;
 
@@ -156,7 +156,7 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
     e.date = date;
     e.piece = piece;
     e.detaille = N("F");
-    const QString tiersTexte = texte("Combotiers");
+    const QString tiersTexte = texte(formsoin::kPayeur);
     const bool amo = tpamo && totalamo > Montant(), comp = tpcomp && totalcomp > Montant();
     const bool patient = tiersTexte == N("Paiement patient") && !amo && !comp;
     e.libelle = libelleTexte;
@@ -269,7 +269,7 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
             e.pourcentage = N("100");
             e.compte = compta.cpterecettese;
             if (e.mode == u"6") {
-              if (!texte("Combobanque").isEmpty()) {
+              if (!texte(formsoin::kBanqueEmettrice).isEmpty()) {
                 banque = r.banquepayeur;
                 encaissement = DateValide(r.dateencaissement);
               } else {
@@ -328,8 +328,8 @@ CompteursFeuille CompterFeuille(ContexteApplication& ctx, ControleurFormsoin& fo
   c.nbpayeurs = static_cast<int>(r.size());
   if (!r.isEmpty() && r.last().codepayeur == payeurs::PatientSuivant) --c.nbpayeurs;
   const ModeleFormsoin& m = formsoin.modele();
-  if (m.estCoche(N("tpamo")) && f.totalamo > Montant()) ++c.nbpayeurs;
-  if (m.estCoche(N("tpcomp"))) ++c.nbpayeurs;
+  if (m.estCoche(N(formsoin::kTiersPayantAMO)) && f.totalamo > Montant()) ++c.nbpayeurs;
+  if (m.estCoche(N(formsoin::kTiersPayantAMC))) ++c.nbpayeurs;
   return c;
 }
 

@@ -6,6 +6,7 @@
 #include "data/bases.h"
 #include "rules/complementaires/conventions.h"
 #include "rules/complementaires/titre_complementaires.h"
+#include "rules/noms_formsoin.h"
 
 #include <QSqlQuery>
 
@@ -45,10 +46,10 @@ void ChoixModeComplementaire(ContexteApplication& ctx, FeuilleModeComplementaire
     fs.mutuelleforcee = false;
     return;
   }
-  const int tpcomp = f.valeur("tpcomp");
+  const int tpcomp = f.valeur(formsoin::kTiersPayantAMC);
   // 2. No complementary part at all.
   if (tpcomp == 0) {
-    if (f.valeur("DRE") == 0 && f.valeur("dressfse") == 0) fs.mutuelleforcee = false;
+    if (f.valeur(formsoin::kDRE) == 0 && f.valeur(formsoin::kDRESansFSE) == 0) fs.mutuelleforcee = false;
     fs.tpcomp = QStringLiteral("N");
     f.RazDonneesFSE();
     f.CalculerRemboursements();
@@ -56,12 +57,12 @@ void ChoixModeComplementaire(ContexteApplication& ctx, FeuilleModeComplementaire
     return;
   }
   // 3. Comp./Mut. ticked or greyed.
-  if (f.valeur("TopM") == 1) {
-    if (tpcomp == 1 && f.valeur("tpamo") != 1) return refuser();
-  } else if (f.valeur("CMU") != 0) {
-    if (f.valeur("tpamo") != 1) return refuser();
-  } else if (f.valeur("dressfse") == 1 || f.valeur("DRE") == 1 || tpcomp == 1) {
-    if (f.valeur("CASAME") == 1) c.contratcourant.numero = c.numcontratame;
+  if (f.valeur(formsoin::kTopMutualiste) == 1) {
+    if (tpcomp == 1 && f.valeur(formsoin::kTiersPayantAMO) != 1) return refuser();
+  } else if (f.valeur(formsoin::kForcerCMU) != 0) {
+    if (f.valeur(formsoin::kTiersPayantAMO) != 1) return refuser();
+  } else if (f.valeur(formsoin::kDRESansFSE) == 1 || f.valeur(formsoin::kDRE) == 1 || tpcomp == 1) {
+    if (f.valeur(formsoin::kAideMedicaleEtat) == 1) c.contratcourant.numero = c.numcontratame;
     const QString ouverts = f.droitsComplementairesOuverts();
     const bool chercher = fs.cc.piecejustif != QLatin1String("2") &&
                           (ouverts == QLatin1String("N") || c.numeroconvention == 0) && !fs.topcmu &&

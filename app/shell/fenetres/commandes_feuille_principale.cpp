@@ -62,8 +62,8 @@ void CommandesFeuillePrincipale::ApresLectureCPS() {
       cps.situcps[cps.situec].champ.size() > 13) {
     const QString specialite = DonneesCPS::champ(cps.situcps[cps.situec], 13).trimmed();
     if ((specialite == QLatin1String("22") || specialite == QLatin1String("01") || specialite == QLatin1String("23")) &&
-        m.existe(N("Check3")))
-      m.montrer(N("Check3"), true);
+        m.existe(N(formsoin::kCentPourCentMedecinSNCF)))
+      m.montrer(N(formsoin::kCentPourCentMedecinSNCF), true);
   }
   if (!ctx_.feuille.formsoin.formsoincharge) return;
   // Cancel: the card stays read, the sheet as it was.
@@ -72,7 +72,7 @@ void CommandesFeuillePrincipale::ApresLectureCPS() {
   ctx_.cartes.benec = 0;
   controleur_.RazIdentitePatient();
   controleur_.ViderPartieReglement();
-  if (m.existe(N("optfds"))) m.definirIndex(N("optfds"), 0);
+  if (m.existe(N(formsoin::kOnglets))) m.definirIndex(N(formsoin::kOnglets), 0);
 }
 
 void CommandesFeuillePrincipale::LireCarteVitale() {

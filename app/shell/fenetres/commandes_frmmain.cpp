@@ -31,6 +31,7 @@
 #include "tla/fenetres/lecteur_qt.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/reglages_conventions.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -99,7 +100,7 @@ QList<CommandeMenu> FrmMain::Commandes() {
     // Only while the form's save button is enabled (the toolbar's button saves directly).
     {Nom("enregfse"), signaler([this] {
        ControleurFormsoin* c = aires_.feuille->Controleur();
-       if (c && c->modele().existe(QStringLiteral("enregreg")) && !c->modele().c(QStringLiteral("enregreg")).actif)
+       if (c && c->modele().existe(N(formsoin::kBoutonEnregistrer)) && !c->modele().c(N(formsoin::kBoutonEnregistrer)).actif)
          return;
        aires_.feuille->EnregistrerFeuille();
      })},
@@ -162,8 +163,8 @@ QList<CommandeMenu> FrmMain::Commandes() {
                               "carte VITALE",
                               [this](ControleurFormsoin* c) {
                                 // With the insured side on screen, its address boxes are refilled first.
-                                if (c && c->modele().existe(QStringLiteral("btverso")) &&
-                                    !c->modele().c(QStringLiteral("btverso")).visible)
+                                if (c && c->modele().existe(N(formsoin::kAfficherActes)) &&
+                                    !c->modele().c(N(formsoin::kAfficherActes)).visible)
                                   c->crochets().AfficherAdresseAssure();
                                 printing::ParametrerImpression(ctx_, c);
                               })},
@@ -175,8 +176,8 @@ QList<CommandeMenu> FrmMain::Commandes() {
                              })},
     {Nom("mnuCB"), document([this](const ModeleFormulaire* m, auto) {
        QString mtpaye;
-       if (m && m->existe(QStringLiteral("mtpaye"))) {
-         const EtatControle& c = m->c(QStringLiteral("mtpaye"));
+       if (m && m->existe(N(formsoin::kSoldeAPayer))) {
+         const EtatControle& c = m->c(N(formsoin::kSoldeAPayer));
          mtpaye = c.legende.isEmpty() ? c.texte : c.legende;
        }
        PaiementCarteBancaire(ctx_, mtpaye);
@@ -203,8 +204,8 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("mnuCCAM"), signaler([this, actes] {
        QDate date;
        // The search's reference date is the care sheet's.
-       if (ControleurFormsoin* c = aires_.feuille->Controleur(); c && c->modele().existe(QStringLiteral("datefds")))
-         date = LireDateSaisie(c->modele().c(QStringLiteral("datefds")).texte);
+       if (ControleurFormsoin* c = aires_.feuille->Controleur(); c && c->modele().existe(N(formsoin::kDateFeuille)))
+         date = LireDateSaisie(c->modele().c(N(formsoin::kDateFeuille)).texte);
        commandes::ReferentielCCAM(ctx_, *actes, date.isValid() ? date : QDate::currentDate());
      })},
     {Nom("createacte"), signaler([this, actes] {

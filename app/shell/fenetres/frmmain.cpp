@@ -55,6 +55,7 @@
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "transmission/messagerie/fenetres/saisie_forcage.h"
 #include "transmission/messagerie/reglages_conventions.h"
+#include "velorand/utf8_qt.h"
 
 
 #include <QApplication>
@@ -792,7 +793,7 @@ void FrmMain::paramtrans_Click() {
 void FrmMain::mnuViewOptions_Click() {
   settings::AfficherOptions(ctx_, this, [this](bool clignotant) {
     ControleurFormsoin* c = aires_.feuille->Controleur();
-    if (c && c->modele().existe(QStringLiteral("Timercurseur"))) c->modele().activer(QStringLiteral("Timercurseur"), clignotant);
+    if (c && c->modele().existe(N(formsoin::kMinuterieCurseur))) c->modele().activer(N(formsoin::kMinuterieCurseur), clignotant);
   });
   // The toolbar settings may have changed; the care sheet is shown again over the rebuilt window.
   InitBarreOutils();
