@@ -13,6 +13,7 @@
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/conversions.h"
 #include "common/contexte.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::beneficiaries {
 
@@ -36,13 +37,13 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   rights::SourceDroits source{ctx_, formulaire_, relecture_};
   const QDate dernier = formulaire_.dateDernierActe();
   auto benef = [&]() -> BeneficiaireVitale& { return c.vitale.beneficiaire(s); };
-  const QString contrat = rights::SansBlancsFinaux(texte("Text2"));
-  const int attestation = valeur("Check2");
+  const QString contrat = rights::SansBlancsFinaux(texte(choixbenvit::kContrat));
+  const int attestation = valeur(choixbenvit::kAttestationPresentee);
   const bool fiche = etat_.donneesfiche;
 
   auto appliquer = [&](const QString& liste) {
-    const rights::ContratSaisi saisie{texte("Text2"), texte("Text1"), texte("Text3"), texte("Text4"), texte("Text5"),
-                                      texte("Text6"), texte("Text8"), texte("Text9"), texte("Text10")};
+    const rights::ContratSaisi saisie{texte(choixbenvit::kContrat), texte(choixbenvit::kNumeroAdherent), texte(choixbenvit::kRoutage), texte(choixbenvit::kDomaine), texte(choixbenvit::kTraitement),
+                                      texte(choixbenvit::kHote), texte(choixbenvit::kDebutValidite), texte(choixbenvit::kFinValidite), texte(choixbenvit::kIndicateurSTS)};
     rights::AppliqueContratComplementaire(source, s, dernier, saisie, liste);
   };
   auto appliquerEtChercher = [&]() {
@@ -60,7 +61,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
 
   // 1-2. A contract that is not the card's goes into the card data.
   const QString numeroCarte = rights::NumeroComplementaireBenef(source, s, QString(), reference);
-  const bool differe = texte("Text2") != kMarqueCMU && contrat != numeroCarte;
+  const bool differe = texte(choixbenvit::kContrat) != kMarqueCMU && contrat != numeroCarte;
   if (differe) {
     const int k = rights::IndicePeriodeComplementaire(source, s, QString(), reference);
     const bool mutuelles = !benef().mutuelles.isEmpty(), amc = !benef().donneescomp.isEmpty();
@@ -86,9 +87,9 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
              rc.numeroconvention > 0) {
     // 3. The card's contract in separate management: the convention's
     // routing, domain and host, and the card's convention list, into the card data.
-    m.definirTexte(QStringLiteral("Text3"), f.cc.Routage);
-    m.definirTexte(QStringLiteral("Text4"), f.cc.domaine);
-    m.definirTexte(QStringLiteral("Text6"), f.cc.hote);
+    m.definirTexte(N(choixbenvit::kRoutage), f.cc.Routage);
+    m.definirTexte(N(choixbenvit::kDomaine), f.cc.domaine);
+    m.definirTexte(N(choixbenvit::kHote), f.cc.hote);
     appliquer(rc.listeConventions);
   }
 
@@ -102,10 +103,10 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   };
   if (rc.numeroconvention != 0) decideSTS();
 
-  auto routage = [&]() { return complementaires::RoutageConvention(v, texte("Text3"), texte("Text6"), texte("Text4"), attestation); };
-  auto hote = [&]() { return complementaires::HoteConvention(v, texte("Text3"), texte("Text6"), texte("Text4"), attestation); };
+  auto routage = [&]() { return complementaires::RoutageConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation); };
+  auto hote = [&]() { return complementaires::HoteConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation); };
   auto domaine = [&]() {
-    return complementaires::DomaineConvention(v, texte("Text3"), texte("Text6"), texte("Text4"), attestation);
+    return complementaires::DomaineConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation);
   };
   // The card's processing indicator of the covering period at the latest act.
   auto indicateurCarte = [&]() {
@@ -123,7 +124,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     e.donneescarte = !etat_.compmodifiee;
     e.indicateurcarte = e.donneescarte ? indicateurCarte() : QString();
     e.attestation = attest ? 1 : 0;
-    e.indicateursaisi = texte("Text5");
+    e.indicateursaisi = texte(choixbenvit::kTraitement);
     e.attestationpapier = v.attestationpapier;
     e.typeaccord = v.typeaccord;
     e.topcmu = f.topcmu;
@@ -133,7 +134,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     e.ameCoche = formulaire_.ame();
     e.piecejustif = f.cc.piecejustif;
     e.ficheChoixbenvit = fiche;
-    e.trtChoixbenvit = texte("Text5");
+    e.trtChoixbenvit = texte(choixbenvit::kTraitement);
     return Fixe(complementaires::DonneesAMCCarte(ctx_.dialogues, e), 2);
   };
 
@@ -145,7 +146,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     sts.attestation = attestation;
     sts.numeroconvention = rc.numeroconvention;
     sts.codecarte = carte;
-    sts.codesaisi = texte("Text10");
+    sts.codesaisi = texte(choixbenvit::kIndicateurSTS);
     sts.codeconvention = v.aiguillageSTS;
     sts.attestationpapier = conv ? QVariant(v.attestationpapier) : QVariant();
     sts.activationsts = v.activationsts;
@@ -160,10 +161,10 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     f.cc.contratEDI = Blancs(19);
     f.cc.domaine = Fixe(domaine(), 20);
     f.cc.hote = Fixe(hote(), 3);
-    f.cc.indictrt = Fixe(texte("Text5"), 2);
-    f.cc.noadherent = Fixe(texte("Text1"), 8);
-    f.cc.identifiantassureAMC = Fixe(texte("Text7").toUpper(), 15);
-    f.cc.Routage = Fixe(texte("Text3"), 2);
+    f.cc.indictrt = Fixe(texte(choixbenvit::kTraitement), 2);
+    f.cc.noadherent = Fixe(texte(choixbenvit::kNumeroAdherent), 8);
+    f.cc.identifiantassureAMC = Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
+    f.cc.Routage = Fixe(texte(choixbenvit::kRoutage), 2);
     f.cc.service = Blancs(10);
     f.cc.typeservice = Blancs(10);
     f.cc.modegestion = 1;
@@ -171,11 +172,11 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   }
 
   // 6. The 1.40 layout.
-  f.cc.nonaccordAMO = valeur("Check4") == 1 ? QStringLiteral("D") : QStringLiteral(" ");
+  f.cc.nonaccordAMO = valeur(choixbenvit::kEntenteRefusAMO) == 1 ? QStringLiteral("D") : QStringLiteral(" ");
   f.cc.piecejustif = QStringLiteral("4");
   if (rights::ForcageAMOPresent(ctx_, QStringLiteral("N")) || fiche) f.cc.piecejustif = QStringLiteral("0");
   if (attestation == 1) f.cc.piecejustif = QStringLiteral("2");
-  if (valeur("Check3") == 1) {
+  if (valeur(choixbenvit::kPriseEnCharge) == 1) {
     const std::optional<QString> ref = questions_.saisie(
         QStringLiteral("Velorand"), QStringLiteral("Saisissez la référence de prise en charge par l'Assurance complémentaire"),
         QString());
@@ -189,16 +190,16 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     f.cc.contrat = Fixe(contrat, 10);
     QString code;
     controleSTS(QString(), code);
-    m.definirTexte(QStringLiteral("Text10"), code);
+    m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
     f.cc.aiguillage = Fixe(code, 1);
     if (!f.cc.aiguillage.trimmed().isEmpty()) f.STSidentModule = f.cc.aiguillage;
     f.cc.contratEDI = Blancs(19);
     f.cc.domaine = Fixe(domaine(), 20);
     f.cc.hote = Fixe(hote(), 3);
-    if (etat_.compmodifiee && texte("Text5").isEmpty() && texte("Text3") == QLatin1String("RO"))
-      m.definirTexte(QStringLiteral("Text5"), QStringLiteral("01"));
+    if (etat_.compmodifiee && texte(choixbenvit::kTraitement).isEmpty() && texte(choixbenvit::kRoutage) == QLatin1String("RO"))
+      m.definirTexte(N(choixbenvit::kTraitement), QStringLiteral("01"));
     if (rc.numeroconvention > 0) f.cc.indictrt = indicateur(attestation == 1 || fiche);
-    f.cc.noadherent = Fixe(texte("Text1"), 8);
+    f.cc.noadherent = Fixe(texte(choixbenvit::kNumeroAdherent), 8);
     f.cc.Routage = Fixe(routage(), 2);
     f.cc.service = Blancs(10);
     f.cc.typeservice = Blancs(10);
@@ -207,7 +208,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     if (rang < 1) return;
     QStringList& e = b.mutuelles[rang - 1];
     remplacer(e, p.posmutnumero, contrat);
-    remplacer(e, p.posmutindictrt, texte("Text5"));
+    remplacer(e, p.posmutindictrt, texte(choixbenvit::kTraitement));
     f.cc.modegestion = 1;
     return;
   }
@@ -218,27 +219,27 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   const QStringList premier = benef().donneescomp.first();
   QString code;
   controleSTS(champ(premier, p.posamccodests), code);
-  m.definirTexte(QStringLiteral("Text10"), code);
+  m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
   f.cc.domaine = Fixe(domaine(), 20);
   f.cc.hote = Fixe(hote(), 3);
-  f.cc.aiguillage = Fixe(texte("Text10"), 1);
+  f.cc.aiguillage = Fixe(texte(choixbenvit::kIndicateurSTS), 1);
   f.cc.contratEDI = Fixe(champ(premier, p.posamcnumedi), 19);
   f.cc.indictrt = indicateur(attestation == 1);
-  f.cc.noadherent = Fixe(texte("Text1"), 8);
+  f.cc.noadherent = Fixe(texte(choixbenvit::kNumeroAdherent), 8);
   f.cc.Routage = Fixe(routage(), 2);
   f.cc.service = Fixe(champ(premier, p.posamcservices), 10);
   f.cc.typeservice = Fixe(champ(premier, p.posamctypeservice), 10);
-  f.cc.identifiantassureAMC = Fixe(texte("Text7").toUpper(), 15);
+  f.cc.identifiantassureAMC = Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
   f.cc.modegestion = f.cc.Routage == QLatin1String("RO") ? 1 : 2;
   BeneficiaireVitale& b = benef();
   if (k1 < 1 || k1 > b.donneescomp.size()) return;
   QStringList& e = b.donneescomp[k1 - 1];
-  remplacer(e, p.posamcnumb2, texte("Text2"));
-  remplacer(e, p.posamcnumadherent, texte("Text1"));
-  remplacer(e, p.posamcroutage, texte("Text3"));
-  remplacer(e, p.posamcdomaine, texte("Text4"));
-  remplacer(e, p.posamcindictrt, texte("Text5"));
-  remplacer(e, p.posamchote, texte("Text6"));
+  remplacer(e, p.posamcnumb2, texte(choixbenvit::kContrat));
+  remplacer(e, p.posamcnumadherent, texte(choixbenvit::kNumeroAdherent));
+  remplacer(e, p.posamcroutage, texte(choixbenvit::kRoutage));
+  remplacer(e, p.posamcdomaine, texte(choixbenvit::kDomaine));
+  remplacer(e, p.posamcindictrt, texte(choixbenvit::kTraitement));
+  remplacer(e, p.posamchote, texte(choixbenvit::kHote));
   decideSTS();
 }
 

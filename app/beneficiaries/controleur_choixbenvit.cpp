@@ -3,6 +3,7 @@
 #include "beneficiaries/communs_beneficiaires.h"
 #include "beneficiaries/patients_choix.h"
 #include "beneficiaries/siecle.h"
+#include "caresheet/formsoin/modele_formsoin.h"
 #include "cards/cle_vitale.h"
 #include "cards/compteur_carte.h"
 #include "cards/lecture_cartes.h"
@@ -21,6 +22,7 @@
 #include "common/texte_ansi.h"
 #include "common/touches_saisie.h"
 #include "data/bases.h"
+#include "velorand/utf8_qt.h"
 
 #include <QLocale>
 #include <QSqlRecord>
@@ -68,42 +70,42 @@ ControleurChoixBenvit::ControleurChoixBenvit(ContexteApplication& ctx, Formulair
 void ControleurChoixBenvit::brancher() {
   using E = Evenement;
   ModeleChoixBenvit& m = modele_;
-  m.brancher(QStringLiteral("List1"), E::Click, [this] { AfficherBeneficiaire(); });
-  m.brancher(QStringLiteral("optpat0"), E::Click, [this] { optpatClick(QStringLiteral("optpat0"), QStringLiteral("optpat1")); });
-  m.brancher(QStringLiteral("optpat1"), E::Click, [this] { optpatClick(QStringLiteral("optpat1"), QStringLiteral("optpat0")); });
-  m.brancher(QStringLiteral("Command9"), E::Click, [this] { corrigerSiecle(); });
-  m.brancher(QStringLiteral("insc"), E::Click, [this] { calculerINSC(); });
-  m.brancher(QStringLiteral("Command1"), E::Click, [this] { Valider(); });
-  m.brancher(QStringLiteral("Command3"), E::Click, [this] { Annuler(); });
-  m.brancher(QStringLiteral("Check6"), E::Click, [this] { check6Click(); });
-  m.brancher(QStringLiteral("Command10"), E::Click, [this] { detailConvention(); });
-  m.brancher(QStringLiteral("Command2"), E::Click, [this] { forcerCMU(); });
-  m.brancher(QStringLiteral("Command4"), E::Click, [this] { donneesFiche(); });
-  m.brancher(QStringLiteral("Command5"), E::Click, [this] { forcerALD(); });
-  m.brancher(QStringLiteral("Command6"), E::Click, [this] { forcerMaternite(); });
-  m.brancher(QStringLiteral("Command7"), E::Click, [this] { forcerServicesAMO(); });
-  m.brancher(QStringLiteral("Command8"), E::Click, [this] { prolongerDroits(); });
-  m.brancher(QStringLiteral("Text2"), E::Change, [this] { text2Change(); });
-  m.brancher(QStringLiteral("Text2"), E::LostFocus, [this] { text2LostFocus(); });
-  m.brancher(QStringLiteral("Text1"), E::Change, [this] {
+  m.brancher(N(choixbenvit::kBeneficiaires), E::Click, [this] { AfficherBeneficiaire(); });
+  m.brancher(N(choixbenvit::kCreationPatient), E::Click, [this] { optpatClick(N(choixbenvit::kCreationPatient), N(choixbenvit::kMiseAJourPatient)); });
+  m.brancher(N(choixbenvit::kMiseAJourPatient), E::Click, [this] { optpatClick(N(choixbenvit::kMiseAJourPatient), N(choixbenvit::kCreationPatient)); });
+  m.brancher(N(choixbenvit::kModifierSiecle), E::Click, [this] { corrigerSiecle(); });
+  m.brancher(N(choixbenvit::kBoutonINSC), E::Click, [this] { calculerINSC(); });
+  m.brancher(N(choixbenvit::kBoutonOK), E::Click, [this] { Valider(); });
+  m.brancher(N(choixbenvit::kBoutonAnnuler), E::Click, [this] { Annuler(); });
+  m.brancher(N(choixbenvit::kPasTiersPayantComplementaire), E::Click, [this] { check6Click(); });
+  m.brancher(N(choixbenvit::kInfosConventions), E::Click, [this] { detailConvention(); });
+  m.brancher(N(choixbenvit::kForcerCMU), E::Click, [this] { forcerCMU(); });
+  m.brancher(N(choixbenvit::kDonneesFiche), E::Click, [this] { donneesFiche(); });
+  m.brancher(N(choixbenvit::kForcerDroitsALD), E::Click, [this] { forcerALD(); });
+  m.brancher(N(choixbenvit::kForcerDroitsMaternite), E::Click, [this] { forcerMaternite(); });
+  m.brancher(N(choixbenvit::kForcerServicesAMO), E::Click, [this] { forcerServicesAMO(); });
+  m.brancher(N(choixbenvit::kProlongerDroitsComplementaire), E::Click, [this] { prolongerDroits(); });
+  m.brancher(N(choixbenvit::kContrat), E::Change, [this] { text2Change(); });
+  m.brancher(N(choixbenvit::kContrat), E::LostFocus, [this] { text2LostFocus(); });
+  m.brancher(N(choixbenvit::kNumeroAdherent), E::Change, [this] {
     if (!etat_.majcompauto) etat_.compmodifiee = true;
   });
-  m.brancher(QStringLiteral("Text11"), E::Change, [this] { etat_.compmodifiee = true; });
-  m.brancher(QStringLiteral("Text3"), E::LostFocus, [this] { text3LostFocus(); });
-  m.brancher(QStringLiteral("Text7"), E::DblClick, [this] {
-    modele_.definirTexte(QStringLiteral("Text7"), carte_.assure.nir.left(13));
+  m.brancher(N(choixbenvit::kNumeroAMC), E::Change, [this] { etat_.compmodifiee = true; });
+  m.brancher(N(choixbenvit::kRoutage), E::LostFocus, [this] { text3LostFocus(); });
+  m.brancher(N(choixbenvit::kNumeroAssureAMC), E::DblClick, [this] {
+    modele_.definirTexte(N(choixbenvit::kNumeroAssureAMC), carte_.assure.nir.left(13));
   });
-  m.brancher(QStringLiteral("Text8"), E::Change, [this] { dateChange(QStringLiteral("Text8")); });
-  m.brancher(QStringLiteral("Text9"), E::Change, [this] { dateChange(QStringLiteral("Text9")); });
+  m.brancher(N(choixbenvit::kDebutValidite), E::Change, [this] { dateChange(N(choixbenvit::kDebutValidite)); });
+  m.brancher(N(choixbenvit::kFinValidite), E::Change, [this] { dateChange(N(choixbenvit::kFinValidite)); });
 }
 
 // ---------------------------------------------------------------- loading
 
 void ControleurChoixBenvit::remplirListe() {
-  modele_.viderListe(QStringLiteral("List1"));
+  modele_.viderListe(N(choixbenvit::kBeneficiaires));
   for (const BeneficiaireVitale& b : carte_.benef) {
     const QString& n = b.naissance;
-    modele_.ajouterElement(QStringLiteral("List1"), b.nomusuel + QStringLiteral(" ( ") + n.mid(6, 2) + u'/' +
+    modele_.ajouterElement(N(choixbenvit::kBeneficiaires), b.nomusuel + QStringLiteral(" ( ") + n.mid(6, 2) + u'/' +
                                                         n.mid(4, 2) + u'/' + n.left(4) + u' ' + b.nompatronymique +
                                                         u' ' + b.prenom + u')');
   }
@@ -114,13 +116,13 @@ void ControleurChoixBenvit::Charger() {
     throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("La carte VITALE ne porte aucun bénéficiaire."));
   feuilleInitiale_ = ctx_.feuille;
   ModeleChoixBenvit& m = modele_;
-  m.montrer(QStringLiteral("Label15"), false);
-  m.montrer(QStringLiteral("Text11"), false);
+  m.montrer(N(choixbenvit::kLegendeNumeroAMC), false);
+  m.montrer(N(choixbenvit::kNumeroAMC), false);
   etat_.reponseattestationcmu = 0;
   etat_.choixbenefencours = true;
   etat_.compmodifiee = false;
   etat_.cmuforcee = false;
-  m.montrer(QStringLiteral("Check2"), true);
+  m.montrer(N(choixbenvit::kAttestationPresentee), true);
 
   const EtatCartes& c = ctx_.cartes;
   const lignesaisie& premiere = ctx_.feuille.saisiefse[0];
@@ -128,19 +130,19 @@ void ControleurChoixBenvit::Charger() {
   const QDate reference = rights::DateReferenceDroits(
       c.praticien.categoriepraticien, SpecialiteSituationCourante(c.cps), formulaire_.dateDernierActe(),
       ctx_.feuille.facfse.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);
-  m.definirLegende(QStringLiteral("Label8"), QStringLiteral("Date du jour : ") + dateLongue(aujourdhui_));
-  m.definirLegende(QStringLiteral("Label13"), QStringLiteral("Date lecture (") + libelle + u')');
-  m.definirLegende(QStringLiteral("Label14"), dateLongue(reference));
+  m.definirLegende(N(choixbenvit::kDateDuJour), QStringLiteral("Date du jour : ") + dateLongue(aujourdhui_));
+  m.definirLegende(N(choixbenvit::kDateLecture), QStringLiteral("Date lecture (") + libelle + u')');
+  m.definirLegende(N(choixbenvit::kDateReference), dateLongue(reference));
 
-  m.montrer(QStringLiteral("Command2"), true);
-  m.montrer(QStringLiteral("Check1"), c.praticien.referentpraticien);
+  m.montrer(N(choixbenvit::kForcerCMU), true);
+  m.montrer(N(choixbenvit::kConventionReferent), c.praticien.referentpraticien);
   remplirListe();
-  m.definirIndex(QStringLiteral("List1"), 0);
+  m.definirIndex(N(choixbenvit::kBeneficiaires), 0);
   const int disposition = ctx_.cartes.positions.dispositionvitale;
-  m.definirLegende(QStringLiteral("Label3"), disposition == 1 || disposition == 2
+  m.definirLegende(N(choixbenvit::kNumeroSerie), disposition == 1 || disposition == 2
                                                  ? QStringLiteral("Numéro de série : ") + carte_.assure.serie
                                                  : QString());
-  m.montrer(QStringLiteral("Frame5"), true);
+  m.montrer(N(choixbenvit::kCadreAttestation), true);
 }
 
 QPoint ControleurChoixBenvit::PositionEnregistree(int largeurEcran, int hauteurEcran) const {
@@ -176,17 +178,17 @@ void ControleurChoixBenvit::afficher() {
   const AssureVitale& a = carte_.assure;
 
   // 1. Resets.
-  m.montrer(QStringLiteral("Command10"), false);
-  m.activer(QStringLiteral("insc"), a.nir.startsWith(u'1') || a.nir.startsWith(u'2'));
-  m.montrer(QStringLiteral("Text11"), false);
-  m.montrer(QStringLiteral("Label15"), false);
+  m.montrer(N(choixbenvit::kInfosConventions), false);
+  m.activer(N(choixbenvit::kBoutonINSC), a.nir.startsWith(u'1') || a.nir.startsWith(u'2'));
+  m.montrer(N(choixbenvit::kNumeroAMC), false);
+  m.montrer(N(choixbenvit::kLegendeNumeroAMC), false);
   etat_.cmuvitale = false;
   etat_.sortiecmu = false;
   f.cc.noamc = Blancs(10);
-  m.montrer(QStringLiteral("Command9"), true);
+  m.montrer(N(choixbenvit::kModifierSiecle), true);
   const QString qualite = numerique(b.qualite) ? QStringLiteral("%1").arg(b.qualite.trimmed().toInt(), 2, 10, QLatin1Char('0'))
                                                  : b.qualite;
-  m.activer(QStringLiteral("Command9"), qualite != QLatin1String("06"));
+  m.activer(N(choixbenvit::kModifierSiecle), qualite != QLatin1String("06"));
   etat_.numerocontratcharge = 0;
   etat_.donneesfiche = false;
   f.cc.typecontrat = Blancs(2);
@@ -205,9 +207,9 @@ void ControleurChoixBenvit::afficher() {
   }
   // 4.
   etat_.apresprolongation = false;
-  m.definirLegende(QStringLiteral("labdroits"), QString());
+  m.definirLegende(N(choixbenvit::kEtatDroits), QString());
   etat_.majcompauto = true;
-  m.definirTexte(QStringLiteral("Text2"), QString());
+  m.definirTexte(N(choixbenvit::kContrat), QString());
   etat_.contratcompaffiche.clear();
 
   // 5. Rights reference date: the CMU kind is read at it, every other right at the latest act date.
@@ -221,9 +223,9 @@ void ControleurChoixBenvit::afficher() {
 
   // 6. Card kind.
   if (a.regime == QLatin1String("01") && a.caisse == QLatin1String("999") && a.centre == QLatin1String("9999"))
-    m.definirLegende(QStringLiteral("labdroits"), QStringLiteral("CARTE DE DEMONSTRATION"));
+    m.definirLegende(N(choixbenvit::kEtatDroits), QStringLiteral("CARTE DE DEMONSTRATION"));
   if (a.centre == QLatin1String("0349") || a.caisse == QLatin1String("349"))
-    m.definirLegende(QStringLiteral("labdroits"), QStringLiteral("CARTE DE TEST"));
+    m.definirLegende(N(choixbenvit::kEtatDroits), QStringLiteral("CARTE DE TEST"));
 
   // 7. Complementary coverage.
   complementaire(s, d, r);
@@ -235,11 +237,11 @@ void ControleurChoixBenvit::afficher() {
   QDate dateref = d;
   const QString ald = rights::CodeALDBenef(source, s, champALD, dateref, d);
   const bool enALD = ald == QLatin1String("1") || ald == QLatin1String("2") || ald == QLatin1String("3");
-  m.montrer(QStringLiteral("Frame4"), enALD);
-  m.montrer(QStringLiteral("Command5"), !enALD);
-  m.montrer(QStringLiteral("Command7"), true);
+  m.montrer(N(choixbenvit::kCadreALD), enALD);
+  m.montrer(N(choixbenvit::kForcerDroitsALD), !enALD);
+  m.montrer(N(choixbenvit::kForcerServicesAMO), true);
   const QString situation = rights::CodeSituationBenef(source, s, champSituation, dateref, d);
-  m.montrer(QStringLiteral("Command6"),
+  m.montrer(N(choixbenvit::kForcerDroitsMaternite),
             situation.endsWith(QLatin1String("03")) || rights::MaterniteAvantDernierePeriode(ctx_, s));
 
   // 9. Patient record.
@@ -272,8 +274,8 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
     return cmu;
   };
   auto cmuTrouvee = [&](const QString& libelle, bool sortie) {
-    m.definirLegende(QStringLiteral("LabCMU"), libelle);
-    m.definirLegende(QStringLiteral("Frame2"), kCaptionCMU);
+    m.definirLegende(N(choixbenvit::kLibelleCMU), libelle);
+    m.definirLegende(N(choixbenvit::kCadreComplementaire), kCaptionCMU);
     (sortie ? etat_.sortiecmu : etat_.cmuvitale) = true;
   };
   const QString sortant = QStringLiteral("Sortant de CMU Complémentaire - consulter attestation complémentaire");
@@ -286,46 +288,46 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   const bool cmu = typeCMU(type, debut, fin);
   if (!ouverts) {
     if (!cmu) {
-      m.definirLegende(QStringLiteral("LabCMU"), QString());
-      m.definirLegende(QStringLiteral("Frame2"), QString());
+      m.definirLegende(N(choixbenvit::kLibelleCMU), QString());
+      m.definirLegende(N(choixbenvit::kCadreComplementaire), QString());
     } else {
-      m.definirTexte(QStringLiteral("Text9"), fin);
-      m.definirTexte(QStringLiteral("Text8"), debut);
+      m.definirTexte(N(choixbenvit::kFinValidite), fin);
+      m.definirTexte(N(choixbenvit::kDebutValidite), debut);
       QString contrat;
       bool connu = true;
       switch (type) {
         case 1:
           cmuTrouvee(QStringLiteral("CMU Complémentaire caisse"), false);
-          m.montrer(QStringLiteral("Frame2"), true);
+          m.montrer(N(choixbenvit::kCadreComplementaire), true);
           contrat = cp.numcontratcmu;
           break;
         case 2:
         case 3:
         case 23:
           cmuTrouvee(attestation, false);
-          m.montrer(QStringLiteral("Frame2"), true);
+          m.montrer(N(choixbenvit::kCadreComplementaire), true);
           contrat = cp.numcontratcmubis;
           break;
         case 10:
         case 11:
         case 30:
           cmuTrouvee(sortant, true);
-          m.montrer(QStringLiteral("Frame2"), false);
+          m.montrer(N(choixbenvit::kCadreComplementaire), false);
           break;
         case 31:
           cmuTrouvee(QStringLiteral("CMU Complémentaire - Tiers payant coordonné"), false);
-          m.montrer(QStringLiteral("Frame2"), true);
+          m.montrer(N(choixbenvit::kCadreComplementaire), true);
           contrat = kMarqueCMU;
-          m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
-          m.definirTexte(QStringLiteral("Text1"), QString());
-          m.definirTexte(QStringLiteral("Text7"), QString());
+          m.definirTexte(N(choixbenvit::kRoutage), QStringLiteral("RO"));
+          m.definirTexte(N(choixbenvit::kNumeroAdherent), QString());
+          m.definirTexte(N(choixbenvit::kNumeroAssureAMC), QString());
           break;
         default:
           connu = false;
       }
       if (connu) {
-        m.definirTexte(QStringLiteral("Text2"), contrat);
-        etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;
+        m.definirTexte(N(choixbenvit::kContrat), contrat);
+        etat_.contratcompaffiche = m.c(N(choixbenvit::kContrat)).texte;
         f.mutuelleforcee = false;
       }
     }
@@ -335,44 +337,44 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
       if (!cmu) {
         ctx_.dialogues.message(kTitre, QStringLiteral(" contrat CMU et pas 140"));
       } else {
-        m.definirTexte(QStringLiteral("Text9"), fin);
-        m.definirTexte(QStringLiteral("Text8"), debut);
+        m.definirTexte(N(choixbenvit::kFinValidite), fin);
+        m.definirTexte(N(choixbenvit::kDebutValidite), debut);
         cmuTrouvee(num == cp.numcontratcmu ? QStringLiteral("CMU Complémentaire caisse") : attestation, false);
       }
     } else if (cmu) {
-      m.definirTexte(QStringLiteral("Text9"), fin);
-      m.definirTexte(QStringLiteral("Text8"), debut);
+      m.definirTexte(N(choixbenvit::kFinValidite), fin);
+      m.definirTexte(N(choixbenvit::kDebutValidite), debut);
       if (type == 10 || type == 11 || type == 30)
         cmuTrouvee(sortant, true);
       else
         cmuTrouvee(QStringLiteral("CMU Complémentaire Autre - consulter attestation complémentaire"), false);
     } else {
-      m.definirLegende(QStringLiteral("LabCMU"), QString());
-      m.definirLegende(QStringLiteral("Frame2"), QString());
+      m.definirLegende(N(choixbenvit::kLibelleCMU), QString());
+      m.definirLegende(N(choixbenvit::kCadreComplementaire), QString());
     }
   }
 
   // B. Prolongation offer.
-  m.montrer(QStringLiteral("Command8"), false);
+  m.montrer(N(choixbenvit::kProlongerDroitsComplementaire), false);
   if (!ouverts && !cmu) {
     if (!b.donneescomp.isEmpty()) {
       const QStringList& dernier = b.donneescomp.last();
-      m.definirLegende(QStringLiteral("Command8"), kProlonger + FormateDateAAAAMMJJ(champ(dernier, p.posamcdebut)) +
+      m.definirLegende(N(choixbenvit::kProlongerDroitsComplementaire), kProlonger + FormateDateAAAAMMJJ(champ(dernier, p.posamcdebut)) +
                                                        QStringLiteral(" au ") +
                                                        FormateDateAAAAMMJJ(champ(dernier, p.posamcfin)));
-      m.montrer(QStringLiteral("Command8"), true);
+      m.montrer(N(choixbenvit::kProlongerDroitsComplementaire), true);
     }
     if (!b.perdmut.isEmpty()) {
       const QStringList& dernier = b.perdmut.last();
-      m.definirLegende(QStringLiteral("Command8"), kProlonger + FormateDateAAAAMMJJ(champ(dernier, p.posperdebut)) +
+      m.definirLegende(N(choixbenvit::kProlongerDroitsComplementaire), kProlonger + FormateDateAAAAMMJJ(champ(dernier, p.posperdebut)) +
                                                        QStringLiteral(" au ") +
                                                        FormateDateAAAAMMJJ(champ(dernier, p.posperfin)));
-      m.montrer(QStringLiteral("Command8"), true);
+      m.montrer(N(choixbenvit::kProlongerDroitsComplementaire), true);
     }
     if (b.mutuelles.size() == 1 && b.perdmut.isEmpty()) {
-      m.definirLegende(QStringLiteral("Command8"),
+      m.definirLegende(N(choixbenvit::kProlongerDroitsComplementaire),
                        QStringLiteral("Valider des droits mutuelle/complémentaire/CMU sans date de validité"));
-      m.montrer(QStringLiteral("Command8"), true);
+      m.montrer(N(choixbenvit::kProlongerDroitsComplementaire), true);
     }
   }
 
@@ -382,80 +384,80 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   };
   if (!ouverts) {
     if (cmu) {
-      if (ctx_.cartes.positions.dispositionvitale == 1) m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+      if (ctx_.cartes.positions.dispositionvitale == 1) m.definirTexte(N(choixbenvit::kRoutage), QStringLiteral("RO"));
     } else {
-      vider({"Text1", "Text7", "Text3", "Text4", "Text5", "Text6"});
-      m.montrer(QStringLiteral("Frame2"), false);
+      vider({choixbenvit::kNumeroAdherent, choixbenvit::kNumeroAssureAMC, choixbenvit::kRoutage, choixbenvit::kDomaine, choixbenvit::kTraitement, choixbenvit::kHote});
+      m.montrer(N(choixbenvit::kCadreComplementaire), false);
     }
     return;
   }
-  m.montrer(QStringLiteral("Frame2"), true);
+  m.montrer(N(choixbenvit::kCadreComplementaire), true);
   f.mutuelleforcee = false;
   if (ctx_.cartes.positions.dispositionvitale != 2) {
     etat_.majcompauto = true;
-    m.definirTexte(QStringLiteral("Text2"), rights::NumeroComplementaireBenef(source, s, QString(), d));
-    etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;
+    m.definirTexte(N(choixbenvit::kContrat), rights::NumeroComplementaireBenef(source, s, QString(), d));
+    etat_.contratcompaffiche = m.c(N(choixbenvit::kContrat)).texte;
     return;
   }
   etat_.indicecomplementaire = rights::IndicePeriodeComplementaire(source, s, QString(), d);
   const int k = etat_.indicecomplementaire;
-  m.definirLongueurMax(QStringLiteral("Text2"), 10);
+  m.definirLongueurMax(N(choixbenvit::kContrat), 10);
   if (b.mutuelles.isEmpty() && b.donneescomp.isEmpty()) {
-    vider({"Text1", "Text7", "Text4", "Text5", "Text6", "Text8", "Text9", "Text10"});
-    m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+    vider({choixbenvit::kNumeroAdherent, choixbenvit::kNumeroAssureAMC, choixbenvit::kDomaine, choixbenvit::kTraitement, choixbenvit::kHote, choixbenvit::kDebutValidite, choixbenvit::kFinValidite, choixbenvit::kIndicateurSTS});
+    m.definirTexte(N(choixbenvit::kRoutage), QStringLiteral("RO"));
     etat_.routagecompaffiche = QStringLiteral("RO");
     return;
   }
   auto montrerConventions = [&m](bool oui) {
-    for (const char* n : {"Label16", "Label17", "Text12", "Text13"}) m.montrer(QString::fromLatin1(n), oui);
+    for (const char* n : {choixbenvit::kLegendeTypeConvention, choixbenvit::kLegendeCritereSecondaire, choixbenvit::kTypeConvention, choixbenvit::kCritereSecondaire}) m.montrer(QString::fromLatin1(n), oui);
   };
   if (b.mutuelles.isEmpty()) {
-    if (m.c(QStringLiteral("Frame2")).texte.isEmpty())
-      m.definirLegende(QStringLiteral("Frame2"), QStringLiteral("Droits organisme complémentaire"));
+    if (m.c(N(choixbenvit::kCadreComplementaire)).texte.isEmpty())
+      m.definirLegende(N(choixbenvit::kCadreComplementaire), QStringLiteral("Droits organisme complémentaire"));
     etat_.majcompauto = true;
     // A covering record is expected whenever the rights are open; without one the boxes are emptied.
     const QStringList e = k >= 1 && k <= b.donneescomp.size() ? b.donneescomp[k - 1] : QStringList();
-    m.definirTexte(QStringLiteral("Text2"), champ(e, p.posamcnumb2).trimmed());
-    etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;
-    m.definirTexte(QStringLiteral("Text1"), champ(e, p.posamcnumadherent).trimmed());
-    m.definirTexte(QStringLiteral("Text3"), champ(e, p.posamcroutage).trimmed());
-    etat_.routagecompaffiche = m.c(QStringLiteral("Text3")).texte;
-    m.definirTexte(QStringLiteral("Text4"), champ(e, p.posamcdomaine).trimmed());
-    m.definirTexte(QStringLiteral("Text5"), champ(e, p.posamcindictrt).trimmed());
-    m.definirTexte(QStringLiteral("Text6"), champ(e, p.posamchote).trimmed());
-    m.definirTexte(QStringLiteral("Text8"), FormateDateAAAAMMJJ(champ(e, p.posamcdebut).trimmed()));
-    m.definirTexte(QStringLiteral("Text9"), FormateDateAAAAMMJJ(champ(e, p.posamcfin).trimmed()));
-    m.definirTexte(QStringLiteral("Text10"), champ(e, p.posamccodests).trimmed());
-    m.montrer(QStringLiteral("Command10"), !champ(e, p.posamcnumedi).trimmed().isEmpty());
+    m.definirTexte(N(choixbenvit::kContrat), champ(e, p.posamcnumb2).trimmed());
+    etat_.contratcompaffiche = m.c(N(choixbenvit::kContrat)).texte;
+    m.definirTexte(N(choixbenvit::kNumeroAdherent), champ(e, p.posamcnumadherent).trimmed());
+    m.definirTexte(N(choixbenvit::kRoutage), champ(e, p.posamcroutage).trimmed());
+    etat_.routagecompaffiche = m.c(N(choixbenvit::kRoutage)).texte;
+    m.definirTexte(N(choixbenvit::kDomaine), champ(e, p.posamcdomaine).trimmed());
+    m.definirTexte(N(choixbenvit::kTraitement), champ(e, p.posamcindictrt).trimmed());
+    m.definirTexte(N(choixbenvit::kHote), champ(e, p.posamchote).trimmed());
+    m.definirTexte(N(choixbenvit::kDebutValidite), FormateDateAAAAMMJJ(champ(e, p.posamcdebut).trimmed()));
+    m.definirTexte(N(choixbenvit::kFinValidite), FormateDateAAAAMMJJ(champ(e, p.posamcfin).trimmed()));
+    m.definirTexte(N(choixbenvit::kIndicateurSTS), champ(e, p.posamccodests).trimmed());
+    m.montrer(N(choixbenvit::kInfosConventions), !champ(e, p.posamcnumedi).trimmed().isEmpty());
     montrerConventions(true);
     return;
   }
-  if (m.c(QStringLiteral("Frame2")).texte.isEmpty())
-    m.definirLegende(QStringLiteral("Frame2"), QStringLiteral("Droits Mutuelle"));
+  if (m.c(N(choixbenvit::kCadreComplementaire)).texte.isEmpty())
+    m.definirLegende(N(choixbenvit::kCadreComplementaire), QStringLiteral("Droits Mutuelle"));
   // The mutuelle paired by rank with the covering period, as the rights'
   // reading pairs them (element 1 when the card holds fewer): the first
   // element would show another period's contract.
   const QStringList& mut = b.mutuelles[std::max(rights::RangMutuellePeriode(b, k), 1) - 1];
-  m.definirTexte(QStringLiteral("Text2"), champ(mut, p.posmutnumero).trimmed());
-  etat_.contratcompaffiche = m.c(QStringLiteral("Text2")).texte;
-  vider({"Text1", "Text7"});
-  m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+  m.definirTexte(N(choixbenvit::kContrat), champ(mut, p.posmutnumero).trimmed());
+  etat_.contratcompaffiche = m.c(N(choixbenvit::kContrat)).texte;
+  vider({choixbenvit::kNumeroAdherent, choixbenvit::kNumeroAssureAMC});
+  m.definirTexte(N(choixbenvit::kRoutage), QStringLiteral("RO"));
   etat_.routagecompaffiche = QStringLiteral("RO");
-  vider({"Text4"});
-  m.definirTexte(QStringLiteral("Text5"), champ(mut, p.posmutindictrt).trimmed());
-  vider({"Text6"});
+  vider({choixbenvit::kDomaine});
+  m.definirTexte(N(choixbenvit::kTraitement), champ(mut, p.posmutindictrt).trimmed());
+  vider({choixbenvit::kHote});
   if (!b.perdmut.isEmpty()) {
     const QStringList per = k >= 1 && k <= b.perdmut.size() ? b.perdmut[k - 1] : QStringList();
-    m.definirTexte(QStringLiteral("Text8"), FormatDateCarte(champ(per, p.posperdebut)));
-    m.definirTexte(QStringLiteral("Text9"), FormatDateCarte(champ(per, p.posperfin)));
+    m.definirTexte(N(choixbenvit::kDebutValidite), FormatDateCarte(champ(per, p.posperdebut)));
+    m.definirTexte(N(choixbenvit::kFinValidite), FormatDateCarte(champ(per, p.posperfin)));
   } else {
-    m.definirTexte(QStringLiteral("Text8"), QStringLiteral("01/01/2000"));
-    m.definirTexte(QStringLiteral("Text9"), d.toString(QStringLiteral("dd/MM/yyyy")));
+    m.definirTexte(N(choixbenvit::kDebutValidite), QStringLiteral("01/01/2000"));
+    m.definirTexte(N(choixbenvit::kFinValidite), d.toString(QStringLiteral("dd/MM/yyyy")));
   }
-  m.definirTexte(QStringLiteral("Text10"), champ(mut, p.posmutcodests).trimmed());
-  m.montrer(QStringLiteral("Text11"), true);
-  m.montrer(QStringLiteral("Label15"), true);
-  m.definirTexte(QStringLiteral("Text11"), champ(mut, p.posmutservices));
+  m.definirTexte(N(choixbenvit::kIndicateurSTS), champ(mut, p.posmutcodests).trimmed());
+  m.montrer(N(choixbenvit::kNumeroAMC), true);
+  m.montrer(N(choixbenvit::kLegendeNumeroAMC), true);
+  m.definirTexte(N(choixbenvit::kNumeroAMC), champ(mut, p.posmutservices));
   montrerConventions(false);
 }
 
@@ -468,12 +470,12 @@ void ControleurChoixBenvit::dossierPatient(int s) {
   patient_.reset();
   if (trouves.nombre > 0) patient_ = trouves.premier;
   if (trouves.nombre == 0) {
-    m.montrer(QStringLiteral("optpat1"), false);
-    m.definirValeur(QStringLiteral("optpat1"), 0);
-    m.montrer(QStringLiteral("optpat0"), true);
-    m.definirValeur(QStringLiteral("optpat0"), 1);
-    m.definirValeur(QStringLiteral("Check1"), 0);
-    m.definirFond(QStringLiteral("Label3"), kFondBouton);
+    m.montrer(N(choixbenvit::kMiseAJourPatient), false);
+    m.definirValeur(N(choixbenvit::kMiseAJourPatient), 0);
+    m.montrer(N(choixbenvit::kCreationPatient), true);
+    m.definirValeur(N(choixbenvit::kCreationPatient), 1);
+    m.definirValeur(N(choixbenvit::kConventionReferent), 0);
+    m.definirFond(N(choixbenvit::kNumeroSerie), kFondBouton);
     ctx_.idpatientcourant = 0;
     return;
   }
@@ -485,21 +487,21 @@ void ControleurChoixBenvit::dossierPatient(int s) {
   // D. Patient-record hints.
   const QString identmutuelle = colonne(r, "identmutuelle");
   const QString datefin = colonneDate(r, "datefinmutuelle");
-  if (m.c(QStringLiteral("Command8")).visible && !datefin.isEmpty()) {
+  if (m.c(N(choixbenvit::kProlongerDroitsComplementaire)).visible && !datefin.isEmpty()) {
     const QString ajout = QStringLiteral("\r\nDroits en base patient : ") + colonneDate(r, "datedebutcomp") +
                           QStringLiteral(" au ") + datefin;
     const PositionsVitale& p = c.positions;
     if (!b.donneescomp.isEmpty() && champ(b.donneescomp.last(), p.posamcnumb2).trimmed() == identmutuelle)
-      m.definirLegende(QStringLiteral("Command8"), m.c(QStringLiteral("Command8")).texte + ajout);
+      m.definirLegende(N(choixbenvit::kProlongerDroitsComplementaire), m.c(N(choixbenvit::kProlongerDroitsComplementaire)).texte + ajout);
     if (!b.mutuelles.isEmpty() && champ(b.mutuelles.last(), p.posmutnumero).trimmed() == identmutuelle)
-      m.definirLegende(QStringLiteral("Command8"), m.c(QStringLiteral("Command8")).texte + ajout);
+      m.definirLegende(N(choixbenvit::kProlongerDroitsComplementaire), m.c(N(choixbenvit::kProlongerDroitsComplementaire)).texte + ajout);
   }
   if (!identmutuelle.isEmpty()) {
-    m.montrer(QStringLiteral("Command4"), true);
-    m.definirGras(QStringLiteral("Command4"), false);
+    m.montrer(N(choixbenvit::kDonneesFiche), true);
+    m.definirGras(N(choixbenvit::kDonneesFiche), false);
     QString bulle;
-    if (m.c(QStringLiteral("Text2")).texte != identmutuelle) {
-      m.definirGras(QStringLiteral("Command4"), true);
+    if (m.c(N(choixbenvit::kContrat)).texte != identmutuelle) {
+      m.definirGras(N(choixbenvit::kDonneesFiche), true);
       bulle = QStringLiteral("Mutuelle en base patient : ") + identmutuelle;
     } else {
       bulle = QStringLiteral("Mutuelle identique en base patient");
@@ -515,20 +517,20 @@ void ControleurChoixBenvit::dossierPatient(int s) {
       const QString v = qstrcmp(x.colonne, "datefinmutuelle") == 0 ? datefin : colonne(r, x.colonne);
       if (!v.isEmpty()) bulle += QString::fromUtf8(x.libelle) + v;
     }
-    m.definirBulle(QStringLiteral("Command4"), bulle);
+    m.definirBulle(N(choixbenvit::kDonneesFiche), bulle);
   } else {
-    m.montrer(QStringLiteral("Command4"), false);
+    m.montrer(N(choixbenvit::kDonneesFiche), false);
   }
 
   const QString serie = colonne(r, "serievitale");
-  m.definirFond(QStringLiteral("Label3"), !serie.isEmpty() && serie != a.serie ? kFondOrangeClair : kFondBouton);
+  m.definirFond(N(choixbenvit::kNumeroSerie), !serie.isEmpty() && serie != a.serie ? kFondOrangeClair : kFondBouton);
   const QString identifiantPraticien =
       c.cps.bloc1cps.nbchamps > 2 && c.cps.bloc1cps.champ.size() > 2 ? depuisAnsi(c.cps.bloc1cps.champ[2]) : QString();
-  m.definirValeur(QStringLiteral("Check1"),
+  m.definirValeur(N(choixbenvit::kConventionReferent),
                   colonne(r, "conventionreferent") == identifiantPraticien && c.praticien.referentpraticien ? 1 : 0);
-  m.definirValeur(QStringLiteral("optpat0"), 0);
-  m.montrer(QStringLiteral("optpat1"), true);
-  m.definirValeur(QStringLiteral("optpat1"), 0);
+  m.definirValeur(N(choixbenvit::kCreationPatient), 0);
+  m.montrer(N(choixbenvit::kMiseAJourPatient), true);
+  m.definirValeur(N(choixbenvit::kMiseAJourPatient), 0);
   if (trouves.nombre == 1) {
     const bool difference = colonne(r, "serievitale") != a.serie ||
                             differentsEnNombres(colonne(r, "qualite"), b.qualite) ||
@@ -536,7 +538,7 @@ void ControleurChoixBenvit::dossierPatient(int s) {
                             differentsEnNombres(colonne(r, "caissegest"), a.caisse) ||
                             differentsEnNombres(colonne(r, "centregest"), a.centre) ||
                             colonne(r, "secuassu") != a.nir.left(13);
-    if (difference) m.definirValeur(QStringLiteral("optpat1"), 1);
+    if (difference) m.definirValeur(N(choixbenvit::kMiseAJourPatient), 1);
   }
 }
 
@@ -573,7 +575,7 @@ void ControleurChoixBenvit::text2LostFocus() {
     trtlostfocus();
     return;
   }
-  for (const char* n : {"Text1", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9", "Text10", "Text11"})
+  for (const char* n : {choixbenvit::kNumeroAdherent, choixbenvit::kRoutage, choixbenvit::kDomaine, choixbenvit::kTraitement, choixbenvit::kHote, choixbenvit::kNumeroAssureAMC, choixbenvit::kDebutValidite, choixbenvit::kFinValidite, choixbenvit::kIndicateurSTS, choixbenvit::kNumeroAMC})
     modele_.definirTexte(QString::fromLatin1(n), QString());
   if (etat_.donneesfiche) {
     etat_.donneesfiche = false;
@@ -588,7 +590,7 @@ void ControleurChoixBenvit::trtlostfocus() {
   auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
   const int s = selection();
   if (s < 1 || s > carte_.benef.size()) return;
-  m.definirTexte(QStringLiteral("Text3"), texte("Text3").toUpper());
+  m.definirTexte(N(choixbenvit::kRoutage), texte(choixbenvit::kRoutage).toUpper());
   const EtatFeuille& feuille = ctx_.feuille;
   const QDate dernier = formulaire_.dateDernierActe();
   QDate reference = dernier;
@@ -601,7 +603,7 @@ void ControleurChoixBenvit::trtlostfocus() {
     reference = dernier;
   auto chercher = [&](const QString& routage) {
     rights::SourceDroits source{ctx_, formulaire_, relecture_};
-    return rights::ChargerContratBeneficiaire(source, s, reference, texte("Text2"), routage);
+    return rights::ChargerContratBeneficiaire(source, s, reference, texte(choixbenvit::kContrat), routage);
   };
   bool trouve = true;
   surCarte([&] {
@@ -609,45 +611,45 @@ void ControleurChoixBenvit::trtlostfocus() {
     int type = 0, origine = 0;
     QString debut, fin;
     if (rights::TypeComplementaireBenef(source, s, type, origine, debut, fin, reference, QString()) &&
-        texte("Text3") == etat_.routagecompaffiche && texte("Text2") == etat_.contratcompaffiche) {
-      const complementaires::ContratTrouve t = chercher(texte("Text3"));
+        texte(choixbenvit::kRoutage) == etat_.routagecompaffiche && texte(choixbenvit::kContrat) == etat_.contratcompaffiche) {
+      const complementaires::ContratTrouve t = chercher(texte(choixbenvit::kRoutage));
       trouve = t.trouve && t.numeroconvention != 0;
     }
   });
   if (!trouve) return;
   recherche_.numeroconvention = 0;
-  if (!texte("Text3").isEmpty()) {
-    complementaires::ContratTrouve t = chercher(texte("Text3"));
-    if (!t.trouve && texte("Text3") == QLatin1String("RO")) t = chercher(QString());
+  if (!texte(choixbenvit::kRoutage).isEmpty()) {
+    complementaires::ContratTrouve t = chercher(texte(choixbenvit::kRoutage));
+    if (!t.trouve && texte(choixbenvit::kRoutage) == QLatin1String("RO")) t = chercher(QString());
     recherche_.numeroconvention = t.numeroconvention;
     if (t.numeroconvention != 0) {
       if (const std::optional<complementaires::Convention> v = complementaires::LireConvention(*ctx_.bases, t.numeroconvention)) {
-        const int attestation = m.c(QStringLiteral("Check2")).valeur;
+        const int attestation = m.c(N(choixbenvit::kAttestationPresentee)).valeur;
         if (v->attestationpapier == QLatin1String("1") && !v->Routage.isEmpty())
-          m.definirTexte(QStringLiteral("Text3"), v->Routage);
-        const QString trt = texte("Text5");
-        if (texte("Text3") != QLatin1String("RO") &&
+          m.definirTexte(N(choixbenvit::kRoutage), v->Routage);
+        const QString trt = texte(choixbenvit::kTraitement);
+        if (texte(choixbenvit::kRoutage) != QLatin1String("RO") &&
             (trt == QLatin1String("01") || trt == QLatin1String("00") || trt.isEmpty()) &&
             v->attestationpapier == QLatin1String("0") && !etat_.donneesfiche)
-          m.definirTexte(QStringLiteral("Text5"), QStringLiteral("00"));
-        m.definirTexte(QStringLiteral("Text6"),
-                       complementaires::HoteConvention(*v, texte("Text3"), texte("Text6"), texte("Text4"), attestation));
-        m.definirTexte(QStringLiteral("Text4"),
-                       complementaires::DomaineConvention(*v, texte("Text3"), texte("Text6"), texte("Text4"), attestation));
+          m.definirTexte(N(choixbenvit::kTraitement), QStringLiteral("00"));
+        m.definirTexte(N(choixbenvit::kHote),
+                       complementaires::HoteConvention(*v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation));
+        m.definirTexte(N(choixbenvit::kDomaine),
+                       complementaires::DomaineConvention(*v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation));
       }
     }
   }
-  m.montrer(QStringLiteral("Check2"), true);
-  const bool ro = texte("Text3").toUpper() == QLatin1String("RO");
-  m.activer(QStringLiteral("Text4"), !ro);
-  m.activer(QStringLiteral("Text6"), !ro);
+  m.montrer(N(choixbenvit::kAttestationPresentee), true);
+  const bool ro = texte(choixbenvit::kRoutage).toUpper() == QLatin1String("RO");
+  m.activer(N(choixbenvit::kDomaine), !ro);
+  m.activer(N(choixbenvit::kHote), !ro);
 }
 
 void ControleurChoixBenvit::text3LostFocus() {
-  const bool ro = modele_.c(QStringLiteral("Text3")).texte == QLatin1String("RO");
-  modele_.montrer(QStringLiteral("Label15"), ro);
-  modele_.montrer(QStringLiteral("Text11"), ro);
-  for (const char* n : {"Label16", "Label17", "Text12", "Text13"}) modele_.montrer(QString::fromLatin1(n), !ro);
+  const bool ro = modele_.c(N(choixbenvit::kRoutage)).texte == QLatin1String("RO");
+  modele_.montrer(N(choixbenvit::kLegendeNumeroAMC), ro);
+  modele_.montrer(N(choixbenvit::kNumeroAMC), ro);
+  for (const char* n : {choixbenvit::kLegendeTypeConvention, choixbenvit::kLegendeCritereSecondaire, choixbenvit::kTypeConvention, choixbenvit::kCritereSecondaire}) modele_.montrer(QString::fromLatin1(n), !ro);
 }
 
 void ControleurChoixBenvit::dateChange(const QString& nom) {
@@ -659,7 +661,7 @@ void ControleurChoixBenvit::dateChange(const QString& nom) {
 void ControleurChoixBenvit::ToucheBasDate(int code) { ctx_.feuille.MoinsPaveNumerique = code == 109; }
 
 int ControleurChoixBenvit::ToucheDate(const QString& nom, int touche) {
-  if (nom != QLatin1String("Text8") && nom != QLatin1String("Text9")) return touche;
+  if (nom != QLatin1String(choixbenvit::kDebutValidite) && nom != QLatin1String(choixbenvit::kFinValidite)) return touche;
   touche = ConvertirToucheChiffre(touche, ctx_.feuille.MoinsPaveNumerique);
   const QString avant = modele_.c(nom).texte;
   const QString apres = ModifierDateTouche(avant, touche);
@@ -674,8 +676,8 @@ void ControleurChoixBenvit::optpatClick(const QString& nom, const QString& autre
 }
 
 void ControleurChoixBenvit::check6Click() {
-  if (modele_.c(QStringLiteral("Check6")).valeur != 1) return;
-  modele_.definirTexte(QStringLiteral("Text2"), QString());
+  if (modele_.c(N(choixbenvit::kPasTiersPayantComplementaire)).valeur != 1) return;
+  modele_.definirTexte(N(choixbenvit::kContrat), QString());
   etat_.compmodifiee = true;
   text2LostFocus();
 }
@@ -699,7 +701,7 @@ void ControleurChoixBenvit::corrigerSiecle() {
   carte_.beneficiaire(s).naissance = r.naissance;
   remplirListe();
   // The same line selected again, and displayed again (the list was emptied: its Click runs).
-  modele_.definirIndex(QStringLiteral("List1"), s - 1);
+  modele_.definirIndex(N(choixbenvit::kBeneficiaires), s - 1);
 }
 
 void ControleurChoixBenvit::calculerINSC() {
@@ -779,23 +781,23 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
              Dialogues::Boutons::Ok);
     return false;
   }
-  const bool cadre = visible("Frame2");
-  if (cadre && !texte("Text2").isEmpty() && texte("Text3").isEmpty() &&
+  const bool cadre = visible(choixbenvit::kCadreComplementaire);
+  if (cadre && !texte(choixbenvit::kContrat).isEmpty() && texte(choixbenvit::kRoutage).isEmpty() &&
       question(QStringLiteral("Le code routage n'a pas été spécifié : le contrat indiqué est-il en gestion unique ?"),
                Dialogues::Boutons::OuiNon) == Dialogues::Oui)
-    m.definirTexte(QStringLiteral("Text3"), QStringLiteral("RO"));
+    m.definirTexte(N(choixbenvit::kRoutage), QStringLiteral("RO"));
   BeneficiaireVitale& b = c.vitale.beneficiaire(s);
-  if ((!texte("Text2").isEmpty() || !texte("Text3").isEmpty()) && etat_.compmodifiee) {
+  if ((!texte(choixbenvit::kContrat).isEmpty() || !texte(choixbenvit::kRoutage).isEmpty()) && etat_.compmodifiee) {
     for (QStringList& e : b.mutuelles)
       for (int i : {3, 4})
         if (i < e.size()) e[i].clear();
-    if (!etat_.donneesfiche && valeur("Check2") != 1) {
+    if (!etat_.donneesfiche && valeur(choixbenvit::kAttestationPresentee) != 1) {
       if (question(QStringLiteral("Le contrat a été modifié, vous devez confirmer qu'une attestation de droits a été "
                                   "présentée") +
                        crlf + QStringLiteral("Confirmez-vous la présence de l'attestation ?"),
                    Dialogues::Boutons::OuiNon) != Dialogues::Oui)
         return false;
-      m.definirValeur(QStringLiteral("Check2"), 1);
+      m.definirValeur(N(choixbenvit::kAttestationPresentee), 1);
     }
   }
   // The reference date: the latest act date unless the rights' date choice gives one.
@@ -806,13 +808,13 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
                                 ctx_.feuille.presenceactedentaire) != 1 ||
       !reference.isValid())
     reference = dernier;
-  const bool tape = !texte("Text2").isEmpty();
+  const bool tape = !texte(choixbenvit::kContrat).isEmpty();
   if (cadre) {
-    const QDate debut = dateBoite(texte("Text8")), fin = dateBoite(texte("Text9"));
+    const QDate debut = dateBoite(texte(choixbenvit::kDebutValidite)), fin = dateBoite(texte(choixbenvit::kFinValidite));
     if (tape) {
       const char* faute = !debut.isValid() ? "Date de début de validité invalide"
                           : !fin.isValid() ? "Date de fin de validité invalide"
-                          : texte("Text3").toUpper() != QLatin1String("RO") && texte("Text5") == QLatin1String("01")
+                          : texte(choixbenvit::kRoutage).toUpper() != QLatin1String("RO") && texte(choixbenvit::kTraitement) == QLatin1String("01")
                               ? "Code traitement 01 et type de convention (routage) différent de RO"
                               : nullptr;
       if (faute) {
@@ -835,11 +837,11 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       b.perdmut = {QStringList{debut.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000"),
                                fin.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000")}};
   }
-  m.definirTexte(QStringLiteral("Text1"), texte("Text1").toUpper());
-  m.definirTexte(QStringLiteral("Text3"), texte("Text3").toUpper());
+  m.definirTexte(N(choixbenvit::kNumeroAdherent), texte(choixbenvit::kNumeroAdherent).toUpper());
+  m.definirTexte(N(choixbenvit::kRoutage), texte(choixbenvit::kRoutage).toUpper());
   rights::RazDonneesComplementaire(ctx_, formulaire_);
-  f.cc.noamc = Fixe(texte("Text11"), 10);
-  int mode = texte("Text3") == QLatin1String("RO") ? 1 : texte("Text3").isEmpty() ? 0 : 2;
+  f.cc.noamc = Fixe(texte(choixbenvit::kNumeroAMC), 10);
+  int mode = texte(choixbenvit::kRoutage) == QLatin1String("RO") ? 1 : texte(choixbenvit::kRoutage).isEmpty() ? 0 : 2;
   int type = 0, source2 = 0;
   QString debutCMU, finCMU;
   const bool ouverts = rights::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O");
@@ -865,15 +867,15 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     RechercheContrat& rc = recherche_;
     rc = {};
     const PositionsVitale& p = c.positions;
-    if (etat_.compmodifiee && texte("Text3") != QLatin1String("RO") && !texte("Text12").isEmpty() &&
-        !texte("Text13").isEmpty())
-      rc.listeConventions = QStringLiteral("1") + texte("Text12") + texte("Text13");
+    if (etat_.compmodifiee && texte(choixbenvit::kRoutage) != QLatin1String("RO") && !texte(choixbenvit::kTypeConvention).isEmpty() &&
+        !texte(choixbenvit::kCritereSecondaire).isEmpty())
+      rc.listeConventions = QStringLiteral("1") + texte(choixbenvit::kTypeConvention) + texte(choixbenvit::kCritereSecondaire);
     // Each lookup takes the list as it stands: the typed one first, then the
     // card's for the covering period.
     rc.chercher = [this, &f, &m, s, reference]() {
       rights::SourceDroits sourceDroits{ctx_, formulaire_, relecture_};
-      return rights::ChargerContratBeneficiaire(sourceDroits, s, reference, m.c(QStringLiteral("Text2")).texte,
-                                                m.c(QStringLiteral("Text3")).texte, f.cc.noamc.trimmed(),
+      return rights::ChargerContratBeneficiaire(sourceDroits, s, reference, m.c(N(choixbenvit::kContrat)).texte,
+                                                m.c(N(choixbenvit::kRoutage)).texte, f.cc.noamc.trimmed(),
                                                 recherche_.listeConventions, recherche_.indiceAMC,
                                                 recherche_.conventionchoisie);
     };
@@ -887,7 +889,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       f.cc.noamc = Fixe(t.noamc, 10);
     }
     if (numeroconvention > 0) convention = complementaires::LireConvention(*ctx_.bases, numeroconvention);
-    if (!texte("Text2").isEmpty() && !convention) {
+    if (!texte(choixbenvit::kContrat).isEmpty() && !convention) {
       const Dialogues::Reponse rep = question(
           QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
                          "conventions.") +
@@ -895,25 +897,25 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
               QStringLiteral("Voulez-vous accéder à la table des conventions pour créer ce contrat ?"),
           Dialogues::Boutons::OuiNonAnnuler, 1);
       if (rep == Dialogues::Oui) {
-        if (editerConvention) editerConvention(texte("Text2"));
+        if (editerConvention) editerConvention(texte(choixbenvit::kContrat));
         return false;
       }
       if (rep != Dialogues::Non) return false;
-      m.definirTexte(QStringLiteral("Text2"), QString());
+      m.definirTexte(N(choixbenvit::kContrat), QString());
     }
     // What the card says of the contract at the covering period.
     const int i = rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
     if (i >= 1) {
       const int rang = rights::RangMutuellePeriode(b, i);
-      if (rang > 0 && champ(b.mutuelles[rang - 1], p.posmutnumero).trimmed() == texte("Text2"))
+      if (rang > 0 && champ(b.mutuelles[rang - 1], p.posmutnumero).trimmed() == texte(choixbenvit::kContrat))
         rc.indiceAMC = champ(b.mutuelles[rang - 1], p.posmutservices);
       if (!b.donneescomp.isEmpty() && i <= b.donneescomp.size() &&
-          champ(b.donneescomp[i - 1], p.posamcnumb2).trimmed() == texte("Text2"))
+          champ(b.donneescomp[i - 1], p.posamcnumb2).trimmed() == texte(choixbenvit::kContrat))
         rc.listeConventions = champ(b.donneescomp[i - 1], p.posamcnumedi);
-      else if (texte("Text3") != QLatin1String("RO") && !texte("Text12").isEmpty() && !texte("Text13").isEmpty())
-        rc.listeConventions = QStringLiteral("1") + texte("Text12") + texte("Text13");
+      else if (texte(choixbenvit::kRoutage) != QLatin1String("RO") && !texte(choixbenvit::kTypeConvention).isEmpty() && !texte(choixbenvit::kCritereSecondaire).isEmpty())
+        rc.listeConventions = QStringLiteral("1") + texte(choixbenvit::kTypeConvention) + texte(choixbenvit::kCritereSecondaire);
     }
-    if (!texte("Text2").isEmpty()) {
+    if (!texte(choixbenvit::kContrat).isEmpty()) {
       // The second lookup, now with what the card knows of the contract.
       t = rc.chercher();
       if (!t.trouve) {
@@ -931,8 +933,8 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       }
       if (convention) {
         const complementaires::Convention& v = *convention;
-        const int attestation = valeur("Check2");
-        const QString routage = texte("Text3").toUpper(), hote = texte("Text6"), domaine = texte("Text4");
+        const int attestation = valeur(choixbenvit::kAttestationPresentee);
+        const QString routage = texte(choixbenvit::kRoutage).toUpper(), hote = texte(choixbenvit::kHote), domaine = texte(choixbenvit::kDomaine);
         f.cc.Routage = Fixe(complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
         f.cc.modegestion = static_cast<qint16>(mode);
         if (f.cc.typecontrat != QLatin1String("01") && !v.typecontrat.trimmed().isEmpty())
@@ -952,13 +954,13 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
           sts.attestation = attestation;
           sts.numeroconvention = numeroconvention;
           sts.codecarte = carte ? champ(b.donneescomp.first(), p.posamccodests) : QString();
-          sts.codesaisi = texte("Text10");
+          sts.codesaisi = texte(choixbenvit::kIndicateurSTS);
           sts.codeconvention = v.aiguillageSTS;
           sts.attestationpapier = v.attestationpapier;
           sts.activationsts = v.activationsts;
           sts.modegestion = f.cc.modegestion;
           complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
-          m.definirTexte(QStringLiteral("Text10"), code);
+          m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
           f.cc.aiguillage = Fixe(code, 1);
           if (!carte || i > b.donneescomp.size()) {
             f.STSidentModule = code;
@@ -974,9 +976,9 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     rc.numeroconvention = numeroconvention;
     rc.convention = convention;
     // ---- Phase 3: the contract into the card data.
-    if (texte("Text2").trimmed().isEmpty()) {
-      const bool boitesVides = texte("Text3").trimmed().isEmpty() && texte("Text8").trimmed().isEmpty() &&
-                               texte("Text9").trimmed().isEmpty();
+    if (texte(choixbenvit::kContrat).trimmed().isEmpty()) {
+      const bool boitesVides = texte(choixbenvit::kRoutage).trimmed().isEmpty() && texte(choixbenvit::kDebutValidite).trimmed().isEmpty() &&
+                               texte(choixbenvit::kFinValidite).trimmed().isEmpty();
       if ((boitesVides || !convention) && c.positions.dispositionvitale == 2) {
         b.mutuelles.clear();
         b.donneescomp.clear();
@@ -991,16 +993,16 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   }
 
   // ---- Phase 4: the questions the care sheet needs.
-  if (valeur("Option1") != 1 && valeur("Option2") != 1) {
+  if (valeur(choixbenvit::kAccidentOui) != 1 && valeur(choixbenvit::kAccidentNon) != 1) {
     const Dialogues::Reponse rep =
         question(QStringLiteral("Réponse à la question ACCIDENT Obligatoire") + crlf + crlf +
                      QStringLiteral("S'agit-il d'un accident de droit commun causé par un tiers ?"),
                  Dialogues::Boutons::OuiNonAnnuler, 2, QStringLiteral("Attention!"));
     if (rep != Dialogues::Oui && rep != Dialogues::Non) return false;
-    m.definirValeur(QString::fromLatin1(rep == Dialogues::Oui ? "Option1" : "Option2"), 1);
+    m.definirValeur(QString::fromLatin1(rep == Dialogues::Oui ? choixbenvit::kAccidentOui : choixbenvit::kAccidentNon), 1);
   }
-  f.accfse = valeur("Option1") == 1 ? QStringLiteral("O") : QStringLiteral("N");
-  if (visible("Frame4") && valeur("Option3") != 1 && valeur("Option4") != 1) {
+  f.accfse = valeur(choixbenvit::kAccidentOui) == 1 ? QStringLiteral("O") : QStringLiteral("N");
+  if (visible(choixbenvit::kCadreALD) && valeur(choixbenvit::kALDOui) != 1 && valeur(choixbenvit::kALDNon) != 1) {
     const Dialogues::Reponse rep = question(
         QStringLiteral("Réponse à la question soins en rapport avec le protocole ALD Obligatoire") + crlf + crlf +
             QStringLiteral("Les soins sont-ils en rapport avec le protocole ALD ?") + crlf +
@@ -1009,10 +1011,10 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
             crlf,
         Dialogues::Boutons::OuiNonAnnuler, 2, QStringLiteral("Attention!"));
     if (rep != Dialogues::Oui && rep != Dialogues::Non) return false;
-    m.definirValeur(QString::fromLatin1(rep == Dialogues::Oui ? "Option3" : "Option4"), 1);
+    m.definirValeur(QString::fromLatin1(rep == Dialogues::Oui ? choixbenvit::kALDOui : choixbenvit::kALDNon), 1);
   }
-  f.aldfse = valeur("Option3") == 1 ? QStringLiteral("O") : QStringLiteral("N");
-  f.patientmedecinreferent = valeur("Check1") == 1;
+  f.aldfse = valeur(choixbenvit::kALDOui) == 1 ? QStringLiteral("O") : QStringLiteral("N");
+  f.patientmedecinreferent = valeur(choixbenvit::kConventionReferent) == 1;
 
   // Third-party payment: the card's CMU contracts, a typed contract's CMU
   // kind, single management, a referent agreement or a "T" agreement.
@@ -1048,7 +1050,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       tiers(true);
     }
   }
-  if (!texte("Text2").isEmpty()) {
+  if (!texte(choixbenvit::kContrat).isEmpty()) {
     // The routine writes the sheet's management mode, which the next steps read.
     int modeGestion = f.cc.modegestion;
     type = 0;
@@ -1064,18 +1066,18 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     }
   }
   if (!etat_.compmodifiee && f.cc.modegestion == 1 && f.cc.indictrt.trimmed().isEmpty() &&
-      !texte("Text2").trimmed().isEmpty() && !coche(f.tpcomp) &&
+      !texte(choixbenvit::kContrat).trimmed().isEmpty() && !coche(f.tpcomp) &&
       question(QStringLiteral("Un tiers payant sur la part complémentaire est possible.") + QStringLiteral("\n\r") +
                    QStringLiteral("Voulez-vous faire du tiers payant sur la part complémentaire ?"),
                Dialogues::Boutons::OuiNon, 0, QStringLiteral("Choix patient")) == Dialogues::Oui)
     tiers(true);
   // The complementary health aid (ACS): the AMO service "11" or the attestation box.
   f.aideacquiscomp = categorie == QLatin1String("R") &&
-                     (b.codeservice.trimmed() == QLatin1String("11") || valeur("Check5") == 1);
+                     (b.codeservice.trimmed() == QLatin1String("11") || valeur(choixbenvit::kAideAcquisitionComplementaire) == 1);
   if (f.aideacquiscomp && !formulaire_.horsParcours()) tiers(false);
-  if (valeur("Check1") == 1 && numeroconvention > 0) tiers(true);
+  if (valeur(choixbenvit::kConventionReferent) == 1 && numeroconvention > 0) tiers(true);
   r.accordT =
-      !texte("Text2").isEmpty() && numeroconvention > 0 && convention && convention->typeaccord == QLatin1String("T");
+      !texte(choixbenvit::kContrat).isEmpty() && numeroconvention > 0 && convention && convention->typeaccord == QLatin1String("T");
   if (r.accordT) tiers(true);
 
   r.numeroconvention = numeroconvention;
@@ -1104,15 +1106,15 @@ std::optional<ResultatChoixBenvit> ControleurChoixBenvit::Valider() {
   const ModeleChoixBenvit& m = modele_;
   auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
   r.beneficiaire = s;
-  r.creerpatient = m.c(QStringLiteral("optpat0")).valeur == 1;
-  r.majpatient = !r.creerpatient && m.c(QStringLiteral("optpat1")).valeur == 1;
-  r.medecinreferent = m.c(QStringLiteral("Check1")).valeur == 1;
-  r.accident = m.c(QStringLiteral("Option1")).valeur == 1;
-  r.soinsALD = m.c(QStringLiteral("Frame4")).visible && m.c(QStringLiteral("Option3")).valeur == 1;
-  r.contrat = {texte("Text2"), texte("Text1"), texte("Text3"), texte("Text4"), texte("Text5"),
-               texte("Text6"), texte("Text8"), texte("Text9"), texte("Text10")};
-  r.assureAMC = texte("Text7");
-  r.numeroAMC = texte("Text11");
+  r.creerpatient = m.c(N(choixbenvit::kCreationPatient)).valeur == 1;
+  r.majpatient = !r.creerpatient && m.c(N(choixbenvit::kMiseAJourPatient)).valeur == 1;
+  r.medecinreferent = m.c(N(choixbenvit::kConventionReferent)).valeur == 1;
+  r.accident = m.c(N(choixbenvit::kAccidentOui)).valeur == 1;
+  r.soinsALD = m.c(N(choixbenvit::kCadreALD)).visible && m.c(N(choixbenvit::kALDOui)).valeur == 1;
+  r.contrat = {texte(choixbenvit::kContrat), texte(choixbenvit::kNumeroAdherent), texte(choixbenvit::kRoutage), texte(choixbenvit::kDomaine), texte(choixbenvit::kTraitement),
+               texte(choixbenvit::kHote), texte(choixbenvit::kDebutValidite), texte(choixbenvit::kFinValidite), texte(choixbenvit::kIndicateurSTS)};
+  r.assureAMC = texte(choixbenvit::kNumeroAssureAMC);
+  r.numeroAMC = texte(choixbenvit::kNumeroAMC);
   // Taken before the patient row is written: a patient created now has no draft.
   r.brouillon = patient_.has_value() && ctx_.parametres.brouillonsactifs != 0;
   carte_ = r.carte;
@@ -1132,11 +1134,11 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, FormulaireCartes& formulaire
   facture& f = ctx.feuille.facfse;
   const bool accident = g.accfse == QLatin1String("O");
   f.accfse = g.accfse;
-  formulaire.definirCaseFeuille(QStringLiteral("Check1(0)"), accident ? 1 : 0);
+  formulaire.definirCaseFeuille(N(formsoin::kAccident), accident ? 1 : 0);
   formulaire.definirOngletFeuille(accident ? 0 : 1);
   f.aldfse = g.aldfse;
   // A form whose ALD box reacts asks the carry-over itself.
-  if (formulaire.definirCaseFeuille(QStringLiteral("Check2"), g.aldfse == QLatin1String("O") ? 1 : 0)) return;
+  if (formulaire.definirCaseFeuille(N(formsoin::kEnRapportALD), g.aldfse == QLatin1String("O") ? 1 : 0)) return;
   const lignesaisie& premiere = ctx.feuille.saisiefse[0];
   const QDate date = LireDateSaisie(premiere.datesaisie);
   if (!date.isValid() || premiere.prestasaisie.isEmpty()) return;
@@ -1157,11 +1159,11 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, FormulaireCartes& formulaire
 // The sheet's treating-doctor boxes from the patient's declaration.
 void medecinTraitant(ContexteApplication& ctx, FormulaireCartes& formulaire) {
   parcours::AfficherPanneauMedecinTraitant(
-      ctx, {[&formulaire] { formulaire.definirCaseFeuille(QStringLiteral("Checkjemt"), 1); },
+      ctx, {[&formulaire] { formulaire.definirCaseFeuille(N(formsoin::kJeSuisMedecinTraitant), 1); },
             [&formulaire](const QString& nom, const QString& prenom) {
-              formulaire.definirCaseFeuille(QStringLiteral("Checkdeclmt"), 1);
-              formulaire.definirTexteFeuille(QStringLiteral("nomoriente"), nom);
-              formulaire.definirTexteFeuille(QStringLiteral("prenomoriente"), prenom);
+              formulaire.definirCaseFeuille(N(formsoin::kAutreMedecinTraitant), 1);
+              formulaire.definirTexteFeuille(N(formsoin::kNomOriente), nom);
+              formulaire.definirTexteFeuille(N(formsoin::kPrenomOriente), prenom);
             },
             [&formulaire] { formulaire.razParcours(); }});
 }
@@ -1186,7 +1188,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
     if (formulaire.caseFeuille(n) != (coche ? 1 : 0)) formulaire.definirCaseFeuille(n, coche ? 1 : 0);
   };
   reponsesSurLaFeuille(ctx, formulaire, g, b);
-  formulaire.definirTexteFeuille(QStringLiteral("noadh"), r.contrat.adherent);
+  formulaire.definirTexteFeuille(N(formsoin::kNumeroAdherent), r.contrat.adherent);
 
   f.cc = g.cc;
   f.abandonpatient = f.abandonpatient || g.abandonpatient;
@@ -1211,11 +1213,11 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   e.reponseattestationcmu = r.etat.reponseattestationcmu;
 
   if (r.prescriptionSNCF) {
-    cocher("Check5", *r.prescriptionSNCF);
-    if (*r.prescriptionSNCF) formulaire.activerCaseFeuille(QStringLiteral("Check5"), false);
+    cocher(formsoin::kPrescriptionMedecinSNCF, *r.prescriptionSNCF);
+    if (*r.prescriptionSNCF) formulaire.activerCaseFeuille(N(formsoin::kPrescriptionMedecinSNCF), false);
   }
   f.patientmedecinreferent = g.patientmedecinreferent;
-  cocher("conventionreferentnew", g.patientmedecinreferent);
+  cocher(formsoin::kConventionReferent, g.patientmedecinreferent);
 
   // The patient's draft sheet, when he had a row before the confirmation.
   if (r.brouillon && ctx.bases && ctx.idpatientcourant > 0) {
@@ -1228,13 +1230,13 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   f.topcmu = g.topcmu;
   f.aideacquiscomp = g.aideacquiscomp;
   // The boxes' reactions keep the sheet's flags.
-  cocher("tpamo", g.tpamo == QLatin1String("O"));
-  cocher("tpcomp", g.tpcomp == QLatin1String("O"));
-  if (g.cc.modegestion == 1 && formulaire.caseFeuille(QStringLiteral("DRE")) == 1) cocher("DRE", false);
+  cocher(formsoin::kTiersPayantAMO, g.tpamo == QLatin1String("O"));
+  cocher(formsoin::kTiersPayantAMC, g.tpcomp == QLatin1String("O"));
+  if (g.cc.modegestion == 1 && formulaire.caseFeuille(N(formsoin::kDRE)) == 1) cocher(formsoin::kDRE, false);
   medecinTraitant(ctx, formulaire);
-  formulaire.definirCaseFeuille(QStringLiteral("mdfse(0)"), 1);
-  if (r.accordT && g.cc.modegestion == 2 && formulaire.caseFeuille(QStringLiteral("DRE")) == 0)
-    formulaire.definirCaseFeuille(QStringLiteral("DRE"),
+  formulaire.definirCaseFeuille(N(formsoin::kModeSecurise), 1);
+  if (r.accordT && g.cc.modegestion == 2 && formulaire.caseFeuille(N(formsoin::kDRE)) == 0)
+    formulaire.definirCaseFeuille(N(formsoin::kDRE),
                                   static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "avecDRE", 0)));
 
   IndicateursComplementaire i = rights::IndicateursDeLaFeuille(ctx);

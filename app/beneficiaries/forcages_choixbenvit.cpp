@@ -13,6 +13,7 @@
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/conversions.h"
 #include "common/contexte.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::beneficiaries {
 
@@ -90,31 +91,31 @@ void ControleurChoixBenvit::forcerCMU() {
   ModeleChoixBenvit& m = modele_;
   auto mettre = [&m](const char* n, const QString& t) { m.definirTexte(QString::fromLatin1(n), t); };
   if (!c.cmusortant) etat_.cmuforcee = true;
-  for (const char* n : {"Text1", "Text3", "Text4", "Text6"}) mettre(n, QString());
-  mettre("Text5", QStringLiteral("01"));
+  for (const char* n : {choixbenvit::kNumeroAdherent, choixbenvit::kRoutage, choixbenvit::kDomaine, choixbenvit::kHote}) mettre(n, QString());
+  mettre(choixbenvit::kTraitement, QStringLiteral("01"));
   if (c.cmucaisse) {
-    mettre("Text2", QStringLiteral("99999997"));
-    mettre("Text10", QStringLiteral("U"));
-    mettre("Text3", QStringLiteral("RO"));
-    mettre("Text5", QStringLiteral("62"));
+    mettre(choixbenvit::kContrat, QStringLiteral("99999997"));
+    mettre(choixbenvit::kIndicateurSTS, QStringLiteral("U"));
+    mettre(choixbenvit::kRoutage, QStringLiteral("RO"));
+    mettre(choixbenvit::kTraitement, QStringLiteral("62"));
   } else if (c.cmureferencee) {
-    mettre("Text10", QString());
-    mettre("Text2", c.cmuenvoidirect ? QStringLiteral("       R") : QStringLiteral("88888888"));
-    mettre("Text3", QStringLiteral("RO"));
+    mettre(choixbenvit::kIndicateurSTS, QString());
+    mettre(choixbenvit::kContrat, c.cmuenvoidirect ? QStringLiteral("       R") : QStringLiteral("88888888"));
+    mettre(choixbenvit::kRoutage, QStringLiteral("RO"));
   } else if (c.cmusortant) {
-    mettre("Text2", QStringLiteral("55555551"));
+    mettre(choixbenvit::kContrat, QStringLiteral("55555551"));
     f.cc.typecontrat = QStringLiteral("01");
-    mettre("Text3", QStringLiteral("RO"));
+    mettre(choixbenvit::kRoutage, QStringLiteral("RO"));
   } else {
-    mettre("Text2", c.contratcmusaisi);
+    mettre(choixbenvit::kContrat, c.contratcmusaisi);
   }
   // After the boxes, whose change handling clears it.
   if (!c.cmusortant) f.topcmu = true;
   rights::AfficheIndicateursComplementaire(ctx_, formulaire_);
-  mettre("Text7", QString());
-  mettre("Text4", ctx_.parametres.domainemessagerie.trimmed().toUpper());
-  m.montrer(QStringLiteral("Check2"), true);
-  m.donnerFocus(QStringLiteral("Text3"));
+  mettre(choixbenvit::kNumeroAssureAMC, QString());
+  mettre(choixbenvit::kDomaine, ctx_.parametres.domainemessagerie.trimmed().toUpper());
+  m.montrer(N(choixbenvit::kAttestationPresentee), true);
+  m.donnerFocus(N(choixbenvit::kRoutage));
 }
 
 void ControleurChoixBenvit::donneesFiche() {
@@ -125,21 +126,21 @@ void ControleurChoixBenvit::donneesFiche() {
   auto mettre = [&m](const char* n, const QString& t) { m.definirTexte(QString::fromLatin1(n), t); };
   etat_.cmuforcee = false;
   const QString identmutuelle = col("identmutuelle"), routage = col("routagefluxAMC");
-  if (routage == QLatin1String("RO") && identmutuelle != m.c(QStringLiteral("Text2")).texte)
+  if (routage == QLatin1String("RO") && identmutuelle != m.c(N(choixbenvit::kContrat)).texte)
     rights::AjouteForcageAMO(ctx_, QStringLiteral("N"));
-  mettre("Text2", identmutuelle);
-  mettre("Text1", col("noadhermut").trimmed());
-  m.montrer(QStringLiteral("Check2"), true);
+  mettre(choixbenvit::kContrat, identmutuelle);
+  mettre(choixbenvit::kNumeroAdherent, col("noadhermut").trimmed());
+  m.montrer(N(choixbenvit::kAttestationPresentee), true);
   text2LostFocus();
-  mettre("Text1", col("noadhermut").trimmed());
-  mettre("Text3", routage.trimmed().isEmpty() ? QStringLiteral("RO") : routage);
-  if (!col("domaineAMC").trimmed().isEmpty()) mettre("Text4", col("domaineAMC"));
-  mettre("Text5", col("traitementAMC"));
-  if (!col("hotegestionnaireAMC").trimmed().isEmpty()) mettre("Text6", col("hotegestionnaireAMC"));
+  mettre(choixbenvit::kNumeroAdherent, col("noadhermut").trimmed());
+  mettre(choixbenvit::kRoutage, routage.trimmed().isEmpty() ? QStringLiteral("RO") : routage);
+  if (!col("domaineAMC").trimmed().isEmpty()) mettre(choixbenvit::kDomaine, col("domaineAMC"));
+  mettre(choixbenvit::kTraitement, col("traitementAMC"));
+  if (!col("hotegestionnaireAMC").trimmed().isEmpty()) mettre(choixbenvit::kHote, col("hotegestionnaireAMC"));
   const QString fin = ColonneDatePatient(r, "datefinmutuelle"), debut = ColonneDatePatient(r, "datedebutcomp");
-  if (!fin.isEmpty()) mettre("Text9", fin);
-  if (!debut.isEmpty()) mettre("Text8", debut);
-  mettre("Text10", col("aiguillageSTS"));
+  if (!fin.isEmpty()) mettre(choixbenvit::kFinValidite, fin);
+  if (!debut.isEmpty()) mettre(choixbenvit::kDebutValidite, debut);
+  mettre(choixbenvit::kIndicateurSTS, col("aiguillageSTS"));
   etat_.donneesfiche = true;
 }
 
@@ -158,7 +159,7 @@ void ControleurChoixBenvit::forcerALD() {
   });
   if (!force) return;
   rights::AjouteForcageAMO(ctx_, QStringLiteral("A"));
-  modele_.definirValeur(QStringLiteral("Option3"), 1);
+  modele_.definirValeur(N(choixbenvit::kALDOui), 1);
 }
 
 void ControleurChoixBenvit::forcerMaternite() {
@@ -216,7 +217,7 @@ void ControleurChoixBenvit::prolongerDroits() {
   const int s = selection();
   if (s < 1 || s > carte_.benef.size()) return;
   ModeleChoixBenvit& m = modele_;
-  m.montrer(QStringLiteral("Command8"), false);
+  m.montrer(N(choixbenvit::kProlongerDroitsComplementaire), false);
   const PositionsVitale& p = ctx_.cartes.positions;
   const QDate dernier = formulaire_.dateDernierActe();
   const BeneficiaireVitale& b = benef(s);
@@ -230,7 +231,7 @@ void ControleurChoixBenvit::prolongerDroits() {
                                                   "période finirait le %1, avant son début le %2. Rien n'est modifié.")
                                        .arg(fin.toString(QStringLiteral("dd/MM/yyyy")),
                                             debut.toString(QStringLiteral("dd/MM/yyyy"))));
-    m.montrer(QStringLiteral("Command8"), true);
+    m.montrer(N(choixbenvit::kProlongerDroitsComplementaire), true);
     return true;
   };
 
@@ -244,9 +245,9 @@ void ControleurChoixBenvit::prolongerDroits() {
     if (p.posperdebut >= 0 && p.posperdebut < 2) periode[p.posperdebut] = dateCarte(dernier);
     if (p.posperfin >= 0 && p.posperfin < 2) periode[p.posperfin] = dateCarte(fin);
     w.perdmut = {periode};
-    m.montrer(QStringLiteral("Check2"), true);
+    m.montrer(N(choixbenvit::kAttestationPresentee), true);
     AfficherBeneficiaire();
-    const QString t = m.c(QStringLiteral("Text2")).texte;
+    const QString t = m.c(N(choixbenvit::kContrat)).texte;
     if (t == cp.numcontratcmubis || t == cp.numcontratcmu) {
       etat_.cmuforcee = true;
       rights::AjouteForcageAMO(ctx_, QStringLiteral("N"));
@@ -301,7 +302,7 @@ void ControleurChoixBenvit::prolongerDroits() {
     if (debutMut && p.posperdebut >= 0 && p.posperdebut < e.size()) e[p.posperdebut] = *debutMut;
   }
   etat_.apresprolongation = true;
-  m.montrer(QStringLiteral("Check2"), true);
+  m.montrer(N(choixbenvit::kAttestationPresentee), true);
   AfficherBeneficiaire();
 }
 

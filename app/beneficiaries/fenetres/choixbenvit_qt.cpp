@@ -3,6 +3,7 @@
 #include "cards/dialogs/fenetres_droits_qt.h"
 #include "common/contexte.h"
 #include "common/journal.h"
+#include "velorand/utf8_qt.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -29,8 +30,8 @@ namespace {
 // columns: the card's beneficiaries and questions on the left; on the right
 // the complementary frame, the commands under it and OK and Annuler at the
 // bottom, so that the window fits a 1024-pixel screen whole.
-const char* const kGauche[] = {"List1", "Label8", "Label13", "Label14", "Label3", "labdroits", "LabCMU", "Frame3",
-                               "Frame4", "Frame5", "Frame1", "Check1"};
+const char* const kGauche[] = {choixbenvit::kBeneficiaires, choixbenvit::kDateDuJour, choixbenvit::kDateLecture, choixbenvit::kDateReference, choixbenvit::kNumeroSerie, choixbenvit::kEtatDroits, choixbenvit::kLibelleCMU, choixbenvit::kCadreAccident,
+                               choixbenvit::kCadreALD, choixbenvit::kCadreAttestation, choixbenvit::kCadrePatient, choixbenvit::kConventionReferent};
 
 }  // namespace
 
@@ -43,7 +44,7 @@ FenetreChoixBenvit::FenetreChoixBenvit(ContexteApplication& ctx, ControleurChoix
   for (const QString& nom : m_.noms()) liaison_.rafraichir(nom);
   // The beneficiaries' lines whole, first names included, whatever the card
   // holds: the list is as wide as its longest line, without a side scroll bar.
-  if (auto* liste = qobject_cast<QListWidget*>(widget(QStringLiteral("List1")))) {
+  if (auto* liste = qobject_cast<QListWidget*>(widget(N(choixbenvit::kBeneficiaires)))) {
     liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto ajuster = [liste] {
       liste->setMinimumWidth(liste->sizeHintForColumn(0) + 2 * liste->frameWidth() +
@@ -90,24 +91,24 @@ void FenetreChoixBenvit::disposer() {
   auto* gauche = new QVBoxLayout;
   for (const char* n : kGauche) gauche->addWidget(widget(QString::fromLatin1(n)));
   auto* droite = new QVBoxLayout;
-  droite->addWidget(widget(QStringLiteral("Frame2")));
+  droite->addWidget(widget(N(choixbenvit::kCadreComplementaire)));
   auto* commandes = new QGridLayout;
-  commandes->addWidget(widget(QStringLiteral("Command5")), 0, 0);
-  commandes->addWidget(widget(QStringLiteral("Command6")), 0, 1);
-  commandes->addWidget(widget(QStringLiteral("Command7")), 0, 2);
-  commandes->addWidget(widget(QStringLiteral("Command9")), 1, 0, 1, 2);
-  commandes->addWidget(widget(QStringLiteral("insc")), 1, 2);
-  commandes->addWidget(widget(QStringLiteral("Command8")), 2, 0, 1, 3);
+  commandes->addWidget(widget(N(choixbenvit::kForcerDroitsALD)), 0, 0);
+  commandes->addWidget(widget(N(choixbenvit::kForcerDroitsMaternite)), 0, 1);
+  commandes->addWidget(widget(N(choixbenvit::kForcerServicesAMO)), 0, 2);
+  commandes->addWidget(widget(N(choixbenvit::kModifierSiecle)), 1, 0, 1, 2);
+  commandes->addWidget(widget(N(choixbenvit::kBoutonINSC)), 1, 2);
+  commandes->addWidget(widget(N(choixbenvit::kProlongerDroitsComplementaire)), 2, 0, 1, 3);
   droite->addLayout(commandes);
   droite->addStretch();
   auto* fin = new QHBoxLayout;
   fin->addStretch();
-  fin->addWidget(widget(QStringLiteral("Command1")));
-  fin->addWidget(widget(QStringLiteral("Command3")));
+  fin->addWidget(widget(N(choixbenvit::kBoutonOK)));
+  fin->addWidget(widget(N(choixbenvit::kBoutonAnnuler)));
   droite->addLayout(fin);
   principal->addLayout(gauche, 2);
   principal->addLayout(droite, 3);
-  static_cast<QPushButton*>(widget(QStringLiteral("Command1")))->setDefault(true);
+  static_cast<QPushButton*>(widget(N(choixbenvit::kBoutonOK)))->setDefault(true);
   // What one beneficiary shows and another hides keeps its place: the window
   // does not re-lay itself under the user's pointer while the choice changes.
   for (const QString& nom : m_.noms()) {
@@ -120,7 +121,7 @@ void FenetreChoixBenvit::disposer() {
 
 bool FenetreChoixBenvit::eventFilter(QObject* objet, QEvent* evenement) {
   const QString nom = objet->objectName();
-  if ((nom == QLatin1String("Text8") || nom == QLatin1String("Text9")) && evenement->type() == QEvent::KeyPress) {
+  if ((nom == QLatin1String(choixbenvit::kDebutValidite) || nom == QLatin1String(choixbenvit::kFinValidite)) && evenement->type() == QEvent::KeyPress) {
     auto* touche = static_cast<QKeyEvent*>(evenement);
     const bool pave = touche->key() == Qt::Key_Minus && touche->modifiers().testFlag(Qt::KeypadModifier);
     liaison_.signaler([&] { c_.ToucheBasDate(pave ? 109 : touche->key()); });
@@ -202,8 +203,8 @@ void FenetresVitaleQt::choixbenvit(vitale::ChoixBeneficiaireVitale& choix) {
         if (m.c(QString::fromLatin1(oui)).valeur != 1 && m.c(QString::fromLatin1(non)).valeur != 1)
           m.definirValeur(QString::fromLatin1(non), 1);
       };
-      sans("Option1", "Option2");
-      if (m.c(QStringLiteral("Frame4")).visible) sans("Option3", "Option4");
+      sans(choixbenvit::kAccidentOui, choixbenvit::kAccidentNon);
+      if (m.c(N(choixbenvit::kCadreALD)).visible) sans(choixbenvit::kALDOui, choixbenvit::kALDNon);
       bool valide = false;
       SignalerErreurs(ctx_, {}, [&] { valide = controleur.Valider().has_value(); });
       if (!valide) fenetre.reject();
