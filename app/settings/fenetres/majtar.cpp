@@ -34,7 +34,7 @@ FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent
   auto* colonnes = new QHBoxLayout;
   for (int col = 0; col < 2; ++col) {
     auto* v = new QVBoxLayout;
-    v->addWidget(w(col == 0 ? "Label1" : "Label2"));
+    v->addWidget(w(col == 0 ? tarifs::majtar::kLegendeSpecialites : tarifs::majtar::kLegendeZones));
     piles_[col] = new QStackedWidget(this);
     for (int k : {col + 1, col + 3}) {
       auto* l = new QListWidget(this);
@@ -48,7 +48,7 @@ FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent
       piles_[col]->addWidget(l);
     }
     v->addWidget(piles_[col]);
-    if (col == 1) v->addWidget(w("Check2"));
+    if (col == 1) v->addWidget(w(tarifs::majtar::kToutesSpecialites));
     colonnes->addLayout(v);
   }
 
@@ -69,12 +69,12 @@ FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent
     onglets_->addTab(p, QString::fromUtf8(titre));
   };
   page("Tarifs SS", "Frame1",
-       {{N("Text1"), QStringLiteral("Prestation :")},
-        {N("Text2"), QStringLiteral("Tarif convention :")},
-        {N("Text3"), QStringLiteral("Majoration de nuit:")},
-        {N("Text4"), QStringLiteral("Majoration DJF:")},
-        {N("Text7"), QStringLiteral("Tarif d'Autorité Non Conventionné :")}},
-       {}, {"Command3", "Command1", "Command2", "Command10"});
+       {{N(tarifs::majtar::kPrestation), QStringLiteral("Prestation :")},
+        {N(tarifs::majtar::kTarifConvention), QStringLiteral("Tarif convention :")},
+        {N(tarifs::majtar::kMajorationNuit), QStringLiteral("Majoration de nuit:")},
+        {N(tarifs::majtar::kMajorationDJF), QStringLiteral("Majoration DJF:")},
+        {N(tarifs::majtar::kTarifAutorite), QStringLiteral("Tarif d'Autorité Non Conventionné :")}},
+       {}, {tarifs::majtar::kLireTarifSS, tarifs::majtar::kMajTarifSS, tarifs::majtar::kSupprimerTarifSS, tarifs::majtar::kAnnulerTarifSS});
   if (c_.mode() == 0) {
     auto* effet = new QLabel(c_.effetTarifsSS());
     effet->setObjectName(QStringLiteral("effet"));
@@ -83,18 +83,18 @@ FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent
   }
   QList<std::pair<QString, QString>> deplacement;
   const char* const libelles[] = {"IK :", "IKM :", "IKS :", "ID :", "IF :", "IFA :"};
-  for (int i = 0; i < 6; ++i) deplacement.append({Indice("tarifdep", i), QString::fromLatin1(libelles[i])});
-  page("Déplacement", "Frame2", deplacement, {}, {"Command4", "Command5", "Command6", "Command11"});
+  for (int i = 0; i < 6; ++i) deplacement.append({Indice(tarifs::majtar::kTarifsDeplacement, i), QString::fromLatin1(libelles[i])});
+  page("Déplacement", "Frame2", deplacement, {}, {tarifs::majtar::kLireDeplacement, tarifs::majtar::kMajDeplacement, tarifs::majtar::kSupprimerDeplacement, tarifs::majtar::kAnnulerDeplacement});
   page("Tarifs personnels", "Frame3",
-       {{N("Text8"), QStringLiteral("Prestation saisie :")},
-        {N("Text9"), QStringLiteral("Acte normalisé :")},
-        {N("Text10"), QStringLiteral("Acte équivalent :")},
-        {N("Text11"), QStringLiteral("Prix personnel :")},
-        {N("Text12"), QStringLiteral("CP :")},
-        {N("Text13"), QStringLiteral("QD :")},
-        {N("Text14"), QStringLiteral("Ancien Prix :")},
-        {N("Text15"), QStringLiteral("Jusqu'au  :")}},
-       {"Check1", "Check3", "Command15", "List5"}, {"Command9", "Command7", "Command8", "Command12"});
+       {{N(tarifs::majtar::kPrestationSaisie), QStringLiteral("Prestation saisie :")},
+        {N(tarifs::majtar::kActeNormalise), QStringLiteral("Acte normalisé :")},
+        {N(tarifs::majtar::kActeEquivalent), QStringLiteral("Acte équivalent :")},
+        {N(tarifs::majtar::kPrixPersonnel), QStringLiteral("Prix personnel :")},
+        {N(tarifs::majtar::kCoefficient), QStringLiteral("CP :")},
+        {N(tarifs::majtar::kQuantite), QStringLiteral("QD :")},
+        {N(tarifs::majtar::kAncienPrix), QStringLiteral("Ancien Prix :")},
+        {N(tarifs::majtar::kAncienPrixJusquau), QStringLiteral("Jusqu'au  :")}},
+       {tarifs::majtar::kCoefficientAutorise, tarifs::majtar::kDesactiveDansListe, tarifs::majtar::kOuvrirListeActes, tarifs::majtar::kListeActesPersonnels}, {tarifs::majtar::kLirePersonnel, tarifs::majtar::kMajPersonnel, tarifs::majtar::kSupprimerPersonnel, tarifs::majtar::kAnnulerPersonnel});
   connect(onglets_, &QTabWidget::tabBarClicked, this, [this](int i) {
     if (i < 0 || i == c_.onglet()) return;
     liaison_.signaler([&] { c_.choisirOnglet(i); });
@@ -103,24 +103,24 @@ FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent
 
   auto* dates = new QGroupBox(QStringLiteral("Dates"), this);
   auto* fd = new QFormLayout(dates);
-  fd->addRow(QStringLiteral("Début de Validité :"), w("Text5"));
-  fd->addRow(QStringLiteral("Fin de Validité :"), w("Text6"));
+  fd->addRow(QStringLiteral("Début de Validité :"), w(tarifs::majtar::kDebutValidite));
+  fd->addRow(QStringLiteral("Fin de Validité :"), w(tarifs::majtar::kFinValidite));
   auto* histoire = new QHBoxLayout;
-  histoire->addWidget(w("Command13"));
-  histoire->addWidget(w("Command14"));
+  histoire->addWidget(w(tarifs::majtar::kSuivant));
+  histoire->addWidget(w(tarifs::majtar::kPrecedent));
 
   auto* racine = new QVBoxLayout(this);
   auto* haut = new QHBoxLayout;
   auto* gauche = new QVBoxLayout;
   gauche->addLayout(colonnes);
-  gauche->addWidget(w("Label5"));
+  gauche->addWidget(w(tarifs::majtar::kEtat));
   gauche->addLayout(histoire);
   gauche->addWidget(dates);
   haut->addLayout(gauche);
   haut->addWidget(onglets_);
   racine->addLayout(haut);
 
-  for (const char* boite : {"Text2", "Text3", "Text4", "Text7", "Text11", "Text5", "Text6", "Text15"})
+  for (const char* boite : {tarifs::majtar::kTarifConvention, tarifs::majtar::kMajorationNuit, tarifs::majtar::kMajorationDJF, tarifs::majtar::kTarifAutorite, tarifs::majtar::kPrixPersonnel, tarifs::majtar::kDebutValidite, tarifs::majtar::kFinValidite, tarifs::majtar::kAncienPrixJusquau})
     w(boite)->installEventFilter(this);
 
   c_.listesChangees = [this] { montrerListes(); };

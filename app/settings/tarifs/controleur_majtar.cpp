@@ -17,10 +17,10 @@ namespace velorand::settings::tarifs {
 
 namespace {
 
-QString dep(int i) { return Indice("tarifdep", i); }
+QString dep(int i) { return Indice(majtar::kTarifsDeplacement, i); }
 QString date(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
-const char* const kListes[] = {"", "List1", "List2", "List3", "List4"};
+const char* const kListes[] = {"", majtar::kSpecialites, majtar::kZones, majtar::kSpecialitesCibles, majtar::kZonesCibles};
 
 const QString kConfirmerRemplacer = QStringLiteral("Etes vous sur de vouloir remplacer un (ou plusieurs) enregistrement(s) ?");
 const QString kConfirmerSupprimer = QStringLiteral("Etes vous sur de vouloir supprimer un (ou plusieurs) enregistrement(s) ?");
@@ -35,8 +35,8 @@ struct BoutonsOnglet {
   const char* supprimer;
   const char* annuler;
 };
-const BoutonsOnglet kBoutons[2] = {{"Command3", "Command1", "Command2", "Command10"},
-                                   {"Command4", "Command5", "Command6", "Command11"}};
+const BoutonsOnglet kBoutons[2] = {{majtar::kLireTarifSS, majtar::kMajTarifSS, majtar::kSupprimerTarifSS, majtar::kAnnulerTarifSS},
+                                   {majtar::kLireDeplacement, majtar::kMajDeplacement, majtar::kSupprimerDeplacement, majtar::kAnnulerDeplacement}};
 
 }  // namespace
 
@@ -45,22 +45,22 @@ ModeleMajtar::ModeleMajtar() : ModeleFormulaire({QStringLiteral("majtar")}) {
   for (int i = 1; i <= 3; ++i) ajouter({N("Frame") + QString::number(i), G::Cadre, {}, QStringLiteral("Tarifs")});
   for (int i = 1; i <= 15; ++i) ajouter({N("Text") + QString::number(i), G::Texte, {}, {}});
   for (int i = 0; i < 6; ++i) ajouter({dep(i), G::Texte, {}, {}});
-  ajouter({N("Check1"), G::Case, {}, QStringLiteral("Coefficient autorisé")});
-  ajouter({N("Check2"), G::Case, {}, QStringLiteral("Toutes les Spécialités")});
-  ajouter({N("Check3"), G::Case, {}, QStringLiteral("Désactivé dans la liste")});
+  ajouter({N(majtar::kCoefficientAutorise), G::Case, {}, QStringLiteral("Coefficient autorisé")});
+  ajouter({N(majtar::kToutesSpecialites), G::Case, {}, QStringLiteral("Toutes les Spécialités")});
+  ajouter({N(majtar::kDesactiveDansListe), G::Case, {}, QStringLiteral("Désactivé dans la liste")});
   const char* const boutons[] = {"&Mise à Jour", "&Supprimer", "&Lire tarif", "&Lire tarif", "&Mise à Jour",
                                  "&Supprimer",   "&Mise à Jour", "&Supprimer", "&Lire tarif", "&Annuler",
                                  "&Annuler",     "&Annuler",    "&Suivant",   "&Précédent", "..."};
   for (int i = 1; i <= 15; ++i)
     ajouter({N("Command") + QString::number(i), G::Bouton, {}, QString::fromUtf8(boutons[i - 1])});
-  ajouter({N("Label1"), G::Etiquette, {}, QStringLiteral("Spécialités")});
-  ajouter({N("Label2"), G::Etiquette, {}, QStringLiteral("Zones tarifaires")});
-  ajouter({N("Label5"), G::Etiquette, {}, {}});
-  ajouter({N("Timer1"), G::Minuterie, {}, {}});
+  ajouter({N(majtar::kLegendeSpecialites), G::Etiquette, {}, QStringLiteral("Spécialités")});
+  ajouter({N(majtar::kLegendeZones), G::Etiquette, {}, QStringLiteral("Zones tarifaires")});
+  ajouter({N(majtar::kEtat), G::Etiquette, {}, {}});
+  ajouter({N(majtar::kMinuterie), G::Minuterie, {}, {}});
   for (int i = 1; i <= 4; ++i) ajouter({N(kListes[i]), G::Invisible, {}, {}});
-  ajouter({N("List5"), G::Liste, {}, {}, {}, {}, false});
-  for (const char* cache : {"Command13", "Command14", "Text14", "Text15"}) montrer(N(cache), false);
-  definirLongueurMax(N("Text8"), 10);
+  ajouter({N(majtar::kListeActesPersonnels), G::Liste, {}, {}, {}, {}, false});
+  for (const char* cache : {majtar::kSuivant, majtar::kPrecedent, majtar::kAncienPrix, majtar::kAncienPrixJusquau}) montrer(N(cache), false);
+  definirLongueurMax(N(majtar::kPrestationSaisie), 10);
 }
 
 SituationTarifs LireSituationTarifs(const ContexteApplication& ctx) {
@@ -80,49 +80,49 @@ ControleurMajtar::ControleurMajtar(ContexteApplication& ctx, int mode)
     : ctx_(ctx), mode_(mode == 1 ? 1 : 0), suffixe_(ctx.parametres.suffixeeuro) {
   auto b = [this](const char* nom, std::function<void()> f) { m_.brancher(N(nom), Evenement::Click, std::move(f)); };
   // Tab 0.
-  b("Command3", [this] {
-    m_.montrer(N("Command13"), false);
-    m_.montrer(N("Command14"), false);
-    if (m_.c(N("List1")).index < 0) return message(QStringLiteral("Il faut séléctionner une Spécialité"));
-    if (m_.c(N("List2")).index < 0) return message(QStringLiteral("Il faut séléctionner une zone tarifaire"));
-    if (t("Text1").isEmpty()) {
+  b(majtar::kLireTarifSS, [this] {
+    m_.montrer(N(majtar::kSuivant), false);
+    m_.montrer(N(majtar::kPrecedent), false);
+    if (m_.c(N(majtar::kSpecialites)).index < 0) return message(QStringLiteral("Il faut séléctionner une Spécialité"));
+    if (m_.c(N(majtar::kZones)).index < 0) return message(QStringLiteral("Il faut séléctionner une zone tarifaire"));
+    if (t(majtar::kPrestation).isEmpty()) {
       message(QStringLiteral("Il faut sélectionner une prestation pour en lire le tarif"));
-      return m_.donnerFocus(N("Text1"));
+      return m_.donnerFocus(N(majtar::kPrestation));
     }
     lireTarifPrestation();
   });
-  b("Command1", [this] { majTarifPrestation(); });
-  b("Command2", [this] { supprimerTarifPrestation(); });
-  b("Command10", [this] { annulerTarifsSS(); });
-  m_.brancher(N("Text1"), Evenement::Change, [this] {
-    if (!m_.c(N("Command1")).actif) m_.activer(N("Command3"), !t("Text1").isEmpty());
+  b(majtar::kMajTarifSS, [this] { majTarifPrestation(); });
+  b(majtar::kSupprimerTarifSS, [this] { supprimerTarifPrestation(); });
+  b(majtar::kAnnulerTarifSS, [this] { annulerTarifsSS(); });
+  m_.brancher(N(majtar::kPrestation), Evenement::Change, [this] {
+    if (!m_.c(N(majtar::kMajTarifSS)).actif) m_.activer(N(majtar::kLireTarifSS), !t(majtar::kPrestation).isEmpty());
   });
   // Tab 1.
-  b("Command4", [this] { lireTarifDeplacement(); });
-  b("Command5", [this] { majTarifDeplacement(); });
-  b("Command6", [this] { supprimerTarifDeplacement(); });
-  b("Command11", [this] { annulerDeplacement(); });
+  b(majtar::kLireDeplacement, [this] { lireTarifDeplacement(); });
+  b(majtar::kMajDeplacement, [this] { majTarifDeplacement(); });
+  b(majtar::kSupprimerDeplacement, [this] { supprimerTarifDeplacement(); });
+  b(majtar::kAnnulerDeplacement, [this] { annulerDeplacement(); });
   // Tab 2.
-  b("Command9", [this] { lireTarifPersonnel(); });
-  b("Command15", [this] { listeActes(); });
-  b("Command7", [this] { majTarifPersonnel(); });
-  b("Command8", [this] { supprimerTarifPersonnel(); });
-  b("Command12", [this] { annulerTarifPersonnel(); });
-  b("Check2", [this] { check2(); });
-  b("List5", [this] {
-    const EtatControle& l = m_.c(N("List5"));
+  b(majtar::kLirePersonnel, [this] { lireTarifPersonnel(); });
+  b(majtar::kOuvrirListeActes, [this] { listeActes(); });
+  b(majtar::kMajPersonnel, [this] { majTarifPersonnel(); });
+  b(majtar::kSupprimerPersonnel, [this] { supprimerTarifPersonnel(); });
+  b(majtar::kAnnulerPersonnel, [this] { annulerTarifPersonnel(); });
+  b(majtar::kToutesSpecialites, [this] { check2(); });
+  b(majtar::kListeActesPersonnels, [this] {
+    const EtatControle& l = m_.c(N(majtar::kListeActesPersonnels));
     if (l.index < 0) return;
     const QString ligne = l.elements[l.index];
     const qsizetype p = ligne.indexOf(QStringLiteral(" ("));
-    m_.definirTexte(N("Text8"), p >= 0 ? ligne.left(p + 1) : ligne);
-    m_.montrer(N("List5"), false);
+    m_.definirTexte(N(majtar::kPrestationSaisie), p >= 0 ? ligne.left(p + 1) : ligne);
+    m_.montrer(N(majtar::kListeActesPersonnels), false);
     lireTarifPersonnel();
   });
   // History.
-  b("Command13", [this] { suivant(-1); });
-  b("Command14", [this] { suivant(+1); });
+  b(majtar::kSuivant, [this] { suivant(-1); });
+  b(majtar::kPrecedent, [this] { suivant(+1); });
   // A complete date typed as 8 or 6 digits becomes dd/mm/yyyy.
-  for (const char* nom : {"Text5", "Text6", "Text15"})
+  for (const char* nom : {majtar::kDebutValidite, majtar::kFinValidite, majtar::kAncienPrixJusquau})
     m_.brancher(N(nom), Evenement::Change, [this, nom] {
       const QString f = FormateDateSaisie(t(nom));
       if (f != t(nom)) m_.definirTexte(N(nom), f);
@@ -154,7 +154,7 @@ void ControleurMajtar::dire() {
 }
 
 bool ControleurMajtar::selectionne(int liste, int i) const {
-  if (liste == 2) return m_.c(N("List2")).index == i && i >= 0;
+  if (liste == 2) return m_.c(N(majtar::kZones)).index == i && i >= 0;
   return i >= 0 && i < selections_[liste].size() && selections_[liste][i];
 }
 
@@ -173,7 +173,7 @@ int ControleurMajtar::premierSelectionne(int liste) const {
 
 void ControleurMajtar::deselectionner(int liste) {
   if (liste == 2) {
-    m_.definirIndex(N("List2"), -1);
+    m_.definirIndex(N(majtar::kZones), -1);
   } else {
     selections_[liste].fill(false);
   }
@@ -183,8 +183,8 @@ void ControleurMajtar::deselectionner(int liste) {
 void ControleurMajtar::selectionner(int liste, int i, bool oui) {
   if (i < 0 || i >= m_.c(N(kListes[liste])).elements.size()) return;
   if (liste == 2) {
-    if (oui) m_.definirIndex(N("List2"), i);
-    else if (m_.c(N("List2")).index == i) m_.definirIndex(N("List2"), -1);
+    if (oui) m_.definirIndex(N(majtar::kZones), i);
+    else if (m_.c(N(majtar::kZones)).index == i) m_.definirIndex(N(majtar::kZones), -1);
   } else {
     selections_[liste].resize(m_.c(N(kListes[liste])).elements.size());
     selections_[liste][i] = oui;
@@ -206,8 +206,8 @@ void ControleurMajtar::devantListes(int gauche, int droite) {
   dire();
 }
 
-int ControleurMajtar::codeSpecialite(int i) const { return m_.c(N("List1")).donnees.value(i).toInt(); }
-int ControleurMajtar::codeZone(int i) const { return m_.c(N("List2")).donnees.value(i).toInt(); }
+int ControleurMajtar::codeSpecialite(int i) const { return m_.c(N(majtar::kSpecialites)).donnees.value(i).toInt(); }
+int ControleurMajtar::codeZone(int i) const { return m_.c(N(majtar::kZones)).donnees.value(i).toInt(); }
 
 int ControleurMajtar::specialiteSituation() const { return static_cast<int>(NombreEnTete(situation_.specialite)); }
 
@@ -217,10 +217,10 @@ void ControleurMajtar::pendantPasse(const QString& texte, const std::function<vo
     actifs << m_.c(N("Command") + QString::number(i)).actif;
     m_.activer(N("Command") + QString::number(i), false);
   }
-  m_.definirTexte(N("Label5"), texte);
+  m_.definirTexte(N(majtar::kEtat), texte);
   auto retablir = [&] {
     for (int i = 1; i <= 15; ++i) m_.activer(N("Command") + QString::number(i), actifs[i - 1]);
-    m_.definirTexte(N("Label5"), {});
+    m_.definirTexte(N(majtar::kEtat), {});
   };
   try {
     passe();
@@ -232,7 +232,7 @@ void ControleurMajtar::pendantPasse(const QString& texte, const std::function<vo
 }
 
 void ControleurMajtar::montrerListesSource() {
-  for (const char* l : {"List1", "List2"}) {
+  for (const char* l : {majtar::kSpecialites, majtar::kZones}) {
     m_.montrer(N(l), true);
     m_.activer(N(l), true);
   }
@@ -241,7 +241,7 @@ void ControleurMajtar::montrerListesSource() {
 
 void ControleurMajtar::viderDeplacements() {
   for (int k = 0; k < 6; ++k) m_.definirTexte(dep(k), {});
-  vider({"Text5"});
+  vider({majtar::kDebutValidite});
 }
 
 QList<int> ControleurMajtar::specialitesCibles() const {
@@ -258,8 +258,8 @@ QList<int> ControleurMajtar::zonesCibles() const {
 
 bool ControleurMajtar::datesDansLOrdre(const QDate& debut, const QDate& fin) {
   if (fin >= debut) return true;
-  message(QStringLiteral("la Date de Début de Validité doit etre Antérieure à la Date de Fin de Validité =") + t("Text6"));
-  m_.donnerFocus(N("Text5"));
+  message(QStringLiteral("la Date de Début de Validité doit etre Antérieure à la Date de Fin de Validité =") + t(majtar::kFinValidite));
+  m_.donnerFocus(N(majtar::kDebutValidite));
   return false;
 }
 
@@ -274,11 +274,11 @@ void ControleurMajtar::apresEcriture(int onglet) {
 }
 
 bool ControleurMajtar::lireDates(QDate& debut, QDate& fin) {
-  debut = LireDateSaisie(t("Text5"));
-  fin = LireDateSaisie(t("Text6"));
+  debut = LireDateSaisie(t(majtar::kDebutValidite));
+  fin = LireDateSaisie(t(majtar::kFinValidite));
   if (!debut.isValid() || !fin.isValid()) {
     message(kDateInvalide);
-    m_.donnerFocus(N(debut.isValid() ? "Text6" : "Text5"));
+    m_.donnerFocus(N(debut.isValid() ? majtar::kFinValidite : majtar::kDebutValidite));
     return false;
   }
   return true;
@@ -308,28 +308,28 @@ void ControleurMajtar::charger() {
   for (const char* f : {"Frame1", "Frame2", "Frame3"}) m_.definirLegende(N(f), legende);
   if (mode_ == 0) {
     onglet_ = 0;
-    m_.activer(N("Command3"), false);
-    m_.montrer(N("Command13"), false);
-    m_.montrer(N("Command14"), false);
+    m_.activer(N(majtar::kLireTarifSS), false);
+    m_.montrer(N(majtar::kSuivant), false);
+    m_.montrer(N(majtar::kPrecedent), false);
   } else {
     onglet_ = 2;
-    m_.montrer(N("List2"), false);
+    m_.montrer(N(majtar::kZones), false);
   }
   devantListes(1, 2);
-  for (const char* c : {"Command1", "Command2", "Command5", "Command6", "Command10", "Command11", "Command12"})
+  for (const char* c : {majtar::kMajTarifSS, majtar::kSupprimerTarifSS, majtar::kMajDeplacement, majtar::kSupprimerDeplacement, majtar::kAnnulerTarifSS, majtar::kAnnulerDeplacement, majtar::kAnnulerPersonnel})
     m_.activer(N(c), false);
   ChargerListesTarifs();
   initlist1();
   initlist2();
   if (mode_ == 1) {
-    m_.montrer(N("List2"), false);
-    m_.montrer(N("List4"), false);
+    m_.montrer(N(majtar::kZones), false);
+    m_.montrer(N(majtar::kZonesCibles), false);
     // The only tab of this mode is chosen as a click would: "Toutes les
     // Spécialités" is shown and the commands start from the choosing state.
     choisirOnglet(2);
   }
-  m_.montrer(N("Text14"), true);
-  m_.montrer(N("Text15"), true);
+  m_.montrer(N(majtar::kAncienPrix), true);
+  m_.montrer(N(majtar::kAncienPrixJusquau), true);
 }
 
 QString ControleurMajtar::effetTarifsSS() {
@@ -348,18 +348,18 @@ QString ControleurMajtar::effetTarifsSS() {
 }
 
 void ControleurMajtar::ChargerListesTarifs() {
-  m_.definirTexte(N("Text6"), date(FinOuverte()));
-  m_.viderListe(N("List1"));
-  m_.viderListe(N("List3"));
-  m_.montrer(N("Check2"), false);
+  m_.definirTexte(N(majtar::kFinValidite), date(FinOuverte()));
+  m_.viderListe(N(majtar::kSpecialites));
+  m_.viderListe(N(majtar::kSpecialitesCibles));
+  m_.montrer(N(majtar::kToutesSpecialites), false);
   QSqlQuery q = bases().executer(QStringLiteral("select code, libelle from specialites order by code"));
   int n = 0;
   while (q.next()) {
     const int code = q.value(0).toInt();
     const QString texte = u'(' + QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0')) + QStringLiteral(") ") +
                           q.value(1).toString();
-    m_.ajouterElement(N("List1"), texte, code);
-    m_.ajouterElement(N("List3"), texte, code);
+    m_.ajouterElement(N(majtar::kSpecialites), texte, code);
+    m_.ajouterElement(N(majtar::kSpecialitesCibles), texte, code);
     ++n;
   }
   selections_[1] = QList<bool>(n, false);
@@ -369,7 +369,7 @@ void ControleurMajtar::ChargerListesTarifs() {
     dire();
     return;
   }
-  for (const char* l : {"List2", "List4"}) {
+  for (const char* l : {majtar::kZones, majtar::kZonesCibles}) {
     m_.viderListe(N(l));
     for (const ZoneTarif& z : kZonesTarifs) m_.ajouterElement(N(l), QString::fromUtf8(z.texte), z.code);
   }
@@ -378,17 +378,17 @@ void ControleurMajtar::ChargerListesTarifs() {
 }
 
 void ControleurMajtar::initlist1() {
-  const qsizetype n = m_.c(N("List1")).elements.size();
+  const qsizetype n = m_.c(N(majtar::kSpecialites)).elements.size();
   if (n == 0 || !situation_.presente) return;
   const int specialite = specialiteSituation();
   int i = 0;
   while (specialite > codeSpecialite(i) && i < n - 1) ++i;
-  m_.definirIndex(N("List1"), i);
+  m_.definirIndex(N(majtar::kSpecialites), i);
   if (codeSpecialite(i) == specialite) selectionner(1, i, true);
 }
 
 void ControleurMajtar::initlist2() {
-  const qsizetype n = m_.c(N("List2")).elements.size();
+  const qsizetype n = m_.c(N(majtar::kZones)).elements.size();
   if (n == 0 || !situation_.presente) return;
   selectionner(2, 0, true);
   bool ok = false;
@@ -403,36 +403,36 @@ void ControleurMajtar::initlist2() {
 void ControleurMajtar::choisirOnglet(int i) {
   if (!ongletVisible(i)) return;
   onglet_ = i;
-  m_.definirValeur(N("Check2"), 0);
+  m_.definirValeur(N(majtar::kToutesSpecialites), 0);
   if (i < 2) {
     const BoutonsOnglet& b = kBoutons[i];
-    m_.montrer(N("Check2"), false);
-    m_.montrer(N("Label2"), true);
+    m_.montrer(N(majtar::kToutesSpecialites), false);
+    m_.montrer(N(majtar::kLegendeZones), true);
     m_.activer(N(b.lire), true);
     for (const char* c : {b.ecrire, b.supprimer, b.annuler}) m_.activer(N(c), false);
     montrerListesSource();
     for (int l = 1; l <= 4; ++l) deselectionner(l);
     if (i == 0)
-      vider({"Text1", "Text2", "Text7", "Text3", "Text4", "Text5"});
+      vider({majtar::kPrestation, majtar::kTarifConvention, majtar::kTarifAutorite, majtar::kMajorationNuit, majtar::kMajorationDJF, majtar::kDebutValidite});
     else
       viderDeplacements();
     initlist1();
     initlist2();
   } else {
-    m_.montrer(N("Check2"), true);
-    m_.montrer(N("Label2"), false);
-    m_.activer(N("Command9"), true);
-    m_.activer(N("Command7"), false);
-    m_.definirLegende(N("Command7"), QStringLiteral("Mise à Jour"));
-    m_.activer(N("Command8"), false);
-    m_.activer(N("Command12"), false);
+    m_.montrer(N(majtar::kToutesSpecialites), true);
+    m_.montrer(N(majtar::kLegendeZones), false);
+    m_.activer(N(majtar::kLirePersonnel), true);
+    m_.activer(N(majtar::kMajPersonnel), false);
+    m_.definirLegende(N(majtar::kMajPersonnel), QStringLiteral("Mise à Jour"));
+    m_.activer(N(majtar::kSupprimerPersonnel), false);
+    m_.activer(N(majtar::kAnnulerPersonnel), false);
     deselectionner(1);
-    for (int k = 0; k < m_.c(N("List1")).elements.size(); ++k)
+    for (int k = 0; k < m_.c(N(majtar::kSpecialites)).elements.size(); ++k)
       if (situation_.presente && codeSpecialite(k) == specialiteSituation()) selectionner(1, k, true);
     devantListes(1, 0);
-    for (const char* l : {"List2", "List3", "List4"}) m_.montrer(N(l), false);
-    vider({"Text8", "Text9", "Text5", "Text10", "Text11", "Text12", "Text13"});
-    m_.definirValeur(N("Check1"), 0);
+    for (const char* l : {majtar::kZones, majtar::kSpecialitesCibles, majtar::kZonesCibles}) m_.montrer(N(l), false);
+    vider({majtar::kPrestationSaisie, majtar::kActeNormalise, majtar::kDebutValidite, majtar::kActeEquivalent, majtar::kPrixPersonnel, majtar::kCoefficient, majtar::kQuantite});
+    m_.definirValeur(N(majtar::kCoefficientAutorise), 0);
     initlist2();
   }
 }
@@ -440,10 +440,10 @@ void ControleurMajtar::choisirOnglet(int i) {
 // ---------------------------------------------------------------- tab 0: act prices
 
 void ControleurMajtar::lireTarifPrestation() {
-  vider({"Text2", "Text3", "Text4"});
-  const int zone = codeZone(m_.c(N("List2")).index);
+  vider({majtar::kTarifConvention, majtar::kMajorationNuit, majtar::kMajorationDJF});
+  const int zone = codeZone(m_.c(N(majtar::kZones)).index);
   for (int s : selection(1)) {
-    historique_[0] = LirePrixActe(bases(), suffixe_, codeSpecialite(s), t("Text1"), zone);
+    historique_[0] = LirePrixActe(bases(), suffixe_, codeSpecialite(s), t(majtar::kPrestation), zone);
     position_[0] = historique_[0].isEmpty() ? -1 : 0;
     if (historique_[0].isEmpty()) {
       message(QStringLiteral("Cette prestation n'existe pas pour cette spécialité"));
@@ -451,23 +451,23 @@ void ControleurMajtar::lireTarifPrestation() {
     }
     montrerPeriode(0, historique_[0].first());
   }
-  m_.activer(N("Command1"), true);
-  if (!t("Text7").isEmpty() || !t("Text2").isEmpty()) {
-    m_.definirLegende(N("Command1"), QStringLiteral("Mise à Jour"));
-    m_.activer(N("Command2"), true);
+  m_.activer(N(majtar::kMajTarifSS), true);
+  if (!t(majtar::kTarifAutorite).isEmpty() || !t(majtar::kTarifConvention).isEmpty()) {
+    m_.definirLegende(N(majtar::kMajTarifSS), QStringLiteral("Mise à Jour"));
+    m_.activer(N(majtar::kSupprimerTarifSS), true);
   } else {
-    m_.definirLegende(N("Command1"), QStringLiteral("&Créer"));
+    m_.definirLegende(N(majtar::kMajTarifSS), QStringLiteral("&Créer"));
   }
-  m_.montrer(N("Command13"), true);
-  m_.montrer(N("Command14"), true);
-  m_.activer(N("Command3"), false);
-  m_.activer(N("Command10"), true);
+  m_.montrer(N(majtar::kSuivant), true);
+  m_.montrer(N(majtar::kPrecedent), true);
+  m_.activer(N(majtar::kLireTarifSS), false);
+  m_.activer(N(majtar::kAnnulerTarifSS), true);
   montrerListesChoisies();
 }
 
 // After a read: the chosen zones and specialities shown in the lists of the target.
 void ControleurMajtar::montrerListesChoisies() {
-  for (const char* l : {"List3", "List4"}) {
+  for (const char* l : {majtar::kSpecialitesCibles, majtar::kZonesCibles}) {
     m_.montrer(N(l), true);
     m_.activer(N(l), true);
   }
@@ -475,26 +475,26 @@ void ControleurMajtar::montrerListesChoisies() {
   deselectionner(3);
   deselectionner(4);
   selectionner(3, premierSelectionne(1), true);
-  selectionner(4, m_.c(N("List2")).index, true);
+  selectionner(4, m_.c(N(majtar::kZones)).index, true);
 }
 
 void ControleurMajtar::majTarifPrestation() {
   QDate debut, fin;
   if (!lireDates(debut, fin)) return;
   QList<Montant> mt;
-  if (!lireMontants({N("Text2"), N("Text7"), N("Text3"), N("Text4")}, mt)) return;
+  if (!lireMontants({N(majtar::kTarifConvention), N(majtar::kTarifAutorite), N(majtar::kMajorationNuit), N(majtar::kMajorationDJF)}, mt)) return;
   // Refused before the question: refused after it, the practitioner's zone would be
   // selected again and a delete would then work on that zone, not the one read.
   if (!datesDansLOrdre(debut, fin)) return;
   if (!confirmer(kConfirmerRemplacer)) return refusTarifPrestation(false);
   const QList<int> specialites = specialitesCibles(), zones = zonesCibles();
   pendantPasse(kMiseAJour, [&] {
-    MajPrixActe(bases(), suffixe_, specialites, zones, t("Text1"), {mt[0], mt[1], mt[2], mt[3]}, debut, fin);
+    MajPrixActe(bases(), suffixe_, specialites, zones, t(majtar::kPrestation), {mt[0], mt[1], mt[2], mt[3]}, debut, fin);
   });
   apresEcriture(0);
   for (int l : {3, 4, 1, 2}) deselectionner(l);
   montrerListesSource();
-  vider({"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7"});
+  vider({majtar::kPrestation, majtar::kTarifConvention, majtar::kMajorationNuit, majtar::kMajorationDJF, majtar::kDebutValidite, majtar::kFinValidite, majtar::kTarifAutorite});
   initlist1();
   initlist2();
 }
@@ -502,10 +502,10 @@ void ControleurMajtar::majTarifPrestation() {
 void ControleurMajtar::refusTarifPrestation(bool apresSuppression) {
   deselectionner(3);
   deselectionner(4);
-  vider({"Text1", "Text7", "Text2", "Text3", "Text4", "Text5"});
-  m_.activer(N("Command1"), false);
-  m_.activer(N("Command2"), false);
-  m_.activer(N("Command3"), true);
+  vider({majtar::kPrestation, majtar::kTarifAutorite, majtar::kTarifConvention, majtar::kMajorationNuit, majtar::kMajorationDJF, majtar::kDebutValidite});
+  m_.activer(N(majtar::kMajTarifSS), false);
+  m_.activer(N(majtar::kSupprimerTarifSS), false);
+  m_.activer(N(majtar::kLireTarifSS), true);
   devantListes(1, 2);
   deselectionner(1);
   deselectionner(2);
@@ -517,41 +517,41 @@ void ControleurMajtar::refusTarifPrestation(bool apresSuppression) {
 
 void ControleurMajtar::supprimerTarifPrestation() {
   if (!confirmer(kConfirmerSupprimer)) return refusTarifPrestation(true);
-  const QDate debut = LireDateSaisie(t("Text5"));
+  const QDate debut = LireDateSaisie(t(majtar::kDebutValidite));
   if (!debut.isValid()) {
     message(kDateInvalide);
-    return m_.donnerFocus(N("Text5"));
+    return m_.donnerFocus(N(majtar::kDebutValidite));
   }
   const QList<int> specialites = specialitesCibles();
-  const int zone = codeZone(m_.c(N("List2")).index);
+  const int zone = codeZone(m_.c(N(majtar::kZones)).index);
   pendantPasse(kSuppression,
-               [&] { SupprimerPrixActe(bases(), suffixe_, specialites, zone, t("Text1"), debut); });
+               [&] { SupprimerPrixActe(bases(), suffixe_, specialites, zone, t(majtar::kPrestation), debut); });
   apresEcriture(0);
   deselectionner(3);
   deselectionner(2);
-  vider({"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7"});
+  vider({majtar::kPrestation, majtar::kTarifConvention, majtar::kMajorationNuit, majtar::kMajorationDJF, majtar::kDebutValidite, majtar::kFinValidite, majtar::kTarifAutorite});
 }
 
 void ControleurMajtar::annulerTarifsSS() {
-  m_.montrer(N("Command13"), false);
-  m_.montrer(N("Command14"), false);
+  m_.montrer(N(majtar::kSuivant), false);
+  m_.montrer(N(majtar::kPrecedent), false);
   for (int l = 1; l <= 4; ++l) deselectionner(l);
-  vider({"Text1", "Text2", "Text3", "Text4", "Text5", "Text7"});
+  vider({majtar::kPrestation, majtar::kTarifConvention, majtar::kMajorationNuit, majtar::kMajorationDJF, majtar::kDebutValidite, majtar::kTarifAutorite});
   initlist1();
   initlist2();
-  for (const char* c : {"Command1", "Command2", "Command3"}) m_.activer(N(c), false);
+  for (const char* c : {majtar::kMajTarifSS, majtar::kSupprimerTarifSS, majtar::kLireTarifSS}) m_.activer(N(c), false);
   devantListes(1, 2);
 }
 
 // ---------------------------------------------------------------- tab 1: travel allowances
 
 void ControleurMajtar::lireTarifDeplacement() {
-  m_.montrer(N("Command13"), false);
-  m_.montrer(N("Command14"), false);
-  if (m_.c(N("List1")).index < 0) return message(QStringLiteral("Il faut séléctionner une Spécialité"));
-  if (m_.c(N("List2")).index < 0) return message(QStringLiteral("Il faut séléctionner une zone tarifaire"));
+  m_.montrer(N(majtar::kSuivant), false);
+  m_.montrer(N(majtar::kPrecedent), false);
+  if (m_.c(N(majtar::kSpecialites)).index < 0) return message(QStringLiteral("Il faut séléctionner une Spécialité"));
+  if (m_.c(N(majtar::kZones)).index < 0) return message(QStringLiteral("Il faut séléctionner une zone tarifaire"));
   for (int k = 0; k < 6; ++k) m_.definirTexte(dep(k), {});
-  const int zone = codeZone(m_.c(N("List2")).index);
+  const int zone = codeZone(m_.c(N(majtar::kZones)).index);
   bool lu = false;
   for (int s : selection(1)) {
     historique_[1] = LireDeplacement(bases(), suffixe_, codeSpecialite(s), zone);
@@ -561,13 +561,13 @@ void ControleurMajtar::lireTarifDeplacement() {
       lu = true;
     }
   }
-  m_.activer(N("Command4"), false);
-  m_.activer(N("Command5"), true);
-  m_.activer(N("Command11"), true);
-  m_.montrer(N("Command13"), true);
-  m_.montrer(N("Command14"), true);
+  m_.activer(N(majtar::kLireDeplacement), false);
+  m_.activer(N(majtar::kMajDeplacement), true);
+  m_.activer(N(majtar::kAnnulerDeplacement), true);
+  m_.montrer(N(majtar::kSuivant), true);
+  m_.montrer(N(majtar::kPrecedent), true);
   // As on the act-price tab: the key read is the target, and only a tariff read can be deleted.
-  if (lu) m_.activer(N("Command6"), true);
+  if (lu) m_.activer(N(majtar::kSupprimerDeplacement), true);
   montrerListesChoisies();
 }
 
@@ -592,9 +592,9 @@ void ControleurMajtar::refusDeplacement() {
   deselectionner(3);
   deselectionner(4);
   viderDeplacements();
-  m_.activer(N("Command5"), false);
-  m_.activer(N("Command6"), false);
-  m_.activer(N("Command4"), true);
+  m_.activer(N(majtar::kMajDeplacement), false);
+  m_.activer(N(majtar::kSupprimerDeplacement), false);
+  m_.activer(N(majtar::kLireDeplacement), true);
   devantListes(1, 2);
   deselectionner(1);
   deselectionner(2);
@@ -602,13 +602,13 @@ void ControleurMajtar::refusDeplacement() {
 
 void ControleurMajtar::supprimerTarifDeplacement() {
   if (!confirmer(kConfirmerSupprimer)) return refusDeplacement();
-  const QDate debut = LireDateSaisie(t("Text5"));
+  const QDate debut = LireDateSaisie(t(majtar::kDebutValidite));
   if (!debut.isValid()) {
     message(kDateInvalide);
-    return m_.donnerFocus(N("Text5"));
+    return m_.donnerFocus(N(majtar::kDebutValidite));
   }
   const QList<int> specialites = specialitesCibles();
-  const int zone = codeZone(m_.c(N("List2")).index);
+  const int zone = codeZone(m_.c(N(majtar::kZones)).index);
   pendantPasse(kSuppression, [&] { SupprimerDeplacement(bases(), suffixe_, specialites, zone, debut); });
   apresEcriture(1);
   deselectionner(3);
@@ -619,9 +619,9 @@ void ControleurMajtar::supprimerTarifDeplacement() {
 void ControleurMajtar::annulerDeplacement() {
   for (int l = 1; l <= 4; ++l) deselectionner(l);
   viderDeplacements();
-  m_.activer(N("Command4"), true);
-  m_.activer(N("Command5"), false);
-  m_.activer(N("Command6"), false);
+  m_.activer(N(majtar::kLireDeplacement), true);
+  m_.activer(N(majtar::kMajDeplacement), false);
+  m_.activer(N(majtar::kSupprimerDeplacement), false);
   initlist1();
   initlist2();
   devantListes(1, 2);
@@ -646,41 +646,41 @@ void ControleurMajtar::suivant(int sens) {
 
 void ControleurMajtar::montrerPeriode(int tab, const PeriodeTarif& p) {
   if (tab == 0) {
-    const char* const boites[] = {"Text2", "Text7", "Text3", "Text4"};  // prixconv, prixauto, majornuit, majordjf
+    const char* const boites[] = {majtar::kTarifConvention, majtar::kTarifAutorite, majtar::kMajorationNuit, majtar::kMajorationDJF};  // prixconv, prixauto, majornuit, majordjf
     for (int i = 0; i < 4; ++i) m_.definirTexte(N(boites[i]), TexteMontant(p.montants.value(i)));
   } else {
     for (int i = 0; i < 6; ++i) m_.definirTexte(dep(i), TexteMontant(p.montants.value(i)));
   }
-  m_.definirTexte(N("Text5"), date(p.debut));
-  m_.definirTexte(N("Text6"), date(p.fin));
+  m_.definirTexte(N(majtar::kDebutValidite), date(p.debut));
+  m_.definirTexte(N(majtar::kFinValidite), date(p.fin));
 }
 
 // ---------------------------------------------------------------- tab 2: personal acts
 
 void ControleurMajtar::lireTarifPersonnel() {
-  const bool tous = m_.estCoche(N("Check2"));
-  if (m_.c(N("List1")).index < 0 && !tous) return message(QStringLiteral("Il faut séléctionner une Spécialité"));
-  if (t("Text8").isEmpty()) {
+  const bool tous = m_.estCoche(N(majtar::kToutesSpecialites));
+  if (m_.c(N(majtar::kSpecialites)).index < 0 && !tous) return message(QStringLiteral("Il faut séléctionner une Spécialité"));
+  if (t(majtar::kPrestationSaisie).isEmpty()) {
     message(QStringLiteral("Il faut sélectionner une prestation pour en lire le tarif"));
-    return m_.donnerFocus(N("Text8"));
+    return m_.donnerFocus(N(majtar::kPrestationSaisie));
   }
-  vider({"Text9", "Text10", "Text11", "Text12", "Text13"});
-  m_.definirValeur(N("Check1"), 0);
-  m_.definirValeur(N("Check3"), 0);
+  vider({majtar::kActeNormalise, majtar::kActeEquivalent, majtar::kPrixPersonnel, majtar::kCoefficient, majtar::kQuantite});
+  m_.definirValeur(N(majtar::kCoefficientAutorise), 0);
+  m_.definirValeur(N(majtar::kDesactiveDansListe), 0);
   auto remplir = [this](const ActePersonnel& a, bool ancien) {
-    m_.definirTexte(N("Text8"), a.acteSaisi);
-    m_.definirTexte(N("Text9"), a.acte);
-    m_.definirValeur(N("Check1"), a.coefAutorise ? 1 : 0);
-    m_.definirValeur(N("Check3"), a.pasListe ? 1 : 0);
-    m_.definirTexte(N("Text10"), a.acteEquiv);
-    m_.definirTexte(N("Text11"), a.prix ? (*a.prix >= 0 ? QStringLiteral(" ") : QString()) +
+    m_.definirTexte(N(majtar::kPrestationSaisie), a.acteSaisi);
+    m_.definirTexte(N(majtar::kActeNormalise), a.acte);
+    m_.definirValeur(N(majtar::kCoefficientAutorise), a.coefAutorise ? 1 : 0);
+    m_.definirValeur(N(majtar::kDesactiveDansListe), a.pasListe ? 1 : 0);
+    m_.definirTexte(N(majtar::kActeEquivalent), a.acteEquiv);
+    m_.definirTexte(N(majtar::kPrixPersonnel), a.prix ? (*a.prix >= 0 ? QStringLiteral(" ") : QString()) +
                                               Decimal::DepuisDouble(*a.prix).reduit().texte()
                                         : QString());
-    m_.definirTexte(N("Text12"), a.complement);
-    m_.definirTexte(N("Text13"), a.qualif);
+    m_.definirTexte(N(majtar::kCoefficient), a.complement);
+    m_.definirTexte(N(majtar::kQuantite), a.qualif);
     if (ancien) {
-      m_.definirTexte(N("Text14"), TexteMontant(a.ancienPrix));
-      m_.definirTexte(N("Text15"), date(a.ancienPrixFin));
+      m_.definirTexte(N(majtar::kAncienPrix), TexteMontant(a.ancienPrix));
+      m_.definirTexte(N(majtar::kAncienPrixJusquau), date(a.ancienPrixFin));
     }
   };
   // A typed code standing for another act without a coefficient of its own
@@ -696,14 +696,14 @@ void ControleurMajtar::lireTarifPersonnel() {
       remplirLigne(*cible, ancien);
   };
   if (tous) {
-    const auto a = LireActePersonnel(bases(), suffixe_, {}, t("Text8"));
+    const auto a = LireActePersonnel(bases(), suffixe_, {}, t(majtar::kPrestationSaisie));
     if (!a) message(QStringLiteral("Cette prestation n'existe pas, ou n'est pas commune à toutes les spécialités"));
     else {
       remplir(*a, false);
       renvoi(*a, QString(), false, remplir);
     }
   } else if (const int s = premierSelectionne(1); s >= 0) {
-    const auto a = LireActePersonnel(bases(), suffixe_, QString::number(codeSpecialite(s)), t("Text8"));
+    const auto a = LireActePersonnel(bases(), suffixe_, QString::number(codeSpecialite(s)), t(majtar::kPrestationSaisie));
     if (!a)
       message(QStringLiteral("Cette prestation n'existe pas pour cette spécialité, ou n'est pas commune à toutes les "
                              "spécialités"));
@@ -712,43 +712,43 @@ void ControleurMajtar::lireTarifPersonnel() {
       renvoi(*a, QString::number(codeSpecialite(s)), true, remplir);
     }
   }
-  m_.activer(N("Command7"), true);
-  const bool lu = !t("Text11").isEmpty();
-  m_.definirLegende(N("Command7"), lu ? QStringLiteral("Mise à Jour") : QStringLiteral("&Créer"));
-  m_.activer(N("Command8"), lu);
-  m_.activer(N("Command9"), false);
-  m_.activer(N("Command12"), true);
-  for (const char* l : {"List2", "List4"}) {
+  m_.activer(N(majtar::kMajPersonnel), true);
+  const bool lu = !t(majtar::kPrixPersonnel).isEmpty();
+  m_.definirLegende(N(majtar::kMajPersonnel), lu ? QStringLiteral("Mise à Jour") : QStringLiteral("&Créer"));
+  m_.activer(N(majtar::kSupprimerPersonnel), lu);
+  m_.activer(N(majtar::kLirePersonnel), false);
+  m_.activer(N(majtar::kAnnulerPersonnel), true);
+  for (const char* l : {majtar::kZones, majtar::kZonesCibles}) {
     m_.montrer(N(l), false);
     m_.activer(N(l), false);
   }
-  m_.montrer(N("List1"), true);
+  m_.montrer(N(majtar::kSpecialites), true);
   devantListes(1, 0);
-  m_.activer(N("List1"), !tous);
+  m_.activer(N(majtar::kSpecialites), !tous);
 }
 
 void ControleurMajtar::listeActes() {
-  m_.viderListe(N("List5"));
+  m_.viderListe(N(majtar::kListeActesPersonnels));
   const int s = premierSelectionne(1);
   if (s < 0) return;
   const QStringList lignes = ListeActesPersonnels(bases(), suffixe_, QString::number(codeSpecialite(s)));
   if (lignes.isEmpty()) return;
-  for (const QString& l : lignes) m_.ajouterElement(N("List5"), l);
-  m_.montrer(N("List5"), true);
+  for (const QString& l : lignes) m_.ajouterElement(N(majtar::kListeActesPersonnels), l);
+  m_.montrer(N(majtar::kListeActesPersonnels), true);
 }
 
 void ControleurMajtar::majTarifPersonnel() {
-  if (t("Text8").isEmpty()) return message(QStringLiteral("Veuillez saisir une prestation S V P"));
-  if (t("Text9").isEmpty())
+  if (t(majtar::kPrestationSaisie).isEmpty()) return message(QStringLiteral("Veuillez saisir une prestation S V P"));
+  if (t(majtar::kActeNormalise).isEmpty())
     return message(QStringLiteral("Veuillez saisir l' acte normalisé correspondant à la prestation"));
-  const QDate finAncien = LireDateSaisie(t("Text15"));
-  if (!t("Text15").isEmpty() && !finAncien.isValid())
+  const QDate finAncien = LireDateSaisie(t(majtar::kAncienPrixJusquau));
+  if (!t(majtar::kAncienPrixJusquau).isEmpty() && !finAncien.isValid())
     return message(QStringLiteral("Veuillez saisir une ancienne date valide SVP"));
-  if (t("Text15").isEmpty() && !t("Text14").isEmpty())
+  if (t(majtar::kAncienPrixJusquau).isEmpty() && !t(majtar::kAncienPrix).isEmpty())
     return message(QStringLiteral("Veuillez saisir une date de fin valide SVP"));
   ActePersonnel a;
   // An empty price stores 0 and an empty old price nothing; letters are refused.
-  for (const char* nom : {"Text11", "Text14"}) {
+  for (const char* nom : {majtar::kPrixPersonnel, majtar::kAncienPrix}) {
     m_.definirTexte(N(nom), ConvertitSeparateurDecimal(t(nom)));
     if (t(nom).trimmed().isEmpty()) continue;
     const std::optional<Montant> v = LireMontant(t(nom));
@@ -756,16 +756,16 @@ void ControleurMajtar::majTarifPersonnel() {
       message(QStringLiteral("Montant non numerique"));
       return m_.donnerFocus(N(nom));
     }
-    (QLatin1String(nom) == QLatin1String("Text11") ? a.prix : a.ancienPrix) = v->versDouble();
+    (QLatin1String(nom) == QLatin1String(majtar::kPrixPersonnel) ? a.prix : a.ancienPrix) = v->versDouble();
   }
   if (!a.prix) a.prix = 0.0;
-  a.acteSaisi = t("Text8");
-  a.acte = t("Text9");
-  a.acteEquiv = t("Text10");
-  a.complement = t("Text12");
-  a.qualif = t("Text13");
-  a.coefAutorise = m_.estCoche(N("Check1"));
-  a.pasListe = m_.estCoche(N("Check3"));
+  a.acteSaisi = t(majtar::kPrestationSaisie);
+  a.acte = t(majtar::kActeNormalise);
+  a.acteEquiv = t(majtar::kActeEquivalent);
+  a.complement = t(majtar::kCoefficient);
+  a.qualif = t(majtar::kQuantite);
+  a.coefAutorise = m_.estCoche(N(majtar::kCoefficientAutorise));
+  a.pasListe = m_.estCoche(N(majtar::kDesactiveDansListe));
   a.ancienPrixFin = finAncien;
   const bool renvoi = !a.coefAutorise && CodeActeSaisi(a.acte) != CodeActeSaisi(a.acteSaisi);
   if (!confirmer((renvoi ? MessageActeFactureComme(CodeActeSaisi(a.acteSaisi), CodeActeSaisi(a.acte)) +
@@ -775,43 +775,43 @@ void ControleurMajtar::majTarifPersonnel() {
     return refusTarifPersonnel();
   QStringList specialites;
   for (int s : selection(1)) specialites << QString::number(codeSpecialite(s));
-  const bool tous = m_.estCoche(N("Check2"));
+  const bool tous = m_.estCoche(N(majtar::kToutesSpecialites));
   pendantPasse(tous ? QString() : kMiseAJour, [&] {
     if (tous) EcrireActeToutesSpecialites(bases(), suffixe_, a);
     if (!specialites.isEmpty()) EcrireActePersonnel(bases(), suffixe_, specialites, a);
   });
-  vider({"Text8", "Text9", "Text10", "Text11", "Text12", "Text13", "Text14", "Text15"});
-  m_.definirValeur(N("Check1"), 0);
-  m_.definirValeur(N("Check3"), 0);
+  vider({majtar::kPrestationSaisie, majtar::kActeNormalise, majtar::kActeEquivalent, majtar::kPrixPersonnel, majtar::kCoefficient, majtar::kQuantite, majtar::kAncienPrix, majtar::kAncienPrixJusquau});
+  m_.definirValeur(N(majtar::kCoefficientAutorise), 0);
+  m_.definirValeur(N(majtar::kDesactiveDansListe), 0);
   deselectionner(1);
   devantListes(1, 0);
   if (tous) {
-    m_.definirValeur(N("Check2"), 0);
-    m_.montrer(N("List1"), true);
-    m_.activer(N("List1"), true);
+    m_.definirValeur(N(majtar::kToutesSpecialites), 0);
+    m_.montrer(N(majtar::kSpecialites), true);
+    m_.activer(N(majtar::kSpecialites), true);
   }
-  m_.activer(N("Command9"), true);
-  m_.activer(N("Command12"), true);
-  m_.activer(N("Command7"), false);
-  m_.activer(N("Command8"), false);
+  m_.activer(N(majtar::kLirePersonnel), true);
+  m_.activer(N(majtar::kAnnulerPersonnel), true);
+  m_.activer(N(majtar::kMajPersonnel), false);
+  m_.activer(N(majtar::kSupprimerPersonnel), false);
   initlist1();
 }
 
 void ControleurMajtar::supprimerTarifPersonnel() {
   if (!confirmer(QStringLiteral("Etes vous sur de vouloir supprimer un enregistrement?"))) return refusTarifPersonnel();
-  const QString acte = t("Text8");
-  if (m_.estCoche(N("Check2"))) {
+  const QString acte = t(majtar::kPrestationSaisie);
+  if (m_.estCoche(N(majtar::kToutesSpecialites))) {
     bool fait = false;
     pendantPasse(kSuppression, [&] { fait = SupprimerActePersonnel(bases(), suffixe_, kToutesSpecialites, acte); });
     if (!fait) {
       message(QStringLiteral("Cette Prestation n'existe pas ou n'est pas commune à toutes les Spécialités"));
-      vider({"Text8"});
-      m_.definirValeur(N("Check2"), 0);
-      m_.activer(N("List3"), true);
+      vider({majtar::kPrestationSaisie});
+      m_.definirValeur(N(majtar::kToutesSpecialites), 0);
+      m_.activer(N(majtar::kSpecialitesCibles), true);
       return;
     }
   }
-  m_.definirValeur(N("Check2"), 0);
+  m_.definirValeur(N(majtar::kToutesSpecialites), 0);
   const int s = premierSelectionne(1);
   if (s >= 0) {
     bool fait = false;
@@ -820,70 +820,70 @@ void ControleurMajtar::supprimerTarifPersonnel() {
     });
     if (!fait) {
       message(QStringLiteral("Cette Prestation n'existe pas "));
-      vider({"Text8"});
+      vider({majtar::kPrestationSaisie});
       selectionner(1, s, false);
       return;
     }
   }
   selectionner(1, premierSelectionne(1), false);
-  vider({"Text8", "Text9", "Text10", "Text11", "Text12", "Text13"});
-  m_.definirValeur(N("Check1"), 0);
-  m_.definirValeur(N("Check2"), 0);
-  m_.activer(N("Command9"), true);
-  m_.activer(N("Command12"), true);
-  m_.activer(N("Command7"), false);
-  m_.activer(N("Command8"), false);
+  vider({majtar::kPrestationSaisie, majtar::kActeNormalise, majtar::kActeEquivalent, majtar::kPrixPersonnel, majtar::kCoefficient, majtar::kQuantite});
+  m_.definirValeur(N(majtar::kCoefficientAutorise), 0);
+  m_.definirValeur(N(majtar::kToutesSpecialites), 0);
+  m_.activer(N(majtar::kLirePersonnel), true);
+  m_.activer(N(majtar::kAnnulerPersonnel), true);
+  m_.activer(N(majtar::kMajPersonnel), false);
+  m_.activer(N(majtar::kSupprimerPersonnel), false);
 }
 
 void ControleurMajtar::refusTarifPersonnel() {
-  if (m_.estCoche(N("Check2"))) {
-    m_.definirValeur(N("Check2"), 0);
-    m_.montrer(N("List1"), true);
-    m_.activer(N("List1"), true);
+  if (m_.estCoche(N(majtar::kToutesSpecialites))) {
+    m_.definirValeur(N(majtar::kToutesSpecialites), 0);
+    m_.montrer(N(majtar::kSpecialites), true);
+    m_.activer(N(majtar::kSpecialites), true);
   }
   deselectionner(3);
-  vider({"Text5", "Text8"});
-  m_.definirValeur(N("Check1"), 0);
-  vider({"Text9", "Text10", "Text11", "Text12", "Text13", "Text14", "Text15"});
-  m_.activer(N("Command7"), false);
-  m_.activer(N("Command8"), false);
-  m_.activer(N("Command9"), true);
+  vider({majtar::kDebutValidite, majtar::kPrestationSaisie});
+  m_.definirValeur(N(majtar::kCoefficientAutorise), 0);
+  vider({majtar::kActeNormalise, majtar::kActeEquivalent, majtar::kPrixPersonnel, majtar::kCoefficient, majtar::kQuantite, majtar::kAncienPrix, majtar::kAncienPrixJusquau});
+  m_.activer(N(majtar::kMajPersonnel), false);
+  m_.activer(N(majtar::kSupprimerPersonnel), false);
+  m_.activer(N(majtar::kLirePersonnel), true);
   devantListes(1, 0);
   deselectionner(1);
 }
 
 void ControleurMajtar::annulerTarifPersonnel() {
   deselectionner(1);
-  for (int k = 0; k < m_.c(N("List1")).elements.size(); ++k)
+  for (int k = 0; k < m_.c(N(majtar::kSpecialites)).elements.size(); ++k)
     if (situation_.presente && codeSpecialite(k) == specialiteSituation()) selectionner(1, k, true);
   deselectionner(3);
-  vider({"Text5", "Text8"});
-  m_.definirValeur(N("Check1"), 0);
-  m_.definirValeur(N("Check2"), 0);
-  vider({"Text9", "Text10", "Text11", "Text12", "Text13", "Text14", "Text15"});
-  m_.activer(N("Command7"), false);
-  m_.definirLegende(N("Command7"), QStringLiteral("Mise à Jour"));
-  m_.activer(N("Command8"), false);
-  m_.activer(N("Command9"), true);
+  vider({majtar::kDebutValidite, majtar::kPrestationSaisie});
+  m_.definirValeur(N(majtar::kCoefficientAutorise), 0);
+  m_.definirValeur(N(majtar::kToutesSpecialites), 0);
+  vider({majtar::kActeNormalise, majtar::kActeEquivalent, majtar::kPrixPersonnel, majtar::kCoefficient, majtar::kQuantite, majtar::kAncienPrix, majtar::kAncienPrixJusquau});
+  m_.activer(N(majtar::kMajPersonnel), false);
+  m_.definirLegende(N(majtar::kMajPersonnel), QStringLiteral("Mise à Jour"));
+  m_.activer(N(majtar::kSupprimerPersonnel), false);
+  m_.activer(N(majtar::kLirePersonnel), true);
   devantListes(1, 0);
-  m_.montrer(N("List5"), false);
+  m_.montrer(N(majtar::kListeActesPersonnels), false);
 }
 
 void ControleurMajtar::check2() {
-  if (m_.estCoche(N("Check2"))) {
-    m_.activer(N("List1"), false);
+  if (m_.estCoche(N(majtar::kToutesSpecialites))) {
+    m_.activer(N(majtar::kSpecialites), false);
     deselectionner(1);
-    m_.activer(N("List3"), false);
+    m_.activer(N(majtar::kSpecialitesCibles), false);
     deselectionner(3);
-    m_.montrer(N("List2"), false);
-    m_.montrer(N("List4"), false);
-    m_.activer(N("Command9"), true);
-    for (const char* c : {"Command7", "Command8", "Command12"}) m_.activer(N(c), false);
-    vider({"Text8", "Text9", "Text10", "Text11", "Text12", "Text13"});
-    m_.definirValeur(N("Check1"), 0);
+    m_.montrer(N(majtar::kZones), false);
+    m_.montrer(N(majtar::kZonesCibles), false);
+    m_.activer(N(majtar::kLirePersonnel), true);
+    for (const char* c : {majtar::kMajPersonnel, majtar::kSupprimerPersonnel, majtar::kAnnulerPersonnel}) m_.activer(N(c), false);
+    vider({majtar::kPrestationSaisie, majtar::kActeNormalise, majtar::kActeEquivalent, majtar::kPrixPersonnel, majtar::kCoefficient, majtar::kQuantite});
+    m_.definirValeur(N(majtar::kCoefficientAutorise), 0);
   } else {
-    m_.montrer(N("List1"), true);
-    m_.activer(N("List1"), true);
+    m_.montrer(N(majtar::kSpecialites), true);
+    m_.activer(N(majtar::kSpecialites), true);
     devantListes(1, 0);
   }
 }
@@ -891,8 +891,8 @@ void ControleurMajtar::check2() {
 // ---------------------------------------------------------------- keys, timer, closing
 
 int ControleurMajtar::touche(const QString& nom, int code, bool moinsPave) {
-  static const QStringList montants{N("Text2"), N("Text3"), N("Text4"), N("Text7"), N("Text11")};
-  static const QStringList dates{N("Text5"), N("Text6"), N("Text15")};
+  static const QStringList montants{N(majtar::kTarifConvention), N(majtar::kMajorationNuit), N(majtar::kMajorationDJF), N(majtar::kTarifAutorite), N(majtar::kPrixPersonnel)};
+  static const QStringList dates{N(majtar::kDebutValidite), N(majtar::kFinValidite), N(majtar::kAncienPrixJusquau)};
   if (montants.contains(nom)) return ConvertirToucheChiffre(code, moinsPave);
   if (!dates.contains(nom)) return code;
   int k = ConvertirToucheChiffre(code, moinsPave);
@@ -901,7 +901,7 @@ int ControleurMajtar::touche(const QString& nom, int code, bool moinsPave) {
   return k;
 }
 
-void ControleurMajtar::tic() { m_.montrer(N("Label5"), !m_.c(N("Label5")).visible); }
+void ControleurMajtar::tic() { m_.montrer(N(majtar::kEtat), !m_.c(N(majtar::kEtat)).visible); }
 
 void ControleurMajtar::fermer() {
   EtatSaisieActes& s = ctx_.feuille.saisieactes;

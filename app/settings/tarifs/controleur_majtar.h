@@ -32,6 +32,59 @@ class ModeleMajtar : public ModeleFormulaire {
   ModeleMajtar();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace majtar {
+// Tab "Tarifs SS": the regulated price of an act.
+inline constexpr const char* kPrestation = "Text1";
+inline constexpr const char* kTarifConvention = "Text2";
+inline constexpr const char* kMajorationNuit = "Text3";
+inline constexpr const char* kMajorationDJF = "Text4";
+inline constexpr const char* kTarifAutorite = "Text7";
+inline constexpr const char* kLireTarifSS = "Command3";
+inline constexpr const char* kMajTarifSS = "Command1";
+inline constexpr const char* kSupprimerTarifSS = "Command2";
+inline constexpr const char* kAnnulerTarifSS = "Command10";
+// Tab "Déplacement": the travel allowances (array, for Indice()).
+inline constexpr const char* kTarifsDeplacement = "tarifdep";
+inline constexpr const char* kLireDeplacement = "Command4";
+inline constexpr const char* kMajDeplacement = "Command5";
+inline constexpr const char* kSupprimerDeplacement = "Command6";
+inline constexpr const char* kAnnulerDeplacement = "Command11";
+// Tab "Tarifs personnels": the practitioner's personal act list.
+inline constexpr const char* kPrestationSaisie = "Text8";
+inline constexpr const char* kActeNormalise = "Text9";
+inline constexpr const char* kActeEquivalent = "Text10";
+inline constexpr const char* kPrixPersonnel = "Text11";
+inline constexpr const char* kCoefficient = "Text12";
+inline constexpr const char* kQuantite = "Text13";
+inline constexpr const char* kAncienPrix = "Text14";
+inline constexpr const char* kAncienPrixJusquau = "Text15";
+inline constexpr const char* kCoefficientAutorise = "Check1";
+inline constexpr const char* kDesactiveDansListe = "Check3";
+inline constexpr const char* kListeActesPersonnels = "List5";
+inline constexpr const char* kOuvrirListeActes = "Command15";
+inline constexpr const char* kLirePersonnel = "Command9";
+inline constexpr const char* kMajPersonnel = "Command7";
+inline constexpr const char* kSupprimerPersonnel = "Command8";
+inline constexpr const char* kAnnulerPersonnel = "Command12";
+// Outside the tabs: specialities and zones (choice and target lists), the
+// validity dates, the history buttons and the status line.
+inline constexpr const char* kSpecialites = "List1";
+inline constexpr const char* kZones = "List2";
+inline constexpr const char* kSpecialitesCibles = "List3";
+inline constexpr const char* kZonesCibles = "List4";
+inline constexpr const char* kLegendeSpecialites = "Label1";
+inline constexpr const char* kLegendeZones = "Label2";
+inline constexpr const char* kToutesSpecialites = "Check2";
+inline constexpr const char* kSuivant = "Command13";
+inline constexpr const char* kPrecedent = "Command14";
+inline constexpr const char* kDebutValidite = "Text5";
+inline constexpr const char* kFinValidite = "Text6";
+inline constexpr const char* kEtat = "Label5";
+inline constexpr const char* kMinuterie = "Timer1";
+}  // namespace majtar
+
 // The practitioner's current card situation, as the editor reads it.
 struct SituationTarifs {
   bool presente = false;
