@@ -21,7 +21,7 @@ namespace velorand::records {
 namespace {
 
 const QDate kDateZero(1899, 12, 30);
-const QString kListe = QStringLiteral("List1");
+const QString kListe = N(frmps::kPraticiens);
 
 bool estDateSansBlancs(const QString& t) { return LireDateSaisie(t.trimmed()).isValid(); }
 QString texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -187,15 +187,15 @@ void ChargerListePraticiens(ContexteApplication& ctx, ModeleFormulaire& m, const
 
 ModeleFrmps::ModeleFrmps() : ModeleFormulaire({N("frmps")}) {
   using G = GenreControle;
-  auto texte = [this](const char* nom, int longueur, const QString& parent = N("FramePrat"), bool visible = true) {
+  auto texte = [this](const char* nom, int longueur, const QString& parent = N(frmps::kCadrePraticien), bool visible = true) {
     ajouter({N(nom), G::Texte, parent, {}, {}, {}, visible});
     if (longueur > 0) definirLongueurMax(N(nom), longueur);
   };
-  auto etiquette = [this](const char* nom, const char* legende, const QString& parent = N("FramePrat")) {
+  auto etiquette = [this](const char* nom, const char* legende, const QString& parent = N(frmps::kCadrePraticien)) {
     ajouter({N(nom), G::Etiquette, parent, N(legende)});
   };
   ajouter({kListe, G::Liste});
-  ajouter({N("FramePrat"), G::Cadre, {}, N("Praticien")});
+  ajouter({N(frmps::kCadrePraticien), G::Cadre, {}, N("Praticien")});
   etiquette("Label1(0)", "Nom");
   texte("nomps", 0);
   etiquette("Label1(1)", "Prénom");
@@ -208,7 +208,7 @@ ModeleFrmps::ModeleFrmps() : ModeleFormulaire({N("frmps")}) {
   texte("codconvention", 1);
   etiquette("Label1(5)", "Spécialité");
   texte("specialite", 2);
-  etiquette("lblSpecialite", "");
+  etiquette(frmps::kLibelleSpecialite, "");
   etiquette("Label1(6)", "Zone tarifaire");
   texte("zonetarifaire", 2);
   etiquette("Label1(7)", "Zone IK");
@@ -217,33 +217,33 @@ ModeleFrmps::ModeleFrmps() : ModeleFormulaire({N("frmps")}) {
   texte("agrement1", 1);
   texte("agrement2", 1);
   texte("agrement3", 1);
-  texte("codecivilite", 0, N("FramePrat"), false);
-  ajouter({N("referent"), G::Case, N("FramePrat"), N("Référent")});
-  ajouter({N("depcmu"), G::Case, N("FramePrat"), N("Dépassement sans exigence")});
-  ajouter({N("Check1"), G::Case, N("FramePrat"), N("J'ai signé le contrat d'accès aux soins")});
-  ajouter({N("Check2"), G::Case, N("FramePrat"), N("Généraliste nouvellement installé. Date installation :")});
-  texte("Text1", 10, N("FramePrat"), false);
-  ajouter({N("Check3"), G::Case, N("FramePrat"), N("Installation en zone sous-médicalisée. Date installation :")});
-  texte("Text2", 10, N("FramePrat"), false);
-  ajouter({N("Frametarif"), G::Cadre, N("FramePrat"), N("Tarification")});
-  ajouter({N("Optiontarif(0)"), G::Option, N("Frametarif"), N("Tarif métropole")});
-  ajouter({N("Optiontarif(1)"), G::Option, N("Frametarif"), N("Tarif outre-mer")});
-  ajouter({N("Frameoutremer"), G::Cadre, N("Frametarif"), N("Tarif outre-mer"), {}, {}, false});
-  ajouter({N("listom"), G::Combo, N("Frameoutremer"), {}, {}, {}, true,
+  texte("codecivilite", 0, N(frmps::kCadrePraticien), false);
+  ajouter({N("referent"), G::Case, N(frmps::kCadrePraticien), N("Référent")});
+  ajouter({N("depcmu"), G::Case, N(frmps::kCadrePraticien), N("Dépassement sans exigence")});
+  ajouter({N(frmps::kContratAccesSoins), G::Case, N(frmps::kCadrePraticien), N("J'ai signé le contrat d'accès aux soins")});
+  ajouter({N(frmps::kNouvellementInstalle), G::Case, N(frmps::kCadrePraticien), N("Généraliste nouvellement installé. Date installation :")});
+  texte(frmps::kDateInstallation, 10, N(frmps::kCadrePraticien), false);
+  ajouter({N(frmps::kZoneSousMedicalisee), G::Case, N(frmps::kCadrePraticien), N("Installation en zone sous-médicalisée. Date installation :")});
+  texte(frmps::kDateInstallationZone, 10, N(frmps::kCadrePraticien), false);
+  ajouter({N(frmps::kCadreTarification), G::Cadre, N(frmps::kCadrePraticien), N("Tarification")});
+  ajouter({N(frmps::kTarifMetropole), G::Option, N(frmps::kCadreTarification), N("Tarif métropole")});
+  ajouter({N(frmps::kTarifOutremer), G::Option, N(frmps::kCadreTarification), N("Tarif outre-mer")});
+  ajouter({N(frmps::kCadreOutremer), G::Cadre, N(frmps::kCadreTarification), N("Tarif outre-mer"), {}, {}, false});
+  ajouter({N(frmps::kZoneOutremer), G::Combo, N(frmps::kCadreOutremer), {}, {}, {}, true,
            {N("Antilles"), N("Guyanne - Réunion"), N("Mayotte")}});
-  ajouter({N("Checkdesactive"), G::Case, N("FramePrat"), N("Désactivé sur ce poste")});
-  ajouter({N("Label1(10)"), G::Etiquette, N("FramePrat"), N("Mot de passe :"), {}, {}, false});
-  texte("motpass", 8, N("FramePrat"), false);
-  ajouter({N("Command5"), G::Bouton, N("FramePrat"), N("Activer Actes série")});
-  ajouter({N("FrameRemplacants"), G::Cadre, {}, N("Remplacant(s)"), {}, {}, false});
-  ajouter({N("List2"), G::Liste, N("FrameRemplacants")});
-  ajouter({N("Command6"), G::Bouton, N("FrameRemplacants"), N("Nouveau")});
-  ajouter({N("Command7"), G::Bouton, N("FrameRemplacants"), N("Supprimer")});
-  ajouter({N("Command1"), G::Bouton, {}, N("&Nouveau")});
-  ajouter({N("Command2"), G::Bouton, {}, N("A&ppliquer")});
-  ajouter({N("Command3"), G::Bouton, {}, N("&Supprimer")});
-  ajouter({N("btok"), G::Bouton, {}, N("&Ok")});
-  ajouter({N("Command4"), G::Bouton, {}, N("&Fermer")});
+  ajouter({N(frmps::kDesactiveSurCePoste), G::Case, N(frmps::kCadrePraticien), N("Désactivé sur ce poste")});
+  ajouter({N(frmps::kLegendeMotDePasse), G::Etiquette, N(frmps::kCadrePraticien), N("Mot de passe :"), {}, {}, false});
+  texte("motpass", 8, N(frmps::kCadrePraticien), false);
+  ajouter({N(frmps::kActiverActesSerie), G::Bouton, N(frmps::kCadrePraticien), N("Activer Actes série")});
+  ajouter({N(frmps::kCadreRemplacants), G::Cadre, {}, N("Remplacant(s)"), {}, {}, false});
+  ajouter({N(frmps::kRemplacants), G::Liste, N(frmps::kCadreRemplacants)});
+  ajouter({N(frmps::kNouveauRemplacant), G::Bouton, N(frmps::kCadreRemplacants), N("Nouveau")});
+  ajouter({N(frmps::kSupprimerRemplacant), G::Bouton, N(frmps::kCadreRemplacants), N("Supprimer")});
+  ajouter({N(frmps::kNouveau), G::Bouton, {}, N("&Nouveau")});
+  ajouter({N(frmps::kAppliquer), G::Bouton, {}, N("A&ppliquer")});
+  ajouter({N(frmps::kSupprimer), G::Bouton, {}, N("&Supprimer")});
+  ajouter({N(frmps::kOK), G::Bouton, {}, N("&Ok")});
+  ajouter({N(frmps::kFermer), G::Bouton, {}, N("&Fermer")});
   activer(N("nomps"), false);  // locked until a selection or Nouveau
 }
 
@@ -251,21 +251,21 @@ ModeleFrmps::ModeleFrmps() : ModeleFormulaire({N("frmps")}) {
 
 ControleurFrmps::ControleurFrmps(ContexteApplication& ctx, VoisinsFrmps voisins) : ctx_(ctx), v_(std::move(voisins)) {
   m_.brancher(kListe, Evenement::Click, [this] { afficherSelection(); });
-  m_.brancher(N("btok"), Evenement::Click, [this] { ok(); });
-  m_.brancher(N("Command2"), Evenement::Click, [this] { appliquer(); });
-  m_.brancher(N("Command1"), Evenement::Click, [this] { nouveau(); });
-  m_.brancher(N("Command3"), Evenement::Click, [this] { supprimer(); });
-  m_.brancher(N("Command4"), Evenement::Click, [this] {
+  m_.brancher(N(frmps::kOK), Evenement::Click, [this] { ok(); });
+  m_.brancher(N(frmps::kAppliquer), Evenement::Click, [this] { appliquer(); });
+  m_.brancher(N(frmps::kNouveau), Evenement::Click, [this] { nouveau(); });
+  m_.brancher(N(frmps::kSupprimer), Evenement::Click, [this] { supprimer(); });
+  m_.brancher(N(frmps::kFermer), Evenement::Click, [this] {
     m_.ferme = true;
     if (fermer) fermer();
   });
-  m_.brancher(N("Command5"), Evenement::Click, [this] { activerActesSerie(); });
-  m_.brancher(N("Command6"), Evenement::Click, [this] { nouveauRemplacant(); });
-  m_.brancher(N("Command7"), Evenement::Click, [this] { supprimerRemplacant(); });
-  m_.brancher(N("Check2"), Evenement::Click, [this] { m_.montrer(N("Text1"), m_.estCoche(N("Check2"))); });
-  m_.brancher(N("Check3"), Evenement::Click, [this] { m_.montrer(N("Text2"), m_.estCoche(N("Check3"))); });
+  m_.brancher(N(frmps::kActiverActesSerie), Evenement::Click, [this] { activerActesSerie(); });
+  m_.brancher(N(frmps::kNouveauRemplacant), Evenement::Click, [this] { nouveauRemplacant(); });
+  m_.brancher(N(frmps::kSupprimerRemplacant), Evenement::Click, [this] { supprimerRemplacant(); });
+  m_.brancher(N(frmps::kNouvellementInstalle), Evenement::Click, [this] { m_.montrer(N(frmps::kDateInstallation), m_.estCoche(N(frmps::kNouvellementInstalle))); });
+  m_.brancher(N(frmps::kZoneSousMedicalisee), Evenement::Click, [this] { m_.montrer(N(frmps::kDateInstallationZone), m_.estCoche(N(frmps::kZoneSousMedicalisee))); });
   m_.brancher(N("Optiontarif"), Evenement::Click,
-              [this] { m_.montrer(N("Frameoutremer"), m_.c(N("Optiontarif(1)")).valeur == 1); });
+              [this] { m_.montrer(N(frmps::kCadreOutremer), m_.c(N(frmps::kTarifOutremer)).valeur == 1); });
   m_.brancher(N("specialite"), Evenement::Change, [this] {
     const QString t = m_.c(N("specialite")).texte;
     QString libelle;
@@ -276,9 +276,9 @@ ControleurFrmps::ControleurFrmps(ContexteApplication& ctx, VoisinsFrmps voisins)
         // The label is a help only: a failed look-up leaves it empty.
       }
     }
-    m_.definirTexte(N("lblSpecialite"), libelle);
+    m_.definirTexte(N(frmps::kLibelleSpecialite), libelle);
   });
-  for (const char* date : {"Text1", "Text2"}) {
+  for (const char* date : {frmps::kDateInstallation, frmps::kDateInstallationZone}) {
     const QString nom = N(date);
     m_.brancher(nom, Evenement::Change, [this, nom] {
       const QString t = m_.c(nom).texte;
@@ -314,14 +314,14 @@ SaisiePraticien ControleurFrmps::saisie() const {
   s.agrement3 = t("agrement3");
   s.depcmu = m_.estCoche(N("depcmu"));
   s.referent = m_.estCoche(N("referent"));
-  s.check1 = m_.estCoche(N("Check1"));
-  s.check2 = m_.estCoche(N("Check2"));
-  s.check3 = m_.estCoche(N("Check3"));
-  s.text1 = t("Text1");
-  s.text2 = t("Text2");
-  s.tarifOutremer = m_.c(N("Optiontarif(1)")).valeur == 1;
-  s.listom = m_.c(N("listom")).index;
-  s.desactive = m_.estCoche(N("Checkdesactive"));
+  s.check1 = m_.estCoche(N(frmps::kContratAccesSoins));
+  s.check2 = m_.estCoche(N(frmps::kNouvellementInstalle));
+  s.check3 = m_.estCoche(N(frmps::kZoneSousMedicalisee));
+  s.text1 = t(frmps::kDateInstallation);
+  s.text2 = t(frmps::kDateInstallationZone);
+  s.tarifOutremer = m_.c(N(frmps::kTarifOutremer)).valeur == 1;
+  s.listom = m_.c(N(frmps::kZoneOutremer)).index;
+  s.desactive = m_.estCoche(N(frmps::kDesactiveSurCePoste));
   s.motpass = t("motpass");
   return s;
 }
@@ -340,15 +340,15 @@ void ControleurFrmps::Load() {
       break;
     }
   }
-  m_.activer(N("btok"), false);
-  m_.activer(N("Command2"), false);
-  for (const char* c : {"Check1", "Check2", "Check3"}) m_.montrer(N(c), true);
-  m_.montrer(N("Text1"), false);
-  m_.montrer(N("Text2"), false);
-  m_.montrer(N("FrameRemplacants"), false);
+  m_.activer(N(frmps::kOK), false);
+  m_.activer(N(frmps::kAppliquer), false);
+  for (const char* c : {frmps::kContratAccesSoins, frmps::kNouvellementInstalle, frmps::kZoneSousMedicalisee}) m_.montrer(N(c), true);
+  m_.montrer(N(frmps::kDateInstallation), false);
+  m_.montrer(N(frmps::kDateInstallationZone), false);
+  m_.montrer(N(frmps::kCadreRemplacants), false);
   m_.fond = v_.couleurFond;
   if (ctx_.cartes.praticien.moderemplacement != 0) {
-    for (const char* c : {"Command1", "Command2", "Command3", "btok"}) m_.montrer(N(c), false);
+    for (const char* c : {frmps::kNouveau, frmps::kAppliquer, frmps::kSupprimer, frmps::kOK}) m_.montrer(N(c), false);
   } else {
     afficherSelection();
   }
@@ -364,17 +364,17 @@ void ControleurFrmps::afficherSelection() {
   const std::optional<qint32> idps = selection();
   if (!idps) return;
   m_.activer(N("nomps"), true);
-  m_.activer(N("btok"), true);
-  m_.activer(N("Command2"), true);
+  m_.activer(N(frmps::kOK), true);
+  m_.activer(N(frmps::kAppliquer), true);
   QSqlQuery q = ctx_.bases->executer(N("select * from praticien where IdPS = ?"), {*idps});
   if (!q.next()) {
-    m_.definirTexte(N("FramePrat"), N("Praticien"));
+    m_.definirTexte(N(frmps::kCadrePraticien), N("Praticien"));
     return;
   }
   const QSqlRecord r = q.record();
   q.finish();
   auto col = [&r](const char* nom) { return texte(r.value(N(nom))); };
-  m_.definirTexte(N("FramePrat"), N("Praticien ") + QString::number(*idps));
+  m_.definirTexte(N(frmps::kCadrePraticien), N("Praticien ") + QString::number(*idps));
   for (const char* nom : {"nomps", "prenomps", "codecivilite", "noidentfac", "cleidentfac", "specialite",
                           "zonetarifaire", "zoneik", "agrement1", "agrement2", "agrement3"})
     m_.definirTexte(N(nom), col(nom));
@@ -382,7 +382,7 @@ void ControleurFrmps::afficherSelection() {
   auto oui = [&r](const char* nom) { return NZEntier(r.value(N(nom))) != 0; };
   m_.definirValeur(N("depcmu"), oui("depcmu") ? 1 : 0);
   m_.definirValeur(N("referent"), oui("referent") ? 1 : 0);
-  m_.definirValeur(N("Check1"), col("optioncoordination") == QLatin1String("O") ? 1 : 0);
+  m_.definirValeur(N(frmps::kContratAccesSoins), col("optioncoordination") == QLatin1String("O") ? 1 : 0);
   auto date = [&](const char* colonne, const char* caseACocher, const char* boite) {
     const QDate d = data::BasesDonnees::lireDate(r.value(N(colonne)));
     if (d.isValid() && d != kDateZero) {
@@ -393,10 +393,10 @@ void ControleurFrmps::afficherSelection() {
     }
     m_.montrer(N(boite), m_.estCoche(N(caseACocher)));
   };
-  date("datepreminstall", "Check2", "Text1");
-  date("dateinstallsm", "Check3", "Text2");
+  date("datepreminstall", frmps::kNouvellementInstalle, frmps::kDateInstallation);
+  date("dateinstallsm", frmps::kZoneSousMedicalisee, frmps::kDateInstallationZone);
   static const QList<int> sansSerie{18, 19, 21, 24, 26, 27, 28, 29, 36, 50};
-  m_.montrer(N("Command5"), !sansSerie.contains(col("specialite").trimmed().toInt()));
+  m_.montrer(N(frmps::kActiverActesSerie), !sansSerie.contains(col("specialite").trimmed().toInt()));
 
   const bool remplacement = ctx_.cartes.praticien.moderemplacement != 0;
   const std::optional<QString> porteur = nomPorteur(ctx_);
@@ -406,30 +406,30 @@ void ControleurFrmps::afficherSelection() {
   const bool motDePasse = estPorteur && *idps == ctx_.cartes.praticien.idpscourant;
   m_.definirTexte(N("motpass"), QString());
   m_.montrer(N("motpass"), motDePasse);
-  m_.montrer(N("Label1(10)"), motDePasse);
-  m_.montrer(N("FrameRemplacants"), estPorteur && !remplacement);
+  m_.montrer(N(frmps::kLegendeMotDePasse), motDePasse);
+  m_.montrer(N(frmps::kCadreRemplacants), estPorteur && !remplacement);
   if (estPorteur && !remplacement) chargeliste2();
 
   if (!remplacement) {
-    for (const char* c : {"Command1", "Command2", "Command3", "btok"}) m_.montrer(N(c), true);
+    for (const char* c : {frmps::kNouveau, frmps::kAppliquer, frmps::kSupprimer, frmps::kOK}) m_.montrer(N(c), true);
   } else {
-    m_.montrer(N("Command1"), false);
-    m_.montrer(N("Command3"), false);
+    m_.montrer(N(frmps::kNouveau), false);
+    m_.montrer(N(frmps::kSupprimer), false);
     const bool propre = m_.c(N("noidentfac")).texte == ctx_.cartes.praticien.noidentfacremplacant;
-    m_.montrer(N("Command2"), propre);
-    m_.montrer(N("btok"), propre);
+    m_.montrer(N(frmps::kAppliquer), propre);
+    m_.montrer(N(frmps::kOK), propre);
   }
 
-  m_.montrer(N("Frametarif"), true);
+  m_.montrer(N(frmps::kCadreTarification), true);
   const QString& ini = ctx_.fichierinilocal;
   if (LireEntier(ini, "general", "tarifOM", 0) == 1) {
-    m_.definirValeur(N("Optiontarif(1)"), 1);
+    m_.definirValeur(N(frmps::kTarifOutremer), 1);
     for (int i = 0; i < 3; ++i)
       if (LireEntier(ini, "general", kTerritoires[i], 0) == 1) m_.definirIndex(N("listom"), i);
   } else {
-    m_.definirValeur(N("Optiontarif(0)"), 1);
+    m_.definirValeur(N(frmps::kTarifMetropole), 1);
   }
-  m_.montrer(N("Frameoutremer"), m_.c(N("Optiontarif(1)")).valeur == 1);
+  m_.montrer(N(frmps::kCadreOutremer), m_.c(N(frmps::kTarifOutremer)).valeur == 1);
   const QByteArray cle = cleDesactivee(col("noidentfac"));
   m_.definirValeur(N("Checkdesactive"), LireEntier(ini, "general", cle.constData(), 0) == 1 ? 1 : 0);
 }
@@ -440,8 +440,8 @@ bool ControleurFrmps::enregistrer() {
   const ResultatFichePraticien r = EnregistrerFichePraticien(ctx_, s, nouveau_, selection(), v_.razParcours);
   if (r == ResultatFichePraticien::Disparu) {
     ChargerListePraticiens(ctx_, m_, kListe);
-    m_.activer(N("btok"), false);
-    m_.activer(N("Command2"), false);
+    m_.activer(N(frmps::kOK), false);
+    m_.activer(N(frmps::kAppliquer), false);
   }
   return r == ResultatFichePraticien::Enregistre;
 }
@@ -457,18 +457,18 @@ void ControleurFrmps::appliquer() {
   if (!enregistrer()) return;
   ChargerListePraticiens(ctx_, m_, kListe);
   nouveau_ = false;
-  m_.activer(N("btok"), false);
-  m_.activer(N("Command2"), false);
+  m_.activer(N(frmps::kOK), false);
+  m_.activer(N(frmps::kAppliquer), false);
 }
 
 void ControleurFrmps::nouveau() {
   nouveau_ = true;
   m_.activer(N("nomps"), true);
-  m_.activer(N("btok"), true);
+  m_.activer(N(frmps::kOK), true);
   for (const char* nom : {"nomps", "prenomps", "codecivilite", "noidentfac", "cleidentfac", "codconvention",
                           "specialite", "zonetarifaire", "zoneik", "agrement1", "agrement2", "agrement3"})
     m_.definirTexte(N(nom), QString());
-  m_.definirTexte(N("lblSpecialite"), QString());
+  m_.definirTexte(N(frmps::kLibelleSpecialite), QString());
 }
 
 void ControleurFrmps::supprimer() {
@@ -537,12 +537,12 @@ void ControleurFrmps::activerActesSerie() {
 // ---------------------------------------------------------------- substitutes
 
 void ControleurFrmps::chargeliste2() {
-  m_.viderListe(N("List2"));
+  m_.viderListe(N(frmps::kRemplacants));
   QSqlQuery q = ctx_.bases->executer(
       N("select identremplacant, situationremplacant from remplacant where identremplace = ? and situationremplace = ? "
         "order by identremplacant, situationremplacant"),
       {m_.c(N("noidentfac")).texte, static_cast<int>(ctx_.cartes.cps.situec)});
-  while (q.next()) m_.ajouterElement(N("List2"), texte(q.value(0)) + N("  (") + texte(q.value(1)) + N(")"));
+  while (q.next()) m_.ajouterElement(N(frmps::kRemplacants), texte(q.value(0)) + N("  (") + texte(q.value(1)) + N(")"));
 }
 
 void ControleurFrmps::nouveauRemplacant() {
@@ -589,7 +589,7 @@ void ControleurFrmps::nouveauRemplacant() {
 }
 
 void ControleurFrmps::supprimerRemplacant() {
-  const EtatControle& l = m_.c(N("List2"));
+  const EtatControle& l = m_.c(N(frmps::kRemplacants));
   if (l.index < 0 || l.index >= l.elements.size()) return;
   const QString entree = l.elements[l.index];
   ctx_.bases->executer(

@@ -64,6 +64,36 @@ class ModeleFrmps : public ModeleFormulaire {
   bool ferme = false;
 };
 
+// The controls the code reads by name whose name does not say what they hold;
+// the value is the control's name on the form.
+namespace frmps {
+inline constexpr const char* kPraticiens = "List1";
+inline constexpr const char* kCadrePraticien = "FramePrat";
+inline constexpr const char* kLibelleSpecialite = "lblSpecialite";
+inline constexpr const char* kContratAccesSoins = "Check1";
+inline constexpr const char* kNouvellementInstalle = "Check2";
+inline constexpr const char* kDateInstallation = "Text1";
+inline constexpr const char* kZoneSousMedicalisee = "Check3";
+inline constexpr const char* kDateInstallationZone = "Text2";
+inline constexpr const char* kCadreTarification = "Frametarif";
+inline constexpr const char* kTarifMetropole = "Optiontarif(0)";
+inline constexpr const char* kTarifOutremer = "Optiontarif(1)";
+inline constexpr const char* kCadreOutremer = "Frameoutremer";
+inline constexpr const char* kZoneOutremer = "listom";
+inline constexpr const char* kDesactiveSurCePoste = "Checkdesactive";
+inline constexpr const char* kLegendeMotDePasse = "Label1(10)";
+inline constexpr const char* kActiverActesSerie = "Command5";
+inline constexpr const char* kCadreRemplacants = "FrameRemplacants";
+inline constexpr const char* kRemplacants = "List2";
+inline constexpr const char* kNouveauRemplacant = "Command6";
+inline constexpr const char* kSupprimerRemplacant = "Command7";
+inline constexpr const char* kNouveau = "Command1";
+inline constexpr const char* kAppliquer = "Command2";
+inline constexpr const char* kSupprimer = "Command3";
+inline constexpr const char* kOK = "btok";
+inline constexpr const char* kFermer = "Command4";
+}  // namespace frmps
+
 // What the form reaches outside itself (each may be left unset).
 struct VoisinsFrmps {
   // The care-sheet form's care-pathway boxes cleared at a save (RazParcoursFormsoin).

@@ -72,7 +72,7 @@ FenetreFrmps::FenetreFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoi
   ModeleFrmps& m = controleur_.modele();
   static_cast<QLineEdit*>(w("motpass"))->setEchoMode(QLineEdit::Password);
 
-  auto* cadre = new QGridLayout(w("FramePrat"));
+  auto* cadre = new QGridLayout(w(frmps::kCadrePraticien));
   int ligne = 0;
   auto paire = [&](const char* etiquette, std::initializer_list<const char*> boites) {
     cadre->addWidget(w(etiquette), ligne, 0);
@@ -85,43 +85,43 @@ FenetreFrmps::FenetreFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoi
   paire("Label1(2)", {"noidentfac"});
   paire("Label1(3)", {"cleidentfac"});
   paire("Label1(4)", {"codconvention"});
-  paire("Label1(5)", {"specialite", "lblSpecialite"});
+  paire("Label1(5)", {"specialite", frmps::kLibelleSpecialite});
   paire("Label1(6)", {"zonetarifaire"});
   paire("Label1(7)", {"zoneik"});
   paire("Label1(8)", {"agrement1", "agrement2", "agrement3"});
-  for (const char* c : {"referent", "depcmu", "Check1"}) cadre->addWidget(w(c), ligne++, 0, 1, 4);
-  cadre->addWidget(w("Check2"), ligne, 0, 1, 3);
-  cadre->addWidget(w("Text1"), ligne++, 3);
-  cadre->addWidget(w("Check3"), ligne, 0, 1, 3);
-  cadre->addWidget(w("Text2"), ligne++, 3);
-  auto* tarif = new QVBoxLayout(w("Frametarif"));
-  tarif->addWidget(w("Optiontarif(0)"));
-  tarif->addWidget(w("Optiontarif(1)"));
-  tarif->addWidget(w("Frameoutremer"));
-  (new QVBoxLayout(w("Frameoutremer")))->addWidget(w("listom"));
-  cadre->addWidget(w("Frametarif"), ligne++, 0, 1, 4);
-  cadre->addWidget(w("Checkdesactive"), ligne++, 0, 1, 4);
-  paire("Label1(10)", {"motpass"});
-  cadre->addWidget(w("Command5"), ligne++, 0, 1, 2);
-  auto* remplacants = new QVBoxLayout(w("FrameRemplacants"));
-  remplacants->addWidget(w("List2"));
+  for (const char* c : {"referent", "depcmu", frmps::kContratAccesSoins}) cadre->addWidget(w(c), ligne++, 0, 1, 4);
+  cadre->addWidget(w(frmps::kNouvellementInstalle), ligne, 0, 1, 3);
+  cadre->addWidget(w(frmps::kDateInstallation), ligne++, 3);
+  cadre->addWidget(w(frmps::kZoneSousMedicalisee), ligne, 0, 1, 3);
+  cadre->addWidget(w(frmps::kDateInstallationZone), ligne++, 3);
+  auto* tarif = new QVBoxLayout(w(frmps::kCadreTarification));
+  tarif->addWidget(w(frmps::kTarifMetropole));
+  tarif->addWidget(w(frmps::kTarifOutremer));
+  tarif->addWidget(w(frmps::kCadreOutremer));
+  (new QVBoxLayout(w(frmps::kCadreOutremer)))->addWidget(w(frmps::kZoneOutremer));
+  cadre->addWidget(w(frmps::kCadreTarification), ligne++, 0, 1, 4);
+  cadre->addWidget(w(frmps::kDesactiveSurCePoste), ligne++, 0, 1, 4);
+  paire(frmps::kLegendeMotDePasse, {"motpass"});
+  cadre->addWidget(w(frmps::kActiverActesSerie), ligne++, 0, 1, 2);
+  auto* remplacants = new QVBoxLayout(w(frmps::kCadreRemplacants));
+  remplacants->addWidget(w(frmps::kRemplacants));
   auto* br = new QHBoxLayout;
-  br->addWidget(w("Command6"));
-  br->addWidget(w("Command7"));
+  br->addWidget(w(frmps::kNouveauRemplacant));
+  br->addWidget(w(frmps::kSupprimerRemplacant));
   remplacants->addLayout(br);
 
   auto* gauche = new QVBoxLayout;
-  gauche->addWidget(w("List1"), 2);
-  gauche->addWidget(w("FrameRemplacants"), 1);
+  gauche->addWidget(w(frmps::kPraticiens), 2);
+  gauche->addWidget(w(frmps::kCadreRemplacants), 1);
   auto* haut = new QHBoxLayout;
   haut->addLayout(gauche, 1);
-  haut->addWidget(w("FramePrat"), 2);
+  haut->addWidget(w(frmps::kCadrePraticien), 2);
   auto* boutons = new QHBoxLayout;
-  for (const char* b : {"Command1", "Command2", "Command3", "btok", "Command4"}) boutons->addWidget(w(b));
+  for (const char* b : {frmps::kNouveau, frmps::kAppliquer, frmps::kSupprimer, frmps::kOK, frmps::kFermer}) boutons->addWidget(w(b));
   auto* racine = new QVBoxLayout(this);
   racine->addLayout(haut);
   racine->addLayout(boutons);
-  for (const char* b : {"specialite", "zoneik", "zonetarifaire", "Text1", "Text2"}) w(b)->installEventFilter(this);
+  for (const char* b : {"specialite", "zoneik", "zonetarifaire", frmps::kDateInstallation, frmps::kDateInstallationZone}) w(b)->installEventFilter(this);
 
   controleur_.fermer = [this] { done(QDialog::Accepted); };
   controleur_.Load();
@@ -151,7 +151,7 @@ bool FenetreFrmps::eventFilter(QObject* objet, QEvent* evenement) {
   if (!e) return false;
   const QString nom = e->objectName();
   std::function<int(int)> date;
-  if (nom == QLatin1String("Text1") || nom == QLatin1String("Text2")) {
+  if (nom == QLatin1String(frmps::kDateInstallation) || nom == QLatin1String(frmps::kDateInstallationZone)) {
     date = [this, nom](int touche) {
       ModeleFrmps& m = controleur_.modele();
       const QString t = ModifierDateTouche(m.c(nom).texte, touche);
