@@ -72,18 +72,18 @@ struct Drapeau {
 // and rectification; only "1" groups or sets the paper attestation; only "N"
 // switches the STS off.
 const Drapeau kDrapeaux[] = {
-    {"Check1(1)", "dreannul", "Acceptation DRE annulation", QRect(240, 2040, 2800, 255), true, "N", "O", "N"},
-    {"Check1(2)", "dremodif", "Acceptation DRE rectification", QRect(240, 2400, 2800, 255), true, "N", "O", "N"},
-    {"Check1(3)", "conventiongroupee", "Convention groupée", QRect(3240, 2040, 2600, 255), false, "1", "1", "0"},
-    {"Check1(0)", "attestationpapier", "Usage de l'attestation=1", QRect(3240, 2400, 2600, 255), false, "1", "1", "0"},
-    {"Check1(4)", "activationsts", "Désactivation des STS pour ce contrat", QRect(6000, 2400, 3600, 255), false, "N", "N",
+    {fmajcomp::kAcceptationDREAnnulation, "dreannul", "Acceptation DRE annulation", QRect(240, 2040, 2800, 255), true, "N", "O", "N"},
+    {fmajcomp::kAcceptationDRERectification, "dremodif", "Acceptation DRE rectification", QRect(240, 2400, 2800, 255), true, "N", "O", "N"},
+    {fmajcomp::kConventionGroupee, "conventiongroupee", "Convention groupée", QRect(3240, 2040, 2600, 255), false, "1", "1", "0"},
+    {fmajcomp::kAttestationPapier, "attestationpapier", "Usage de l'attestation=1", QRect(3240, 2400, 2600, 255), false, "1", "1", "0"},
+    {fmajcomp::kDesactivationSTS, "activationsts", "Désactivation des STS pour ce contrat", QRect(6000, 2400, 3600, 255), false, "N", "N",
      "O"},
 };
 
-const char* const kOptions[] = {"Option1(0)", "Option1(1)", "Option1(2)"};
+const char* const kOptions[] = {fmajcomp::kAccordTiersPayant, fmajcomp::kAccordHorsTiersPayant, fmajcomp::kAccordTiersPayantEtHors};
 const char* const kAccords[] = {"T", "H", " "};
 
-const char* const kBoutons[] = {"Nouveau", "modifier", "supprimer", "Valider", "annuler", "Command1", "fermer"};
+const char* const kBoutons[] = {"Nouveau", "modifier", "supprimer", "Valider", "annuler", fmajcomp::kAncienneTable, "fermer"};
 
 QString Texte(const QSqlRecord& r, const char* colonne) { return NZChaine(r.value(QLatin1String(colonne))); }
 
@@ -95,24 +95,24 @@ void DefinirFeuilleConventions(FeuilleConventions f) { feuille() = std::move(f);
 
 ModeleFmajcomp::ModeleFmajcomp() : ModeleReglages({QStringLiteral("fmajcomp")}) {
   placer({N("Label1"), G::Etiquette, {}, N("Sélection contrat"), {}, QRect(480, 240, 1400, 255)});
-  placer({N("Text1"), G::Texte, {}, {}, {}, QRect(1920, 210, 2055, 345)});
-  placer({N("ListView1"), G::Liste, {}, {}, {}, QRect(120, 600, 10335, 3015)});
-  placer({N("Frame1"), G::Cadre, {}, N("Convention "), {}, QRect(120, 3720, 10335, 2775)});
+  placer({N(fmajcomp::kSelectionContrat), G::Texte, {}, {}, {}, QRect(1920, 210, 2055, 345)});
+  placer({N(fmajcomp::kContrats), G::Liste, {}, {}, {}, QRect(120, 600, 10335, 3015)});
+  placer({N(fmajcomp::kCadreConvention), G::Cadre, {}, N("Convention "), {}, QRect(120, 3720, 10335, 2775)});
   for (const Champ& c : kChamps) {
-    placer({N(c.label), G::Etiquette, N("Frame1"), N(c.legende), {}, c.placeLabel});
-    placer({N(c.nom), G::Texte, N("Frame1"), {}, {}, c.placeTexte});
+    placer({N(c.label), G::Etiquette, N(fmajcomp::kCadreConvention), N(c.legende), {}, c.placeLabel});
+    placer({N(c.nom), G::Texte, N(fmajcomp::kCadreConvention), {}, {}, c.placeTexte});
     definirLongueurMax(N(c.nom), c.longueur);
   }
-  placer({N("Label12"), G::Etiquette, N("Frame1"), N("Type de contrat"), {}, QRect(2880, 240, 850, 255), false});
-  placer({N("typcontrat"), G::Texte, N("Frame1"), {}, {}, QRect(3780, 210, 375, 285), false});
+  placer({N(fmajcomp::kLegendeTypeContrat), G::Etiquette, N(fmajcomp::kCadreConvention), N("Type de contrat"), {}, QRect(2880, 240, 850, 255), false});
+  placer({N("typcontrat"), G::Texte, N(fmajcomp::kCadreConvention), {}, {}, QRect(3780, 210, 375, 285), false});
   definirLongueurMax(N("typcontrat"), 2);
-  placer({N("Label13"), G::Etiquette, N("Frame1"), N("Code STS"), {}, QRect(6000, 2070, 900, 255)});
-  placer({N("Combo1"), G::Combo, N("Frame1"), {}, {}, QRect(6960, 2040, 735, 315)});
-  placer({N("Frame2"), G::Cadre, N("Frame1"), N("Type d'accord DRE"), {}, QRect(8400, 240, 1815, 1335)});
-  placer({N("Option1(0)"), G::Option, N("Frame2"), N("Tiers Payant"), {}, QRect(120, 300, 1600, 255)});
-  placer({N("Option1(1)"), G::Option, N("Frame2"), N("Hors tiers payant"), {}, QRect(120, 660, 1600, 255)});
-  placer({N("Option1(2)"), G::Option, N("Frame2"), N("TP et hors TP"), {}, QRect(120, 1020, 1600, 255), false});
-  for (const Drapeau& d : kDrapeaux) placer({N(d.nom), G::Case, N("Frame1"), N(d.legende), {}, d.place});
+  placer({N(fmajcomp::kLegendeCodeSTS), G::Etiquette, N(fmajcomp::kCadreConvention), N("Code STS"), {}, QRect(6000, 2070, 900, 255)});
+  placer({N(fmajcomp::kCodeSTS), G::Combo, N(fmajcomp::kCadreConvention), {}, {}, QRect(6960, 2040, 735, 315)});
+  placer({N(fmajcomp::kCadreAccordDRE), G::Cadre, N(fmajcomp::kCadreConvention), N("Type d'accord DRE"), {}, QRect(8400, 240, 1815, 1335)});
+  placer({N(fmajcomp::kAccordTiersPayant), G::Option, N(fmajcomp::kCadreAccordDRE), N("Tiers Payant"), {}, QRect(120, 300, 1600, 255)});
+  placer({N(fmajcomp::kAccordHorsTiersPayant), G::Option, N(fmajcomp::kCadreAccordDRE), N("Hors tiers payant"), {}, QRect(120, 660, 1600, 255)});
+  placer({N(fmajcomp::kAccordTiersPayantEtHors), G::Option, N(fmajcomp::kCadreAccordDRE), N("TP et hors TP"), {}, QRect(120, 1020, 1600, 255), false});
+  for (const Drapeau& d : kDrapeaux) placer({N(d.nom), G::Case, N(fmajcomp::kCadreConvention), N(d.legende), {}, d.place});
   const char* const legendes[] = {"Nouveau", "Modifier", "Supprimer", "Valider", "Annuler", "Ancienne table", "Fermer"};
   const int gauches[] = {120, 1320, 3240, 5040, 6360, 7560, 9120};
   for (int i = 0; i < 7; ++i)
@@ -120,23 +120,23 @@ ModeleFmajcomp::ModeleFmajcomp() : ModeleReglages({QStringLiteral("fmajcomp")}) 
 }
 
 ControleurFmajcomp::ControleurFmajcomp(ContexteApplication& ctx) : ctx_(ctx) {
-  m_.brancher(N("Text1"), Evenement::Change, [this] { rechercher(); });
-  m_.brancher(N("ListView1"), Evenement::Click, [this] { afficher(); });
+  m_.brancher(N(fmajcomp::kSelectionContrat), Evenement::Change, [this] { rechercher(); });
+  m_.brancher(N(fmajcomp::kContrats), Evenement::Click, [this] { afficher(); });
   m_.brancher(N("Nouveau"), Evenement::Click, [this] { nouveau(); });
   m_.brancher(N("modifier"), Evenement::Click, [this] { modifier(); });
   m_.brancher(N("supprimer"), Evenement::Click, [this] { supprimer(); });
   m_.brancher(N("Valider"), Evenement::Click, [this] { valider(); });
   m_.brancher(N("annuler"), Evenement::Click, [this] { annuler(); });
   m_.brancher(N("fermer"), Evenement::Click, [this] { fermer(); });
-  m_.brancher(N("Command1"), Evenement::Click, [this] {
+  m_.brancher(N(fmajcomp::kAncienneTable), Evenement::Click, [this] {
     if (ancienneTable_) ancienneTable_();
   });
-  m_.activer(N("Command1"), false);
+  m_.activer(N(fmajcomp::kAncienneTable), false);
 }
 
 void ControleurFmajcomp::DefinirAncienneTable(std::function<void()> ouvrir) {
   ancienneTable_ = std::move(ouvrir);
-  m_.activer(N("Command1"), static_cast<bool>(ancienneTable_));
+  m_.activer(N(fmajcomp::kAncienneTable), static_cast<bool>(ancienneTable_));
 }
 
 bool ControleurFmajcomp::Form_Load() {
@@ -146,13 +146,13 @@ bool ControleurFmajcomp::Form_Load() {
                               "à jour les conventions complémentaires de sa spécialité."));
     return false;
   }
-  vue_.largeur = m_.place(N("ListView1")).width();
+  vue_.largeur = m_.place(N(fmajcomp::kContrats)).width();
   if (printing::InitialiserListe(ctx_, printing::DefinitionDe(ctx_, N("fmajcomp")), N("fmajcomp"), vue_) < 0) return true;
   contratcourant_ = false;
   top_ = static_cast<int>(LireEntier(ctx_.fichierinilocal, "fmajcomp", "top", 0));
   left_ = static_cast<int>(LireEntier(ctx_.fichierinilocal, "fmajcomp", "left", 0));
-  m_.viderListe(N("Combo1"));
-  for (const char* code : {"4", "8", "M", "R"}) m_.ajouterElement(N("Combo1"), N(code));
+  m_.viderListe(N(fmajcomp::kCodeSTS));
+  for (const char* code : {"4", "8", "M", "R"}) m_.ajouterElement(N(fmajcomp::kCodeSTS), N(code));
   rechercher();
   return true;
 }
@@ -166,7 +166,7 @@ void ControleurFmajcomp::Form_Unload(bool etatNormal, int top, int left) {
 int ControleurFmajcomp::recherchecomp(const QString& texte) {
   vue_.elements.clear();
   numeros_.clear();
-  m_.viderListe(N("ListView1"));
+  m_.viderListe(N(fmajcomp::kContrats));
   if (!specialite_ || !ctx_.bases) return 0;
   // The text is bound and its wildcards escaped: it only ever matches the
   // start of a column, whatever it holds.
@@ -185,14 +185,14 @@ int ControleurFmajcomp::recherchecomp(const QString& texte) {
   printing::RemplirListe(ctx_, printing::DefinitionDe(ctx_, N("fmajcomp")), N("fmajcomp"), vue_, q,
                          [this](const QSqlRecord& r) {
                            numeros_ << static_cast<qint32>(NZEntier(r.value(QStringLiteral("numero"))));
-                           m_.ajouterElement(N("ListView1"), vue_.elements.constLast().value(0));
+                           m_.ajouterElement(N(fmajcomp::kContrats), vue_.elements.constLast().value(0));
                          });
   return static_cast<int>(numeros_.size());
 }
 
 void ControleurFmajcomp::rechercher() {
-  if (recherchecomp(m_.c(N("Text1")).texte) > 0) {
-    m_.definirIndex(N("ListView1"), 0);
+  if (recherchecomp(m_.c(N(fmajcomp::kSelectionContrat)).texte) > 0) {
+    m_.definirIndex(N(fmajcomp::kContrats), 0);
     return;
   }
   razconv();
@@ -202,12 +202,12 @@ void ControleurFmajcomp::rechercher() {
 void ControleurFmajcomp::razconv() {
   for (const Champ& c : kChamps) m_.definirTexte(N(c.nom), {});
   m_.definirTexte(N("typcontrat"), {});
-  m_.definirValeur(N("Option1(2)"), 1);
+  m_.definirValeur(N(fmajcomp::kAccordTiersPayantEtHors), 1);
   for (const Drapeau& d : kDrapeaux) m_.definirValeur(N(d.nom), 0);
 }
 
 qint32 ControleurFmajcomp::numeroSelectionne() const {
-  const EtatControle& l = m_.c(N("ListView1"));
+  const EtatControle& l = m_.c(N(fmajcomp::kContrats));
   if (l.index < 0 || l.index >= numeros_.size()) return 0;
   return numeros_.at(l.index);
 }
@@ -215,14 +215,14 @@ qint32 ControleurFmajcomp::numeroSelectionne() const {
 void ControleurFmajcomp::activerChamps(bool actif) {
   for (const QString& nom : m_.noms()) {
     const GenreControle g = m_.c(nom).genre;
-    if (g == G::Bouton || g == G::Etiquette || nom == QLatin1String("ListView1") || nom == QLatin1String("Text1"))
+    if (g == G::Bouton || g == G::Etiquette || nom == QLatin1String(fmajcomp::kContrats) || nom == QLatin1String(fmajcomp::kSelectionContrat))
       continue;
     m_.activer(nom, actif);
   }
 }
 
 void ControleurFmajcomp::etatConsultation() {
-  m_.montrer(N("ListView1"), true);
+  m_.montrer(N(fmajcomp::kContrats), true);
   for (const char* b : {"Nouveau", "fermer", "modifier", "supprimer"}) m_.activer(N(b), true);
   for (const char* b : {"Valider", "annuler"}) m_.activer(N(b), false);
   activerChamps(false);
@@ -232,7 +232,7 @@ void ControleurFmajcomp::etatConsultation() {
 void ControleurFmajcomp::etatSansLigne() {
   creation_ = false;
   montre_.clear();
-  m_.montrer(N("ListView1"), true);
+  m_.montrer(N(fmajcomp::kContrats), true);
   for (const char* b : {"Nouveau", "fermer"}) m_.activer(N(b), true);
   for (const char* b : {"modifier", "supprimer", "Valider"}) m_.activer(N(b), false);
 }
@@ -245,14 +245,14 @@ void ControleurFmajcomp::afficher() {
   if (q.next()) {
     const QSqlRecord r = q.record();
     for (const Champ& c : kChamps) m_.definirTexte(N(c.nom), Texte(r, c.colonne));
-    m_.definirTexte(N("Combo1"), Texte(r, "aiguillageSTS"));
+    m_.definirTexte(N(fmajcomp::kCodeSTS), Texte(r, "aiguillageSTS"));
     for (const Drapeau& d : kDrapeaux) {
       const QString v = Texte(r, d.colonne);
       const bool egal = v == QLatin1String(d.valeur);
       m_.definirValeur(N(d.nom), (d.tickedUnless ? !egal : egal) ? 1 : 0);
     }
     const QString accord = Texte(r, "typeaccord");
-    m_.definirValeur(N(accord == QLatin1String("T") ? "Option1(0)" : accord == QLatin1String("H") ? "Option1(1)" : "Option1(2)"),
+    m_.definirValeur(N(accord == QLatin1String("T") ? fmajcomp::kAccordTiersPayant : accord == QLatin1String("H") ? fmajcomp::kAccordHorsTiersPayant : fmajcomp::kAccordTiersPayantEtHors),
                      1);
     m_.definirTexte(N("typcontrat"), QString::number(NZEntier(r.value(QStringLiteral("typecontrat")))));
     montre_ = etatChamps();
@@ -261,7 +261,7 @@ void ControleurFmajcomp::afficher() {
 }
 
 void ControleurFmajcomp::nouveau() {
-  m_.montrer(N("ListView1"), false);
+  m_.montrer(N(fmajcomp::kContrats), false);
   razconv();
   creation_ = true;
   activerChamps(true);
@@ -271,7 +271,7 @@ void ControleurFmajcomp::nouveau() {
 
 void ControleurFmajcomp::modifier() {
   if (numeroSelectionne() == 0) return;
-  m_.montrer(N("ListView1"), false);
+  m_.montrer(N(fmajcomp::kContrats), false);
   creation_ = false;
   activerChamps(true);
   for (const char* c : {"signataire", "typconv", "critsec", "AMC"}) m_.activer(N(c), false);
@@ -280,7 +280,7 @@ void ControleurFmajcomp::modifier() {
 }
 
 void ControleurFmajcomp::annuler() {
-  m_.montrer(N("ListView1"), true);
+  m_.montrer(N(fmajcomp::kContrats), true);
   for (const char* b : {"Nouveau", "fermer"}) m_.activer(N(b), true);
   m_.activer(N("modifier"), numeroSelectionne() != 0);
   m_.activer(N("supprimer"), numeroSelectionne() != 0 && m_.c(N("supprimer")).actif);
@@ -299,17 +299,17 @@ bool ControleurFmajcomp::controlecomp() {
   Convention c;
   c.typeconvention = m_.c(N("typconv")).texte;
   c.Routage = m_.c(N("Routage")).texte;
-  c.aiguillageSTS = m_.c(N("Combo1")).texte;
-  c.attestationpapier = m_.estCoche(N("Check1(0)")) ? N("1") : N("0");
-  c.typeaccord = m_.c(N("Option1(2)")).valeur == 1 ? N(" ") : N("T");
-  c.activationsts = m_.estCoche(N("Check1(4)")) ? N("N") : N("O");
+  c.aiguillageSTS = m_.c(N(fmajcomp::kCodeSTS)).texte;
+  c.attestationpapier = m_.estCoche(N(fmajcomp::kAttestationPapier)) ? N("1") : N("0");
+  c.typeaccord = m_.c(N(fmajcomp::kAccordTiersPayantEtHors)).valeur == 1 ? N(" ") : N("T");
+  c.activationsts = m_.estCoche(N(fmajcomp::kDesactivationSTS)) ? N("N") : N("O");
   return ControlerConventionSaisie(ctx_.dialogues, c);
 }
 
 QHash<QString, QString> ControleurFmajcomp::etatChamps() const {
   QHash<QString, QString> e;
   for (const Champ& c : kChamps) e.insert(QLatin1String(c.colonne), m_.c(N(c.nom)).texte);
-  e.insert(N("aiguillageSTS"), m_.c(N("Combo1")).texte);
+  e.insert(N("aiguillageSTS"), m_.c(N(fmajcomp::kCodeSTS)).texte);
   for (const Drapeau& d : kDrapeaux) e.insert(QLatin1String(d.colonne), QString::number(m_.c(N(d.nom)).valeur));
   QString accord;
   for (int i = 0; i < 3; ++i)
@@ -325,7 +325,7 @@ QHash<QString, QVariant> ControleurFmajcomp::valeursChamps() const {
     const QString t = m_.c(N(c.nom)).texte;
     v.insert(QLatin1String(c.colonne), c.rogne ? t.trimmed() : t);
   }
-  v.insert(N("aiguillageSTS"), m_.c(N("Combo1")).texte);
+  v.insert(N("aiguillageSTS"), m_.c(N(fmajcomp::kCodeSTS)).texte);
   for (const Drapeau& d : kDrapeaux)
     v.insert(QLatin1String(d.colonne), N(m_.estCoche(N(d.nom)) ? d.siCoche : d.sinon));
   QString accord = N(" ");
@@ -396,7 +396,7 @@ void ControleurFmajcomp::valider() {
   if (estContratDeLaFeuille()) contratcourant_ = true;
   if (!controlecomp()) return;
   majcomp();
-  m_.montrer(N("ListView1"), true);
+  m_.montrer(N(fmajcomp::kContrats), true);
   for (const char* b : {"Nouveau", "fermer", "modifier"}) m_.activer(N(b), true);
   for (const char* b : {"Valider", "annuler"}) m_.activer(N(b), false);
   rechercher();

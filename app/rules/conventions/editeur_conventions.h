@@ -43,6 +43,29 @@ class ModeleFmajcomp : public parcours::ModeleReglages {
   ModeleFmajcomp();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace fmajcomp {
+inline constexpr const char* kSelectionContrat = "Text1";
+inline constexpr const char* kContrats = "ListView1";
+inline constexpr const char* kCadreConvention = "Frame1";
+inline constexpr const char* kLegendeTypeContrat = "Label12";
+inline constexpr const char* kLegendeCodeSTS = "Label13";
+inline constexpr const char* kCodeSTS = "Combo1";
+// The DRE agreement type.
+inline constexpr const char* kCadreAccordDRE = "Frame2";
+inline constexpr const char* kAccordTiersPayant = "Option1(0)";
+inline constexpr const char* kAccordHorsTiersPayant = "Option1(1)";
+inline constexpr const char* kAccordTiersPayantEtHors = "Option1(2)";
+// The contract's flags.
+inline constexpr const char* kAttestationPapier = "Check1(0)";
+inline constexpr const char* kAcceptationDREAnnulation = "Check1(1)";
+inline constexpr const char* kAcceptationDRERectification = "Check1(2)";
+inline constexpr const char* kConventionGroupee = "Check1(3)";
+inline constexpr const char* kDesactivationSTS = "Check1(4)";
+inline constexpr const char* kAncienneTable = "Command1";
+}  // namespace fmajcomp
+
 class ControleurFmajcomp {
  public:
   explicit ControleurFmajcomp(ContexteApplication& ctx);

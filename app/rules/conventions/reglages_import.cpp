@@ -38,48 +38,48 @@ bool EcrireEmetteursDeConfiance(ContexteApplication& ctx, const QString& noident
 }
 
 ModeleParamImportConventions::ModeleParamImportConventions() : ModeleReglages({QStringLiteral("ParamImportConventions")}) {
-  placer({N("Frame1"), G::Cadre, {}, N("Cas 1 : Intégration de fichiers normés récupérés MANUELLEMENT :"), {},
+  placer({N(paramimport::kCadreManuel), G::Cadre, {}, N("Cas 1 : Intégration de fichiers normés récupérés MANUELLEMENT :"), {},
           QRect(120, 120, 9495, 1215)});
-  placer({N("Label1"), G::Etiquette, N("Frame1"), N("1)  Copier le ou les fichiers récupérés dans le dossier "), {},
+  placer({N("Label1"), G::Etiquette, N(paramimport::kCadreManuel), N("1)  Copier le ou les fichiers récupérés dans le dossier "), {},
           QRect(240, 360, 3735, 255)});
-  placer({N("Command2"), G::Bouton, N("Frame1"), N("Ouvrir le dossier"), {}, QRect(4020, 300, 5235, 315)});
-  placer({N("Label2"), G::Etiquette, N("Frame1"), N("2)  Cliquer sur le bouton  ====================>"), {},
+  placer({N(paramimport::kOuvrirDossier), G::Bouton, N(paramimport::kCadreManuel), N("Ouvrir le dossier"), {}, QRect(4020, 300, 5235, 315)});
+  placer({N("Label2"), G::Etiquette, N(paramimport::kCadreManuel), N("2)  Cliquer sur le bouton  ====================>"), {},
           QRect(240, 780, 3735, 255)});
-  placer({N("Command3"), G::Bouton, N("Frame1"), N("Analyser le dossier maintenant"), {}, QRect(4020, 720, 5235, 315)});
-  placer({N("Frame2"), G::Cadre, {},
+  placer({N(paramimport::kAnalyserDossier), G::Bouton, N(paramimport::kCadreManuel), N("Analyser le dossier maintenant"), {}, QRect(4020, 720, 5235, 315)});
+  placer({N(paramimport::kCadreMessagerie), G::Cadre, {},
           N("Cas 2 : L'organisme d'assurance complémentaire peut envoyer les fichiers normés dans votre boite aux "
             "lettres SESAM-Vitale :"),
           {}, QRect(120, 1500, 9495, 3735)});
-  placer({N("Label3"), G::Etiquette, N("Frame2"),
+  placer({N("Label3"), G::Etiquette, N(paramimport::kCadreMessagerie),
           N("1)  Transmettre à l'organisme d'assurance complémentaire les informations suivantes :"), {},
           QRect(240, 300, 9000, 255)});
   // The two texts are several lines: the window gives their widgets.
-  placer({N("Text1"), G::Invisible, N("Frame2"), {}, {}, QRect(420, 600, 8895, 915)});
-  placer({N("Label4"), G::Etiquette, N("Frame2"),
+  placer({N(paramimport::kInformationsATransmettre), G::Invisible, N(paramimport::kCadreMessagerie), {}, {}, QRect(420, 600, 8895, 915)});
+  placer({N("Label4"), G::Etiquette, N(paramimport::kCadreMessagerie),
           N("2)  Ajouter la boite aux lettre de l'organisme d'assurance complémentaire à la liste des émetteurs "
             "autorisés ci-dessous :"),
           {}, QRect(240, 1620, 9000, 255)});
-  placer({N("Label5"), G::Etiquette, N("Frame2"),
+  placer({N("Label5"), G::Etiquette, N(paramimport::kCadreMessagerie),
           N("(Les différentes adresses doivent être séparées par une virgule ou un point-virgule)"), {},
           QRect(420, 1860, 8895, 255)});
-  placer({N("Text2"), G::Invisible, N("Frame2"), {}, {}, QRect(420, 2160, 8895, 915)});
-  placer({N("Label6"), G::Etiquette, N("Frame2"),
+  placer({N(paramimport::kEmetteursAutorises), G::Invisible, N(paramimport::kCadreMessagerie), {}, {}, QRect(420, 2160, 8895, 915)});
+  placer({N("Label6"), G::Etiquette, N(paramimport::kCadreMessagerie),
           N("3)  Les fichiers normés reçus seront intégrés dés réception lors de la télétransmission ('Transmettre "
             "maintenant')"),
           {}, QRect(240, 3240, 9000, 255)});
-  placer({N("Command1"), G::Bouton, {}, N("&Fermer"), {}, QRect(8400, 5340, 1215, 375)});
+  placer({N(paramimport::kFermer), G::Bouton, {}, N("&Fermer"), {}, QRect(8400, 5340, 1215, 375)});
 }
 
 ControleurParamImportConventions::ControleurParamImportConventions(ContexteApplication& ctx,
                                                                    ServicesImportConventions services)
     : ctx_(ctx), services_(std::move(services)) {
-  m_.brancher(N("Command1"), Evenement::Click, [this] { Command1_Click(); });
-  m_.brancher(N("Command2"), Evenement::Click, [this] { Command2_Click(); });
-  m_.brancher(N("Command3"), Evenement::Click, [this] { Command3_Click(); });
+  m_.brancher(N(paramimport::kFermer), Evenement::Click, [this] { Command1_Click(); });
+  m_.brancher(N(paramimport::kOuvrirDossier), Evenement::Click, [this] { Command2_Click(); });
+  m_.brancher(N(paramimport::kAnalyserDossier), Evenement::Click, [this] { Command3_Click(); });
   // At most what the settings file keeps under one key.
-  m_.brancher(N("Text2"), Evenement::Change, [this] {
-    const QString& t = m_.c(N("Text2")).texte;
-    if (t.size() > kLongueurEmetteurs) m_.definirTexte(N("Text2"), t.left(kLongueurEmetteurs));
+  m_.brancher(N(paramimport::kEmetteursAutorises), Evenement::Change, [this] {
+    const QString& t = m_.c(N(paramimport::kEmetteursAutorises)).texte;
+    if (t.size() > kLongueurEmetteurs) m_.definirTexte(N(paramimport::kEmetteursAutorises), t.left(kLongueurEmetteurs));
   });
 }
 
@@ -117,15 +117,15 @@ bool ControleurParamImportConventions::Form_Load() {
   const QString info = N("Identifiant : ") + noidentfac_ + cle + fin + N("Spécialité : ") + specialite + N(" (") +
                        libelle + N(")") + fin + N("Socle Technique de Référence : ") + N("1.40.9.1") + fin +
                        N("Boite aux lettres SESAM-Vitale : ") + adresse + fin;
-  m_.definirLegende(N("Command2"), QDir::toNativeSeparators(dossier_));
-  m_.definirTexte(N("Text1"), info);
-  m_.definirTexte(N("Text2"), LireEmetteursDeConfiance(ctx_, noidentfac_));
+  m_.definirLegende(N(paramimport::kOuvrirDossier), QDir::toNativeSeparators(dossier_));
+  m_.definirTexte(N(paramimport::kInformationsATransmettre), info);
+  m_.definirTexte(N(paramimport::kEmetteursAutorises), LireEmetteursDeConfiance(ctx_, noidentfac_));
   return true;
 }
 
 void ControleurParamImportConventions::Command1_Click() {
   // One line in the settings file: a line break typed between two addresses separates them.
-  QString liste = m_.c(N("Text2")).texte.trimmed();
+  QString liste = m_.c(N(paramimport::kEmetteursAutorises)).texte.trimmed();
   liste.replace(QRegularExpression(N("[\r\n]+")), N(";"));
   // A list that cannot be kept is dropped only when the user says so.
   if (!EcrireEmetteursDeConfiance(ctx_, noidentfac_, liste) &&
@@ -150,7 +150,7 @@ void ControleurParamImportConventions::Command2_Click() {
 }
 
 void ControleurParamImportConventions::Command3_Click() {
-  const char* const boutons[] = {"Command1", "Command2", "Command3"};
+  const char* const boutons[] = {paramimport::kFermer, paramimport::kOuvrirDossier, paramimport::kAnalyserDossier};
   for (const char* b : boutons) m_.activer(N(b), false);
   if (occupe) occupe(true);
   const auto fin = qScopeGuard([&] {

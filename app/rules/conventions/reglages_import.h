@@ -46,6 +46,20 @@ class ModeleParamImportConventions : public parcours::ModeleReglages {
   ModeleParamImportConventions();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace paramimport {
+// Case 1: files fetched by hand.
+inline constexpr const char* kCadreManuel = "Frame1";
+inline constexpr const char* kOuvrirDossier = "Command2";
+inline constexpr const char* kAnalyserDossier = "Command3";
+// Case 2: files received in the SESAM-Vitale mailbox.
+inline constexpr const char* kCadreMessagerie = "Frame2";
+inline constexpr const char* kInformationsATransmettre = "Text1";
+inline constexpr const char* kEmetteursAutorises = "Text2";
+inline constexpr const char* kFermer = "Command1";
+}  // namespace paramimport
+
 class ControleurParamImportConventions {
  public:
   ControleurParamImportConventions(ContexteApplication& ctx, ServicesImportConventions services);

@@ -45,7 +45,7 @@ FenetreFmajcomp::FenetreFmajcomp(ContexteApplication& ctx, ControleurFmajcomp& c
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   liaison_.creer();
   // The list view: one row per convention, laid out by its list definition.
-  delete liaison_.widget(N("ListView1"));
+  delete liaison_.widget(N(fmajcomp::kContrats));
   liste_ = new QTreeWidget(this);
   liste_->setRootIsDecorated(false);
   const QList<printing::ColonneVue>& colonnes = c.vue().colonnes;
@@ -60,23 +60,23 @@ FenetreFmajcomp::FenetreFmajcomp(ContexteApplication& ctx, ControleurFmajcomp& c
   if (colonnes.isEmpty()) liste_->headerItem()->setText(0, {});
   liste_->setSelectionMode(QAbstractItemView::SingleSelection);
   liste_->setAllColumnsShowFocus(true);
-  liaison_.lier(N("ListView1"), liste_);
+  liaison_.lier(N(fmajcomp::kContrats), liste_);
   connect(liste_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (echo_ || !item) return;
     const int i = liste_->indexOfTopLevelItem(item);
-    liaison_.signaler([&] { c_.modele().definirIndex(N("ListView1"), i); });
+    liaison_.signaler([&] { c_.modele().definirIndex(N(fmajcomp::kContrats), i); });
   });
   connect(liste_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     const int i = liste_->indexOfTopLevelItem(item);
     // A click on the row already selected shows it again.
-    if (c_.modele().c(N("ListView1")).index == i)
-      liaison_.signaler([&] { c_.modele().declencher(N("ListView1"), Evenement::Click); });
+    if (c_.modele().c(N(fmajcomp::kContrats)).index == i)
+      liaison_.signaler([&] { c_.modele().declencher(N(fmajcomp::kContrats), Evenement::Click); });
   });
   // The STS code: one of the list or typed.
-  sts_ = static_cast<QComboBox*>(liaison_.widget(N("Combo1")));
+  sts_ = static_cast<QComboBox*>(liaison_.widget(N(fmajcomp::kCodeSTS)));
   sts_->setEditable(true);
   connect(sts_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
-    liaison_.signaler([&] { c_.modele().definirTexte(N("Combo1"), t); });
+    liaison_.signaler([&] { c_.modele().definirTexte(N(fmajcomp::kCodeSTS), t); });
   });
   parcours::PlacerControles(liaison_, m);
   for (int i = 0; i < colonnes.size(); ++i) liste_->setColumnWidth(i, colonnes[i].largeur / kTwips);
@@ -108,7 +108,7 @@ QWidget* FenetreFmajcomp::w(const char* nom) const { return liaison_.widget(N(no
 void FenetreFmajcomp::montrer(const QString& nom) {
   const ModeleFmajcomp& m = c_.modele();
   echo_ = true;
-  if (nom.isEmpty() || nom == QLatin1String("ListView1")) {
+  if (nom.isEmpty() || nom == QLatin1String(fmajcomp::kContrats)) {
     const QList<QStringList>& lignes = c_.lignes();
     // Rebuilt when any cell differs: a row changed keeps its place and its first text.
     bool pareil = liste_->topLevelItemCount() == lignes.size();
@@ -118,11 +118,11 @@ void FenetreFmajcomp::montrer(const QString& nom) {
       liste_->clear();
       for (const QStringList& l : lignes) new QTreeWidgetItem(liste_, l);
     }
-    const int index = m.c(N("ListView1")).index;
+    const int index = m.c(N(fmajcomp::kContrats)).index;
     liste_->setCurrentItem(index >= 0 && index < liste_->topLevelItemCount() ? liste_->topLevelItem(index) : nullptr);
   }
-  if (nom.isEmpty() || nom == QLatin1String("Combo1")) {
-    const QString& t = m.c(N("Combo1")).texte;
+  if (nom.isEmpty() || nom == QLatin1String(fmajcomp::kCodeSTS)) {
+    const QString& t = m.c(N(fmajcomp::kCodeSTS)).texte;
     if (sts_->currentText() != t) sts_->setEditText(t);
   }
   echo_ = false;
@@ -153,20 +153,20 @@ FenetreParamImportConventions::FenetreParamImportConventions(ContexteApplication
   setWindowTitle(N("Procédures de mise à jour automatique des tables de conventions"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   liaison_.creer();
-  info_ = new QPlainTextEdit(liaison_.widget(N("Frame2")));
+  info_ = new QPlainTextEdit(liaison_.widget(N(paramimport::kCadreMessagerie)));
   info_->setReadOnly(true);
-  info_->setPlainText(m.c(N("Text1")).texte);
-  liaison_.lier(N("Text1"), info_);
-  emetteurs_ = new QPlainTextEdit(liaison_.widget(N("Frame2")));
-  emetteurs_->setPlainText(m.c(N("Text2")).texte);
-  liaison_.lier(N("Text2"), emetteurs_);
+  info_->setPlainText(m.c(N(paramimport::kInformationsATransmettre)).texte);
+  liaison_.lier(N(paramimport::kInformationsATransmettre), info_);
+  emetteurs_ = new QPlainTextEdit(liaison_.widget(N(paramimport::kCadreMessagerie)));
+  emetteurs_->setPlainText(m.c(N(paramimport::kEmetteursAutorises)).texte);
+  liaison_.lier(N(paramimport::kEmetteursAutorises), emetteurs_);
   connect(emetteurs_, &QPlainTextEdit::textChanged, this, [this] {
-    liaison_.signaler([&] { c_.modele().definirTexte(N("Text2"), emetteurs_->toPlainText()); });
+    liaison_.signaler([&] { c_.modele().definirTexte(N(paramimport::kEmetteursAutorises), emetteurs_->toPlainText()); });
   });
   Ecouter(m, [this](const QString& nom) {
     // The list cut to what the key keeps.
-    if (nom == QLatin1String("Text2") && emetteurs_->toPlainText() != c_.modele().c(N("Text2")).texte)
-      emetteurs_->setPlainText(c_.modele().c(N("Text2")).texte);
+    if (nom == QLatin1String(paramimport::kEmetteursAutorises) && emetteurs_->toPlainText() != c_.modele().c(N(paramimport::kEmetteursAutorises)).texte)
+      emetteurs_->setPlainText(c_.modele().c(N(paramimport::kEmetteursAutorises)).texte);
   });
   parcours::PlacerControles(liaison_, m);
   setFixedSize(9720 / kTwips, 5820 / kTwips);
@@ -188,7 +188,7 @@ FenetreParamImportConventions::~FenetreParamImportConventions() {
 QWidget* FenetreParamImportConventions::w(const char* nom) const { return liaison_.widget(N(nom)); }
 
 void FenetreParamImportConventions::reject() {
-  liaison_.signaler([&] { c_.modele().cliquer(N("Command1")); });
+  liaison_.signaler([&] { c_.modele().cliquer(N(paramimport::kFermer)); });
 }
 
 void AfficherFmajcomp(ContexteApplication& ctx, const QString& contrat, QWidget* proprietaire) {
@@ -196,7 +196,7 @@ void AfficherFmajcomp(ContexteApplication& ctx, const QString& contrat, QWidget*
   if (!c.Form_Load()) return;
   FenetreFmajcomp f(ctx, c, proprietaire);
   if (!contrat.isEmpty())
-    SignalerErreurs(ctx, N("fmajcomp"), [&] { c.modele().definirTexte(N("Text1"), contrat); });
+    SignalerErreurs(ctx, N("fmajcomp"), [&] { c.modele().definirTexte(N(fmajcomp::kSelectionContrat), contrat); });
   if (essai_) essai_(&f);
   f.exec();
 }

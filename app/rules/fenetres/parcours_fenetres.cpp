@@ -70,13 +70,13 @@ class FenetreFormoptps1 : public FenetreReglages {
   FenetreFormoptps1(ContexteApplication& ctx, ControleurFormoptps1& c, QWidget* proprietaire)
       : FenetreReglages(ctx, c.modele(), proprietaire, N("Formoptps1"), N("Options praticien"), QSize(6915, 3270)),
         c_(c) {
-    for (const char* cadre : {"Frame1", "Frame2", "Frame3"}) titreBleu(cadre);
-    for (const char* cadre : {"Frame2", "Frame3"}) {
+    for (const char* cadre : {formoptps1::kCadreContratAccesSoins, formoptps1::kCadreNouvellementInstalle, formoptps1::kCadreZoneSousMedicalisee}) titreBleu(cadre);
+    for (const char* cadre : {formoptps1::kCadreNouvellementInstalle, formoptps1::kCadreZoneSousMedicalisee}) {
       QWidget* f = w(cadre);
       f->move(f->x(), c.haut(N(cadre)) / kTwips);
     }
-    for (const char* t : {"Text1", "Text2"}) w(t)->installEventFilter(this);
-    static_cast<QPushButton*>(w("Command1"))->setDefault(true);
+    for (const char* t : {formoptps1::kDateInstallation, formoptps1::kDateInstallationZone}) w(t)->installEventFilter(this);
+    static_cast<QPushButton*>(w(formoptps1::kOK))->setDefault(true);
     c.fermer = [this] { accept(); };
     direPourquoi();
   }
@@ -129,7 +129,7 @@ void AfficherFrmparspecia(ContexteApplication& ctx, QWidget* proprietaire) {
   ControleurFrmparspecia c(ctx);
   FenetreReglages f(ctx, c.modele(), proprietaire, N("frmparspecia"),
                     N("Paramétrage spécialités exclues et contextes particuliers"), QSize(6885, 4395));
-  f.boutonFermer("Command1");
+  f.boutonFermer(frmparspecia::kFermer);
   if (!c.chargespecia()) return;
   f.executer();
 }
@@ -138,7 +138,7 @@ void AfficherFrmparexclusitu(ContexteApplication& ctx, QWidget* proprietaire) {
   ControleurFrmparexclusitu c(ctx);
   FenetreReglages f(ctx, c.modele(), proprietaire, N("frmparexclusitu"), N("Critères d'exclusion du parcours de soins"),
                     QSize(7245, 4020));
-  f.boutonFermer("Command1");
+  f.boutonFermer(frmparexclusitu::kFermer);
   c.charget152();
   f.executer();
 }
@@ -148,10 +148,10 @@ void AfficherFrmparregroup(ContexteApplication& ctx, QWidget* proprietaire) {
   if (!c.ChargerCombo()) return;
   FenetreReglages f(ctx, c.modele(), proprietaire, N("frmparregroup"), N("Paramètres codes regroupements CCAM"),
                     QSize(8070, 4365));
-  f.boutonFermer("Command1");
-  f.titreBleu("Frame1");
-  for (const char* t : {"Text1", "Text2", "Text3"}) static_cast<QLineEdit*>(f.w(t))->setAlignment(Qt::AlignRight);
-  if (!c.modele().c(N("List1")).elements.isEmpty()) c.modele().definirIndex(N("List1"), 0);
+  f.boutonFermer(frmparregroup::kFermer);
+  f.titreBleu(frmparregroup::kCadreCompatibilite);
+  for (const char* t : {frmparregroup::kTauxMajorationCRPCEN, frmparregroup::kTauxRemboursementCRPCEN, frmparregroup::kTauxRemboursementAutres}) static_cast<QLineEdit*>(f.w(t))->setAlignment(Qt::AlignRight);
+  if (!c.modele().c(N(frmparregroup::kCodesRegroupement)).elements.isEmpty()) c.modele().definirIndex(N(frmparregroup::kCodesRegroupement), 0);
   f.executer();
 }
 
@@ -159,7 +159,7 @@ void AfficherFrmimpconf(ContexteApplication& ctx, QWidget* proprietaire) {
   ControleurFrmimpconf c(ctx);
   FenetreReglages f(ctx, c.modele(), proprietaire, N("frmimpconf"),
                     N("Importer une table de confrères à partir de ORVOmed"), QSize(6540, 1695), false);
-  f.boutonFermer("Command1");
+  f.boutonFermer(frmimpconf::kFermer);
   c.occupe = [](bool oui) {
     if (oui)
       QApplication::setOverrideCursor(Qt::WaitCursor);

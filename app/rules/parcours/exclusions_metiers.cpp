@@ -51,39 +51,39 @@ void ecrireT18(data::BasesDonnees& b, int contexte, int code, const QString& sai
 }  // namespace
 
 ModeleFrmparspecia::ModeleFrmparspecia() : ModeleReglages({QStringLiteral("frmparspecia")}) {
-  placer({N("List1"), G::Liste, {}, {}, {}, QRect(90, 90, 2805, 3765)});
-  placer({N("Check1"), G::Case, {}, N("Spécialité exclue du parcours de soins"), {}, QRect(3210, 150, 3400, 255)});
-  placer({N("Frame1"), G::Cadre, {}, N("Durée de validité de contextes particuliers"), {}, QRect(3150, 510, 3555, 1665)});
-  placer({N("Label3"), G::Etiquette, N("Frame1"), N("Médecin installé en zone sous-médicalisée"), {},
+  placer({N(frmparspecia::kSpecialites), G::Liste, {}, {}, {}, QRect(90, 90, 2805, 3765)});
+  placer({N(frmparspecia::kSpecialiteExclue), G::Case, {}, N("Spécialité exclue du parcours de soins"), {}, QRect(3210, 150, 3400, 255)});
+  placer({N(frmparspecia::kCadreDurees), G::Cadre, {}, N("Durée de validité de contextes particuliers"), {}, QRect(3150, 510, 3555, 1665)});
+  placer({N(frmparspecia::kLegendeZoneSousMedicalisee), G::Etiquette, N(frmparspecia::kCadreDurees), N("Médecin installé en zone sous-médicalisée"), {},
            QRect(120, 270, 3300, 240)});
-  placer({N("Text2"), G::Texte, N("Frame1"), {}, {}, QRect(120, 540, 900, 285)});
-  placer({N("Label4"), G::Etiquette, N("Frame1"), N("mois"), {}, QRect(1100, 585, 600, 240)});
-  placer({N("Label1"), G::Etiquette, N("Frame1"), N("Généraliste nouvellement installé"), {}, QRect(120, 960, 3300, 240)});
-  placer({N("Text1"), G::Texte, N("Frame1"), {}, {}, QRect(120, 1230, 900, 285)});
-  placer({N("Label2"), G::Etiquette, N("Frame1"), N("mois"), {}, QRect(1100, 1275, 600, 240)});
-  placer({N("Frame2"), G::Cadre, {}, N("Accès direct spécifique"), {}, QRect(3150, 2280, 3555, 735)});
-  placer({N("Check2"), G::Case, N("Frame2"), N("Compatible : age min"), {}, QRect(120, 330, 1900, 255)});
-  placer({N("Text3"), G::Texte, N("Frame2"), {}, {}, QRect(2040, 300, 495, 285)});
-  placer({N("Label5"), G::Etiquette, N("Frame2"), N("max"), {}, QRect(2580, 345, 360, 240)});
-  placer({N("Text4"), G::Texte, N("Frame2"), {}, {}, QRect(2970, 300, 495, 285)});
-  placer({N("Frame3"), G::Cadre, {}, N("Hors Accès direct spécifique"), {}, QRect(3150, 3120, 3555, 735)});
-  placer({N("Check3"), G::Case, N("Frame3"), N("Compatible : age min"), {}, QRect(120, 330, 1900, 255)});
-  placer({N("Text6"), G::Texte, N("Frame3"), {}, {}, QRect(2040, 300, 495, 285)});
-  placer({N("Label6"), G::Etiquette, N("Frame3"), N("max"), {}, QRect(2580, 345, 360, 240)});
-  placer({N("Text5"), G::Texte, N("Frame3"), {}, {}, QRect(2970, 300, 495, 285)});
-  placer({N("Command2"), G::Bouton, {}, N("Appliquer"), {}, QRect(3180, 3930, 1335, 375)});
-  placer({N("Command1"), G::Bouton, {}, N("Fermer"), {}, QRect(5250, 3930, 1335, 375)});
-  for (const char* t : {"Text1", "Text2"}) definirLongueurMax(N(t), 6);
-  for (const char* t : {"Text3", "Text4", "Text5", "Text6"}) definirLongueurMax(N(t), 3);
+  placer({N(frmparspecia::kDureeZoneSousMedicalisee), G::Texte, N(frmparspecia::kCadreDurees), {}, {}, QRect(120, 540, 900, 285)});
+  placer({N(frmparspecia::kUniteZoneSousMedicalisee), G::Etiquette, N(frmparspecia::kCadreDurees), N("mois"), {}, QRect(1100, 585, 600, 240)});
+  placer({N(frmparspecia::kLegendeNouvellementInstalle), G::Etiquette, N(frmparspecia::kCadreDurees), N("Généraliste nouvellement installé"), {}, QRect(120, 960, 3300, 240)});
+  placer({N(frmparspecia::kDureeNouvellementInstalle), G::Texte, N(frmparspecia::kCadreDurees), {}, {}, QRect(120, 1230, 900, 285)});
+  placer({N(frmparspecia::kUniteNouvellementInstalle), G::Etiquette, N(frmparspecia::kCadreDurees), N("mois"), {}, QRect(1100, 1275, 600, 240)});
+  placer({N(frmparspecia::kCadreAccesDirect), G::Cadre, {}, N("Accès direct spécifique"), {}, QRect(3150, 2280, 3555, 735)});
+  placer({N(frmparspecia::kAccesDirectCompatible), G::Case, N(frmparspecia::kCadreAccesDirect), N("Compatible : age min"), {}, QRect(120, 330, 1900, 255)});
+  placer({N(frmparspecia::kAccesDirectAgeMin), G::Texte, N(frmparspecia::kCadreAccesDirect), {}, {}, QRect(2040, 300, 495, 285)});
+  placer({N(frmparspecia::kLegendeAccesDirectAgeMax), G::Etiquette, N(frmparspecia::kCadreAccesDirect), N("max"), {}, QRect(2580, 345, 360, 240)});
+  placer({N(frmparspecia::kAccesDirectAgeMax), G::Texte, N(frmparspecia::kCadreAccesDirect), {}, {}, QRect(2970, 300, 495, 285)});
+  placer({N(frmparspecia::kCadreHorsAccesDirect), G::Cadre, {}, N("Hors Accès direct spécifique"), {}, QRect(3150, 3120, 3555, 735)});
+  placer({N(frmparspecia::kHorsAccesDirectCompatible), G::Case, N(frmparspecia::kCadreHorsAccesDirect), N("Compatible : age min"), {}, QRect(120, 330, 1900, 255)});
+  placer({N(frmparspecia::kHorsAccesDirectAgeMin), G::Texte, N(frmparspecia::kCadreHorsAccesDirect), {}, {}, QRect(2040, 300, 495, 285)});
+  placer({N(frmparspecia::kLegendeHorsAccesDirectAgeMax), G::Etiquette, N(frmparspecia::kCadreHorsAccesDirect), N("max"), {}, QRect(2580, 345, 360, 240)});
+  placer({N(frmparspecia::kHorsAccesDirectAgeMax), G::Texte, N(frmparspecia::kCadreHorsAccesDirect), {}, {}, QRect(2970, 300, 495, 285)});
+  placer({N(frmparspecia::kAppliquer), G::Bouton, {}, N("Appliquer"), {}, QRect(3180, 3930, 1335, 375)});
+  placer({N(frmparspecia::kFermer), G::Bouton, {}, N("Fermer"), {}, QRect(5250, 3930, 1335, 375)});
+  for (const char* t : {frmparspecia::kDureeNouvellementInstalle, frmparspecia::kDureeZoneSousMedicalisee}) definirLongueurMax(N(t), 6);
+  for (const char* t : {frmparspecia::kAccesDirectAgeMin, frmparspecia::kAccesDirectAgeMax, frmparspecia::kHorsAccesDirectAgeMax, frmparspecia::kHorsAccesDirectAgeMin}) definirLongueurMax(N(t), 3);
 }
 
 ControleurFrmparspecia::ControleurFrmparspecia(ContexteApplication& ctx) : ctx_(ctx) {
-  m_.activer(N("Command2"), false);
-  m_.brancher(N("List1"), Evenement::Click, [this] { afficher(); });
-  for (const char* t : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"})
+  m_.activer(N(frmparspecia::kAppliquer), false);
+  m_.brancher(N(frmparspecia::kSpecialites), Evenement::Click, [this] { afficher(); });
+  for (const char* t : {frmparspecia::kDureeNouvellementInstalle, frmparspecia::kDureeZoneSousMedicalisee, frmparspecia::kAccesDirectAgeMin, frmparspecia::kAccesDirectAgeMax, frmparspecia::kHorsAccesDirectAgeMax, frmparspecia::kHorsAccesDirectAgeMin})
     m_.brancher(N(t), Evenement::Change, [this] { changement(); });
-  for (const char* c : {"Check1", "Check2", "Check3"}) m_.brancher(N(c), Evenement::Click, [this] { changement(); });
-  m_.brancher(N("Command2"), Evenement::Click, [this] {
+  for (const char* c : {frmparspecia::kSpecialiteExclue, frmparspecia::kAccesDirectCompatible, frmparspecia::kHorsAccesDirectCompatible}) m_.brancher(N(c), Evenement::Click, [this] { changement(); });
+  m_.brancher(N(frmparspecia::kAppliquer), Evenement::Click, [this] {
     if (codeSelectionne() < 0) return;
     if (controle()) enregistre();
     afficher();
@@ -91,24 +91,24 @@ ControleurFrmparspecia::ControleurFrmparspecia(ContexteApplication& ctx) : ctx_(
 }
 
 void ControleurFrmparspecia::changement() {
-  if (!chargement_) m_.activer(N("Command2"), true);
+  if (!chargement_) m_.activer(N(frmparspecia::kAppliquer), true);
 }
 
 int ControleurFrmparspecia::codeSelectionne() const {
-  const EtatControle& l = m_.c(N("List1"));
+  const EtatControle& l = m_.c(N(frmparspecia::kSpecialites));
   if (l.index < 0 || l.index >= l.donnees.size()) return -1;
   return l.donnees[l.index].toInt();
 }
 
 bool ControleurFrmparspecia::chargespecia() {
-  m_.viderListe(N("List1"));
-  m_.ajouterElement(N("List1"), kToutes, 0);
+  m_.viderListe(N(frmparspecia::kSpecialites));
+  m_.ajouterElement(N(frmparspecia::kSpecialites), kToutes, 0);
   QSqlQuery q = ctx_.bases->executer(QStringLiteral("select code, libelle from specialites order by code"));
   const QString courante = CodeSpecialiteSituation(ctx_);
   int choisie = -1, n = 0;
   while (q.next()) {
     const QString code = QString::number(q.value(0).toInt()).rightJustified(2, u'0');
-    m_.ajouterElement(N("List1"), code + u' ' + q.value(1).toString().trimmed(), q.value(0).toInt());
+    m_.ajouterElement(N(frmparspecia::kSpecialites), code + u' ' + q.value(1).toString().trimmed(), q.value(0).toInt());
     ++n;
     if (code == courante) choisie = n;
   }
@@ -116,7 +116,7 @@ bool ControleurFrmparspecia::chargespecia() {
     Refuser(ctx_, N("Aucune spécialité n'existe"));
     return false;
   }
-  if (choisie > 0) m_.definirIndex(N("List1"), choisie);
+  if (choisie > 0) m_.definirIndex(N(frmparspecia::kSpecialites), choisie);
   return true;
 }
 
@@ -124,49 +124,49 @@ void ControleurFrmparspecia::afficher() {
   const int code = codeSelectionne();
   if (code < 0) return;
   chargement_ = true;
-  m_.activer(N("Command2"), false);
+  m_.activer(N(frmparspecia::kAppliquer), false);
   data::BasesDonnees& b = *ctx_.bases;
   if (code == 0) {
     // Speciality 0 holds only the durations every speciality without its own reads.
-    m_.montrer(N("Check1"), false);
-    m_.montrer(N("Frame1"), true);
-    m_.montrer(N("Frame2"), false);
-    m_.montrer(N("Frame3"), false);
-    for (const char* c : {"Check1", "Check2", "Check3"}) m_.definirValeur(N(c), 0);
-    for (const char* t : {"Text3", "Text4", "Text5", "Text6"}) m_.definirTexte(N(t), {});
+    m_.montrer(N(frmparspecia::kSpecialiteExclue), false);
+    m_.montrer(N(frmparspecia::kCadreDurees), true);
+    m_.montrer(N(frmparspecia::kCadreAccesDirect), false);
+    m_.montrer(N(frmparspecia::kCadreHorsAccesDirect), false);
+    for (const char* c : {frmparspecia::kSpecialiteExclue, frmparspecia::kAccesDirectCompatible, frmparspecia::kHorsAccesDirectCompatible}) m_.definirValeur(N(c), 0);
+    for (const char* t : {frmparspecia::kAccesDirectAgeMin, frmparspecia::kAccesDirectAgeMax, frmparspecia::kHorsAccesDirectAgeMax, frmparspecia::kHorsAccesDirectAgeMin}) m_.definirTexte(N(t), {});
   } else {
-    for (const char* c : {"Check1", "Frame1", "Frame2", "Frame3"}) m_.montrer(N(c), true);
+    for (const char* c : {frmparspecia::kSpecialiteExclue, frmparspecia::kCadreDurees, frmparspecia::kCadreAccesDirect, frmparspecia::kCadreHorsAccesDirect}) m_.montrer(N(c), true);
     QSqlQuery q = b.executer(QStringLiteral("select excluparc, adsagemin, adsagemax, hadsagemin, hadsagemax "
                                             "from specialites where code = ?"),
                              {code});
     if (q.next()) {
       const bool exclue = NZEntier(q.value(0)) != 0;
-      m_.definirValeur(N("Check1"), exclue ? 1 : 0);
+      m_.definirValeur(N(frmparspecia::kSpecialiteExclue), exclue ? 1 : 0);
       if (exclue)
-        for (const char* c : {"Frame1", "Frame2", "Frame3"}) m_.montrer(N(c), false);
-      m_.definirValeur(N("Check2"), q.value(1).isNull() ? 0 : 1);
-      m_.definirTexte(N("Text3"), texte(q.value(1)));
-      m_.definirTexte(N("Text4"), q.value(1).isNull() ? QString() : texte(q.value(2)));
-      m_.definirValeur(N("Check3"), q.value(3).isNull() ? 0 : 1);
-      m_.definirTexte(N("Text6"), texte(q.value(3)));
-      m_.definirTexte(N("Text5"), q.value(3).isNull() ? QString() : texte(q.value(4)));
+        for (const char* c : {frmparspecia::kCadreDurees, frmparspecia::kCadreAccesDirect, frmparspecia::kCadreHorsAccesDirect}) m_.montrer(N(c), false);
+      m_.definirValeur(N(frmparspecia::kAccesDirectCompatible), q.value(1).isNull() ? 0 : 1);
+      m_.definirTexte(N(frmparspecia::kAccesDirectAgeMin), texte(q.value(1)));
+      m_.definirTexte(N(frmparspecia::kAccesDirectAgeMax), q.value(1).isNull() ? QString() : texte(q.value(2)));
+      m_.definirValeur(N(frmparspecia::kHorsAccesDirectCompatible), q.value(3).isNull() ? 0 : 1);
+      m_.definirTexte(N(frmparspecia::kHorsAccesDirectAgeMin), texte(q.value(3)));
+      m_.definirTexte(N(frmparspecia::kHorsAccesDirectAgeMax), q.value(3).isNull() ? QString() : texte(q.value(4)));
     }
   }
   // Context 1 belongs to general medicine, and to the durations of every speciality.
   const bool contexte1 = code == 1 || code == 0;
-  for (const char* c : {"Label1", "Label2", "Text1"}) m_.montrer(N(c), contexte1);
+  for (const char* c : {frmparspecia::kLegendeNouvellementInstalle, frmparspecia::kUniteNouvellementInstalle, frmparspecia::kDureeNouvellementInstalle}) m_.montrer(N(c), contexte1);
   QVariant duree;
   if (contexte1 && !ligneT18(b, 1, code, &duree).isNull())
-    m_.definirTexte(N("Text1"), FormeDeuxDecimales(duree));
+    m_.definirTexte(N(frmparspecia::kDureeNouvellementInstalle), FormeDeuxDecimales(duree));
   else
-    m_.definirTexte(N("Text1"), {});
+    m_.definirTexte(N(frmparspecia::kDureeNouvellementInstalle), {});
   duree = QVariant();
-  m_.definirTexte(N("Text2"), ligneT18(b, 2, code, &duree).isNull() ? QString() : FormeDeuxDecimales(duree));
+  m_.definirTexte(N(frmparspecia::kDureeZoneSousMedicalisee), ligneT18(b, 2, code, &duree).isNull() ? QString() : FormeDeuxDecimales(duree));
   chargement_ = false;
 }
 
 bool ControleurFrmparspecia::controle() {
-  const QString t1 = m_.c(N("Text1")).texte, t2 = m_.c(N("Text2")).texte;
+  const QString t1 = m_.c(N(frmparspecia::kDureeNouvellementInstalle)).texte, t2 = m_.c(N(frmparspecia::kDureeZoneSousMedicalisee)).texte;
   if ((!t1.trimmed().isEmpty() && !dureeValide(t1)) || (!t2.trimmed().isEmpty() && !dureeValide(t2))) {
     Refuser(ctx_, N("Entrez une durée valide pour le contexte particulier"));
     return false;
@@ -176,25 +176,25 @@ bool ControleurFrmparspecia::controle() {
     bool& b;
     ~Remise() { b = false; }
   } remise{chargement_};
-  if (m_.estCoche(N("Check2"))) {
-    if (m_.c(N("Text3")).texte.trimmed().isEmpty()) m_.definirTexte(N("Text3"), N("0"));
-    if (m_.c(N("Text4")).texte.trimmed().isEmpty()) m_.definirTexte(N("Text4"), N("999"));
-    if (!ageValide(m_.c(N("Text3")).texte) || !ageValide(m_.c(N("Text4")).texte)) {
+  if (m_.estCoche(N(frmparspecia::kAccesDirectCompatible))) {
+    if (m_.c(N(frmparspecia::kAccesDirectAgeMin)).texte.trimmed().isEmpty()) m_.definirTexte(N(frmparspecia::kAccesDirectAgeMin), N("0"));
+    if (m_.c(N(frmparspecia::kAccesDirectAgeMax)).texte.trimmed().isEmpty()) m_.definirTexte(N(frmparspecia::kAccesDirectAgeMax), N("999"));
+    if (!ageValide(m_.c(N(frmparspecia::kAccesDirectAgeMin)).texte) || !ageValide(m_.c(N(frmparspecia::kAccesDirectAgeMax)).texte)) {
       Refuser(ctx_, N("Entrez un age valide"));
       return false;
     }
   } else {
-    m_.definirTexte(N("Text3"), {});
-    m_.definirTexte(N("Text4"), {});
+    m_.definirTexte(N(frmparspecia::kAccesDirectAgeMin), {});
+    m_.definirTexte(N(frmparspecia::kAccesDirectAgeMax), {});
   }
-  if (!m_.estCoche(N("Check3"))) {
-    m_.definirTexte(N("Text5"), {});
-    m_.definirTexte(N("Text6"), {});
+  if (!m_.estCoche(N(frmparspecia::kHorsAccesDirectCompatible))) {
+    m_.definirTexte(N(frmparspecia::kHorsAccesDirectAgeMax), {});
+    m_.definirTexte(N(frmparspecia::kHorsAccesDirectAgeMin), {});
     return true;
   }
-  if (m_.c(N("Text6")).texte.trimmed().isEmpty()) m_.definirTexte(N("Text6"), N("0"));
-  if (m_.c(N("Text5")).texte.trimmed().isEmpty()) m_.definirTexte(N("Text5"), N("999"));
-  if (!ageValide(m_.c(N("Text5")).texte) || !ageValide(m_.c(N("Text6")).texte)) {
+  if (m_.c(N(frmparspecia::kHorsAccesDirectAgeMin)).texte.trimmed().isEmpty()) m_.definirTexte(N(frmparspecia::kHorsAccesDirectAgeMin), N("0"));
+  if (m_.c(N(frmparspecia::kHorsAccesDirectAgeMax)).texte.trimmed().isEmpty()) m_.definirTexte(N(frmparspecia::kHorsAccesDirectAgeMax), N("999"));
+  if (!ageValide(m_.c(N(frmparspecia::kHorsAccesDirectAgeMax)).texte) || !ageValide(m_.c(N(frmparspecia::kHorsAccesDirectAgeMin)).texte)) {
     Refuser(ctx_, N("Entrez un age valide"));
     return false;
   }
@@ -205,13 +205,13 @@ void ControleurFrmparspecia::enregistre() {
   const int code = codeSelectionne();
   if (code < 0) return;
   data::BasesDonnees& b = *ctx_.bases;
-  const bool exclue = m_.estCoche(N("Check1"));
-  const bool ads = m_.estCoche(N("Check2")), hads = m_.estCoche(N("Check3"));
+  const bool exclue = m_.estCoche(N(frmparspecia::kSpecialiteExclue));
+  const bool ads = m_.estCoche(N(frmparspecia::kAccesDirectCompatible)), hads = m_.estCoche(N(frmparspecia::kHorsAccesDirectCompatible));
   const QVariant nul(QMetaType(QMetaType::Int));
-  const QVariantList ages{ads ? age(m_.c(N("Text3")).texte) : nul, ads ? age(m_.c(N("Text4")).texte) : nul,
-                          hads ? age(m_.c(N("Text6")).texte) : nul, hads ? age(m_.c(N("Text5")).texte) : nul};
-  const bool contexte1 = m_.c(N("Text1")).visible;
-  const QString t1 = m_.c(N("Text1")).texte, t2 = m_.c(N("Text2")).texte;
+  const QVariantList ages{ads ? age(m_.c(N(frmparspecia::kAccesDirectAgeMin)).texte) : nul, ads ? age(m_.c(N(frmparspecia::kAccesDirectAgeMax)).texte) : nul,
+                          hads ? age(m_.c(N(frmparspecia::kHorsAccesDirectAgeMin)).texte) : nul, hads ? age(m_.c(N(frmparspecia::kHorsAccesDirectAgeMax)).texte) : nul};
+  const bool contexte1 = m_.c(N(frmparspecia::kDureeNouvellementInstalle)).visible;
+  const QString t1 = m_.c(N(frmparspecia::kDureeNouvellementInstalle)).texte, t2 = m_.c(N(frmparspecia::kDureeZoneSousMedicalisee)).texte;
   b.enTransaction(
       [&] {
         if (code != 0) {

@@ -20,6 +20,34 @@ class ModeleFrmparspecia : public ModeleReglages {
   ModeleFrmparspecia();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace frmparspecia {
+inline constexpr const char* kSpecialites = "List1";
+inline constexpr const char* kSpecialiteExclue = "Check1";
+// Validity of particular contexts, in months.
+inline constexpr const char* kCadreDurees = "Frame1";
+inline constexpr const char* kLegendeZoneSousMedicalisee = "Label3";
+inline constexpr const char* kDureeZoneSousMedicalisee = "Text2";
+inline constexpr const char* kUniteZoneSousMedicalisee = "Label4";
+inline constexpr const char* kLegendeNouvellementInstalle = "Label1";
+inline constexpr const char* kDureeNouvellementInstalle = "Text1";
+inline constexpr const char* kUniteNouvellementInstalle = "Label2";
+// Specific direct access, and outside it: compatible, minimum and maximum age.
+inline constexpr const char* kCadreAccesDirect = "Frame2";
+inline constexpr const char* kAccesDirectCompatible = "Check2";
+inline constexpr const char* kAccesDirectAgeMin = "Text3";
+inline constexpr const char* kLegendeAccesDirectAgeMax = "Label5";
+inline constexpr const char* kAccesDirectAgeMax = "Text4";
+inline constexpr const char* kCadreHorsAccesDirect = "Frame3";
+inline constexpr const char* kHorsAccesDirectCompatible = "Check3";
+inline constexpr const char* kHorsAccesDirectAgeMin = "Text6";
+inline constexpr const char* kLegendeHorsAccesDirectAgeMax = "Label6";
+inline constexpr const char* kHorsAccesDirectAgeMax = "Text5";
+inline constexpr const char* kAppliquer = "Command2";
+inline constexpr const char* kFermer = "Command1";
+}  // namespace frmparspecia
+
 class ControleurFrmparspecia {
  public:
   explicit ControleurFrmparspecia(ContexteApplication& ctx);

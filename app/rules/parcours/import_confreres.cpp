@@ -56,53 +56,53 @@ std::optional<QList<Confrere>> lireConfreres(const QString& chemin) {
 
 ModeleFrmimpconf::ModeleFrmimpconf() : ModeleReglages({QStringLiteral("frmimpconf")}) {
   placer({N("Label1"), G::Etiquette, {}, N("Fichier ini de ORVOmed"), {}, QRect(135, 270, 1680, 240)});
-  placer({N("Text1"), G::Texte, {}, {}, {}, QRect(1950, 225, 4380, 285)});
+  placer({N(frmimpconf::kFichierIni), G::Texte, {}, {}, {}, QRect(1950, 225, 4380, 285)});
   placer({N("Label2"), G::Etiquette, {}, N("Base ORVOmed"), {}, QRect(135, 705, 1680, 240)});
-  placer({N("Text2"), G::Texte, {}, {}, {}, QRect(1950, 690, 4380, 285)});
-  placer({N("Command2"), G::Bouton, {}, N("Importer"), {}, QRect(1950, 1125, 1230, 375)});
-  placer({N("Command1"), G::Bouton, {}, N("Fermer"), {}, QRect(5100, 1125, 1230, 375)});
+  placer({N(frmimpconf::kBase), G::Texte, {}, {}, {}, QRect(1950, 690, 4380, 285)});
+  placer({N(frmimpconf::kImporter), G::Bouton, {}, N("Importer"), {}, QRect(1950, 1125, 1230, 375)});
+  placer({N(frmimpconf::kFermer), G::Bouton, {}, N("Fermer"), {}, QRect(5100, 1125, 1230, 375)});
 }
 
 ControleurFrmimpconf::ControleurFrmimpconf(ContexteApplication& ctx) : ctx_(ctx) {
-  m_.brancher(N("Text1"), Evenement::Change, [this] { Text1_Change(); });
-  m_.brancher(N("Text2"), Evenement::Change, [this] { Text2_Change(); });
-  m_.brancher(N("Command2"), Evenement::Click, [this] { Command2_Click(); });
+  m_.brancher(N(frmimpconf::kFichierIni), Evenement::Change, [this] { Text1_Change(); });
+  m_.brancher(N(frmimpconf::kBase), Evenement::Change, [this] { Text2_Change(); });
+  m_.brancher(N(frmimpconf::kImporter), Evenement::Click, [this] { Command2_Click(); });
 }
 
 void ControleurFrmimpconf::Form_Load() {
   const QString mdb = LireTexte(ctx_.espace.profil(N("orvom32.ini")), "path", "mdb", {}, 250);
   if (mdb.isEmpty()) return;
-  m_.definirTexte(N("Text1"), N("orvom32.ini"));
-  m_.definirTexte(N("Text2"), mdb);
+  m_.definirTexte(N(frmimpconf::kFichierIni), N("orvom32.ini"));
+  m_.definirTexte(N(frmimpconf::kBase), mdb);
 }
 
 void ControleurFrmimpconf::Text1_Change() {
-  const QString ini = m_.c(N("Text1")).texte.trimmed();
+  const QString ini = m_.c(N(frmimpconf::kFichierIni)).texte.trimmed();
   if (ini.isEmpty()) return;
   const QString mdb = LireTexte(ctx_.espace.profil(ini), "path", "mdb", {}, 250);
-  if (!mdb.isEmpty()) m_.definirTexte(N("Text2"), mdb);
+  if (!mdb.isEmpty()) m_.definirTexte(N(frmimpconf::kBase), mdb);
 }
 
 void ControleurFrmimpconf::Text2_Change() {
-  const QString t = m_.c(N("Text2")).texte;
-  m_.activer(N("Command2"), t.size() > 10 && t.right(4).toUpper() == QLatin1String(".MDB") &&
+  const QString t = m_.c(N(frmimpconf::kBase)).texte;
+  m_.activer(N(frmimpconf::kImporter), t.size() > 10 && t.right(4).toUpper() == QLatin1String(".MDB") &&
                                 QFileInfo(ctx_.espace.chemin(t)).isFile());
 }
 
 void ControleurFrmimpconf::Command2_Click() {
   if (occupe) occupe(true);
-  m_.activer(N("Command2"), false);
-  m_.activer(N("Command1"), false);
+  m_.activer(N(frmimpconf::kImporter), false);
+  m_.activer(N(frmimpconf::kFermer), false);
   // Pointer and buttons come back whatever happens.
   struct Retour {
     ControleurFrmimpconf& c;
     ~Retour() {
       if (c.occupe) c.occupe(false);
-      c.m_.activer(N("Command2"), true);
-      c.m_.activer(N("Command1"), true);
+      c.m_.activer(N(frmimpconf::kImporter), true);
+      c.m_.activer(N(frmimpconf::kFermer), true);
     }
   } retour{*this};
-  const QString texte = m_.c(N("Text2")).texte;
+  const QString texte = m_.c(N(frmimpconf::kBase)).texte;
   const QString chemin = ctx_.espace.chemin(texte.trimmed());
   const std::optional<QList<Confrere>> confreres = lireConfreres(chemin);
   if (!confreres) {

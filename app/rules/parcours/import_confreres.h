@@ -19,6 +19,15 @@ class ModeleFrmimpconf : public ModeleReglages {
   ModeleFrmimpconf();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace frmimpconf {
+inline constexpr const char* kFichierIni = "Text1";
+inline constexpr const char* kBase = "Text2";
+inline constexpr const char* kImporter = "Command2";
+inline constexpr const char* kFermer = "Command1";
+}  // namespace frmimpconf
+
 class ControleurFrmimpconf {
  public:
   explicit ControleurFrmimpconf(ContexteApplication& ctx);

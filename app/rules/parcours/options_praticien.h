@@ -20,6 +20,22 @@ class ModeleFormoptps1 : public ModeleReglages {
   ModeleFormoptps1();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace formoptps1 {
+inline constexpr const char* kCadreContratAccesSoins = "Frame1";
+inline constexpr const char* kContratAccesSoins = "Check1";
+inline constexpr const char* kCadreNouvellementInstalle = "Frame2";
+inline constexpr const char* kNouvellementInstalle = "Check2";
+inline constexpr const char* kLegendeDateInstallation = "Label1";
+inline constexpr const char* kDateInstallation = "Text1";
+inline constexpr const char* kCadreZoneSousMedicalisee = "Frame3";
+inline constexpr const char* kZoneSousMedicalisee = "Check3";
+inline constexpr const char* kLegendeDateInstallationZone = "Label2";
+inline constexpr const char* kDateInstallationZone = "Text2";
+inline constexpr const char* kOK = "Command1";
+}  // namespace formoptps1
+
 struct ReponsesOptionsPraticien {
   QString optioncoordination;  // "O" or "N"
   QString datepreminstall;     // dd/mm/yyyy or empty

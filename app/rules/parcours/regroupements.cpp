@@ -22,17 +22,17 @@ struct Drapeau {
   const char* colonne;
 };
 const Drapeau kDrapeaux[] = {
-    {"Check1", "Acte gratuit", "actegratuit"},
-    {"Check2", "Déplacement non prescrit", "deplanp"},
-    {"Check3", "Exigence particulière", "exigence"},
-    {"Check4", "Entente directe", "entente"},
-    {"Check5", "Non remboursé", "nonremb"},
-    {"Check6", "Autorise le dépassement Autorisé DA", "da"},
-    {"Check7", "Autorise le dépassement Maîtrisé DM", "dm"},
-    {"Check8", "Autorise le cumul dépassement Autorisé + Entente directe", "daed"},
-    {"Check9", "Autorise le cumul dépassement Maîtrisé + exigence particulière (DM+DE)", "dmde"},
+    {frmparregroup::kActeGratuit, "Acte gratuit", "actegratuit"},
+    {frmparregroup::kDeplacementNonPrescrit, "Déplacement non prescrit", "deplanp"},
+    {frmparregroup::kExigenceParticuliere, "Exigence particulière", "exigence"},
+    {frmparregroup::kEntenteDirecte, "Entente directe", "entente"},
+    {frmparregroup::kNonRembourse, "Non remboursé", "nonremb"},
+    {frmparregroup::kDepassementAutorise, "Autorise le dépassement Autorisé DA", "da"},
+    {frmparregroup::kDepassementMaitrise, "Autorise le dépassement Maîtrisé DM", "dm"},
+    {frmparregroup::kCumulDepassementAutoriseEntente, "Autorise le cumul dépassement Autorisé + Entente directe", "daed"},
+    {frmparregroup::kCumulDepassementMaitriseExigence, "Autorise le cumul dépassement Maîtrisé + exigence particulière (DM+DE)", "dmde"},
 };
-const char* const kTaux[] = {"Text1", "Text2", "Text3"};
+const char* const kTaux[] = {frmparregroup::kTauxMajorationCRPCEN, frmparregroup::kTauxRemboursementCRPCEN, frmparregroup::kTauxRemboursementAutres};
 
 QString colonnes() {
   QStringList c;
@@ -64,35 +64,35 @@ std::optional<QList<QPair<QString, QString>>> RegroupementsSRT(ContexteApplicati
 }
 
 ModeleFrmparregroup::ModeleFrmparregroup() : ModeleReglages({QStringLiteral("frmparregroup")}) {
-  placer({N("List1"), G::Liste, {}, {}, {}, QRect(120, 60, 2775, 3765)});
-  placer({N("Frame1"), G::Cadre, {}, N("Compatibilité"), {}, QRect(3030, 90, 4995, 2505)});
+  placer({N(frmparregroup::kCodesRegroupement), G::Liste, {}, {}, {}, QRect(120, 60, 2775, 3765)});
+  placer({N(frmparregroup::kCadreCompatibilite), G::Cadre, {}, N("Compatibilité"), {}, QRect(3030, 90, 4995, 2505)});
   int haut = 240;
   for (const Drapeau& d : kDrapeaux) {
-    placer({N(d.caseNom), G::Case, N("Frame1"), N(d.legende), {}, QRect(120, haut, 4755, 240)});
+    placer({N(d.caseNom), G::Case, N(frmparregroup::kCadreCompatibilite), N(d.legende), {}, QRect(120, haut, 4755, 240)});
     haut += 250;
   }
-  placer({N("Frame2"), G::Cadre, {}, N("Taux de remboursement"), {}, QRect(3000, 2670, 4995, 1185)});
-  placer({N("Label3"), G::Etiquette, N("Frame2"), N("Taux de remboursement autre que CRPCEN (%)"), {},
+  placer({N(frmparregroup::kCadreTaux), G::Cadre, {}, N("Taux de remboursement"), {}, QRect(3000, 2670, 4995, 1185)});
+  placer({N("Label3"), G::Etiquette, N(frmparregroup::kCadreTaux), N("Taux de remboursement autre que CRPCEN (%)"), {},
            QRect(120, 285, 3700, 240)});
-  placer({N("Text3"), G::Texte, N("Frame2"), {}, {}, QRect(3960, 240, 900, 285)});
-  placer({N("Label2"), G::Etiquette, N("Frame2"), N("Taux de remboursement pour la CRPCEN (%)"), {},
+  placer({N(frmparregroup::kTauxRemboursementAutres), G::Texte, N(frmparregroup::kCadreTaux), {}, {}, QRect(3960, 240, 900, 285)});
+  placer({N("Label2"), G::Etiquette, N(frmparregroup::kCadreTaux), N("Taux de remboursement pour la CRPCEN (%)"), {},
            QRect(120, 585, 3700, 240)});
-  placer({N("Text2"), G::Texte, N("Frame2"), {}, {}, QRect(3960, 540, 900, 285)});
-  placer({N("Label1"), G::Etiquette, N("Frame2"), N("Taux de majoration pour la CRPCEN (%)"), {},
+  placer({N(frmparregroup::kTauxRemboursementCRPCEN), G::Texte, N(frmparregroup::kCadreTaux), {}, {}, QRect(3960, 540, 900, 285)});
+  placer({N("Label1"), G::Etiquette, N(frmparregroup::kCadreTaux), N("Taux de majoration pour la CRPCEN (%)"), {},
            QRect(120, 885, 3700, 240)});
-  placer({N("Text1"), G::Texte, N("Frame2"), {}, {}, QRect(3960, 840, 900, 285)});
-  placer({N("Command3"), G::Bouton, {}, N("&Appliquer"), {}, QRect(5640, 3960, 1155, 345)});
-  placer({N("Command1"), G::Bouton, {}, N("&Fermer"), {}, QRect(6900, 3960, 1155, 345)});
+  placer({N(frmparregroup::kTauxMajorationCRPCEN), G::Texte, N(frmparregroup::kCadreTaux), {}, {}, QRect(3960, 840, 900, 285)});
+  placer({N(frmparregroup::kAppliquer), G::Bouton, {}, N("&Appliquer"), {}, QRect(5640, 3960, 1155, 345)});
+  placer({N(frmparregroup::kFermer), G::Bouton, {}, N("&Fermer"), {}, QRect(6900, 3960, 1155, 345)});
 }
 
 ControleurFrmparregroup::ControleurFrmparregroup(ContexteApplication& ctx) : ctx_(ctx) {
-  m_.brancher(N("List1"), Evenement::Click, [this] { afficher(); });
+  m_.brancher(N(frmparregroup::kCodesRegroupement), Evenement::Click, [this] { afficher(); });
   auto modifier = [this] {
     if (!chargement_) modifie_ = true;
   };
   for (const Drapeau& d : kDrapeaux) m_.brancher(N(d.caseNom), Evenement::Click, modifier);
   for (const char* t : kTaux) m_.brancher(N(t), Evenement::Change, modifier);
-  m_.brancher(N("Command3"), Evenement::Click, [this] {
+  m_.brancher(N(frmparregroup::kAppliquer), Evenement::Click, [this] {
     if (!modifie_ || code().isEmpty()) return;
     for (const char* t : kTaux) {
       QString v = m_.c(N(t)).texte;
@@ -112,7 +112,7 @@ ControleurFrmparregroup::ControleurFrmparregroup(ContexteApplication& ctx) : ctx
 }
 
 QString ControleurFrmparregroup::code() const {
-  const EtatControle& l = m_.c(N("List1"));
+  const EtatControle& l = m_.c(N(frmparregroup::kCodesRegroupement));
   if (l.index < 0 || l.index >= l.elements.size()) return {};
   return l.elements[l.index].left(3);
 }
@@ -120,8 +120,8 @@ QString ControleurFrmparregroup::code() const {
 bool ControleurFrmparregroup::ChargerCombo() {
   const auto codes = RegroupementsSRT(ctx_, QDate::currentDate());
   if (!codes) return false;
-  m_.viderListe(N("List1"));
-  for (const auto& [c, libelle] : *codes) m_.ajouterElement(N("List1"), c + QStringLiteral(" (") + libelle + u')');
+  m_.viderListe(N(frmparregroup::kCodesRegroupement));
+  for (const auto& [c, libelle] : *codes) m_.ajouterElement(N(frmparregroup::kCodesRegroupement), c + QStringLiteral(" (") + libelle + u')');
   return true;
 }
 
@@ -139,9 +139,9 @@ void ControleurFrmparregroup::afficher() {
   q = b.executer(QStringLiteral("select trtheorCRPCEN, trtheorRGA from prestadiv where codeprestation = ?"), {c});
   if (q.next()) {
     // The CRPCEN majoration is shown at 0 and never stored.
-    m_.definirTexte(N("Text1"), FormeDeuxDecimales(0.0));
-    m_.definirTexte(N("Text2"), FormeDeuxDecimales(q.value(0)));
-    m_.definirTexte(N("Text3"), FormeDeuxDecimales(q.value(1)));
+    m_.definirTexte(N(frmparregroup::kTauxMajorationCRPCEN), FormeDeuxDecimales(0.0));
+    m_.definirTexte(N(frmparregroup::kTauxRemboursementCRPCEN), FormeDeuxDecimales(q.value(0)));
+    m_.definirTexte(N(frmparregroup::kTauxRemboursementAutres), FormeDeuxDecimales(q.value(1)));
   } else {
     for (const char* t : kTaux) m_.definirTexte(N(t), {});
   }
@@ -153,7 +153,7 @@ void ControleurFrmparregroup::misajour() {
   if (c.isEmpty()) return;
   QVariantList drapeaux;
   for (const Drapeau& d : kDrapeaux) drapeaux << (m_.estCoche(N(d.caseNom)) ? 1 : 0);
-  const QVariant rga = taux(m_.c(N("Text3")).texte), crpcen = taux(m_.c(N("Text2")).texte);
+  const QVariant rga = taux(m_.c(N(frmparregroup::kTauxRemboursementAutres)).texte), crpcen = taux(m_.c(N(frmparregroup::kTauxRemboursementCRPCEN)).texte);
   data::BasesDonnees& b = *ctx_.bases;
   b.enTransaction(
       [&] {

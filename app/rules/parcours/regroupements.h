@@ -29,6 +29,29 @@ class ModeleFrmparregroup : public ModeleReglages {
   ModeleFrmparregroup();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace frmparregroup {
+inline constexpr const char* kCodesRegroupement = "List1";
+inline constexpr const char* kCadreCompatibilite = "Frame1";
+// The compatibility boxes (acte gratuit ... cumul DM + DE), one per column of the row.
+inline constexpr const char* kActeGratuit = "Check1";
+inline constexpr const char* kDeplacementNonPrescrit = "Check2";
+inline constexpr const char* kExigenceParticuliere = "Check3";
+inline constexpr const char* kEntenteDirecte = "Check4";
+inline constexpr const char* kNonRembourse = "Check5";
+inline constexpr const char* kDepassementAutorise = "Check6";
+inline constexpr const char* kDepassementMaitrise = "Check7";
+inline constexpr const char* kCumulDepassementAutoriseEntente = "Check8";
+inline constexpr const char* kCumulDepassementMaitriseExigence = "Check9";
+inline constexpr const char* kCadreTaux = "Frame2";
+inline constexpr const char* kTauxMajorationCRPCEN = "Text1";
+inline constexpr const char* kTauxRemboursementCRPCEN = "Text2";
+inline constexpr const char* kTauxRemboursementAutres = "Text3";
+inline constexpr const char* kAppliquer = "Command3";
+inline constexpr const char* kFermer = "Command1";
+}  // namespace frmparregroup
+
 class ControleurFrmparregroup {
  public:
   explicit ControleurFrmparregroup(ContexteApplication& ctx);

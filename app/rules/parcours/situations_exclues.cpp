@@ -17,7 +17,7 @@ namespace velorand::parcours {
 namespace {
 using G = GenreControle;
 
-const char* const kBoites[] = {"Text8", "Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7"};
+const char* const kBoites[] = {frmparexclusitu::kLibelle, frmparexclusitu::kRegime, frmparexclusitu::kCaisse, frmparexclusitu::kCentre, frmparexclusitu::kNIR, frmparexclusitu::kMutuelle, frmparexclusitu::kAgeMin, frmparexclusitu::kAgeMax};
 
 QString nombre(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
 // The leading digits of the box, a point as the decimal separator; empty: 0.
@@ -30,8 +30,8 @@ qint64 valeur(const QString& t) {
 }  // namespace
 
 ModeleFrmparexclusitu::ModeleFrmparexclusitu() : ModeleReglages({QStringLiteral("frmparexclusitu")}) {
-  placer({N("List1"), G::Liste, {}, {}, {}, QRect(120, 120, 2805, 3180)});
-  placer({N("Frame1"), G::Cadre, {}, N("Critères d'exclusion du parcours de soins"), {}, QRect(3030, 120, 4065, 3225)});
+  placer({N(frmparexclusitu::kSituations), G::Liste, {}, {}, {}, QRect(120, 120, 2805, 3180)});
+  placer({N(frmparexclusitu::kCadreCriteres), G::Cadre, {}, N("Critères d'exclusion du parcours de soins"), {}, QRect(3030, 120, 4065, 3225)});
   struct Boite {
     const char* label;
     const char* texte;
@@ -40,62 +40,62 @@ ModeleFrmparexclusitu::ModeleFrmparexclusitu() : ModeleReglages({QStringLiteral(
     int longueur;
   };
   const Boite boites[] = {
-      {"Label8", "Text8", "Libellé", QRect(120, 300, 900, 240), QRect(1080, 270, 2865, 285), 30},
-      {"Label1", "Text1", "Régime", QRect(120, 735, 900, 240), QRect(1080, 705, 375, 285), 2},
-      {"Label2", "Text2", "Caisse", QRect(1560, 735, 600, 240), QRect(2160, 705, 495, 285), 3},
-      {"Label3", "Text3", "Centre", QRect(2760, 735, 600, 240), QRect(3360, 705, 585, 285), 4},
-      {"Label4", "Text4", "NIR", QRect(120, 1170, 900, 240), QRect(1080, 1140, 1695, 285), 13},
-      {"Label5", "Text5", "Mutuelle", QRect(120, 1605, 900, 240), QRect(1080, 1575, 1095, 285), 8},
-      {"Label6", "Text6", "Age min", QRect(120, 2040, 900, 240), QRect(1080, 2010, 495, 285), 3},
-      {"Label7", "Text7", "Age max", QRect(120, 2475, 900, 240), QRect(1080, 2445, 495, 285), 3},
+      {"Label8", frmparexclusitu::kLibelle, "Libellé", QRect(120, 300, 900, 240), QRect(1080, 270, 2865, 285), 30},
+      {"Label1", frmparexclusitu::kRegime, "Régime", QRect(120, 735, 900, 240), QRect(1080, 705, 375, 285), 2},
+      {"Label2", frmparexclusitu::kCaisse, "Caisse", QRect(1560, 735, 600, 240), QRect(2160, 705, 495, 285), 3},
+      {"Label3", frmparexclusitu::kCentre, "Centre", QRect(2760, 735, 600, 240), QRect(3360, 705, 585, 285), 4},
+      {"Label4", frmparexclusitu::kNIR, "NIR", QRect(120, 1170, 900, 240), QRect(1080, 1140, 1695, 285), 13},
+      {"Label5", frmparexclusitu::kMutuelle, "Mutuelle", QRect(120, 1605, 900, 240), QRect(1080, 1575, 1095, 285), 8},
+      {"Label6", frmparexclusitu::kAgeMin, "Age min", QRect(120, 2040, 900, 240), QRect(1080, 2010, 495, 285), 3},
+      {"Label7", frmparexclusitu::kAgeMax, "Age max", QRect(120, 2475, 900, 240), QRect(1080, 2445, 495, 285), 3},
   };
   for (const Boite& b : boites) {
-    placer({N(b.label), G::Etiquette, N("Frame1"), N(b.legende), {}, b.placeLabel});
-    placer({N(b.texte), G::Texte, N("Frame1"), {}, {}, b.placeTexte});
+    placer({N(b.label), G::Etiquette, N(frmparexclusitu::kCadreCriteres), N(b.legende), {}, b.placeLabel});
+    placer({N(b.texte), G::Texte, N(frmparexclusitu::kCadreCriteres), {}, {}, b.placeTexte});
     definirLongueurMax(N(b.texte), b.longueur);
   }
-  placer({N("Command2"), G::Bouton, {}, N("Nouveau"), {}, QRect(150, 3540, 1215, 375)});
-  placer({N("Command4"), G::Bouton, {}, N("Supprimer"), {}, QRect(3030, 3540, 1215, 375)});
-  placer({N("Command3"), G::Bouton, {}, N("Appliquer"), {}, QRect(4380, 3540, 1215, 375)});
-  placer({N("Command1"), G::Bouton, {}, N("Fermer"), {}, QRect(5640, 3540, 1215, 375)});
+  placer({N(frmparexclusitu::kNouveau), G::Bouton, {}, N("Nouveau"), {}, QRect(150, 3540, 1215, 375)});
+  placer({N(frmparexclusitu::kSupprimer), G::Bouton, {}, N("Supprimer"), {}, QRect(3030, 3540, 1215, 375)});
+  placer({N(frmparexclusitu::kAppliquer), G::Bouton, {}, N("Appliquer"), {}, QRect(4380, 3540, 1215, 375)});
+  placer({N(frmparexclusitu::kFermer), G::Bouton, {}, N("Fermer"), {}, QRect(5640, 3540, 1215, 375)});
 }
 
 ControleurFrmparexclusitu::ControleurFrmparexclusitu(ContexteApplication& ctx) : ctx_(ctx) {
-  m_.brancher(N("List1"), Evenement::Click, [this] { afficher(); });
-  m_.brancher(N("Command2"), Evenement::Click, [this] {
-    m_.activer(N("List1"), false);
+  m_.brancher(N(frmparexclusitu::kSituations), Evenement::Click, [this] { afficher(); });
+  m_.brancher(N(frmparexclusitu::kNouveau), Evenement::Click, [this] {
+    m_.activer(N(frmparexclusitu::kSituations), false);
     for (const char* t : kBoites) m_.definirTexte(N(t), {});
   });
-  m_.brancher(N("Command3"), Evenement::Click, [this] {
+  m_.brancher(N(frmparexclusitu::kAppliquer), Evenement::Click, [this] {
     // An empty table still takes its first criterion in new-row mode.
-    if (m_.c(N("List1")).index < 0 && !nouvelleLigne()) return;
+    if (m_.c(N(frmparexclusitu::kSituations)).index < 0 && !nouvelleLigne()) return;
     if (controle()) {
       misajour();
-      if (nouvelleLigne()) m_.activer(N("List1"), true);
+      if (nouvelleLigne()) m_.activer(N(frmparexclusitu::kSituations), true);
     }
     charget152();
   });
-  m_.brancher(N("Command4"), Evenement::Click, [this] {
-    if (m_.c(N("List1")).index >= 0 && !nouvelleLigne()) supprimer();
+  m_.brancher(N(frmparexclusitu::kSupprimer), Evenement::Click, [this] {
+    if (m_.c(N(frmparexclusitu::kSituations)).index >= 0 && !nouvelleLigne()) supprimer();
     charget152();
   });
 }
 
-bool ControleurFrmparexclusitu::nouvelleLigne() const { return !m_.c(N("List1")).actif; }
+bool ControleurFrmparexclusitu::nouvelleLigne() const { return !m_.c(N(frmparexclusitu::kSituations)).actif; }
 
 void ControleurFrmparexclusitu::charget152() {
-  m_.viderListe(N("List1"));
+  m_.viderListe(N(frmparexclusitu::kSituations));
   QSqlQuery q = ctx_.bases->executer(QStringLiteral("select ident, libelle from T152 order by libelle, ident"));
-  while (q.next()) m_.ajouterElement(N("List1"), data::texte(q.value(1)).trimmed(), q.value(0));
+  while (q.next()) m_.ajouterElement(N(frmparexclusitu::kSituations), data::texte(q.value(1)).trimmed(), q.value(0));
   q.finish();
-  if (!m_.c(N("List1")).elements.isEmpty()) {
-    m_.definirIndex(N("List1"), -1);
-    m_.definirIndex(N("List1"), 0);
+  if (!m_.c(N(frmparexclusitu::kSituations)).elements.isEmpty()) {
+    m_.definirIndex(N(frmparexclusitu::kSituations), -1);
+    m_.definirIndex(N(frmparexclusitu::kSituations), 0);
   }
 }
 
 void ControleurFrmparexclusitu::afficher() {
-  const EtatControle& l = m_.c(N("List1"));
+  const EtatControle& l = m_.c(N(frmparexclusitu::kSituations));
   if (l.index < 0 || l.index >= l.donnees.size()) return;
   QSqlQuery q = ctx_.bases->executer(
       QStringLiteral("select regime, caisse, centre, agemina, agemaxa, NIR, mutuelle, libelle from T152 where ident = ?"),
@@ -107,11 +107,11 @@ void ControleurFrmparexclusitu::afficher() {
 }
 
 bool ControleurFrmparexclusitu::controle() {
-  if (m_.c(N("Text8")).texte.isEmpty()) {
+  if (m_.c(N(frmparexclusitu::kLibelle)).texte.isEmpty()) {
     Refuser(ctx_, N("Libelle invalide"));
     return false;
   }
-  const QString regime = m_.c(N("Text1")).texte;
+  const QString regime = m_.c(N(frmparexclusitu::kRegime)).texte;
   if (regime.trimmed().isEmpty() || !EstNumerique(QVariant(regime))) {
     Refuser(ctx_, N("Regime invalide"));
     return false;
@@ -120,12 +120,12 @@ bool ControleurFrmparexclusitu::controle() {
 }
 
 void ControleurFrmparexclusitu::misajour() {
-  const EtatControle& l = m_.c(N("List1"));
+  const EtatControle& l = m_.c(N(frmparexclusitu::kSituations));
   const bool nouvelle = nouvelleLigne();
   if (!nouvelle && (l.index < 0 || l.index >= l.donnees.size())) return;
   auto t = [this](const char* n) { return m_.c(N(n)).texte; };
-  const QVariantList valeurs{valeur(t("Text1")), valeur(t("Text2")), valeur(t("Text3")), valeur(t("Text6")),
-                             valeur(t("Text7")), t("Text4"),         t("Text5"),         t("Text8")};
+  const QVariantList valeurs{valeur(t(frmparexclusitu::kRegime)), valeur(t(frmparexclusitu::kCaisse)), valeur(t(frmparexclusitu::kCentre)), valeur(t(frmparexclusitu::kAgeMin)),
+                             valeur(t(frmparexclusitu::kAgeMax)), t(frmparexclusitu::kNIR),         t(frmparexclusitu::kMutuelle),         t(frmparexclusitu::kLibelle)};
   const QVariant ident = nouvelle ? QVariant() : l.donnees[l.index];
   data::BasesDonnees& b = *ctx_.bases;
   b.enTransaction(
@@ -144,7 +144,7 @@ void ControleurFrmparexclusitu::misajour() {
 }
 
 void ControleurFrmparexclusitu::supprimer() {
-  const EtatControle& l = m_.c(N("List1"));
+  const EtatControle& l = m_.c(N(frmparexclusitu::kSituations));
   if (l.index < 0 || l.index >= l.donnees.size()) return;
   const QVariant ident = l.donnees[l.index];
   data::BasesDonnees& b = *ctx_.bases;

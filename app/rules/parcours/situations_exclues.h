@@ -18,6 +18,25 @@ class ModeleFrmparexclusitu : public ModeleReglages {
   ModeleFrmparexclusitu();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace frmparexclusitu {
+inline constexpr const char* kSituations = "List1";
+inline constexpr const char* kCadreCriteres = "Frame1";
+inline constexpr const char* kLibelle = "Text8";
+inline constexpr const char* kRegime = "Text1";
+inline constexpr const char* kCaisse = "Text2";
+inline constexpr const char* kCentre = "Text3";
+inline constexpr const char* kNIR = "Text4";
+inline constexpr const char* kMutuelle = "Text5";
+inline constexpr const char* kAgeMin = "Text6";
+inline constexpr const char* kAgeMax = "Text7";
+inline constexpr const char* kNouveau = "Command2";
+inline constexpr const char* kSupprimer = "Command4";
+inline constexpr const char* kAppliquer = "Command3";
+inline constexpr const char* kFermer = "Command1";
+}  // namespace frmparexclusitu
+
 class ControleurFrmparexclusitu {
  public:
   explicit ControleurFrmparexclusitu(ContexteApplication& ctx);
