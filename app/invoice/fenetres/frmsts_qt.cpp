@@ -81,7 +81,7 @@ FrmSTS::FrmSTS(ContexteApplication& ctx, ControleurFrmSTS& c, QWidget* parent)
   auto* milieu = new QHBoxLayout;
   racine->addLayout(milieu, 1);
   ListActes = new QListWidget(this);
-  ListActes->setObjectName(QStringLiteral("ListActes"));
+  ListActes->setObjectName(N(frmsts::kActes));
   ListActes->setMaximumWidth(220);
   milieu->addWidget(ListActes);
   SSTab1 = new QTabWidget(this);
@@ -114,35 +114,35 @@ FrmSTS::FrmSTS(ContexteApplication& ctx, ControleurFrmSTS& c, QWidget* parent)
     SSTab1->addTab(p, onglets.value(i));
     return l;
   };
-  patDBgrid = grille("patDBgrid", grillePatient);
-  page(0, patDBgrid, "Label5");
-  facDBGrid = grille("facDBGrid", grilleFacture);
-  page(1, facDBGrid, "Label6");
+  patDBgrid = grille(frmsts::kGrillePatient, grillePatient);
+  page(0, patDBgrid, frmsts::kLegendePatient);
+  facDBGrid = grille(frmsts::kGrilleFacture, grilleFacture);
+  page(1, facDBGrid, frmsts::kLegendeFacture);
   {
     auto* formules = new QWidget(this);
     auto* l = new QVBoxLayout(formules);
     auto* ligne = new QHBoxLayout;
-    Label1 = new QLabel(m.c(QStringLiteral("Label1")).texte, formules);
+    Label1 = new QLabel(m.c(N(frmsts::kLegendeFormule)).texte, formules);
     ComboFormule = new QComboBox(formules);
-    ComboFormule->setObjectName(QStringLiteral("ComboFormule"));
+    ComboFormule->setObjectName(N(frmsts::kFormule));
     ligne->addWidget(Label1);
     ligne->addWidget(ComboFormule, 1);
     l->addLayout(ligne);
     auto* calcul = new QHBoxLayout;
-    Label7 = new QLabel(m.c(QStringLiteral("Label7")).texte, formules);
+    Label7 = new QLabel(m.c(N(frmsts::kLegendeCalculTheorique)).texte, formules);
     calculthe = new QLabel(formules);
-    calculthe->setObjectName(QStringLiteral("calculthe"));
+    calculthe->setObjectName(N(frmsts::kCalculTheorique));
     calculthe->setWordWrap(true);
     calcul->addWidget(Label7);
     calcul->addWidget(calculthe, 1);
     l->addLayout(calcul);
-    formDBgrid = grille("formDBgrid", grilleFormule);
+    formDBgrid = grille(frmsts::kGrilleFormule, grilleFormule);
     l->addWidget(formDBgrid, 1);
     l->setContentsMargins(0, 0, 0, 0);
-    page(2, formules, "Label8");
+    page(2, formules, frmsts::kLegendeColonneModifiable);
   }
   GridError = new QTableWidget(this);
-  GridError->setObjectName(QStringLiteral("GridError"));
+  GridError->setObjectName(N(frmsts::kGrilleErreurs));
   GridError->setColumnCount(3);
   GridError->setHorizontalHeaderLabels({N("Code"), N("Prestation"), N("Libellé de l'erreur")});
   GridError->setColumnWidth(0, 735 / TwipsParPixel);
@@ -154,7 +154,7 @@ FrmSTS::FrmSTS(ContexteApplication& ctx, ControleurFrmSTS& c, QWidget* parent)
   {
     auto* l = page(3, GridError, nullptr);
     auto* legendes = new QHBoxLayout;
-    for (const char* nom : {"Label4", "Label3", "Label2"}) {
+    for (const char* nom : {frmsts::kLegendeCommentaire, frmsts::kLegendeAvertissement, frmsts::kLegendeErreurBloquante}) {
       auto* e = new QLabel(m.c(QString::fromLatin1(nom)).texte, this);
       e->setObjectName(QString::fromLatin1(nom));
       e->setAutoFillBackground(true);
@@ -178,12 +178,12 @@ FrmSTS::FrmSTS(ContexteApplication& ctx, ControleurFrmSTS& c, QWidget* parent)
     connect(b, &QPushButton::clicked, this, [this, n] { agir([this, n] { c_.modele().cliquer(n); }); });
     return b;
   };
-  Command1 = bouton("Command1");
-  Command2 = bouton("Command2");
-  Command4 = bouton("Command4");
-  Command6 = bouton("Command6");
-  Command5 = bouton("Command5");
-  Command3 = bouton("Command3");
+  Command1 = bouton(frmsts::kFermer);
+  Command2 = bouton(frmsts::kRecalculer);
+  Command4 = bouton(frmsts::kEffacerToutRecalculer);
+  Command6 = bouton(frmsts::kEffacerPrestationRecalculer);
+  Command5 = bouton(frmsts::kGroupesEntree);
+  Command3 = bouton(frmsts::kGroupesSortie);
 
   Timer1 = new QTimer(this);
   Timer1->setSingleShot(true);
@@ -195,13 +195,13 @@ FrmSTS::FrmSTS(ContexteApplication& ctx, ControleurFrmSTS& c, QWidget* parent)
   connect(TimerDBgrid, &QTimer::timeout, this, [this] { agir([this] { c_.TimerDBgrid_Timer(); }); });
 
   connect(ListActes, &QListWidget::currentRowChanged, this, [this](int i) {
-    if (!synchro_ && i >= 0) agir([this, i] { c_.modele().definirIndex(QStringLiteral("ListActes"), i); });
+    if (!synchro_ && i >= 0) agir([this, i] { c_.modele().definirIndex(N(frmsts::kActes), i); });
   });
   connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) {
     if (!synchro_ && i >= 0) agir([this, i] { c_.modele().definirIndex(QStringLiteral("SSTab1"), i); });
   });
   connect(ComboFormule, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-    if (!synchro_) agir([this, i] { c_.modele().definirIndex(QStringLiteral("ComboFormule"), i); });
+    if (!synchro_) agir([this, i] { c_.modele().definirIndex(N(frmsts::kFormule), i); });
   });
 
   c.fermer = [this] { accept(); };
@@ -225,7 +225,7 @@ void FrmSTS::agir(const std::function<void()>& f) { SignalerErreurs(ctx_, QStrin
 void FrmSTS::synchroniser() {
   synchro_ = true;
   const ModeleFrmSTS& m = c_.modele();
-  const EtatControle& liste = m.c(QStringLiteral("ListActes"));
+  const EtatControle& liste = m.c(N(frmsts::kActes));
   if (ListActes->count() != liste.elements.size() ||
       (ListActes->count() > 0 && ListActes->item(ListActes->count() - 1)->text() != liste.elements.last())) {
     ListActes->clear();
@@ -238,7 +238,7 @@ void FrmSTS::synchroniser() {
   ListActes->setVisible(liste.visible);
   for (int i = 0; i < 4; ++i) SSTab1->setTabVisible(i, c_.ongletVisible(i));
   if (m.c(QStringLiteral("SSTab1")).index >= 0) SSTab1->setCurrentIndex(m.c(QStringLiteral("SSTab1")).index);
-  const EtatControle& combo = m.c(QStringLiteral("ComboFormule"));
+  const EtatControle& combo = m.c(N(frmsts::kFormule));
   QStringList actuels;
   for (int i = 0; i < ComboFormule->count(); ++i) actuels << ComboFormule->itemText(i);
   if (actuels != combo.elements) {
@@ -247,18 +247,18 @@ void FrmSTS::synchroniser() {
   }
   ComboFormule->setCurrentIndex(combo.index);
   ComboFormule->setVisible(combo.visible);
-  Label1->setVisible(m.c(QStringLiteral("Label1")).visible);
-  Label7->setVisible(m.c(QStringLiteral("Label7")).visible);
-  calculthe->setVisible(m.c(QStringLiteral("calculthe")).visible);
-  calculthe->setText(m.c(QStringLiteral("calculthe")).texte);
-  patDBgrid->setVisible(m.c(QStringLiteral("patDBgrid")).visible);
-  facDBGrid->setVisible(m.c(QStringLiteral("facDBGrid")).visible);
-  formDBgrid->setVisible(m.c(QStringLiteral("formDBgrid")).visible);
-  for (auto [b, nom] : {std::pair{Command1, "Command1"}, {Command2, "Command2"}, {Command3, "Command3"},
-                        {Command4, "Command4"}, {Command5, "Command5"}, {Command6, "Command6"}})
+  Label1->setVisible(m.c(N(frmsts::kLegendeFormule)).visible);
+  Label7->setVisible(m.c(N(frmsts::kLegendeCalculTheorique)).visible);
+  calculthe->setVisible(m.c(N(frmsts::kCalculTheorique)).visible);
+  calculthe->setText(m.c(N(frmsts::kCalculTheorique)).texte);
+  patDBgrid->setVisible(m.c(N(frmsts::kGrillePatient)).visible);
+  facDBGrid->setVisible(m.c(N(frmsts::kGrilleFacture)).visible);
+  formDBgrid->setVisible(m.c(N(frmsts::kGrilleFormule)).visible);
+  for (auto [b, nom] : {std::pair{Command1, frmsts::kFermer}, {Command2, frmsts::kRecalculer}, {Command3, frmsts::kGroupesSortie},
+                        {Command4, frmsts::kEffacerToutRecalculer}, {Command5, frmsts::kGroupesEntree}, {Command6, frmsts::kEffacerPrestationRecalculer}})
     b->setVisible(m.c(QString::fromLatin1(nom)).visible);
-  if (m.c(QStringLiteral("Timer1")).actif && !Timer1->isActive()) Timer1->start();
-  if (m.c(QStringLiteral("TimerDBgrid")).actif && !TimerDBgrid->isActive()) TimerDBgrid->start();
+  if (m.c(N(frmsts::kMinuterieChargement)).actif && !Timer1->isActive()) Timer1->start();
+  if (m.c(N(frmsts::kMinuterieGrilles)).actif && !TimerDBgrid->isActive()) TimerDBgrid->start();
   synchro_ = false;
 }
 

@@ -33,55 +33,55 @@ SSVbloc Modification(const SSVbloc& g, std::initializer_list<int> modifiables) {
 ModeleFrmSTS::ModeleFrmSTS() : ModeleFormulaire({QStringLiteral("frmSTS")}) {
   const QString f = QStringLiteral("frmSTS");
   ajouter({f, GenreControle::Panneau, {}, N("Assistance à la tarification de la part complémentaire")});
-  ajouter({QStringLiteral("ListActes"), GenreControle::Liste, f});
+  ajouter({N(frmsts::kActes), GenreControle::Liste, f});
   ajouter({kOnglets, GenreControle::Onglets, f, {}, {}, {}, true,
            {N("Données du patient"), N("Données de la facture"), N("Formules à appliquer"), N("&Erreurs rencontrées")}});
   for (int i = 0; i < 4; ++i) ajouter({Page(i), GenreControle::Page, kOnglets});
-  ajouter({QStringLiteral("patDBgrid"), GenreControle::Panneau, Page(0)});
-  ajouter({QStringLiteral("Label5"), GenreControle::Etiquette, Page(0), N(kLegendeDonnees)});
-  ajouter({QStringLiteral("facDBGrid"), GenreControle::Panneau, Page(1)});
-  ajouter({QStringLiteral("Label6"), GenreControle::Etiquette, Page(1), N(kLegendeDonnees)});
-  ajouter({QStringLiteral("Label1"), GenreControle::Etiquette, Page(2), N("Formule à appliquer : ")});
-  ajouter({QStringLiteral("ComboFormule"), GenreControle::Combo, Page(2)});
-  ajouter({QStringLiteral("Label7"), GenreControle::Etiquette, Page(2), N("Calcul théorique : ")});
-  ajouter({QStringLiteral("calculthe"), GenreControle::Etiquette, Page(2)});
-  ajouter({QStringLiteral("formDBgrid"), GenreControle::Panneau, Page(2)});
-  ajouter({QStringLiteral("Label8"), GenreControle::Etiquette, Page(2),
+  ajouter({N(frmsts::kGrillePatient), GenreControle::Panneau, Page(0)});
+  ajouter({N(frmsts::kLegendePatient), GenreControle::Etiquette, Page(0), N(kLegendeDonnees)});
+  ajouter({N(frmsts::kGrilleFacture), GenreControle::Panneau, Page(1)});
+  ajouter({N(frmsts::kLegendeFacture), GenreControle::Etiquette, Page(1), N(kLegendeDonnees)});
+  ajouter({N(frmsts::kLegendeFormule), GenreControle::Etiquette, Page(2), N("Formule à appliquer : ")});
+  ajouter({N(frmsts::kFormule), GenreControle::Combo, Page(2)});
+  ajouter({N(frmsts::kLegendeCalculTheorique), GenreControle::Etiquette, Page(2), N("Calcul théorique : ")});
+  ajouter({N(frmsts::kCalculTheorique), GenreControle::Etiquette, Page(2)});
+  ajouter({N(frmsts::kGrilleFormule), GenreControle::Panneau, Page(2)});
+  ajouter({N(frmsts::kLegendeColonneModifiable), GenreControle::Etiquette, Page(2),
            N("Colonne Mod? : Non=champ non modifiable, Oui=champ modifiable, Oblig=ce champ DOIT être modifié.")});
-  ajouter({QStringLiteral("GridError"), GenreControle::Panneau, Page(3)});
-  ajouter({QStringLiteral("Label4"), GenreControle::Etiquette, Page(3), N("Commentaire")});
-  ajouter({QStringLiteral("Label3"), GenreControle::Etiquette, Page(3),
+  ajouter({N(frmsts::kGrilleErreurs), GenreControle::Panneau, Page(3)});
+  ajouter({N(frmsts::kLegendeCommentaire), GenreControle::Etiquette, Page(3), N("Commentaire")});
+  ajouter({N(frmsts::kLegendeAvertissement), GenreControle::Etiquette, Page(3),
            N("Avertissement (aucune correction n'est nécessaire)")});
-  ajouter({QStringLiteral("Label2"), GenreControle::Etiquette, Page(3), N("Erreur bloquante")});
-  ajouter({QStringLiteral("Command1"), GenreControle::Bouton, f, N("&Fermer")});
-  ajouter({QStringLiteral("Command2"), GenreControle::Bouton, f, N("&Recalculer")});
-  ajouter({QStringLiteral("Command4"), GenreControle::Bouton, f, N("Effacer &Tout et recalculer")});
-  ajouter({QStringLiteral("Command6"), GenreControle::Bouton, f, N("Effacer pour cette prestation et recalculer")});
-  ajouter({QStringLiteral("Command5"), GenreControle::Bouton, f, N("E"), N("Groupes STS en entrée")});
-  ajouter({QStringLiteral("Command3"), GenreControle::Bouton, f, N("S"), N("Groupes STS en sortie")});
-  ajouter({QStringLiteral("Timer1"), GenreControle::Minuterie, f});
-  ajouter({QStringLiteral("TimerDBgrid"), GenreControle::Minuterie, f});
-  definirFond(QStringLiteral("Label4"), 0xFFFFFF);
-  definirFond(QStringLiteral("Label3"), 0xC0E0FF);
-  definirFond(QStringLiteral("Label2"), 0xC0C0FF);
-  activer(QStringLiteral("Timer1"), false);
-  activer(QStringLiteral("TimerDBgrid"), false);
+  ajouter({N(frmsts::kLegendeErreurBloquante), GenreControle::Etiquette, Page(3), N("Erreur bloquante")});
+  ajouter({N(frmsts::kFermer), GenreControle::Bouton, f, N("&Fermer")});
+  ajouter({N(frmsts::kRecalculer), GenreControle::Bouton, f, N("&Recalculer")});
+  ajouter({N(frmsts::kEffacerToutRecalculer), GenreControle::Bouton, f, N("Effacer &Tout et recalculer")});
+  ajouter({N(frmsts::kEffacerPrestationRecalculer), GenreControle::Bouton, f, N("Effacer pour cette prestation et recalculer")});
+  ajouter({N(frmsts::kGroupesEntree), GenreControle::Bouton, f, N("E"), N("Groupes STS en entrée")});
+  ajouter({N(frmsts::kGroupesSortie), GenreControle::Bouton, f, N("S"), N("Groupes STS en sortie")});
+  ajouter({N(frmsts::kMinuterieChargement), GenreControle::Minuterie, f});
+  ajouter({N(frmsts::kMinuterieGrilles), GenreControle::Minuterie, f});
+  definirFond(N(frmsts::kLegendeCommentaire), 0xFFFFFF);
+  definirFond(N(frmsts::kLegendeAvertissement), 0xC0E0FF);
+  definirFond(N(frmsts::kLegendeErreurBloquante), 0xC0C0FF);
+  activer(N(frmsts::kMinuterieChargement), false);
+  activer(N(frmsts::kMinuterieGrilles), false);
 }
 
 ControleurFrmSTS::ControleurFrmSTS(ContexteApplication& ctx, ServicesAppelSTS& services)
     : ctx_(ctx), services_(services) {
-  m_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] { Fermer_Click(); });
-  m_.brancher(QStringLiteral("Command2"), Evenement::Click, [this] { Recalculer_Click(); });
-  m_.brancher(QStringLiteral("Command4"), Evenement::Click, [this] { EffacerTout_Click(); });
-  m_.brancher(QStringLiteral("Command6"), Evenement::Click, [this] { EffacerPrestation_Click(); });
-  m_.brancher(QStringLiteral("Command5"), Evenement::Click, [this] { AfficherGroupes(true); });
-  m_.brancher(QStringLiteral("Command3"), Evenement::Click, [this] { AfficherGroupes(false); });
-  m_.brancher(QStringLiteral("ListActes"), Evenement::Click, [this] { ListActes_Click(); });
+  m_.brancher(N(frmsts::kFermer), Evenement::Click, [this] { Fermer_Click(); });
+  m_.brancher(N(frmsts::kRecalculer), Evenement::Click, [this] { Recalculer_Click(); });
+  m_.brancher(N(frmsts::kEffacerToutRecalculer), Evenement::Click, [this] { EffacerTout_Click(); });
+  m_.brancher(N(frmsts::kEffacerPrestationRecalculer), Evenement::Click, [this] { EffacerPrestation_Click(); });
+  m_.brancher(N(frmsts::kGroupesEntree), Evenement::Click, [this] { AfficherGroupes(true); });
+  m_.brancher(N(frmsts::kGroupesSortie), Evenement::Click, [this] { AfficherGroupes(false); });
+  m_.brancher(N(frmsts::kActes), Evenement::Click, [this] { ListActes_Click(); });
   m_.brancher(kOnglets, Evenement::Click, [this] {
     PositionnerTabs();
     ListActes_Click();
   });
-  m_.brancher(QStringLiteral("ComboFormule"), Evenement::Click, [this] { ComboFormule_Click(); });
+  m_.brancher(N(frmsts::kFormule), Evenement::Click, [this] { ComboFormule_Click(); });
 }
 
 QList<SSVbloc>& ControleurFrmSTS::sorties() { return ctx_.sts.groupessortieSTS; }
@@ -93,13 +93,13 @@ int ControleurFrmSTS::appeler(bool assistance) {
 }
 
 int ControleurFrmSTS::acteSelectionne() const {
-  const EtatControle& l = m_.c(QStringLiteral("ListActes"));
+  const EtatControle& l = m_.c(N(frmsts::kActes));
   if (l.index < 0 || l.index >= l.donnees.size()) return -1;
   return l.donnees[l.index].toInt();
 }
 
 int ControleurFrmSTS::ligneActe(int n) const {
-  const EtatControle& l = m_.c(QStringLiteral("ListActes"));
+  const EtatControle& l = m_.c(N(frmsts::kActes));
   for (int i = 0; i < l.donnees.size(); ++i)
     if (l.donnees[i].toInt() == n) return i;
   return -1;
@@ -116,10 +116,10 @@ void ControleurFrmSTS::rafraichir() {
 
 void ControleurFrmSTS::Load() {
   const bool agrement = ctx_.parametres.agrementencours != 0;
-  m_.montrer(QStringLiteral("Command5"), agrement);
-  m_.montrer(QStringLiteral("Command3"), agrement);
+  m_.montrer(N(frmsts::kGroupesEntree), agrement);
+  m_.montrer(N(frmsts::kGroupesSortie), agrement);
   AfficherTout();
-  m_.activer(QStringLiteral("Timer1"), true);
+  m_.activer(N(frmsts::kMinuterieChargement), true);
 }
 
 ControleurFrmSTS::Place ControleurFrmSTS::LirePlace(int largeurEcran, int hauteurEcran) const {
@@ -158,9 +158,9 @@ void ControleurFrmSTS::AfficherTout() {
   ChargerDonneesPatient();
   ChargerDonneesFormule(0);
   if (LireEntier(ctx_.fichierinilocal, "general", "formuleactedefaut", 0) > 0) {
-    const QList<QVariant> actes = m_.c(QStringLiteral("ListActes")).donnees;
+    const QList<QVariant> actes = m_.c(N(frmsts::kActes)).donnees;
     for (int i = static_cast<int>(actes.size()) - 1; i >= 1; --i) {
-      m_.definirIndex(QStringLiteral("ListActes"), i);
+      m_.definirIndex(N(frmsts::kActes), i);
       ChargerChoixFormules(actes[i].toInt());
     }
   }
@@ -178,13 +178,13 @@ void ControleurFrmSTS::AfficherTout() {
   } else {
     montrerOnglet(3, false);
   }
-  for (const char* nom : {"Label1", "ComboFormule", "Label7", "calculthe"})
+  for (const char* nom : {frmsts::kLegendeFormule, frmsts::kFormule, frmsts::kLegendeCalculTheorique, frmsts::kCalculTheorique})
     m_.montrer(QString::fromLatin1(nom), choixformules);
-  m_.definirTexte(QStringLiteral("calculthe"), QString());
+  m_.definirTexte(N(frmsts::kCalculTheorique), QString());
 }
 
 void ControleurFrmSTS::RemplirListePrestations() {
-  const QString l = QStringLiteral("ListActes");
+  const QString l = N(frmsts::kActes);
   m_.viderListe(l);
   m_.ajouterElement(l, N("[Toutes prestations]"), 0);
   const facture& f = ctx_.feuille.facfse;
@@ -201,12 +201,12 @@ void ControleurFrmSTS::RemplirListePrestations() {
 }
 
 void ControleurFrmSTS::PositionnerTabs() {
-  const QString l = QStringLiteral("ListActes");
+  const QString l = N(frmsts::kActes);
   if (ongletSelectionne() == 2 && m_.c(l).index == 0 && m_.c(l).elements.size() > 1) m_.definirIndex(l, 1);
   const int t = ongletSelectionne();
   const bool liste = t == 1 || t == 2;
   m_.montrer(l, liste);
-  m_.montrer(QStringLiteral("Command6"), liste);
+  m_.montrer(N(frmsts::kEffacerPrestationRecalculer), liste);
 }
 
 void ControleurFrmSTS::ListActes_Click() {
@@ -214,22 +214,22 @@ void ControleurFrmSTS::ListActes_Click() {
   switch (ongletSelectionne()) {
     case 0:
       ChargerDonneesPatient();
-      m_.montrer(QStringLiteral("patDBgrid"), !DonneesPatient.isEmpty());
+      m_.montrer(N(frmsts::kGrillePatient), !DonneesPatient.isEmpty());
       break;
     case 1:
       ChargerDonneesFacture(n);
-      m_.montrer(QStringLiteral("facDBGrid"), !DonneesFacture.isEmpty());
+      m_.montrer(N(frmsts::kGrilleFacture), !DonneesFacture.isEmpty());
       break;
     case 2: {
-      m_.definirTexte(QStringLiteral("calculthe"), QString());
-      m_.montrer(QStringLiteral("Label7"), false);
-      m_.montrer(QStringLiteral("calculthe"), false);
+      m_.definirTexte(N(frmsts::kCalculTheorique), QString());
+      m_.montrer(N(frmsts::kLegendeCalculTheorique), false);
+      m_.montrer(N(frmsts::kCalculTheorique), false);
       ChargerChoixFormules(n);
       ChargerDonneesFormule(n);
-      const bool formules = !m_.c(QStringLiteral("ComboFormule")).elements.isEmpty();
-      m_.montrer(QStringLiteral("Label1"), formules);
-      m_.montrer(QStringLiteral("ComboFormule"), formules);
-      m_.montrer(QStringLiteral("formDBgrid"), !DonneesFormule.isEmpty());
+      const bool formules = !m_.c(N(frmsts::kFormule)).elements.isEmpty();
+      m_.montrer(N(frmsts::kLegendeFormule), formules);
+      m_.montrer(N(frmsts::kFormule), formules);
+      m_.montrer(N(frmsts::kGrilleFormule), !DonneesFormule.isEmpty());
       break;
     }
     default:
@@ -248,7 +248,7 @@ void ControleurFrmSTS::ChargerErreursTarification() {
     const qint64 acte = ValeurSTS(ChampSTS(g, 3));
     if (acte != 0) {
       const int i = ligneActe(static_cast<int>(acte));
-      if (i >= 0) l.prestation = m_.c(QStringLiteral("ListActes")).elements[i];
+      if (i >= 0) l.prestation = m_.c(N(frmsts::kActes)).elements[i];
     }
     const QChar premier = l.code.isEmpty() ? QChar() : l.code[0];
     if (premier == u'1' || premier == u'2' || premier == u'3' || premier == u'4') {
@@ -293,7 +293,7 @@ void ControleurFrmSTS::InsererStructuresManquantesEntree() {
   }
   const auto ajouter = [&sortie](const SSVbloc& g) { sortie << g << CreerGroupe3790(g); };
   const facture& f = ctx_.feuille.facfse;
-  const QList<QVariant> actes = m_.c(QStringLiteral("ListActes")).donnees;
+  const QList<QVariant> actes = m_.c(N(frmsts::kActes)).donnees;
   const int dernier = actes.isEmpty() ? 0 : actes.last().toInt();
   for (int n = 1; n <= dernier; ++n) {
     const int k = emplacement(n);
@@ -407,7 +407,7 @@ void ControleurFrmSTS::ChargerDonneesFormule(int n) {
 }
 
 void ControleurFrmSTS::ChargerChoixFormules(int n) {
-  const QString combo = QStringLiteral("ComboFormule");
+  const QString combo = N(frmsts::kFormule);
   m_.viderListe(combo);
   acteCombo_ = n;
   for (const SSVbloc& g : sorties()) {
@@ -447,13 +447,13 @@ void ControleurFrmSTS::ChargerChoixFormules(int n) {
 void ControleurFrmSTS::ComboFormule_Click() {
   StockerOuRemplacerFormule();
   ChargerDonneesFormule(std::max(acteSelectionne(), 0));
-  m_.montrer(QStringLiteral("formDBgrid"), true);
+  m_.montrer(N(frmsts::kGrilleFormule), true);
   rafraichir();
 }
 
 void ControleurFrmSTS::StockerOuRemplacerFormule() {
   const int n = acteCombo_;
-  const EtatControle& combo = m_.c(QStringLiteral("ComboFormule"));
+  const EtatControle& combo = m_.c(N(frmsts::kFormule));
   const QString code = combo.index >= 0 && combo.index < combo.elements.size() ? combo.elements[combo.index].left(3)
                                                                                : QString();
   QList<SSVbloc>& s = sorties();
@@ -466,9 +466,9 @@ void ControleurFrmSTS::StockerOuRemplacerFormule() {
     if (g.typegroupe == 3760 && ChampSTS(g, 2) == code &&
         (ChampSTS(g, 1).isEmpty() || (n >= 1 && ValeurSTS(ChampSTS(g, 1)) == n))) {
       d = &g;
-      m_.definirTexte(QStringLiteral("calculthe"), ChampSTS(g, 4));
-      m_.montrer(QStringLiteral("Label7"), true);
-      m_.montrer(QStringLiteral("calculthe"), true);
+      m_.definirTexte(N(frmsts::kCalculTheorique), ChampSTS(g, 4));
+      m_.montrer(N(frmsts::kLegendeCalculTheorique), true);
+      m_.montrer(N(frmsts::kCalculTheorique), true);
     }
   }
   if (!d) return;
@@ -583,7 +583,7 @@ void ControleurFrmSTS::EcrireLigneGrille(QList<LigneDonneeSTS>& liste, const QSt
           Dialogues::Icone::Exclamation);
     }
   }
-  m_.activer(QStringLiteral("TimerDBgrid"), true);
+  m_.activer(N(frmsts::kMinuterieGrilles), true);
 }
 
 void ControleurFrmSTS::RemettreAZeroMontantsAMC(int n) {
@@ -628,12 +628,12 @@ void ControleurFrmSTS::EffacerFormulePrestation(int n) {
 }
 
 void ControleurFrmSTS::Timer1_Timer() {
-  m_.activer(QStringLiteral("Timer1"), false);
+  m_.activer(N(frmsts::kMinuterieChargement), false);
   ListActes_Click();
 }
 
 void ControleurFrmSTS::TimerDBgrid_Timer() {
-  m_.activer(QStringLiteral("TimerDBgrid"), false);
+  m_.activer(N(frmsts::kMinuterieGrilles), false);
   rafraichir();
 }
 
@@ -648,7 +648,7 @@ void ControleurFrmSTS::Fermer_Click() {
 }
 
 void ControleurFrmSTS::Recalculer_Click() {
-  const int ligne = m_.c(QStringLiteral("ListActes")).index;
+  const int ligne = m_.c(N(frmsts::kActes)).index;
   const int onglet = ongletSelectionne();
   ViderForcagesAMCSTS(ctx_);
   AppliquerSortiesSTS(ctx_);
@@ -665,8 +665,8 @@ void ControleurFrmSTS::Recalculer_Click() {
     selectionnerOnglet(3);
     return;
   }
-  if (ligne >= 0 && ligne < m_.c(QStringLiteral("ListActes")).elements.size())
-    m_.definirIndex(QStringLiteral("ListActes"), ligne);
+  if (ligne >= 0 && ligne < m_.c(N(frmsts::kActes)).elements.size())
+    m_.definirIndex(N(frmsts::kActes), ligne);
   selectionnerOnglet(onglet);
   PositionnerTabs();
   ListActes_Click();

@@ -26,6 +26,35 @@ class ModeleFrmSTS : public ModeleFormulaire {
   ModeleFrmSTS();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace frmsts {
+inline constexpr const char* kActes = "ListActes";
+inline constexpr const char* kGrillePatient = "patDBgrid";
+inline constexpr const char* kLegendePatient = "Label5";
+inline constexpr const char* kGrilleFacture = "facDBGrid";
+inline constexpr const char* kLegendeFacture = "Label6";
+inline constexpr const char* kLegendeFormule = "Label1";
+inline constexpr const char* kFormule = "ComboFormule";
+inline constexpr const char* kLegendeCalculTheorique = "Label7";
+inline constexpr const char* kCalculTheorique = "calculthe";
+inline constexpr const char* kGrilleFormule = "formDBgrid";
+inline constexpr const char* kLegendeColonneModifiable = "Label8";
+inline constexpr const char* kGrilleErreurs = "GridError";
+inline constexpr const char* kLegendeCommentaire = "Label4";
+inline constexpr const char* kLegendeAvertissement = "Label3";
+inline constexpr const char* kLegendeErreurBloquante = "Label2";
+inline constexpr const char* kFermer = "Command1";
+inline constexpr const char* kRecalculer = "Command2";
+inline constexpr const char* kEffacerToutRecalculer = "Command4";
+inline constexpr const char* kEffacerPrestationRecalculer = "Command6";
+inline constexpr const char* kGroupesEntree = "Command5";
+inline constexpr const char* kGroupesSortie = "Command3";
+// Deferred clicks: the first act's display after the load, the grids' refresh.
+inline constexpr const char* kMinuterieChargement = "Timer1";
+inline constexpr const char* kMinuterieGrilles = "TimerDBgrid";
+}  // namespace frmsts
+
 // One row of the message grid.
 struct LigneMessageSTS {
   QString code, prestation, libelle;
