@@ -23,23 +23,23 @@ QStringList FiltresLogicielLecteur() {
 
 ModeleLecteur::ModeleLecteur() : ModeleFormulaire({QStringLiteral("lecteur")}) {
   using G = GenreControle;
-  ajouter({N("SSTab1"), G::Onglets, {}, {}, {}, {}, true,
+  ajouter({N(lecteur::kOnglets), G::Onglets, {}, {}, {}, {}, true,
            {QStringLiteral("Lecteur SESAM-Vitale"), QStringLiteral("TLA")}});
-  ajouter({N("List1"), G::Liste});
-  ajouter({N("Command5"), G::Bouton, {}, QStringLiteral("Lecture de la configuration")});
-  ajouter({N("Command6"), G::Bouton, {}, QStringLiteral("Enregistrement de la configuration")});
-  ajouter({N("Command4"), G::Bouton, {}, QStringLiteral("Mise à jour de la date du lecteur avec :")});
-  ajouter({N("Label1"), G::Etiquette, {}, QStringLiteral("Date : ")});
-  ajouter({N("Text1"), G::Texte, {}, {},
+  ajouter({N(lecteur::kConfiguration), G::Liste});
+  ajouter({N(lecteur::kLireConfiguration), G::Bouton, {}, QStringLiteral("Lecture de la configuration")});
+  ajouter({N(lecteur::kEnregistrerConfiguration), G::Bouton, {}, QStringLiteral("Enregistrement de la configuration")});
+  ajouter({N(lecteur::kMettreAJourDate), G::Bouton, {}, QStringLiteral("Mise à jour de la date du lecteur avec :")});
+  ajouter({N(lecteur::kLegendeDate), G::Etiquette, {}, QStringLiteral("Date : ")});
+  ajouter({N(lecteur::kDate), G::Texte, {}, {},
            QStringLiteral("Date à utiliser pour la mise à jour de la date (au format JJ/MM/AAAA)")});
-  ajouter({N("Label2"), G::Etiquette, {}, QStringLiteral("Heure : ")});
-  ajouter({N("Text2"), G::Texte, {}, {},
+  ajouter({N(lecteur::kLegendeHeure), G::Etiquette, {}, QStringLiteral("Heure : ")});
+  ajouter({N(lecteur::kHeure), G::Texte, {}, {},
            QStringLiteral("Heure à utiliser pour la mise à jour de l'heure (au format HH:MM)")});
-  ajouter({N("Command3"), G::Bouton, {},
+  ajouter({N(lecteur::kDateDeLOrdinateur), G::Bouton, {},
            QStringLiteral("Mise à jour de la date du lecteur en fonction de la date de l'ordinateur")});
-  ajouter({N("Command2"), G::Bouton, {}, QStringLiteral("Chargement d'un nouveau logiciel lecteur")});
+  ajouter({N(lecteur::kChargerLogiciel), G::Bouton, {}, QStringLiteral("Chargement d'un nouveau logiciel lecteur")});
   ajouter({N("ongletTLA"), G::Page});
-  ajouter({N("Label3"), G::Etiquette, {},
+  ajouter({N(lecteur::kTLADejaConfigure), G::Etiquette, {},
            QStringLiteral("Le TLA connecté à déjà été configuré, il apparaît en surbrillance dans la liste "
                           "ci-dessous : "),
            {}, {}, false});
@@ -47,37 +47,37 @@ ModeleLecteur::ModeleLecteur() : ModeleFormulaire({QStringLiteral("lecteur")}) {
   ajouter({N("grille"), G::Invisible});
   ajouter({N("nouveau"), G::Bouton, {}, QStringLiteral("Détecter et configurer un nouveau TLA")});
   ajouter({N("bdel"), G::Bouton, {}, QStringLiteral("Supprimer le TLA sélectionné")});
-  ajouter({N("Label4"), G::Etiquette, {}, QStringLiteral("Opérations sur le TLA connecté :")});
+  ajouter({N(lecteur::kLegendeOperations), G::Etiquette, {}, QStringLiteral("Opérations sur le TLA connecté :")});
   ajouter({N("Inf"), G::Bouton, {}, QStringLiteral("Affichage des informations")});
   ajouter({N("majplage"), G::Bouton, {}, QStringLiteral("Changer la plage de numérotation")});
   const char* const effacer[] = {"Effacer les factures créées", "Effacer les factures PdT chargées",
                                  "Effacer les données bénéficiaires"};
   for (int i = 0; i < 3; ++i)
     ajouter({Indice("effdata", i), G::Bouton, {}, QString::fromUtf8(effacer[i]), {}, {}, false});
-  ajouter({N("Command1"), G::Bouton, {}, QStringLiteral("&Fermer")});
+  ajouter({N(lecteur::kFermer), G::Bouton, {}, QStringLiteral("&Fermer")});
   activer(N("bdel"), false);
-  definirIndex(N("SSTab1"), 0);
+  definirIndex(N(lecteur::kOnglets), 0);
 }
 
 ControleurLecteur::ControleurLecteur(ContexteApplication& ctx) : ctx_(ctx) {
-  m_.brancher(N("Command5"), Evenement::Click, [this] { LireConfig(); });
-  m_.brancher(N("Command6"), Evenement::Click, [this] { command6(); });
-  m_.brancher(N("Command4"), Evenement::Click, [this] { command4(); });
-  m_.brancher(N("Command3"), Evenement::Click, [this] {
+  m_.brancher(N(lecteur::kLireConfiguration), Evenement::Click, [this] { LireConfig(); });
+  m_.brancher(N(lecteur::kEnregistrerConfiguration), Evenement::Click, [this] { command6(); });
+  m_.brancher(N(lecteur::kMettreAJourDate), Evenement::Click, [this] { command4(); });
+  m_.brancher(N(lecteur::kDateDeLOrdinateur), Evenement::Click, [this] {
     MiseAJourDateLecteur(QDateTime::currentDateTime());
     LireConfig();
   });
-  m_.brancher(N("Command2"), Evenement::Click, [this] { command2(); });
-  m_.brancher(N("Command1"), Evenement::Click, [this] {
+  m_.brancher(N(lecteur::kChargerLogiciel), Evenement::Click, [this] { command2(); });
+  m_.brancher(N(lecteur::kFermer), Evenement::Click, [this] {
     if (fermer) fermer();
   });
-  m_.brancher(N("SSTab1"), Evenement::Click, [this] {
-    if (m_.c(N("SSTab1")).index == 1) ChargerListeTLA();
+  m_.brancher(N(lecteur::kOnglets), Evenement::Click, [this] {
+    if (m_.c(N(lecteur::kOnglets)).index == 1) ChargerListeTLA();
   });
   m_.brancher(N("grille"), Evenement::Click, [this] {
     const int r = m_.c(N("grille")).index;
     m_.activer(N("bdel"), r >= 0 && !m_.c(N("grille")).elements.isEmpty());
-    m_.montrer(N("Label3"), r >= 0 && r == ligneTLAconnecte_);
+    m_.montrer(N(lecteur::kTLADejaConfigure), r >= 0 && r == ligneTLAconnecte_);
   });
   m_.brancher(N("nouveau"), Evenement::Click, [this] {
     if (DetecterNouveauTLA(ctx_)) ChargerListeTLA();
@@ -94,37 +94,37 @@ ControleurLecteur::ControleurLecteur(ContexteApplication& ctx) : ctx_(ctx) {
 void ControleurLecteur::charger() {
   versionbibliotheque_ = ctx_.orvosv32.ORVOSV_VersionNumber();
   const QDateTime maintenant = QDateTime::currentDateTime();
-  m_.definirTexte(N("Text1"), maintenant.toString(QStringLiteral("dd/MM/yyyy")));
-  m_.definirTexte(N("Text2"), maintenant.toString(QStringLiteral("HH:mm")));
+  m_.definirTexte(N(lecteur::kDate), maintenant.toString(QStringLiteral("dd/MM/yyyy")));
+  m_.definirTexte(N(lecteur::kHeure), maintenant.toString(QStringLiteral("HH:mm")));
   activerboutons(true);
   m_.montrer(N("ongletTLA"), ctx_.tla.tlaactif);
   SignalerErreurs(ctx_, {}, [&] { LireConfig(); });
 }
 
 void ControleurLecteur::activerboutons(bool actif) {
-  for (const char* nom : {"Command5", "Command4", "Command3", "Command2", "Command1", "Text1", "Text2", "Label1", "Label2"})
+  for (const char* nom : {lecteur::kLireConfiguration, lecteur::kMettreAJourDate, lecteur::kDateDeLOrdinateur, lecteur::kChargerLogiciel, lecteur::kFermer, lecteur::kDate, lecteur::kHeure, lecteur::kLegendeDate, lecteur::kLegendeHeure})
     m_.activer(N(nom), actif);
   // The clock needs the 2.70 library.
   if (versionbibliotheque_ < VersionDateLecteur)
-    for (const char* nom : {"Command3", "Command4", "Text1", "Text2", "Label1", "Label2"}) m_.activer(N(nom), false);
+    for (const char* nom : {lecteur::kDateDeLOrdinateur, lecteur::kMettreAJourDate, lecteur::kDate, lecteur::kHeure, lecteur::kLegendeDate, lecteur::kLegendeHeure}) m_.activer(N(nom), false);
 }
 
 void ControleurLecteur::LireConfig() {
-  m_.viderListe(N("List1"));
+  m_.viderListe(N(lecteur::kConfiguration));
   QCoreApplication::processEvents();
   activerboutons(false);
   const ConfigurationLecteur c = tla::LireConfig(ctx_, versionbibliotheque_);
-  for (const QString& l : c.lignes) m_.ajouterElement(N("List1"), l);
+  for (const QString& l : c.lignes) m_.ajouterElement(N(lecteur::kConfiguration), l);
   if (!c.constructeur.isEmpty()) constructeurlecteur_ = c.constructeur;
   if (!c.date.isEmpty()) {
-    m_.definirTexte(N("Text1"), c.date);
-    m_.definirTexte(N("Text2"), c.heure);
+    m_.definirTexte(N(lecteur::kDate), c.date);
+    m_.definirTexte(N(lecteur::kHeure), c.heure);
   }
   activerboutons(true);
 }
 
 void ControleurLecteur::EnregistrerConfiguration(const QString& chemin) {
-  if (!EcrireRapportConfiguration(chemin, m_.c(N("List1")).elements)) {
+  if (!EcrireRapportConfiguration(chemin, m_.c(N(lecteur::kConfiguration)).elements)) {
     ctx_.dialogues.message(Titre, QStringLiteral("Impossible d'enregistrer le fichier ") + chemin,
                            Dialogues::Icone::Exclamation);
     return;
@@ -145,7 +145,7 @@ void ControleurLecteur::command6() {
 }
 
 void ControleurLecteur::command4() {
-  const QDateTime d = DateSaisie(m_.c(N("Text1")).texte, m_.c(N("Text2")).texte);
+  const QDateTime d = DateSaisie(m_.c(N(lecteur::kDate)).texte, m_.c(N(lecteur::kHeure)).texte);
   if (!d.isValid()) {
     ctx_.dialogues.message(Titre, QStringLiteral("Date et heure invalide..."), Dialogues::Icone::Information);
     return;
@@ -212,7 +212,7 @@ void ControleurLecteur::ChargerListeTLA() {
     m_.activer(nom, connecte != -1);
   ligneTLAconnecte_ = ligneConnectee;
   m_.definirIndex(N("grille"), ligneConnectee);
-  m_.montrer(N("Label3"), ligneConnectee >= 0);
+  m_.montrer(N(lecteur::kTLADejaConfigure), ligneConnectee >= 0);
   m_.activer(N("bdel"), ligneConnectee >= 0);
 }
 
@@ -228,7 +228,7 @@ void ControleurLecteur::supprimer() {
 }
 
 void ControleurLecteur::touche(QChar c) {
-  if (m_.c(N("SSTab1")).index != 1 || !m_.c(N("ongletTLA")).visible) return;
+  if (m_.c(N(lecteur::kOnglets)).index != 1 || !m_.c(N("ongletTLA")).visible) return;
   if (!CodeEffacement(saisiecode_, c)) return;
   for (int i = 0; i < 3; ++i) m_.montrer(Indice("effdata", i), !m_.c(Indice("effdata", i)).visible);
 }

@@ -28,6 +28,27 @@ class ModeleLecteur : public ModeleFormulaire {
   ModeleLecteur();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace lecteur {
+inline constexpr const char* kOnglets = "SSTab1";
+// Tab "Lecteur SESAM-Vitale": the reader's configuration, date and software.
+inline constexpr const char* kConfiguration = "List1";
+inline constexpr const char* kLireConfiguration = "Command5";
+inline constexpr const char* kEnregistrerConfiguration = "Command6";
+inline constexpr const char* kMettreAJourDate = "Command4";
+inline constexpr const char* kLegendeDate = "Label1";
+inline constexpr const char* kDate = "Text1";
+inline constexpr const char* kLegendeHeure = "Label2";
+inline constexpr const char* kHeure = "Text2";
+inline constexpr const char* kDateDeLOrdinateur = "Command3";
+inline constexpr const char* kChargerLogiciel = "Command2";
+// Tab "TLA": the known terminals and the operations on the one connected.
+inline constexpr const char* kTLADejaConfigure = "Label3";
+inline constexpr const char* kLegendeOperations = "Label4";
+inline constexpr const char* kFermer = "Command1";
+}  // namespace lecteur
+
 class ControleurLecteur {
  public:
   explicit ControleurLecteur(ContexteApplication& ctx);

@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "tla/onglet_tla.h"
+#include "velorand/utf8_qt.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -25,16 +26,16 @@ FenLecteur::FenLecteur(ContexteApplication& ctx, QWidget* parent)
   liaison_.creer();
   ModeleLecteur& m = controleur_.modele();
   auto w = [this](const char* nom) { return liaison_.widget(QString::fromLatin1(nom)); };
-  List1 = static_cast<QListWidget*>(w("List1"));
-  Command5 = static_cast<QPushButton*>(w("Command5"));
-  Command6 = static_cast<QPushButton*>(w("Command6"));
-  Command4 = static_cast<QPushButton*>(w("Command4"));
-  Command3 = static_cast<QPushButton*>(w("Command3"));
-  Command2 = static_cast<QPushButton*>(w("Command2"));
-  Command1 = static_cast<QPushButton*>(w("Command1"));
-  Text1 = static_cast<QLineEdit*>(w("Text1"));
-  Text2 = static_cast<QLineEdit*>(w("Text2"));
-  Label3 = static_cast<QLabel*>(w("Label3"));
+  List1 = static_cast<QListWidget*>(w(lecteur::kConfiguration));
+  Command5 = static_cast<QPushButton*>(w(lecteur::kLireConfiguration));
+  Command6 = static_cast<QPushButton*>(w(lecteur::kEnregistrerConfiguration));
+  Command4 = static_cast<QPushButton*>(w(lecteur::kMettreAJourDate));
+  Command3 = static_cast<QPushButton*>(w(lecteur::kDateDeLOrdinateur));
+  Command2 = static_cast<QPushButton*>(w(lecteur::kChargerLogiciel));
+  Command1 = static_cast<QPushButton*>(w(lecteur::kFermer));
+  Text1 = static_cast<QLineEdit*>(w(lecteur::kDate));
+  Text2 = static_cast<QLineEdit*>(w(lecteur::kHeure));
+  Label3 = static_cast<QLabel*>(w(lecteur::kTLADejaConfigure));
   nouveau = static_cast<QPushButton*>(w("nouveau"));
   bdel = static_cast<QPushButton*>(w("bdel"));
   Inf = static_cast<QPushButton*>(w("Inf"));
@@ -50,9 +51,9 @@ FenLecteur::FenLecteur(ContexteApplication& ctx, QWidget* parent)
   g->addWidget(Command5, 1, 0, 1, 2);
   g->addWidget(Command6, 1, 2, 1, 2);
   g->addWidget(Command4, 2, 0);
-  g->addWidget(w("Label1"), 2, 1);
+  g->addWidget(w(lecteur::kLegendeDate), 2, 1);
   g->addWidget(Text1, 2, 2);
-  g->addWidget(w("Label2"), 3, 1);
+  g->addWidget(w(lecteur::kLegendeHeure), 3, 1);
   g->addWidget(Text2, 3, 2);
   g->addWidget(Command3, 4, 0, 1, 4);
   g->addWidget(Command2, 5, 0, 1, 4);
@@ -71,9 +72,9 @@ FenLecteur::FenLecteur(ContexteApplication& ctx, QWidget* parent)
   static constexpr int kLargeursTwips[5] = {1200, 1300, 1300, 2935, 2125};
   for (int k = 0; k < 5; ++k) grille->setColumnWidth(k, kLargeursTwips[k] / 15);
   t->addWidget(grille);
-  for (const char* nom : {"nouveau", "bdel", "Label4", "Inf", "majplage"}) t->addWidget(w(nom));
+  for (const char* nom : {"nouveau", "bdel", lecteur::kLegendeOperations, "Inf", "majplage"}) t->addWidget(w(nom));
   for (QPushButton* b : effdata) t->addWidget(b);
-  const QStringList pages = m.c(QStringLiteral("SSTab1")).elements;
+  const QStringList pages = m.c(N(lecteur::kOnglets)).elements;
   SSTab1->addTab(lecteur, pages.value(0));
   SSTab1->addTab(ongletTLA, pages.value(1));
   racine->addWidget(Command1, 0, Qt::AlignRight);
@@ -83,11 +84,11 @@ FenLecteur::FenLecteur(ContexteApplication& ctx, QWidget* parent)
   auto suite = m.change;
   m.change = [this, suite](const QString& nom) {
     if (suite) suite(nom);
-    if (nom == QLatin1String("SSTab1") || nom == QLatin1String("ongletTLA")) montrerOnglets();
+    if (nom == QLatin1String(lecteur::kOnglets) || nom == QLatin1String("ongletTLA")) montrerOnglets();
     else if (nom == QLatin1String("grille")) montrerGrille();
   };
   connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) {
-    if (!echo_) liaison_.signaler([&] { controleur_.modele().definirIndex(QStringLiteral("SSTab1"), i); });
+    if (!echo_) liaison_.signaler([&] { controleur_.modele().definirIndex(N(lecteur::kOnglets), i); });
   });
   connect(grille, &QTableWidget::itemSelectionChanged, this, [this] {
     if (echo_) return;
@@ -114,7 +115,7 @@ void FenLecteur::montrerOnglets() {
   const ModeleLecteur& m = controleur_.modele();
   echo_ = true;
   SSTab1->setTabVisible(1, m.c(QStringLiteral("ongletTLA")).visible);
-  const int i = m.c(QStringLiteral("SSTab1")).index;
+  const int i = m.c(N(lecteur::kOnglets)).index;
   if (i >= 0 && SSTab1->isTabVisible(i)) SSTab1->setCurrentIndex(i);
   echo_ = false;
 }
