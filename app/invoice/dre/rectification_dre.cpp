@@ -40,47 +40,47 @@ struct Place {
 const std::vector<Place>& Places() {
   using G = GenreControle;
   static const std::vector<Place> places = {
-      {"G1321", G::Cadre, "", "Données complémentaires de la DRE", {120, 60, 3900, 1440}},
-      {"Label1", G::Etiquette, "G1321", "Type de contrat :", {120, 300, 2200, 300}},
-      {"G1321C1", G::Texte, "G1321", "", {2400, 280, 500, 320}},
-      {"Label2", G::Etiquette, "G1321", "No Organisme complémentaire :", {120, 680, 2200, 300}},
-      {"G1321C2", G::Texte, "G1321", "", {2400, 660, 1380, 320}},
-      {"Label3", G::Etiquette, "G1321", "No adhérent :", {120, 1060, 2200, 300}},
-      {"G1321C3", G::Texte, "G1321", "", {2400, 1040, 1380, 320}},
-      {"G1910", G::Cadre, "", "Total de la facture", {4140, 60, 4020, 2400}},
-      {"Label4", G::Etiquette, "G1910", "Nombre de prestations :", {120, 300, 2600, 300}},
-      {"G1910C1", G::Texte, "G1910", "", {2800, 280, 1100, 320}},
-      {"Label5", G::Etiquette, "G1910", "Total des montants facturés :", {120, 640, 2600, 300}},
-      {"G1910C2", G::Texte, "G1910", "", {2800, 620, 1100, 320}},
-      {"Label6", G::Etiquette, "G1910", "Total remboursable par l'AMO :", {120, 980, 2600, 300}},
-      {"G1910C3", G::Texte, "G1910", "", {2800, 960, 1100, 320}},
-      {"Label7", G::Etiquette, "G1910", "Total de la participation assuré :", {120, 1320, 2600, 300}},
-      {"G1910C4", G::Texte, "G1910", "", {2800, 1300, 1100, 320}},
-      {"Label8", G::Etiquette, "G1910", "Total théorique remb. AMC :", {120, 1660, 2600, 300}},
-      {"G1910C5", G::Texte, "G1910", "", {2800, 1640, 1100, 320}},
-      {"Label9", G::Etiquette, "G1910", "Total remboursement AMC :", {120, 2000, 2600, 300}},
-      {"G1910C6", G::Texte, "G1910", "", {2800, 1980, 1100, 320}},
-      {"G1610", G::Cadre, "", "Prestations facturées", {120, 2520, 8040, 2900}},
-      {"L1610", G::Liste, "G1610", "", {120, 300, 3000, 2450}},
-      {"Label10", G::Etiquette, "G1610", "Date d'exécution :", {3240, 300, 2600, 300}},
-      {"G1610C2", G::Texte, "G1610", "", {5900, 280, 1900, 300}},
-      {"Label11", G::Etiquette, "G1610", "Code prestation :", {3240, 620, 2600, 300}},
-      {"G1610C4", G::Texte, "G1610", "", {5900, 600, 1900, 300}},
-      {"Label12", G::Etiquette, "G1610", "Coefficient :", {3240, 940, 2600, 300}},
-      {"G1610C8", G::Texte, "G1610", "", {5900, 920, 1900, 300}},
-      {"Label13", G::Etiquette, "G1610", "Quantité :", {3240, 1260, 2600, 300}},
-      {"G1610C9", G::Texte, "G1610", "", {5900, 1240, 1900, 300}},
-      {"Label14", G::Etiquette, "G1610", "Base de remboursement :", {3240, 1580, 2600, 300}},
-      {"G1610C12", G::Texte, "G1610", "", {5900, 1560, 1900, 300}},
-      {"Label15", G::Etiquette, "G1610", "Taux applicable à la prestation :", {3240, 1900, 2600, 300}},
-      {"G1610C13", G::Texte, "G1610", "", {5900, 1880, 1900, 300}},
-      {"Label16", G::Etiquette, "G1610", "Montant remboursable par l'AMO :", {3240, 2220, 2600, 300}},
-      {"G1610C14", G::Texte, "G1610", "", {5900, 2200, 1900, 300}},
-      {"Label17", G::Etiquette, "G1610", "Montant remboursement AMC :", {3240, 2540, 2600, 300}},
-      {"G1610C15", G::Texte, "G1610", "", {5900, 2520, 1900, 300}},
-      {"Command3", G::Bouton, "", "Annuler les modifications effectuées", {120, 5520, 3000, 420}},
-      {"Command1", G::Bouton, "", "&Enregistrer la DRE de rectification", {3240, 5520, 3000, 420}},
-      {"Command2", G::Bouton, "", "&Annuler", {6360, 5520, 1800, 420}},
+      {rectification::kCadreDonneesComplementaires, G::Cadre, "", "Données complémentaires de la DRE", {120, 60, 3900, 1440}},
+      {"Label1", G::Etiquette, rectification::kCadreDonneesComplementaires, "Type de contrat :", {120, 300, 2200, 300}},
+      {rectification::kTypeContrat, G::Texte, rectification::kCadreDonneesComplementaires, "", {2400, 280, 500, 320}},
+      {"Label2", G::Etiquette, rectification::kCadreDonneesComplementaires, "No Organisme complémentaire :", {120, 680, 2200, 300}},
+      {rectification::kNumeroOrganismeComplementaire, G::Texte, rectification::kCadreDonneesComplementaires, "", {2400, 660, 1380, 320}},
+      {"Label3", G::Etiquette, rectification::kCadreDonneesComplementaires, "No adhérent :", {120, 1060, 2200, 300}},
+      {rectification::kNumeroAdherent, G::Texte, rectification::kCadreDonneesComplementaires, "", {2400, 1040, 1380, 320}},
+      {rectification::kCadreTotaux, G::Cadre, "", "Total de la facture", {4140, 60, 4020, 2400}},
+      {"Label4", G::Etiquette, rectification::kCadreTotaux, "Nombre de prestations :", {120, 300, 2600, 300}},
+      {rectification::kNombrePrestations, G::Texte, rectification::kCadreTotaux, "", {2800, 280, 1100, 320}},
+      {"Label5", G::Etiquette, rectification::kCadreTotaux, "Total des montants facturés :", {120, 640, 2600, 300}},
+      {rectification::kTotalFacture, G::Texte, rectification::kCadreTotaux, "", {2800, 620, 1100, 320}},
+      {"Label6", G::Etiquette, rectification::kCadreTotaux, "Total remboursable par l'AMO :", {120, 980, 2600, 300}},
+      {rectification::kTotalAMO, G::Texte, rectification::kCadreTotaux, "", {2800, 960, 1100, 320}},
+      {"Label7", G::Etiquette, rectification::kCadreTotaux, "Total de la participation assuré :", {120, 1320, 2600, 300}},
+      {rectification::kTotalParticipationAssure, G::Texte, rectification::kCadreTotaux, "", {2800, 1300, 1100, 320}},
+      {"Label8", G::Etiquette, rectification::kCadreTotaux, "Total théorique remb. AMC :", {120, 1660, 2600, 300}},
+      {rectification::kTotalTheoriqueAMC, G::Texte, rectification::kCadreTotaux, "", {2800, 1640, 1100, 320}},
+      {"Label9", G::Etiquette, rectification::kCadreTotaux, "Total remboursement AMC :", {120, 2000, 2600, 300}},
+      {rectification::kTotalAMC, G::Texte, rectification::kCadreTotaux, "", {2800, 1980, 1100, 320}},
+      {rectification::kCadrePrestations, G::Cadre, "", "Prestations facturées", {120, 2520, 8040, 2900}},
+      {rectification::kPrestations, G::Liste, rectification::kCadrePrestations, "", {120, 300, 3000, 2450}},
+      {"Label10", G::Etiquette, rectification::kCadrePrestations, "Date d'exécution :", {3240, 300, 2600, 300}},
+      {rectification::kDateExecution, G::Texte, rectification::kCadrePrestations, "", {5900, 280, 1900, 300}},
+      {"Label11", G::Etiquette, rectification::kCadrePrestations, "Code prestation :", {3240, 620, 2600, 300}},
+      {rectification::kCodePrestation, G::Texte, rectification::kCadrePrestations, "", {5900, 600, 1900, 300}},
+      {"Label12", G::Etiquette, rectification::kCadrePrestations, "Coefficient :", {3240, 940, 2600, 300}},
+      {rectification::kCoefficient, G::Texte, rectification::kCadrePrestations, "", {5900, 920, 1900, 300}},
+      {"Label13", G::Etiquette, rectification::kCadrePrestations, "Quantité :", {3240, 1260, 2600, 300}},
+      {rectification::kQuantite, G::Texte, rectification::kCadrePrestations, "", {5900, 1240, 1900, 300}},
+      {"Label14", G::Etiquette, rectification::kCadrePrestations, "Base de remboursement :", {3240, 1580, 2600, 300}},
+      {rectification::kBaseRemboursement, G::Texte, rectification::kCadrePrestations, "", {5900, 1560, 1900, 300}},
+      {"Label15", G::Etiquette, rectification::kCadrePrestations, "Taux applicable à la prestation :", {3240, 1900, 2600, 300}},
+      {rectification::kTaux, G::Texte, rectification::kCadrePrestations, "", {5900, 1880, 1900, 300}},
+      {"Label16", G::Etiquette, rectification::kCadrePrestations, "Montant remboursable par l'AMO :", {3240, 2220, 2600, 300}},
+      {rectification::kMontantAMO, G::Texte, rectification::kCadrePrestations, "", {5900, 2200, 1900, 300}},
+      {"Label17", G::Etiquette, rectification::kCadrePrestations, "Montant remboursement AMC :", {3240, 2540, 2600, 300}},
+      {rectification::kMontantAMC, G::Texte, rectification::kCadrePrestations, "", {5900, 2520, 1900, 300}},
+      {rectification::kAnnulerModifications, G::Bouton, "", "Annuler les modifications effectuées", {120, 5520, 3000, 420}},
+      {rectification::kEnregistrer, G::Bouton, "", "&Enregistrer la DRE de rectification", {3240, 5520, 3000, 420}},
+      {rectification::kAnnuler, G::Bouton, "", "&Annuler", {6360, 5520, 1800, 420}},
   };
   return places;
 }
@@ -119,43 +119,43 @@ ModeleDRErectification::ModeleDRErectification() : ModeleFormulaire({QStringLite
   for (const Place& p : Places())
     ajouter({N(p.nom), p.genre, N(p.parent), N(p.legende), {}, p.dessin});
 
-  definirLongueurMax(QStringLiteral("G1321C1"), 2);
-  definirLongueurMax(QStringLiteral("G1321C2"), 10);
-  definirLongueurMax(QStringLiteral("G1321C3"), 8);
-  definirLongueurMax(QStringLiteral("G1910C1"), 3);
+  definirLongueurMax(N(rectification::kTypeContrat), 2);
+  definirLongueurMax(N(rectification::kNumeroOrganismeComplementaire), 10);
+  definirLongueurMax(N(rectification::kNumeroAdherent), 8);
+  definirLongueurMax(N(rectification::kNombrePrestations), 3);
   for (int i = 2; i <= 6; ++i) definirLongueurMax(QStringLiteral("G1910C%1").arg(i), 8);
-  definirLongueurMax(QStringLiteral("G1610C15"), 8);
+  definirLongueurMax(N(rectification::kMontantAMC), 8);
 }
 
 bool ModeleDRErectification::Verrouille(const QString& nom) {
   return (nom.startsWith(QLatin1String("G1321C")) || nom.startsWith(QLatin1String("G1910C")) ||
           nom.startsWith(QLatin1String("G1610C"))) &&
-         nom != QLatin1String("G1321C3") && nom != QLatin1String("G1610C15");
+         nom != QLatin1String(rectification::kNumeroAdherent) && nom != QLatin1String(rectification::kMontantAMC);
 }
 
 ControleurDRErectification::ControleurDRErectification(Dialogues& dialogues, CopieDRE& copie)
     : dialogues_(dialogues), copie_(copie) {
-  m_.activer(QStringLiteral("Command1"), false);
-  m_.activer(QStringLiteral("Command3"), false);
-  m_.brancher(QStringLiteral("L1610"), Evenement::Click, [this] { Selectionner(); });
-  m_.brancher(QStringLiteral("G1321C3"), Evenement::Change, [this] {
+  m_.activer(N(rectification::kEnregistrer), false);
+  m_.activer(N(rectification::kAnnulerModifications), false);
+  m_.brancher(N(rectification::kPrestations), Evenement::Click, [this] { Selectionner(); });
+  m_.brancher(N(rectification::kNumeroAdherent), Evenement::Change, [this] {
     if (chargement_) return;
     modifiee_ = true;
     // The totals decide the save button: a member number typed while the AMC
     // total exceeds the insured person's share leaves it disabled.
     if (ligne1910_ >= 0) Afficher1910(copie_.groupes[static_cast<std::size_t>(ligne1910_)]);
-    else m_.activer(QStringLiteral("Command3"), true);
+    else m_.activer(N(rectification::kAnnulerModifications), true);
   });
-  m_.brancher(QStringLiteral("G1610C15"), Evenement::Change, [this] {
-    m_.definirRouge(QStringLiteral("G1610C15"), !EstNumerique(mtv2p(m_.c(QStringLiteral("G1610C15")).texte)));
+  m_.brancher(N(rectification::kMontantAMC), Evenement::Change, [this] {
+    m_.definirRouge(N(rectification::kMontantAMC), !EstNumerique(mtv2p(m_.c(N(rectification::kMontantAMC)).texte)));
   });
-  m_.brancher(QStringLiteral("G1610C15"), Evenement::LostFocus, [this] { QuitterMontant(); });
-  m_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] {
+  m_.brancher(N(rectification::kMontantAMC), Evenement::LostFocus, [this] { QuitterMontant(); });
+  m_.brancher(N(rectification::kEnregistrer), Evenement::Click, [this] {
     Enregistrer1321();
     Terminer(false);
   });
-  m_.brancher(QStringLiteral("Command2"), Evenement::Click, [this] { Terminer(true); });
-  m_.brancher(QStringLiteral("Command3"), Evenement::Click, [this] {
+  m_.brancher(N(rectification::kAnnuler), Evenement::Click, [this] { Terminer(true); });
+  m_.brancher(N(rectification::kAnnulerModifications), Evenement::Click, [this] {
     copie_.groupes = copie_.origine;
     modifiee_ = false;
     ChargerGroupesDRE();
@@ -183,8 +183,8 @@ void ControleurDRErectification::Message(const QString& texte) {
 }
 
 void ControleurDRErectification::Effacer16xx() {
-  m_.activer(QStringLiteral("G1610C15"), false);
-  for (const char* nom : {"G1610C2", "G1610C4", "G1610C8", "G1610C9", "G1610C12", "G1610C13", "G1610C14", "G1610C15"})
+  m_.activer(N(rectification::kMontantAMC), false);
+  for (const char* nom : {rectification::kDateExecution, rectification::kCodePrestation, rectification::kCoefficient, rectification::kQuantite, rectification::kBaseRemboursement, rectification::kTaux, rectification::kMontantAMO, rectification::kMontantAMC})
     m_.definirTexte(N(nom), {});
 }
 
@@ -194,7 +194,7 @@ void ControleurDRErectification::ChargerGroupesDRE() {
     bool& b;
     ~Fin() { b = false; }
   } fin{chargement_};
-  m_.viderListe(QStringLiteral("L1610"));
+  m_.viderListe(N(rectification::kPrestations));
   ligne1321_ = ligne1910_ = ligneActe_ = -1;
   Effacer16xx();
   QStringList elements;
@@ -215,7 +215,7 @@ void ControleurDRErectification::ChargerGroupesDRE() {
         elements << DateCourte(ChampDRE(g, 2)) + QStringLiteral(" - ") + ChampDRE(g, 3);
         break;
       case 1910:
-        m_.definirTexte(QStringLiteral("G1910C1"), ChampDRE(g, 1));
+        m_.definirTexte(N(rectification::kNombrePrestations), ChampDRE(g, 1));
         ligne1910_ = static_cast<int>(i);
         Afficher1910(g);
         break;
@@ -229,15 +229,15 @@ void ControleurDRErectification::ChargerGroupesDRE() {
       default: break;
     }
   }
-  for (const QString& e : elements) m_.ajouterElement(QStringLiteral("L1610"), e);
+  for (const QString& e : elements) m_.ajouterElement(N(rectification::kPrestations), e);
   if (ligne1910_ < 0) {
-    m_.activer(QStringLiteral("Command1"), modifiee_);
-    m_.activer(QStringLiteral("Command3"), modifiee_);
+    m_.activer(N(rectification::kEnregistrer), modifiee_);
+    m_.activer(N(rectification::kAnnulerModifications), modifiee_);
   }
 }
 
 void ControleurDRErectification::Selectionner() {
-  const int index = m_.c(QStringLiteral("L1610")).index;
+  const int index = m_.c(N(rectification::kPrestations)).index;
   ligneActe_ = -1;
   if (index < 0) return;
   int compte = -1;
@@ -246,29 +246,29 @@ void ControleurDRErectification::Selectionner() {
     if (!EstActe(g.typegroupe)) continue;
     if (++compte != index) continue;
     auto champ = [&](int n) { return ChampDRE(g, n); };
-    m_.definirTexte(QStringLiteral("G1610C2"), DateCourte(champ(2)));
+    m_.definirTexte(N(rectification::kDateExecution), DateCourte(champ(2)));
     if (g.typegroupe == 1610) {
-      m_.definirTexte(QStringLiteral("G1610C4"), champ(4));
-      m_.definirTexte(QStringLiteral("G1610C8"), Euros(MtC2MtE(champ(8))));
-      m_.definirTexte(QStringLiteral("G1610C9"), champ(9));
-      m_.definirTexte(QStringLiteral("G1610C12"), Euros(MtC2MtE(champ(12))));
-      m_.definirTexte(QStringLiteral("G1610C13"), champ(13));
-      m_.definirTexte(QStringLiteral("G1610C14"), Euros(MtC2MtE(champ(14))));
-      m_.definirTexte(QStringLiteral("G1610C15"), Euros(MtC2MtE(champ(15))));
+      m_.definirTexte(N(rectification::kCodePrestation), champ(4));
+      m_.definirTexte(N(rectification::kCoefficient), Euros(MtC2MtE(champ(8))));
+      m_.definirTexte(N(rectification::kQuantite), champ(9));
+      m_.definirTexte(N(rectification::kBaseRemboursement), Euros(MtC2MtE(champ(12))));
+      m_.definirTexte(N(rectification::kTaux), champ(13));
+      m_.definirTexte(N(rectification::kMontantAMO), Euros(MtC2MtE(champ(14))));
+      m_.definirTexte(N(rectification::kMontantAMC), Euros(MtC2MtE(champ(15))));
     } else {
-      m_.definirTexte(QStringLiteral("G1610C4"), champ(3));
-      m_.definirTexte(QStringLiteral("G1610C8"), {});
-      m_.definirTexte(QStringLiteral("G1610C9"), champ(g.typegroupe == 1620 ? 5 : 4));
-      m_.definirTexte(QStringLiteral("G1610C12"), Euros(MtC2MtE(champ(7))));
-      m_.definirTexte(QStringLiteral("G1610C13"), champ(8));
-      m_.definirTexte(QStringLiteral("G1610C14"), Euros(MtC2MtE(champ(9))));
-      m_.definirTexte(QStringLiteral("G1610C15"), Euros(MtC2MtE(champ(10))));
+      m_.definirTexte(N(rectification::kCodePrestation), champ(3));
+      m_.definirTexte(N(rectification::kCoefficient), {});
+      m_.definirTexte(N(rectification::kQuantite), champ(g.typegroupe == 1620 ? 5 : 4));
+      m_.definirTexte(N(rectification::kBaseRemboursement), Euros(MtC2MtE(champ(7))));
+      m_.definirTexte(N(rectification::kTaux), champ(8));
+      m_.definirTexte(N(rectification::kMontantAMO), Euros(MtC2MtE(champ(9))));
+      m_.definirTexte(N(rectification::kMontantAMC), Euros(MtC2MtE(champ(10))));
     }
     ligneActe_ = static_cast<int>(i);
-    m_.activer(QStringLiteral("G1610C15"), true);
+    m_.activer(N(rectification::kMontantAMC), true);
     for (std::size_t j = i + 1; j < copie_.groupes.size() && !EstActe(copie_.groupes[j].typegroupe); ++j)
       if (copie_.groupes[j].typegroupe == 2100) {
-        m_.definirTexte(QStringLiteral("G1610C4"), ChampDRE(copie_.groupes[j], 2));
+        m_.definirTexte(N(rectification::kCodePrestation), ChampDRE(copie_.groupes[j], 2));
         break;
       }
     return;
@@ -276,7 +276,7 @@ void ControleurDRErectification::Selectionner() {
 }
 
 void ControleurDRErectification::QuitterMontant() {
-  const QString boite = QStringLiteral("G1610C15");
+  const QString boite = N(rectification::kMontantAMC);
   QString texte = m_.c(boite).texte.trimmed();
   if (texte.isEmpty()) texte = QStringLiteral("0");
   const QString p = mtv2p(texte);
@@ -326,13 +326,13 @@ void ControleurDRErectification::Enregistrer1910() {
 }
 
 void ControleurDRErectification::Afficher1910(const SSVbloc& g) {
-  m_.activer(QStringLiteral("Command1"), modifiee_);
-  m_.activer(QStringLiteral("Command3"), modifiee_);
+  m_.activer(N(rectification::kEnregistrer), modifiee_);
+  m_.activer(N(rectification::kAnnulerModifications), modifiee_);
   for (int n = 2; n <= 6; ++n) m_.definirTexte(QStringLiteral("G1910C%1").arg(n), Euros(MtC2MtE(ChampDRE(g, n))));
   const bool depasse = Centimes(ChampDRE(g, 5)) > Centimes(ChampDRE(g, 4));
-  m_.definirRouge(QStringLiteral("G1910C5"), depasse);
-  m_.definirRouge(QStringLiteral("G1910C6"), depasse);
-  if (depasse) m_.activer(QStringLiteral("Command1"), false);
+  m_.definirRouge(N(rectification::kTotalTheoriqueAMC), depasse);
+  m_.definirRouge(N(rectification::kTotalAMC), depasse);
+  if (depasse) m_.activer(N(rectification::kEnregistrer), false);
 }
 
 void ControleurDRErectification::Enregistrer1321() {
@@ -340,7 +340,7 @@ void ControleurDRErectification::Enregistrer1321() {
     Message(N("Erreur de mise à jour de la structure 1321 de la DRE..."));
     return;
   }
-  const QString adherent = m_.c(QStringLiteral("G1321C3")).texte.trimmed().toUpper().left(8).leftJustified(8);
+  const QString adherent = m_.c(N(rectification::kNumeroAdherent)).texte.trimmed().toUpper().left(8).leftJustified(8);
   DefinirChampDRE(copie_.groupes[static_cast<std::size_t>(ligne1321_)], 3, adherent);
 }
 

@@ -57,6 +57,38 @@ class ModeleDRErectification : public ModeleFormulaire {
   static QList<QPair<QString, QRect>> Dessins();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace rectification {
+// The DRE's complementary data (group 1321).
+inline constexpr const char* kCadreDonneesComplementaires = "G1321";
+inline constexpr const char* kTypeContrat = "G1321C1";
+inline constexpr const char* kNumeroOrganismeComplementaire = "G1321C2";
+inline constexpr const char* kNumeroAdherent = "G1321C3";
+// The invoice's totals (group 1910).
+inline constexpr const char* kCadreTotaux = "G1910";
+inline constexpr const char* kNombrePrestations = "G1910C1";
+inline constexpr const char* kTotalFacture = "G1910C2";
+inline constexpr const char* kTotalAMO = "G1910C3";
+inline constexpr const char* kTotalParticipationAssure = "G1910C4";
+inline constexpr const char* kTotalTheoriqueAMC = "G1910C5";
+inline constexpr const char* kTotalAMC = "G1910C6";
+// The billed acts (group 1610): the list and the selected act's fields.
+inline constexpr const char* kCadrePrestations = "G1610";
+inline constexpr const char* kPrestations = "L1610";
+inline constexpr const char* kDateExecution = "G1610C2";
+inline constexpr const char* kCodePrestation = "G1610C4";
+inline constexpr const char* kCoefficient = "G1610C8";
+inline constexpr const char* kQuantite = "G1610C9";
+inline constexpr const char* kBaseRemboursement = "G1610C12";
+inline constexpr const char* kTaux = "G1610C13";
+inline constexpr const char* kMontantAMO = "G1610C14";
+inline constexpr const char* kMontantAMC = "G1610C15";
+inline constexpr const char* kAnnulerModifications = "Command3";
+inline constexpr const char* kEnregistrer = "Command1";
+inline constexpr const char* kAnnuler = "Command2";
+}  // namespace rectification
+
 class ControleurDRErectification {
  public:
   ControleurDRErectification(Dialogues& dialogues, CopieDRE& copie);

@@ -27,7 +27,7 @@ FenetreDRErectification::FenetreDRErectification(ContexteApplication& ctx, Contr
     if (!w) continue;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
       e->setReadOnly(ModeleDRErectification::Verrouille(nom));
-      if (nom.startsWith(QLatin1String("G1910C")) || (nom.startsWith(QLatin1String("G1610C")) && nom != QLatin1String("G1610C2") && nom != QLatin1String("G1610C4")))
+      if (nom.startsWith(QLatin1String("G1910C")) || (nom.startsWith(QLatin1String("G1610C")) && nom != QLatin1String(rectification::kDateExecution) && nom != QLatin1String(rectification::kCodePrestation)))
         e->setAlignment(Qt::AlignRight);
     }
   }
