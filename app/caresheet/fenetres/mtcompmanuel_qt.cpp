@@ -1,4 +1,5 @@
 #include "caresheet/fenetres/mtcompmanuel_qt.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,11 +28,11 @@ FenetreMtCompManuelQt::FenetreMtCompManuelQt(ContexteApplication& ctx, Controleu
     w->setGeometry(Px(rect));
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
       e->setReadOnly(ModeleMtCompManuel::Verrouille(nom));
-      if (nom != QLatin1String("G1610C2") && nom != QLatin1String("G1610C4")) e->setAlignment(Qt::AlignRight);
+      if (nom != QLatin1String(mtcompmanuel::kDateExecution) && nom != QLatin1String(mtcompmanuel::kCodePrestation)) e->setAlignment(Qt::AlignRight);
     }
   }
-  if (auto* b = qobject_cast<QPushButton*>(liaison_.widget(QStringLiteral("Command1")))) b->setDefault(true);
-  if (QWidget* montant = liaison_.widget(QStringLiteral("G1610C15"))) montant->installEventFilter(this);
+  if (auto* b = qobject_cast<QPushButton*>(liaison_.widget(N(mtcompmanuel::kEnregistrer)))) b->setDefault(true);
+  if (QWidget* montant = liaison_.widget(N(mtcompmanuel::kMontantAMC))) montant->installEventFilter(this);
   setFixedSize(Px(QRect(0, 0, 8280, 3840)).size());
   c_.fermer = [this] { accept(); };
 }

@@ -16,7 +16,7 @@ namespace velorand {
 
 namespace {
 
-const QString kBoite = QStringLiteral("G1610C15");
+const QString kBoite = N(mtcompmanuel::kMontantAMC);
 constexpr int kDernier = 200;
 // Beyond any amount of a care sheet: a typed number that large is no amount.
 constexpr double kPlafond = 1e9;
@@ -35,28 +35,28 @@ struct Place {
 const std::vector<Place>& Places() {
   using G = GenreControle;
   static const std::vector<Place> p = {
-      {"G1610", G::Cadre, "", "Prestations facturées", {120, 60, 8040, 3000}},
-      {"Lactes", G::Liste, "G1610", "", {120, 300, 3000, 2550}},
-      {"Label1", G::Etiquette, "G1610", "Date d'exécution :", {3240, 300, 2600, 280}},
-      {"G1610C2", G::Texte, "G1610", "", {5900, 280, 1900, 280}},
-      {"Label2", G::Etiquette, "G1610", "Code prestation :", {3240, 590, 2600, 280}},
-      {"G1610C4", G::Texte, "G1610", "", {5900, 570, 1900, 280}},
-      {"Label3", G::Etiquette, "G1610", "Coefficient :", {3240, 880, 2600, 280}},
-      {"G1610C8", G::Texte, "G1610", "", {5900, 860, 1900, 280}},
-      {"Label4", G::Etiquette, "G1610", "Quantité :", {3240, 1170, 2600, 280}},
-      {"G1610C9", G::Texte, "G1610", "", {5900, 1150, 1900, 280}},
-      {"Label5", G::Etiquette, "G1610", "Montant facturé :", {3240, 1460, 2600, 280}},
-      {"G1610C10", G::Texte, "G1610", "", {5900, 1440, 1900, 280}},
-      {"Label6", G::Etiquette, "G1610", "Base de remboursement :", {3240, 1750, 2600, 280}},
-      {"G1610C12", G::Texte, "G1610", "", {5900, 1730, 1900, 280}},
-      {"Label7", G::Etiquette, "G1610", "Taux applicable à la prestation :", {3240, 2040, 2600, 280}},
-      {"G1610C13", G::Texte, "G1610", "", {5900, 2020, 1900, 280}},
-      {"Label8", G::Etiquette, "G1610", "Montant remboursable par l'AMO :", {3240, 2330, 2600, 280}},
-      {"G1610C14", G::Texte, "G1610", "", {5900, 2310, 1900, 280}},
-      {"Label9", G::Etiquette, "G1610", "Montant remboursement AMC :", {3240, 2620, 2600, 280}},
-      {"G1610C15", G::Texte, "G1610", "", {5900, 2600, 1900, 280}},
-      {"Command1", G::Bouton, "", "&Enregistrer", {4560, 3180, 1700, 420}},
-      {"Command2", G::Bouton, "", "&Annuler", {6420, 3180, 1700, 420}},
+      {mtcompmanuel::kCadrePrestations, G::Cadre, "", "Prestations facturées", {120, 60, 8040, 3000}},
+      {mtcompmanuel::kPrestations, G::Liste, mtcompmanuel::kCadrePrestations, "", {120, 300, 3000, 2550}},
+      {"Label1", G::Etiquette, mtcompmanuel::kCadrePrestations, "Date d'exécution :", {3240, 300, 2600, 280}},
+      {mtcompmanuel::kDateExecution, G::Texte, mtcompmanuel::kCadrePrestations, "", {5900, 280, 1900, 280}},
+      {"Label2", G::Etiquette, mtcompmanuel::kCadrePrestations, "Code prestation :", {3240, 590, 2600, 280}},
+      {mtcompmanuel::kCodePrestation, G::Texte, mtcompmanuel::kCadrePrestations, "", {5900, 570, 1900, 280}},
+      {"Label3", G::Etiquette, mtcompmanuel::kCadrePrestations, "Coefficient :", {3240, 880, 2600, 280}},
+      {mtcompmanuel::kCoefficient, G::Texte, mtcompmanuel::kCadrePrestations, "", {5900, 860, 1900, 280}},
+      {"Label4", G::Etiquette, mtcompmanuel::kCadrePrestations, "Quantité :", {3240, 1170, 2600, 280}},
+      {mtcompmanuel::kQuantite, G::Texte, mtcompmanuel::kCadrePrestations, "", {5900, 1150, 1900, 280}},
+      {"Label5", G::Etiquette, mtcompmanuel::kCadrePrestations, "Montant facturé :", {3240, 1460, 2600, 280}},
+      {mtcompmanuel::kMontantFacture, G::Texte, mtcompmanuel::kCadrePrestations, "", {5900, 1440, 1900, 280}},
+      {"Label6", G::Etiquette, mtcompmanuel::kCadrePrestations, "Base de remboursement :", {3240, 1750, 2600, 280}},
+      {mtcompmanuel::kBaseRemboursement, G::Texte, mtcompmanuel::kCadrePrestations, "", {5900, 1730, 1900, 280}},
+      {"Label7", G::Etiquette, mtcompmanuel::kCadrePrestations, "Taux applicable à la prestation :", {3240, 2040, 2600, 280}},
+      {mtcompmanuel::kTaux, G::Texte, mtcompmanuel::kCadrePrestations, "", {5900, 2020, 1900, 280}},
+      {"Label8", G::Etiquette, mtcompmanuel::kCadrePrestations, "Montant remboursable par l'AMO :", {3240, 2330, 2600, 280}},
+      {mtcompmanuel::kMontantAMO, G::Texte, mtcompmanuel::kCadrePrestations, "", {5900, 2310, 1900, 280}},
+      {"Label9", G::Etiquette, mtcompmanuel::kCadrePrestations, "Montant remboursement AMC :", {3240, 2620, 2600, 280}},
+      {mtcompmanuel::kMontantAMC, G::Texte, mtcompmanuel::kCadrePrestations, "", {5900, 2600, 1900, 280}},
+      {mtcompmanuel::kEnregistrer, G::Bouton, "", "&Enregistrer", {4560, 3180, 1700, 420}},
+      {mtcompmanuel::kAnnuler, G::Bouton, "", "&Annuler", {6420, 3180, 1700, 420}},
   };
   return p;
 }
@@ -84,8 +84,8 @@ QList<QPair<QString, QRect>> ModeleMtCompManuel::Dessins() {
 }
 
 ControleurMtCompManuel::ControleurMtCompManuel(ContexteApplication& ctx) : ctx_(ctx) {
-  m_.brancher(QStringLiteral("Lactes"), Evenement::Click, [this] {
-    const int index = m_.c(QStringLiteral("Lactes")).index;
+  m_.brancher(N(mtcompmanuel::kPrestations), Evenement::Click, [this] {
+    const int index = m_.c(N(mtcompmanuel::kPrestations)).index;
     if (index < 0) return;
     courant_ = index + 1;
     AfficherMontants(courant_);
@@ -94,12 +94,12 @@ ControleurMtCompManuel::ControleurMtCompManuel(ContexteApplication& ctx) : ctx_(
     m_.definirRouge(kBoite, !EstNumerique(ConvertitSeparateurDecimal(m_.c(kBoite).texte)));
   });
   m_.brancher(kBoite, Evenement::LostFocus, [this] { QuitterMontant(); });
-  m_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] {
+  m_.brancher(N(mtcompmanuel::kEnregistrer), Evenement::Click, [this] {
     if (m_.c(kBoite).actif) QuitterMontant();
     EnregistrementMtComp();
     Terminer();
   });
-  m_.brancher(QStringLiteral("Command2"), Evenement::Click, [this] { Terminer(); });
+  m_.brancher(N(mtcompmanuel::kAnnuler), Evenement::Click, [this] { Terminer(); });
 }
 
 int ControleurMtCompManuel::Touche(int code) { return ConvertirToucheChiffre(code, false); }
@@ -121,13 +121,13 @@ int ControleurMtCompManuel::Emplacement(const Element& e) const {
 void ControleurMtCompManuel::Activer() {
   ChargerActesFeuille();
   if (!elements_.isEmpty()) {
-    m_.definirIndex(QStringLiteral("Lactes"), 0);
+    m_.definirIndex(N(mtcompmanuel::kPrestations), 0);
     courant_ = 1;
   }
 }
 
 void ControleurMtCompManuel::ChargerActesFeuille() {
-  m_.viderListe(QStringLiteral("Lactes"));
+  m_.viderListe(N(mtcompmanuel::kPrestations));
   elements_.clear();
   courant_ = 0;
   const EtatFeuille& f = ctx_.feuille;
@@ -139,7 +139,7 @@ void ControleurMtCompManuel::ChargerActesFeuille() {
       if (k < 0 || k >= static_cast<int>(f.facfse.prest.size())) break;
       const prestation_facturee& p = f.facfse.prest[static_cast<std::size_t>(k)];
       if (p.presta.isEmpty()) break;
-      m_.ajouterElement(QStringLiteral("Lactes"), l.datesaisie + QStringLiteral(" - ") + p.presta);
+      m_.ajouterElement(N(mtcompmanuel::kPrestations), l.datesaisie + QStringLiteral(" - ") + p.presta);
       Element e{i, j, p.rembcomp, false};
       if (p.presta != QLatin1String("HN")) {
         const Montant max = p.baseremb - p.rembamo - p.mtm;
@@ -165,21 +165,21 @@ void ControleurMtCompManuel::AfficherMontants(int n) {
   const lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(e.ligne));
   const prestation_facturee& p = ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(Emplacement(e)));
   m_.activer(kBoite, true);
-  m_.definirTexte(QStringLiteral("G1610C2"), l.datesaisie);
-  m_.definirTexte(QStringLiteral("G1610C4"), p.presta);
-  m_.definirTexte(QStringLiteral("G1610C8"), Nombre(p.coefficient));
-  m_.definirTexte(QStringLiteral("G1610C9"), Nombre(p.quantite));
-  m_.definirTexte(QStringLiteral("G1610C10"), Euros(p.montantpaye));
-  m_.definirTexte(QStringLiteral("G1610C12"), Euros(p.baseremb));
-  m_.definirTexte(QStringLiteral("G1610C14"), Euros(p.rembamo));
+  m_.definirTexte(N(mtcompmanuel::kDateExecution), l.datesaisie);
+  m_.definirTexte(N(mtcompmanuel::kCodePrestation), p.presta);
+  m_.definirTexte(N(mtcompmanuel::kCoefficient), Nombre(p.coefficient));
+  m_.definirTexte(N(mtcompmanuel::kQuantite), Nombre(p.quantite));
+  m_.definirTexte(N(mtcompmanuel::kMontantFacture), Euros(p.montantpaye));
+  m_.definirTexte(N(mtcompmanuel::kBaseRemboursement), Euros(p.baseremb));
+  m_.definirTexte(N(mtcompmanuel::kMontantAMO), Euros(p.rembamo));
   m_.definirTexte(kBoite, Euros(e.montant));
-  m_.definirTexte(QStringLiteral("G1610C13"), QString::number(p.tauxremb));
+  m_.definirTexte(N(mtcompmanuel::kTaux), QString::number(p.tauxremb));
 }
 
 void ControleurMtCompManuel::EffacerMontants() {
   m_.activer(kBoite, false);
-  for (const char* nom : {"G1610C2", "G1610C4", "G1610C8", "G1610C9", "G1610C10", "G1610C12", "G1610C13", "G1610C14",
-                          "G1610C15"})
+  for (const char* nom : {mtcompmanuel::kDateExecution, mtcompmanuel::kCodePrestation, mtcompmanuel::kCoefficient, mtcompmanuel::kQuantite, mtcompmanuel::kMontantFacture, mtcompmanuel::kBaseRemboursement, mtcompmanuel::kTaux, mtcompmanuel::kMontantAMO,
+                          mtcompmanuel::kMontantAMC})
     m_.definirTexte(N(nom), {});
 }
 

@@ -28,6 +28,25 @@ class ModeleMtCompManuel : public ModeleFormulaire {
   static QList<QPair<QString, QRect>> Dessins();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace mtcompmanuel {
+// The billed acts (group 1610): the list and the selected act's fields.
+inline constexpr const char* kCadrePrestations = "G1610";
+inline constexpr const char* kPrestations = "Lactes";
+inline constexpr const char* kDateExecution = "G1610C2";
+inline constexpr const char* kCodePrestation = "G1610C4";
+inline constexpr const char* kCoefficient = "G1610C8";
+inline constexpr const char* kQuantite = "G1610C9";
+inline constexpr const char* kMontantFacture = "G1610C10";
+inline constexpr const char* kBaseRemboursement = "G1610C12";
+inline constexpr const char* kTaux = "G1610C13";
+inline constexpr const char* kMontantAMO = "G1610C14";
+inline constexpr const char* kMontantAMC = "G1610C15";
+inline constexpr const char* kEnregistrer = "Command1";
+inline constexpr const char* kAnnuler = "Command2";
+}  // namespace mtcompmanuel
+
 class ControleurMtCompManuel {
  public:
   explicit ControleurMtCompManuel(ContexteApplication& ctx);
