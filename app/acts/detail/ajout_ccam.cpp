@@ -13,7 +13,7 @@
 
 namespace velorand::acts {
 
-bool ControleurDetailCCAM::CTRLCCAM_ActeHorsCabinet() const { return !m_.estCoche(QStringLiteral("Option2")); }
+bool ControleurDetailCCAM::CTRLCCAM_ActeHorsCabinet() const { return !m_.estCoche(QLatin1String(detailccam::kAuCabinet)); }
 
 void ControleurDetailCCAM::prixUnitaire(int w) {
   CTRLCCAM_PrixUnitaireLigne(ctx_, detail(), ConventionSituation(ctx_), w, dateSoin());

@@ -36,7 +36,7 @@ lignetravailCCAM& ControleurDetailCCAM::ligneW(int w) { return ctx_.actes.saisie
 void ControleurDetailCCAM::Charger() {
   Garde remplissage(remplissageEnCours_);
   Garde chargement(ctx_.actes.chargementencours);
-  m_.montrer(QStringLiteral("Command6"), ouverture_.gestionCCAM);
+  m_.montrer(QLatin1String(detailccam::kReinitialiserSaisieCCAM), ouverture_.gestionCCAM);
   DET_ChargementInitial();
   DET_ValeursParDefautPraticien();
   definirRangeesCCAM(5);
@@ -71,18 +71,18 @@ void ControleurDetailCCAM::AppliquerChargementALaFeuille() {
 
 void ControleurDetailCCAM::DET_ChargementInitial() {
   if (ouverture_.gestionExecutant) {
-    m_.viderListe(QStringLiteral("Combo1"));
+    m_.viderListe(QLatin1String(detailccam::kExecutants));
     identfacExecutants_.clear();
     QSqlQuery q = ctx_.bases->executer(QStringLiteral("select * from executants order by nomexecutant"));
     const QSqlRecord r = q.record();
     const int nom = r.indexOf(QStringLiteral("nomexecutant")), ident = r.indexOf(QStringLiteral("ident")),
               fac = r.indexOf(QStringLiteral("identfac"));
     while (q.next()) {
-      m_.ajouterElement(QStringLiteral("Combo1"), NZChaine(q.value(nom)), q.value(ident));
+      m_.ajouterElement(QLatin1String(detailccam::kExecutants), NZChaine(q.value(nom)), q.value(ident));
       identfacExecutants_ << NZChaine(q.value(fac)).trimmed();
     }
   }
-  m_.viderListe(QStringLiteral("List1"));
+  m_.viderListe(QLatin1String(detailccam::kListeJustificatifs));
   const struct {
     const char* texte;
     int code;
@@ -93,19 +93,19 @@ void ControleurDetailCCAM::DET_ChargementInitial() {
                  {"6 - Régimes spéciaux", 6},
                  {"7 - Dispositif prévention en maladie", 7},
                  {"9 - FSV", 9}};
-  for (const auto& j : justifs) m_.ajouterElement(QStringLiteral("List1"), L(j.texte), j.code);
-  m_.viderListe(QStringLiteral("List2"));
+  for (const auto& j : justifs) m_.ajouterElement(QLatin1String(detailccam::kListeJustificatifs), L(j.texte), j.code);
+  m_.viderListe(QLatin1String(detailccam::kListeComplements));
   for (const char* t : {"N - nuit", "F - Dimanche Jour férié", "U - Urgence"})
-    m_.ajouterElement(QStringLiteral("List2"), L(t), 0);
+    m_.ajouterElement(QLatin1String(detailccam::kListeComplements), L(t), 0);
   // The qualifiers the form holds until the care pathway's list refills it.
-  m_.viderListe(QStringLiteral("List3"));
+  m_.viderListe(QLatin1String(detailccam::kListeQualificatifs));
   for (const char* t : {"D - Entente directe", "E - Exigence particulière", "F - Déplacement non prescrit",
                         "G - Acte gratuit", "N - Non remboursable"})
-    m_.ajouterElement(QStringLiteral("List3"), L(t), 0);
-  m_.viderListe(QStringLiteral("List4"));
+    m_.ajouterElement(QLatin1String(detailccam::kListeQualificatifs), L(t), 0);
+  m_.viderListe(QLatin1String(detailccam::kListeEntentes));
   for (const auto& [t, v] : {std::pair{"0 - Délai passé sans réponse", 0}, std::pair{"4 - Réponse favorable obtenue", 4},
                              std::pair{"5 - Soins d'urgence manifeste", 5}})
-    m_.ajouterElement(QStringLiteral("List4"), L(t), v);
+    m_.ajouterElement(QLatin1String(detailccam::kListeEntentes), L(t), v);
   if (ouverture_.gestionCCAM) recherche_->RECH_InitialiserListeRecherche();
 }
 
@@ -149,7 +149,7 @@ void ControleurDetailCCAM::DET_ChargementDetail() {
   DET_ChargementTravail();
   afficherNGAP();
   DETCCAM_AfficherScrollbar();
-  m_.montrer(QStringLiteral("Command3"), !d.lignesDetail.isEmpty());
+  m_.montrer(QLatin1String(detailccam::kCopierEntenteEtJustificatif), !d.lignesDetail.isEmpty());
 }
 
 void ControleurDetailCCAM::DET_ChargementTravail() {
@@ -244,11 +244,11 @@ void ControleurDetailCCAM::DET_ChargementTravail() {
 void ControleurDetailCCAM::DET_AffichageExecutant() {
   const executant& e = copie_.ligne.executantligne;
   if (e.numident.trimmed().isEmpty()) return;
-  m_.definirTexte(QStringLiteral("Text1"), e.numident + e.cleident);
-  m_.definirTexte(QStringLiteral("Text2"), e.specia);
-  m_.definirTexte(QStringLiteral("Text3"), e.zonetarif);
-  m_.definirTexte(QStringLiteral("Text4"), e.condexer);
-  m_.definirTexte(QStringLiteral("Text5"), e.codeconv);
+  m_.definirTexte(QLatin1String(detailccam::kIdentifiantFacturation), e.numident + e.cleident);
+  m_.definirTexte(QLatin1String(detailccam::kSpecialite), e.specia);
+  m_.definirTexte(QLatin1String(detailccam::kZoneTarifaire), e.zonetarif);
+  m_.definirTexte(QLatin1String(detailccam::kConditionExercice), e.condexer);
+  m_.definirTexte(QLatin1String(detailccam::kCodeConvention), e.codeconv);
   // The executant's billing number is the row's identfac.
   const QString numident = e.numident.trimmed();
   for (int i = 0; i < identfacExecutants_.size(); ++i) {
@@ -256,7 +256,7 @@ void ControleurDetailCCAM::DET_AffichageExecutant() {
     const qint64 n = identfacExecutants_.at(i).toLongLong(&ok);
     const QString cle = ok ? QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')) : identfacExecutants_.at(i);
     if (cle == numident) {
-      m_.definirTexte(QStringLiteral("Combo1"), m_.c(QStringLiteral("Combo1")).elements.at(i));
+      m_.definirTexte(QLatin1String(detailccam::kExecutants), m_.c(QLatin1String(detailccam::kExecutants)).elements.at(i));
       break;
     }
   }
@@ -272,9 +272,9 @@ void ControleurDetailCCAM::DET_Affichagecomplementaire() {
   m_.montrer(QStringLiteral("ald"), ald);
   m_.montrer(Indice("Label1", 15), ald);
 
-  m_.montrer(QStringLiteral("Option1"), true);
-  m_.montrer(QStringLiteral("Option2"), true);
-  m_.definirValeur(l.lieuexec != 0 ? QStringLiteral("Option1") : QStringLiteral("Option2"), 1);
+  m_.montrer(QLatin1String(detailccam::kEnDeplacement), true);
+  m_.montrer(QLatin1String(detailccam::kAuCabinet), true);
+  m_.definirValeur(l.lieuexec != 0 ? QLatin1String(detailccam::kEnDeplacement) : QLatin1String(detailccam::kAuCabinet), 1);
   // Selecting runs the Click only on a change: the work copy follows what is shown.
   ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail)).wlieuexec = l.lieuexec != 0 ? 1 : 0;
 
@@ -293,13 +293,13 @@ void ControleurDetailCCAM::brancher() {
   auto lieu = [this](int v) {
     ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail)).wlieuexec = static_cast<qint16>(v);
   };
-  m_.brancher(QStringLiteral("Option1"), Evenement::Click, [lieu] { lieu(1); });
-  m_.brancher(QStringLiteral("Option2"), Evenement::Click, [lieu] { lieu(0); });
+  m_.brancher(QLatin1String(detailccam::kEnDeplacement), Evenement::Click, [lieu] { lieu(1); });
+  m_.brancher(QLatin1String(detailccam::kAuCabinet), Evenement::Click, [lieu] { lieu(0); });
   m_.brancher(QStringLiteral("preventioncommune"), Evenement::Click, [this] {
     m_.montrer(QStringLiteral("cprevc"), m_.estCoche(QStringLiteral("preventioncommune")));
   });
   m_.brancher(QStringLiteral("ald"), Evenement::Click, [this] { aldClick(); });
-  m_.brancher(QStringLiteral("Command6"), Evenement::Click, [this] { DETCCAM_ReinitialiserSaisie(); });
+  m_.brancher(QLatin1String(detailccam::kReinitialiserSaisieCCAM), Evenement::Click, [this] { DETCCAM_ReinitialiserSaisie(); });
   m_.brancher(QStringLiteral("btnRecopAssoc"), Evenement::Click, [this] { btnRecopAssoc(); });
   brancherGrille();
   brancherRecherche();
@@ -321,10 +321,10 @@ int ControleurDetailCCAM::ToucheCodee(const QString& colonne, int rangee, int to
       colonne == QLatin1String("just")) {
     if (colonne == QLatin1String("ep")) touche = ConvertirToucheChiffre(touche, false);
     if (touche != '+') return touche;
-    ouvrirListeNGAP(colonne == QLatin1String("comp") ? QStringLiteral("List2")
-                    : colonne == QLatin1String("ep") ? QStringLiteral("List4")
-                    : colonne == QLatin1String("qd") ? QStringLiteral("List3")
-                                                     : QStringLiteral("List1"),
+    ouvrirListeNGAP(colonne == QLatin1String("comp") ? QLatin1String(detailccam::kListeComplements)
+                    : colonne == QLatin1String("ep") ? QLatin1String(detailccam::kListeEntentes)
+                    : colonne == QLatin1String("qd") ? QLatin1String(detailccam::kListeQualificatifs)
+                                                     : QLatin1String(detailccam::kListeJustificatifs),
                     rangee);
     return 0;
   }
@@ -349,11 +349,11 @@ int ControleurDetailCCAM::ToucheCodee(const QString& colonne, int rangee, int to
 }
 
 void ControleurDetailCCAM::ouvrirListeNGAP(const QString& liste, int rangee) {
-  for (const char* l : {"List1", "List2", "List3", "List4"}) m_.montrer(QString::fromLatin1(l), false);
+  for (const char* l : {detailccam::kListeJustificatifs, detailccam::kListeComplements, detailccam::kListeQualificatifs, detailccam::kListeEntentes}) m_.montrer(QString::fromLatin1(l), false);
   // Under the box: the frame's place plus the box's.
-  const QString colonne = liste == QLatin1String("List2")   ? QStringLiteral("comp")
-                          : liste == QLatin1String("List4") ? QStringLiteral("ep")
-                          : liste == QLatin1String("List3") ? QStringLiteral("qd")
+  const QString colonne = liste == QLatin1String(detailccam::kListeComplements)   ? QStringLiteral("comp")
+                          : liste == QLatin1String(detailccam::kListeEntentes) ? QStringLiteral("ep")
+                          : liste == QLatin1String(detailccam::kListeQualificatifs) ? QStringLiteral("qd")
                                                             : QStringLiteral("just");
   const QRect boite = RectangleChamp(colonne, rangee);
   const QRectF cadre = m_.cadres.value(QStringLiteral("FrameNGAP"));
@@ -367,12 +367,12 @@ void ControleurDetailCCAM::ouvrirListeNGAP(const QString& liste, int rangee) {
 }
 
 void ControleurDetailCCAM::SourisNGAP(const QString& colonne, int rangee, int bouton) {
-  if (colonne == QLatin1String("comp")) ouvrirListeNGAP(QStringLiteral("List2"), rangee);
-  else if (colonne == QLatin1String("ep")) ouvrirListeNGAP(QStringLiteral("List4"), rangee);
-  else if (colonne == QLatin1String("just")) ouvrirListeNGAP(QStringLiteral("List1"), rangee);
+  if (colonne == QLatin1String("comp")) ouvrirListeNGAP(QLatin1String(detailccam::kListeComplements), rangee);
+  else if (colonne == QLatin1String("ep")) ouvrirListeNGAP(QLatin1String(detailccam::kListeEntentes), rangee);
+  else if (colonne == QLatin1String("just")) ouvrirListeNGAP(QLatin1String(detailccam::kListeJustificatifs), rangee);
   else if (colonne == QLatin1String("qd")) {
     RemplirListeQualificatifs();
-    ouvrirListeNGAP(QStringLiteral("List3"), rangee);
+    ouvrirListeNGAP(QLatin1String(detailccam::kListeQualificatifs), rangee);
   } else if (colonne == QLatin1String("nomenc") && bouton == 2) SchemaDentsNGAP(rangee);
   else if (colonne == QLatin1String("epdate") && bouton == 2) CalendrierDateEP(rangee, QStringLiteral("epdate"));
 }
@@ -385,11 +385,11 @@ void ControleurDetailCCAM::CliquerListeNGAP(const QString& liste) {
   const QVariant valeur = l.donnees.value(index);
   m_.montrer(liste, false);
   if (texte.isEmpty() || rangee < 0) return;
-  if (liste == QLatin1String("List4")) {
+  if (liste == QLatin1String(detailccam::kListeEntentes)) {
     m_.definirTexte(Indice("ep", rangee), QString::number(valeur.toInt()));
     return;
   }
-  const char* colonne = liste == QLatin1String("List1") ? "just" : liste == QLatin1String("List2") ? "comp" : "qd";
+  const char* colonne = liste == QLatin1String(detailccam::kListeJustificatifs) ? "just" : liste == QLatin1String(detailccam::kListeComplements) ? "comp" : "qd";
   m_.definirTexte(Indice(colonne, rangee), texte.left(1));
 }
 

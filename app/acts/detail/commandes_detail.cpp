@@ -90,7 +90,7 @@ void ControleurDetailCCAM::Command3Click() {
 }
 
 void ControleurDetailCCAM::Combo1Click() {
-  const EtatControle& combo = m_.c(QStringLiteral("Combo1"));
+  const EtatControle& combo = m_.c(QLatin1String(detailccam::kExecutants));
   if (combo.index < 0) {
     for (int i = 1; i <= 5; ++i) m_.definirTexte(QStringLiteral("Text%1").arg(i), QString());
     return;
@@ -102,11 +102,11 @@ void ControleurDetailCCAM::Combo1Click() {
   const QSqlRecord r = q.record();
   const auto v = [&](const char* nom) { return q.value(r.indexOf(QString::fromLatin1(nom))); };
   const auto nombre = [&](const char* nom) { return QString::number(NZEntier(v(nom))); };
-  m_.definirTexte(QStringLiteral("Text1"), NZChaine(v("identfac")) + QString::number(NZEntier(v("cleidentfac"))));
-  m_.definirTexte(QStringLiteral("Text2"), nombre("specialite"));
-  m_.definirTexte(QStringLiteral("Text3"), nombre("zonetarif"));
-  m_.definirTexte(QStringLiteral("Text4"), NZChaine(v("modeexercice")));
-  m_.definirTexte(QStringLiteral("Text5"), nombre("codeconvention"));
+  m_.definirTexte(QLatin1String(detailccam::kIdentifiantFacturation), NZChaine(v("identfac")) + QString::number(NZEntier(v("cleidentfac"))));
+  m_.definirTexte(QLatin1String(detailccam::kSpecialite), nombre("specialite"));
+  m_.definirTexte(QLatin1String(detailccam::kZoneTarifaire), nombre("zonetarif"));
+  m_.definirTexte(QLatin1String(detailccam::kConditionExercice), NZChaine(v("modeexercice")));
+  m_.definirTexte(QLatin1String(detailccam::kCodeConvention), nombre("codeconvention"));
 }
 
 void ControleurDetailCCAM::Command4Click() {
@@ -116,20 +116,20 @@ void ControleurDetailCCAM::Command4Click() {
   const auto champ = [](const SSVbloc& g, int i) {
     return i >= 0 && i < g.champ.size() ? DonneesCPS::champ(g, i) : QString();
   };
-  m_.definirTexte(QStringLiteral("Combo1"), champ(cps.bloc1cps, 5));
+  m_.definirTexte(QLatin1String(detailccam::kExecutants), champ(cps.bloc1cps, 5));
   if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return;
   const SSVbloc& s = cps.situcps[cps.situec];
   const QString numero = champ(s, 8);
   const QString cle = QString::number(Valeur(champ(s, 9)));
   bool numerique = !numero.trimmed().isEmpty();
   for (QChar c : numero.trimmed()) numerique = numerique && c.isDigit();
-  m_.definirTexte(QStringLiteral("Text1"), (numerique ? QStringLiteral("%1").arg(Valeur(numero), 8, 10, QLatin1Char('0'))
+  m_.definirTexte(QLatin1String(detailccam::kIdentifiantFacturation), (numerique ? QStringLiteral("%1").arg(Valeur(numero), 8, 10, QLatin1Char('0'))
                                                       : numero) +
                                                cle);
-  m_.definirTexte(QStringLiteral("Text2"), QStringLiteral("%1").arg(Valeur(champ(s, 13)), 2, 10, QLatin1Char('0')));
-  m_.definirTexte(QStringLiteral("Text3"), QStringLiteral("%1").arg(Valeur(champ(s, 14)), 2, 10, QLatin1Char('0')));
-  m_.definirTexte(QStringLiteral("Text4"), champ(s, 1));
-  m_.definirTexte(QStringLiteral("Text5"), QString::number(Valeur(champ(s, 12))));
+  m_.definirTexte(QLatin1String(detailccam::kSpecialite), QStringLiteral("%1").arg(Valeur(champ(s, 13)), 2, 10, QLatin1Char('0')));
+  m_.definirTexte(QLatin1String(detailccam::kZoneTarifaire), QStringLiteral("%1").arg(Valeur(champ(s, 14)), 2, 10, QLatin1Char('0')));
+  m_.definirTexte(QLatin1String(detailccam::kConditionExercice), champ(s, 1));
+  m_.definirTexte(QLatin1String(detailccam::kCodeConvention), QString::number(Valeur(champ(s, 12))));
 }
 
 void ControleurDetailCCAM::brancherCommandes() {
@@ -151,13 +151,13 @@ void ControleurDetailCCAM::brancherCommandes() {
     if (valide) l->datep = Fixe(date, 10);
   });
   brancherNGAP();
-  m_.brancher(QStringLiteral("Combo1"), Evenement::Click, [this] { Combo1Click(); });
-  m_.brancher(QStringLiteral("Command3"), Evenement::Click, [this] { Command3Click(); });
-  m_.brancher(QStringLiteral("Command4"), Evenement::Click, [this] { Command4Click(); });
+  m_.brancher(QLatin1String(detailccam::kExecutants), Evenement::Click, [this] { Combo1Click(); });
+  m_.brancher(QLatin1String(detailccam::kCopierEntenteEtJustificatif), Evenement::Click, [this] { Command3Click(); });
+  m_.brancher(QLatin1String(detailccam::kLireCPS), Evenement::Click, [this] { Command4Click(); });
 }
 
 void ControleurDetailCCAM::CliquerFond() {
-  for (const char* l : {"List1", "List2", "List3", "List4"})
+  for (const char* l : {detailccam::kListeJustificatifs, detailccam::kListeComplements, detailccam::kListeQualificatifs, detailccam::kListeEntentes})
     if (m_.existe(QString::fromLatin1(l))) m_.montrer(QString::fromLatin1(l), false);
   DET_CacherListeChoix();
 }

@@ -396,7 +396,7 @@ void ControleurDetailCCAM::secondePasse(const QDate& date) {
 }
 
 bool ControleurDetailCCAM::controlerExecutant() {
-  const QString text1 = m_.c(QStringLiteral("Text1")).texte;
+  const QString text1 = m_.c(QLatin1String(detailccam::kIdentifiantFacturation)).texte;
   const QString identifiant = text1.trimmed();
   if (identifiant.isEmpty()) return true;
   const auto refuser = [this](const char* message) {
@@ -404,10 +404,10 @@ bool ControleurDetailCCAM::controlerExecutant() {
     return false;
   };
   if (ControleNumeroIdentification(identifiant) != 0) return refuser("Identification exécutant ou clé invalide");
-  const QString text2 = m_.c(QStringLiteral("Text2")).texte, text3 = m_.c(QStringLiteral("Text3")).texte;
+  const QString text2 = m_.c(QLatin1String(detailccam::kSpecialite)).texte, text3 = m_.c(QLatin1String(detailccam::kZoneTarifaire)).texte;
   if (text2.trimmed().isEmpty() || !EstNumerique(text2)) return refuser("Spécialité exécutant invalide");
   if (text3.trimmed().isEmpty() || !EstNumerique(text3)) return refuser("Zone tarifaire exécutant invalide");
-  const QString nom = m_.c(QStringLiteral("Combo1")).texte;
+  const QString nom = m_.c(QLatin1String(detailccam::kExecutants)).texte;
   if (nom.isEmpty()) return true;
   // The trimmed identifier less its key; the row is written in its own unit
   // of work and stays whatever the rest of the check decides.
@@ -421,7 +421,7 @@ bool ControleurDetailCCAM::controlerExecutant() {
   ctx_.bases->executer(QStringLiteral("insert into executants (identfac, cleidentfac, specialite, zonetarif, "
                                       "nomexecutant, modeexercice, codeconvention) values (?, ?, ?, ?, ?, ?, ?)"),
                        {identfac, identifiant.right(1), nombre(text2), nombre(text3), nom,
-                        m_.c(QStringLiteral("Text4")).texte, nombre(m_.c(QStringLiteral("Text5")).texte)});
+                        m_.c(QLatin1String(detailccam::kConditionExercice)).texte, nombre(m_.c(QLatin1String(detailccam::kCodeConvention)).texte)});
   return true;
 }
 

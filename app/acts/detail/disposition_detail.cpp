@@ -45,7 +45,7 @@ void ControleurDetailCCAM::AfficherChampsSaisie() {
   Garde chargement(ctx_.actes.chargementencours);
   // The imaging device's list shows when the entry gave it devices.
   const bool appareils = !m_.c(QStringLiteral("radionbis")).elements.isEmpty();
-  m_.montrer(QStringLiteral("Label2"), appareils);
+  m_.montrer(QLatin1String(detailccam::kLegendeAppareilRI), appareils);
   m_.montrer(QStringLiteral("radionbis"), appareils);
   const auto rangees = [this](const char* cadre, int actuelles) {
     const auto it = m_.cadres.constFind(QString::fromLatin1(cadre));

@@ -14,10 +14,10 @@ namespace {
 
 // The list each NGAP box opens.
 const char* ListeDeColonne(const QString& colonne) {
-  if (colonne == QLatin1String("just")) return "List1";
-  if (colonne == QLatin1String("comp")) return "List2";
-  if (colonne == QLatin1String("qd")) return "List3";
-  if (colonne == QLatin1String("ep")) return "List4";
+  if (colonne == QLatin1String("just")) return detailccam::kListeJustificatifs;
+  if (colonne == QLatin1String("comp")) return detailccam::kListeComplements;
+  if (colonne == QLatin1String("qd")) return detailccam::kListeQualificatifs;
+  if (colonne == QLatin1String("ep")) return detailccam::kListeEntentes;
   return nullptr;
 }
 
@@ -69,7 +69,7 @@ void ControleurDetailCCAM::CliquerPlusNGAP(int rangee) {
 }
 
 void ControleurDetailCCAM::RemplirListeQualificatifs() {
-  const QString liste = QStringLiteral("List3");
+  const QString liste = QLatin1String(detailccam::kListeQualificatifs);
   m_.viderListe(liste);
   const QStringList lignes = parcours::RemplirListeQualificatifs(ctx_.cartes.praticien.categoriepraticien);
   for (const QString& t : lignes) m_.ajouterElement(liste, t, 0);
@@ -83,10 +83,10 @@ void ControleurDetailCCAM::CliquerEnteteNGAP(int j) {
   if (j == 1) {
     SchemaDentsNGAP(0);
   } else if (j == 8) {
-    ouvrirListeNGAP(QStringLiteral("List2"), 0);
+    ouvrirListeNGAP(QLatin1String(detailccam::kListeComplements), 0);
   } else if (j == 11) {
     RemplirListeQualificatifs();
-    ouvrirListeNGAP(QStringLiteral("List3"), 0);
+    ouvrirListeNGAP(QLatin1String(detailccam::kListeQualificatifs), 0);
   }
 }
 

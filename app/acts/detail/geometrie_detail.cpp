@@ -200,22 +200,22 @@ std::optional<QRect> PlacementFixe(const QString& nom) {
       int g, h, l, ht;
     } t[] = {
         // Frameexecutant.
-        {"Command4", 90, 240, 795, 315}, {"Combo1", 990, 240, 1635, 315}, {"Label4", 2685, 300, 660, 225},
-        {"Text1", 3315, 240, 765, 315}, {"Label5", 4140, 300, 795, 225}, {"Text2", 4950, 240, 315, 315},
-        {"Label6", 5310, 300, 885, 225}, {"Text3", 6225, 240, 330, 315}, {"Label9", 6630, 300, 825, 225},
-        {"Text4", 7515, 240, 330, 315}, {"Label10", 7905, 300, 930, 225}, {"Text5", 8865, 240, 330, 315},
+        {detailccam::kLireCPS, 90, 240, 795, 315}, {detailccam::kExecutants, 990, 240, 1635, 315}, {"Label4", 2685, 300, 660, 225},
+        {detailccam::kIdentifiantFacturation, 3315, 240, 765, 315}, {"Label5", 4140, 300, 795, 225}, {detailccam::kSpecialite, 4950, 240, 315, 315},
+        {"Label6", 5310, 300, 885, 225}, {detailccam::kZoneTarifaire, 6225, 240, 330, 315}, {"Label9", 6630, 300, 825, 225},
+        {detailccam::kConditionExercice, 7515, 240, 330, 315}, {"Label10", 7905, 300, 930, 225}, {detailccam::kCodeConvention, 8865, 240, 330, 315},
         {"Label11", 2700, 720, 570, 225}, {"TextRPPS", 3300, 660, 1575, 315}, {"Label12", 4980, 720, 870, 225},
         {"Textstruc", 6060, 660, 1575, 315},
         // FrameRechCCAM.
         {"Label3", 90, 210, 1680, 240}, {"Optionrccam(2)", 135, 420, 195, 255}, {"Optionrccam(3)", 472, 420, 195, 255},
         {"Optionrccam(4)", 810, 420, 195, 255}, {"Optionrccam(1)", 1515, 435, 315, 225},
         {"lselCCAM", 2025, 285, 540, 195}, {"selCCAM", 2655, 270, 675, 285}, {"lcombomc", 3570, 285, 645, 195},
-        {"Combmc", 4260, 240, 2205, 315}, {"Command5", 6675, 240, 2625, 315},
+        {"Combmc", 4260, 240, 2205, 315}, {detailccam::kRechercher, 6675, 240, 2625, 315},
         // FrameInfos.
         {"Label7", 90, 240, 1605, 225}, {"datprest(0)", 1740, 230, 975, 285}, {"Label8", 2850, 240, 555, 225},
-        {"saisie(0)", 3420, 230, 4155, 285}, {"Option2", 7800, 150, 1365, 195}, {"Option1", 7800, 330, 1485, 195},
+        {"saisie(0)", 3420, 230, 4155, 285}, {detailccam::kAuCabinet, 7800, 150, 1365, 195}, {detailccam::kEnDeplacement, 7800, 330, 1485, 195},
         {"preventioncommune", 90, 540, 3375, 255}, {"cprevc", 3570, 540, 495, 285},
-        {"Label1(15)", 90, 870, 2370, 255}, {"ald", 2220, 870, 225, 225}, {"Label2", 3390, 900, 2835, 225},
+        {"Label1(15)", 90, 870, 2370, 255}, {"ald", 2220, 870, 225, 225}, {detailccam::kLegendeAppareilRI, 3390, 900, 2835, 225},
         {"radionbis", 6240, 780, 3015, 315}, {"labelNoFINESS", 90, 1200, 2265, 225}, {"NoFINESS", 2310, 1140, 1995, 285},
         {"LabelIdFiliere", 4620, 1200, 2565, 225}, {"IdFiliere", 7200, 1140, 2055, 285},
         // The NGAP headers and the CCAM grid's header and copy button.
@@ -226,8 +226,8 @@ std::optional<QRect> PlacementFixe(const QString& nom) {
         {"Label1(7)", 8100, 210, 615, 195}, {"plusngapb(0)", 7680, 990, 255, 345},
         {"LabelCCAM(15)", 45, 225, 8805, 195}, {"btnRecopAssoc", 8340, 105, 360, 150},
         // The command buttons.
-        {"Command6", 75, 0, 2205, 345}, {"Command3", 2820, 0, 4215, 345}, {"Command2", 7140, 0, 1095, 345},
-        {"Command1", 8310, 0, 1095, 345}};
+        {detailccam::kReinitialiserSaisieCCAM, 75, 0, 2205, 345}, {detailccam::kCopierEntenteEtJustificatif, 2820, 0, 4215, 345}, {detailccam::kAnnuler, 7140, 0, 1095, 345},
+        {detailccam::kOK, 8310, 0, 1095, 345}};
     QHash<QString, QRect> h;
     for (const auto& e : t) h.insert(QString::fromLatin1(e.nom), QRect(e.g, e.h, e.l, e.ht));
     return h;
@@ -239,18 +239,18 @@ std::optional<QRect> PlacementFixe(const QString& nom) {
 
 QStringList DET_SequenceTabulation(int rangeesNGAP, int rangeesCCAM) {
   QStringList s;
-  for (const char* n : {"Frameexecutant", "FrameRechCCAM", "FrameNGAP", "FrameCCAM", "Command1", "Command4",
-                        "Combo1", "Text1", "Text2", "Text3", "Text4", "Text5"})
+  for (const char* n : {"Frameexecutant", "FrameRechCCAM", "FrameNGAP", "FrameCCAM", detailccam::kOK, detailccam::kLireCPS,
+                        detailccam::kExecutants, detailccam::kIdentifiantFacturation, detailccam::kSpecialite, detailccam::kZoneTarifaire, detailccam::kConditionExercice, detailccam::kCodeConvention})
     s << QString::fromLatin1(n);
   for (int i : {2, 3, 4, 1}) s << Indice("Optionrccam", i);
-  s << QStringLiteral("selCCAM") << QStringLiteral("Combmc") << QStringLiteral("Command5");
+  s << QStringLiteral("selCCAM") << QStringLiteral("Combmc") << QLatin1String(detailccam::kRechercher);
   for (int r = 0; r < rangeesNGAP; ++r)
     for (const char* c : {"rmo", "presta", "comp", "qd", "nomenc", "coefficient", "just", "montant", "ep", "epdate"})
       s << Indice(c, r);
   for (int r = 0; r < rangeesCCAM; ++r)
     for (const ChampRangee& c : ChampsCCAM())
       if (c.colonne != QLatin1String("plusccam")) s << c.colonne + u'(' + QString::number(r) + u')';
-  for (const char* n : {"ald", "radionbis", "NoFINESS", "IdFiliere", "Command3", "Command2"}) s << QString::fromLatin1(n);
+  for (const char* n : {"ald", "radionbis", "NoFINESS", "IdFiliere", detailccam::kCopierEntenteEtJustificatif, detailccam::kAnnuler}) s << QString::fromLatin1(n);
   return s;
 }
 

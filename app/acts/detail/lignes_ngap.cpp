@@ -105,7 +105,7 @@ void ControleurDetailCCAM::afficherNGAP() {
   // the only one selected.
   if (appareil) {
     const QString combo = QStringLiteral("radionbis");
-    m_.montrer(QStringLiteral("Label2"), true);
+    m_.montrer(QLatin1String(detailccam::kLegendeAppareilRI), true);
     m_.montrer(combo, true);
     if (m_.c(combo).elements.isEmpty() && ctx_.bases) {
       QString texte;
@@ -325,8 +325,8 @@ void ControleurDetailCCAM::qdChange(int rangee) {
   }
   if (t == QLatin1String("F") &&
       (specialite == 21 || ctx_.cartes.praticien.categoriepraticien == QLatin1String("A")) &&
-      m_.existe(QStringLiteral("Option1")) && m_.c(QStringLiteral("Option1")).valeur != 1)
-    m_.definirValeur(QStringLiteral("Option1"), 1);
+      m_.existe(QLatin1String(detailccam::kEnDeplacement)) && m_.c(QLatin1String(detailccam::kEnDeplacement)).valeur != 1)
+    m_.definirValeur(QLatin1String(detailccam::kEnDeplacement), 1);
 }
 
 void ControleurDetailCCAM::montantChange(int rangee) {
@@ -394,7 +394,7 @@ void ControleurDetailCCAM::brancherNGAP() {
   m_.brancher(QStringLiteral("rmo"), Evenement::Click, [this, rangee](const QString& n) {
     if (lignedetailNGAP* l = recordNGAP(rangee(n))) l->rmo = m_.estCoche(n) ? QStringLiteral("R") : QString();
   });
-  for (const char* l : {"List1", "List2", "List3", "List4"})
+  for (const char* l : {detailccam::kListeJustificatifs, detailccam::kListeComplements, detailccam::kListeQualificatifs, detailccam::kListeEntentes})
     m_.brancher(QString::fromLatin1(l), Evenement::Click, [this, l] { CliquerListeNGAP(QString::fromLatin1(l)); });
   m_.brancher(QStringLiteral("montant"), Evenement::Change,
               [this, rangee](const QString& n) { montantChange(rangee(n)); });

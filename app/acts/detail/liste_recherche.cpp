@@ -63,7 +63,7 @@ void ListeRechercheCCAM::brancher() {
   m_.brancher(QStringLiteral("selCCAM"), Evenement::Change, [this] { Relancer(); });
   m_.brancher(QStringLiteral("Combmc"), Evenement::Change, [this] { Relancer(); });
   m_.brancher(QStringLiteral("Combmc"), Evenement::Click, [this] { Relancer(); });
-  m_.brancher(QStringLiteral("Command5"), Evenement::Click, [this] { Command5_Click(); });
+  m_.brancher(QLatin1String(detailccam::kRechercher), Evenement::Click, [this] { Command5_Click(); });
 }
 
 int ListeRechercheCCAM::mode() const {

@@ -26,8 +26,8 @@ ModeleDetailCCAM::ModeleDetailCCAM() : ModeleFormulaire({QStringLiteral("frmdeta
   ajouter({ccam, G::Cadre, {}, L("Actes Codification Commune des Actes Médicaux (CCAM)"), {}, {}, false});
   ajouter({infos, G::Cadre, {}, L("Informations complémentaires"), {}, {}, false});
   // The executant.
-  ajouter({QStringLiteral("Command4"), G::Bouton, exec, QStringLiteral("&Lire CPS")});
-  ajouter({QStringLiteral("Combo1"), G::Combo, exec});
+  ajouter({QLatin1String(detailccam::kLireCPS), G::Bouton, exec, QStringLiteral("&Lire CPS")});
+  ajouter({QLatin1String(detailccam::kExecutants), G::Combo, exec});
   const char* etiquettes[][2] = {{"Label4", "Id.Fact.:"},   {"Label5", "Spécialité :"}, {"Label6", "Zone Tarif.:"},
                                  {"Label9", "Cond.Exer.:"}, {"Label10", "Code Conv.:"}, {"Label11", "RPPS"},
                                  {"Label12", "Structure :"}};
@@ -48,7 +48,7 @@ ModeleDetailCCAM::ModeleDetailCCAM() : ModeleFormulaire({QStringLiteral("frmdeta
   ajouter({QStringLiteral("selCCAM"), G::Texte, recherche});
   ajouter({QStringLiteral("lcombomc"), G::Etiquette, recherche, L("Mot clé : ")});
   ajouter({QStringLiteral("Combmc"), G::Combo, recherche});
-  ajouter({QStringLiteral("Command5"), G::Bouton, recherche, L("&Recherche dans le Référentiel")});
+  ajouter({QLatin1String(detailccam::kRechercher), G::Bouton, recherche, L("&Recherche dans le Référentiel")});
   // The grids' headers and fixed buttons.
   const char* entetes[][2] = {{"Label1(9)", "RMO"},   {"Label1(2)", "Prestations."}, {"Label1(8)", "CP"},
                               {"Label1(11)", "QD"},   {"Label1(1)", "Détail"},       {"Label1(3)", "Qté"},
@@ -73,14 +73,14 @@ ModeleDetailCCAM::ModeleDetailCCAM() : ModeleFormulaire({QStringLiteral("frmdeta
   ajouter({Indice("datprest", 0), G::Texte, infos});
   ajouter({QStringLiteral("Label8"), G::Etiquette, infos, L("Saisie :")});
   ajouter({Indice("saisie", 0), G::Texte, infos});
-  ajouter({QStringLiteral("Option2"), G::Option, infos, L("Au cabinet")});
-  ajouter({QStringLiteral("Option1"), G::Option, infos, L("En déplacement")});
+  ajouter({QLatin1String(detailccam::kAuCabinet), G::Option, infos, L("Au cabinet")});
+  ajouter({QLatin1String(detailccam::kEnDeplacement), G::Option, infos, L("En déplacement")});
   ajouter({QStringLiteral("preventioncommune"), G::Case, infos, L("Action de prévention commune AMO/AMC"),
            L("Soins en rapport avec une action de prévention")});
   ajouter({QStringLiteral("cprevc"), G::Texte, infos});
   ajouter({Indice("Label1", 15), G::Etiquette, infos, L("Soins en rapport avec l'ALD : ")});
   ajouter({QStringLiteral("ald"), G::Case3D, infos});
-  ajouter({QStringLiteral("Label2"), G::Etiquette, infos, L("Identification de l'appareil de RI utilisé :")});
+  ajouter({QLatin1String(detailccam::kLegendeAppareilRI), G::Etiquette, infos, L("Identification de l'appareil de RI utilisé :")});
   ajouter({QStringLiteral("radionbis"), G::Combo, infos, {},
            L("Radiations Ionisantes : identification de l'appareil utilisé")});
   ajouter({QStringLiteral("labelNoFINESS"), G::Etiquette, infos, L("No FINESS du lieu d'exercice : ")});
@@ -88,10 +88,10 @@ ModeleDetailCCAM::ModeleDetailCCAM() : ModeleFormulaire({QStringLiteral("frmdeta
   ajouter({QStringLiteral("LabelIdFiliere"), G::Etiquette, infos, L("Identifiant  filière ou réseau de soin :")});
   ajouter({QStringLiteral("IdFiliere"), G::Texte, infos});
   // On the window.
-  ajouter({QStringLiteral("Command6"), G::Bouton, {}, L("&Réinitialiser la saisie CCAM")});
-  ajouter({QStringLiteral("Command3"), G::Bouton, {}, L("&Copier entente préalable et justificatif d' exonération")});
-  ajouter({QStringLiteral("Command2"), G::Bouton, {}, QStringLiteral("&Annuler"), QStringLiteral("Annuler les modifications")});
-  ajouter({QStringLiteral("Command1"), G::Bouton, {}, QStringLiteral("&OK"), QStringLiteral("Valider la saisie")});
+  ajouter({QLatin1String(detailccam::kReinitialiserSaisieCCAM), G::Bouton, {}, L("&Réinitialiser la saisie CCAM")});
+  ajouter({QLatin1String(detailccam::kCopierEntenteEtJustificatif), G::Bouton, {}, L("&Copier entente préalable et justificatif d' exonération")});
+  ajouter({QLatin1String(detailccam::kAnnuler), G::Bouton, {}, QStringLiteral("&Annuler"), QStringLiteral("Annuler les modifications")});
+  ajouter({QLatin1String(detailccam::kOK), G::Bouton, {}, QStringLiteral("&OK"), QStringLiteral("Valider la saisie")});
   for (int i = 1; i <= 4; ++i) ajouter({QStringLiteral("List%1").arg(i), G::Liste, {}, {}, {}, {}, false});
   // The care date and the line typed are shown, never typed.
   for (const QString& nom : {Indice("datprest", 0), Indice("saisie", 0)}) {

@@ -79,4 +79,33 @@ class ModeleDetailCCAM : public ModeleFormulaire {
   int rangeesNGAP_ = 0, creeesNGAP_ = 0;
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace detailccam {
+// The executant: read from a CPS or chosen by name, and his fields.
+inline constexpr const char* kLireCPS = "Command4";
+inline constexpr const char* kExecutants = "Combo1";
+inline constexpr const char* kIdentifiantFacturation = "Text1";
+inline constexpr const char* kSpecialite = "Text2";
+inline constexpr const char* kZoneTarifaire = "Text3";
+inline constexpr const char* kConditionExercice = "Text4";
+inline constexpr const char* kCodeConvention = "Text5";
+// The place of the acts and the imaging device's caption.
+inline constexpr const char* kEnDeplacement = "Option1";
+inline constexpr const char* kAuCabinet = "Option2";
+inline constexpr const char* kLegendeAppareilRI = "Label2";
+// The search in the reference and the window's buttons.
+inline constexpr const char* kRechercher = "Command5";
+inline constexpr const char* kReinitialiserSaisieCCAM = "Command6";
+inline constexpr const char* kCopierEntenteEtJustificatif = "Command3";
+inline constexpr const char* kAnnuler = "Command2";
+inline constexpr const char* kOK = "Command1";
+// The lists an NGAP box opens: exoneration justifications, complements,
+// qualifiers of expense, prior agreements.
+inline constexpr const char* kListeJustificatifs = "List1";
+inline constexpr const char* kListeComplements = "List2";
+inline constexpr const char* kListeQualificatifs = "List3";
+inline constexpr const char* kListeEntentes = "List4";
+}  // namespace detailccam
+
 }  // namespace velorand::acts

@@ -93,14 +93,14 @@ bool ControleurDetailCCAM::DET_StockageTravail() {
   // 1. The executant of the line.
   executant& e = ligne.executantligne;
   // The identifier as the check read it: trimmed, its key last.
-  const QString text1 = m_.c(QStringLiteral("Text1")).texte.trimmed();
+  const QString text1 = m_.c(QLatin1String(detailccam::kIdentifiantFacturation)).texte.trimmed();
   if (!text1.isEmpty()) {
     e.numident = Fixe(text1.left(8), 8);
     e.cleident = Fixe(text1.right(1), 1);
-    e.specia = Fixe(m_.c(QStringLiteral("Text2")).texte.trimmed(), 2);
-    e.zonetarif = Fixe(m_.c(QStringLiteral("Text3")).texte.trimmed(), 2);
-    e.condexer = Fixe(m_.c(QStringLiteral("Text4")).texte.trimmed(), 1);
-    const QString t5 = m_.c(QStringLiteral("Text5")).texte;
+    e.specia = Fixe(m_.c(QLatin1String(detailccam::kSpecialite)).texte.trimmed(), 2);
+    e.zonetarif = Fixe(m_.c(QLatin1String(detailccam::kZoneTarifaire)).texte.trimmed(), 2);
+    e.condexer = Fixe(m_.c(QLatin1String(detailccam::kConditionExercice)).texte.trimmed(), 1);
+    const QString t5 = m_.c(QLatin1String(detailccam::kCodeConvention)).texte;
     const qint64 conv = t5.trimmed().isEmpty() || !EstNumerique(t5)
                             ? 0
                             : static_cast<qint64>(LireNombreTete(t5.trimmed()).versDouble());

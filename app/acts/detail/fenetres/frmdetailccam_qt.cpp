@@ -65,8 +65,8 @@ int CodeToucheGrille(const QKeyEvent& k) {
 // The most a user types in a fixed box; text the code writes is never cut.
 int LongueurSaisie(const QString& nom) {
   static const QHash<QString, int> longueurs{
-      {QStringLiteral("Text1"), 9},      {QStringLiteral("Text2"), 2},     {QStringLiteral("Text3"), 2},
-      {QStringLiteral("Text4"), 2},      {QStringLiteral("Text5"), 2},     {QStringLiteral("TextRPPS"), 11},
+      {QLatin1String(detailccam::kIdentifiantFacturation), 9},      {QLatin1String(detailccam::kSpecialite), 2},     {QLatin1String(detailccam::kZoneTarifaire), 2},
+      {QLatin1String(detailccam::kConditionExercice), 2},      {QLatin1String(detailccam::kCodeConvention), 2},     {QStringLiteral("TextRPPS"), 11},
       {QStringLiteral("Textstruc"), 14}, {QStringLiteral("selCCAM"), 4},   {QStringLiteral("cprevc"), 2},
       {QStringLiteral("NoFINESS"), 14},  {QStringLiteral("IdFiliere"), 14}};
   return longueurs.value(nom, 0);
@@ -188,13 +188,13 @@ FrmDetailCCAM::FrmDetailCCAM(ContexteApplication& ctx, OuvertureDetail ouverture
     if (nom.startsWith(QLatin1String("List"))) w->setFocusPolicy(Qt::NoFocus);
   }
   // OK closes when the entry was checked and stored; Cancel gives the sheet back.
-  m_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] {
+  m_.brancher(QLatin1String(detailccam::kOK), Evenement::Click, [this] {
     if (c_.Command1Click()) {
       ferme_ = true;
       accept();
     }
   });
-  m_.brancher(QStringLiteral("Command2"), Evenement::Click, [this] {
+  m_.brancher(QLatin1String(detailccam::kAnnuler), Evenement::Click, [this] {
     c_.Command2Click();
     ferme_ = true;
     QDialog::reject();
@@ -322,7 +322,7 @@ void FrmDetailCCAM::placerBoutons() {
   // The design's widths cut the captions in a desktop's font: OK and Annuler at
   // the right, the reset at the left, the copy button between them.
   QPushButton* b[4];
-  const char* noms[] = {"Command1", "Command2", "Command6", "Command3"};
+  const char* noms[] = {detailccam::kOK, detailccam::kAnnuler, detailccam::kReinitialiserSaisieCCAM, detailccam::kCopierEntenteEtJustificatif};
   for (int i = 0; i < 4; ++i)
     if (!(b[i] = qobject_cast<QPushButton*>(liaison_.widget(QString::fromLatin1(noms[i]))))) return;
   auto voulu = [](QPushButton* p) {
@@ -463,7 +463,7 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
 void FrmDetailCCAM::keyPressEvent(QKeyEvent* e) {
   // Escape is the Cancel button.
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    liaison_.signaler([&] { m_.cliquer(QStringLiteral("Command2")); });
+    liaison_.signaler([&] { m_.cliquer(QLatin1String(detailccam::kAnnuler)); });
     return;
   }
   QDialog::keyPressEvent(e);
