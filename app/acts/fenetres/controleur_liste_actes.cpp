@@ -52,7 +52,7 @@ void GrilleListe::ajouterLigne(const QStringList& c, qint32 fond) {
 
 ModeleListeActes::ModeleListeActes() : ModeleFormulaire({QStringLiteral("ListeActes")}) {
   using G = GenreControle;
-  ajouter({N("Label1"), G::Etiquette, {}, QStringLiteral("Recherche :")});
+  ajouter({N(listeactes::kLegendeRecherche), G::Etiquette, {}, QStringLiteral("Recherche :")});
   ajouter({N("tbRecherche"),
            G::Texte,
            {},
@@ -64,10 +64,10 @@ ModeleListeActes::ModeleListeActes() : ModeleFormulaire({QStringLiteral("ListeAc
   ajouter({N("lbl2"), G::Etiquette, {}, QStringLiteral("Bouton gauche : Sélectionner")});
   ajouter({N("lbl3"), G::Etiquette, {}, QStringLiteral("Bouton roulette : Annuler")});
   ajouter({N("tbSaisie"), G::Texte});
-  ajouter({N("Command1"), G::Bouton, {}, QStringLiteral("Paramétrer la &Liste")});
-  ajouter({N("Command4"), G::Bouton, {}, QStringLiteral("Supprimer cette saisie")});
-  ajouter({N("Command3"), G::Bouton, {}, QStringLiteral("&Ok")});
-  ajouter({N("Command2"), G::Bouton, {}, QStringLiteral("&Annuler")});
+  ajouter({N(listeactes::kParametrerListe), G::Bouton, {}, QStringLiteral("Paramétrer la &Liste")});
+  ajouter({N(listeactes::kSupprimerSaisie), G::Bouton, {}, QStringLiteral("Supprimer cette saisie")});
+  ajouter({N(listeactes::kOK), G::Bouton, {}, QStringLiteral("&Ok")});
+  ajouter({N(listeactes::kAnnuler), G::Bouton, {}, QStringLiteral("&Annuler")});
   ajouter({N("recupperso"), G::Bouton, {}, QStringLiteral("Recopie des tarifs personnels CCAM d'un autre praticien")});
   ajouter({N("Timer1"), G::Minuterie});
 }
@@ -80,10 +80,10 @@ GrilleListe& ModeleListeActes::grille(int ongletGrille) {
 
 ControleurListeActes::ControleurListeActes(ContexteApplication& ctx, int ligne, bool ame, FenetresListeActes* fenetres)
     : ctx_(ctx), ligne_(qBound(0, ligne, DerniereLigne)), ame_(ame), fenetres_(fenetres) {
-  m_.brancher(N("Command1"), Evenement::Click, [this] { Command1_Click(); });
-  m_.brancher(N("Command2"), Evenement::Click, [this] { Command2_Click(); });
-  m_.brancher(N("Command3"), Evenement::Click, [this] { Command3_Click(); });
-  m_.brancher(N("Command4"), Evenement::Click, [this] { Command4_Click(); });
+  m_.brancher(N(listeactes::kParametrerListe), Evenement::Click, [this] { Command1_Click(); });
+  m_.brancher(N(listeactes::kAnnuler), Evenement::Click, [this] { Command2_Click(); });
+  m_.brancher(N(listeactes::kOK), Evenement::Click, [this] { Command3_Click(); });
+  m_.brancher(N(listeactes::kSupprimerSaisie), Evenement::Click, [this] { Command4_Click(); });
   m_.brancher(N("recupperso"), Evenement::Click, [this] { recupperso_Click(); });
   m_.brancher(N("tbSaisie"), Evenement::DblClick, [this] { tbSaisie_DblClick(); });
 }
@@ -184,7 +184,7 @@ void ControleurListeActes::Resize(int largeur, int hauteur) {
   const int a = m_.largeur - 3790, b = m_.hauteur - 4560;
   QHash<QString, QRect>& p = m_.places;
   p[N("TabStrip1")] = QRect(0, 0, a + 3555, 435);
-  p[N("Label1")] = QRect(60, 510, 900, 255);
+  p[N(listeactes::kLegendeRecherche)] = QRect(60, 510, 900, 255);
   p[N("tbRecherche")] = QRect(990, 480, 945, 285);
   p[N("lblentree")] = QRect(1980, 510, a + 1515, 255);
   for (const char* g : {"fgperso", "fgccam", "fgsaisies"}) p[N(g)] = QRect(60, 840, a + 3435, b + 1635);
@@ -192,10 +192,10 @@ void ControleurListeActes::Resize(int largeur, int hauteur) {
   p[N("lbl2")] = QRect(60, b + 2805, a + 3435, 255);
   p[N("lbl3")] = QRect(60, b + 3060, a + 3435, 255);
   p[N("tbSaisie")] = QRect(60, b + 3420, a + 3435, 285);
-  p[N("Command1")] = QRect(60, b + 3780, 1750, 375);
-  p[N("Command4")] = QRect(1860, b + 3780, 1650, 375);
-  p[N("Command2")] = QRect(a + 1755, b + 3780, 855, 375);
-  p[N("Command3")] = QRect(a + 2670, b + 3780, 855, 375);
+  p[N(listeactes::kParametrerListe)] = QRect(60, b + 3780, 1750, 375);
+  p[N(listeactes::kSupprimerSaisie)] = QRect(1860, b + 3780, 1650, 375);
+  p[N(listeactes::kAnnuler)] = QRect(a + 1755, b + 3780, 855, 375);
+  p[N(listeactes::kOK)] = QRect(a + 2670, b + 3780, 855, 375);
   p[N("recupperso")] = QRect(m_.largeur / 2 - 1755 / 2, 2640, 1755, 765);
   m_.fgperso.largeurs = {0, a + 1980, 1360};
   m_.fgccam.largeurs = {a + 980, 1000, 1360};
@@ -206,13 +206,13 @@ void ControleurListeActes::Resize(int largeur, int hauteur) {
 void ControleurListeActes::ChoisirOnglet(int onglet) {
   m_.onglet = qBound(1, onglet, 4);
   const int o = m_.onglet;
-  for (const char* nom : {"Label1", "tbRecherche", "lblentree", "lbl1", "lbl2", "lbl3", "tbSaisie"})
+  for (const char* nom : {listeactes::kLegendeRecherche, "tbRecherche", "lblentree", "lbl1", "lbl2", "lbl3", "tbSaisie"})
     if (qstrcmp(nom, "lblentree") != 0 || o == 4) m_.montrer(N(nom), o != 4);
   m_.montrer(N("recupperso"), o == 4);
-  m_.montrer(N("Command1"), o == 1 || o == 3);
-  m_.definirLegende(N("Command1"),
+  m_.montrer(N(listeactes::kParametrerListe), o == 1 || o == 3);
+  m_.definirLegende(N(listeactes::kParametrerListe),
                     o == 3 ? QStringLiteral("&Enregistrer cette saisie") : QStringLiteral("Paramétrer la &Liste"));
-  m_.montrer(N("Command4"), o == 3);
+  m_.montrer(N(listeactes::kSupprimerSaisie), o == 3);
   ActiverBoutons();
   derniererecherche_.clear();
   m_.minuterie = true;
@@ -225,8 +225,8 @@ void ControleurListeActes::ActiverBoutons() {
     const QString s = texte("tbSaisie");
     actif = s == saisieinitiale_ && !saisiechoisie_ && !s.trimmed().isEmpty();
   }
-  m_.activer(N("Command1"), actif);
-  m_.activer(N("Command4"), false);
+  m_.activer(N(listeactes::kParametrerListe), actif);
+  m_.activer(N(listeactes::kSupprimerSaisie), false);
 }
 
 void ControleurListeActes::Timer1_Timer() {
@@ -301,7 +301,7 @@ void ControleurListeActes::Grille_MouseDown(int rangee, int bouton) {
     PrendreActe(bouton);
   } else {
     AfficherSaisie(bouton);
-    if (!fermee_ && !g.texte(g.row, 0).isEmpty()) m_.activer(N("Command4"), true);
+    if (!fermee_ && !g.texte(g.row, 0).isEmpty()) m_.activer(N(listeactes::kSupprimerSaisie), true);
   }
 }
 
@@ -377,7 +377,7 @@ void ControleurListeActes::Command1_Click() {
 void ControleurListeActes::EnregistrerSaisie() {
   const QString saisie = texte("tbSaisie");
   if (saisie.isEmpty()) {
-    m_.activer(N("Command4"), false);
+    m_.activer(N(listeactes::kSupprimerSaisie), false);
     return;
   }
   const std::optional<QString> description =
@@ -412,7 +412,7 @@ void ControleurListeActes::Command4_Click() {
       QStringLiteral("Voulez-vous vraiment supprimer la saisie\r\n'") + *libelle + QStringLiteral("' ?"),
       Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1);
   if (r != Dialogues::Oui) {
-    m_.activer(N("Command4"), false);
+    m_.activer(N(listeactes::kSupprimerSaisie), false);
     return;
   }
   SupprimerSaisie(*ctx_.bases, id);

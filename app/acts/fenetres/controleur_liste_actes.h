@@ -67,6 +67,16 @@ class ModeleListeActes : public ModeleFormulaire {
   }
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace listeactes {
+inline constexpr const char* kLegendeRecherche = "Label1";
+inline constexpr const char* kParametrerListe = "Command1";
+inline constexpr const char* kSupprimerSaisie = "Command4";
+inline constexpr const char* kOK = "Command3";
+inline constexpr const char* kAnnuler = "Command2";
+}  // namespace listeactes
+
 // The windows the list opens.
 class FenetresListeActes {
  public:

@@ -8,21 +8,21 @@ namespace velorand::acts {
 
 ModeleParamListe::ModeleParamListe() : ModeleFormulaire({QStringLiteral("paramListeActes")}) {
   using G = GenreControle;
-  ajouter({N("Label1"), G::Etiquette, {}, QStringLiteral("Actes personnels non présents dans la liste :")});
-  ajouter({N("Label2"), G::Etiquette, {}, QStringLiteral("Actes personnels présents dans la liste:")});
-  ajouter({N("List1"), G::Liste, {}, {}, QStringLiteral("Double-cliquez sur un acte pour l'ajouter à la liste")});
-  ajouter({N("List2"), G::Liste, {}, {}, QStringLiteral("Double-cliquez sur un acte pour le retirer de la liste")});
-  ajouter({N("Command2"),
+  ajouter({N(paramliste::kLegendeHorsListe), G::Etiquette, {}, QStringLiteral("Actes personnels non présents dans la liste :")});
+  ajouter({N(paramliste::kLegendeDansListe), G::Etiquette, {}, QStringLiteral("Actes personnels présents dans la liste:")});
+  ajouter({N(paramliste::kActesHorsListe), G::Liste, {}, {}, QStringLiteral("Double-cliquez sur un acte pour l'ajouter à la liste")});
+  ajouter({N(paramliste::kActesDansListe), G::Liste, {}, {}, QStringLiteral("Double-cliquez sur un acte pour le retirer de la liste")});
+  ajouter({N(paramliste::kAjouter),
            G::Bouton,
            {},
            QStringLiteral(">>> Ajouter >>>"),
            QStringLiteral("Ajouter ces actes à la liste des actes personnels")});
-  ajouter({N("Command3"),
+  ajouter({N(paramliste::kEnlever),
            G::Bouton,
            {},
            QStringLiteral("<<< Enlever <<<"),
            QStringLiteral("Enlever ces actes de la liste des actes personnels")});
-  ajouter({N("Command1"), G::Bouton, {}, QStringLiteral("Fermer")});
+  ajouter({N(paramliste::kFermer), G::Bouton, {}, QStringLiteral("Fermer")});
   ajouter({N("Label3"),
            G::Etiquette,
            {},
@@ -34,27 +34,27 @@ ModeleParamListe::ModeleParamListe() : ModeleFormulaire({QStringLiteral("paramLi
 }
 
 ControleurParamListe::ControleurParamListe(ContexteApplication& ctx) : ctx_(ctx) {
-  m_.brancher(N("Command1"), Evenement::Click, [this] {
+  m_.brancher(N(paramliste::kFermer), Evenement::Click, [this] {
     if (fermer) fermer();
   });
-  m_.brancher(N("Command2"), Evenement::Click, [this] {
+  m_.brancher(N(paramliste::kAjouter), Evenement::Click, [this] {
     QList<ActeListe> actes;
     for (int k = 0; k < cles1_.size() && k < m_.selection1.size(); ++k)
       if (m_.selection1[k]) actes << cles1_[k];
     deplacer(1, actes);
   });
-  m_.brancher(N("Command3"), Evenement::Click, [this] {
+  m_.brancher(N(paramliste::kEnlever), Evenement::Click, [this] {
     QList<ActeListe> actes;
     for (int k = 0; k < cles2_.size() && k < m_.selection2.size(); ++k)
       if (m_.selection2[k]) actes << cles2_[k];
     deplacer(2, actes);
   });
-  m_.brancher(N("List1"), Evenement::GotFocus, [this] {
+  m_.brancher(N(paramliste::kActesHorsListe), Evenement::GotFocus, [this] {
     m_.selection2.fill(false);
     if (m_.selectionsChangees) m_.selectionsChangees();
     MAJboutons();
   });
-  m_.brancher(N("List2"), Evenement::GotFocus, [this] {
+  m_.brancher(N(paramliste::kActesDansListe), Evenement::GotFocus, [this] {
     m_.selection1.fill(false);
     if (m_.selectionsChangees) m_.selectionsChangees();
     MAJboutons();
@@ -73,7 +73,7 @@ void ControleurParamListe::RechargerListes() {
   cles2_ = ActesListe(ctx_, false);
   for (int liste : {1, 2}) {
     const QList<ActeListe>& cles = liste == 1 ? cles1_ : cles2_;
-    const QString nom = liste == 1 ? N("List1") : N("List2");
+    const QString nom = liste == 1 ? N(paramliste::kActesHorsListe) : N(paramliste::kActesDansListe);
     m_.viderListe(nom);
     for (const ActeListe& a : cles) m_.ajouterElement(nom, LigneParametrage(a));
     m_.selection(liste) = QList<bool>(cles.size(), false);
@@ -84,8 +84,8 @@ void ControleurParamListe::RechargerListes() {
 }
 
 void ControleurParamListe::MAJboutons() {
-  m_.activer(N("Command2"), m_.selection1.contains(true));
-  m_.activer(N("Command3"), m_.selection2.contains(true));
+  m_.activer(N(paramliste::kAjouter), m_.selection1.contains(true));
+  m_.activer(N(paramliste::kEnlever), m_.selection2.contains(true));
 }
 
 void ControleurParamListe::Selectionner(int liste, int k, bool choisi) {

@@ -27,6 +27,18 @@ class ModeleParamListe : public ModeleFormulaire {
   std::function<void()> selectionsChangees;
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace paramliste {
+inline constexpr const char* kLegendeHorsListe = "Label1";
+inline constexpr const char* kLegendeDansListe = "Label2";
+inline constexpr const char* kActesHorsListe = "List1";
+inline constexpr const char* kActesDansListe = "List2";
+inline constexpr const char* kAjouter = "Command2";
+inline constexpr const char* kEnlever = "Command3";
+inline constexpr const char* kFermer = "Command1";
+}  // namespace paramliste
+
 class ControleurParamListe {
  public:
   explicit ControleurParamListe(ContexteApplication& ctx);

@@ -17,6 +17,17 @@ class ModeleRecopie : public ModeleFormulaire {
   ModeleRecopie();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace recopie {
+inline constexpr const char* kLegendePraticiens = "Label1";
+inline constexpr const char* kPraticiens = "List1";
+inline constexpr const char* kRecopierActesCCAM = "Check1";
+inline constexpr const char* kRecopierSaisies = "Check2";
+inline constexpr const char* kAnnuler = "Command2";
+inline constexpr const char* kRecopier = "Command1";
+}  // namespace recopie
+
 class ControleurRecopie {
  public:
   explicit ControleurRecopie(ContexteApplication& ctx);

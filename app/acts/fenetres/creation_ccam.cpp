@@ -20,30 +20,30 @@ const QStringList kChampsActe{N("lbLibelle"), N("tbLibelle"), N("lbRegroup"), N(
 
 ModeleCreationCCAM::ModeleCreationCCAM() : ModeleFormulaire({QStringLiteral("FormCreateActeCCAM")}) {
   using G = GenreControle;
-  ajouter({N("Frame1"), G::Cadre, {}, N("Attention !")});
-  ajouter({N("Label1"), G::Etiquette, N("Frame1"),
+  ajouter({N(creationccam::kCadreAvertissement), G::Cadre, {}, N("Attention !")});
+  ajouter({N(creationccam::kAvertissement), G::Etiquette, N(creationccam::kCadreAvertissement),
            N("Cet écran permet de créer ou mettre à jour des actes CCAM qui n'existent pas dans le référentiel CCAM "
              "fourni avec Velorand. Pour mettre à jour un acte CCAM présent dans le référentiel, vous devez utiliser "
              "l'écran \"Référentiel CCAM\" (Menu 'Paramètres' / Choix de menu 'Référentiel CCAM' / Choix de l'acte à "
              "modifier / Bouton 'Détail de l'acte').")});
-  ajouter({N("Frame2"), G::Cadre});
-  ajouter({N("lbCodeActe"), G::Etiquette, N("Frame2"), N("Code acte CCAM : ")});
-  ajouter({N("cbCodeActe"), G::Combo, N("Frame2")});
-  ajouter({N("Command1"), G::Bouton, N("Frame2"), N("..."),
+  ajouter({N(creationccam::kCadreActe), G::Cadre});
+  ajouter({N("lbCodeActe"), G::Etiquette, N(creationccam::kCadreActe), N("Code acte CCAM : ")});
+  ajouter({N("cbCodeActe"), G::Combo, N(creationccam::kCadreActe)});
+  ajouter({N(creationccam::kImporterHorsCabinet), G::Bouton, N(creationccam::kCadreActe), N("..."),
            N("Ajout d'actes de la CCAM hors cabinet (télécharger au préalable la CCAM tarifante sur le site "
              "www.ameli.fr)")});
-  ajouter({N("lbLibelle"), G::Etiquette, N("Frame2"), N("Libellé : ")});
-  ajouter({N("tbLibelle"), G::Texte, N("Frame2")});
-  ajouter({N("lbRegroup"), G::Etiquette, N("Frame2"), N("Code regroupement : ")});
-  ajouter({N("cbRegroup"), G::Combo, N("Frame2")});
-  ajouter({N("lbPU"), G::Etiquette, N("Frame2"), N("Prix unitaire : ")});
-  ajouter({N("tbPU"), G::Texte, N("Frame2")});
-  ajouter({N("cbPersos"), G::Case, N("Frame2"), N("Ajouter à la liste des tarifs personnels CCAM")});
+  ajouter({N("lbLibelle"), G::Etiquette, N(creationccam::kCadreActe), N("Libellé : ")});
+  ajouter({N("tbLibelle"), G::Texte, N(creationccam::kCadreActe)});
+  ajouter({N("lbRegroup"), G::Etiquette, N(creationccam::kCadreActe), N("Code regroupement : ")});
+  ajouter({N("cbRegroup"), G::Combo, N(creationccam::kCadreActe)});
+  ajouter({N("lbPU"), G::Etiquette, N(creationccam::kCadreActe), N("Prix unitaire : ")});
+  ajouter({N("tbPU"), G::Texte, N(creationccam::kCadreActe)});
+  ajouter({N("cbPersos"), G::Case, N(creationccam::kCadreActe), N("Ajouter à la liste des tarifs personnels CCAM")});
   ajouter({N("btnSupprimer"), G::Bouton, {}, N("Supprimer ce code acte CCAM")});
   ajouter({N("btnOK"), G::Bouton, {}, N("&OK")});
   ajouter({N("btnAnnuler"), G::Bouton, {}, N("&Annuler")});
   definirLongueurMax(N("tbPU"), 8);
-  definirRouge(N("Frame1"), true);
+  definirRouge(N(creationccam::kCadreAvertissement), true);
 }
 
 ControleurCreationCCAM::ControleurCreationCCAM(ContexteApplication& ctx) : ctx_(ctx) {
@@ -56,7 +56,7 @@ ControleurCreationCCAM::ControleurCreationCCAM(ContexteApplication& ctx) : ctx_(
   m_.brancher(N("btnOK"), Evenement::Click, [this] { ok(); });
   m_.brancher(N("btnSupprimer"), Evenement::Click, [this] { supprimer(); });
   m_.brancher(N("btnAnnuler"), Evenement::Click, [this] { ReinitialiserSaisie(); });
-  m_.brancher(N("Command1"), Evenement::Click, [this] {
+  m_.brancher(N(creationccam::kImporterHorsCabinet), Evenement::Click, [this] {
     if (!m_.c(N("cbCodeActe")).texte.isEmpty() || !m_.c(N("cbCodeActe")).actif) ReinitialiserSaisie();
     if (ouvrirImport) ouvrirImport();
     chargerCodes();

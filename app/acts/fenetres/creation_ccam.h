@@ -16,6 +16,15 @@ class ModeleCreationCCAM : public ModeleFormulaire {
   ModeleCreationCCAM();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace creationccam {
+inline constexpr const char* kCadreAvertissement = "Frame1";
+inline constexpr const char* kAvertissement = "Label1";
+inline constexpr const char* kCadreActe = "Frame2";
+inline constexpr const char* kImporterHorsCabinet = "Command1";
+}  // namespace creationccam
+
 class ControleurCreationCCAM {
  public:
   explicit ControleurCreationCCAM(ContexteApplication& ctx);

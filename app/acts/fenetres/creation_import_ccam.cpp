@@ -16,11 +16,11 @@ constexpr int kLargeurMin = 9000, kHauteurMin = 3000;
 // Places at design (twips).
 const QHash<QString, QRect>& Dessin() {
   static const QHash<QString, QRect> d{
-      {N("Label2"), QRect(150, 180, 1605, 255)},  {N("Text1"), QRect(1800, 150, 675, 285)},
-      {N("Label3"), QRect(2610, 180, 735, 255)},  {N("Text2"), QRect(3390, 150, 2115, 285)},
-      {N("Command1"), QRect(5790, 150, 1215, 285)}, {N("Command2"), QRect(7080, 150, 1215, 285)},
-      {N("ListView1"), QRect(120, 510, 8715, 2565)}, {N("Label1"), QRect(150, 3210, 5835, 255)},
-      {N("Command3"), QRect(6030, 3210, 2835, 285)}};
+      {N("Label2"), QRect(150, 180, 1605, 255)},  {N(importccam::kCodeRecherche), QRect(1800, 150, 675, 285)},
+      {N("Label3"), QRect(2610, 180, 735, 255)},  {N(importccam::kLibelleRecherche), QRect(3390, 150, 2115, 285)},
+      {N(importccam::kRechercher), QRect(5790, 150, 1215, 285)}, {N(importccam::kArreter), QRect(7080, 150, 1215, 285)},
+      {N("ListView1"), QRect(120, 510, 8715, 2565)}, {N(importccam::kEtat), QRect(150, 3210, 5835, 255)},
+      {N(importccam::kAjouterSelection), QRect(6030, 3210, 2835, 285)}};
   return d;
 }
 
@@ -29,21 +29,21 @@ const QHash<QString, QRect>& Dessin() {
 ModeleImportCCAM::ModeleImportCCAM() : ModeleFormulaire({QStringLiteral("CCAMhorscab")}) {
   using G = GenreControle;
   ajouter({N("Label2"), G::Etiquette, {}, N("Code à rechercher :")});
-  ajouter({N("Text1"), G::Texte});
+  ajouter({N(importccam::kCodeRecherche), G::Texte});
   ajouter({N("Label3"), G::Etiquette, {}, N("libellé :")});
-  ajouter({N("Text2"), G::Texte});
-  ajouter({N("Command1"), G::Bouton, {}, N("Rechercher")});
-  ajouter({N("Command2"), G::Bouton, {}, N("Annuler")});
-  ajouter({N("Label1"), G::Etiquette});
-  ajouter({N("Command3"), G::Bouton, {}, N("Ajouter les actes sélectionnés")});
-  definirLongueurMax(N("Text1"), 7);
-  definirLongueurMax(N("Text2"), 20);
+  ajouter({N(importccam::kLibelleRecherche), G::Texte});
+  ajouter({N(importccam::kRechercher), G::Bouton, {}, N("Rechercher")});
+  ajouter({N(importccam::kArreter), G::Bouton, {}, N("Annuler")});
+  ajouter({N(importccam::kEtat), G::Etiquette});
+  ajouter({N(importccam::kAjouterSelection), G::Bouton, {}, N("Ajouter les actes sélectionnés")});
+  definirLongueurMax(N(importccam::kCodeRecherche), 7);
+  definirLongueurMax(N(importccam::kLibelleRecherche), 20);
 }
 
 ControleurImportCCAM::ControleurImportCCAM(ContexteApplication& ctx) : ctx_(ctx), places_(Dessin()) {
-  m_.brancher(N("Command1"), Evenement::Click, [this] { rechercher(); });
-  m_.brancher(N("Command2"), Evenement::Click, [this] { actccamarret = true; });
-  m_.brancher(N("Command3"), Evenement::Click, [this] { ajouter(); });
+  m_.brancher(N(importccam::kRechercher), Evenement::Click, [this] { rechercher(); });
+  m_.brancher(N(importccam::kArreter), Evenement::Click, [this] { actccamarret = true; });
+  m_.brancher(N(importccam::kAjouterSelection), Evenement::Click, [this] { ajouter(); });
 }
 
 ControleurImportCCAM::~ControleurImportCCAM() = default;
@@ -72,22 +72,22 @@ void ControleurImportCCAM::Resize(int& largeur, int& hauteur) {
   hauteur = std::max(hauteur, kHauteurMin);
   QRect& liste = places_[N("ListView1")];
   liste.setSize({largeur - 300, hauteur - 1700});
-  places_[N("Label1")].moveTop(hauteur - 1000);
-  places_[N("Command3")].moveTop(hauteur - 1000);
+  places_[N(importccam::kEtat)].moveTop(hauteur - 1000);
+  places_[N(importccam::kAjouterSelection)].moveTop(hauteur - 1000);
 }
 
 void ControleurImportCCAM::boutonsRecherche(bool enCours) {
-  m_.activer(N("Command1"), !enCours);
-  m_.activer(N("Command3"), !enCours);
-  m_.activer(N("Command2"), enCours);
+  m_.activer(N(importccam::kRechercher), !enCours);
+  m_.activer(N(importccam::kAjouterSelection), !enCours);
+  m_.activer(N(importccam::kArreter), enCours);
 }
 
 void ControleurImportCCAM::rechercher() {
   if (enRecherche() || chemin_.isEmpty() || !QFileInfo(chemin_).isFile()) return;
   actccamarret = false;
   boutonsRecherche(true);
-  lecture_ = std::make_unique<LectureDistribution>(ctx_, m_.c(N("Text1")).texte.trimmed(),
-                                                   m_.c(N("Text2")).texte.trimmed());
+  lecture_ = std::make_unique<LectureDistribution>(ctx_, m_.c(N(importccam::kCodeRecherche)).texte.trimmed(),
+                                                   m_.c(N(importccam::kLibelleRecherche)).texte.trimmed());
   lignes_.clear();
   if (lignesChangees) lignesChangees(0);
   if (!lecture_->ouvrir(chemin_)) return terminerRecherche();
@@ -110,7 +110,7 @@ bool ControleurImportCCAM::TrancheRecherche() {
     else lignes_.append({actes[i], false});
   }
   if (depuis < lignes_.size() && lignesChangees) lignesChangees(depuis);
-  m_.definirTexte(N("Label1"), lecture_->progression());
+  m_.definirTexte(N(importccam::kEtat), lecture_->progression());
   if (etat != LectureDistribution::Etat::EnCours) {
     terminerRecherche();
     return false;

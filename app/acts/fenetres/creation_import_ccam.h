@@ -21,6 +21,17 @@ class ModeleImportCCAM : public ModeleFormulaire {
   ModeleImportCCAM();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace importccam {
+inline constexpr const char* kCodeRecherche = "Text1";
+inline constexpr const char* kLibelleRecherche = "Text2";
+inline constexpr const char* kRechercher = "Command1";
+inline constexpr const char* kArreter = "Command2";
+inline constexpr const char* kEtat = "Label1";
+inline constexpr const char* kAjouterSelection = "Command3";
+}  // namespace importccam
+
 // A row of ListView1: the act as listed and its check box.
 struct LigneImportCCAM {
   ActeDistribution acte;

@@ -14,42 +14,42 @@ const QString kTitreNGAP = QStringLiteral("Création/Mise à jour express d'acte
 
 // Boxes each change of which marks the act as modified (mark M).
 const QStringList& TextesM() {
-  static const QStringList l{N("Text4"), N("Text5"), N("Text7"), N("Text8"), N("Text9"), N("Text10"),
-                             N("Text11"), N("Text12"), N("Text13"), N("Text14"), N("Combonomenc"), N("Combogfg"),
+  static const QStringList l{N(creationngap::kMajorationDJF), N(creationngap::kMajorationNuit), N(creationngap::kCoefficientMin), N(creationngap::kCoefficientMax), N(creationngap::kTauxRegimeGeneral), N(creationngap::kTauxCRPCEN),
+                             N(creationngap::kAgeMinimumMois), N(creationngap::kAgeMinimumAnnees), N(creationngap::kAgeMaximumMois), N(creationngap::kAgeMaximumAnnees), N("Combonomenc"), N("Combogfg"),
                              N("Combogfd")};
   return l;
 }
 
 const QList<std::pair<QString, QChar>>& OptionsType() {
   static const QList<std::pair<QString, QChar>> l{
-      {N("Option3"), u'A'}, {N("Option4"), u'S'}, {N("Option5"), u'D'}, {N("Option6"), u'K'}};
+      {N(creationngap::kActeSupport), u'A'}, {N(creationngap::kActeSecondaire), u'S'}, {N(creationngap::kIndemniteDeplacement), u'D'}, {N(creationngap::kIndemniteKilometrique), u'K'}};
   return l;
 }
 
 }  // namespace
 
 const QList<std::pair<QString, QString>>& CasesDivers() {
-  static const QList<std::pair<QString, QString>> l{{N("Check2"), N("actnatass")},
-                                                    {N("Check3"), N("actnatasm")},
-                                                    {N("Check4"), N("actnatasat")},
-                                                    {N("Check1"), N("inddepl")},
-                                                    {N("Check6"), N("majnuit")}};
+  static const QList<std::pair<QString, QString>> l{{N(creationngap::kMaladie), N("actnatass")},
+                                                    {N(creationngap::kMaternite), N("actnatasm")},
+                                                    {N(creationngap::kAccidentTravail), N("actnatasat")},
+                                                    {N(creationngap::kDeplacement), N("inddepl")},
+                                                    {N(creationngap::kNuit), N("majnuit")}};
   return l;
 }
 
 const QList<std::pair<QString, QString>>& CasesQualites() {
   static const QList<std::pair<QString, QString>> l{
-      {N("Check13"), N("nonremb")},        {N("Check14"), N("entente")},        {N("Check15"), N("exigence")},
-      {N("Check16"), N("deplanp")},        {N("Check8"), N("conjoint")},        {N("Check9"), N("concubin")},
-      {N("Check11"), N("assure")},         {N("Check17"), N("conjointveuf")},   {N("Check18"), N("enfant")},
-      {N("Check19"), N("autreayantdroit")}, {N("Check7"), N("conjointdivorce")}, {N("Check12"), N("conjointsepare")},
-      {N("Check10"), N("collateral")},     {N("Check23"), N("da")},             {N("Check24"), N("dm")},
-      {N("Check25"), N("daed")},           {N("Check26"), N("dmde")}};
+      {N(creationngap::kNonRembourse), N("nonremb")},        {N(creationngap::kEntentePrealable), N("entente")},        {N(creationngap::kExigenceParticuliere), N("exigence")},
+      {N(creationngap::kDeplacementNonPrescrit), N("deplanp")},        {N(creationngap::kConjoint), N("conjoint")},        {N(creationngap::kConcubin), N("concubin")},
+      {N(creationngap::kAssure), N("assure")},         {N(creationngap::kConjointVeuf), N("conjointveuf")},   {N(creationngap::kEnfant), N("enfant")},
+      {N(creationngap::kAutreAyantDroit), N("autreayantdroit")}, {N(creationngap::kConjointDivorce), N("conjointdivorce")}, {N(creationngap::kConjointSepare), N("conjointsepare")},
+      {N(creationngap::kCollateralAscendant), N("collateral")},     {N(creationngap::kDepassementAutorise), N("da")},             {N(creationngap::kDepassementMaitrise), N("dm")},
+      {N(creationngap::kCumulDepassementAutoriseEntente), N("daed")},           {N(creationngap::kCumulDepassementMaitriseExigence), N("dmde")}};
   return l;
 }
 
 const QStringList& ModeleCreationNGAP::Pages() {
-  static const QStringList l{N("Page0"), N("Page1"), N("Page2"), N("Page3"), N("Page4"), N("Page5")};
+  static const QStringList l{N(creationngap::kPageNatureAssurance), N(creationngap::kPageBeneficiaires), N(creationngap::kPageTaux), N(creationngap::kPageComplement), N(creationngap::kPageParcours), N(creationngap::kPageSMG)};
   return l;
 }
 
@@ -66,106 +66,106 @@ ModeleCreationNGAP::ModeleCreationNGAP() : ModeleFormulaire({QStringLiteral("For
     ajouter({N(nom), G::Case, N(parent), N(legende)});
   };
   etiquette("Label1", "Prestation");
-  texte("Text1");
+  texte(creationngap::kPrestation);
   etiquette("Label2", "Libellé");
-  texte("Text2");
+  texte(creationngap::kLibelle);
   etiquette("Label3", "Prix S.S.");
-  texte("Text3");
+  texte(creationngap::kPrixSS);
   etiquette("Label6", "Début de validité");
-  texte("Text6");
-  ajouter({N("Command3"), G::Bouton, {}, N("Configuration avancée...")});
+  texte(creationngap::kDebutValidite);
+  ajouter({N(creationngap::kConfigurationAvancee), G::Bouton, {}, N("Configuration avancée...")});
   // The advanced layout's pages.
-  cadre("Page0", "Nature assurance / déplacements");
-  cadre("Frame1", "Compatibilité", "Page0");
-  c("Check2", "Maladie", "Frame1");
-  c("Check3", "Maternité", "Frame1");
-  c("Check4", "AT", "Frame1");
-  c("Check1", "Déplacement", "Frame1");
-  c("Check6", "Nuit", "Frame1");
-  c("Check13", "Non remboursé", "Frame1");
-  c("Check14", "Entente préalable", "Frame1");
-  c("Check15", "Exigence particulière", "Frame1");
-  c("Check16", "Déplacement non prescrit", "Frame1");
-  etiquette("Label4", "D.J.F.", "Page0");
-  texte("Text4", "Page0");
-  etiquette("Label5", "Nuit", "Page0");
-  texte("Text5", "Page0");
-  cadre("Page1", "Bénéficiaires");
-  cadre("Frame2", "Compatibilité bénéficiaire", "Page1");
-  c("Check8", "Conjoint", "Frame2");
-  c("Check9", "Concubin", "Frame2");
-  c("Check11", "Assuré", "Frame2");
-  c("Check17", "Conjoint veuf", "Frame2");
-  c("Check18", "Enfant", "Frame2");
-  c("Check19", "Autre ayant droit", "Frame2");
-  c("Check7", "Conjoint divorcé", "Frame2");
-  c("Check12", "Conjoint séparé", "Frame2");
-  c("Check10", "Collatéral/ascendant", "Frame2");
-  cadre("Frame3", "Age bénéficiaires", "Page1");
-  etiquette("Label11", "Age minimum : mois", "Frame3");
-  texte("Text11", "Frame3");
-  etiquette("Label12", "Années :", "Frame3");
-  texte("Text12", "Frame3");
-  etiquette("Label13", "Age maximum : mois", "Frame3");
-  texte("Text13", "Frame3");
-  etiquette("Label14", "Années :", "Frame3");
-  texte("Text14", "Frame3");
-  cadre("Page2", "Taux");
-  etiquette("Label9", "Taux Régime général", "Page2");
-  texte("Text9", "Page2");
-  etiquette("Label10", "Taux CRPCEN", "Page2");
-  texte("Text10", "Page2");
-  etiquette("Label15", "Taux majoration CRPCEN", "Page2");
-  texte("Text15", "Page2");
-  c("Check20", "Acte remboursé à 100%", "Page2");
-  cadre("Page3", "Complément acte");
-  cadre("Frame4", "Catégorie", "Page3");
-  etiquette("Label16", "Type de nomenclature", "Frame4");
-  ajouter({N("Combonomenc"), G::Combo, N("Frame4")});
-  etiquette("Label17", "Groupe fonctionnel", "Frame4");
-  ajouter({N("Combogfg"), G::Combo, N("Frame4")});
-  ajouter({N("Combogfd"), G::Combo, N("Frame4")});
-  c("Check28", "Codage affine", "Frame4");
-  cadre("Frame5", "Type d'acte", "Page3");
-  for (auto [nom, legende] : {std::pair{"Option3", "Support"}, std::pair{"Option4", "Secondaire"},
-                              std::pair{"Option5", "Ind. déplacement"}, std::pair{"Option6", "Ind kilomètrique"}})
-    ajouter({N(nom), G::Option, N("Frame5"), N(legende)});
-  cadre("Frame6", "Prescription", "Page3");
-  ajouter({N("Option1"), G::Option, N("Frame6"), N("Oui")});
-  ajouter({N("Option2"), G::Option, N("Frame6"), N("Non")});
-  c("Check5", "Coefficient", "Page3");
-  etiquette("Label7", "Min", "Page3");
-  texte("Text7", "Page3");
-  etiquette("Label8", "Max", "Page3");
-  texte("Text8", "Page3");
-  cadre("Page4", "Parcours de soins");
-  cadre("Frame7", "Parcours de soins", "Page4");
-  c("Check21", "Prestation relative à la permanence des soins", "Frame7");
-  c("Check22", "Prestation non soumise à majoration du ticket modérateur", "Frame7");
-  cadre("Frame8", "Dépassements", "Page4");
-  c("Check23", "Autorise le dépassement Autorisé DA", "Frame8");
-  c("Check24", "Autorise le dépassement Maîtrisé DM", "Frame8");
-  c("Check25", "Autorise le cumul dépassement Autorisé + Entente directe", "Frame8");
-  c("Check26", "Autorise le cumul dépassement Maîtrisé + exigence particulière (DM+DE)", "Frame8");
-  cadre("Page5", "Soins Médicaux gratuits");
-  c("Checksmg", "Prestation pouvant être facturée en SMG", "Page5");
-  c("Check27", "Prestation soumise obligatoirement à un supplément dérogatoire SMG", "Page5");
-  ajouter({N("Command1"), G::Bouton, {}, N("&OK")});
-  ajouter({N("Command2"), G::Bouton, {}, N("&Annuler")});
-  definirLongueurMax(N("Text1"), 4);
-  definirLongueurMax(N("Text2"), 100);
-  for (const char* a : {"Text11", "Text12", "Text13", "Text14"}) definirLongueurMax(N(a), 3);
+  cadre(creationngap::kPageNatureAssurance, "Nature assurance / déplacements");
+  cadre(creationngap::kCadreCompatibilite, "Compatibilité", creationngap::kPageNatureAssurance);
+  c(creationngap::kMaladie, "Maladie", creationngap::kCadreCompatibilite);
+  c(creationngap::kMaternite, "Maternité", creationngap::kCadreCompatibilite);
+  c(creationngap::kAccidentTravail, "AT", creationngap::kCadreCompatibilite);
+  c(creationngap::kDeplacement, "Déplacement", creationngap::kCadreCompatibilite);
+  c(creationngap::kNuit, "Nuit", creationngap::kCadreCompatibilite);
+  c(creationngap::kNonRembourse, "Non remboursé", creationngap::kCadreCompatibilite);
+  c(creationngap::kEntentePrealable, "Entente préalable", creationngap::kCadreCompatibilite);
+  c(creationngap::kExigenceParticuliere, "Exigence particulière", creationngap::kCadreCompatibilite);
+  c(creationngap::kDeplacementNonPrescrit, "Déplacement non prescrit", creationngap::kCadreCompatibilite);
+  etiquette("Label4", "D.J.F.", creationngap::kPageNatureAssurance);
+  texte(creationngap::kMajorationDJF, creationngap::kPageNatureAssurance);
+  etiquette("Label5", "Nuit", creationngap::kPageNatureAssurance);
+  texte(creationngap::kMajorationNuit, creationngap::kPageNatureAssurance);
+  cadre(creationngap::kPageBeneficiaires, "Bénéficiaires");
+  cadre(creationngap::kCadreQualites, "Compatibilité bénéficiaire", creationngap::kPageBeneficiaires);
+  c(creationngap::kConjoint, "Conjoint", creationngap::kCadreQualites);
+  c(creationngap::kConcubin, "Concubin", creationngap::kCadreQualites);
+  c(creationngap::kAssure, "Assuré", creationngap::kCadreQualites);
+  c(creationngap::kConjointVeuf, "Conjoint veuf", creationngap::kCadreQualites);
+  c(creationngap::kEnfant, "Enfant", creationngap::kCadreQualites);
+  c(creationngap::kAutreAyantDroit, "Autre ayant droit", creationngap::kCadreQualites);
+  c(creationngap::kConjointDivorce, "Conjoint divorcé", creationngap::kCadreQualites);
+  c(creationngap::kConjointSepare, "Conjoint séparé", creationngap::kCadreQualites);
+  c(creationngap::kCollateralAscendant, "Collatéral/ascendant", creationngap::kCadreQualites);
+  cadre(creationngap::kCadreAges, "Age bénéficiaires", creationngap::kPageBeneficiaires);
+  etiquette("Label11", "Age minimum : mois", creationngap::kCadreAges);
+  texte(creationngap::kAgeMinimumMois, creationngap::kCadreAges);
+  etiquette("Label12", "Années :", creationngap::kCadreAges);
+  texte(creationngap::kAgeMinimumAnnees, creationngap::kCadreAges);
+  etiquette("Label13", "Age maximum : mois", creationngap::kCadreAges);
+  texte(creationngap::kAgeMaximumMois, creationngap::kCadreAges);
+  etiquette("Label14", "Années :", creationngap::kCadreAges);
+  texte(creationngap::kAgeMaximumAnnees, creationngap::kCadreAges);
+  cadre(creationngap::kPageTaux, "Taux");
+  etiquette("Label9", "Taux Régime général", creationngap::kPageTaux);
+  texte(creationngap::kTauxRegimeGeneral, creationngap::kPageTaux);
+  etiquette("Label10", "Taux CRPCEN", creationngap::kPageTaux);
+  texte(creationngap::kTauxCRPCEN, creationngap::kPageTaux);
+  etiquette("Label15", "Taux majoration CRPCEN", creationngap::kPageTaux);
+  texte(creationngap::kTauxMajorationCRPCEN, creationngap::kPageTaux);
+  c(creationngap::kRembourseACentPourCent, "Acte remboursé à 100%", creationngap::kPageTaux);
+  cadre(creationngap::kPageComplement, "Complément acte");
+  cadre(creationngap::kCadreCategorie, "Catégorie", creationngap::kPageComplement);
+  etiquette("Label16", "Type de nomenclature", creationngap::kCadreCategorie);
+  ajouter({N("Combonomenc"), G::Combo, N(creationngap::kCadreCategorie)});
+  etiquette("Label17", "Groupe fonctionnel", creationngap::kCadreCategorie);
+  ajouter({N("Combogfg"), G::Combo, N(creationngap::kCadreCategorie)});
+  ajouter({N("Combogfd"), G::Combo, N(creationngap::kCadreCategorie)});
+  c(creationngap::kCodageAffine, "Codage affine", creationngap::kCadreCategorie);
+  cadre(creationngap::kCadreTypeActe, "Type d'acte", creationngap::kPageComplement);
+  for (auto [nom, legende] : {std::pair{creationngap::kActeSupport, "Support"}, std::pair{creationngap::kActeSecondaire, "Secondaire"},
+                              std::pair{creationngap::kIndemniteDeplacement, "Ind. déplacement"}, std::pair{creationngap::kIndemniteKilometrique, "Ind kilomètrique"}})
+    ajouter({N(nom), G::Option, N(creationngap::kCadreTypeActe), N(legende)});
+  cadre(creationngap::kCadrePrescription, "Prescription", creationngap::kPageComplement);
+  ajouter({N(creationngap::kPrescriptionOui), G::Option, N(creationngap::kCadrePrescription), N("Oui")});
+  ajouter({N(creationngap::kPrescriptionNon), G::Option, N(creationngap::kCadrePrescription), N("Non")});
+  c(creationngap::kCoefficient, "Coefficient", creationngap::kPageComplement);
+  etiquette("Label7", "Min", creationngap::kPageComplement);
+  texte(creationngap::kCoefficientMin, creationngap::kPageComplement);
+  etiquette("Label8", "Max", creationngap::kPageComplement);
+  texte(creationngap::kCoefficientMax, creationngap::kPageComplement);
+  cadre(creationngap::kPageParcours, "Parcours de soins");
+  cadre(creationngap::kCadreParcours, "Parcours de soins", creationngap::kPageParcours);
+  c(creationngap::kPermanenceSoins, "Prestation relative à la permanence des soins", creationngap::kCadreParcours);
+  c(creationngap::kSansMajorationTicketModerateur, "Prestation non soumise à majoration du ticket modérateur", creationngap::kCadreParcours);
+  cadre(creationngap::kCadreDepassements, "Dépassements", creationngap::kPageParcours);
+  c(creationngap::kDepassementAutorise, "Autorise le dépassement Autorisé DA", creationngap::kCadreDepassements);
+  c(creationngap::kDepassementMaitrise, "Autorise le dépassement Maîtrisé DM", creationngap::kCadreDepassements);
+  c(creationngap::kCumulDepassementAutoriseEntente, "Autorise le cumul dépassement Autorisé + Entente directe", creationngap::kCadreDepassements);
+  c(creationngap::kCumulDepassementMaitriseExigence, "Autorise le cumul dépassement Maîtrisé + exigence particulière (DM+DE)", creationngap::kCadreDepassements);
+  cadre(creationngap::kPageSMG, "Soins Médicaux gratuits");
+  c("Checksmg", "Prestation pouvant être facturée en SMG", creationngap::kPageSMG);
+  c(creationngap::kSupplementSMGObligatoire, "Prestation soumise obligatoirement à un supplément dérogatoire SMG", creationngap::kPageSMG);
+  ajouter({N(creationngap::kOK), G::Bouton, {}, N("&OK")});
+  ajouter({N(creationngap::kAnnuler), G::Bouton, {}, N("&Annuler")});
+  definirLongueurMax(N(creationngap::kPrestation), 4);
+  definirLongueurMax(N(creationngap::kLibelle), 100);
+  for (const char* a : {creationngap::kAgeMinimumMois, creationngap::kAgeMinimumAnnees, creationngap::kAgeMaximumMois, creationngap::kAgeMaximumAnnees}) definirLongueurMax(N(a), 3);
 }
 
 ControleurCreationNGAP::ControleurCreationNGAP(ContexteApplication& ctx, std::function<QDate()> aujourdhui)
     : ctx_(ctx), aujourdhui_(std::move(aujourdhui)) {
-  m_.brancher(N("Text1"), Evenement::Change, [this] { Text1Change(); });
-  m_.brancher(N("Text1"), Evenement::LostFocus, [this] { charger(); });
-  m_.brancher(N("Command1"), Evenement::Click, [this] { enregistrer(); });
-  m_.brancher(N("Command2"), Evenement::Click, [this] {
+  m_.brancher(N(creationngap::kPrestation), Evenement::Change, [this] { Text1Change(); });
+  m_.brancher(N(creationngap::kPrestation), Evenement::LostFocus, [this] { charger(); });
+  m_.brancher(N(creationngap::kOK), Evenement::Click, [this] { enregistrer(); });
+  m_.brancher(N(creationngap::kAnnuler), Evenement::Click, [this] {
     if (fermer) fermer();
   });
-  m_.brancher(N("Command3"), Evenement::Click, [this] { basculer(); });
+  m_.brancher(N(creationngap::kConfigurationAvancee), Evenement::Click, [this] { basculer(); });
   for (const QString& t : TextesM())
     m_.brancher(t, Evenement::Change, [this] { marquer(&MarquesCreation::modification); });
   for (const auto& l : {CasesDivers(), CasesQualites()})
@@ -173,41 +173,41 @@ ControleurCreationNGAP::ControleurCreationNGAP(ContexteApplication& ctx, std::fu
       // The four overrun boxes of the pathway page are M too.
       m_.brancher(nom, Evenement::Click, [this] { marquer(&MarquesCreation::modification); });
     }
-  for (const char* o : {"Option1", "Option2", "Check28"})
+  for (const char* o : {creationngap::kPrescriptionOui, creationngap::kPrescriptionNon, creationngap::kCodageAffine})
     m_.brancher(N(o), Evenement::Click, [this] { marquer(&MarquesCreation::modification); });
-  for (const char* p : {"Check21", "Check22"})
+  for (const char* p : {creationngap::kPermanenceSoins, creationngap::kSansMajorationTicketModerateur})
     m_.brancher(N(p), Evenement::Click, [this] { marquer(&MarquesCreation::parcours); });
-  m_.brancher(N("Text15"), Evenement::Change, [this] { marquer(&MarquesCreation::taux); });
-  for (const char* z : {"Checksmg", "Check27"})
+  m_.brancher(N(creationngap::kTauxMajorationCRPCEN), Evenement::Change, [this] { marquer(&MarquesCreation::taux); });
+  for (const char* z : {"Checksmg", creationngap::kSupplementSMGObligatoire})
     m_.brancher(N(z), Evenement::Click, [this] { marquer(&MarquesCreation::smg); });
-  m_.brancher(N("Check20"), Evenement::Click, [this] {
-    if (m_.estCoche(N("Check20"))) {
-      m_.definirTexte(N("Text9"), N("100"));
-      m_.definirTexte(N("Text10"), N("100"));
+  m_.brancher(N(creationngap::kRembourseACentPourCent), Evenement::Click, [this] {
+    if (m_.estCoche(N(creationngap::kRembourseACentPourCent))) {
+      m_.definirTexte(N(creationngap::kTauxRegimeGeneral), N("100"));
+      m_.definirTexte(N(creationngap::kTauxCRPCEN), N("100"));
     } else {
       const auto [rga, crpcen] = TauxParDefaut(situation_.categorie);
-      m_.definirTexte(N("Text9"), rga);
-      m_.definirTexte(N("Text10"), crpcen);
+      m_.definirTexte(N(creationngap::kTauxRegimeGeneral), rga);
+      m_.definirTexte(N(creationngap::kTauxCRPCEN), crpcen);
     }
   });
-  m_.brancher(N("Check5"), Evenement::Click, [this] {
-    if (!m_.estCoche(N("Check5"))) return;
-    m_.activer(N("Text7"), true);
-    m_.activer(N("Text8"), true);
+  m_.brancher(N(creationngap::kCoefficient), Evenement::Click, [this] {
+    if (!m_.estCoche(N(creationngap::kCoefficient))) return;
+    m_.activer(N(creationngap::kCoefficientMin), true);
+    m_.activer(N(creationngap::kCoefficientMax), true);
     marquer(&MarquesCreation::modification);
   });
-  m_.brancher(N("Text6"), Evenement::Change, [this] {
-    const QString t = m_.c(N("Text6")).texte;
+  m_.brancher(N(creationngap::kDebutValidite), Evenement::Change, [this] {
+    const QString t = m_.c(N(creationngap::kDebutValidite)).texte;
     const QString f = FormateDateSaisie(QVariant(t));
-    if (f != t) m_.definirTexte(N("Text6"), f);
-    m_.definirRouge(N("Text6"), !LireDateSaisie(m_.c(N("Text6")).texte).isValid());
+    if (f != t) m_.definirTexte(N(creationngap::kDebutValidite), f);
+    m_.definirRouge(N(creationngap::kDebutValidite), !LireDateSaisie(m_.c(N(creationngap::kDebutValidite)).texte).isValid());
   });
 }
 
 void ControleurCreationNGAP::Load() {
   situation_ = SituationCreationCourante(ctx_);
   for (const QString& p : ModeleCreationNGAP::Pages()) m_.montrer(p, false);
-  m_.donnerFocus(N("Text1"));
+  m_.donnerFocus(N(creationngap::kPrestation));
 }
 
 void ControleurCreationNGAP::marquer(bool MarquesCreation::*marque) {
@@ -216,37 +216,37 @@ void ControleurCreationNGAP::marquer(bool MarquesCreation::*marque) {
 
 void ControleurCreationNGAP::Text1Change() {
   // Digits are refused, letters go in as capitals.
-  const QString t = m_.c(N("Text1")).texte;
+  const QString t = m_.c(N(creationngap::kPrestation)).texte;
   QString v;
   for (QChar ch : t)
     if (!ch.isDigit()) v += ch.toUpper();
-  if (v != t) m_.definirTexte(N("Text1"), v);
+  if (v != t) m_.definirTexte(N(creationngap::kPrestation), v);
 }
 
 void ControleurCreationNGAP::basculer() {
   avance_ = !avance_;
-  m_.definirTexte(N("Command3"), avance_ ? N("Retour configuration express") : N("Configuration avancée..."));
+  m_.definirTexte(N(creationngap::kConfigurationAvancee), avance_ ? N("Retour configuration express") : N("Configuration avancée..."));
   for (const QString& p : ModeleCreationNGAP::Pages()) m_.montrer(p, avance_);
 }
 
 void ControleurCreationNGAP::charger() {
   chargement_ = true;
-  const QString code = m_.c(N("Text1")).texte.trimmed();
+  const QString code = m_.c(N(creationngap::kPrestation)).texte.trimmed();
   if (code.isEmpty() && !annulation_) {
     ctx_.dialogues.message(kTitreNGAP, N("Vous devez entrer une prestation"));
-    m_.donnerFocus(N("Text1"));
+    m_.donnerFocus(N(creationngap::kPrestation));
     return;
   }
-  m_.definirTexte(N("Text1"), m_.c(N("Text1")).texte.toUpper());
+  m_.definirTexte(N(creationngap::kPrestation), m_.c(N(creationngap::kPrestation)).texte.toUpper());
   const QString debut = code.left(2).toUpper();
   if (debut == u"IK" || debut == u"IF" || debut == u"ID") {
     ctx_.dialogues.message(kTitreNGAP, N("Vous ne pouvez mettre à jour les tarifs de déplacement ici. Mettre à jour par "
                                      "tarifs SS et personnels"));
-    m_.definirTexte(N("Text1"), QString());
-    m_.donnerFocus(N("Text1"));
+    m_.definirTexte(N(creationngap::kPrestation), QString());
+    m_.donnerFocus(N(creationngap::kPrestation));
     return;
   }
-  m_.definirValeur(N("Check20"), 0);
+  m_.definirValeur(N(creationngap::kRembourseACentPourCent), 0);
   charge_ = ChargerActeNGAP(*ctx_.bases, situation_, code, aujourdhui(), lire());
   if (charge_.typeInvalide)
     ctx_.dialogues.message(kTitreNGAP, N("Type de prestation invalide ... changée en acte support"));
@@ -258,12 +258,12 @@ void ControleurCreationNGAP::afficher(const ActeNGAPCharge& r) {
   const FicheActeNGAP& f = r.fiche;
   auto t = [this](const char* nom, const QString& v) { m_.definirTexte(N(nom), v); };
   auto v = [this](const QString& nom, bool b) { m_.definirValeur(nom, b ? 1 : 0); };
-  t("Text6", f.debut);
-  t("Text3", f.prix);
-  t("Text4", f.djf);
-  t("Text5", f.nuit);
-  t("Text2", f.libelle);
-  v(N("Check22"), f.nonsoumisemtm);
+  t(creationngap::kDebutValidite, f.debut);
+  t(creationngap::kPrixSS, f.prix);
+  t(creationngap::kMajorationDJF, f.djf);
+  t(creationngap::kMajorationNuit, f.nuit);
+  t(creationngap::kLibelle, f.libelle);
+  v(N(creationngap::kSansMajorationTicketModerateur), f.nonsoumisemtm);
   for (const auto& [nom, type] : OptionsType())
     if (type == f.type) v(nom, true);
   for (auto [combo, liste, texte] : {std::tuple{"Combonomenc", &r.nomenclatures, &f.typenomenclature},
@@ -273,56 +273,56 @@ void ControleurCreationNGAP::afficher(const ActeNGAPCharge& r) {
     for (const QString& e : *liste) m_.ajouterElement(N(combo), e);
     t(combo, *texte);
   }
-  v(N("Check28"), f.codageaffine);
+  v(N(creationngap::kCodageAffine), f.codageaffine);
   v(N("Checksmg"), f.smg);
-  t("Text9", f.tauxRGA);
-  t("Text10", f.tauxCRPCEN);
+  t(creationngap::kTauxRegimeGeneral, f.tauxRGA);
+  t(creationngap::kTauxCRPCEN, f.tauxCRPCEN);
   for (const auto& [nom, colonne] : CasesDivers()) v(nom, f.divers.value(colonne));
-  v(f.prescription ? N("Option1") : N("Option2"), true);
-  v(N("Check5"), f.coefficient);
-  m_.activer(N("Text7"), f.coefficient);
-  m_.activer(N("Text8"), f.coefficient);
-  t("Text7", f.coefmin);
-  t("Text8", f.coefmax);
-  v(N("Check27"), f.sdsmg);
+  v(f.prescription ? N(creationngap::kPrescriptionOui) : N(creationngap::kPrescriptionNon), true);
+  v(N(creationngap::kCoefficient), f.coefficient);
+  m_.activer(N(creationngap::kCoefficientMin), f.coefficient);
+  m_.activer(N(creationngap::kCoefficientMax), f.coefficient);
+  t(creationngap::kCoefficientMin, f.coefmin);
+  t(creationngap::kCoefficientMax, f.coefmax);
+  v(N(creationngap::kSupplementSMGObligatoire), f.sdsmg);
   for (const auto& [nom, colonne] : CasesQualites()) v(nom, f.qualites.value(colonne));
-  t("Text11", f.ageminm);
-  t("Text12", f.agemina);
-  t("Text13", f.agemaxm);
-  t("Text14", f.agemaxa);
+  t(creationngap::kAgeMinimumMois, f.ageminm);
+  t(creationngap::kAgeMinimumAnnees, f.agemina);
+  t(creationngap::kAgeMaximumMois, f.agemaxm);
+  t(creationngap::kAgeMaximumAnnees, f.agemaxa);
 }
 
 FicheActeNGAP ControleurCreationNGAP::lire() const {
   FicheActeNGAP f;
   auto t = [this](const char* nom) { return m_.c(N(nom)).texte; };
-  f.code = t("Text1").trimmed();
-  f.libelle = t("Text2");
-  f.prix = t("Text3");
-  f.djf = t("Text4");
-  f.nuit = t("Text5");
-  f.debut = t("Text6");
+  f.code = t(creationngap::kPrestation).trimmed();
+  f.libelle = t(creationngap::kLibelle);
+  f.prix = t(creationngap::kPrixSS);
+  f.djf = t(creationngap::kMajorationDJF);
+  f.nuit = t(creationngap::kMajorationNuit);
+  f.debut = t(creationngap::kDebutValidite);
   for (const auto& [nom, type] : OptionsType())
     if (m_.estCoche(nom)) f.type = type;
   f.typenomenclature = t("Combonomenc");
   f.groupefonctgeneral = t("Combogfg");
   f.groupefonctdetail = t("Combogfd");
-  f.codageaffine = m_.estCoche(N("Check28"));
-  f.nonsoumisemtm = m_.estCoche(N("Check22"));
+  f.codageaffine = m_.estCoche(N(creationngap::kCodageAffine));
+  f.nonsoumisemtm = m_.estCoche(N(creationngap::kSansMajorationTicketModerateur));
   for (const auto& [nom, colonne] : CasesDivers()) f.divers[colonne] = m_.estCoche(nom);
-  f.coefficient = m_.estCoche(N("Check5"));
-  f.coefmin = t("Text7");
-  f.coefmax = t("Text8");
-  f.prescription = m_.estCoche(N("Option1"));
-  f.tauxRGA = t("Text9");
-  f.tauxCRPCEN = t("Text10");
-  f.centPourCent = m_.estCoche(N("Check20"));
-  f.sdsmg = m_.estCoche(N("Check27"));
+  f.coefficient = m_.estCoche(N(creationngap::kCoefficient));
+  f.coefmin = t(creationngap::kCoefficientMin);
+  f.coefmax = t(creationngap::kCoefficientMax);
+  f.prescription = m_.estCoche(N(creationngap::kPrescriptionOui));
+  f.tauxRGA = t(creationngap::kTauxRegimeGeneral);
+  f.tauxCRPCEN = t(creationngap::kTauxCRPCEN);
+  f.centPourCent = m_.estCoche(N(creationngap::kRembourseACentPourCent));
+  f.sdsmg = m_.estCoche(N(creationngap::kSupplementSMGObligatoire));
   f.smg = m_.estCoche(N("Checksmg"));
   for (const auto& [nom, colonne] : CasesQualites()) f.qualites[colonne] = m_.estCoche(nom);
-  f.ageminm = t("Text11");
-  f.agemina = t("Text12");
-  f.agemaxm = t("Text13");
-  f.agemaxa = t("Text14");
+  f.ageminm = t(creationngap::kAgeMinimumMois);
+  f.agemina = t(creationngap::kAgeMinimumAnnees);
+  f.agemaxm = t(creationngap::kAgeMaximumMois);
+  f.agemaxa = t(creationngap::kAgeMaximumAnnees);
   return f;
 }
 
@@ -330,9 +330,9 @@ void ControleurCreationNGAP::montrerNormalise(const FicheActeNGAP& f) {
   // The texts the checks normalised stay so, without marking a change.
   const bool avant = chargement_;
   chargement_ = true;
-  for (auto [nom, v] : {std::pair{"Text3", &f.prix}, std::pair{"Text4", &f.djf}, std::pair{"Text5", &f.nuit},
-                        std::pair{"Text7", &f.coefmin}, std::pair{"Text8", &f.coefmax}, std::pair{"Text9", &f.tauxRGA},
-                        std::pair{"Text10", &f.tauxCRPCEN}})
+  for (auto [nom, v] : {std::pair{creationngap::kPrixSS, &f.prix}, std::pair{creationngap::kMajorationDJF, &f.djf}, std::pair{creationngap::kMajorationNuit, &f.nuit},
+                        std::pair{creationngap::kCoefficientMin, &f.coefmin}, std::pair{creationngap::kCoefficientMax, &f.coefmax}, std::pair{creationngap::kTauxRegimeGeneral, &f.tauxRGA},
+                        std::pair{creationngap::kTauxCRPCEN, &f.tauxCRPCEN}})
     m_.definirTexte(N(nom), *v);
   chargement_ = avant;
 }

@@ -60,12 +60,12 @@ FenetreCreationNGAP::FenetreCreationNGAP(ContexteApplication& ctx, ControleurCre
   auto* l = new QVBoxLayout(this);
   auto* haut = new QGridLayout;
   int ligne = 0;
-  for (auto [etiquette, texte] : {std::pair{"Label1", "Text1"}, std::pair{"Label2", "Text2"},
-                                  std::pair{"Label3", "Text3"}, std::pair{"Label6", "Text6"}}) {
+  for (auto [etiquette, texte] : {std::pair{"Label1", creationngap::kPrestation}, std::pair{"Label2", creationngap::kLibelle},
+                                  std::pair{"Label3", creationngap::kPrixSS}, std::pair{"Label6", creationngap::kDebutValidite}}) {
     haut->addWidget(liaison_.widget(N(etiquette)), ligne, 0);
     haut->addWidget(liaison_.widget(N(texte)), ligne++, 1);
   }
-  haut->addWidget(liaison_.widget(N("Command3")), ligne, 1, Qt::AlignRight);
+  haut->addWidget(liaison_.widget(N(creationngap::kConfigurationAvancee)), ligne, 1, Qt::AlignRight);
   l->addLayout(haut);
   pages_ = new QTabWidget(this);
   pages_->setObjectName(QStringLiteral("SSTab1"));
@@ -77,14 +77,14 @@ FenetreCreationNGAP::FenetreCreationNGAP(ContexteApplication& ctx, ControleurCre
   l->addWidget(pages_);
   auto* boutons = new QHBoxLayout;
   boutons->addStretch();
-  boutons->addWidget(liaison_.widget(N("Command1")));
-  boutons->addWidget(liaison_.widget(N("Command2")));
+  boutons->addWidget(liaison_.widget(N(creationngap::kOK)));
+  boutons->addWidget(liaison_.widget(N(creationngap::kAnnuler)));
   l->addLayout(boutons);
   // "&Annuler" takes no focus: leaving the code box for it loads nothing.
-  auto* annuler = static_cast<QPushButton*>(liaison_.widget(N("Command2")));
+  auto* annuler = static_cast<QPushButton*>(liaison_.widget(N(creationngap::kAnnuler)));
   annuler->setFocusPolicy(Qt::NoFocus);
   QObject::connect(annuler, &QPushButton::pressed, this, [&c] { c.Command2MouseDown(); });
-  QObject::connect(static_cast<QPushButton*>(liaison_.widget(N("Command3"))), &QPushButton::clicked, this,
+  QObject::connect(static_cast<QPushButton*>(liaison_.widget(N(creationngap::kConfigurationAvancee))), &QPushButton::clicked, this,
                    [this] { montrerDisposition(); });
   c.fermer = [this] { accept(); };
   montrerDisposition();
@@ -104,7 +104,7 @@ void OuvrirFormcreateacte(ContexteApplication& ctx, QWidget* parent) {
   ControleurCreationNGAP c(ctx);
   FenetreCreationNGAP f(ctx, c, parent);
   c.Load();
-  f.widget(N("Text1"))->setFocus();
+  f.widget(N(creationngap::kPrestation))->setFocus();
   f.exec();
 }
 
@@ -115,10 +115,10 @@ FenetreCreationCCAM::FenetreCreationCCAM(ContexteApplication& ctx, ControleurCre
   setModal(true);
   liaison_.creer();
   DisposerCadres(c.modele(), liaison_);
-  static_cast<QLabel*>(liaison_.widget(N("Label1")))->setWordWrap(true);
+  static_cast<QLabel*>(liaison_.widget(N(creationccam::kAvertissement)))->setWordWrap(true);
   auto* l = new QVBoxLayout(this);
-  l->addWidget(liaison_.widget(N("Frame1")));
-  l->addWidget(liaison_.widget(N("Frame2")));
+  l->addWidget(liaison_.widget(N(creationccam::kCadreAvertissement)));
+  l->addWidget(liaison_.widget(N(creationccam::kCadreActe)));
   auto* boutons = new QHBoxLayout;
   boutons->addWidget(liaison_.widget(N("btnSupprimer")));
   boutons->addStretch();
@@ -156,13 +156,13 @@ FenetreTestTarifs::FenetreTestTarifs(ContexteApplication& ctx, ControleurTestTar
   DisposerCadres(c.modele(), liaison_);
   auto* l = new QGridLayout(this);
   l->addWidget(liaison_.widget(N("Label1")), 0, 0);
-  l->addWidget(liaison_.widget(N("Text1")), 0, 1);
-  l->addWidget(liaison_.widget(N("Command1")), 0, 2);
+  l->addWidget(liaison_.widget(N(testtarifs::kDuRegime)), 0, 1);
+  l->addWidget(liaison_.widget(N(testtarifs::kTesterSituations)), 0, 2);
   l->addWidget(liaison_.widget(N("Label2")), 1, 0);
-  l->addWidget(liaison_.widget(N("Text2")), 1, 1);
-  l->addWidget(liaison_.widget(N("Command3")), 1, 2);
-  l->addWidget(liaison_.widget(N("Frame1")), 2, 0, 1, 3);
-  l->addWidget(liaison_.widget(N("Command2")), 3, 2);
+  l->addWidget(liaison_.widget(N(testtarifs::kAuRegime)), 1, 1);
+  l->addWidget(liaison_.widget(N(testtarifs::kTesterActes)), 1, 2);
+  l->addWidget(liaison_.widget(N(testtarifs::kCadreRecopie)), 2, 0, 1, 3);
+  l->addWidget(liaison_.widget(N(testtarifs::kFermer)), 3, 2);
   // Escape closes the window (QDialog's reject); it runs no copy.
   c.fermer = [this] { accept(); };
 }

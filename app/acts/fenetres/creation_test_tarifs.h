@@ -17,6 +17,20 @@ class ModeleTestTarifs : public ModeleFormulaire {
   ModeleTestTarifs();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace testtarifs {
+inline constexpr const char* kDuRegime = "Text1";
+inline constexpr const char* kAuRegime = "Text2";
+inline constexpr const char* kTesterSituations = "Command1";
+inline constexpr const char* kTesterActes = "Command3";
+inline constexpr const char* kCadreRecopie = "Frame1";
+inline constexpr const char* kDeLaSpecialite = "Text3";
+inline constexpr const char* kVersLaSpecialite = "Text4";
+inline constexpr const char* kRecopierTarifs = "Command4";
+inline constexpr const char* kFermer = "Command2";
+}  // namespace testtarifs
+
 class ControleurTestTarifs {
  public:
   explicit ControleurTestTarifs(ContexteApplication& ctx);

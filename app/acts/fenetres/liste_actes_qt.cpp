@@ -260,11 +260,11 @@ FenetreParamListe::FenetreParamListe(ContexteApplication& ctx, ControleurParamLi
   auto* gauche = new QVBoxLayout;
   auto* milieu = new QVBoxLayout;
   auto* droite = new QVBoxLayout;
-  for (const char* nom : {"Label1", "List1"}) gauche->addWidget(liaison_.widget(N(nom)));
+  for (const char* nom : {paramliste::kLegendeHorsListe, paramliste::kActesHorsListe}) gauche->addWidget(liaison_.widget(N(nom)));
   milieu->addStretch();
-  for (const char* nom : {"Command2", "Command3"}) milieu->addWidget(liaison_.widget(N(nom)));
+  for (const char* nom : {paramliste::kAjouter, paramliste::kEnlever}) milieu->addWidget(liaison_.widget(N(nom)));
   milieu->addStretch();
-  for (const char* nom : {"Label2", "List2"}) droite->addWidget(liaison_.widget(N(nom)));
+  for (const char* nom : {paramliste::kLegendeDansListe, paramliste::kActesDansListe}) droite->addWidget(liaison_.widget(N(nom)));
   grille->addLayout(gauche);
   grille->addLayout(milieu);
   grille->addLayout(droite);
@@ -275,9 +275,9 @@ FenetreParamListe::FenetreParamListe(ContexteApplication& ctx, ControleurParamLi
     e->setStyleSheet(QStringLiteral("color: red;"));
     l->addWidget(e);
   }
-  l->addWidget(liaison_.widget(N("Command1")), 0, Qt::AlignRight);
+  l->addWidget(liaison_.widget(N(paramliste::kFermer)), 0, Qt::AlignRight);
   for (int i : {1, 2}) {
-    auto* liste = qobject_cast<QListWidget*>(liaison_.widget(i == 1 ? N("List1") : N("List2")));
+    auto* liste = qobject_cast<QListWidget*>(liaison_.widget(i == 1 ? N(paramliste::kActesHorsListe) : N(paramliste::kActesDansListe)));
     liste->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The binding's double click runs the current item's move.
     disconnect(liste, &QListWidget::currentRowChanged, nullptr, nullptr);
@@ -305,7 +305,7 @@ FenetreParamListe::FenetreParamListe(ContexteApplication& ctx, ControleurParamLi
 void FenetreParamListe::montrerSelections() {
   echo_ = true;
   for (int i : {1, 2}) {
-    auto* liste = qobject_cast<QListWidget*>(liaison_.widget(i == 1 ? N("List1") : N("List2")));
+    auto* liste = qobject_cast<QListWidget*>(liaison_.widget(i == 1 ? N(paramliste::kActesHorsListe) : N(paramliste::kActesDansListe)));
     const QList<bool>& s = c_.modele().selection(i);
     for (int k = 0; k < liste->count() && k < s.size(); ++k) liste->item(k)->setSelected(s[k]);
     const int premier = i == 1 ? c_.modele().premier1 : c_.modele().premier2;
@@ -330,11 +330,11 @@ FenetreRecopie::FenetreRecopie(ContexteApplication& ctx, ControleurRecopie& c, Q
   setModal(true);
   liaison_.creer();
   auto* l = new QVBoxLayout(this);
-  for (const char* nom : {"Label1", "List1", "Check1", "Check2"}) l->addWidget(liaison_.widget(N(nom)));
+  for (const char* nom : {recopie::kLegendePraticiens, recopie::kPraticiens, recopie::kRecopierActesCCAM, recopie::kRecopierSaisies}) l->addWidget(liaison_.widget(N(nom)));
   auto* boutons = new QHBoxLayout;
-  boutons->addWidget(liaison_.widget(N("Command2")));
+  boutons->addWidget(liaison_.widget(N(recopie::kAnnuler)));
   boutons->addStretch();
-  boutons->addWidget(liaison_.widget(N("Command1")));
+  boutons->addWidget(liaison_.widget(N(recopie::kRecopier)));
   l->addLayout(boutons);
   c.fermer = [this] { accept(); };
   setFixedSize(4800 / kTwips, 4140 / kTwips);
