@@ -20,6 +20,7 @@
 #include "data/codes_praticien.h"
 #include "settings/aides_options.h"
 #include "settings/sauvegardes_options.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand::settings {
 namespace {
@@ -78,7 +79,7 @@ const std::vector<GroupeOptions>& CatalogueOptions() {
             .cle = "opapfse",
             .etapeChargement = 6,
             .etapeEnregistrement = 5},
-           {.controle = "Option1",
+           {.controle = frmoptions::kModesRecu,
             .genre = G::Options,
             .cadre = "Frame_Recu",
             .section = "options",
@@ -96,24 +97,24 @@ const std::vector<GroupeOptions>& CatalogueOptions() {
             .nombre = 2,
             .etapeChargement = 6,
             .etapeEnregistrement = 5},
-           {.controle = "List4",
+           {.controle = frmoptions::kImprimanteRecu,
             .genre = G::Imprimante,
             .cadre = "Frame_Recu",
             .section = "options",
             .cle = "printerrecu",
-            .seulementSi = "Option1",
+            .seulementSi = frmoptions::kModesRecu,
             .indexSi = 3,
             .longueur = 250,
             .etapeChargement = 8,
             .etapeEnregistrement = 5},
-           {.controle = "Check3",
+           {.controle = frmoptions::kControlerDoubleSaisie,
             .genre = G::Case,
             .cadre = "",
             .section = "options",
             .cle = "contds",
             .etapeChargement = 9,
             .etapeEnregistrement = 8},
-           {.controle = "Check4",
+           {.controle = frmoptions::kAbandonPatientApresEnregistrement,
             .genre = G::Case,
             .cadre = "Frame_Enregistrement",
             .section = "options",
@@ -169,7 +170,7 @@ const std::vector<GroupeOptions>& CatalogueOptions() {
             .blanc = true,
             .etapeChargement = 5,
             .etapeEnregistrement = 9},
-           {.controle = "Option3",
+           {.controle = frmoptions::kEtatDemarrage,
             .genre = G::Options,
             .cadre = "Frame_Demarrage",
             .section = "general",
@@ -187,7 +188,7 @@ const std::vector<GroupeOptions>& CatalogueOptions() {
             .cle = "Verif",
             .etapeChargement = 12,
             .etapeEnregistrement = 15},
-           {.controle = "Option13",
+           {.controle = frmoptions::kReferenceExportRSP,
             .genre = G::Options,
             .cadre = "Frame_RSP",
             .section = "general",
@@ -260,7 +261,7 @@ const std::vector<GroupeOptions>& CatalogueOptions() {
             .seulUn = true,
             .etapeChargement = 13,
             .etapeEnregistrement = 17},
-           {.controle = "SSPanel8",
+           {.controle = frmoptions::kCouleurCurseur,
             .genre = G::Couleur,
             .cadre = "Frame_Curseur",
             .section = "options",
@@ -325,28 +326,28 @@ const std::vector<GroupeOptions>& CatalogueOptions() {
             .cle = "avecDRE",
             .etapeChargement = 9,
             .etapeEnregistrement = 8},
-           {.controle = "Check1(0)",
+           {.controle = frmoptions::kDefautActesEnSerie,
             .genre = G::Case,
             .cadre = "Frame_DefautsFacture",
             .section = "options",
             .cle = "che10",
             .etapeChargement = 9,
             .etapeEnregistrement = 8},
-           {.controle = "Check1(1)",
+           {.controle = frmoptions::kDefautCarnetMedical,
             .genre = G::Case,
             .cadre = "Frame_DefautsFacture",
             .section = "options",
             .cle = "che11",
             .etapeChargement = 9,
             .etapeEnregistrement = 8},
-           {.controle = "Check1(2)",
+           {.controle = frmoptions::kDefautAlsaceMoselle,
             .genre = G::Case,
             .cadre = "Frame_DefautsFacture",
             .section = "options",
             .cle = "che12",
             .etapeChargement = 9,
             .etapeEnregistrement = 8},
-           {.controle = "Check1(3)",
+           {.controle = frmoptions::kDefautALD,
             .genre = G::Case,
             .cadre = "Frame_DefautsFacture",
             .section = "options",
@@ -383,7 +384,7 @@ const std::vector<GroupeOptions>& CatalogueOptions() {
             .premier = 1,
             .etapeChargement = 9,
             .etapeEnregistrement = 8},
-           {.controle = "Option2",
+           {.controle = frmoptions::kLieuExercice,
             .genre = G::Options,
             .cadre = "Frame_Lieu",
             .section = "options",
@@ -431,9 +432,9 @@ const std::vector<LegendesOptions>& Legendes() {
       {QStringLiteral("opcmd"), {QStringLiteral("Confirmer si montants différents")}},
       {QStringLiteral("opctou"), {QStringLiteral("Confirmer toujours la Feuille de soins")}},
       {QStringLiteral("opapfse"), {QStringLiteral("Confirmer après enregistrement")}},
-      {QStringLiteral("Check4"), {QStringLiteral("Abandon du patient après enregistrement")}},
-      {QStringLiteral("Check3"), {QStringLiteral("Contrôler double saisie")}},
-      {QStringLiteral("Option1"),
+      {N(frmoptions::kAbandonPatientApresEnregistrement), {QStringLiteral("Abandon du patient après enregistrement")}},
+      {N(frmoptions::kControlerDoubleSaisie), {QStringLiteral("Contrôler double saisie")}},
+      {N(frmoptions::kModesRecu),
        {QStringLiteral("Editer toujours sur traitement texte"), QStringLiteral("Demander pour édition"),
         QStringLiteral("Ne jamais éditer"), QStringLiteral("Editer automatiquement sur :")}},
       {QStringLiteral("optttx"),
@@ -441,7 +442,7 @@ const std::vector<LegendesOptions>& Legendes() {
       {QStringLiteral("opbouti"), {QStringLiteral("Afficher la barre d'outils")}},
       {QStringLiteral("opboutigi"), {QStringLiteral("Avec de grandes icônes")}},
       {QStringLiteral("opboutitx"), {QStringLiteral("Avec du texte")}},
-      {QStringLiteral("Option3"), {QStringLiteral("Normal"), QStringLiteral("Minimisé"), QStringLiteral("Maximisé")}},
+      {N(frmoptions::kEtatDemarrage), {QStringLiteral("Normal"), QStringLiteral("Minimisé"), QStringLiteral("Maximisé")}},
       {QStringLiteral("CheckTS"), {QStringLiteral("Permettre d'accéder aux téléservices directement à l'adresse")}},
       {QStringLiteral("Checkactualites"),
        {QStringLiteral("Ne pas afficher les actualites lors des télétransmissions")}},
@@ -468,16 +469,16 @@ const std::vector<LegendesOptions>& Legendes() {
       {QStringLiteral("tpamo"), {QStringLiteral("Tiers payant AMO")}},
       {QStringLiteral("tpmut"), {QStringLiteral("Tiers payant Comp./Mut.")}},
       {QStringLiteral("avecDRE"), {QStringLiteral("Avec DRE")}},
-      {QStringLiteral("Check1(0)"), {QStringLiteral("Actes en série")}},
-      {QStringLiteral("Check1(1)"), {QStringLiteral("Carnet médical présenté")}},
-      {QStringLiteral("Check1(2)"), {QStringLiteral("Régime Alsace-Moselle")}},
-      {QStringLiteral("Check1(3)"), {QStringLiteral("Concerne l'ALD")}},
+      {N(frmoptions::kDefautActesEnSerie), {QStringLiteral("Actes en série")}},
+      {N(frmoptions::kDefautCarnetMedical), {QStringLiteral("Carnet médical présenté")}},
+      {N(frmoptions::kDefautAlsaceMoselle), {QStringLiteral("Régime Alsace-Moselle")}},
+      {N(frmoptions::kDefautALD), {QStringLiteral("Concerne l'ALD")}},
       {QStringLiteral("modefse140"),
        {QStringLiteral("Sécurisée"), QStringLiteral("Dégradée"), QStringLiteral("Pour le TLA"),
         QStringLiteral("Sans Vitale")}},
       {QStringLiteral("signerfse140"),
        {QStringLiteral("Signée"), QStringLiteral("Non Signée"), QStringLiteral("Désynchronisée")}},
-      {QStringLiteral("Option2"), {QStringLiteral("Lieu d'exercice"), QStringLiteral("Déplacement")}},
+      {N(frmoptions::kLieuExercice), {QStringLiteral("Lieu d'exercice"), QStringLiteral("Déplacement")}},
       {QStringLiteral("opagsncf"), {QStringLiteral("Agréé SNCF")}},
       {QStringLiteral("opagratp"), {QStringLiteral("Agréé RATP")}},
       {QStringLiteral("opagmines"), {QStringLiteral("Partenaire du régime des mines")}},
@@ -489,7 +490,7 @@ const std::vector<LegendesOptions>& Legendes() {
         QStringLiteral("Forçage automatique montant avec confirmation"),
         QStringLiteral("Forçage automatique montant sans confirmation")}},
       {QStringLiteral("chkcurseur"), {QStringLiteral("Curseur clignotant")}},
-      {QStringLiteral("SSPanel8"), {QString()}},
+      {N(frmoptions::kCouleurCurseur), {QString()}},
       {QStringLiteral("Optionclick"),
        {QStringLiteral("Choix sur click dans la liste"), QStringLiteral("Choix sur touche entrée")}},
       {QStringLiteral("Checkatcv"), {QStringLiteral("Ne pas chercher les AT sur la carte VITALE")}},
@@ -507,7 +508,7 @@ const std::vector<LegendesOptions>& Legendes() {
        {QStringLiteral("Tous les champs"), QStringLiteral("Libellé court"), QStringLiteral("Libellé long")}},
       {QStringLiteral("Frame_RSP"), {QStringLiteral("Option export RSP")}},
       {QStringLiteral("Frame_Transfert"), {QString()}},
-      {QStringLiteral("Option13"),
+      {N(frmoptions::kReferenceExportRSP),
        {QStringLiteral("Ref=FSE"), QStringLiteral("Ref=FSE+RSP"), QStringLiteral("Ref=RSP"), QStringLiteral("Ref=RSP+FSE"),
         QStringLiteral("FSE/RSP")}},
       {QStringLiteral("Checkactsaisie"), {QStringLiteral("Les actes sont regroupés par ligne de saisie lors du transfert")}},
@@ -591,7 +592,7 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
   // The labels before their boxes.
   for (const auto& [nom, cadre, texte] :
        {std::tuple{"lblactedefaut", "Frame_DefautsFacture", "Acte par défaut :"},
-        std::tuple{"lblcarcurseur", "Frame_Curseur", "Forme :"}, std::tuple{"Label8", "Frame_BoutonSaisie", "=>"}})
+        std::tuple{"lblcarcurseur", "Frame_Curseur", "Forme :"}, std::tuple{frmoptions::kFlecheBoutonSaisie, "Frame_BoutonSaisie", "=>"}})
     ajouter({Nom(nom), GenreControle::Etiquette, Nom(cadre), QString::fromUtf8(texte)});
   ajouter({QStringLiteral("Frame_Ttx"), GenreControle::Cadre, QStringLiteral("Frame_Recu"),
            legende(QStringLiteral("Frame_Ttx"), 0)});
@@ -632,10 +633,10 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
   struct CadreImpression {
     const char *cadre, *titre, *portrait, *paysage, *haut, *gauche, *police, *gras, *taille;
   };
-  for (const CadreImpression& c : {CadreImpression{"Frame_ImpAssure", "Impression assuré(e)", "Option9", "Option8",
-                                                   "Text10", "Text11", "Combo1", "Check2", "Combo2"},
-                                   CadreImpression{"Frame_ImpActes", "Impression actes", "Option11", "Option10",
-                                                   "Text12", "Text13", "Combo3", "SSCheck1", "Combo4"}}) {
+  for (const CadreImpression& c : {CadreImpression{"Frame_ImpAssure", "Impression assuré(e)", frmoptions::kAssurePortrait, frmoptions::kAssurePaysage,
+                                                   frmoptions::kAssureMargeHaut, frmoptions::kAssureMargeGauche, frmoptions::kAssurePolice, frmoptions::kAssureGras, frmoptions::kAssureTaille},
+                                   CadreImpression{"Frame_ImpActes", "Impression actes", frmoptions::kActesPortrait, frmoptions::kActesPaysage,
+                                                   frmoptions::kActesMargeHaut, frmoptions::kActesMargeGauche, frmoptions::kActesPolice, frmoptions::kActesGras, frmoptions::kActesTaille}}) {
     const QString cadre = Nom(c.cadre);
     ajouter({cadre, GenreControle::Cadre, {}, QString::fromUtf8(c.titre)});
     ajouter({Nom(c.portrait), GenreControle::Option, cadre, QStringLiteral("Portrait")});
@@ -666,8 +667,8 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
   // The care sheet's colours: each "&c" button completes its label's caption.
   ajouter({QStringLiteral("Frame_Couleurs"), GenreControle::Cadre, {}, QStringLiteral("Couleurs")});
   for (const auto& [bouton, panneau, libelle] :
-       {std::tuple{"Command15", "SSPanel7", "ouleur bordure"}, std::tuple{"Command5", "SSPanel5", "ouleur fond"},
-        std::tuple{"Command11", "SSPanel6", "ouleur fond libellés"}}) {
+       {std::tuple{frmoptions::kChoisirCouleurBordure, frmoptions::kCouleurBordure, "ouleur bordure"}, std::tuple{frmoptions::kChoisirCouleurFond, frmoptions::kCouleurFond, "ouleur fond"},
+        std::tuple{frmoptions::kChoisirCouleurFondLibelles, frmoptions::kCouleurFondLibelles, "ouleur fond libellés"}}) {
     ajouter({Nom(bouton), GenreControle::Bouton, QStringLiteral("Frame_Couleurs"), QStringLiteral("&c")});
     ajouter({Nom(panneau), GenreControle::Panneau, QStringLiteral("Frame_Couleurs"), QString::fromUtf8(libelle)});
     const QString p = Nom(panneau);
@@ -678,21 +679,21 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
       if (choisie && *choisie != 0) definirFond(p, *choisie);
     });
   }
-  ajouter({QStringLiteral("Command6"), GenreControle::Bouton, QStringLiteral("Frame_Couleurs"),
+  ajouter({N(frmoptions::kCouleursParDefaut), GenreControle::Bouton, QStringLiteral("Frame_Couleurs"),
            QStringLiteral("Couleurs par défaut")});
-  brancher(QStringLiteral("Command6"), Evenement::Click, [this] { CouleursParDefaut(*this); });
+  brancher(N(frmoptions::kCouleursParDefaut), Evenement::Click, [this] { CouleursParDefaut(*this); });
   // The overrun alert, the AME contract and the monthly ceiling (hidden, still checked).
   ajouter({QStringLiteral("Frame_ImpPaiement"), GenreControle::Cadre, {}, QStringLiteral("Mode de paiement par défaut")});
   ajouter({QStringLiteral("lbldepass"), GenreControle::Etiquette, QStringLiteral("Frame_ImpPaiement"),
            QStringLiteral("Dépassement avant alerte :")});
   ajouter({QStringLiteral("depass"), GenreControle::Texte, QStringLiteral("Frame_ImpPaiement")});
-  ajouter({QStringLiteral("Combo5"), GenreControle::Combo, QStringLiteral("Frame_ImpPaiement")});
+  ajouter({N(frmoptions::kModePaiementDefaut), GenreControle::Combo, QStringLiteral("Frame_ImpPaiement")});
   // The cursor's colour: black or a cancel leave it.
-  ajouter({QStringLiteral("Command14"), GenreControle::Bouton, QStringLiteral("Frame_Curseur"), QStringLiteral("&c")});
-  brancher(QStringLiteral("Command14"), Evenement::Click, [this] {
+  ajouter({N(frmoptions::kChoisirCouleurCurseur), GenreControle::Bouton, QStringLiteral("Frame_Curseur"), QStringLiteral("&c")});
+  brancher(N(frmoptions::kChoisirCouleurCurseur), Evenement::Click, [this] {
     if (!choisirCouleur) return;
-    const std::optional<qint32> choisie = choisirCouleur(c(QStringLiteral("SSPanel8")).fond);
-    if (choisie && *choisie != 0) definirFond(QStringLiteral("SSPanel8"), *choisie);
+    const std::optional<qint32> choisie = choisirCouleur(c(N(frmoptions::kCouleurCurseur)).fond);
+    if (choisie && *choisie != 0) definirFond(N(frmoptions::kCouleurCurseur), *choisie);
   });
   ajouter({QStringLiteral("lblmontantPAV"), GenreControle::Etiquette, QStringLiteral("Frame_PAV"),
            QStringLiteral("Montant :")});
@@ -752,36 +753,36 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
   ajouter({QStringLiteral("lblnocontratAME"), GenreControle::Etiquette, QStringLiteral("Frame_Divers"),
            QStringLiteral("N° de contrat de l'aide médicale ETAT :")});
   ajouter({QStringLiteral("nocontratAME"), GenreControle::Texte, QStringLiteral("Frame_Divers")});
-  ajouter({QStringLiteral("Command8"), GenreControle::Bouton, QStringLiteral("Frame_Divers"), QStringLiteral("D")});
-  brancher(QStringLiteral("Command8"), Evenement::Click,
+  ajouter({N(frmoptions::kContratAMEParDefaut), GenreControle::Bouton, QStringLiteral("Frame_Divers"), QStringLiteral("D")});
+  brancher(N(frmoptions::kContratAMEParDefaut), Evenement::Click,
            [this] { definirTexte(QStringLiteral("nocontratAME"), QStringLiteral("75500017")); });
   ajouter({QStringLiteral("PMSS"), GenreControle::Texte, QStringLiteral("Frame_Divers"), {}, {}, {}, false});
   ajouter({QStringLiteral("Frame_Prescripteurs"), GenreControle::Cadre, {}, QStringLiteral("Prescripteurs")});
-  ajouter({QStringLiteral("List1"), GenreControle::Liste, QStringLiteral("Frame_Prescripteurs")});
-  ajouter({QStringLiteral("Command1"), GenreControle::Bouton, QStringLiteral("Frame_Prescripteurs"),
+  ajouter({N(frmoptions::kPrescripteurs), GenreControle::Liste, QStringLiteral("Frame_Prescripteurs")});
+  ajouter({N(frmoptions::kSupprimerPrescripteur), GenreControle::Bouton, QStringLiteral("Frame_Prescripteurs"),
            QStringLiteral("Supprimer ce prescripteur")});
   // Each export reference explains itself in its tip.
   const char* explications[] = {"Référence=FSE", "Référence=FSE / RSP après le nom", "Référence=RSP",
                                 "Référence=RSP FSE après le nom",
                                 "En mode FSE REF=FSE RSP après le nom / Hors FSE Ref=RSP"};
-  for (int i = 0; i < 5; ++i) definirBulle(Indice("Option13", i), QString::fromUtf8(explications[i]));
+  for (int i = 0; i < 5; ++i) definirBulle(Indice(frmoptions::kReferenceExportRSP, i), QString::fromUtf8(explications[i]));
   // The backup modes and their boxes.
   const QString sauvegardes = QStringLiteral("Frame_Sauvegardes");
   ajouter({sauvegardes, GenreControle::Cadre, {}, QStringLiteral("Sauvegardes")});
   for (const char* mode : kModesSauvegarde)
     ajouter({Nom(mode), GenreControle::Option, sauvegardes, legende(Nom(mode), 0)});
-  ajouter({QStringLiteral("Label30"), GenreControle::Etiquette, sauvegardes, QStringLiteral("Paramètres")});
-  ajouter({QStringLiteral("Text17"), GenreControle::Texte, sauvegardes});
+  ajouter({N(frmoptions::kLegendeDestinationSauvegarde), GenreControle::Etiquette, sauvegardes, QStringLiteral("Paramètres")});
+  ajouter({N(frmoptions::kDestinationSauvegarde), GenreControle::Texte, sauvegardes});
   ajouter({QStringLiteral("nbcpy"), GenreControle::Texte, sauvegardes, {}, {}, {}, false});
-  ajouter({QStringLiteral("Label40"), GenreControle::Etiquette, sauvegardes,
+  ajouter({N(frmoptions::kLegendeFichiersASauvegarder), GenreControle::Etiquette, sauvegardes,
            QStringLiteral("Liste des fichiers à sauvegarder (séparer les noms de fichiers par une virgule)")});
-  ajouter({QStringLiteral("Text5"), GenreControle::Texte, sauvegardes});
-  ajouter({QStringLiteral("Label28"), GenreControle::Etiquette, sauvegardes,
+  ajouter({N(frmoptions::kFichiersASauvegarder), GenreControle::Texte, sauvegardes});
+  ajouter({N(frmoptions::kLegendeUtilitaireSauvegarde), GenreControle::Etiquette, sauvegardes,
            QStringLiteral("Utilitaire de sauvegarde à utiliser  (Tous les paramètres ci-dessus seront ignorés)")});
-  ajouter({QStringLiteral("Text16"), GenreControle::Texte, sauvegardes});
-  ajouter({QStringLiteral("Command12"), GenreControle::Bouton, sauvegardes, QStringLiteral("...")});
+  ajouter({N(frmoptions::kUtilitaireSauvegarde), GenreControle::Texte, sauvegardes});
+  ajouter({N(frmoptions::kChoisirUtilitaireSauvegarde), GenreControle::Bouton, sauvegardes, QStringLiteral("...")});
   BrancherSauvegardes(*this);
-  ajouter({QStringLiteral("SSCheck2"), GenreControle::Case, QStringLiteral("Frame_ImpActes"),
+  ajouter({N(frmoptions::kMessagePageSuivante), GenreControle::Case, QStringLiteral("Frame_ImpActes"),
            QStringLiteral("Message pour page suivante")});
 
   // Text under the icons only with large icons; the download only with the check.
@@ -801,8 +802,8 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
       definirTexte(QStringLiteral("TextTS"), QString::fromLatin1(AdresseTeleservices));
   });
   // List4 is shown only for "Editer automatiquement sur :".
-  brancher(QStringLiteral("Option1"), Evenement::Click,
-           [this] { montrer(QStringLiteral("List4"), estCoche(Indice("Option1", 3))); });
+  brancher(N(frmoptions::kModesRecu), Evenement::Click,
+           [this] { montrer(N(frmoptions::kImprimanteRecu), estCoche(Indice(frmoptions::kModesRecu, 3))); });
 }
 
 namespace {
@@ -915,7 +916,7 @@ void ChargerEtape(ContexteApplication& ctx, ModeleOptions& m, int etape) {
     case 9: {
       if (ctx.bases) ChargerPrescripteurs(ctx, m);
       // The care sheet's payment modes, the default one selected when it is one of them.
-      const QString combo = QStringLiteral("Combo5");
+      const QString combo = N(frmoptions::kModePaiementDefaut);
       m.viderListe(combo);
       if (ctx.bases)
         for (const ModeReglement& r :
@@ -951,7 +952,7 @@ void ChargerEtape(ContexteApplication& ctx, ModeleOptions& m, int etape) {
                      formule.isEmpty() ? QString()
                                        : QStringLiteral("%1").arg(static_cast<qint64>(NombreEnTete(formule)), 3, 10,
                                                                   QLatin1Char('0')));
-      m.montrer(QStringLiteral("SSPanel6"), true);
+      m.montrer(N(frmoptions::kCouleurFondLibelles), true);
       break;
     }
     case 13: {
@@ -976,7 +977,7 @@ void EnregistrerEtape(ContexteApplication& ctx, const ModeleOptions& m, int etap
       Ecrire(ini, "options", "montantPAV", MontantPAV(m.c(QStringLiteral("montantPAV")).texte));
       break;
     case 4: {
-      const int i = m.c(QStringLiteral("Combo5")).index;
+      const int i = m.c(N(frmoptions::kModePaiementDefaut)).index;
       if (i >= 0) Ecrire(ini, "options", "defautreglement", QString::number(i));
       break;
     }
@@ -1136,7 +1137,7 @@ void ChargerOptions(ContexteApplication& ctx, ModeleOptions& m, const ListeImpri
       if (e->etapeChargement == etape) ChargerEntree(ctx, m, *e, imprimantes);
     ChargerEtape(ctx, m, etape);
   }
-  m.montrer(QStringLiteral("List4"), m.estCoche(Indice("Option1", 3)));
+  m.montrer(N(frmoptions::kImprimanteRecu), m.estCoche(Indice(frmoptions::kModesRecu, 3)));
   // The enabling of the CCAM and STS boxes as if clicked; the work-accident options hidden in the approval test.
   for (const QString& n : ControlesCCAM()) m.activer(n, m.estCoche(QStringLiteral("wccam")));
   for (const QString& n : ControlesSTS()) m.activer(n, m.estCoche(QStringLiteral("wsts")));
@@ -1159,8 +1160,8 @@ namespace {
 struct NomsImpression {
   const char *portrait, *paysage, *haut, *gauche, *police, *gras, *taille;
 };
-constexpr NomsImpression kRecto{"Option9", "Option8", "Text10", "Text11", "Combo1", "Check2", "Combo2"};
-constexpr NomsImpression kVerso{"Option11", "Option10", "Text12", "Text13", "Combo3", "SSCheck1", "Combo4"};
+constexpr NomsImpression kRecto{frmoptions::kAssurePortrait, frmoptions::kAssurePaysage, frmoptions::kAssureMargeHaut, frmoptions::kAssureMargeGauche, frmoptions::kAssurePolice, frmoptions::kAssureGras, frmoptions::kAssureTaille};
+constexpr NomsImpression kVerso{frmoptions::kActesPortrait, frmoptions::kActesPaysage, frmoptions::kActesMargeHaut, frmoptions::kActesMargeGauche, frmoptions::kActesPolice, frmoptions::kActesGras, frmoptions::kActesTaille};
 
 }  // namespace
 
@@ -1194,10 +1195,10 @@ void CouleursParDefaut(ModeleOptions& m) {
   auto lire = [&](const char* cle) {
     return static_cast<qint32>(NombreEnTete(LireTexte(m.fichierGeneral, section.constData(), cle)));
   };
-  m.definirFond(QStringLiteral("SSPanel7"), lire("couleurpgdef"));
-  m.definirFond(QStringLiteral("SSPanel5"), lire("couleurppdef"));
+  m.definirFond(N(frmoptions::kCouleurBordure), lire("couleurpgdef"));
+  m.definirFond(N(frmoptions::kCouleurFond), lire("couleurppdef"));
   const qint32 pl = lire("couleurpldef");
-  m.definirFond(QStringLiteral("SSPanel6"), pl != 0 ? pl : m.c(QStringLiteral("SSPanel5")).fond);
+  m.definirFond(N(frmoptions::kCouleurFondLibelles), pl != 0 ? pl : m.c(N(frmoptions::kCouleurFond)).fond);
 }
 
 namespace {
@@ -1206,17 +1207,17 @@ void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m) {
   const ParamFeuille p = ParamFeuilleCourant(ctx);
   m.fichierGeneral = FichierGeneral(ctx);
   m.sectionCouleurs = QStringLiteral("specia") + p.specialitefeuille;
-  m.definirFond(QStringLiteral("SSPanel7"), p.couleurpg);
-  m.definirFond(QStringLiteral("SSPanel5"), p.couleurpp);
-  m.definirFond(QStringLiteral("SSPanel6"), p.couleurpl);
+  m.definirFond(N(frmoptions::kCouleurBordure), p.couleurpg);
+  m.definirFond(N(frmoptions::kCouleurFond), p.couleurpp);
+  m.definirFond(N(frmoptions::kCouleurFondLibelles), p.couleurpl);
 }
 
 void EnregistrerCouleurs(ContexteApplication& ctx, const ModeleOptions& m) {
   const QByteArray section = m.sectionCouleurs.toLatin1();
   ParamFeuille& p = ctx.feuille.formsoin.param;
   for (const auto& [panneau, cle, valeur] :
-       {std::tuple{"SSPanel7", "couleurpg", &p.couleurpg}, std::tuple{"SSPanel5", "couleurpp", &p.couleurpp},
-        std::tuple{"SSPanel6", "couleurpl", &p.couleurpl}}) {
+       {std::tuple{frmoptions::kCouleurBordure, "couleurpg", &p.couleurpg}, std::tuple{frmoptions::kCouleurFond, "couleurpp", &p.couleurpp},
+        std::tuple{frmoptions::kCouleurFondLibelles, "couleurpl", &p.couleurpl}}) {
     const qint32 couleur = m.c(Nom(panneau)).fond;
     Ecrire(m.fichierGeneral, section.constData(), cle, QString::number(couleur));
     *valeur = couleur;  // the care sheet takes it at its next layout
@@ -1249,7 +1250,7 @@ void ChargerOptionsImpression(ContexteApplication& ctx, ModeleOptions& m) {
   };
   cadre(recto, kRecto);
   cadre(verso, kVerso);
-  m.definirValeur(QStringLiteral("SSCheck2"), lire(verso, "msgpage", QStringLiteral("1")).startsWith(u'1') ? 1 : 0);
+  m.definirValeur(N(frmoptions::kMessagePageSuivante), lire(verso, "msgpage", QStringLiteral("1")).startsWith(u'1') ? 1 : 0);
 }
 
 void EnregistrerOptionsImpression(ContexteApplication& ctx, const ModeleOptions& m) {
@@ -1266,13 +1267,13 @@ void EnregistrerOptionsImpression(ContexteApplication& ctx, const ModeleOptions&
   data::OptionsImpression o;
   o.recto = cadre(kRecto);
   o.verso = cadre(kVerso);
-  o.msgpage = m.c(QStringLiteral("SSCheck2")).valeur == 1;
+  o.msgpage = m.c(N(frmoptions::kMessagePageSuivante)).valeur == 1;
   const auto [recto, verso] = SectionsImpression(ctx);
   data::SauveOptionsImpression(o, FichierGeneral(ctx), recto, verso);
 }
 
 void ChargerPrescripteurs(ContexteApplication& ctx, ModeleOptions& m) {
-  const QString liste = QStringLiteral("List1");
+  const QString liste = N(frmoptions::kPrescripteurs);
   m.viderListe(liste);
   QSqlQuery q = ctx.bases->executer(QStringLiteral("select nompresc, identpresc from prescripteur order by id"));
   while (q.next())
@@ -1281,7 +1282,7 @@ void ChargerPrescripteurs(ContexteApplication& ctx, ModeleOptions& m) {
 }
 
 void SupprimerPrescripteur(ContexteApplication& ctx, ModeleOptions& m) {
-  const EtatControle& l = m.c(QStringLiteral("List1"));
+  const EtatControle& l = m.c(N(frmoptions::kPrescripteurs));
   if (l.index < 0 || l.index >= l.elements.size()) return;
   ctx.bases->executer(QStringLiteral("delete from prescripteur where nompresc = ? and identpresc = ?"),
                       {l.elements[l.index].trimmed(), l.donnees.value(l.index)});

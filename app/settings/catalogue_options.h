@@ -110,6 +110,65 @@ class ModeleOptions : public ModeleFormulaire {
   std::function<void(bool)> activerClignotement;
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace frmoptions {
+// Defaults of a new sheet and the save.
+inline constexpr const char* kDefautActesEnSerie = "Check1(0)";
+inline constexpr const char* kDefautCarnetMedical = "Check1(1)";
+inline constexpr const char* kDefautAlsaceMoselle = "Check1(2)";
+inline constexpr const char* kDefautALD = "Check1(3)";
+inline constexpr const char* kControlerDoubleSaisie = "Check3";
+inline constexpr const char* kAbandonPatientApresEnregistrement = "Check4";
+inline constexpr const char* kFlecheBoutonSaisie = "Label8";
+// Option arrays, for Indice(): the receipt, the place of the acts, the window
+// at start-up, the reference of an export to the accounting program.
+inline constexpr const char* kModesRecu = "Option1";
+inline constexpr const char* kLieuExercice = "Option2";
+inline constexpr const char* kEtatDemarrage = "Option3";
+inline constexpr const char* kReferenceExportRSP = "Option13";
+inline constexpr const char* kImprimanteRecu = "List4";
+// Printing of the assured side and of the acts side.
+inline constexpr const char* kAssurePortrait = "Option9";
+inline constexpr const char* kAssurePaysage = "Option8";
+inline constexpr const char* kAssureMargeHaut = "Text10";
+inline constexpr const char* kAssureMargeGauche = "Text11";
+inline constexpr const char* kAssurePolice = "Combo1";
+inline constexpr const char* kAssureGras = "Check2";
+inline constexpr const char* kAssureTaille = "Combo2";
+inline constexpr const char* kActesPortrait = "Option11";
+inline constexpr const char* kActesPaysage = "Option10";
+inline constexpr const char* kActesMargeHaut = "Text12";
+inline constexpr const char* kActesMargeGauche = "Text13";
+inline constexpr const char* kActesPolice = "Combo3";
+inline constexpr const char* kActesGras = "SSCheck1";
+inline constexpr const char* kActesTaille = "Combo4";
+inline constexpr const char* kMessagePageSuivante = "SSCheck2";
+// The care sheet's colours and the cursor's.
+inline constexpr const char* kChoisirCouleurBordure = "Command15";
+inline constexpr const char* kCouleurBordure = "SSPanel7";
+inline constexpr const char* kChoisirCouleurFond = "Command5";
+inline constexpr const char* kCouleurFond = "SSPanel5";
+inline constexpr const char* kChoisirCouleurFondLibelles = "Command11";
+inline constexpr const char* kCouleurFondLibelles = "SSPanel6";
+inline constexpr const char* kCouleursParDefaut = "Command6";
+inline constexpr const char* kChoisirCouleurCurseur = "Command14";
+inline constexpr const char* kCouleurCurseur = "SSPanel8";
+// Payment, AME contract, prescribers.
+inline constexpr const char* kModePaiementDefaut = "Combo5";
+inline constexpr const char* kContratAMEParDefaut = "Command8";
+inline constexpr const char* kPrescripteurs = "List1";
+inline constexpr const char* kSupprimerPrescripteur = "Command1";
+// Backups: destination or parameters, files, external utility.
+inline constexpr const char* kLegendeDestinationSauvegarde = "Label30";
+inline constexpr const char* kDestinationSauvegarde = "Text17";
+inline constexpr const char* kLegendeFichiersASauvegarder = "Label40";
+inline constexpr const char* kFichiersASauvegarder = "Text5";
+inline constexpr const char* kLegendeUtilitaireSauvegarde = "Label28";
+inline constexpr const char* kUtilitaireSauvegarde = "Text16";
+inline constexpr const char* kChoisirUtilitaireSauvegarde = "Command12";
+}  // namespace frmoptions
+
 // The three care-sheet colours: "Couleurs par défaut" of the speciality.
 void CouleursParDefaut(ModeleOptions& m);
 

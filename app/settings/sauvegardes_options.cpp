@@ -41,8 +41,8 @@ QString ModeChoisi(const ModeleOptions& m) {
 
 // The list and its label in or out of reach together.
 void ActiverListe(ModeleOptions& m, bool actif) {
-  m.activer(QStringLiteral("Text5"), actif);
-  m.activer(QStringLiteral("Label40"), actif);
+  m.activer(N(frmoptions::kFichiersASauvegarder), actif);
+  m.activer(N(frmoptions::kLegendeFichiersASauvegarder), actif);
 }
 
 bool FinitParZip(const QString& t) { return t.right(3).compare(QLatin1String("ZIP"), Qt::CaseInsensitive) == 0; }
@@ -52,46 +52,46 @@ QString SansDernier(const QString& t) { return t.left(std::max<qsizetype>(0, t.s
 // What a mode proposes when the user chooses it.
 void ChoisirMode(ModeleOptions& m, const QString& mode, const QString& ini) {
   const QString W = m.dossierwindows;
-  const QString text17 = QStringLiteral("Text17");
+  const QString text17 = N(frmoptions::kDestinationSauvegarde);
   m.montrer(QStringLiteral("nbcpy"), mode == QLatin1String("pascompressfc"));
   if (mode == QLatin1String("pascompress")) {
-    m.definirTexte(QStringLiteral("Label30"), kParametresWindows);
-    m.definirTexte(QStringLiteral("Label40"), QStringLiteral("Liste des fichiers à sauvegarder"));
+    m.definirTexte(N(frmoptions::kLegendeDestinationSauvegarde), kParametresWindows);
+    m.definirTexte(N(frmoptions::kLegendeFichiersASauvegarder), QStringLiteral("Liste des fichiers à sauvegarder"));
     ActiverListe(m, false);
     QString p = LireTexte(ini, "general", "parxp501", {}, 255);
     if (p.isEmpty() || FinitParZip(p)) p = kJeuParDefaut;
     m.definirTexte(text17, p);
   } else if (mode == QLatin1String("pascompressfc")) {
-    m.definirTexte(QStringLiteral("Label30"), QStringLiteral("Dossier de destination"));
-    m.definirTexte(QStringLiteral("Label40"), kLibelleCopie);
+    m.definirTexte(N(frmoptions::kLegendeDestinationSauvegarde), QStringLiteral("Dossier de destination"));
+    m.definirTexte(N(frmoptions::kLegendeFichiersASauvegarder), kLibelleCopie);
     ActiverListe(m, true);
     QString liste = LireTexte(ini, "options", "backuplist", {}, 255);
     if (liste.isEmpty())
       liste = QStringLiteral("c:\\velorand,c:\\windows\\vlsoin.ini,c:\\windows\\orvosv32.ini,c:\\windows\\velorAND.ini");
-    m.definirTexte(QStringLiteral("Text5"), liste);
+    m.definirTexte(N(frmoptions::kFichiersASauvegarder), liste);
     m.definirTexte(text17, LireTexte(ini, "options", "backupfile", {}, 255));
     QString versions = LireTexte(ini, "options", "noncompnbversion", {}, 255);
     if (versions.isEmpty() || versions == QLatin1String("0")) versions = QStringLiteral("1");
     m.definirTexte(QStringLiteral("nbcpy"), versions);
   } else if (mode == QLatin1String("compressbak")) {
-    m.definirTexte(QStringLiteral("Label30"), kParametresWindows);
-    m.definirTexte(QStringLiteral("Label40"),
+    m.definirTexte(N(frmoptions::kLegendeDestinationSauvegarde), kParametresWindows);
+    m.definirTexte(N(frmoptions::kLegendeFichiersASauvegarder),
                    QStringLiteral("Liste des fichiers à sauvegarder (séparer les sélections ou les noms de fichiers "
                                   "par un espace)"));
     ActiverListe(m, true);
-    m.definirTexte(QStringLiteral("Text5"), QStringLiteral("C:\\velorAND\\bal\\*.* C:\\velorand\\bd\\*.* ") + W +
+    m.definirTexte(N(frmoptions::kFichiersASauvegarder), QStringLiteral("C:\\velorAND\\bal\\*.* C:\\velorand\\bd\\*.* ") + W +
                                                 QStringLiteral("galss.ini ") + W + QStringLiteral("orvosv32.ini ") + W +
                                                 QStringLiteral("vlsoin.ini"));
     m.activer(text17, true);
     const QString p = m.c(text17).texte;
     if (p.isEmpty() || FinitParZip(p)) m.definirTexte(text17, kJeuParDefaut);
   } else if (mode == QLatin1String("compresszip")) {
-    m.definirTexte(QStringLiteral("Label30"), QStringLiteral("Fichier ZIP de destination"));
-    m.definirTexte(QStringLiteral("Label40"),
+    m.definirTexte(N(frmoptions::kLegendeDestinationSauvegarde), QStringLiteral("Fichier ZIP de destination"));
+    m.definirTexte(N(frmoptions::kLegendeFichiersASauvegarder),
                    QStringLiteral("Liste des fichiers à sauvegarder (séparer les noms de dossiers ou de fichiers par "
                                   "une virgule)"));
     ActiverListe(m, true);
-    m.definirTexte(QStringLiteral("Text5"), SansDernier(m.dossierbal) + u',' + SansDernier(m.dossierbasefactu) + u',' +
+    m.definirTexte(N(frmoptions::kFichiersASauvegarder), SansDernier(m.dossierbal) + u',' + SansDernier(m.dossierbasefactu) + u',' +
                                                 W + QStringLiteral("galss.ini,") + W + QStringLiteral("orvosv32.ini,") +
                                                 W + QStringLiteral("vlsoin.ini"));
     m.definirTexte(text17, QStringLiteral("C:\\Velorand.zip"));
@@ -103,7 +103,7 @@ void ChoisirMode(ModeleOptions& m, const QString& mode, const QString& ini) {
 void ActiverSauvegardes(ModeleOptions& m) {
   const bool actif = m.c(QStringLiteral("Passauver")).valeur == 0;
   for (const char* mode : kModesSauvegarde) m.activer(N(mode), actif);
-  for (const char* n : {"Label28", "Label30", "Label40", "Text16", "Text17", "Text5"}) m.activer(N(n), actif);
+  for (const char* n : {frmoptions::kLegendeUtilitaireSauvegarde, frmoptions::kLegendeDestinationSauvegarde, frmoptions::kLegendeFichiersASauvegarder, frmoptions::kUtilitaireSauvegarde, frmoptions::kDestinationSauvegarde, frmoptions::kFichiersASauvegarder}) m.activer(N(n), actif);
 }
 
 void BrancherSauvegardes(ModeleOptions& m) {
@@ -116,16 +116,16 @@ void BrancherSauvegardes(ModeleOptions& m) {
     });
   }
   m.brancher(QStringLiteral("Passauver"), Evenement::Click, [&m] { ActiverSauvegardes(m); });
-  for (const char* boite : {"Text5", "Text16", "Text17"})
+  for (const char* boite : {frmoptions::kFichiersASauvegarder, frmoptions::kUtilitaireSauvegarde, frmoptions::kDestinationSauvegarde})
     m.brancher(N(boite), Evenement::Change, [&m] {
       if (!m.chargementencours) m.sauvegardemodifiee = true;
     });
-  m.brancher(QStringLiteral("Command12"), Evenement::Click, [&m] {
+  m.brancher(N(frmoptions::kChoisirUtilitaireSauvegarde), Evenement::Click, [&m] {
     if (!m.choisirFichier) return;
     const std::optional<QString> f =
         m.choisirFichier(QStringLiteral("Choix d'un utilitaire de sauvegarde spécifique"),
                          QStringLiteral("Programmes (*.exe);;Fichiers de commande (*.bat *.cmd);;Tous (*.*)"));
-    if (f) m.definirTexte(QStringLiteral("Text16"), *f);
+    if (f) m.definirTexte(N(frmoptions::kUtilitaireSauvegarde), *f);
   });
 }
 
@@ -135,42 +135,42 @@ void ChargerSauvegardes(ContexteApplication& ctx, ModeleOptions& m) {
   m.definirTexte(QStringLiteral("Frame_Sauvegardes"),
                  QStringLiteral("Sauvegardes pour système : ") + QString::number(m.versionsysteme));
   m.definirValeur(QStringLiteral("pascompress"), 1);
-  m.activer(QStringLiteral("Text5"), false);
+  m.activer(N(frmoptions::kFichiersASauvegarder), false);
   m.montrer(QStringLiteral("nbcpy"), false);
   const bool copie = LireEntier(ini, "options", "noncomprbcpy", 0) != 0;
   if (copie) {
     m.definirValeur(QStringLiteral("pascompressfc"), 1);
     ActiverListe(m, true);
-    m.definirTexte(QStringLiteral("Label30"), QStringLiteral("Dossier de destination"));
-    m.definirTexte(QStringLiteral("Label40"), kLibelleCopie);
-    m.definirTexte(QStringLiteral("Text5"), Cle(ctx, "options", "backuplist"));
-    m.definirTexte(QStringLiteral("Text17"), Cle(ctx, "options", "backupfile"));
+    m.definirTexte(N(frmoptions::kLegendeDestinationSauvegarde), QStringLiteral("Dossier de destination"));
+    m.definirTexte(N(frmoptions::kLegendeFichiersASauvegarder), kLibelleCopie);
+    m.definirTexte(N(frmoptions::kFichiersASauvegarder), Cle(ctx, "options", "backuplist"));
+    m.definirTexte(N(frmoptions::kDestinationSauvegarde), Cle(ctx, "options", "backupfile"));
     m.montrer(QStringLiteral("nbcpy"), true);
     m.definirTexte(QStringLiteral("nbcpy"), Cle(ctx, "options", "noncompnbversion"));
   } else if (LireEntier(ini, "options", "compressionbackup", 0) != 0) {
     m.definirValeur(QStringLiteral("compressbak"), 1);
-    m.activer(QStringLiteral("Text5"), true);
-    m.definirTexte(QStringLiteral("Text5"), Cle(ctx, "options", "compressionbackuplist"));
+    m.activer(N(frmoptions::kFichiersASauvegarder), true);
+    m.definirTexte(N(frmoptions::kFichiersASauvegarder), Cle(ctx, "options", "compressionbackuplist"));
   }
   if (!copie) {
     if (LireEntier(ini, "options", "compressionzip", 0) != 0) {
       m.definirValeur(QStringLiteral("compresszip"), 1);
-      m.activer(QStringLiteral("Text5"), true);
-      m.definirTexte(QStringLiteral("Text17"), Cle(ctx, "general", "parxp501", QStringLiteral("C:\\Velorand.zip")));
-      m.definirTexte(QStringLiteral("Text5"), Cle(ctx, "options", "compressionbackuplist"));
+      m.activer(N(frmoptions::kFichiersASauvegarder), true);
+      m.definirTexte(N(frmoptions::kDestinationSauvegarde), Cle(ctx, "general", "parxp501", QStringLiteral("C:\\Velorand.zip")));
+      m.definirTexte(N(frmoptions::kFichiersASauvegarder), Cle(ctx, "options", "compressionbackuplist"));
     } else {
-      m.definirTexte(QStringLiteral("Text17"), Cle(ctx, "general", "parxp501", QStringLiteral("c:\\savvl.bkf")));
+      m.definirTexte(N(frmoptions::kDestinationSauvegarde), Cle(ctx, "general", "parxp501", QStringLiteral("c:\\savvl.bkf")));
     }
   }
   // Shown in every mode: the save writes it in every mode, so a hidden one would be lost.
-  m.definirTexte(QStringLiteral("Text16"), Cle(ctx, "options", "strbackup"));
+  m.definirTexte(N(frmoptions::kUtilitaireSauvegarde), Cle(ctx, "options", "strbackup"));
 }
 
 QString TexteConfirmationSauvegarde(const ModeleOptions& m) {
   const QString mode = ModeChoisi(m);
   const QString W = m.dossierwindows;
-  const QString liste = m.c(QStringLiteral("Text5")).texte;
-  const QString cible = m.c(QStringLiteral("Text17")).texte;
+  const QString liste = m.c(N(frmoptions::kFichiersASauvegarder)).texte;
+  const QString cible = m.c(N(frmoptions::kDestinationSauvegarde)).texte;
   QStringList l{QStringLiteral("ATTENTION !   INFORMATION TRES IMPORTANTE ! : "), QString()};
   if (mode == QLatin1String("pascompress")) {
     l << QStringLiteral("Vous avez demandé la désactivation de l'option de compression des sauvegardes. ") << QString()
@@ -201,9 +201,9 @@ QString TexteConfirmationSauvegarde(const ModeleOptions& m) {
 void EnregistrerSauvegardes(ContexteApplication& ctx, const ModeleOptions& m) {
   const QString& ini = ctx.fichierinilocal;
   const QString mode = ModeChoisi(m);
-  const QString text17 = m.c(QStringLiteral("Text17")).texte;
-  const QString text5 = m.c(QStringLiteral("Text5")).texte;
-  Ecrire(ctx, "options", "strbackup", m.c(QStringLiteral("Text16")).texte.trimmed());
+  const QString text17 = m.c(N(frmoptions::kDestinationSauvegarde)).texte;
+  const QString text5 = m.c(N(frmoptions::kFichiersASauvegarder)).texte;
+  Ecrire(ctx, "options", "strbackup", m.c(N(frmoptions::kUtilitaireSauvegarde)).texte.trimmed());
   if (mode == QLatin1String("compresszip")) Ecrire(ctx, "options", "Compressionbackupfile", text17.trimmed());
   if (mode == QLatin1String("pascompressfc")) {
     Ecrire(ctx, "options", "compressionzip", QStringLiteral("0"));

@@ -7,6 +7,7 @@
 #include "printing/fenetres/impression_qt.h"
 #include "settings/aides_options.h"
 #include "transmission/fenetres/param_selections.h"
+#include "velorand/utf8_qt.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -41,7 +42,7 @@ namespace velorand::settings {
 namespace {
 // The helpers' seven boxes, the print margins, the fund number, the AME contract and the ceiling.
 const QStringList& BoitesChiffresFenetre() {
-  static const QStringList c = BoitesChiffres() + QStringList{QStringLiteral("Text10"), QStringLiteral("Text11"),
+  static const QStringList c = BoitesChiffres() + QStringList{N(frmoptions::kAssureMargeHaut), N(frmoptions::kAssureMargeGauche),
                                                               QStringLiteral("nocaiss"), QStringLiteral("nocontratAME"),
                                                               QStringLiteral("PMSS")};
   return c;
@@ -128,9 +129,9 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
     else if (cadres.contains(cadre))
       cadres[cadre]->addWidget(w);
   }
-  modele_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] { SupprimerPrescripteur(ctx_, modele_); });
+  modele_.brancher(N(frmoptions::kSupprimerPrescripteur), Evenement::Click, [this] { SupprimerPrescripteur(ctx_, modele_); });
   // Scrolling the receipt printers' list selects the first printer shown.
-  if (auto* imprimantes = qobject_cast<QListWidget*>(liaison_.widget(QStringLiteral("List4"))))
+  if (auto* imprimantes = qobject_cast<QListWidget*>(liaison_.widget(N(frmoptions::kImprimanteRecu))))
     connect(imprimantes->verticalScrollBar(), &QScrollBar::valueChanged, imprimantes, [imprimantes] {
       if (QListWidgetItem* premier = imprimantes->itemAt(QPoint(1, 1))) imprimantes->setCurrentItem(premier);
     });
@@ -313,7 +314,7 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
     b->setAutoDefault(false);
     boutons->addWidget(b);
   }
-  if (QWidget* c3 = liaison_.widget(QStringLiteral("Check3"))) vbox->addWidget(c3);
+  if (QWidget* c3 = liaison_.widget(N(frmoptions::kControlerDoubleSaisie))) vbox->addWidget(c3);
   vbox->addLayout(boutons);
   resize(9000 / 15 + 40, 6000 / 15);
 
@@ -412,11 +413,11 @@ bool FrmOptions::controle_options() {
   e.nocontratAME = modele_.c(QStringLiteral("nocontratAME")).texte;
   e.PMSS = modele_.c(QStringLiteral("PMSS")).texte;
   e.montantPAV = modele_.c(QStringLiteral("montantPAV")).texte;
-  e.Text17 = modele_.c(QStringLiteral("Text17")).texte;
+  e.Text17 = modele_.c(N(frmoptions::kDestinationSauvegarde)).texte;
   e.passauver = modele_.c(QStringLiteral("Passauver")).valeur != 0;
   e.pascompressfc = modele_.estCoche(QStringLiteral("pascompressfc"));
   // The list goes to a key in the modes that keep one.
-  if (!modele_.estCoche(QStringLiteral("pascompress"))) e.listeSauvegarde = modele_.c(QStringLiteral("Text5")).texte;
+  if (!modele_.estCoche(QStringLiteral("pascompress"))) e.listeSauvegarde = modele_.c(N(frmoptions::kFichiersASauvegarder)).texte;
   if (modele_.praticienCharge) {
     e.nocaiss = modele_.c(QStringLiteral("nocaiss")).texte;
     e.nbsaisie = modele_.c(QStringLiteral("nbsaisie")).texte;

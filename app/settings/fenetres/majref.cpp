@@ -25,12 +25,12 @@ FenetreMajref::FenetreMajref(ContexteApplication& ctx, int mode, int specialiteI
     w->setGeometry(x / kTwipsParPixel, y / kTwipsParPixel, l / kTwipsParPixel, h / kTwipsParPixel);
   };
   place("Label1", 195, 600, 1605, 300);
-  place("Text1", 1860, 600, 3390, 315);
+  place(refupdate::majref::kBaseReference, 1860, 600, 3390, 315);
   place("Label2", 180, 1050, 1605, 300);
-  place("Text2", 1875, 1050, 3390, 315);
-  place("Label3", 180, 1560, 5085, 270);
-  place("Command2", 2040, 2400, 2070, 375);
-  place("Command1", 4320, 2400, 1065, 375);
+  place(refupdate::majref::kBaseVelorand, 1875, 1050, 3390, 315);
+  place(refupdate::majref::kTableAMettreAJour, 180, 1560, 5085, 270);
+  place(refupdate::majref::kDemarrer, 2040, 2400, 2070, 375);
+  place(refupdate::majref::kAnnuler, 4320, 2400, 1065, 375);
   auto* regle = new QFrame(this);
   regle->setFrameShape(QFrame::HLine);
   regle->setGeometry(0, 2160 / kTwipsParPixel, 5580 / kTwipsParPixel, 120 / kTwipsParPixel);

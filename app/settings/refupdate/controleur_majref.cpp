@@ -14,12 +14,12 @@ namespace velorand::settings::refupdate {
 
 ModeleMajref::ModeleMajref() {
   ajouter({N("Label1"), GenreControle::Etiquette, {}, QStringLiteral("Base de référence")});
-  ajouter({N("Text1"), GenreControle::Texte});
+  ajouter({N(majref::kBaseReference), GenreControle::Texte});
   ajouter({N("Label2"), GenreControle::Etiquette, {}, QStringLiteral("Base Velorand")});
-  ajouter({N("Text2"), GenreControle::Texte});
-  ajouter({N("Label3"), GenreControle::Etiquette, {}, QStringLiteral("Mettre à jour la table :")});
-  ajouter({N("Command2"), GenreControle::Bouton, {}, QStringLiteral("&Démarrer la mise à jour")});
-  ajouter({N("Command1"), GenreControle::Bouton, {}, QStringLiteral("&Annuler")});
+  ajouter({N(majref::kBaseVelorand), GenreControle::Texte});
+  ajouter({N(majref::kTableAMettreAJour), GenreControle::Etiquette, {}, QStringLiteral("Mettre à jour la table :")});
+  ajouter({N(majref::kDemarrer), GenreControle::Bouton, {}, QStringLiteral("&Démarrer la mise à jour")});
+  ajouter({N(majref::kAnnuler), GenreControle::Bouton, {}, QStringLiteral("&Annuler")});
 }
 
 int SpecialiteImport(const ContexteApplication& ctx) {
@@ -31,17 +31,17 @@ int SpecialiteImport(const ContexteApplication& ctx) {
 
 ControleurMajref::ControleurMajref(ContexteApplication& ctx, int mode, int specialiteImport)
     : ctx_(ctx), mode_(mode), specialite_(specialiteImport) {
-  m_.definirTexte(N("Text1"), ctx.espace.chemin(QStringLiteral("ref\\radid32iv.mdb")));
+  m_.definirTexte(N(majref::kBaseReference), ctx.espace.chemin(QStringLiteral("ref\\radid32iv.mdb")));
   const data::ParametresBases p = data::LireParametresBases(ctx.fichierinilocal, ctx.espace);
   baseFichier_ = !p.serveur.has_value();
-  m_.definirTexte(N("Text2"), p.serveur ? data::NomServeur(*p.serveur) : p.chemins.facturation);
+  m_.definirTexte(N(majref::kBaseVelorand), p.serveur ? data::NomServeur(*p.serveur) : p.chemins.facturation);
   const QString legende = LegendeMajref(mode);
   if (legende.isEmpty())
     fermetureAutomatique_ = true;
   else
-    m_.definirLegende(N("Label3"), legende);
-  m_.brancher(N("Command2"), Evenement::Click, [this] { demarrer(); });
-  m_.brancher(N("Command1"), Evenement::Click, [this] {
+    m_.definirLegende(N(majref::kTableAMettreAJour), legende);
+  m_.brancher(N(majref::kDemarrer), Evenement::Click, [this] { demarrer(); });
+  m_.brancher(N(majref::kAnnuler), Evenement::Click, [this] {
     if (!enCours_ && fermer) fermer();
   });
 }
@@ -53,29 +53,29 @@ void ControleurMajref::refuser(const QString& texte) {
 
 void ControleurMajref::demarrer() {
   if (enCours_) return;
-  const QString reference = m_.c(N("Text1")).texte;
-  const QString base = m_.c(N("Text2")).texte;
+  const QString reference = m_.c(N(majref::kBaseReference)).texte;
+  const QString base = m_.c(N(majref::kBaseVelorand)).texte;
   if (reference.isEmpty() || !QFileInfo(reference).isFile()) return refuser(QStringLiteral("Base de donnée de référence invalide"));
   if (base.isEmpty() || (baseFichier_ && !QFileInfo(base).isFile()))
     return refuser(QStringLiteral("Base de donnée  invalide"));
   if (!ctx_.bases) return refuser(QStringLiteral("Base de donnée  invalide"));
   enCours_ = true;
-  m_.activer(N("Command2"), false);
-  m_.activer(N("Command1"), false);
+  m_.activer(N(majref::kDemarrer), false);
+  m_.activer(N(majref::kAnnuler), false);
   bool faite = false;
   SignalerErreurs(ctx_, QStringLiteral("Mise à jour des tables de référence"), [&] {
     MajTablesReference(
         *ctx_.bases, ctx_.dialogues, reference, mode_, specialite_,
         [this](const QString& texte) {
-          m_.definirLegende(N("Label3"), texte);
+          m_.definirLegende(N(majref::kTableAMettreAJour), texte);
           if (ceder) ceder();
         },
         [this](const QString& ligne) { EcrireJournal(ctx_, ligne); });
     faite = true;
   });
   enCours_ = false;
-  m_.activer(N("Command2"), true);
-  m_.activer(N("Command1"), true);
+  m_.activer(N(majref::kDemarrer), true);
+  m_.activer(N(majref::kAnnuler), true);
   if (fermer) fermer();
   // A run that failed changed nothing: no restart to ask for.
   if (faite)

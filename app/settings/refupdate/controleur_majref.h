@@ -18,6 +18,16 @@ class ModeleMajref : public ModeleFormulaire {
   ModeleMajref();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace majref {
+inline constexpr const char* kBaseReference = "Text1";
+inline constexpr const char* kBaseVelorand = "Text2";
+inline constexpr const char* kTableAMettreAJour = "Label3";
+inline constexpr const char* kDemarrer = "Command2";
+inline constexpr const char* kAnnuler = "Command1";
+}  // namespace majref
+
 class ControleurMajref {
  public:
   // specialiteImport: the speciality mode 17 tags its rows with (0: none).
