@@ -126,39 +126,39 @@ void EcrireReglagesAnnuaire(const QString& ini, const ReglagesAnnuaire& r, bool 
 
 ModeleAnnuaire::ModeleAnnuaire() : ModeleFormulaire({N("annuairecsv")}) {
   using G = GenreControle;
-  ajouter({N("Frame1"), G::Cadre, {}, N("Recherche")});
-  ajouter({N("Label1"), G::Etiquette, N("Frame1"), N("Code postal :")});
-  ajouter({N("Text1"), G::Texte, N("Frame1")});
-  ajouter({N("Label2"), G::Etiquette, N("Frame1"), N("Nom :")});
-  ajouter({N("Text2"), G::Texte, N("Frame1")});
-  ajouter({N("Frame2"), G::Cadre, {}, N("Correspondants")});
-  for (int i = 0; i < kColonnesAnnuaire; ++i) ajouter({Indice("Labelcor", i), G::Etiquette, N("Frame2")});
+  ajouter({N(annuaire::kCadreRecherche), G::Cadre, {}, N("Recherche")});
+  ajouter({N("Label1"), G::Etiquette, N(annuaire::kCadreRecherche), N("Code postal :")});
+  ajouter({N(annuaire::kCodePostal), G::Texte, N(annuaire::kCadreRecherche)});
+  ajouter({N("Label2"), G::Etiquette, N(annuaire::kCadreRecherche), N("Nom :")});
+  ajouter({N(annuaire::kNom), G::Texte, N(annuaire::kCadreRecherche)});
+  ajouter({N(annuaire::kCadreCorrespondants), G::Cadre, {}, N("Correspondants")});
+  for (int i = 0; i < kColonnesAnnuaire; ++i) ajouter({Indice(annuaire::kColonnesCorrespondant, i), G::Etiquette, N(annuaire::kCadreCorrespondants)});
 }
 
 ControleurAnnuaire::ControleurAnnuaire(ContexteApplication& ctx) : ctx_(ctx) {
-  m_.brancher(N("Text1"), Evenement::Change, [this] { selection(); });
-  m_.brancher(N("Text2"), Evenement::Change, [this] { selection(); });
-  m_.brancher(N("Labelcor"), Evenement::Click, [this](const QString& nom) {
-    if (nom != Indice("Labelcor", 9) || ctx_.bureau == nullptr) return;
+  m_.brancher(N(annuaire::kCodePostal), Evenement::Change, [this] { selection(); });
+  m_.brancher(N(annuaire::kNom), Evenement::Change, [this] { selection(); });
+  m_.brancher(N(annuaire::kColonnesCorrespondant), Evenement::Click, [this](const QString& nom) {
+    if (nom != Indice(annuaire::kColonnesCorrespondant, 9) || ctx_.bureau == nullptr) return;
     // The desktop's answer is not looked at: a missing mail program is no error here.
     ctx_.bureau->OuvrirUrl(QUrl(N("mailto:") + m_.c(nom).texte));
   });
 }
 
 void ControleurAnnuaire::Load() {
-  for (int i = 0; i < kColonnesAnnuaire; ++i) m_.definirTexte(Indice("Labelcor", i), QString());
+  for (int i = 0; i < kColonnesAnnuaire; ++i) m_.definirTexte(Indice(annuaire::kColonnesCorrespondant, i), QString());
   selection();
 }
 
 void ControleurAnnuaire::selection() {
-  RechercherAnnuaire(ctx_, m_.c(N("Text1")).texte, m_.c(N("Text2")).texte, grille_, sablier);
+  RechercherAnnuaire(ctx_, m_.c(N(annuaire::kCodePostal)).texte, m_.c(N(annuaire::kNom)).texte, grille_, sablier);
 }
 
 void ControleurAnnuaire::cliquerLigne(int ligne) {
   if (ligne < 0 || ligne >= grille_.rowCount()) return;
   const auto& l = grille_.ligne(ligne);
   for (int i = 0; i < kColonnesAnnuaire; ++i)
-    m_.definirTexte(Indice("Labelcor", i), l[static_cast<std::size_t>(i)]);
+    m_.definirTexte(Indice(annuaire::kColonnesCorrespondant, i), l[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace velorand::records

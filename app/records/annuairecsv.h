@@ -69,6 +69,17 @@ class ModeleAnnuaire : public ModeleFormulaire {
   ModeleAnnuaire();
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace annuaire {
+inline constexpr const char* kCadreRecherche = "Frame1";
+inline constexpr const char* kCodePostal = "Text1";
+inline constexpr const char* kNom = "Text2";
+inline constexpr const char* kCadreCorrespondants = "Frame2";
+// The correspondent's columns (array, for Indice()); element 9 is the mail address.
+inline constexpr const char* kColonnesCorrespondant = "Labelcor";
+}  // namespace annuaire
+
 // The window's rules: the two boxes searched at each change, the detail
 // labels Labelcor(0) to Labelcor(10) filled by a click on a data row, the
 // mail label handed to the desktop.

@@ -109,7 +109,7 @@ ResultatAppareil EnregistrerAppareil(ContexteApplication& ctx, const SaisieAppar
 
 ModeleFapprad::ModeleFapprad() : ModeleFormulaire({N("fapprad")}) {
   using G = GenreControle;
-  ajouter({N("List1"), G::Liste});
+  ajouter({N(fapprad::kAppareils), G::Liste});
   auto boite = [this](const char* nom, const char* etiquette, const char* bulle, int longueur,
                       const QString& parent = {}) {
     ajouter({N("Label") + N(nom), G::Etiquette, parent, N(etiquette)});
@@ -119,17 +119,17 @@ ModeleFapprad::ModeleFapprad() : ModeleFormulaire({N("fapprad")}) {
   boite("libelle", "Nom ", "Nom de l'appareil (choix dans la lisre)", 0);
   boite("identification", "Identification",
         "Numéro identification ou d'agrément de l'appareil (saisi sur la feuille de soin)", 17);
-  ajouter({N("Frame1"), G::Cadre, {}, N("Scanner/IRM")});
-  boite("discipline", "Discipline prestations", "Vide ou 035 ou 753", 0, N("Frame1"));
-  boite("modetraitement", "Mode traitement", "Vide ou 19", 0, N("Frame1"));
-  boite("Dateinstallation", "Date d'installation", "Vide ou date d'installation de l'appareil", 0, N("Frame1"));
-  boite("Puissance", "Puissance/classe", "Vide ou puissance ou classe de l'appareil", 17, N("Frame1"));
-  boite("zoneimplantation", "Zone d'implantation", "ZONE IMPLANTATION : PARIS ou RP ou PROVINCE", 17, N("Frame1"));
+  ajouter({N(fapprad::kCadreScannerIRM), G::Cadre, {}, N("Scanner/IRM")});
+  boite("discipline", "Discipline prestations", "Vide ou 035 ou 753", 0, N(fapprad::kCadreScannerIRM));
+  boite("modetraitement", "Mode traitement", "Vide ou 19", 0, N(fapprad::kCadreScannerIRM));
+  boite("Dateinstallation", "Date d'installation", "Vide ou date d'installation de l'appareil", 0, N(fapprad::kCadreScannerIRM));
+  boite("Puissance", "Puissance/classe", "Vide ou puissance ou classe de l'appareil", 17, N(fapprad::kCadreScannerIRM));
+  boite("zoneimplantation", "Zone d'implantation", "ZONE IMPLANTATION : PARIS ou RP ou PROVINCE", 17, N(fapprad::kCadreScannerIRM));
   ajouter({N("numeroordre"), G::Texte, {}, {}, {}, {}, false});
   definirLongueurMax(N("numeroordre"), 17);
-  ajouter({N("Command1"), G::Bouton, {}, N("&Nouveau")});
-  ajouter({N("Command3"), G::Bouton, {}, N("&Supprimer")});
-  ajouter({N("Command2"), G::Bouton, {}, N("&Enregistrer")});
+  ajouter({N(fapprad::kNouveau), G::Bouton, {}, N("&Nouveau")});
+  ajouter({N(fapprad::kSupprimer), G::Bouton, {}, N("&Supprimer")});
+  ajouter({N(fapprad::kEnregistrer), G::Bouton, {}, N("&Enregistrer")});
   ajouter({N("btok"), G::Bouton, {}, N("&Ok")});
   ajouter({N("btannuler"), G::Bouton, {}, N("&Fermer")});
 }
@@ -137,14 +137,14 @@ ModeleFapprad::ModeleFapprad() : ModeleFormulaire({N("fapprad")}) {
 // ---------------------------------------------------------------- the controller
 
 ControleurFapprad::ControleurFapprad(ContexteApplication& ctx) : ctx_(ctx) {
-  m_.brancher(N("List1"), Evenement::Click, [this] { choisir(); });
-  m_.brancher(N("Command1"), Evenement::Click, [this] { nouveau(); });
-  m_.brancher(N("Command3"), Evenement::Click, [this] { supprimer(); });
-  m_.brancher(N("Command2"), Evenement::Click, [this] {
+  m_.brancher(N(fapprad::kAppareils), Evenement::Click, [this] { choisir(); });
+  m_.brancher(N(fapprad::kNouveau), Evenement::Click, [this] { nouveau(); });
+  m_.brancher(N(fapprad::kSupprimer), Evenement::Click, [this] { supprimer(); });
+  m_.brancher(N(fapprad::kEnregistrer), Evenement::Click, [this] {
     if (!enregistrer()) return;
     nouvel_ = false;
     m_.activer(N("btok"), false);
-    m_.activer(N("Command2"), false);
+    m_.activer(N(fapprad::kEnregistrer), false);
   });
   m_.brancher(N("btok"), Evenement::Click, [this] {
     if (enregistrer() && fermer) fermer();
@@ -159,9 +159,9 @@ ControleurFapprad::ControleurFapprad(ContexteApplication& ctx) : ctx_(ctx) {
 }
 
 void ControleurFapprad::charger() {
-  m_.viderListe(N("List1"));
+  m_.viderListe(N(fapprad::kAppareils));
   for (const data::ElementListe& e : data::ChargeListeAppareils(*ctx_.bases))
-    m_.ajouterElement(N("List1"), e.libelle, e.donnee);
+    m_.ajouterElement(N(fapprad::kAppareils), e.libelle, e.donnee);
 }
 
 void ControleurFapprad::Load() {
@@ -171,11 +171,11 @@ void ControleurFapprad::Load() {
   nouvel_ = false;
   charger();
   m_.activer(N("btok"), false);
-  m_.activer(N("Command2"), false);
+  m_.activer(N(fapprad::kEnregistrer), false);
 }
 
 std::optional<qint32> ControleurFapprad::selection() const {
-  const EtatControle& l = m_.c(N("List1"));
+  const EtatControle& l = m_.c(N(fapprad::kAppareils));
   if (l.index < 0 || l.index >= l.donnees.size()) return std::nullopt;
   return l.donnees[l.index].toInt();
 }
@@ -188,7 +188,7 @@ SaisieAppareil ControleurFapprad::saisie() const {
 
 void ControleurFapprad::choisir() {
   m_.activer(N("btok"), true);
-  m_.activer(N("Command2"), true);
+  m_.activer(N(fapprad::kEnregistrer), true);
   // Choosing a listed device ends the typing of a new one: its save updates the device chosen.
   nouvel_ = false;
   const std::optional<qint32> ident = selection();
@@ -236,7 +236,7 @@ bool ControleurFapprad::enregistrer() {
   charger();
   if (r == ResultatAppareil::Disparu) {
     m_.activer(N("btok"), false);
-    m_.activer(N("Command2"), false);
+    m_.activer(N(fapprad::kEnregistrer), false);
     return false;
   }
   return true;

@@ -45,6 +45,16 @@ class ModeleFapprad : public ModeleFormulaire {
   int largeur = 6495, hauteur = 4740, haut = 0, gauche = 0;  // twips
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace fapprad {
+inline constexpr const char* kAppareils = "List1";
+inline constexpr const char* kCadreScannerIRM = "Frame1";
+inline constexpr const char* kNouveau = "Command1";
+inline constexpr const char* kSupprimer = "Command3";
+inline constexpr const char* kEnregistrer = "Command2";
+}  // namespace fapprad
+
 class ControleurFapprad {
  public:
   explicit ControleurFapprad(ContexteApplication& ctx);

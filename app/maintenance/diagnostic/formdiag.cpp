@@ -41,9 +41,9 @@ ModeleFormDiag::ModeleFormDiag() : ModeleFormulaire({QStringLiteral("FormDiag")}
     ajouter({Indice("btnTest", i), GenreControle::Bouton, {}, N(kLegendes[i])});
   }
   ajouter({QStringLiteral("btnTestAll"), GenreControle::Bouton, {}, QStringLiteral("Test complet")});
-  ajouter({QStringLiteral("Command2"), GenreControle::Bouton, {},
+  ajouter({N(formdiag::kDossierSupport), GenreControle::Bouton, {},
            QStringLiteral("Générer un Dossier pour le Support Technique Orvo")});
-  ajouter({QStringLiteral("Command1"), GenreControle::Bouton, {}, QStringLiteral("&Fermer")});
+  ajouter({N(formdiag::kFermer), GenreControle::Bouton, {}, QStringLiteral("&Fermer")});
 }
 
 QString ModeleFormDiag::indicateur(int index) const {
@@ -88,8 +88,8 @@ ControleurFormDiag::ControleurFormDiag(ContexteApplication& ctx, ModeleFormDiag&
     m_.brancher(QString::fromLatin1(couleur), Evenement::Click,
                 [this](const QString& nom) { OuvrirRapport(ModeleFormulaire::Tableau(nom).second); });
   m_.brancher(QStringLiteral("btnTestAll"), Evenement::Click, [this] { TestComplet(); });
-  m_.brancher(QStringLiteral("Command2"), Evenement::Click, [this] { GenererDossierSupport(); });
-  m_.brancher(QStringLiteral("Command1"), Evenement::Click, [this] {
+  m_.brancher(N(formdiag::kDossierSupport), Evenement::Click, [this] { GenererDossierSupport(); });
+  m_.brancher(N(formdiag::kFermer), Evenement::Click, [this] {
     if (c_.fermer) c_.fermer();
   });
 }

@@ -22,6 +22,13 @@ class ModeleFormDiag : public ModeleFormulaire {
   QString indicateur(int index) const;
 };
 
+// The controls the code reads by name, named for what they hold; the value is
+// the control's name on the form.
+namespace formdiag {
+inline constexpr const char* kDossierSupport = "Command2";
+inline constexpr const char* kFermer = "Command1";
+}  // namespace formdiag
+
 // Runs test `index` with the state as the window set it; an error raised
 // inside it is written to the report as "ERREUR : " and the text, and fails it.
 bool ExecuterTest(ContexteApplication& ctx, EtatDiag& etat, int index);

@@ -181,18 +181,18 @@ FenetreFapprad::FenetreFapprad(ContexteApplication& ctx, QWidget* parent)
     champs->addWidget(w((std::string("Label") + b).c_str()), ligne, 0);
     champs->addWidget(w(b), ligne++, 1);
   }
-  auto* cadre = new QGridLayout(w("Frame1"));
+  auto* cadre = new QGridLayout(w(fapprad::kCadreScannerIRM));
   int l = 0;
   for (const char* b : {"discipline", "modetraitement", "Dateinstallation", "Puissance", "zoneimplantation"}) {
     cadre->addWidget(w((std::string("Label") + b).c_str()), l, 0);
     cadre->addWidget(w(b), l++, 1);
   }
-  champs->addWidget(w("Frame1"), ligne, 0, 1, 2);
+  champs->addWidget(w(fapprad::kCadreScannerIRM), ligne, 0, 1, 2);
   auto* haut = new QHBoxLayout;
-  haut->addWidget(w("List1"), 1);
+  haut->addWidget(w(fapprad::kAppareils), 1);
   haut->addLayout(champs, 2);
   auto* boutons = new QHBoxLayout;
-  for (const char* b : {"Command1", "Command3", "Command2", "btok", "btannuler"}) boutons->addWidget(w(b));
+  for (const char* b : {fapprad::kNouveau, fapprad::kSupprimer, fapprad::kEnregistrer, "btok", "btannuler"}) boutons->addWidget(w(b));
   auto* racine = new QVBoxLayout(this);
   racine->addLayout(haut);
   auto* trait = new QFrame;
@@ -244,8 +244,8 @@ FenetreAnnuaire::FenetreAnnuaire(ContexteApplication& ctx, QWidget* parent)
   setSizeGripEnabled(true);
   setMinimumSize(kLargeurMinAnnuaire / kTwips, kHauteurMinAnnuaire / kTwips);
   liaison_.creer();
-  auto* recherche = new QHBoxLayout(w("Frame1"));
-  for (const char* c : {"Label1", "Text1", "Label2", "Text2"}) recherche->addWidget(w(c));
+  auto* recherche = new QHBoxLayout(w(annuaire::kCadreRecherche));
+  for (const char* c : {"Label1", annuaire::kCodePostal, "Label2", annuaire::kNom}) recherche->addWidget(w(c));
   Gridreb = new QTableView;
   Gridreb->setObjectName(N("Gridreb"));
   Gridreb->setModel(&controleur_.grille());
@@ -255,23 +255,23 @@ FenetreAnnuaire::FenetreAnnuaire(ContexteApplication& ctx, QWidget* parent)
   Gridreb->verticalHeader()->hide();
   auto* etiquettes = new QVBoxLayout;
   for (int i = 0; i < kColonnesAnnuaire; ++i) {
-    auto* l = static_cast<QLabel*>(liaison_.widget(Indice("Labelcor", i)));
+    auto* l = static_cast<QLabel*>(liaison_.widget(Indice(annuaire::kColonnesCorrespondant, i)));
     l->setMinimumWidth(150);
     etiquettes->addWidget(l);
   }
   etiquettes->addStretch();
-  auto* mail = liaison_.widget(Indice("Labelcor", 9));
+  auto* mail = liaison_.widget(Indice(annuaire::kColonnesCorrespondant, 9));
   QFont souligne = mail->font();
   souligne.setUnderline(true);
   mail->setFont(souligne);
   mail->setCursor(Qt::PointingHandCursor);
   mail->installEventFilter(this);
-  auto* liste = new QHBoxLayout(w("Frame2"));
+  auto* liste = new QHBoxLayout(w(annuaire::kCadreCorrespondants));
   liste->addWidget(Gridreb, 1);
   liste->addLayout(etiquettes);
   auto* racine = new QVBoxLayout(this);
-  racine->addWidget(w("Frame1"));
-  racine->addWidget(w("Frame2"), 1);
+  racine->addWidget(w(annuaire::kCadreRecherche));
+  racine->addWidget(w(annuaire::kCadreCorrespondants), 1);
 
   connect(Gridreb, &QTableView::clicked, this, [this](const QModelIndex& i) {
     liaison_.signaler([&] { controleur_.cliquerLigne(i.row()); });
@@ -307,8 +307,8 @@ void FenetreAnnuaire::done(int r) {
 }
 
 bool FenetreAnnuaire::eventFilter(QObject* objet, QEvent* evenement) {
-  if (evenement->type() == QEvent::MouseButtonRelease && objet == liaison_.widget(Indice("Labelcor", 9)))
-    liaison_.signaler([&] { controleur_.modele().cliquer(Indice("Labelcor", 9)); });
+  if (evenement->type() == QEvent::MouseButtonRelease && objet == liaison_.widget(Indice(annuaire::kColonnesCorrespondant, 9)))
+    liaison_.signaler([&] { controleur_.modele().cliquer(Indice(annuaire::kColonnesCorrespondant, 9)); });
   return QDialog::eventFilter(objet, evenement);
 }
 
