@@ -1251,7 +1251,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
     if (ctx.dialogues.message(kTitre, QStringLiteral("Le patient entre dans le cadre des soins médicaux gratuits"),
                               Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) == Dialogues::Ok) {
       formulaire.definirOngletFeuille(0);
-      cocher("CheckSMG", true);
+      cocher(formsoin::kSoinsMedicauxGratuits, true);
     }
     return;
   }

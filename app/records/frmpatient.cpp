@@ -402,11 +402,11 @@ namespace {
 
 // The care-sheet form's identity boxes from the patient row.
 void RemplirIdentiteFeuille(ModeleFormsoin& f, const QSqlRecord& r) {
-  f.definirTexte(QStringLiteral("r(0)"), Colonne(r, QStringLiteral("secuassu")));
-  f.definirTexte(QStringLiteral("r(1)"), Colonne(r, QStringLiteral("clesecuassu")));
-  f.definirTexte(QStringLiteral("t(3)"), Colonne(r, QStringLiteral("prenom")));
-  f.definirTexte(QStringLiteral("r(10)"), Colonne(r, QStringLiteral("nom")));
-  f.definirTexte(QStringLiteral("r(11)"), Colonne(r, QStringLiteral("prenom")));
+  f.definirTexte(N(formsoin::kImmatriculation), Colonne(r, QStringLiteral("secuassu")));
+  f.definirTexte(N(formsoin::kCleImmatriculation), Colonne(r, QStringLiteral("clesecuassu")));
+  f.definirTexte(N(formsoin::kPrenomBeneficiaire), Colonne(r, QStringLiteral("prenom")));
+  f.definirTexte(N(formsoin::kNomMalade), Colonne(r, QStringLiteral("nom")));
+  f.definirTexte(N(formsoin::kPrenomMalade), Colonne(r, QStringLiteral("prenom")));
 }
 
 }  // namespace

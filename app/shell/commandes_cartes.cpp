@@ -27,7 +27,7 @@ void corrigerDate(ContexteApplication& ctx, ModeleFormulaire& m, const QDate& au
   const QString date = m.c(N(formsoin::kDateFeuille)).texte;
   if (date == jour) return;
   ctx.dialogues.message(N("ATTENTION"), N("La date de la facture est modifiée par la date du jour : ") + jour);
-  if (m.existe(N("datact(0)")) && m.c(N("datact(0)")).texte == date) m.definirTexte(N("datact(0)"), jour);
+  if (m.existe(Indice(formsoin::kDatesActes, 0)) && m.c(Indice(formsoin::kDatesActes, 0)).texte == date) m.definirTexte(Indice(formsoin::kDatesActes, 0), jour);
   m.definirTexte(N(formsoin::kDateFeuille), jour);
 }
 

@@ -208,7 +208,7 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     b.texte(N(formsoin::kMontantRegle), {});
     b.texte(N(formsoin::kSoldeAPayer), {});
     b.texte(N(formsoin::kTotalFeuille), QStringLiteral("0.00"));
-    for (const QString& nom : {QStringLiteral("datact(0)"), QStringLiteral("cp(0)")})
+    for (const QString& nom : {Indice(formsoin::kDatesActes, 0), Indice(formsoin::kCodesActes, 0)})
       if (b.m.existe(nom)) feuille.modele().donnerFocus(nom);
     ctx.feuille.prescripteurmodifie = false;
   }
@@ -265,14 +265,14 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     s.appasaisi = l.APPAREIL;
     s.ald = !l.ALD.isEmpty() ? l.ALD : x.IDFSEALDFSE;
     const int rangee = d - premiere;
-    const QString date = QStringLiteral("datact(%1)").arg(rangee);
+    const QString date = Indice(formsoin::kDatesActes, rangee);
     if (rangee >= 0 && b.m.existe(date)) b.texte(date, l.DATEACTES);
-    crochets.AnalyserSaisiePresta(rangee >= 0 && b.m.existe(QStringLiteral("cp(%1)").arg(rangee)) ? rangee : -1, d);
+    crochets.AnalyserSaisiePresta(rangee >= 0 && b.m.existe(Indice(formsoin::kCodesActes, rangee)) ? rangee : -1, d);
     crochets.AffecterLignePrestations(d);
     CompleterActesXML(ctx, d, l);
   }
   // The rows shown redrawn with their bound acts.
-  for (int rangee = 0; b.m.existe(QStringLiteral("cp(%1)").arg(rangee)); ++rangee) {
+  for (int rangee = 0; b.m.existe(Indice(formsoin::kCodesActes, rangee)); ++rangee) {
     const int d = premiere + rangee;
     if (d > DerniereLigne || ctx.feuille.saisiefse[static_cast<std::size_t>(d)].prestasaisie.isEmpty()) break;
     crochets.AfficherSaisiePresta(rangee, d, true);

@@ -117,7 +117,7 @@ void ControleurFormsoin::Load() {
   ModeleFormsoin& m = modele_;
   // 1. The sheet date is typed only when vlsoin.ini of the Windows folder allows it.
   const QString vlsoin = ctx_.espace.windows() + QStringLiteral("/vlsoin.ini");
-  if (LireEntier(vlsoin, "general", "autoriserdatedifferente", 0) != 1) m.activer(QStringLiteral("datefds"), false);
+  if (LireEntier(vlsoin, "general", "autoriserdatedifferente", 0) != 1) m.activer(N(formsoin::kDateFeuille), false);
   // 2. Line elements 1 to nblignesfeuille - 1.
   const int n = std::max<int>(1, e.param.nblignesfeuille);
   for (int i = 1; i < n; ++i)
@@ -186,7 +186,7 @@ void ControleurFormsoin::Load() {
   else if (action == 2) bulle = L("Cliquez sur ce bouton pour accéder à la saisie détaillée");
   for (int i = 0; i <= e.dernierelignechargee; ++i) m.definirBulle(Indice(formsoin::kNumerosLignes, i), bulle);
   // 16. The caret blink timer ("enabled" is the timer's running state).
-  m.activer(QStringLiteral("Timercurseur"), LireEntier(ini, "options", "curseurclignotant", 0) == 1);
+  m.activer(N(formsoin::kMinuterieCurseur), LireEntier(ini, "options", "curseurclignotant", 0) == 1);
   // 17.
   e.miseenpageencours = false;
 }

@@ -5,6 +5,7 @@
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "rules/parcours/liste_parcours.h"
 #include "rules/parcours/medecin_traitant.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand {
 
@@ -25,28 +26,28 @@ class FormeParcoursFormsoin : public parcours::FormeParcours {
   void selectionner(int index) override {
     if (m_.existe(Liste)) m_.definirIndex(Liste, index);
   }
-  bool jesuismt() const override { return m_.estCoche(QStringLiteral("Checkjemt")); }
-  bool autremt() const override { return m_.estCoche(QStringLiteral("Checkdeclmt")); }
-  bool aucunmt() const override { return m_.estCoche(QStringLiteral("Checkpasmt")); }
-  bool ame() const override { return m_.estCoche(QStringLiteral("CASAME")); }
+  bool jesuismt() const override { return m_.estCoche(N(formsoin::kJeSuisMedecinTraitant)); }
+  bool autremt() const override { return m_.estCoche(N(formsoin::kAutreMedecinTraitant)); }
+  bool aucunmt() const override { return m_.estCoche(N(formsoin::kAucunMedecinTraitant)); }
+  bool ame() const override { return m_.estCoche(N(formsoin::kAideMedicaleEtat)); }
   QString datefds() const override { return m_.existe(Date) ? m_.c(Date).texte : QString(); }
   void activerNomsOriente() override {
-    for (const char* nom : {"nomoriente", "prenomoriente"})
+    for (const char* nom : {formsoin::kNomOriente, formsoin::kPrenomOriente})
       if (m_.existe(QString::fromLatin1(nom))) m_.activer(QString::fromLatin1(nom), true);
   }
 
  private:
-  inline static const QString Liste = QStringLiteral("listmt");
-  inline static const QString Date = QStringLiteral("datefds");
+  inline static const QString Liste = N(formsoin::kSituationParcours);
+  inline static const QString Date = N(formsoin::kDateFeuille);
   ModeleFormsoin& m_;
 };
 
 // The treating-doctor panel of Formsoin (Checkjemt, Checkdeclmt and the
 // orienting names); its reset is RazParcoursFormsoin, Checkpasmt untouched.
 inline void RazPanneauFormsoin(ModeleFormsoin& m) {
-  for (const char* nom : {"Checkjemt", "Checkdeclmt"})
+  for (const char* nom : {formsoin::kJeSuisMedecinTraitant, formsoin::kAutreMedecinTraitant})
     if (m.existe(QString::fromLatin1(nom))) m.definirValeur(QString::fromLatin1(nom), 0);
-  for (const char* nom : {"nomoriente", "prenomoriente"})
+  for (const char* nom : {formsoin::kNomOriente, formsoin::kPrenomOriente})
     if (m.existe(QString::fromLatin1(nom))) m.definirTexte(QString::fromLatin1(nom), QString());
 }
 
@@ -54,11 +55,11 @@ inline parcours::PanneauMedecinTraitant PanneauFormsoin(ModeleFormsoin& m, std::
   const auto cocher = [&m](const char* nom) {
     if (m.existe(QString::fromLatin1(nom))) m.definirValeur(QString::fromLatin1(nom), 1);
   };
-  return {[cocher] { cocher("Checkjemt"); },
+  return {[cocher] { cocher(formsoin::kJeSuisMedecinTraitant); },
           [cocher, &m](const QString& nom, const QString& prenom) {
-            cocher("Checkdeclmt");
-            if (m.existe(QStringLiteral("nomoriente"))) m.definirTexte(QStringLiteral("nomoriente"), nom);
-            if (m.existe(QStringLiteral("prenomoriente"))) m.definirTexte(QStringLiteral("prenomoriente"), prenom);
+            cocher(formsoin::kAutreMedecinTraitant);
+            if (m.existe(N(formsoin::kNomOriente))) m.definirTexte(N(formsoin::kNomOriente), nom);
+            if (m.existe(N(formsoin::kPrenomOriente))) m.definirTexte(N(formsoin::kPrenomOriente), prenom);
           },
           raz ? std::move(raz) : std::function<void()>([&m] { RazPanneauFormsoin(m); })};
 }

@@ -103,7 +103,7 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   const EtatCartes& cartes = ctx_.cartes;
   if (!cartes.codeporteurvalide && cartes.lecteurV140) {
     if (LireEntier(ini, "general", "okdesynchro", 0) == 1) {
-      if (!optionChoisie("signature140", 2) && LireEntier(ini, "options", "signerfse140", 1) != 3) {
+      if (!optionChoisie(formsoin::kModesSignature, 2) && LireEntier(ini, "options", "signerfse140", 1) != 3) {
         if (ctx_.dialogues.message(Titre, N("ATTENTION! Absence de carte CPS : Vous basculez en mode désynchronisé"),
                                    Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) == Dialogues::Ok)
           options.optioncoordinationps = N("N");
@@ -183,7 +183,7 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
     if (!datefds.isEmpty()) m.definirTexte(N(formsoin::kDateFeuille), datefds);
     const QString dateact0 = LireTexte(ini, "agrement", "dateact0", N("20/01/2014"));
     if (!dateact0.isEmpty()) m.definirTexte(Indice(formsoin::kDatesActes, 0), dateact0);
-    m.definirTexte(N("origpj"), LireTexte(ini, "agrement", "origpj", N("123")));
+    m.definirTexte(N(formsoin::kOriginePiece), LireTexte(ini, "agrement", "origpj", N("123")));
     const QString prescription = LireTexte(ini, "agrement", "saiprescripteur0");
     if (!prescription.isEmpty()) m.definirTexte(N(formsoin::kDatePrescription), prescription);
   }

@@ -1,8 +1,10 @@
 #include "records/documents/valeurs_documents.h"
 
 #include "common/contexte.h"
+#include "caresheet/formsoin/modele_formsoin.h"
 #include "common/formulaire/modele_formulaire.h"
 #include "cards/rights/droits_amo.h"
+#include "velorand/utf8_qt.h"
 
 #include <QLocale>
 #include <QVariant>
@@ -36,9 +38,9 @@ QString Deux(const QString& t) {
 class CartesDocument : public FormulaireCartesDonnees {
  public:
   CartesDocument(ContexteApplication& ctx, const ModeleFormulaire* f) : FormulaireCartesDonnees(ctx), f_(f) {}
-  bool actserie() const override { return Coche(f_, "actserie"); }
+  bool actserie() const override { return Coche(f_, formsoin::kActesEnSerie); }
   bool modeTLA() const override {
-    return f_ && f_->existe(QStringLiteral("mdfse(4)")) && f_->c(QStringLiteral("mdfse(4)")).valeur != 0;
+    return f_ && f_->existe(N(formsoin::kModeTLA)) && f_->c(N(formsoin::kModeTLA)).valeur != 0;
   }
 
  private:
@@ -74,8 +76,8 @@ DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& f
   } else {
     mettre({"IDPS"}, QString());
   }
-  mettre({"PRESCRIPTEUR"}, Texte(f, "combosaiprescripteur(1)"));
-  mettre({"NUMPRESCRIPTEUR"}, Texte(f, "saiprescripteur(2)"));
+  mettre({"PRESCRIPTEUR"}, Texte(f, formsoin::kListePrescripteurs));
+  mettre({"NUMPRESCRIPTEUR"}, Texte(f, formsoin::kIdentifiantPrescripteur));
   mettre({"DATE"}, facture.datefacture.isValid() ? facture.datefacture.toString(QStringLiteral("dd/MM/yyyy"))
                                                  : aujourdhui.toString(QStringLiteral("dd/MM/yy")));
   mettre({"DATJOUR"}, QLocale().toString(aujourdhui, QStringLiteral("dd MMM yyyy")));
@@ -129,15 +131,15 @@ DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& f
   mettre({"NOMASSURE", "NOMASSU"}, c.identitepatient.value(2));
   mettre({"PRENOMASSURE", "PRENOMASSU"}, c.identitepatient.value(3));
 
-  const bool accident = Coche(f, "Check1(0)"), travail = Coche(f, "Check1(1)");
+  const bool accident = Coche(f, formsoin::kAccident), travail = Coche(f, formsoin::kAccidentTravail);
   mettre({"SOINSACCIDENT1"}, accident ? QStringLiteral("Soins en rapport avec un accident") : QString());
-  mettre({"SOINSALD"}, Coche(f, "Check2") ? QStringLiteral("Soins en rapport avec l'ALD du patient") : QString());
+  mettre({"SOINSALD"}, Coche(f, formsoin::kEnRapportALD) ? QStringLiteral("Soins en rapport avec l'ALD du patient") : QString());
   mettre({"SOINSPREVENTION"},
-         Coche(f, "checkPrevention") ? QStringLiteral("Soins en rapport avec un acte de prévention") : QString());
-  mettre({"SOINSNOUVEAUNE"}, Coche(f, "Check4") ? QStringLiteral("Soins destiné à un nouveau-né") : QString());
-  mettre({"DATEACCIDENT"}, accident || travail ? QStringLiteral("Du : ") + Texte(f, "dateacc") : QString());
+         Coche(f, formsoin::kPrevention) ? QStringLiteral("Soins en rapport avec un acte de prévention") : QString());
+  mettre({"SOINSNOUVEAUNE"}, Coche(f, formsoin::kActeNouveauNe) ? QStringLiteral("Soins destiné à un nouveau-né") : QString());
+  mettre({"DATEACCIDENT"}, accident || travail ? QStringLiteral("Du : ") + Texte(f, formsoin::kDateAccident) : QString());
   mettre({"SOINSACCIDENT2"}, accident ? QStringLiteral("OUI") : QStringLiteral("NON"));
-  mettre({"NATUREASSURANCE"}, Coche(f, "mater") ? QStringLiteral("Maternité")
+  mettre({"NATUREASSURANCE"}, Coche(f, formsoin::kMaternite) ? QStringLiteral("Maternité")
                               : travail         ? QStringLiteral("Accident du Travail")
                                                 : QStringLiteral("Maladie"));
   mettre({"CONTRATMUTUELLE"}, Texte(f, "idmut"));

@@ -41,6 +41,7 @@
 #include "settings/tables/modes_partab.h"
 #include "transmission/fenetres/transmission_velorand.h"
 #include "acts/detail/fenetres/forcage_detail_qt.h"
+#include "velorand/utf8_qt.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -208,7 +209,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   // The personal act list: from an act box's right button (the form binds and
   // recomputes the line after it) and from F7 (the main window's command) on the line in entry; its settings from the parameters menu.
   listeActes_ = std::make_unique<acts::ListeActesPersonnels>(
-      ctx, fenetre.get(), [&formsoin] { return formsoin.modele().estCoche(QStringLiteral("CASAME")); });
+      ctx, fenetre.get(), [&formsoin] { return formsoin.modele().estCoche(N(formsoin::kAideMedicaleEtat)); });
   formsoin.controleur().listeActes = listeActes_.get();
   // The tariff test tools (shown when [general] testtarifsenabled is set).
   menu.brancher(QStringLiteral("testtarifs"), [&ctx, &formsoin, f = fenetre.get()] {
