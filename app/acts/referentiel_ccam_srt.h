@@ -6,6 +6,10 @@
 
 #include "caresheet/referentiel_ccam.h"
 
+namespace velorand {
+struct ServicesAires;
+}
+
 namespace velorand::acts {
 
 class ReferentielCCAMSRT : public ReferentielCCAM {
@@ -33,7 +37,8 @@ class ReferentielCCAMSRT : public ReferentielCCAM {
   ContexteApplication& ctx_;
 };
 
-// Gives ReferentielCCAMSRT to the care sheet and the pricing (DefinirReferentielCCAM).
-void BrancherReferentielCCAM();
+// Gives ReferentielCCAMSRT to the care sheet and the pricing
+// (services.feuille.referentielCCAM).
+void BrancherReferentielCCAM(ServicesAires& services);
 
 }  // namespace velorand::acts

@@ -341,7 +341,7 @@ struct CrochetsFormsoinFeuille::EntreesTarification {
 void CrochetsFormsoinFeuille::CalculerRemboursements() {
   tampon_.reset();
   const CasesFormulaire cases = CasesDuFormulaire(modele_);
-  const TarificationFeuille& tarification = TarificationDeLaFeuille();
+  const TarificationFeuille& tarification = ctx_.services.feuille.tarification;
   forcagebaseAMO_ = tarification ? tarification(ctx_, cases, sourceDroits) : false;
   if (garderTampon_) tampon_ = std::make_unique<EntreesTarification>(EntreesTarification{entrees()});
 }
