@@ -146,7 +146,7 @@ void ServicesRemboursementFeuille::BaseFacture(EtatFeuille& etat) {
 void ServicesRemboursementFeuille::AppelerSTS(EtatFeuille&) {
   if (!ctx_) return;
   qint32 acte = 0;
-  AppelerSTSFeuille(false, ctx_->complementaires.motifappelSTS, acte, false);
+  AppelerSTSFeuille(*ctx_, false, ctx_->complementaires.motifappelSTS, acte, false);
 }
 
 void ServicesRemboursementFeuille::ExoFacture(EtatFeuille& etat) {

@@ -100,7 +100,7 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
   // Assistance on the last call's act, with the window.
   void AppelerSTS() override {
     qint32 acte = ctx_.sts.noprestationSTS;
-    AppelerSTSFeuille(true, ctx_.complementaires.motifappelSTS, acte, true);
+    AppelerSTSFeuille(ctx_, true, ctx_.complementaires.motifappelSTS, acte, true);
   }
   bool alerteSTS() override { return ctx_.sts.erreursSTS; }
 

@@ -155,7 +155,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
     fenetresCPS_->codePin2(saisie);
   });
   // "Part complémentaire" without the tarification service opens MtCompManuel.
-  DefinirFenetreMtCompManuel(FenetreMtCompManuelDuProgramme(ctx));
+  ctx.services.feuille.fenetreMtCompManuel = FenetreMtCompManuelDuProgramme(ctx);
   shell::Aires aires;
   auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
   FeuilleSoinsFormsoin& formsoin = *feuille;
