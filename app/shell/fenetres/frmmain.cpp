@@ -162,13 +162,13 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   // The settings' table editor and reference update answer the reference-table commands.
   BrancherCommandesTables(*menu_, ctx_, *aires_.tables);
   // Closing the convention editor after a change of the sheet's contract starts a new sheet.
-  complementaires::DefinirFeuilleConventions(
-      {[this] { return NouvelleFeuilleFormsoin(); },
-       [this] {
-         if (ControleurFormsoin* c = aires_.feuille->Controleur()) c->RazIdentitePatient();
-       }});
+  ctx_.services.regles.feuilleConventions = {[this] { return NouvelleFeuilleFormsoin(); },
+                                             [this] {
+                                               if (ControleurFormsoin* c = aires_.feuille->Controleur())
+                                                 c->RazIdentitePatient();
+                                             }};
   // Its "Ancienne table": the table editor over the convention rows.
-  complementaires::DefinirEditeurTablesConventions([this] { aires_.tables->frmpartab(4); });
+  ctx_.services.regles.editeurTablesConventions = [this] { aires_.tables->frmpartab(4); };
   BrancherCommandesOutils(*menu_, ctx_, this, *aires_.tables, [this] {
     ferme_ = true;
     close();
@@ -205,10 +205,11 @@ bool FrmMain::NouvelleFeuilleFormsoin() {
 }
 
 FrmMain::~FrmMain() {
-  DefinirEcouteAnnonces({});
-  complementaires::DefinirFeuilleConventions({});
-  complementaires::DefinirEditeurTablesConventions({});
-  tla::CrochetsRetour().initialiserFeuille = {};
+  // The services this window gave go with it.
+  ctx_.services.facturation.annonceEtat = {};
+  ctx_.services.regles.feuilleConventions = {};
+  ctx_.services.regles.editeurTablesConventions = {};
+  ctx_.services.tla.retourVisite.initialiserFeuille = {};
 }
 
 // ---------------------------------------------------------------- Load
