@@ -9,7 +9,6 @@
 // a failure of a called routine is said and the program goes on.
 #include "invoice/tests/reglement_montant_saisi.h"
 #include "enregistrement_test.h"
-#include "common/annonce_etat.h"
 #include "cards/cps/lecture_cps.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "caresheet/formsoin/controleur_formsoin.h"

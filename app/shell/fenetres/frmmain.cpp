@@ -4,7 +4,6 @@
 
 #include "acts/detail/fenetres/frmdetailccam_qt.h"
 #include "cards/convention_srt.h"
-#include "common/annonce_etat.h"
 #include "common/conversions.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/fenetres_dates/fenetres_dates.h"
@@ -138,9 +137,11 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   Faire(aires_.purge, aires_.fabriques.purge, hote, "purge");
   Faire(aires_.tables, aires_.fabriques.tables, hote, "tables");
   // What the areas say without a box (a sheet saved) goes to the status bar.
-  DefinirEcouteAnnonces([this](const QString& texte) { barreEtat_->annoncer(texte); });
+  ctx_.services.facturation.annonceEtat = [this](const QString& texte) { barreEtat_->annoncer(texte); };
   // The terminal's return of visit leaves a new, empty care sheet.
-  tla::CrochetsRetour().initialiserFeuille = [this](ContexteApplication&) { aires_.feuille->InitialiserFeuilleSoins(); };
+  ctx_.services.tla.retourVisite.initialiserFeuille = [this](ContexteApplication&) {
+    aires_.feuille->InitialiserFeuilleSoins();
+  };
   // The care sheet ends the program through the normal closing, once its reset is over.
   aires_.feuille->BrancherFenetrePrincipale(
       [this] { QMetaObject::invokeMethod(this, [this] { Quitter(); }, Qt::QueuedConnection); },

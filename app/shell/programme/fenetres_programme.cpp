@@ -2,8 +2,6 @@
 
 #include "acts/fenetres/creation_qt.h"
 #include "acts/fenetres/liste_actes_qt.h"
-#include "acts/referentiel_ccam_srt.h"
-#include "acts/regles_ccam.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/mtcompmanuel_qt.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
@@ -17,12 +15,9 @@
 #include "invoice/fenetres/frmmessage.h"
 #include "invoice/fenetres/frmsts_qt.h"
 #include "payments/fenetres/commandes_feuille.h"
-#include "pricing/tarification_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "printing/fenetres/impression_qt.h"
 #include "printing/fenetres/recu_qt.h"
-#include "rules/fenetres/complementaires_choix_convention_qt.h"
-#include "settings/refupdate/contrats.h"
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/fenetres/frmmain.h"
@@ -30,7 +25,6 @@
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/signfse_voisins.h"
 #include "cards/cps/second_cps.h"
-#include "invoice/stockage_tla.h"
 #include "xmlimport/import_xml.h"
 #include "maintenance/fenetres/purge_fenetres.h"
 #include "rules/fenetres/complementaires_conventions_qt.h"
@@ -40,7 +34,6 @@
 #include "settings/fenetres/majref.h"
 #include "settings/tables/modes_partab.h"
 #include "transmission/fenetres/transmission_velorand.h"
-#include "acts/detail/fenetres/forcage_detail_qt.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -51,20 +44,6 @@ namespace velorand::shell {
 void BrancherCrochetsProgramme() {
   // Every window fits the screen it opens on.
   InstallerAjustementEcran();
-  // The care-sheet form prices its acts through the pricing area.
-  pricing::BrancherTarificationFeuille();
-  // The convention searches show their choice window over the active window.
-  complementaires::DefinirFenetreChoixConvention(complementaires::FenetreChoixConventionDuProgramme());
-  // The normed convention import lays the special contract rows of the reference update.
-  settings::refupdate::BrancherContratsSpeciaux();
-  // The care sheet and the pricing ask the CCAM reference of the acts area.
-  acts::BrancherReferentielCCAM();
-  // The sheet's computation runs the CCAM rules of the acts area.
-  acts::BrancherReglesCCAM();
-  // The detailed entry's check opens its forcing dialog.
-  acts::BrancherDialogueForcage();
-  // The terminal's return of visit stores its invoices through the invoice storage.
-  invoice::BrancherStockageTLA();
 }
 
 namespace {
