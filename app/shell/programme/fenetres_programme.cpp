@@ -190,17 +190,20 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
       ctx, fenetre.get(), [&formsoin] { return formsoin.modele().estCoche(QStringLiteral("CASAME")); });
   formsoin.controleur().listeActes = listeActes_.get();
   // The tariff test tools (shown when [general] testtarifsenabled is set).
-  menu.brancher(QStringLiteral("testtarifs"), [&ctx, &formsoin, f = fenetre.get()] {
-    SignalerErreurs(ctx, {}, [&] { acts::OuvrirTestTarifs(ctx, [&formsoin] { formsoin.controleur().RecalculerFeuille(); }, f); });
+  menu.brancher(QList<CommandeMenu>{
+      {QStringLiteral("testtarifs"),
+       [&ctx, &formsoin, f = fenetre.get()] {
+         SignalerErreurs(ctx, {}, [&] {
+           acts::OuvrirTestTarifs(ctx, [&formsoin] { formsoin.controleur().RecalculerFeuille(); }, f);
+         });
+       }},
+      {QStringLiteral("mnuparlistepreso"),
+       [&ctx, f = fenetre.get()] { SignalerErreurs(ctx, {}, [&] { acts::AfficherParamListeActes(ctx, f); }); }},
   });
-  menu.brancher(QStringLiteral("mnuparlistepreso"), [&ctx, f = fenetre.get()] {
-    SignalerErreurs(ctx, {}, [&] { acts::AfficherParamListeActes(ctx, f); });
-  });
-  BrancherCommandesFeuille(
-      ctx, formsoin.controleur(),
-      {[&menu](const QString& nom, std::function<void()> c) { menu.brancher(nom, std::move(c)); },
-       [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
-      fenetre.get());
+  BrancherCommandesFeuille(ctx, formsoin.controleur(),
+                           {[&menu](const QList<CommandeFeuille>& table) { menu.brancher(TableMenu(table)); },
+                            [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
+                           fenetre.get());
   // Every service given, or no start.
   VerifierServices(ctx.services);
   return fenetre;
