@@ -1,8 +1,8 @@
 #pragma once
 // The care sheet's CCAM reference (caresheet/referentiel_ccam.h) answered by
 // the SRT questions and the local act table of this area. The program gives
-// it once at start-up (BrancherReferentielCCAM); tests that need the real
-// reference give it too, or build one.
+// it as a service (BrancherReferentielCCAM); tests that need the real
+// reference give it on their context too, or build one.
 
 #include "caresheet/referentiel_ccam.h"
 
