@@ -286,19 +286,19 @@ void BancCCAM(int feuilles, int tours, velorand::testing::TempWorkspace& espace,
   ctx.cartes.vitale.assure.regime = QStringLiteral("01");
   ctx.cartes.vitale.benef.append(BeneficiaireVitale{});
   ctx.cartes.benec = 1;
-  acts::BrancherReferentielCCAM();
-  acts::BrancherReglesCCAM();
+  acts::BrancherReferentielCCAM(ctx.services);
+  acts::BrancherReglesCCAM(ctx.services);
   RemplirFeuilleCCAM(ctx.feuille);
   const CasesFormulaire cases;
 
   // How many one-act exoneration rules one computation asks.
   int exonerations = 0;
-  pricing::DefinirReglesCCAM([&exonerations](ContexteApplication& c) {
+  ctx.services.tarification.reglesCCAM = [&exonerations](ContexteApplication& c) {
     return std::make_unique<ReglesComptees>(c, exonerations);
-  });
+  };
   pricing::CalculerRemboursementsFeuille(ctx, cases);
   VerifierFeuilleCCAM(ctx.feuille);
-  acts::BrancherReglesCCAM();
+  acts::BrancherReglesCCAM(ctx.services);
   const QList<RegleNue> nues = ReglesNues(exonerations);
 
   std::printf("\n%d actes CCAM par feuille, %d règles d'exonération d'un acte, %d feuilles par tour (µs par feuille)\n",

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
                          {QStringLiteral("AMC%1").arg(i % 2500), i < 2500 ? QStringLiteral("") : QStringLiteral("01751????"),
                           Sig((i * 7) % 600), i < 2500 ? QStringLiteral("SP") : QStringLiteral("RO")});
   });
-  DefinirFenetreChoixConvention([](ChoixConvention& c) { c.ok(); });
+  ctx.services.regles.fenetreChoixConvention = [](ChoixConvention& c) { c.ok(); };
 
   struct Cas {
     const char* nom;

@@ -301,11 +301,11 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
 
   // The form priced as the program prices it, its pricings counted.
   qint64 tarifications = 0;
-  DefinirTarificationFeuille([&tarifications](ContexteApplication& c, const CasesFormulaire& cases,
-                                              const std::function<rights::SourceDroits()>& source) {
+  ctx.services.feuille.tarification = [&tarifications](ContexteApplication& c, const CasesFormulaire& cases,
+                                                       const std::function<rights::SourceDroits()>& source) {
     ++tarifications;
     return pricing::TarifierFeuille(c, cases, source);
-  });
+  };
   ModeleFormsoin modele;
   ControleurFormsoin controleur(ctx, modele);
   controleur.ChargerParamFeuille();
@@ -560,7 +560,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   m.groupes = groupes.size();
   mesures.push_back(m);
   }
-  pricing::BrancherTarificationFeuille();  // the counter goes out of scope
+  pricing::BrancherTarificationFeuille(ctx.services);  // the counter goes out of scope
   velorand::testing::lecteurDemo({"remove"});
   return mesures;
 }

@@ -59,8 +59,8 @@ bool ReferentielCCAMSRT::EstJourFerie(const QDate& date) {
   return acts::EstJourFerie(ctx_, reference, date);
 }
 
-void BrancherReferentielCCAM() {
-  DefinirReferentielCCAM([](ContexteApplication& ctx) { return std::make_unique<ReferentielCCAMSRT>(ctx); });
+void BrancherReferentielCCAM(ServicesAires& services) {
+  services.feuille.referentielCCAM = [](ContexteApplication& ctx) { return std::make_unique<ReferentielCCAMSRT>(ctx); };
 }
 
 }  // namespace velorand::acts

@@ -1,10 +1,14 @@
 #pragma once
 // The care sheet's CCAM reference (caresheet/referentiel_ccam.h) answered by
 // the SRT questions and the local act table of this area. The program gives
-// it once at start-up (BrancherReferentielCCAM); tests that need the real
-// reference give it too, or build one.
+// it as a service (BrancherReferentielCCAM); tests that need the real
+// reference give it on their context too, or build one.
 
 #include "caresheet/referentiel_ccam.h"
+
+namespace velorand {
+struct ServicesAires;
+}
 
 namespace velorand::acts {
 
@@ -33,7 +37,8 @@ class ReferentielCCAMSRT : public ReferentielCCAM {
   ContexteApplication& ctx_;
 };
 
-// Gives ReferentielCCAMSRT to the care sheet and the pricing (DefinirReferentielCCAM).
-void BrancherReferentielCCAM();
+// Gives ReferentielCCAMSRT to the care sheet and the pricing
+// (services.feuille.referentielCCAM).
+void BrancherReferentielCCAM(ServicesAires& services);
 
 }  // namespace velorand::acts

@@ -503,8 +503,8 @@ bool ReglesCCAMSRT::ExoFactureParametres(SaisieDetaillee& detail, const QDate& d
   return CTRLCCAM_ExoFactureParametres(ctx_, detail, date, indicateur, convention);
 }
 
-void BrancherReglesCCAM() {
-  pricing::DefinirReglesCCAM([](ContexteApplication& ctx) { return std::make_unique<ReglesCCAMSRT>(ctx); });
+void BrancherReglesCCAM(ServicesAires& services) {
+  services.tarification.reglesCCAM = [](ContexteApplication& ctx) { return std::make_unique<ReglesCCAMSRT>(ctx); };
 }
 
 }  // namespace velorand::acts

@@ -15,6 +15,7 @@
 namespace velorand {
 
 struct ContexteApplication;
+struct ServicesAires;
 
 namespace acts {
 
@@ -74,8 +75,8 @@ class ReglesCCAMSRT : public pricing::ReglesCCAMFeuille, public pricing::Service
   ContexteApplication& ctx_;
 };
 
-// Gives ReglesCCAMSRT to the sheet's computation (pricing::DefinirReglesCCAM).
-void BrancherReglesCCAM();
+// Gives ReglesCCAMSRT to the sheet's computation (services.tarification.reglesCCAM).
+void BrancherReglesCCAM(ServicesAires& services);
 
 }  // namespace acts
 }  // namespace velorand

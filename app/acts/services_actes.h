@@ -1,6 +1,6 @@
 #pragma once
 // What the acts area asks of the areas above it (the maintenance's memory
-// dump). The program builds them once (shell/programme) and checks that none
+// dump) and of its own window library (the detailed entry's forcing dialog). The program builds them once (shell/programme) and checks that none
 // is missing; a test sets on its own context those it needs.
 
 #include <functional>
@@ -15,6 +15,9 @@ struct ServicesAireActes {
   // The memory dump the personal act list's entry box runs in approval mode
   // (maintenance). Unset: nothing.
   std::function<void(ContexteApplication&)> vidageMemoireListe;
+  // frmForcage over ctx.actes.erreursCCAM, modal, which the detailed entry's
+  // check opens (acts/detail/fenetres). Unset: nothing is forced.
+  std::function<void(ContexteApplication&)> dialogueForcage;
 };
 
 }  // namespace velorand::acts

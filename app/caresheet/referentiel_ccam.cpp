@@ -7,11 +7,6 @@ namespace velorand {
 
 namespace {
 
-FabriqueReferentielCCAM& Fabrique() {
-  static FabriqueReferentielCCAM fabrique;
-  return fabrique;
-}
-
 // Without the acts area: no CCAM act is known; the holidays of the local table.
 class ReferentielSansActes : public ReferentielCCAM {
  public:
@@ -24,10 +19,8 @@ class ReferentielSansActes : public ReferentielCCAM {
 
 }  // namespace
 
-void DefinirReferentielCCAM(FabriqueReferentielCCAM fabrique) { Fabrique() = std::move(fabrique); }
-
 std::unique_ptr<ReferentielCCAM> ReferentielCCAMDuProgramme(ContexteApplication& ctx) {
-  if (Fabrique()) return Fabrique()(ctx);
+  if (ctx.services.feuille.referentielCCAM) return ctx.services.feuille.referentielCCAM(ctx);
   return std::make_unique<ReferentielSansActes>(ctx);
 }
 

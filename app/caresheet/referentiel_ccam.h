@@ -2,12 +2,13 @@
 // What the care sheet asks of the CCAM reference and its rules when it parses
 // and binds an act (the local act table and the SRT reference, the
 // regroupement codes, modifiers and cabinet supplements) and when it tests a
-// holiday. The acts area answers it; the program gives that answer once at
-// start-up (DefinirReferentielCCAM). A program without the acts area knows
+// holiday. The acts area answers it; the program gives that answer as a
+// service (ctx.services.feuille.referentielCCAM). A program without the acts area knows
 // no CCAM act: no act exists in the SRT reference, the look-ups answer false,
 // empty or zero, as they do when the reference has no answer, and a holiday
 // is one of the local table.
 
+#include "caresheet/services_feuille.h"
 #include "common/montant.h"
 
 #include <QDate>
@@ -64,11 +65,8 @@ class ReferentielCCAM {
   virtual bool EstJourFerie(const QDate& date) = 0;
 };
 
-// The reference the program answers with, given once at start-up by the
-// shell; tests that need the real one give it too.
-using FabriqueReferentielCCAM = std::function<std::unique_ptr<ReferentielCCAM>(ContexteApplication&)>;
-void DefinirReferentielCCAM(FabriqueReferentielCCAM fabrique);
-// A reference for ctx: the one given, else one that knows no CCAM act.
+// A reference for ctx: the one the program gave (tests that need the real
+// one give it too), else one that knows no CCAM act.
 std::unique_ptr<ReferentielCCAM> ReferentielCCAMDuProgramme(ContexteApplication& ctx);
 
 }  // namespace velorand

@@ -6,17 +6,6 @@
 
 namespace velorand {
 
-namespace {
-TarificationFeuille& Tarification() {
-  static TarificationFeuille tarification;
-  return tarification;
-}
-}  // namespace
-
-void DefinirTarificationFeuille(TarificationFeuille tarification) { Tarification() = std::move(tarification); }
-
-const TarificationFeuille& TarificationDeLaFeuille() { return Tarification(); }
-
 Montant MontantPAV(const QString& texte) {
   try {
     return Montant::DepuisTexte(texte.trimmed());

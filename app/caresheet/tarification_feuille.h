@@ -1,11 +1,12 @@
 #pragma once
 // The care sheet's side of its pricing. The computation belongs to the
-// pricing area, above the care sheet: the program gives it once through
-// DefinirTarificationFeuille, with the form's boxes it reads. The two pricing
+// pricing area, above the care sheet: the program gives it as a service
+// (ctx.services.feuille.tarification), with the form's boxes it reads. The two pricing
 // inputs the form handles itself are here: the flat contribution's amount
 // setting, and the complementary amounts reset before a coverage change.
 
 #include "caresheet/etat_feuille.h"
+#include "caresheet/services_feuille.h"
 #include "common/montant.h"
 
 #include <QString>
@@ -40,17 +41,6 @@ struct CasesFormulaire {
   QString situationparcours;
   bool operator==(const CasesFormulaire&) const = default;
 };
-
-// The computation of every act of the sheet in entry (ctx.feuille) with the
-// form's boxes, each act on the coverage `source` reads at its own dates
-// (unset: the codes the card reading left, one coverage for the whole
-// sheet). True when an AMO amount was found forced.
-using TarificationFeuille = std::function<bool(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                               const std::function<rights::SourceDroits()>& source)>;
-
-// Given once by the program; unset, the form computes nothing.
-void DefinirTarificationFeuille(TarificationFeuille tarification);
-const TarificationFeuille& TarificationDeLaFeuille();
 
 // montantPAV of the settings ("18,00" by default); a text that is not an
 // amount gives 18.00.

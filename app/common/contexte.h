@@ -20,6 +20,8 @@
 #include "acts/services_actes.h"
 #include "caresheet/services_feuille.h"
 #include "invoice/services_facturation.h"
+#include "pricing/services_tarification.h"
+#include "rules/services_regles.h"
 #include "records/services_dossiers.h"
 #include "tla/services_tla.h"
 #include "transmission/services_transmission.h"
@@ -101,6 +103,8 @@ struct ServicesAires {
   velorand::tla::ServicesTLA tla;
   velorand::records::ServicesDossiers dossiers;
   velorand::acts::ServicesAireActes actes;
+  velorand::pricing::ServicesTarification tarification;
+  velorand::complementaires::ServicesRegles regles;
 };
 
 struct ContexteApplication {

@@ -62,6 +62,9 @@ struct ServicesFacturation {
   ImpressionRecu impressionRecu;
   // The CCAM control window that lists the SRT control's errors. Unset: none.
   FabriqueFenetreErreursSRT fenetreErreursSRT;
+  // What the save says in passing, without a box (a sheet saved): the main
+  // window's status bar. Unset: it goes nowhere.
+  std::function<void(const QString&)> annonceEtat;
 };
 
 }  // namespace velorand::invoice

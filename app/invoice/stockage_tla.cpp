@@ -6,12 +6,11 @@
 #include "data/bases.h"
 #include "invoice/paiements_facture.h"
 #include "invoice/stockage.h"
-#include "tla/retour_visite.h"
 
 namespace velorand::invoice {
 
-void BrancherStockageTLA() {
-  tla::CrochetsRetourVisite& c = tla::CrochetsRetour();
+void BrancherStockageTLA(ServicesAires& aires) {
+  tla::CrochetsRetourVisite& c = aires.tla.retourVisite;
   c.creerStockage = [](ContexteApplication& ctx) {
     EnteteStockage vide;
     vide.cleidentps = QStringLiteral("0");

@@ -1,10 +1,15 @@
 #pragma once
 // What the portable terminal's return of visit asks of the invoice storage:
 // the header row of an invoice made on the terminal and the recording of its
-// payments. Given once by the program (and by the tests that run the unload).
+// payments (services.tla.retourVisite). Given by the program (and by the tests
+// that run the unload).
+
+namespace velorand {
+struct ServicesAires;
+}
 
 namespace velorand::invoice {
 
-void BrancherStockageTLA();
+void BrancherStockageTLA(ServicesAires& services);
 
 }  // namespace velorand::invoice

@@ -47,7 +47,7 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
   invoice::BrancherAppelSTS(ctx, std::move(sts));
   formsoin.appelerSTS = [&ctx] {
     qint32 acte = 0;
-    AppelerSTSFeuille(true, ctx.complementaires.motifappelSTS, acte, true);
+    AppelerSTSFeuille(ctx, true, ctx.complementaires.motifappelSTS, acte, true);
   };
   // (The sheet's printing is wired by the program: printing::BrancherImpressionFeuille.)
   formsoin.montantsComplementairesManuels = [&ctx] { MontrerMtCompManuel(ctx); };
@@ -59,7 +59,7 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
 
 // The form may be gone by now (the main window owns it): its hooks are left
 // alone. The STS call held this object's services: it goes with them.
-BranchementFeuille::~BranchementFeuille() { DefinirAppelSTS({}); }
+BranchementFeuille::~BranchementFeuille() { ctx_.services.feuille.appelSTS = {}; }
 
 void BranchementFeuille::RechargerBrouillon(qint32 numero) { RechargerBrouillonFeuille(ctx_, formsoin_, numero); }
 

@@ -110,17 +110,6 @@ void RendreAuContexte(ContexteApplication& ctx, const ParametresRemboursement& p
 
 }  // namespace
 
-namespace {
-
-FabriqueReglesCCAM& FabriqueRegles() {
-  static FabriqueReglesCCAM fabrique;
-  return fabrique;
-}
-
-}  // namespace
-
-void DefinirReglesCCAM(FabriqueReglesCCAM fabrique) { FabriqueRegles() = std::move(fabrique); }
-
 ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases)
     : ServicesRemboursementFeuille(ctx, cases, ReferentielCCAMDuProgramme(ctx)) {}
 
@@ -128,7 +117,7 @@ ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& 
                                                            std::unique_ptr<ReferentielCCAM> referentiel)
     : ctx_(&ctx),
       referentiel_(std::move(referentiel)),
-      regles_(FabriqueRegles() ? FabriqueRegles()(ctx) : nullptr),
+      regles_(ctx.services.tarification.reglesCCAM ? ctx.services.tarification.reglesCCAM(ctx) : nullptr),
       ccam_{*referentiel_, regles_ ? static_cast<ReglesExonerationCCAM&>(*regles_) : sansRegles_, ctx.dialogues} {
   parcours_.situation = cases.situationparcours.isEmpty() ? QStringLiteral("NON DETERMINE") : cases.situationparcours;
   parcours_.regime = ctx.cartes.vitale.assure.regime.trimmed().toInt();
@@ -157,7 +146,7 @@ void ServicesRemboursementFeuille::BaseFacture(EtatFeuille& etat) {
 void ServicesRemboursementFeuille::AppelerSTS(EtatFeuille&) {
   if (!ctx_) return;
   qint32 acte = 0;
-  AppelerSTSFeuille(false, ctx_->complementaires.motifappelSTS, acte, false);
+  AppelerSTSFeuille(*ctx_, false, ctx_->complementaires.motifappelSTS, acte, false);
 }
 
 void ServicesRemboursementFeuille::ExoFacture(EtatFeuille& etat) {

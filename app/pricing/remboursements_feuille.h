@@ -21,21 +21,19 @@ using velorand::CasesFormulaire;
 
 // The CCAM rules of the reference over the sheet's acts: the three
 // invoice-wide rules (C-Pu, C-Base, C-exofacture) and the two exoneration
-// rules of one act. The acts area answers them; the program gives them once
-// at start-up (DefinirReglesCCAM).
+// rules of one act. The acts area answers them; the program gives them as a
+// service (ctx.services.tarification.reglesCCAM).
 class ReglesCCAMFeuille : public ReglesExonerationCCAM {
  public:
   virtual void PrixUnitaireFacture(EtatFeuille& etat) = 0;
   virtual void BaseFacture(EtatFeuille& etat) = 0;
   virtual void ExoFacture(EtatFeuille& etat) = 0;
 };
-using FabriqueReglesCCAM = std::function<std::unique_ptr<ReglesCCAMFeuille>(ContexteApplication&)>;
-void DefinirReglesCCAM(FabriqueReglesCCAM fabrique);
 
 // The services the care sheet's computation runs with: ServicesRemboursement's
 // defaults, CCAM acts rated from the rate tables by their
 // regroupement code through the program's CCAM reference, and the program's
-// CCAM rules when they were given (DefinirReglesCCAM; without them no rule
+// CCAM rules when they were given (ctx.services.tarification; without them no rule
 // runs). The window and the calcul-feuille command both use it.
 class ServicesRemboursementFeuille : public ServicesRemboursement {
  public:

@@ -15,6 +15,6 @@ bool TarifierFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
   return forcage;
 }
 
-void BrancherTarificationFeuille() { DefinirTarificationFeuille(&TarifierFeuille); }
+void BrancherTarificationFeuille(ServicesAires& services) { services.feuille.tarification = &TarifierFeuille; }
 
 }  // namespace velorand::pricing

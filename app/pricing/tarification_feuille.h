@@ -1,9 +1,13 @@
 #pragma once
 // The care sheet's pricing as the program gives it to the form
-// (DefinirTarificationFeuille): the computation of the sheet in entry, each
+// (ctx.services.feuille.tarification): the computation of the sheet in entry, each
 // act on the card coverage of its own dates.
 
 #include "caresheet/tarification_feuille.h"
+
+namespace velorand {
+struct ServicesAires;
+}
 
 namespace velorand::pricing {
 
@@ -13,8 +17,8 @@ namespace velorand::pricing {
 bool TarifierFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
                      const std::function<rights::SourceDroits()>& source);
 
-// Gives TarifierFeuille to the form: once by the program at start-up, and by
-// the tests that price the real form.
-void BrancherTarificationFeuille();
+// Gives TarifierFeuille to the form: by the program at start-up, and by the
+// tests that price the real form.
+void BrancherTarificationFeuille(ServicesAires& services);
 
 }  // namespace velorand::pricing

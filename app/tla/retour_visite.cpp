@@ -248,13 +248,6 @@ CompteursRetourVisite& Compteurs() {
   return c;
 }
 
-CrochetsRetourVisite& CrochetsRetour() {
-  static CrochetsRetourVisite c;
-  return c;
-}
-
-void DefinirCrochetsRetourVisite(CrochetsRetourVisite crochets) { CrochetsRetour() = std::move(crochets); }
-
 QString TexteResumeRetourVisite(const CompteursRetourVisite& c, bool pdt1, bool pdt2) {
   auto n = [](qint32 v) { return QString::number(v); };
   QString t = QStringLiteral("Traitement de retour visite terminé : ") + Crlf + Crlf;
@@ -604,7 +597,8 @@ void TLA_DechargerFacturesTLA(ContexteApplication& ctx, qint32 idps, const QStri
           continue;
         }
       }
-      const qint32 sdes = CrochetsRetour().creerStockage ? CrochetsRetour().creerStockage(ctx) : 0;
+      const CrochetsRetourVisite& crochets = ctx.services.tla.retourVisite;
+      const qint32 sdes = crochets.creerStockage ? crochets.creerStockage(ctx) : 0;
       if (sdes == 0)
         throw Erreur(data::numeros::ErreurMoteur,
                      QStringLiteral("La facture numéro %1 du TLA n'a pas pu être créée.").arg(f->numero));
@@ -720,8 +714,8 @@ void TLA_DechargerFacturesTLA(ContexteApplication& ctx, qint32 idps, const QStri
   try {
     for (qint32 n : stockees)
       if (const TransfertFactureStockee& t = ctx.services.tla.transfertFactureLb2035) t(ctx, n, 2);
-    if (LireEntier(ctx.fichierinilocal, "general", "enregregfsetla", 0) != 0 && CrochetsRetour().enregistrerPaiements)
-      for (qint32 n : stockees) CrochetsRetour().enregistrerPaiements(ctx, n, idps);
+    if (LireEntier(ctx.fichierinilocal, "general", "enregregfsetla", 0) != 0 && ctx.services.tla.retourVisite.enregistrerPaiements)
+      for (qint32 n : stockees) ctx.services.tla.retourVisite.enregistrerPaiements(ctx, n, idps);
   } catch (const Erreur& e) {
     AfficheErreur(ctx,
                   QStringLiteral("Les factures du TLA sont enregistrées, mais leur transfert en comptabilité ou "
@@ -743,7 +737,7 @@ void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& iden
   if (TLA_TypeConnecte(ctx) != 5) TLA_DechargerFacturesTLA(ctx, idps, identification, serie);
   EcrireJournal(ctx, QStringLiteral("Fin de la procédure de retour visite TLA"));
   RazCarte(ctx);
-  if (CrochetsRetour().initialiserFeuille) CrochetsRetour().initialiserFeuille(ctx);
+  if (const auto initialiser = ctx.services.tla.retourVisite.initialiserFeuille) initialiser(ctx);
   const bool pdt1 = TLA_PraticienAutorise(ctx, courant, false, true) == 2;
   const bool pdt2 = TLA_PraticienAutorise(ctx, courant, false, true) == 2;
   ctx.dialogues.message(Titre, TexteResumeRetourVisite(Compteurs(), pdt1, pdt2), Dialogues::Icone::Information);

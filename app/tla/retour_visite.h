@@ -32,22 +32,6 @@ CompteursRetourVisite& Compteurs();
 // PdT invoices (asked before the secured lines and before the lines to load again).
 QString TexteResumeRetourVisite(const CompteursRetourVisite& c, bool pdt1, bool pdt2);
 
-// What the return of visit asks of the areas above the terminal's, given
-// once by the program (tests give theirs). Unset: the stored invoice cannot
-// be created (the TLA invoices stay on the terminal), no payments are
-// recorded, the care sheet is not reset.
-struct CrochetsRetourVisite {
-  // CreerStockage over an empty descriptor whose key is "0": the new
-  // SDES_CODE, 0 when none could be created (its box shown).
-  std::function<qint32(ContexteApplication&)> creerStockage;
-  // EnregistrerPaiementsFacture of a stored invoice of practitioner idps.
-  std::function<void(ContexteApplication&, qint32 code, qint32 idps)> enregistrerPaiements;
-  // InitialiserFeuilleSoins: a new, empty care sheet.
-  std::function<void(ContexteApplication&)> initialiserFeuille;
-};
-void DefinirCrochetsRetourVisite(CrochetsRetourVisite crochets);
-CrochetsRetourVisite& CrochetsRetour();
-
 // The two commands of the preparation window's TLA tab. `identification`:
 // the practitioner's invoicing number and key; `serie`: the connected
 // terminal's serial number.

@@ -16,6 +16,19 @@ namespace velorand::tla {
 
 class QuestionsTLA;
 
+// What the return of visit asks of the areas above the terminal's. Unset:
+// the stored invoice cannot be created (the TLA invoices stay on the
+// terminal), no payments are recorded, the care sheet is not reset.
+struct CrochetsRetourVisite {
+  // CreerStockage over an empty descriptor whose key is "0": the new
+  // SDES_CODE, 0 when none could be created (its box shown).
+  std::function<qint32(ContexteApplication&)> creerStockage;
+  // EnregistrerPaiementsFacture of a stored invoice of practitioner idps.
+  std::function<void(ContexteApplication&, qint32 code, qint32 idps)> enregistrerPaiements;
+  // InitialiserFeuilleSoins: a new, empty care sheet.
+  std::function<void(ContexteApplication&)> initialiserFeuille;
+};
+
 // True when the invoice's records are in the receipts file.
 using TransfertFactureStockee = std::function<bool(ContexteApplication& ctx, qint64 code, int mode)>;
 
@@ -29,6 +42,9 @@ struct ServicesTLA {
   // The accounting link's TransfertFactureStockeeLb2035 (payments), mode 2 for
   // each invoice the unload creates. Unset: nothing is transferred.
   TransfertFactureStockee transfertFactureLb2035;
+  // The return of visit's invoice storage and payments (invoice) and its new
+  // sheet (the main window).
+  CrochetsRetourVisite retourVisite;
 };
 
 }  // namespace velorand::tla

@@ -28,17 +28,12 @@ namespace {
 
 bool Blanc(const QString& s) { return SupprimerNuls(s).trimmed().isEmpty(); }
 
-DialogueForcage& Dialogue() {
-  static DialogueForcage d;
-  return d;
-}
-
 }  // namespace
 
-void DefinirDialogueForcage(DialogueForcage dialogue) { Dialogue() = std::move(dialogue); }
-
 void FenetresDetail::AfficherForcage(ContexteApplication& ctx) {
-  if (Dialogue()) Dialogue()(ctx);
+  // A copy: the dialog may replace the service while it runs.
+  const auto dialogue = ctx.services.actes.dialogueForcage;
+  if (dialogue) dialogue(ctx);
 }
 
 QString ControleurDetailCCAM::specialiteSituation() const { return ChampSituation(ctx_, 13); }

@@ -75,7 +75,7 @@ class FenetresDetail {
   virtual std::optional<QString> SaisirTexte(const QString& titre, const QString& question, const QString& defaut) = 0;
   // frmForcage over ctx.actes.erreursCCAM, modal: the ticks go to the force
   // flags of the work lines' controls. By default the dialog the windows
-  // gave once (DefinirDialogueForcage); none given: nothing is forced.
+  // gave (ctx.services.actes.dialogueForcage); none given: nothing is forced.
   virtual void AfficherForcage(ContexteApplication& ctx);
   // Formdent, modal: the tooth clicked; none when it was closed without one.
   virtual std::optional<QString> ChoisirDent() { return std::nullopt; }
@@ -83,10 +83,6 @@ class FenetresDetail {
   // `f`, modal: true when OK stored the line's AMO forcing in `f`.
   virtual bool InfosCompPrestaNGAP(ContexteApplication&, facture&, LigneDetailNGAP&) { return false; }
 };
-
-// The forcing dialog of the detailed entry, given once by its window library.
-using DialogueForcage = std::function<void(ContexteApplication&)>;
-void DefinirDialogueForcage(DialogueForcage dialogue);
 
 // The entry line and its act slots as the detailed entry works on them.
 struct CopieFeuilleDetail {

@@ -26,12 +26,7 @@ class AffectationCCAM : public AvecReferentielCCAM {
     ctx->feuille.facfse.datfse = QDate(2025, 6, 1);
     ctx->feuille.saisiefse[0].datesaisie = QStringLiteral("01/06/2025");
     entrees.datefds = QStringLiteral("01/06/2025");
-    BrancherReferentielCCAM();
-  }
-  void TearDown() override {
-    DefinirReferentielCCAM({});
-    pricing::DefinirReglesCCAM({});
-    AvecReferentielCCAM::TearDown();
+    BrancherReferentielCCAM(ctx->services);
   }
 
   // The line typed and closed as the form does: parsed, then bound.
@@ -135,7 +130,7 @@ TEST_F(AffectationCCAM, TheProgramsHolidayTest) {
 // program's CCAM rules on the demo reference: a billing situation and a
 // chosen beneficiary.
 TEST_F(AffectationCCAM, TheSheetsComputationRunsTheCCAMRules) {
-  BrancherReglesCCAM();
+  BrancherReglesCCAM(ctx->services);
   SSVbloc s;
   for (int i = 0; i <= 16; ++i) s.champ.append(QByteArray());
   s.champ[8] = "12345678";

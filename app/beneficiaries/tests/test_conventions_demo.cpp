@@ -39,12 +39,12 @@ TEST(ConventionsDemo, LaCarteFamilleOffreLeChoixDeSesDeuxConventions) {
                                              "203512310000", "01", "999", "demo.invalid", "1", "1", ""}};
   int fenetres = 0;
   QStringList libelles;
-  complementaires::DefinirFenetreChoixConvention([&](complementaires::ChoixConvention& c) {
+  ctx.services.regles.fenetreChoixConvention = [&](complementaires::ChoixConvention& c) {
     ++fenetres;
     for (int i = 0; i < c.nombreLignes(); ++i) libelles << c.ligne(i)[5];
     c.cliquerLigne(2);
     c.ok();
-  });
+  };
   FormulaireCartesDonnees formulaire(ctx);
   test::QuestionsScriptees questions;
   ControleurChoixBenvit f(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
@@ -52,7 +52,6 @@ TEST(ConventionsDemo, LaCarteFamilleOffreLeChoixDeSesDeuxConventions) {
   f.modele().definirValeur(QStringLiteral("Option2"), 1);
   ASSERT_EQ(f.modele().c(QStringLiteral("Text3")).texte, QStringLiteral("01"));
   const std::optional<ResultatChoixBenvit> r = f.Valider();
-  complementaires::DefinirFenetreChoixConvention({});
   ASSERT_TRUE(r);
   EXPECT_GE(fenetres, 1);
   EXPECT_EQ(libelles.mid(0, 2), (QStringList{QStringLiteral("MUTUELLE DEMO"), QStringLiteral("MUTUELLE DEMO HORS TP")}));

@@ -37,7 +37,7 @@ class Banc {
   explicit Banc(data::Moteur moteur)
       : b(moteur), ctx(boites, QString::fromStdString(b.espace().root())), lecteur(ctx, formulaire(), fenetres) {
     // The form prices its acts as the program does.
-    pricing::BrancherTarificationFeuille();
+    pricing::BrancherTarificationFeuille(ctx.services);
     ctx.bases = b.autrePoste();
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");

@@ -197,9 +197,8 @@ TEST_F(FenetresDroitsTest, TheConventionTableOpensOnTheTypedContract) {
     ctx.bases->executer(QStringLiteral("insert into mutuelles4 (specialite, numcontrat) values (1, ?)"),
                         {QString::fromLatin1(contrat)});
   editeurs.clear();
-  complementaires::DefinirEssaiFenetresConventions(&noterEditeur);
+  ctx.services.regles.essaiFenetresConventions = &noterEditeur;
   FenetresDroitsQt(ctx).editeurConventions(QStringLiteral("123"));
-  complementaires::DefinirEssaiFenetresConventions(nullptr);
   EXPECT_EQ(editeurs, QStringList{QStringLiteral("fmajcomp|123|2")});
 }
 

@@ -100,7 +100,7 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
   // Assistance on the last call's act, with the window.
   void AppelerSTS() override {
     qint32 acte = ctx_.sts.noprestationSTS;
-    AppelerSTSFeuille(true, ctx_.complementaires.motifappelSTS, acte, true);
+    AppelerSTSFeuille(ctx_, true, ctx_.complementaires.motifappelSTS, acte, true);
   }
   bool alerteSTS() override { return ctx_.sts.erreursSTS; }
 
@@ -341,7 +341,7 @@ struct CrochetsFormsoinFeuille::EntreesTarification {
 void CrochetsFormsoinFeuille::CalculerRemboursements() {
   tampon_.reset();
   const CasesFormulaire cases = CasesDuFormulaire(modele_);
-  const TarificationFeuille& tarification = TarificationDeLaFeuille();
+  const TarificationFeuille& tarification = ctx_.services.feuille.tarification;
   forcagebaseAMO_ = tarification ? tarification(ctx_, cases, sourceDroits) : false;
   if (garderTampon_) tampon_ = std::make_unique<EntreesTarification>(EntreesTarification{entrees()});
 }

@@ -171,7 +171,7 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinSansAnalyseur {
   // s(situassu) and, for situation 2, its note.
   void AfficherAdresseAssure() override;
   // The reimbursement computation of every act of the sheet, the one the
-  // program gave (DefinirTarificationFeuille); none: nothing is computed.
+  // program gave (ctx.services.feuille.tarification); none: nothing is computed.
   void CalculerRemboursements() override;
   void RecalculerRemboursementsSiModifie() override;
   void GarderTampon(bool garder) override;

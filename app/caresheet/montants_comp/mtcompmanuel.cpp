@@ -61,11 +61,6 @@ const std::vector<Place>& Places() {
   return p;
 }
 
-FenetreMtCompManuel& Fenetre() {
-  static FenetreMtCompManuel f;
-  return f;
-}
-
 }  // namespace
 
 ModeleMtCompManuel::ModeleMtCompManuel() : ModeleFormulaire({QStringLiteral("MtCompManuel")}) {
@@ -220,13 +215,12 @@ void ControleurMtCompManuel::EnregistrementMtComp() {
   }
 }
 
-void DefinirFenetreMtCompManuel(FenetreMtCompManuel fenetre) { Fenetre() = std::move(fenetre); }
-
 void MontrerMtCompManuel(ContexteApplication& ctx) {
-  if (!Fenetre()) return;
+  const FenetreMtCompManuel fenetre = ctx.services.feuille.fenetreMtCompManuel;
+  if (!fenetre) return;
   ControleurMtCompManuel c(ctx);
   c.Activer();
-  Fenetre()(c);
+  fenetre(c);
 }
 
 }  // namespace velorand

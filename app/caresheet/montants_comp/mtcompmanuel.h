@@ -4,9 +4,10 @@
 // tiers payant, proposed as a responsible contract's (the base less the AMO
 // amount and the out-of-pathway increase), changed within the billed amount,
 // and recorded into the act slots as forced amounts (rembcompforce, AMC
-// forcing code "1"). The window is given once by the program
-// (DefinirFenetreMtCompManuel).
+// forcing code "1"). The window is given by the program
+// (ctx.services.feuille.fenetreMtCompManuel).
 
+#include "caresheet/services_feuille.h"
 #include "common/formulaire/modele_formulaire.h"
 #include "common/montant.h"
 
@@ -89,10 +90,8 @@ class ControleurMtCompManuel {
   bool terminee_ = false;
 };
 
-using FenetreMtCompManuel = std::function<void(ControleurMtCompManuel&)>;
-// Given once by the program; without it nothing is shown and nothing written.
-void DefinirFenetreMtCompManuel(FenetreMtCompManuel fenetre);
-// The care sheet's "Part complémentaire" without the service, after its Yes.
+// The care sheet's "Part complémentaire" without the service, after its Yes;
+// without the window given nothing is shown and nothing written.
 void MontrerMtCompManuel(ContexteApplication& ctx);
 
 }  // namespace velorand

@@ -442,7 +442,7 @@ ServicesControleContexte::~ServicesControleContexte() = default;
 void ServicesControleContexte::AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) {
   QString m = motif;
   qint32 n = parametre;
-  AppelerSTSFeuille(assistance, m, n, affichage);
+  AppelerSTSFeuille(ctx_, assistance, m, n, affichage);
 }
 
 int ServicesControleContexte::VerifierSaisieParcours() {

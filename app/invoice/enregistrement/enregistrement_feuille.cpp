@@ -7,7 +7,6 @@
 #include "cards/rights/droits_amo.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
-#include "common/annonce_etat.h"
 #include "common/contexte.h"
 #include "rules/parcours/medecin_traitant.h"
 #include "common/dialogues.h"
@@ -313,7 +312,8 @@ void EnregistrementFeuille::executer() {
     QList<qint32> nonSignees;
     for (const qint32 n : numeros)
       if (!signees.contains(n)) nonSignees << n;
-    AnnoncerEtat(AnnonceEnregistrement(signees, nonSignees));
+    if (ctx_.services.facturation.annonceEtat)
+      ctx_.services.facturation.annonceEtat(AnnonceEnregistrement(signees, nonSignees));
   }
   if (fac.mttotal.centimes() > 0) recus(numeros);
   brouillon();

@@ -305,9 +305,10 @@ int AppelerSTS(ContexteApplication& ctx, ServicesAppelSTS& services, bool assist
 }
 
 void BrancherAppelSTS(ContexteApplication& ctx, ServicesAppelSTS services) {
-  DefinirAppelSTS([&ctx, services](bool assistance, QString& motif, qint32& noprestation, bool afficher) mutable {
+  ctx.services.feuille.appelSTS = [&ctx, services](bool assistance, QString& motif, qint32& noprestation,
+                                                   bool afficher) mutable {
     return AppelerSTS(ctx, services, assistance, motif, noprestation, afficher);
-  });
+  };
 }
 
 }  // namespace velorand::invoice

@@ -65,8 +65,8 @@ void AjouterErreurSTS(ContexteApplication& ctx, const QString& code, const QStri
 // call read them.
 void AfficherFenetreSTS(ContexteApplication& ctx, ServicesAppelSTS& services);
 
-// Gives the sheet's AppelerSTSFeuille this call over `services` (the program,
-// once; the services must outlive the hook or be replaced first).
+// Gives the sheet's AppelerSTSFeuille this call over `services`
+// (ctx.services.feuille.appelSTS; the services must outlive it or be replaced first).
 void BrancherAppelSTS(ContexteApplication& ctx, ServicesAppelSTS services);
 
 // The act slot (1 to 201) of act number n of the invoice last built, through

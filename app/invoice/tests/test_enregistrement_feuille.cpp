@@ -9,7 +9,6 @@
 // a failure of a called routine is said and the program goes on.
 #include "invoice/tests/reglement_montant_saisi.h"
 #include "enregistrement_test.h"
-#include "common/annonce_etat.h"
 #include "cards/cps/lecture_cps.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
@@ -20,7 +19,6 @@
 #include "pricing/tarification_feuille.h"
 #include "regles_actes_test.h"
 
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
@@ -159,11 +157,9 @@ class Enregistrement : public AvecPosteEnregistrement {
     enregistrement->aujourdhui = [] { return QDate(2026, 3, 5); };
     controleur->enregistrement = [this] { enregistrement->enregreg_Click(); };
     Script(QStringList(8, QStringLiteral("code|0")));
-    DefinirEcouteAnnonces([this](const QString& t) { annonces << t; });
+    poste->ctx().services.facturation.annonceEtat = [this](const QString& t) { annonces << t; };
   }
   void TearDown() override {
-    if (remettreTarification) remettreTarification();
-    DefinirEcouteAnnonces({});
     enregistrement.reset();
     controleur.reset();
     AvecPosteEnregistrement::TearDown();
@@ -181,13 +177,11 @@ class Enregistrement : public AvecPosteEnregistrement {
   // The save priced by the program's own pricing, its pricings of a sheet
   // with acts counted (the new sheet's of none is not the save's).
   void TarificationReelleComptee() {
-    const TarificationFeuille avant = TarificationDeLaFeuille();
-    remettreTarification = [avant] { DefinirTarificationFeuille(avant); };
-    DefinirTarificationFeuille([this](ContexteApplication& c, const CasesFormulaire& cases,
-                                      const std::function<rights::SourceDroits()>& source) {
+    poste->ctx().services.feuille.tarification = [this](ContexteApplication& c, const CasesFormulaire& cases,
+                                                        const std::function<rights::SourceDroits()>& source) {
       if (!c.feuille.saisiefse[0].prestasaisie.isEmpty()) ++tarifications;
       return pricing::TarifierFeuille(c, cases, source);
-    });
+    };
     crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(poste->ctx(), modele);
   }
   qint64 Factures() { return Nombre("stockage_DES"); }
@@ -203,7 +197,6 @@ class Enregistrement : public AvecPosteEnregistrement {
   std::unique_ptr<EnregistrementFeuille> enregistrement;
   QStringList annonces;  // what the save said in the status bar
   int tarifications = 0;
-  std::function<void()> remettreTarification;
 };
 
 TEST_P(Enregistrement, UneSauvegardeCompleteStockeSigneEtDonneUneNouvelleFeuille) {
@@ -649,7 +642,7 @@ TEST_P(Enregistrement, UneFeuilleAvecParticipationForfaitaire) {
   PoserActe(*poste, 0, N("PAV"), "0");
   modele.definirValeur(N("tpamo"), 1);
   // The wired hooks, priced as the program prices them.
-  pricing::BrancherTarificationFeuille();
+  pricing::BrancherTarificationFeuille(ctx.services);
   crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(ctx, modele);
   controleur->RecalculerFeuille();
   const prestation_facturee& c = ctx.feuille.facfse.prest[1];
@@ -751,12 +744,11 @@ TEST_P(Enregistrement, LaMiseEnFormeReprendLaTarificationTantQueRienNaChange) {
                         {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
   int nbTarifications = 0;
   // Counted: the pricings of a sheet with acts (the new sheet's of none is not the save's).
-  DefinirTarificationFeuille([&nbTarifications](ContexteApplication& c, const CasesFormulaire& cases,
-                                              const std::function<rights::SourceDroits()>& source) {
+  ctx.services.feuille.tarification = [&nbTarifications](ContexteApplication& c, const CasesFormulaire& cases,
+                                                         const std::function<rights::SourceDroits()>& source) {
     if (!c.feuille.saisiefse[0].prestasaisie.isEmpty()) ++nbTarifications;
     return pricing::TarifierFeuille(c, cases, source);
-  });
-  const auto remettre = qScopeGuard([] { pricing::BrancherTarificationFeuille(); });
+  };
   crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(ctx, modele);
   const auto saisir = [&] {
     PoserActe(*poste, 0, N("C"), "25");

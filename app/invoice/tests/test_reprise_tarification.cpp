@@ -88,14 +88,13 @@ class RepriseTarification : public AvecPosteEnregistrement {
     ChargerFormulaire(*controleur, modele);
     vierge = ctx.feuille.facfse;
     lignes = ctx.feuille.saisiefse;
-    DefinirTarificationFeuille([this](ContexteApplication& c, const CasesFormulaire& cases,
-                                      const std::function<rights::SourceDroits()>& source) {
+    ctx.services.feuille.tarification = [this](ContexteApplication& c, const CasesFormulaire& cases,
+                                               const std::function<rights::SourceDroits()>& source) {
       ++tarifications;
       return pricing::TarifierFeuille(c, cases, source);
-    });
+    };
   }
   void TearDown() override {
-    pricing::BrancherTarificationFeuille();
     controleur.reset();
     AvecPosteEnregistrement::TearDown();
   }

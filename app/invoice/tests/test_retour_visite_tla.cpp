@@ -64,7 +64,7 @@ class RetourVisite : public AvecSesamLiaison, public ::testing::WithParamInterfa
     ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (IdPS, nomps, prenomps, noidentfac, cleidentfac, "
                                          "specialite, raisonsocstruc) VALUES (1, 'MARTIN', 'Paul', '99100001', '9', "
                                          "'01', 'Cabinet')"));
-    invoice::BrancherStockageTLA();
+    invoice::BrancherStockageTLA(ctx_->services);
     ctx_->services.tla.transfertFactureLb2035 = [this](ContexteApplication&, qint64 code, int mode) {
       transferts_ << QStringLiteral("%1/%2").arg(code).arg(mode);
       return true;

@@ -46,11 +46,13 @@ void BrancherCommandesFeuille(ContexteApplication& ctx, ControleurFormsoin& form
   auto commande = [&ctx](std::function<void()> f) {
     return [&ctx, f = std::move(f)] { SignalerErreurs(ctx, {}, f); };
   };
-  menu.brancher(QStringLiteral("affreg"), commande([&ctx, &formsoin, parent] { OuvrirReglementsFeuille(ctx, formsoin, parent); }));
-  menu.brancher(QStringLiteral("rendu"), commande([&ctx, &formsoin, parent] { OuvrirRenduMonnaie(ctx, formsoin, parent); }));
-  menu.brancher(QStringLiteral("enregregseul"), commande([&formsoin] { formsoin.EnregistrerReglementSeul(); }));
-  // Its result is not used: the sheet stays as it is.
-  menu.brancher(QStringLiteral("brouillon_enreg"), commande([&ctx] { StockerBrouillonFeuille(ctx); }));
+  menu.brancher({
+      {QStringLiteral("affreg"), commande([&ctx, &formsoin, parent] { OuvrirReglementsFeuille(ctx, formsoin, parent); })},
+      {QStringLiteral("rendu"), commande([&ctx, &formsoin, parent] { OuvrirRenduMonnaie(ctx, formsoin, parent); })},
+      {QStringLiteral("enregregseul"), commande([&formsoin] { formsoin.EnregistrerReglementSeul(); })},
+      // Its result is not used: the sheet stays as it is.
+      {QStringLiteral("brouillon_enreg"), commande([&ctx] { StockerBrouillonFeuille(ctx); })},
+  });
 
   // The save entries follow the save button.
   auto suivre = [activer = menu.activer](bool actif) {

@@ -165,7 +165,9 @@ TEST_F(CommandesFeuille, ReglementsFeuilleUneSeuleFenetre) {
 TEST_F(CommandesFeuille, MenusEtBrouillon) {
   QHash<QString, std::function<void()>> commandes;
   QHash<QString, bool> etats;
-  MenuFeuille menu{[&](const QString& nom, std::function<void()> c) { commandes.insert(nom, std::move(c)); },
+  MenuFeuille menu{[&](const QList<CommandeFeuille>& table) {
+                     for (const CommandeFeuille& c : table) commandes.insert(c.nom, c.commande);
+                   },
                    [&](const QString& nom, bool actif) { etats.insert(nom, actif); }};
   modele.activer(N("enregreg"), true);
   BrancherCommandesFeuille(ctx, *controleur, menu, nullptr);

@@ -18,7 +18,7 @@ namespace {
 // The form with the pricing the program gives it.
 class TarificationFormsoin : public CrochetsFeuille {
  protected:
-  TarificationFormsoin() { pricing::BrancherTarificationFeuille(); }
+  TarificationFormsoin() { pricing::BrancherTarificationFeuille(ctx.services); }
 };
 
 }  // namespace

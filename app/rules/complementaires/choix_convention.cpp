@@ -8,10 +8,6 @@ namespace velorand::complementaires {
 
 namespace {
 
-FenetreChoixConvention& Fenetre() {
-  static FenetreChoixConvention f;
-  return f;
-}
 int g_visible = 0;
 
 QByteArray CleColonne(int n) { return "col" + QByteArray::number(n) + "width"; }
@@ -105,14 +101,13 @@ void ChoixConvention::fermer(bool etatNormal, const DispositionChoixConvention& 
                 QString::number(d.largeurs[static_cast<std::size_t>(n - 1)]));
 }
 
-void DefinirFenetreChoixConvention(FenetreChoixConvention fenetre) { Fenetre() = std::move(fenetre); }
-
 void MontrerChoixConvention(ChoixConvention& choix) {
   ++g_visible;
   struct Fin {
     ~Fin() { --g_visible; }
   } fin;
-  if (Fenetre()) Fenetre()(choix);
+  const FenetreChoixConvention fenetre = choix.ctx().services.regles.fenetreChoixConvention;
+  if (fenetre) fenetre(choix);
 }
 
 bool ChoixConventionVisible() { return g_visible > 0; }

@@ -3,9 +3,11 @@
 // which the user picks the one of the sheet. The logic holds the listed
 // rows, the selection, the answer (ctx.complementaires.numeroconventionchoisie
 // and contratconventionchoisie) and the window's layout in [choixconvention];
-// a thin window shows it, given once through DefinirFenetreChoixConvention.
+// a thin window shows it, given by the program
+// (ctx.services.regles.fenetreChoixConvention).
 
 #include "rules/complementaires/conventions.h"
+#include "rules/services_regles.h"
 
 #include <QList>
 #include <QString>
@@ -73,11 +75,8 @@ class ChoixConvention {
   DispositionChoixConvention disposition_;
 };
 
-// The window shown modally over the logic; returns once it is closed.
-using FenetreChoixConvention = std::function<void(ChoixConvention&)>;
-// Given once by the program; without it the choice ends as its close box would.
-void DefinirFenetreChoixConvention(FenetreChoixConvention fenetre);
-// Shows the choice through the window given (modal).
+// Shows the choice through the window given (modal); without it the choice
+// ends as its close box would.
 void MontrerChoixConvention(ChoixConvention& choix);
 // True while the window is shown (the lost-focus handlers of choixbenvit's
 // contract and frmcompmanuel's routing wait).

@@ -21,11 +21,6 @@ namespace {
 
 using G = GenreControle;
 
-FeuilleConventions& feuille() {
-  static FeuilleConventions f;
-  return f;
-}
-
 // A text box of the convention frame and the column it shows.
 struct Champ {
   const char* nom;
@@ -90,8 +85,6 @@ QString Texte(const QSqlRecord& r, const char* colonne) { return NZChaine(r.valu
 bool Standard(const QVariant& specialite) { return specialite.isNull() || NZEntier(specialite) == 0; }
 
 }  // namespace
-
-void DefinirFeuilleConventions(FeuilleConventions f) { feuille() = std::move(f); }
 
 ModeleFmajcomp::ModeleFmajcomp() : ModeleReglages({QStringLiteral("fmajcomp")}) {
   placer({N("Label1"), G::Etiquette, {}, N("Sélection contrat"), {}, QRect(480, 240, 1400, 255)});
@@ -424,7 +417,9 @@ void ControleurFmajcomp::fermer() {
     ctx_.dialogues.message(parcours::kTitreReglages, N("Vous avez modifié des éléments du contrat complémentaire en cours "
                                                        ": la feuille de soins va être annulée"));
     // The sheet and its beneficiary stay when the user keeps the sheet.
-    const FeuilleConventions& f = feuille();
+    // What closing the editor asks of the care sheet (ctx.services.regles);
+    // not given: there is no sheet to reset.
+    const FeuilleConventions f = ctx_.services.regles.feuilleConventions;
     if (!f.NouvelleFeuille || f.NouvelleFeuille()) {
       ctx_.cartes.benec = 0;
       if (f.RazIdentitePatient) f.RazIdentitePatient();

@@ -28,16 +28,6 @@ struct ContexteApplication;
 
 namespace complementaires {
 
-// What closing the editor asks of the care sheet when the sheet's own contract
-// was changed: a new sheet (which may ask, false when the user kept the sheet),
-// then the patient's identity cleared. Given once by the program; without it
-// there is no sheet to reset.
-struct FeuilleConventions {
-  std::function<bool()> NouvelleFeuille;
-  std::function<void()> RazIdentitePatient;
-};
-void DefinirFeuilleConventions(FeuilleConventions feuille);
-
 class ModeleFmajcomp : public parcours::ModeleReglages {
  public:
   ModeleFmajcomp();

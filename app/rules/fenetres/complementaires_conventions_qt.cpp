@@ -18,8 +18,6 @@ namespace velorand::complementaires {
 namespace {
 
 constexpr int kTwips = parcours::kTwipsParPixelReglages;
-void (*essai_)(QWidget*) = nullptr;
-std::function<void()> editeurTables_;
 
 
 // The model's change shown by the binding, then by the window for what it made itself.
@@ -32,10 +30,6 @@ void Ecouter(ModeleFormulaire& m, std::function<void(const QString&)> aussi) {
 }
 
 }  // namespace
-
-void DefinirEssaiFenetresConventions(void (*essai)(QWidget*)) { essai_ = essai; }
-
-void DefinirEditeurTablesConventions(std::function<void()> ouvrir) { editeurTables_ = std::move(ouvrir); }
 
 FenetreFmajcomp::FenetreFmajcomp(ContexteApplication& ctx, ControleurFmajcomp& c, QWidget* proprietaire)
     : QDialog(proprietaire), c_(c), liaison_(ctx, c.modele(), this) {
@@ -88,11 +82,12 @@ FenetreFmajcomp::FenetreFmajcomp(ContexteApplication& ctx, ControleurFmajcomp& c
     ferme_ = true;
     accept();
   };
-  // "Ancienne table": this window hidden, the table editor opened, this window unloaded.
-  if (editeurTables_)
-    c.DefinirAncienneTable([this] {
+  // "Ancienne table": this window hidden, the table editor opened (the main
+  // window's, whose settings windows lie above this library), this window unloaded.
+  if (std::function<void()> editeur = ctx.services.regles.editeurTablesConventions)
+    c.DefinirAncienneTable([this, editeur] {
       hide();
-      editeurTables_();
+      editeur();
       ferme_ = true;
       accept();
     });
@@ -197,7 +192,7 @@ void AfficherFmajcomp(ContexteApplication& ctx, const QString& contrat, QWidget*
   FenetreFmajcomp f(ctx, c, proprietaire);
   if (!contrat.isEmpty())
     SignalerErreurs(ctx, N("fmajcomp"), [&] { c.modele().definirTexte(N(fmajcomp::kSelectionContrat), contrat); });
-  if (essai_) essai_(&f);
+  if (ctx.services.regles.essaiFenetresConventions) ctx.services.regles.essaiFenetresConventions(&f);
   f.exec();
 }
 
@@ -206,7 +201,7 @@ void AfficherParamImportConventions(ContexteApplication& ctx, ServicesImportConv
   ControleurParamImportConventions c(ctx, std::move(services));
   if (!c.Form_Load()) return;
   FenetreParamImportConventions f(ctx, c, proprietaire);
-  if (essai_) essai_(&f);
+  if (ctx.services.regles.essaiFenetresConventions) ctx.services.regles.essaiFenetresConventions(&f);
   f.exec();
 }
 

@@ -70,13 +70,5 @@ void AfficherFmajcomp(ContexteApplication& ctx, const QString& contrat, QWidget*
 void AfficherParamImportConventions(ContexteApplication& ctx, ServicesImportConventions services,
                                     QWidget* proprietaire);
 
-// The table editor on the convention rows of mutuelles4 (its mode 4), which
-// the editor's "Ancienne table" opens; given by the main window, whose
-// settings windows lie above this library.
-void DefinirEditeurTablesConventions(std::function<void()> ouvrir);
-
-// For the tests: called with each window once it is laid out, before it runs.
-void DefinirEssaiFenetresConventions(void (*essai)(QWidget* fenetre));
-
 }  // namespace complementaires
 }  // namespace velorand

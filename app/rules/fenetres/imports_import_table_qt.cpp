@@ -17,15 +17,6 @@ namespace velorand::complementaires {
 
 namespace {
 
-int& Attente() {
-  static int ms = 2000;
-  return ms;
-}
-
-ChoixFichier& Choix() {
-  static ChoixFichier choisir;
-  return choisir;
-}
 
 const QString kForme = QStringLiteral("frmimptab");
 
@@ -52,9 +43,6 @@ QString ChoisirFichier(QWidget* parent, const QString& nom, const QString& filtr
 }
 
 }  // namespace
-
-void DefinirAttenteImportTable(int ms) { Attente() = ms; }
-void DefinirChoixFichierImportTable(ChoixFichier choisir) { Choix() = std::move(choisir); }
 
 FenetreImportTable::FenetreImportTable(ImportTable& import, QWidget* parent, int attenteMs)
     : QDialog(parent), import_(import), attenteMs_(attenteMs) {
@@ -113,8 +101,10 @@ void FenetreImportTable::premierTop() {
     struct Retour {
       ~Retour() { QApplication::restoreOverrideCursor(); }
     } retour;
-    import_.premierTop([moi](const QString& nom, const QString& filtre) {
-      if (Choix()) return Choix()(nom, filtre);
+    // A test scripts the choice (ctx.services.regles) as it scripts boxes.
+    const ChoixFichier choix = import_.ctx().services.regles.choixFichierImportTable;
+    import_.premierTop([moi, choix](const QString& nom, const QString& filtre) {
+      if (choix) return choix(nom, filtre);
       return ChoisirFichier(moi ? moi.data() : nullptr, nom, filtre);
     });
   });
@@ -192,7 +182,7 @@ int OuvrirImportTable(ContexteApplication& ctx, int tag, const QString& fichier,
   ImportTable import(ctx);
   import.tag = QString::number(tag);
   import.fichier = fichier;
-  FenetreImportTable f(import, parent ? parent : QApplication::activeWindow(), Attente());
+  FenetreImportTable f(import, parent ? parent : QApplication::activeWindow(), ctx.services.regles.attenteImportTable);
   f.exec();
   return import.ResultatImportTable();
 }

@@ -48,10 +48,8 @@ class FenetreImportTable : public QDialog {
 int OuvrirImportTable(ContexteApplication& ctx, int tag, const QString& fichier = {}, QWidget* parent = nullptr);
 // The opener as the transmission run takes it (path, kind).
 std::function<int(const QString& chemin, int genre)> ImportateurTable(ContexteApplication& ctx, QWidget* parent = nullptr);
-// The load's wait, in milliseconds, of the windows opened from now on (tests shorten it).
-void DefinirAttenteImportTable(int ms);
-// How the windows opened from now on ask for the file when none is given;
-// unset: the open-file dialog (tests script the choice as they script boxes).
-void DefinirChoixFichierImportTable(ChoixFichier choisir);
+// The load's wait and the file choice are ctx.services.regles's
+// attenteImportTable and choixFichierImportTable (tests shorten the one and
+// script the other).
 
 }  // namespace velorand::complementaires

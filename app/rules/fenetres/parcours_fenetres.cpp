@@ -23,7 +23,6 @@ namespace velorand::parcours {
 namespace {
 
 constexpr int kTwips = 15;  // twips per pixel
-void (*essai_)(QWidget*) = nullptr;
 
 
 // A settings window: the model's controls at their design places, a fixed
@@ -32,7 +31,7 @@ class FenetreReglages : public QDialog {
  public:
   FenetreReglages(ContexteApplication& ctx, ModeleReglages& m, QWidget* proprietaire, const QString& nom,
                   const QString& titre, QSize twips, bool fermeture = true)
-      : QDialog(proprietaire), m_(m), liaison_(ctx, m, this) {
+      : QDialog(proprietaire), m_(m), liaison_(ctx, m, this), essai_(ctx.services.regles.essaiFenetres) {
     setObjectName(nom);
     setWindowTitle(titre);
     Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -62,6 +61,7 @@ class FenetreReglages : public QDialog {
  private:
   ModeleReglages& m_;
   LiaisonQt liaison_;
+  std::function<void(QWidget*)> essai_;  // a test's, called before it runs
 };
 
 // Formoptps1: the date boxes hand their keys to the controller first.
@@ -112,8 +112,6 @@ class FenetreFormoptps1 : public FenetreReglages {
 };
 
 }  // namespace
-
-void DefinirEssaiFenetres(void (*essai)(QWidget*)) { essai_ = essai; }
 
 bool AfficherFormoptps1(ContexteApplication& ctx, const OptionsRowPraticien& row, PraticienCourant& praticien,
                         QWidget* proprietaire) {

@@ -23,8 +23,5 @@ void AfficherFrmparexclusitu(ContexteApplication& ctx, QWidget* proprietaire);
 void AfficherFrmparregroup(ContexteApplication& ctx, QWidget* proprietaire);
 void AfficherFrmimpconf(ContexteApplication& ctx, QWidget* proprietaire);
 
-// For the tests: called with each window once it is laid out, before it runs.
-void DefinirEssaiFenetres(void (*essai)(QWidget* fenetre));
-
 }  // namespace parcours
 }  // namespace velorand

@@ -14,10 +14,6 @@ namespace velorand::complementaires {
 
 namespace {
 
-ContratsSpeciaux& Speciaux() {
-  static ContratsSpeciaux f;
-  return f;
-}
 
 // A whole number, blanks around it allowed, on three digits.
 QString Hote(const QString& v) {
@@ -49,8 +45,6 @@ QString ValeurCle(const LigneConventionCSV& l, const Cle& k) {
 }
 
 }  // namespace
-
-void DefinirContratsSpeciaux(ContratsSpeciaux ecrire) { Speciaux() = std::move(ecrire); }
 
 LectureConventions LireConventionsCSV(ContexteApplication& ctx, QString& fichier, const ChoixFichier& choisir) {
   LectureConventions r;
@@ -143,11 +137,12 @@ void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>
         [&] {
           enCours = nullptr;
           if (!carte && !b.executer(QStringLiteral("select 1 from mutuelles4 limit 1")).next()) {
-            if (!Speciaux())
+            const ContratsSpeciaux& speciaux = ctx.services.regles.contratsSpeciaux;
+            if (!speciaux)
               throw Erreur(numeros::IndiceHorsLimites,
                            QStringLiteral("Les contrats particuliers (CMU, AME...) ne peuvent pas être écrits dans "
                                           "cette version."));
-            Speciaux()(b);
+            speciaux(b);
             b.executer(QStringLiteral("update mutuelles4 set specialite = null where specialite = 0"));
           }
           for (const LigneImport& li : liste) {

@@ -6,6 +6,7 @@
 // (MajConventionsCSV), in one unit of work.
 
 #include "rules/imports/lignes_import.h"
+#include "rules/services_regles.h"
 
 #include <QList>
 #include <QString>
@@ -52,13 +53,9 @@ bool ConventionExiste(ContexteApplication& ctx, const LigneConventionCSV& ligne)
 // mutuelles4: searched by their exact key (an empty value finds an empty
 // text, not a Null, but for numcontrat where both match), inserted, updated
 // or deleted, texts written as they stand; with no practitioner card, on an
-// empty table, the special contract rows first. All of it or nothing: a
+// empty table, the special contract rows first (ctx.services.regles.contratsSpeciaux,
+// which the reference update gives). All of it or nothing: a
 // failure rolls back and raises Erreur naming the file's line.
 void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>& lignes, const QList<LigneImport>& liste);
-
-// The special contract rows (CMU, AME...) that the apply lays down in an
-// empty table; given once by the reference update, which owns them.
-using ContratsSpeciaux = std::function<void(data::BasesDonnees&)>;
-void DefinirContratsSpeciaux(ContratsSpeciaux ecrire);
 
 }  // namespace velorand::complementaires

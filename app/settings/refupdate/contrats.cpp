@@ -1,5 +1,6 @@
 #include "settings/refupdate/contrats.h"
 
+#include "common/contexte.h"
 #include "common/erreur.h"
 #include "data/bases.h"
 #include "rules/imports/conventions_csv.h"
@@ -81,8 +82,8 @@ BilanContrats MajContratsSpeciaux(data::BasesDonnees& b) {
   return bilan;
 }
 
-void BrancherContratsSpeciaux() {
-  complementaires::DefinirContratsSpeciaux([](data::BasesDonnees& b) { MajContratsSpeciaux(b); });
+void BrancherContratsSpeciaux(ServicesAires& services) {
+  services.regles.contratsSpeciaux = [](data::BasesDonnees& b) { MajContratsSpeciaux(b); };
 }
 
 }  // namespace velorand::settings::refupdate

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace velorand {
+struct ServicesAires;
+}
+
 namespace velorand::data {
 class BasesDonnees;
 }
@@ -27,7 +31,7 @@ struct BilanContrats {
 BilanContrats MajContratsSpeciaux(data::BasesDonnees& bases);
 
 // Gives the normed convention import (complementaires::MajConventionsCSV)
-// these rows for an empty table; called once by the program.
-void BrancherContratsSpeciaux();
+// these rows for an empty table (services.regles.contratsSpeciaux): the program at start-up.
+void BrancherContratsSpeciaux(ServicesAires& services);
 
 }  // namespace velorand::settings::refupdate

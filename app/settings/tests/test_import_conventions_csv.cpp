@@ -23,10 +23,9 @@ QString L(const std::map<int, const char*>& c) { return LigneConv(c); }
 class Appliquer : public ::testing::TestWithParam<data::Moteur> {
  protected:
   Appliquer() {
-    settings::refupdate::BrancherContratsSpeciaux();
+    settings::refupdate::BrancherContratsSpeciaux(f.ctx.services);
     f.ctx.cartes.codeporteurvalide = true;
   }
-  ~Appliquer() override { DefinirContratsSpeciaux({}); }
   // Reads the lines and applies them, the lines `nonCochees` (from 0) left unticked.
   void Importer(const QStringList& lignes, const QList<int>& nonCochees = {}) {
     QString fichier = f.Fichier(lignes);
@@ -113,7 +112,7 @@ TEST_P(Appliquer, SansCarteLesContratsSpeciauxPuisLaLigne) {
   EXPECT_EQ(Lignes(), 20);
   // Without the reference update's rows the apply refuses and writes nothing.
   f.Executer(N("delete from mutuelles4"));
-  DefinirContratsSpeciaux({});
+  f.ctx.services.regles.contratsSpeciaux = {};
   EXPECT_THROW(Importer({L({{1, "C"}, {6, "SIG"}})}), Erreur);
   EXPECT_EQ(Lignes(), 0);
 }

@@ -37,21 +37,22 @@ CommandesFeuillePrincipale::CommandesFeuillePrincipale(ContexteApplication& ctx,
     if (!ok) return std::nullopt;
     return r;
   };
-  auto brancher = [this](const char* nom, std::function<void()> commande) {
-    menu_.brancher(QString::fromLatin1(nom), [this, commande = std::move(commande)] {
-      SignalerErreurs(ctx_, {}, [&] { commande(); });
-    });
+  // A command's error is reported and the window goes on.
+  auto signaler = [this](std::function<void()> commande) {
+    return [this, commande = std::move(commande)] { SignalerErreurs(ctx_, {}, [&] { commande(); }); };
   };
-  brancher("mnuFileNew", [this] { feuille_.NouvelleFeuilleMemePatient(); });
-  brancher("noufnoup", [this] { feuille_.NouvelleFeuilleNouveauPatient(); });
-  brancher("reeditfse", [this] { CopieFeuille(); });
-  brancher("premacte", [this] { RevenirPremierActe(controleur_, [](int n) { Ceder(n); }); });
-  brancher("deract", [this] { AllerDernierActe(controleur_, [](int n) { Ceder(n); }); });
-  brancher("mnuActesPersos", [this] { ListeActesPersonnels(); });
-  brancher("recnow", [this] { Recopier(false); });
-  brancher("reclen", [this] { Recopier(true); });
-  brancher("recop200", [this] { Recopier99(); });
-  brancher("entvitale", [this] { LireCarteVitale(); });
+  menu_.brancher(QList<CommandeMenu>{
+      {QStringLiteral("mnuFileNew"), signaler([this] { feuille_.NouvelleFeuilleMemePatient(); })},
+      {QStringLiteral("noufnoup"), signaler([this] { feuille_.NouvelleFeuilleNouveauPatient(); })},
+      {QStringLiteral("reeditfse"), signaler([this] { CopieFeuille(); })},
+      {QStringLiteral("premacte"), signaler([this] { RevenirPremierActe(controleur_, [](int n) { Ceder(n); }); })},
+      {QStringLiteral("deract"), signaler([this] { AllerDernierActe(controleur_, [](int n) { Ceder(n); }); })},
+      {QStringLiteral("mnuActesPersos"), signaler([this] { ListeActesPersonnels(); })},
+      {QStringLiteral("recnow"), signaler([this] { Recopier(false); })},
+      {QStringLiteral("reclen"), signaler([this] { Recopier(true); })},
+      {QStringLiteral("recop200"), signaler([this] { Recopier99(); })},
+      {QStringLiteral("entvitale"), signaler([this] { LireCarteVitale(); })},
+  });
 }
 
 void CommandesFeuillePrincipale::ApresLectureCPS() {

@@ -114,60 +114,22 @@ void mdecalage_Click(ContexteApplication& ctx, const QString& reponse) {
 void BrancherCommandesTables(MenuPrincipal& menu, ContexteApplication& ctx, commandes::FenetresTables& fenetres) {
   ContexteApplication* c = &ctx;
   commandes::FenetresTables* f = &fenetres;
+  QList<CommandeMenu> table;
   for (const commandes::CommandeTable& t : commandes::CommandesTables()) {
     const QString nom = QString::fromLatin1(t.entree);
-    menu.brancher(nom, [c, f, nom] { SignalerErreurs(*c, {}, [&] { commandes::ExecuterCommandeTable(*c, *f, nom); }); });
+    table.append({nom, [c, f, nom] { SignalerErreurs(*c, {}, [&] { commandes::ExecuterCommandeTable(*c, *f, nom); }); }});
   }
+  menu.brancher(table);
 }
 
 void BrancherCommandesOutils(MenuPrincipal& menu, ContexteApplication& ctx, QWidget* fenetre,
                              commandes::FenetresTables& tables, std::function<void()> finImmediate) {
   ContexteApplication* c = &ctx;
   commandes::FenetresTables* t = &tables;
-  auto brancher = [&menu, c](const char* nom, std::function<void()> f) {
-    menu.brancher(QString::fromLatin1(nom), [c, f = std::move(f)] { SignalerErreurs(*c, {}, [&] { f(); }); });
+  // A command's error is reported and the window goes on.
+  auto signaler = [c](std::function<void()> f) {
+    return [c, f = std::move(f)] { SignalerErreurs(*c, {}, [&] { f(); }); };
   };
-  brancher("importorgadest", [c, fenetre] {
-    importorgadest_Click(*c, fenetre, choisirCsv(*c, fenetre, QStringLiteral("Importer table GIE orgadest.csv"),
-                                                 QStringLiteral("Fichiers csv (*.csv)")));
-  });
-  brancher("impcorrespgie", [c, fenetre] {
-    impcorrespgie_Click(*c, fenetre, choisirCsv(*c, fenetre, QStringLiteral("Importer table du GIE au format CSV"),
-                                                QStringLiteral("Correspondances (cor*.*);;Fichiers csv (*.csv)")));
-  });
-  brancher("impcompgie", [t] { t->frmimptab(1); });
-  brancher("impregroupgie", [t] { t->frmimptab(2); });
-  // The three test tables, each import telling its own result; never on the delivered reference base.
-  brancher("generertest", [c, t, fenetre] {
-    const QString base = LireTexte(c->fichierinilocal, "general", "basefactu", QStringLiteral("C:\\Velorand\\bd\\sesam32.mdb"));
-    if (base.right(13).toUpper() == QLatin1String("RADID32IV.MDB")) {
-      c->dialogues.message(kTitre, QStringLiteral("Attention base de reference... generation d'une base de test impossible"));
-      return;
-    }
-    c->dialogues.message(kTitre, QStringLiteral("Importer maintenant la table des contrats de test"));
-    t->frmimptab(1);
-    c->dialogues.message(kTitre, QStringLiteral("Importer maintenant la table des regroupements de test"));
-    t->frmimptab(2);
-    c->dialogues.message(kTitre, QStringLiteral("Importer maintenant la table des correspondances de test"));
-    impcorrespgie_Click(*c, fenetre, choisirCsv(*c, fenetre, QStringLiteral("Importer table du GIE au format CSV"),
-                                                QStringLiteral("Correspondances (cor*.*);;Fichiers csv (*.csv)")));
-    c->dialogues.message(kTitre, QStringLiteral("La base est maintenant une base d'agrément"));
-  });
-  brancher("importtts", [c] {
-    if (!EcrireTexte(c->fichierinilocal, "telechargement", "orgadest", QStringLiteral("1")))
-      c->dialogues.message(kTitre, QStringLiteral("La demande de téléchargement n'a pas pu être écrite dans ") +
-                                       c->fichierinilocal, Dialogues::Icone::Exclamation);
-  });
-  brancher("forcerARL", [c] { ForcerRetours(*c, false, {}); });
-  brancher("ForcerRSP", [c, fenetre] {
-    ForcerRetours(*c, true, [fenetre] {
-      return saisir(fenetre, kTitre, QStringLiteral("Entrez le critere de selection : "), QStringLiteral("RSP*"));
-    });
-  });
-  brancher("mdecalage", [c, fenetre] {
-    mdecalage_Click(*c, saisir(fenetre, QStringLiteral("Décalage spécial"),
-                               QStringLiteral("Entrez le nombre de fse à décaler (Entre 1 et 10000) : "), QStringLiteral("1")));
-  });
   auto exporter = [c, fenetre](bool b2) {
     const qint64 n = commandes::NumeroEnTete(saisir(fenetre, kTitre, QStringLiteral("Numéro de facture :"), QString()));
     if (n <= 0 || n > 999999999) return;
@@ -176,22 +138,65 @@ void BrancherCommandesOutils(MenuPrincipal& menu, ContexteApplication& ctx, QWid
     else
       transmission::boites::ExporterGroupesFacture(*c, static_cast<qint32>(n));
   };
-  brancher("mnuexpfact", [exporter] { exporter(false); });
-  brancher("mnuexpb2", [exporter] { exporter(true); });
-  brancher("mnuHelpContents", [c] { commandes::OuvrirAide(*c); });
-  brancher("visujournal", [c, fenetre] {
-    commandes::VoirJournal(*c, [c, fenetre](const QString& chemin) { transmission::boites::OuvrirFichierLecture(*c, chemin, fenetre); });
-  });
-  brancher("mnusiteorvo", [c] { OuvrirSiteInternet(*c); });
-  brancher("teleAM", [c] { commandes::OuvrirTeleservicesAM(*c); });
-  brancher("mgesdmt", [c] { teleservices::DeclarationMedecinTraitant(*c); });
-  brancher("mgeshri", [c] { teleservices::HistoriqueRemboursements(*c); });
-  brancher("mnuvlini", [c] { commandes::RestaurerVelorandIni(*c); });
-  brancher("mnuMaint", [c, finImmediate] {
-    if (commandes::LancerMaintenance(*c) && finImmediate) finImmediate();
-  });
-  brancher("assinst", [c, finImmediate] {
-    if (commandes::LancerInstallation(*c) && finImmediate) finImmediate();
+  menu.brancher(QList<CommandeMenu>{
+      {QStringLiteral("importorgadest"), signaler([c, fenetre] {
+        importorgadest_Click(*c, fenetre, choisirCsv(*c, fenetre, QStringLiteral("Importer table GIE orgadest.csv"),
+                                                     QStringLiteral("Fichiers csv (*.csv)")));
+      })},
+      {QStringLiteral("impcorrespgie"), signaler([c, fenetre] {
+        impcorrespgie_Click(*c, fenetre, choisirCsv(*c, fenetre, QStringLiteral("Importer table du GIE au format CSV"),
+                                                    QStringLiteral("Correspondances (cor*.*);;Fichiers csv (*.csv)")));
+      })},
+      {QStringLiteral("impcompgie"), signaler([t] { t->frmimptab(1); })},
+      {QStringLiteral("impregroupgie"), signaler([t] { t->frmimptab(2); })},
+      // The three test tables, each import telling its own result; never on the delivered reference base.
+      {QStringLiteral("generertest"), signaler([c, t, fenetre] {
+        const QString base = LireTexte(c->fichierinilocal, "general", "basefactu", QStringLiteral("C:\\Velorand\\bd\\sesam32.mdb"));
+        if (base.right(13).toUpper() == QLatin1String("RADID32IV.MDB")) {
+          c->dialogues.message(kTitre, QStringLiteral("Attention base de reference... generation d'une base de test impossible"));
+          return;
+        }
+        c->dialogues.message(kTitre, QStringLiteral("Importer maintenant la table des contrats de test"));
+        t->frmimptab(1);
+        c->dialogues.message(kTitre, QStringLiteral("Importer maintenant la table des regroupements de test"));
+        t->frmimptab(2);
+        c->dialogues.message(kTitre, QStringLiteral("Importer maintenant la table des correspondances de test"));
+        impcorrespgie_Click(*c, fenetre, choisirCsv(*c, fenetre, QStringLiteral("Importer table du GIE au format CSV"),
+                                                    QStringLiteral("Correspondances (cor*.*);;Fichiers csv (*.csv)")));
+        c->dialogues.message(kTitre, QStringLiteral("La base est maintenant une base d'agrément"));
+      })},
+      {QStringLiteral("importtts"), signaler([c] {
+        if (!EcrireTexte(c->fichierinilocal, "telechargement", "orgadest", QStringLiteral("1")))
+          c->dialogues.message(kTitre, QStringLiteral("La demande de téléchargement n'a pas pu être écrite dans ") +
+                                           c->fichierinilocal, Dialogues::Icone::Exclamation);
+      })},
+      {QStringLiteral("forcerARL"), signaler([c] { ForcerRetours(*c, false, {}); })},
+      {QStringLiteral("ForcerRSP"), signaler([c, fenetre] {
+        ForcerRetours(*c, true, [fenetre] {
+          return saisir(fenetre, kTitre, QStringLiteral("Entrez le critere de selection : "), QStringLiteral("RSP*"));
+        });
+      })},
+      {QStringLiteral("mdecalage"), signaler([c, fenetre] {
+        mdecalage_Click(*c, saisir(fenetre, QStringLiteral("Décalage spécial"),
+                                   QStringLiteral("Entrez le nombre de fse à décaler (Entre 1 et 10000) : "), QStringLiteral("1")));
+      })},
+      {QStringLiteral("mnuexpfact"), signaler([exporter] { exporter(false); })},
+      {QStringLiteral("mnuexpb2"), signaler([exporter] { exporter(true); })},
+      {QStringLiteral("mnuHelpContents"), signaler([c] { commandes::OuvrirAide(*c); })},
+      {QStringLiteral("visujournal"), signaler([c, fenetre] {
+        commandes::VoirJournal(*c, [c, fenetre](const QString& chemin) { transmission::boites::OuvrirFichierLecture(*c, chemin, fenetre); });
+      })},
+      {QStringLiteral("mnusiteorvo"), signaler([c] { OuvrirSiteInternet(*c); })},
+      {QStringLiteral("teleAM"), signaler([c] { commandes::OuvrirTeleservicesAM(*c); })},
+      {QStringLiteral("mgesdmt"), signaler([c] { teleservices::DeclarationMedecinTraitant(*c); })},
+      {QStringLiteral("mgeshri"), signaler([c] { teleservices::HistoriqueRemboursements(*c); })},
+      {QStringLiteral("mnuvlini"), signaler([c] { commandes::RestaurerVelorandIni(*c); })},
+      {QStringLiteral("mnuMaint"), signaler([c, finImmediate] {
+        if (commandes::LancerMaintenance(*c) && finImmediate) finImmediate();
+      })},
+      {QStringLiteral("assinst"), signaler([c, finImmediate] {
+        if (commandes::LancerInstallation(*c) && finImmediate) finImmediate();
+      })},
   });
 }
 

@@ -4,7 +4,6 @@
 
 #include "acts/detail/fenetres/frmdetailccam_qt.h"
 #include "cards/convention_srt.h"
-#include "common/annonce_etat.h"
 #include "common/conversions.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/fenetres_dates/fenetres_dates.h"
@@ -139,9 +138,11 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   Faire(aires_.purge, aires_.fabriques.purge, hote, "purge");
   Faire(aires_.tables, aires_.fabriques.tables, hote, "tables");
   // What the areas say without a box (a sheet saved) goes to the status bar.
-  DefinirEcouteAnnonces([this](const QString& texte) { barreEtat_->annoncer(texte); });
+  ctx_.services.facturation.annonceEtat = [this](const QString& texte) { barreEtat_->annoncer(texte); };
   // The terminal's return of visit leaves a new, empty care sheet.
-  tla::CrochetsRetour().initialiserFeuille = [this](ContexteApplication&) { aires_.feuille->InitialiserFeuilleSoins(); };
+  ctx_.services.tla.retourVisite.initialiserFeuille = [this](ContexteApplication&) {
+    aires_.feuille->InitialiserFeuilleSoins();
+  };
   // The care sheet ends the program through the normal closing, once its reset is over.
   aires_.feuille->BrancherFenetrePrincipale(
       [this] { QMetaObject::invokeMethod(this, [this] { Quitter(); }, Qt::QueuedConnection); },
@@ -163,13 +164,13 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   // The settings' table editor and reference update answer the reference-table commands.
   BrancherCommandesTables(*menu_, ctx_, *aires_.tables);
   // Closing the convention editor after a change of the sheet's contract starts a new sheet.
-  complementaires::DefinirFeuilleConventions(
-      {[this] { return NouvelleFeuilleFormsoin(); },
-       [this] {
-         if (ControleurFormsoin* c = aires_.feuille->Controleur()) c->RazIdentitePatient();
-       }});
+  ctx_.services.regles.feuilleConventions = {[this] { return NouvelleFeuilleFormsoin(); },
+                                             [this] {
+                                               if (ControleurFormsoin* c = aires_.feuille->Controleur())
+                                                 c->RazIdentitePatient();
+                                             }};
   // Its "Ancienne table": the table editor over the convention rows.
-  complementaires::DefinirEditeurTablesConventions([this] { aires_.tables->frmpartab(4); });
+  ctx_.services.regles.editeurTablesConventions = [this] { aires_.tables->frmpartab(4); };
   BrancherCommandesOutils(*menu_, ctx_, this, *aires_.tables, [this] {
     ferme_ = true;
     close();
@@ -206,10 +207,11 @@ bool FrmMain::NouvelleFeuilleFormsoin() {
 }
 
 FrmMain::~FrmMain() {
-  DefinirEcouteAnnonces({});
-  complementaires::DefinirFeuilleConventions({});
-  complementaires::DefinirEditeurTablesConventions({});
-  tla::CrochetsRetour().initialiserFeuille = {};
+  // The services this window gave go with it.
+  ctx_.services.facturation.annonceEtat = {};
+  ctx_.services.regles.feuilleConventions = {};
+  ctx_.services.regles.editeurTablesConventions = {};
+  ctx_.services.tla.retourVisite.initialiserFeuille = {};
 }
 
 // ---------------------------------------------------------------- Load

@@ -25,6 +25,14 @@ struct CommandeMenu {
   int index = -1;
 };
 
+// A lower area's command table (rows of `nom` and `commande`) as the menu's.
+template <typename Ligne>
+QList<CommandeMenu> TableMenu(const QList<Ligne>& lignes) {
+  QList<CommandeMenu> table;
+  for (const Ligne& l : lignes) table.append({l.nom, l.commande});
+  return table;
+}
+
 class MenuPrincipal {
  public:
   // Builds the whole tree into `barre`.

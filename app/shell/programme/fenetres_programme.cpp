@@ -2,8 +2,6 @@
 
 #include "acts/fenetres/creation_qt.h"
 #include "acts/fenetres/liste_actes_qt.h"
-#include "acts/referentiel_ccam_srt.h"
-#include "acts/regles_ccam.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/mtcompmanuel_qt.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
@@ -17,12 +15,9 @@
 #include "invoice/fenetres/frmmessage.h"
 #include "invoice/fenetres/frmsts_qt.h"
 #include "payments/fenetres/commandes_feuille.h"
-#include "pricing/tarification_feuille.h"
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "printing/fenetres/impression_qt.h"
 #include "printing/fenetres/recu_qt.h"
-#include "rules/fenetres/complementaires_choix_convention_qt.h"
-#include "settings/refupdate/contrats.h"
 #include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "shell/fenetres/frmmain.h"
@@ -30,7 +25,6 @@
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/signfse_voisins.h"
 #include "cards/cps/second_cps.h"
-#include "invoice/stockage_tla.h"
 #include "xmlimport/import_xml.h"
 #include "maintenance/fenetres/purge_fenetres.h"
 #include "rules/fenetres/complementaires_conventions_qt.h"
@@ -40,7 +34,6 @@
 #include "settings/fenetres/majref.h"
 #include "settings/tables/modes_partab.h"
 #include "transmission/fenetres/transmission_velorand.h"
-#include "acts/detail/fenetres/forcage_detail_qt.h"
 #include "velorand/utf8_qt.h"
 
 #include <QApplication>
@@ -52,20 +45,6 @@ namespace velorand::shell {
 void BrancherCrochetsProgramme() {
   // Every window fits the screen it opens on.
   InstallerAjustementEcran();
-  // The care-sheet form prices its acts through the pricing area.
-  pricing::BrancherTarificationFeuille();
-  // The convention searches show their choice window over the active window.
-  complementaires::DefinirFenetreChoixConvention(complementaires::FenetreChoixConventionDuProgramme());
-  // The normed convention import lays the special contract rows of the reference update.
-  settings::refupdate::BrancherContratsSpeciaux();
-  // The care sheet and the pricing ask the CCAM reference of the acts area.
-  acts::BrancherReferentielCCAM();
-  // The sheet's computation runs the CCAM rules of the acts area.
-  acts::BrancherReglesCCAM();
-  // The detailed entry's check opens its forcing dialog.
-  acts::BrancherDialogueForcage();
-  // The terminal's return of visit stores its invoices through the invoice storage.
-  invoice::BrancherStockageTLA();
 }
 
 namespace {
@@ -156,7 +135,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
     fenetresCPS_->codePin2(saisie);
   });
   // "Part complémentaire" without the tarification service opens MtCompManuel.
-  DefinirFenetreMtCompManuel(FenetreMtCompManuelDuProgramme(ctx));
+  ctx.services.feuille.fenetreMtCompManuel = FenetreMtCompManuelDuProgramme(ctx);
   shell::Aires aires;
   auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
   FeuilleSoinsFormsoin& formsoin = *feuille;
@@ -212,17 +191,20 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
       ctx, fenetre.get(), [&formsoin] { return formsoin.modele().estCoche(N(formsoin::kAideMedicaleEtat)); });
   formsoin.controleur().listeActes = listeActes_.get();
   // The tariff test tools (shown when [general] testtarifsenabled is set).
-  menu.brancher(QStringLiteral("testtarifs"), [&ctx, &formsoin, f = fenetre.get()] {
-    SignalerErreurs(ctx, {}, [&] { acts::OuvrirTestTarifs(ctx, [&formsoin] { formsoin.controleur().RecalculerFeuille(); }, f); });
+  menu.brancher(QList<CommandeMenu>{
+      {QStringLiteral("testtarifs"),
+       [&ctx, &formsoin, f = fenetre.get()] {
+         SignalerErreurs(ctx, {}, [&] {
+           acts::OuvrirTestTarifs(ctx, [&formsoin] { formsoin.controleur().RecalculerFeuille(); }, f);
+         });
+       }},
+      {QStringLiteral("mnuparlistepreso"),
+       [&ctx, f = fenetre.get()] { SignalerErreurs(ctx, {}, [&] { acts::AfficherParamListeActes(ctx, f); }); }},
   });
-  menu.brancher(QStringLiteral("mnuparlistepreso"), [&ctx, f = fenetre.get()] {
-    SignalerErreurs(ctx, {}, [&] { acts::AfficherParamListeActes(ctx, f); });
-  });
-  BrancherCommandesFeuille(
-      ctx, formsoin.controleur(),
-      {[&menu](const QString& nom, std::function<void()> c) { menu.brancher(nom, std::move(c)); },
-       [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
-      fenetre.get());
+  BrancherCommandesFeuille(ctx, formsoin.controleur(),
+                           {[&menu](const QList<CommandeFeuille>& table) { menu.brancher(TableMenu(table)); },
+                            [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
+                           fenetre.get());
   // Every service given, or no start.
   VerifierServices(ctx.services);
   return fenetre;

@@ -21,7 +21,9 @@ class FeuilleSoinsFormsoin;
 
 namespace velorand::shell {
 
-// The hooks the lower areas call into the higher ones, set once per run.
+// What the program sets up once per run before any window: every window fits
+// its screen. (What the lower areas ask of the higher ones is ctx.services,
+// shell/programme/services_programme.h.)
 void BrancherCrochetsProgramme();
 
 // How the program makes the areas that live over the main window: the

@@ -1,6 +1,13 @@
 #include "shell/programme/services_programme.h"
 
+#include "acts/detail/fenetres/forcage_detail_qt.h"
+#include "acts/referentiel_ccam_srt.h"
+#include "acts/regles_ccam.h"
 #include "common/erreur.h"
+#include "invoice/stockage_tla.h"
+#include "pricing/tarification_feuille.h"
+#include "rules/fenetres/complementaires_choix_convention_qt.h"
+#include "settings/refupdate/contrats.h"
 #include "invoice/fenetres/frmcontrolecomplet.h"
 #include "invoice/fenetres/frmsts_qt.h"
 #include "maintenance/vidage.h"
@@ -71,6 +78,20 @@ void DonnerServicesFacturation(invoice::ServicesFacturation& f) {
 
 ServicesAires ServicesDuProgramme(std::function<void()> codePin2) {
   ServicesAires s;
+  // The care-sheet form prices its acts through the pricing area.
+  pricing::BrancherTarificationFeuille(s);
+  // The care sheet and the pricing ask the CCAM reference of the acts area.
+  acts::BrancherReferentielCCAM(s);
+  // The sheet's computation runs the CCAM rules of the acts area.
+  acts::BrancherReglesCCAM(s);
+  // The detailed entry's check opens its forcing dialog.
+  acts::BrancherDialogueForcage(s);
+  // The convention searches show their choice window over the active window.
+  s.regles.fenetreChoixConvention = complementaires::FenetreChoixConventionDuProgramme();
+  // The normed convention import lays the special contract rows of the reference update.
+  settings::refupdate::BrancherContratsSpeciaux(s);
+  // The terminal's return of visit stores its invoices through the invoice storage.
+  invoice::BrancherStockageTLA(s);
   // The care sheet's banks, the returns of the transmission run, the removal
   // of a cancelled invoice and the terminal's unload reach the accounting link.
   lb2035::BrancherLienLb2035(s);
@@ -110,6 +131,21 @@ void VerifierServices(const ServicesAires& s) {
       {"fenêtre des erreurs du contrôle SRT (facturation)", bool(s.facturation.fenetreErreursSRT)},
       {"aperçu d'un document rempli (dossiers)", bool(s.dossiers.apercuDocument)},
       {"vidage mémoire de la liste d'actes (actes)", bool(s.actes.vidageMemoireListe)},
+      {"tarification de la feuille de soins (feuille de soins)", bool(s.feuille.tarification)},
+      {"référentiel CCAM (feuille de soins)", bool(s.feuille.referentielCCAM)},
+      {"appel du service de tarification complémentaire (feuille de soins)", bool(s.feuille.appelSTS)},
+      {"fenêtre des montants complémentaires manuels (feuille de soins)", bool(s.feuille.fenetreMtCompManuel)},
+      {"règles CCAM de la tarification (tarification)", bool(s.tarification.reglesCCAM)},
+      {"dialogue de forçage de la saisie détaillée (actes)", bool(s.actes.dialogueForcage)},
+      {"fenêtre de choix de la convention (règles)", bool(s.regles.fenetreChoixConvention)},
+      {"contrats particuliers de l'import des conventions (règles)", bool(s.regles.contratsSpeciaux)},
+      {"nouvelle feuille après l'éditeur des conventions (règles)",
+       s.regles.feuilleConventions.NouvelleFeuille && s.regles.feuilleConventions.RazIdentitePatient},
+      {"éditeur des tables des conventions (règles)", bool(s.regles.editeurTablesConventions)},
+      {"annonces dans la barre d'état (facturation)", bool(s.facturation.annonceEtat)},
+      {"stockage des factures du retour de visite (TLA)", bool(s.tla.retourVisite.creerStockage)},
+      {"paiements des factures du retour de visite (TLA)", bool(s.tla.retourVisite.enregistrerPaiements)},
+      {"nouvelle feuille après le retour de visite (TLA)", bool(s.tla.retourVisite.initialiserFeuille)},
   };
   for (const auto& [nom, present] : services)
     if (!present)

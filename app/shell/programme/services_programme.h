@@ -10,8 +10,12 @@
 namespace velorand::shell {
 
 // codePin2: the terminal's second PIN form, which the card windows made with
-// the main window show. The copies of stored sheets are added by the care-sheet
-// form's printing (printing::BrancherImpressionFeuille), before the check.
+// the main window show. The windows made with the main window add theirs
+// before the check: MtCompManuel's window, the form's STS call (its save,
+// BranchementFeuille), the copies of stored sheets (printing::
+// BrancherImpressionFeuille), the status bar's announcements, the convention
+// editor's sheet reset and table editor and the return of visit's new sheet
+// (FrmMain).
 ServicesAires ServicesDuProgramme(std::function<void()> codePin2);
 
 // Throws Erreur naming the first service left unset: the program does not

@@ -46,7 +46,7 @@ class MenuConventions : public FenetreTest {
     ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
     ouvertes.clear();
     dossier.clear();
-    complementaires::DefinirEssaiFenetresConventions(&fermerAussitot);
+    ctx->services.regles.essaiFenetresConventions = &fermerAussitot;
     // A GP's billing situation and the practitioner's row with its billing identification.
     SSVbloc s;
     s.typegroupe = 2;
@@ -60,7 +60,6 @@ class MenuConventions : public FenetreTest {
     q.next();
     ctx->cartes.praticien.idpscourant = q.value(0).toInt();
   }
-  ~MenuConventions() override { complementaires::DefinirEssaiFenetresConventions(nullptr); }
 };
 
 TEST_F(MenuConventions, LesEntreesOuvrentLeursFenetres) {
@@ -88,7 +87,7 @@ TEST_F(MenuConventions, LesEntreesOuvrentLeursFenetres) {
 TEST_F(MenuConventions, AncienneTableOuvreLEditeurDeTablesEnMode4) {
   velorand::testing::writeFile(ws.path("VLlistes.ini"),
                                velorand::testing::readFile(velorand::testing::dossierSource() + "/data/demo-workspace/VLlistes.ini"));
-  complementaires::DefinirEssaiFenetresConventions(&ancienneTable);
+  ctx->services.regles.essaiFenetresConventions = &ancienneTable;
   FrmMain& f = creer();
   boites.repondre(Dialogues::Oui);
   boites.repondre(Dialogues::Oui);

@@ -174,8 +174,8 @@ TEST_F(MenuOutils, AttendingDoctorDeclarationThroughTheMenu) {
 
 TEST_F(MenuOutils, GIEImportFormAndTestBaseGeneration) {
   FrmMain& f = creer();
-  settings::refupdate::BrancherContratsSpeciaux();
-  complementaires::DefinirAttenteImportTable(0);
+  settings::refupdate::BrancherContratsSpeciaux(ctx->services);
+  ctx->services.regles.attenteImportTable = 0;
   for (const char* nom : {"impcompgie", "impregroupgie"}) {
     EXPECT_TRUE(f.menu().branche(N(nom))) << nom;
     EXPECT_TRUE(f.menu().entree(N(nom))->isEnabled()) << nom;
@@ -185,10 +185,10 @@ TEST_F(MenuOutils, GIEImportFormAndTestBaseGeneration) {
     velorand::testing::writeFile(ws.path(nom), versAnsi(contenu).toStdString());
     const QString chemin = QString::fromStdString(ws.path(nom));
     QString demande;
-    complementaires::DefinirChoixFichierImportTable([&demande, chemin](const QString& motif, const QString&) {
+    ctx->services.regles.choixFichierImportTable = [&demande, chemin](const QString& motif, const QString&) {
       demande = motif;
       return chemin;
-    });
+    };
     auto essais = std::make_shared<int>(0);
     auto etape = std::make_shared<std::function<void()>>();
     *etape = [&, essais, etape] {
@@ -208,7 +208,7 @@ TEST_F(MenuOutils, GIEImportFormAndTestBaseGeneration) {
     };
     QTimer::singleShot(0, *etape);
     f.menu().entree(N(entree))->trigger();
-    complementaires::DefinirChoixFichierImportTable({});
+    ctx->services.regles.choixFichierImportTable = {};
     EXPECT_EQ(demande, QString::fromLatin1(entree) == QLatin1String("impcompgie") ? N("conv*.*") : N("reg*.*"));
   };
   const qint64 avant = n(N("SELECT count(*) FROM mutuelles4"));

@@ -28,9 +28,8 @@ class MenuParcours : public FenetreTest {
   MenuParcours() {
     ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
     ouvertes.clear();
-    parcours::DefinirEssaiFenetres(&fermerAussitot);
+    ctx->services.regles.essaiFenetres = &fermerAussitot;
   }
-  ~MenuParcours() override { parcours::DefinirEssaiFenetres(nullptr); }
 };
 
 TEST_F(MenuParcours, EveryEntryOpensItsWindow) {

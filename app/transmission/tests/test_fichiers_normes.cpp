@@ -25,7 +25,7 @@ class FichiersNormes : public AvecLotsPrets {
   void SetUp() override {
     velorand::testing::ApplicationTests();
     AvecLotsPrets::SetUp();
-    complementaires::DefinirAttenteImportTable(0);
+    ctx_->services.regles.attenteImportTable = 0;
   }
   // When the import window has listed its lines: `bouton` clicked (bounded wait).
   void Cliquer(int bouton, int* lignes) {

@@ -119,13 +119,10 @@ TEST_P(RemplissageXml, NoDreBoxWhenTheConventionChoiceIsCancelled) {
   b->executer(N("insert into mutuelles4 (numero, specialite, identsignataire, numcontrat, Routage) values (9, 1, "
                 "'12345678', '12345678', 'SP')"));
   int fenetres = 0;
-  complementaires::DefinirFenetreChoixConvention([&](complementaires::ChoixConvention& c) {
+  ctx.services.regles.fenetreChoixConvention = [&](complementaires::ChoixConvention& c) {
     ++fenetres;
     c.annuler();
-  });
-  struct Remise {
-    ~Remise() { complementaires::DefinirFenetreChoixConvention({}); }
-  } remise;
+  };
   x.IDFSEDRE = true;
   x.IDFSECONTRATCOMP = N("12345678");
   x.IDFSEROUTAGECOMP = N("SP");

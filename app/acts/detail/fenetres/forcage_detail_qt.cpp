@@ -46,15 +46,15 @@ void FrmForcage::forcer(int index, bool force) {
   if (ControleCCAM* c = Controle(ctx_, index)) c->force = force;
 }
 
-void BrancherDialogueForcage() {
-  DefinirDialogueForcage([](ContexteApplication& ctx) {
+void BrancherDialogueForcage(ServicesAires& services) {
+  services.actes.dialogueForcage = [](ContexteApplication& ctx) {
     // The default arrow while the user reads, the hourglass back after.
     const bool sablier = QApplication::overrideCursor() != nullptr;
     if (sablier) QApplication::setOverrideCursor(Qt::ArrowCursor);
     FrmForcage f(ctx, QApplication::activeWindow());
     f.exec();
     if (sablier) QApplication::restoreOverrideCursor();
-  });
+  };
 }
 
 }  // namespace velorand::acts

@@ -6,6 +6,7 @@
 
 namespace velorand {
 struct ContexteApplication;
+struct ServicesAires;
 }
 
 namespace velorand::acts {
@@ -24,8 +25,8 @@ class FrmForcage : public CadreErreursCCAM {
   ContexteApplication& ctx_;
 };
 
-// Gives the detailed entry its forcing dialog (DefinirDialogueForcage): the
-// program calls it once at start-up.
-void BrancherDialogueForcage();
+// Gives the detailed entry its forcing dialog (services.actes.dialogueForcage):
+// the program at start-up.
+void BrancherDialogueForcage(ServicesAires& services);
 
 }  // namespace velorand::acts

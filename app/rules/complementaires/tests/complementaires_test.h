@@ -17,13 +17,12 @@ class FeuilleComplementaire : public parcours::test::FeuilleParcours {
     for (const char* table : {"mutuelles4", "mutregroup", "mutcorresp"})
       ctx.bases->executer(QStringLiteral("delete from %1").arg(QLatin1String(table)));
     // The window answers as the test scripts it; by default, not shown.
-    DefinirFenetreChoixConvention([this](ChoixConvention& c) {
+    ctx.services.regles.fenetreChoixConvention = [this](ChoixConvention& c) {
       ++fenetres;
       listees = c.nombreLignes();
       if (choix) choix(c);
-    });
+    };
   }
-  ~FeuilleComplementaire() { DefinirFenetreChoixConvention({}); }
 
   // A convention row of speciality 1.
   qint32 Convention(const char* signataire, const char* contrat, const char* groupee, const char* critere = nullptr,

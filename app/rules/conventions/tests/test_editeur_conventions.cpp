@@ -24,7 +24,6 @@ class Editeur : public ::testing::TestWithParam<data::Moteur> {
     f.ListesLivrees();
     c.fermeture = [this] { ++fermetures; };
   }
-  ~Editeur() override { DefinirFeuilleConventions({}); }
 
   // A row as an import lays it: only the given columns, every other one Null.
   qint32 Ligne(const QString& colonnes, const QVariantList& valeurs) {
@@ -266,11 +265,11 @@ TEST_P(EditeurSQLite, SuppressionEtFermetureApresLeContratDeLaFeuille) {
   f.ctx.feuille.facfse.cc.contrat = N("SIGF      ");
   int nouvelles = 0, identites = 0;
   bool garder = true;
-  DefinirFeuilleConventions({[&] {
-                               ++nouvelles;
-                               return !garder;
-                             },
-                             [&] { ++identites; }});
+  f.ctx.services.regles.feuilleConventions = {[&] {
+                                                ++nouvelles;
+                                                return !garder;
+                                              },
+                                              [&] { ++identites; }};
   ASSERT_TRUE(c.Form_Load());
   // The other row first: Cancel keeps it, OK deletes it.
   f.dialogues.repondre(Dialogues::Annuler);

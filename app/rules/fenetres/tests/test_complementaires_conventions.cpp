@@ -41,15 +41,11 @@ void touche(QWidget* w, int code) {
 class Conventions : public ::testing::Test {
  protected:
   Conventions() {
-    DefinirEssaiFenetresConventions(&essai);
+    f.ctx.services.regles.essaiFenetresConventions = &essai;
     f.Executer(N("delete from mutuelles4"));
     f.ListesLivrees();
   }
-  ~Conventions() override {
-    DefinirEssaiFenetresConventions(nullptr);
-    DefinirEditeurTablesConventions({});
-    action = nullptr;
-  }
+  ~Conventions() override { action = nullptr; }
   qint32 Ligne(const char* contrat, const char* signataire, const char* libelle, int specialite = 1) {
     f.Executer(N("insert into mutuelles4 (specialite, numcontrat, identsignataire, libelleorganisme, aiguillageSTS) "
                  "values (?, ?, ?, ?, '8')"),
@@ -131,10 +127,10 @@ TEST_F(Conventions, AncienneTableOuvreLEditeurDeTablesALaPlaceDeLaFenetre) {
   int ouvertures = 0;
   bool cacheeALOuverture = false;
   QDialog* fenetre = nullptr;
-  DefinirEditeurTablesConventions([&] {
+  f.ctx.services.regles.editeurTablesConventions = [&] {
     ++ouvertures;
     cacheeALOuverture = fenetre && !fenetre->isVisible();
-  });
+  };
   action = [&](QDialog* d) {
     fenetre = d;
     // The list as its definition lays it out.

@@ -30,11 +30,8 @@ namespace {
 
 class Fenetres : public ::testing::Test {
  protected:
-  Fenetres() { DefinirEssaiFenetres(&essai); }
-  ~Fenetres() override {
-    DefinirEssaiFenetres(nullptr);
-    action = nullptr;
-  }
+  Fenetres() { f.ctx.services.regles.essaiFenetres = &essai; }
+  ~Fenetres() override { action = nullptr; }
   QApplication& app = velorand::testing::ApplicationTests();
   FeuilleParcours f;
 };

@@ -58,10 +58,9 @@ class FenetreRegroupements : public AvecSesamLiaison {
     sv_.ORVOSV_SRT_TermLIB();
     ASSERT_EQ(sv_.ORVOSV_SRT_InitLIB(0), 0);
     ouvertures = 0;
-    parcours::DefinirEssaiFenetres(&essai);
+    ctx->services.regles.essaiFenetres = &essai;
   }
   void TearDown() override {
-    parcours::DefinirEssaiFenetres(nullptr);
     sv_.ORVOSV_SRT_TermLIB();
     ctx.reset();
     AvecSesamLiaison::TearDown();

@@ -33,11 +33,7 @@ class ForcageDetail : public AvecSaisieDetaillee {
     for (const char* r : {"C-Association", "C-Compatibilite"})
       velorand::testing::writeFile(ws_.path(std::string("srt/regle_") + r + ".txt"),
                                    rien.join(QStringLiteral("\n---\n")).toStdString());
-    BrancherDialogueForcage();
-  }
-  void TearDown() override {
-    DefinirDialogueForcage({});
-    AvecSaisieDetaillee::TearDown();
+    BrancherDialogueForcage(ctx->services);
   }
   prestation_facturee& Propre(prestation_facturee& p) {
     p.regroupementCCAM = QStringLiteral("ADE ");

@@ -1,0 +1,61 @@
+#pragma once
+// What the rules area (the complementary conventions, their imports and
+// windows, the care-pathway windows) asks of the areas above it and of the
+// program's windows. The program builds them once (shell/programme) and
+// checks that none is missing; a test sets on its own context those it needs.
+
+#include "rules/imports/lignes_import.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace velorand {
+struct ContexteApplication;
+namespace data {
+class BasesDonnees;
+}
+}  // namespace velorand
+
+namespace velorand::complementaires {
+
+class ChoixConvention;
+
+// The convention choice window, shown modally over the logic; returns once it is closed.
+using FenetreChoixConvention = std::function<void(ChoixConvention&)>;
+
+// The special contract rows (CMU, AME...) that the convention import lays
+// down in an empty table.
+using ContratsSpeciaux = std::function<void(data::BasesDonnees&)>;
+
+// What closing the convention editor asks of the care sheet when the sheet's
+// own contract was changed: a new sheet (which may ask, false when the user
+// kept the sheet), then the patient's identity cleared.
+struct FeuilleConventions {
+  std::function<bool()> NouvelleFeuille;
+  std::function<void()> RazIdentitePatient;
+};
+
+struct ServicesRegles {
+  // The convention choice window (the program's windows). Unset: the choice
+  // ends as its close box would.
+  FenetreChoixConvention fenetreChoixConvention;
+  // The special contract rows of the reference update (settings). Unset: an
+  // import into an empty table stops with an error.
+  ContratsSpeciaux contratsSpeciaux;
+  // The care sheet reset by the convention editor (the main window). Unset:
+  // no sheet to reset.
+  FeuilleConventions feuilleConventions;
+  // The table editor on the convention rows (mode 4), which the editor's
+  // "Ancienne table" opens (the main window). Unset: the button does nothing.
+  std::function<void()> editeurTablesConventions;
+
+  // For tests only, never given by the program:
+  // called with each care-pathway or convention window once it is laid out, before it runs;
+  std::function<void(QWidget*)> essaiFenetres, essaiFenetresConventions;
+  // frmimptab's load wait in milliseconds, and its file choice (unset: the open-file dialog).
+  int attenteImportTable = 2000;
+  ChoixFichier choixFichierImportTable;
+};
+
+}  // namespace velorand::complementaires
