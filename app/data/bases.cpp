@@ -905,6 +905,18 @@ bool nomme(const QString& texte, const QString& table) {
   return false;
 }
 
+// nomme for a kept read's text: the same reads meet the same writes at each
+// run of an operation, so the answers are kept (a bounded number).
+bool lectureNomme(const QString& lecture, const QString& table) {
+  thread_local QHash<std::pair<QString, QString>, bool> reponses;
+  const std::pair<QString, QString> cle(lecture, table);
+  if (const auto it = reponses.constFind(cle); it != reponses.cend()) return *it;
+  if (reponses.size() >= 4096) reponses.clear();
+  const bool oui = nomme(lecture, table);
+  reponses.insert(cle, oui);
+  return oui;
+}
+
 // What a statement other than a kept read does to the kept rows: the start
 // and the commit of a unit, a sequence's number taken, change no row; a
 // write forgets the reads that name its table; anything else (a rollback,
@@ -923,7 +935,7 @@ void oublierApres(Memoire& memoire, const QString& sql) {
   }
   for (auto it = memoire.lectures.begin(); it != memoire.lectures.end();) {
     bool nommee = false;
-    for (const QString& table : tables) nommee = nommee || nomme(it->first.sql, table);
+    for (const QString& table : tables) nommee = nommee || lectureNomme(it->first.sql, table);
     it = nommee ? memoire.lectures.erase(it) : std::next(it);
   }
 }
