@@ -5,7 +5,6 @@
 // several libraries or processes never mix.
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <cerrno>
 #include <unistd.h>
 
@@ -26,45 +25,15 @@ inline void ajouterLigne(const std::string& fichier, const std::string& ligne, c
   char horodatage[32];
   std::strftime(horodatage, sizeof horodatage, "%Y-%m-%d %H:%M:%S ", &tm);
   const std::string texte = horodatage + ligne + "\n";
-  // The journals are written at every call: each one's descriptor stays open
-  // while its path still names the same file (one stat a line instead of an
-  // open and a close); a file removed or replaced is opened again.
-  struct Ouvert {
-    std::string fichier;
-    int fd = -1;
-    dev_t dev = 0;
-    ino_t ino = 0;
-  };
-  thread_local Ouvert ouverts[4];
-  struct stat st {};
-  const bool present = ::stat(fichier.c_str(), &st) == 0;
-  Ouvert* o = nullptr;
-  for (Ouvert& x : ouverts)
-    if (x.fd >= 0 && x.fichier == fichier) o = &x;
-  if (o && (!present || o->dev != st.st_dev || o->ino != st.st_ino)) {
-    close(o->fd);
-    o->fd = -1;
+  const int ouverture = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+  int fd = open(fichier.c_str(), ouverture, 0644);
+  if (fd < 0 && errno == ENOENT && !dossier.empty()) {
+    velorand::workspace::makeDirs(dossier);
+    fd = open(fichier.c_str(), ouverture, 0644);
   }
-  if (!o || o->fd < 0) {
-    const int ouverture = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
-    int fd = open(fichier.c_str(), ouverture, 0644);
-    if (fd < 0 && errno == ENOENT && !dossier.empty()) {
-      velorand::workspace::makeDirs(dossier);
-      fd = open(fichier.c_str(), ouverture, 0644);
-    }
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-      if (fd >= 0) close(fd);
-      return;
-    }
-    if (!o) {
-      o = &ouverts[0];
-      for (Ouvert& x : ouverts)
-        if (x.fd < 0) o = &x;
-      if (o->fd >= 0) close(o->fd);  // all four in use: the first one goes
-    }
-    *o = Ouvert{fichier, fd, st.st_dev, st.st_ino};
-  }
-  [[maybe_unused]] const ssize_t ecrits = write(o->fd, texte.data(), texte.size());
+  if (fd < 0) return;
+  [[maybe_unused]] const ssize_t ecrits = write(fd, texte.data(), texte.size());
+  close(fd);
 }
 
 // A library's own journal, <root>/log/<nom>.

@@ -57,28 +57,6 @@ TEST_F(ServicesLecteur, ApplicationLoadTakesGroup51) {
   EXPECT_NE(journal().find("application=\"1234\" 3 octets"), std::string::npos);
 }
 
-TEST_F(ServicesLecteur, LeJournalSuitSonFichierSupprimeOuRemplace) {
-  // The journal keeps its file open between calls: a file removed or
-  // replaced meanwhile still gets the next line, the old one none.
-  const std::string chemin = ws_.path("log/ssvw32-demo.log");
-  auto appeler = [&] { ASSERT_EQ(ssv().SSV_MajDateLecteur("Log_SV", "203001021530"), 0); };
-  auto lignes = [](const std::string& texte) { return std::count(texte.begin(), texte.end(), '\n'); };
-  appeler();
-  ASSERT_GE(lignes(journal()), 1);
-  ASSERT_EQ(std::remove(chemin.c_str()), 0);
-  appeler();
-  EXPECT_EQ(lignes(journal()), 1);
-  EXPECT_NE(journal().find("SSV_MajDateLecteur"), std::string::npos);
-  const std::string ancien = ws_.path("log/ancien.log");
-  ASSERT_EQ(std::rename(chemin.c_str(), ancien.c_str()), 0);
-  velorand::testing::writeFile(chemin, "avant\n");
-  appeler();
-  EXPECT_EQ(velorand::testing::readFile(ancien).find("avant"), std::string::npos);
-  EXPECT_EQ(lignes(velorand::testing::readFile(ancien)), 1);
-  EXPECT_EQ(journal().rfind("avant\n", 0), 0u);
-  EXPECT_EQ(lignes(journal()), 2);
-}
-
 TEST_F(ServicesLecteur, TraceFileReceivesCallsButNoPin) {
   const std::string trace = ws_.path("log/api_ssv.log");
   ASSERT_EQ(ssv().SSV_InitTrace(trace.c_str(), "ab", 0, 255), 0);
