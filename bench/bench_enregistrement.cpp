@@ -14,9 +14,10 @@
 //               number taken by the header's insert inside the unit, on
 //               PostgreSQL from the sequence just before, outside any unit),
 //               then the signing's rows (the signed group, the header's
-//               flags); on PostgreSQL each unit's rows in one WITH
-//               statement that commits itself, as the program sends them
-//               (the number, then one round trip a unit); same durability
+//               flags); each table's rows in one statement, as the
+//               program writes them; on PostgreSQL each unit's rows in one
+//               WITH statement that commits itself, as the program sends
+//               them (the number, then one round trip a unit); same durability
 //               (SQLite: rollback journal,
 //               synchronous=FULL; PostgreSQL: the server's fsync and
 //               synchronous commit); no service call, no read;
@@ -416,18 +417,6 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
                      {avantCode});
     };
     const int signee = Colonne(entete[0], "SDES_FSE_SIGNEE");
-    // The rows of `lignes` (groups: all, the unsigned or the signed ones) under invoice `code`.
-    enum class Groupes { Tous, NonSignes, Signes };
-    auto inserer = [&](const QList<Ligne>& lignes, const QString& table, const char* colonne, qint32 code,
-                       Groupes quels = Groupes::Tous) {
-      for (Ligne l : lignes) {
-        if (quels != Groupes::Tous &&
-            (l.valeurs[Colonne(l, "SFSE_SIGNEE")].toInt() != 0) != (quels == Groupes::Signes))
-          continue;
-        l.valeurs[Colonne(l, colonne)] = code;
-        b.executerPreparee(Insertion(table, l), l.valeurs);
-      }
-    };
     // The header unsigned; on PostgreSQL under the sequence's number.
     Ligne tete = entete[0];
     tete.valeurs[signee] = 0;
@@ -442,6 +431,15 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     QList<Ligne> nonSignes, signes;
     for (const Ligne& l : groupes)
       (l.valeurs[Colonne(l, "SFSE_SIGNEE")].toInt() != 0 ? signes : nonSignes) << l;
+    // The rows of `lignes` as the program writes them: one INSERT a table,
+    // its rows in one VALUES list, their text built once.
+    auto texteEnBloc = [](const QString& table, const QList<Ligne>& lignes) {
+      if (lignes.isEmpty()) return QString();
+      QStringList rangs;
+      for (const Ligne& l : lignes)
+        rangs << u'(' + QStringList(l.colonnes.size(), QStringLiteral("?")).join(u',') + u')';
+      return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, lignes.front().colonnes.join(u','), rangs.join(u','));
+    };
     int etapes = 0;
     // "eN AS (INSERT INTO table (columns) VALUES (...), ...)" for `lignes`; "" when there are none.
     auto avec = [&](const QString& table, const QList<Ligne>& lignes) {
@@ -474,6 +472,20 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
           !signer.prepare(QStringLiteral("WITH ") + u2.join(QStringLiteral(", ")) + QStringLiteral(" SELECT 1")))
         Arreter(QStringLiteral("préparation nue : ") + stocker.lastError().text() + signer.lastError().text());
     }
+    // SQLite: the texts of the bare rows, and their run under invoice `code`.
+    const QString texteTete = Insertion(QStringLiteral("stockage_DES"), tete, true);
+    const QString texteNonSignes = texteEnBloc(QStringLiteral("stockage_FSE"), nonSignes),
+                  texteSignes = texteEnBloc(QStringLiteral("stockage_FSE"), signes),
+                  texteActes = texteEnBloc(QStringLiteral("actes"), actes),
+                  textePaiements = texteEnBloc(QStringLiteral("paiements"), paiements),
+                  texteGroupes = texteEnBloc(QStringLiteral("stockage_FSE"), groupes),
+                  texteEntete = Insertion(QStringLiteral("stockage_DES"), entete[0], true);
+    auto inserer = [&](const QString& texte, const QList<Ligne>& lignes, const char* colonne, qint32 code) {
+      if (lignes.isEmpty()) return;
+      QVariantList v;
+      valeursDe(lignes, colonne, code, v);
+      b.executerPreparee(texte, v);
+    };
     auto lancer = [](QSqlQuery& q, const QVariantList& v) {
       for (int k = 0; k < v.size(); ++k) q.bindValue(k, v[k]);
       if (!q.exec()) Arreter(QStringLiteral("écriture nue : ") + q.lastError().text());
@@ -487,10 +499,9 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
         // A sequence's number is given outside any transaction: the unit
         // sends it without BEGIN, as the program's reservation.
         b.enTransaction([&] {
-          QSqlQuery& q = b.executerPreparee(sequence, {});
+          QSqlQuery q = b.executer(sequence);
           if (!q.next()) Arreter(QStringLiteral("numéro"));
           tete.valeurs.last() = q.value(0).toInt();
-          q.finish();
         }, {QStringLiteral("facturation")});
       if (postgres) {
         code = tete.valeurs.last().toInt();
@@ -510,24 +521,24 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
         continue;
       }
       b.enTransaction([&] {
-        QSqlQuery& q = b.executerPreparee(Insertion(QStringLiteral("stockage_DES"), tete, true), tete.valeurs);
+        QSqlQuery& q = b.executerPreparee(texteTete, tete.valeurs);
         if (!q.next()) Arreter(QStringLiteral("en-tête"));
         code = q.value(0).toInt();
         q.finish();
-        inserer(groupes, QStringLiteral("stockage_FSE"), "SFSE_CODE_STOCK", code, Groupes::NonSignes);
-        inserer(actes, QStringLiteral("actes"), "nofse", code);
-        inserer(paiements, QStringLiteral("paiements"), "nofse", code);
+        inserer(texteNonSignes, nonSignes, "SFSE_CODE_STOCK", code);
+        inserer(texteActes, actes, "nofse", code);
+        inserer(textePaiements, paiements, "nofse", code);
       }, {QStringLiteral("facturation")});
       b.enTransaction([&] {
-        inserer(groupes, QStringLiteral("stockage_FSE"), "SFSE_CODE_STOCK", code, Groupes::Signes);
+        inserer(texteSignes, signes, "SFSE_CODE_STOCK", code);
         const Ligne& e = entete[0];
         b.executerPreparee(QStringLiteral("UPDATE stockage_DES SET SDES_FSE_SIGNEE = ?, SDES_REGROUP_LOT = ?, "
                                           "SDES_EMPLACEMENT_FACTURE = ? WHERE SDES_CODE = ?"),
                            {e.valeurs[signee], e.valeurs[Colonne(e, "SDES_REGROUP_LOT")],
                             e.valeurs[Colonne(e, "SDES_EMPLACEMENT_FACTURE")], code});
       }, {QStringLiteral("facturation")});
-      // BEGIN and COMMIT of the two units, the rows.
-      m.instructionsNues += 4 + 1 + groupes.size() + actes.size() + paiements.size() + 1;
+      // BEGIN and COMMIT of the two units, a statement a table in each, the header's flags.
+      m.instructionsNues += 4 + 1 + !nonSignes.isEmpty() + !actes.isEmpty() + !paiements.isEmpty() + !signes.isEmpty() + 1;
     }
     nu += static_cast<double>(t.nsecsElapsed()) / 1e6;
     m.cpuNu += TempsProcesseur() - cpu;
@@ -543,13 +554,13 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     t.start();
     for (int i = 0; i < feuilles; ++i) {
       b.enTransaction([&] {
-        QSqlQuery& q = b.executerPreparee(Insertion(QStringLiteral("stockage_DES"), entete[0], true), entete[0].valeurs);
+        QSqlQuery& q = b.executerPreparee(texteEntete, entete[0].valeurs);
         if (!q.next()) Arreter(QStringLiteral("en-tête"));
         const qint32 code = q.value(0).toInt();
         q.finish();
-        inserer(groupes, QStringLiteral("stockage_FSE"), "SFSE_CODE_STOCK", code);
-        inserer(actes, QStringLiteral("actes"), "nofse", code);
-        inserer(paiements, QStringLiteral("paiements"), "nofse", code);
+        inserer(texteGroupes, groupes, "SFSE_CODE_STOCK", code);
+        inserer(texteActes, actes, "nofse", code);
+        inserer(textePaiements, paiements, "nofse", code);
       }, {QStringLiteral("facturation")});
     }
     m.unSeul += static_cast<double>(t.nsecsElapsed()) / 1e6;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstring>
 
 namespace velorand {
 
@@ -179,6 +180,10 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
     lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     reinitialiserLigne(ligne);
     reinitialiserEmplacement(f.prest[static_cast<std::size_t>(i)]);
+    // Most lines name no slot but 0, freed already: nothing to do there
+    // (one comparison of the line's places in place of a walk of each).
+    static constexpr decltype(ligne.prestfac) aucun{};
+    if (liberes.test(0) && std::memcmp(ligne.prestfac.data(), aucun.data(), sizeof aucun) == 0) continue;
     for (qint16& k : ligne.prestfac) {
       if (k >= 0 && k <= DernierEmplacement && liberes.test(static_cast<std::size_t>(k))) {
         k = 0;

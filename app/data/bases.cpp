@@ -634,7 +634,9 @@ QString avecValeurs(const QSqlDriver& driver, const QString& sql, const QVariant
   qsizetype n = 0;
   bool manque = false;
   QChar guillemet;
-  for (const QChar c : sql) {
+  qsizetype debut = 0;  // the text not copied yet, up to the next mark
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
     if (!guillemet.isNull()) {
       if (c == guillemet) guillemet = QChar();
     } else if (c == u'\'' || c == u'"') {
@@ -644,14 +646,15 @@ QString avecValeurs(const QSqlDriver& driver, const QString& sql, const QVariant
         manque = true;
         break;
       }
+      texte += QStringView(sql).sliced(debut, i - debut);
+      debut = i + 1;
       const QVariant& v = valeurs[n++];
       QSqlField champ(QString(), v.metaType());
       if (!CleLecture::nulle(v)) champ.setValue(v);
       texte += driver.formatValue(champ);
-      continue;
     }
-    texte += c;
   }
+  if (!manque) texte += QStringView(sql).sliced(debut);
   if (manque || n != valeurs.size())
     throw ErreurBase(numeros::ErreurMoteur,
                      QStringLiteral("%1 valeurs pour l'instruction : ").arg(valeurs.size()) + sql.left(200));
@@ -864,7 +867,7 @@ bool numeroSequence(const QString& sql) {
 
 // The table a write changes (INSERT INTO t, UPDATE t, DELETE FROM t, a schema
 // or quotes around it); empty for any other statement.
-QString tableEcrite(const QString& sql) {
+QString tableEcriteLue(const QString& sql) {
   static const QRegularExpression ecriture(
       QStringLiteral(R"(^\s*(?:insert(?:\s+or\s+\w+)?\s+into|replace\s+into|update(?:\s+or\s+\w+)?|delete\s+from)\s+)"
                      R"re((?:"?\w+"?\s*\.\s*)?"?(\w+)"?(?:\s|\(|$))re"),
@@ -873,6 +876,17 @@ QString tableEcrite(const QString& sql) {
   // UPDATE ONLY t (PostgreSQL): not understood, so every kept read is forgotten.
   if (!m.hasMatch() || m.captured(1).compare(QLatin1StringView("only"), Qt::CaseInsensitive) == 0) return QString();
   return m.captured(1);
+}
+
+// tableEcrite for the program's texts, written again and again: the answers
+// kept (a bounded number).
+QString tableEcrite(const QString& sql) {
+  thread_local QHash<QString, QString> reponses;
+  if (const auto it = reponses.constFind(sql); it != reponses.cend()) return *it;
+  if (reponses.size() >= 1024) reponses.clear();
+  QString table = tableEcriteLue(sql);
+  reponses.insert(sql, table);
+  return table;
 }
 
 // The tables a statement writes: a write's own (tableEcrite); for a WITH
@@ -905,6 +919,18 @@ bool nomme(const QString& texte, const QString& table) {
   return false;
 }
 
+// nomme for a kept read's text: the same reads meet the same writes at each
+// run of an operation, so the answers are kept (a bounded number).
+bool nommeRetenu(const QString& lecture, const QString& table) {
+  thread_local QHash<std::pair<QString, QString>, bool> reponses;
+  const std::pair<QString, QString> cle(lecture, table);
+  if (const auto it = reponses.constFind(cle); it != reponses.cend()) return *it;
+  if (reponses.size() >= 4096) reponses.clear();
+  const bool oui = nomme(lecture, table);
+  reponses.insert(cle, oui);
+  return oui;
+}
+
 // What a statement other than a kept read does to the kept rows: the start
 // and the commit of a unit, a sequence's number taken, change no row; a
 // write forgets the reads that name its table; anything else (a rollback,
@@ -923,7 +949,7 @@ void oublierApres(Memoire& memoire, const QString& sql) {
   }
   for (auto it = memoire.lectures.begin(); it != memoire.lectures.end();) {
     bool nommee = false;
-    for (const QString& table : tables) nommee = nommee || nomme(it->first.sql, table);
+    for (const QString& table : tables) nommee = nommee || nommeRetenu(it->first.sql, table);
     it = nommee ? memoire.lectures.erase(it) : std::next(it);
   }
 }

@@ -51,36 +51,42 @@ void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString
     regles.actnatassmg = booleen(r.value(QStringLiteral("actnatassmg")));
   }
 
-  q = base.executer(QStringLiteral("select * from prestaqual where codeprestation = ?"), {code});
+  // The columns by position, in the order they are read (the check loads
+  // an act's rules at each line of each check).
+  q = base.executer(QStringLiteral("select assure, collateral, Conjoint, conjointdivorce, concubin, conjointsepare, "
+                                   "enfant, conjointveuf, autreayantdroit, actegratuit, deplanp, exigence, entente, "
+                                   "nonremb, ageminm, agemaxm, agemina, agemaxa, da, dm, daed, dmde "
+                                   "from prestaqual where codeprestation = ?"),
+                    {code});
   if (!q.next()) {
     regles.codeprestation.clear();
     return;
   }
-  const QSqlRecord r = q.record();
-  auto b = [&](const char* colonne) { return booleen(r.value(QLatin1String(colonne))); };
-  auto f = [&](const char* colonne) { return static_cast<float>(nzDouble(r.value(QLatin1String(colonne)))); };
-  regles.assure = b("assure");
-  regles.collateral = b("collateral");
-  regles.Conjoint = b("Conjoint");
-  regles.conjointdivorce = b("conjointdivorce");
-  regles.concubin = b("concubin");
-  regles.conjointsepare = b("conjointsepare");
-  regles.enfant = b("enfant");
-  regles.conjointveuf = b("conjointveuf");
-  regles.autreayantdroit = b("autreayantdroit");
-  regles.actegratuit = b("actegratuit");
-  regles.deplanp = b("deplanp");
-  regles.exigence = b("exigence");
-  regles.entente = b("entente");
-  regles.nonremb = b("nonremb");
-  regles.ageminm = f("ageminm");
-  regles.agemaxm = f("agemaxm");
-  regles.agemina = f("agemina");
-  regles.agemaxa = f("agemaxa");
-  regles.da = b("da");
-  regles.dm = b("dm");
-  regles.daed = b("daed");
-  regles.dmde = b("dmde");
+  int i = 0;
+  auto b = [&] { return booleen(q.value(i++)); };
+  auto f = [&] { return static_cast<float>(nzDouble(q.value(i++))); };
+  regles.assure = b();
+  regles.collateral = b();
+  regles.Conjoint = b();
+  regles.conjointdivorce = b();
+  regles.concubin = b();
+  regles.conjointsepare = b();
+  regles.enfant = b();
+  regles.conjointveuf = b();
+  regles.autreayantdroit = b();
+  regles.actegratuit = b();
+  regles.deplanp = b();
+  regles.exigence = b();
+  regles.entente = b();
+  regles.nonremb = b();
+  regles.ageminm = f();
+  regles.agemaxm = f();
+  regles.agemina = f();
+  regles.agemaxa = f();
+  regles.da = b();
+  regles.dm = b();
+  regles.daed = b();
+  regles.dmde = b();
 }
 
 bool QualiteInterditePresta(const ReglesPresta& r, const QString& qualite) {

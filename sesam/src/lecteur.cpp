@@ -157,6 +157,9 @@ void noterCodeVerifie(const std::string& ressource, bool verifie) {
     fs::remove(fichierRessource(ressource, ".code"), ec);
     return;
   }
+  // Already noted since the card went in: writing it again at each signing
+  // would only cost two disk syncs.
+  if (fs::exists(fichierRessource(ressource, ".code"), ec)) return;
   ws::makeDirs(dossier());
   ini::writeFileAtomically(fichierRessource(ressource, ".code"), "1\n");
 }

@@ -6,6 +6,10 @@
 #include "common/dialogues_scriptees.h"
 #include "data/regles_actes.h"
 
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
 using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
@@ -100,6 +104,33 @@ TEST_P(Regles, EachLoadStartsFromEmptyRulesAndAnActWithoutItsRowsLetsEverythingP
 
   ChargerReglesPresta(*b, regles, QStringLiteral("Z'Z"));
   EXPECT_TRUE(regles.codeprestation.isEmpty());
+}
+
+TEST_P(Regles, ChaqueColonneDeQualiteVaASaRegle) {
+  // Each column of prestaqual set alone: its own rule, and no other, is set.
+  using Regle = std::variant<bool ReglesPresta::*, float ReglesPresta::*>;
+  const std::pair<const char*, Regle> colonnes[] = {
+      {"assure", &ReglesPresta::assure},         {"collateral", &ReglesPresta::collateral},
+      {"Conjoint", &ReglesPresta::Conjoint},     {"conjointdivorce", &ReglesPresta::conjointdivorce},
+      {"concubin", &ReglesPresta::concubin},     {"conjointsepare", &ReglesPresta::conjointsepare},
+      {"enfant", &ReglesPresta::enfant},         {"conjointveuf", &ReglesPresta::conjointveuf},
+      {"autreayantdroit", &ReglesPresta::autreayantdroit}, {"actegratuit", &ReglesPresta::actegratuit},
+      {"deplanp", &ReglesPresta::deplanp},       {"exigence", &ReglesPresta::exigence},
+      {"entente", &ReglesPresta::entente},       {"nonremb", &ReglesPresta::nonremb},
+      {"ageminm", &ReglesPresta::ageminm},       {"agemaxm", &ReglesPresta::agemaxm},
+      {"agemina", &ReglesPresta::agemina},       {"agemaxa", &ReglesPresta::agemaxa},
+      {"da", &ReglesPresta::da},                 {"dm", &ReglesPresta::dm},
+      {"daed", &ReglesPresta::daed},             {"dmde", &ReglesPresta::dmde}};
+  for (const auto& [colonne, regle] : colonnes) {
+    b->executer(QStringLiteral("delete from prestaqual where codeprestation = 'ZZQ'"));
+    b->executer(QStringLiteral("insert into prestaqual (codeprestation, %1) values ('ZZQ', 1)").arg(QLatin1String(colonne)));
+    ReglesPresta r;
+    ChargerReglesPresta(*b, r, QStringLiteral("ZZQ"));
+    for (const auto& [autre, sienne] : colonnes) {
+      const bool posee = std::visit([&](auto champ) { return r.*champ != std::remove_cvref_t<decltype(r.*champ)>{}; }, sienne);
+      EXPECT_EQ(posee, std::string_view(autre) == colonne) << colonne << " : " << autre;
+    }
+  }
 }
 
 TEST_P(Regles, PriorAgreementsAndHolidays) {
