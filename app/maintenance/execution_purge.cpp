@@ -313,7 +313,11 @@ class Passe {
       if (vus.contains(cle) || !supprimables.value(cle, false)) continue;
       vus.insert(cle);
       const QString chemin = Chemin(bal) + QLatin1Char('/') + fichier;
-      if (QFileInfo::exists(chemin)) SupprimerFichier(chemin);
+      // Removed at once: only a removal that fails asks whether the file was there.
+      if (QFile::remove(chemin))
+        ++fichiers_;
+      else if (QFileInfo::exists(chemin))
+        SupprimerFichier(chemin);
     }
     SupprimerParCodes(QStringLiteral("ENVOI_LOT"), QStringLiteral("ENV_CODE"), codesLots);
   }

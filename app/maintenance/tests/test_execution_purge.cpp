@@ -351,6 +351,10 @@ TEST_P(Purge, UnFichierQuUnLotGardeNommeAutrementResteEtLOrphelinPart) {
   gardes.insert(AjouterLot({.etat = 1, .accepte = false, .bal = out, .fichier = QStringLiteral(" ")}));
   Fichier(out + QStringLiteral("JEUNE"), kAujourdhui);
   Fichier(out + QStringLiteral(".cache"), kAvant);
+  // A purged lot whose file is gone, and one whose name is a folder's: nothing counted, the folder logged.
+  purge(QStringLiteral("ABSENT"), out);
+  QDir().mkpath(out + QStringLiteral("DOSSIER/sous"));
+  purge(QStringLiteral("DOSSIER"), out);
 
   ExecutionPurge run(*ctx_);
   ASSERT_TRUE(run.PurgerElement(3, kSixMois, kAujourdhui));
@@ -364,7 +368,9 @@ TEST_P(Purge, UnFichierQuUnLotGardeNommeAutrementResteEtLOrphelinPart) {
   restent.sort();
   EXPECT_EQ(restent, attendus) << restent.join(u'|').toStdString();
   EXPECT_EQ(run.compteurs.NbFichiersSupprimes, 3);
-  EXPECT_EQ(run.compteurs.NbEnregSupprimes, 7);
+  EXPECT_EQ(run.compteurs.NbEnregSupprimes, 9);
+  EXPECT_TRUE(QFileInfo(out + QStringLiteral("DOSSIER")).isDir());
+  EXPECT_TRUE(Journal().contains(QStringLiteral("DOSSIER n'a pas pu être supprimé"))) << Journal().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Purge, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL), NomMoteur);
