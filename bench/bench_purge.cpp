@@ -238,6 +238,13 @@ class Espace {
     // The rest of the kept size: invoices acknowledged after the cutoff.
     if (n > factures_) noter(Factures(static_cast<int>(n - factures_), 10, acceptee, kRecent, kRecent));
     groupesGardes_ = groupes_;
+    if (b().moteur() == data::Moteur::PostgreSQL) {
+      // The statistics gathered and the load checkpointed, as the server's
+      // autovacuum and checkpointer do after such a load in a store's life:
+      // a store of 100 000 invoices is not planned from a count of 6 000.
+      b().executer(QStringLiteral("VACUUM ANALYZE"));
+      b().executer(QStringLiteral("CHECKPOINT"));
+    }
     VerifierGardes("espace");
   }
 

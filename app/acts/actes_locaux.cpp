@@ -7,6 +7,7 @@
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "data/bases.h"
+#include "data/motif.h"
 
 #include <QSet>
 #include <optional>
@@ -128,9 +129,24 @@ QStringList CCAM_ChargerMotsCles(ContexteApplication& ctx, const QString& texte)
   if (texte.isEmpty() || !ctx.bases) return mots;
   // Sorted: the LIKE goes through no index, whose order it once gave. The
   // typed text is a pattern, as in the search window.
-  QSqlQuery q = ctx.bases->executer(
-      QStringLiteral("select mc from CCAM_MotsCles where upper(mc) like upper(?) escape '\\' order by mc"),
-      {MotifCCAM(texte) + u'%'});
+  const QString motif = MotifCCAM(texte) + u'%';
+  QString condition = QStringLiteral("upper(mc) like upper(?) escape '\\'");
+  QVariantList valeurs{motif};
+  // On SQLite the column's comparison keeps LIKE from the index: the
+  // pattern's literal ASCII start also goes as a range of it.
+  data::MotifLike debut;
+  for (const QChar c : motif) {
+    if (c == u'%' || c == u'_' || c == u'\\' || c.unicode() < 0x20 || c.unicode() > 0x7e) break;
+    debut.prefixe += c;
+  }
+  QString bas, haut;
+  if (ctx.bases->moteur() == data::Moteur::SQLite && debut.bornes(bas, haut)) {
+    condition = QStringLiteral("mc >= ? and mc < ? and ") + condition;
+    valeurs = {bas, haut, motif};
+  }
+  QSqlQuery q = ctx.bases->executer(QStringLiteral("select mc from CCAM_MotsCles where ") + condition +
+                                        QStringLiteral(" order by mc"),
+                                    valeurs);
   while (q.next()) mots << q.value(0).toString().trimmed();
   return mots;
 }

@@ -16,6 +16,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -297,7 +300,10 @@ class Passe {
       if (!lotsGardes.contains(c.lot)) codesFactures << c.code;
     for (qint64 l : lots)
       if (!lotsGardes.contains(l)) codesLots << l;
-    const QHash<QString, bool> supprimables = FichierLotSupprimable();
+    QSet<QString> noms;
+    for (qint64 l : codesLots)
+      if (fichiers.contains(l)) noms.insert(NomCompare(fichiers[l].second));
+    const QHash<QString, bool> supprimables = FichierLotSupprimable(noms);
     SupprimerParCodes(QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), codesFactures);
     QSet<QString> vus;
     for (qint64 l : codesLots) {
@@ -307,7 +313,11 @@ class Passe {
       if (vus.contains(cle) || !supprimables.value(cle, false)) continue;
       vus.insert(cle);
       const QString chemin = Chemin(bal) + QLatin1Char('/') + fichier;
-      if (QFileInfo::exists(chemin)) SupprimerFichier(chemin);
+      // Removed at once: only a removal that fails asks whether the file was there.
+      if (QFile::remove(chemin))
+        ++fichiers_;
+      else if (QFileInfo::exists(chemin))
+        SupprimerFichier(chemin);
     }
     SupprimerParCodes(QStringLiteral("ENVOI_LOT"), QStringLiteral("ENV_CODE"), codesLots);
   }
@@ -317,35 +327,109 @@ class Passe {
     // Every lot names one of a few folders: each normalised once.
     auto it = dossiersNormalises_.constFind(bal);
     if (it == dossiersNormalises_.cend()) it = dossiersNormalises_.insert(bal, Normalise(bal));
-    return *it + QLatin1Char('/') + fichier.trimmed().toLower();
+    return *it + QLatin1Char('/') + NomCompare(fichier);
+  }
+  static QString NomCompare(const QString& fichier) { return fichier.trimmed().toLower(); }
+
+  // A lot with a file, as the file steps read it.
+  struct LotFichier {
+    qint64 code = 0;
+    int etat = 0;
+    bool accepte = false;
+    QVariant receptionARL, traiteMain;
+    QString bal, fichier;
+  };
+
+  // Every lot with a file whose name compares equal to one of `noms` (each
+  // a NomCompare), its folder not compared: reading only these keeps a
+  // purge's cost to what it removes, not to every lot of the store. SQL's
+  // LOWER and TRIM do not fold and trim as the program does for every name,
+  // so the statement reads a superset, exact for any name: a name of
+  // printable ASCII alone compares in SQL as in the program (ASCII letters
+  // folded, spaces trimmed); any other name is always read. The exact
+  // comparison is made here.
+  QList<LotFichier> LotsNommant(const QSet<QString>& noms) {
+    // An empty name too: a lot's name of spaces alone names a file of spaces alone.
+    QStringList ascii;
+    for (const QString& n : noms)
+      if (std::all_of(n.cbegin(), n.cend(), [](QChar c) { return c >= u' ' && c <= u'~'; })) ascii << n;
+    const bool pg = bd_.moteur() == data::Moteur::PostgreSQL;
+    // On PostgreSQL as text: citext compares and matches through the server's lowering, row by row.
+    const QString debut = QStringLiteral(
+                              "SELECT ENV_CODE, ENV_ETAT, ENV_ACCEPTE, ENV_DATE_RECEPT_ARL, ENV_DATE_T_MANUEL, ENV_BAL, "
+                              "ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT NULL AND ") +
+                          (pg ? QStringLiteral("CAST(ENV_FICHIER AS text) <> '' AND (")
+                              : QStringLiteral("ENV_FICHIER <> '' AND ("));
+    // Outside the printable ASCII range.
+    const QString autre = pg ? QStringLiteral("CAST(ENV_FICHIER AS text) ~ '[^ -~]'")
+                             : QStringLiteral("ENV_FICHIER GLOB '*[^ -~]*'");
+    // ASCII letters alone folded: the "C" collation, not the server's locale (a Turkish one folds "I" elsewhere).
+    const QString nom = pg ? QStringLiteral("lower(btrim(CAST(ENV_FICHIER AS text)) COLLATE \"C\")")
+                           : QStringLiteral("lower(trim(ENV_FICHIER))");
+    QList<LotFichier> lots;
+    QSet<qint64> lus;
+    auto lire = [&](const QString& sql, const QVariantList& valeurs) {
+      QSqlQuery q = bd_.executer(sql, valeurs);
+      while (q.next()) {
+        LotFichier l;
+        l.code = q.value(0).toLongLong();
+        l.fichier = q.value(6).toString();
+        if (!noms.contains(NomCompare(l.fichier)) || lus.contains(l.code)) continue;
+        lus.insert(l.code);
+        l.etat = q.value(1).toInt();
+        l.accepte = q.value(2).toInt() != 0;
+        l.receptionARL = q.value(3);
+        l.traiteMain = q.value(4);
+        l.bal = q.value(5).toString();
+        lots << l;
+      }
+    };
+    if (ascii.isEmpty()) {
+      if (!noms.isEmpty()) lire(debut + autre + u')', {});
+      return lots;
+    }
+    if (pg) {
+      // One array: a statement is a round trip and a scan of the lots.
+      QStringList elements;
+      for (QString n : ascii)
+        elements << u'"' + n.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")) + u'"';
+      lire(debut + autre + QStringLiteral(" OR ") + nom + QStringLiteral(" = ANY (CAST(? AS text[])))"),
+           {u'{' + elements.join(u',') + u'}'});
+      return lots;
+    }
+    constexpr qsizetype kParInstruction = 500;
+    for (qsizetype i = 0; i < ascii.size(); i += kParInstruction) {
+      const qsizetype n = std::min(kParInstruction, ascii.size() - i);
+      QVariantList valeurs;
+      for (qsizetype k = 0; k < n; ++k) valeurs << ascii[i + k];
+      lire(debut + autre + QStringLiteral(" OR ") + nom + QStringLiteral(" IN (") +
+               QStringList(n, QStringLiteral("?")).join(u',') + QStringLiteral("))"),
+           valeurs);
+    }
+    return lots;
   }
 
-  // Whether each lot file may go, for every file at once: only when
-  // every lot packed into it is purgeable (accepted with its acknowledgement
-  // dated before the cutoff, or treated by hand before it).
-  QHash<QString, bool> FichierLotSupprimable() {
+  // Whether each lot file named `noms` may go: only when every lot packed
+  // into it is purgeable (accepted with its acknowledgement dated before the
+  // cutoff, or treated by hand before it).
+  QHash<QString, bool> FichierLotSupprimable(const QSet<QString>& noms) {
     QHash<QString, bool> fichiers;
-    QSqlQuery q = bd_.executer(QStringLiteral("SELECT ENV_ETAT, ENV_ACCEPTE, ENV_DATE_RECEPT_ARL, ENV_DATE_T_MANUEL, "
-                                              "ENV_BAL, ENV_FICHIER, ENV_CODE FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT "
-                                              "NULL AND ENV_FICHIER <> ''"));
-    while (q.next()) {
-      bool passe = false;
+    for (const LotFichier& l : LotsNommant(noms)) {
+      const QString cle = Cle(l.bal, l.fichier);
       // A lot kept for its invoices keeps its file.
-      if (lotsGardes.contains(q.value(6).toLongLong())) {
-        const QString cle = Cle(q.value(4).toString(), q.value(5).toString());
+      if (lotsGardes.contains(l.code)) {
         fichiers[cle] = false;
         continue;
       }
-      const int etat = q.value(0).toInt();
+      bool passe = false;
       // The day alone is compared: read without parsing the time (a format parser a row weighs on every lot).
-      if (etat == 4) {
-        const QDate d = data::BasesDonnees::lireDate(q.value(2));
-        passe = d.isValid() && d < limite_ && q.value(1).toInt() != 0;
-      } else if (etat == 7) {
-        const QDate d = data::BasesDonnees::lireDate(q.value(3));
+      if (l.etat == 4) {
+        const QDate d = data::BasesDonnees::lireDate(l.receptionARL);
+        passe = d.isValid() && d < limite_ && l.accepte;
+      } else if (l.etat == 7) {
+        const QDate d = data::BasesDonnees::lireDate(l.traiteMain);
         passe = d.isValid() && d < limite_;
       }
-      const QString cle = Cle(q.value(4).toString(), q.value(5).toString());
       fichiers[cle] = fichiers.value(cle, true) && passe;
     }
     return fichiers;
@@ -362,24 +446,51 @@ class Passe {
       return;
     }
     const QString out = SousDossierBAL(transmission::DossierBAL::Out);
-    QSet<QString> nommes;
-    QSqlQuery q = bd_.executer(
-        QStringLiteral("SELECT ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT NULL AND ENV_FICHIER <> ''"));
-    while (q.next()) nommes.insert(Cle(q.value(0).toString(), q.value(1).toString()));
-    q.finish();
+    // Dates first: only the lots naming an old file are read.
+    QList<QPair<QString, QString>> anciens;
+    QSet<QString> noms;
     const QDir dossierRacine(racine);
     for (const QString& nom : dossierRacine.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
       if (nom.startsWith(QLatin1Char('.'))) continue;
       const QString dossier = racine + nom + QLatin1Char('/') + out;
       if (!QFileInfo(dossier).isDir()) continue;
-      // Names first: only a file no lot names is looked at on the disk.
-      for (const QString& fichier : QDir(dossier).entryList(QDir::Files, QDir::Name)) {
-        if (nommes.contains(Cle(dossier, fichier))) continue;
-        const QFileInfo f(dossier + QLatin1Char('/') + fichier);
-        if (f.lastModified().date() >= limite_) continue;
-        SupprimerFichier(f.filePath());
+      for (const QString& fichier : FichiersAvantLaLimite(dossier)) {
+        anciens.append({dossier, fichier});
+        noms.insert(NomCompare(fichier));
       }
     }
+    if (anciens.isEmpty()) return;
+    QSet<QString> nommes;
+    for (const LotFichier& l : LotsNommant(noms)) nommes.insert(Cle(l.bal, l.fichier));
+    for (const auto& [dossier, fichier] : anciens)
+      if (!nommes.contains(Cle(dossier, fichier))) SupprimerFichier(dossier + QLatin1Char('/') + fichier);
+  }
+
+  // The files of a folder (as QDir::Files lists them: not hidden, regular
+  // or a link to one) last modified on a day before the cutoff, local time,
+  // by name. One directory read and one stat a file: QDir's listing and a
+  // local date per file cost several times that, for every file of the
+  // Out folders at every purge.
+  QStringList FichiersAvantLaLimite(const QString& dossier) {
+    QStringList fichiers;
+    DIR* d = ::opendir(QFile::encodeName(dossier).constData());
+    if (!d) return fichiers;
+    const qint64 debut = limite_.startOfDay().toSecsSinceEpoch();
+    // Two days aside from the cutoff's first second no change of local time blurs the day.
+    constexpr qint64 kMarge = 2 * 86400;
+    while (const dirent* e = ::readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      struct stat etat;
+      if (::fstatat(::dirfd(d), e->d_name, &etat, 0) != 0 || !S_ISREG(etat.st_mode)) continue;
+      const qint64 t = etat.st_mtim.tv_sec;
+      if (t >= debut + kMarge) continue;
+      const QString nom = QFile::decodeName(e->d_name);
+      if (t >= debut - kMarge && QFileInfo(dossier + QLatin1Char('/') + nom).lastModified().date() >= limite_) continue;
+      fichiers << nom;
+    }
+    ::closedir(d);
+    fichiers.sort();
+    return fichiers;
   }
 
   // A folder's name under a mailbox, as the packing and the reception build it.

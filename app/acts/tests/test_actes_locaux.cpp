@@ -102,14 +102,14 @@ TEST_P(ActesLocaux, PractitionerSettingsOnce) {
 }
 
 TEST_P(ActesLocaux, KeywordsStartingWithTheTypedPattern) {
-  for (const char* mc : {"OS", "OSSEUX", "ORBITE", "O'BRIEN ", "O BRIEN", "50% DOSE", "50X DOSE"})
+  for (const char* mc : {"OS", "OSSEUX", "ORBITE", "O'BRIEN ", "O BRIEN", "50% DOSE", "50X DOSE", "osselet", "Ot~ite", "OT~~"})
     ctx->bases->executer(QStringLiteral("insert into CCAM_MotsCles (mc) values (?)"), {QString::fromLatin1(mc)});
   auto trie = [](QStringList l) {
     l.sort();
     return l;
   };
-  EXPECT_EQ(trie(CCAM_ChargerMotsCles(*ctx, QStringLiteral("OS"))), (QStringList{"OS", "OSSEUX"}));
-  EXPECT_EQ(trie(CCAM_ChargerMotsCles(*ctx, QStringLiteral("O"))).size(), 5);
+  EXPECT_EQ(trie(CCAM_ChargerMotsCles(*ctx, QStringLiteral("OS"))), (QStringList{"OS", "OSSEUX", "osselet"}));
+  EXPECT_EQ(trie(CCAM_ChargerMotsCles(*ctx, QStringLiteral("O"))).size(), 8);
   // A quote searched as a blank; "*", "%" and "_" are wildcards; case is ignored.
   const struct {
     const char* texte;
@@ -117,9 +117,11 @@ TEST_P(ActesLocaux, KeywordsStartingWithTheTypedPattern) {
   } cas[] = {
       {"O'B", {"O BRIEN"}},
       {"50%", {"50% DOSE", "50X DOSE"}},
-      {"_S", {"OS", "OSSEUX"}},
+      {"_S", {"OS", "OSSEUX", "osselet"}},
       {"O*N", {"O BRIEN", "O'BRIEN"}},
-      {"os", {"OS", "OSSEUX"}},
+      {"os", {"OS", "OSSEUX", "osselet"}},
+      {"oSs", {"OSSEUX", "osselet"}},
+      {"ot~", {"OT~~", "Ot~ite"}},
       {"", {}},
   };
   for (const auto& c : cas)

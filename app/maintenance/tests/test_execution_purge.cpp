@@ -298,6 +298,81 @@ TEST_P(Purge, AnUnmountedRootKeepsEveryReceptionAndOutFile) {
   EXPECT_TRUE(Journal().contains(QStringLiteral("racine des boites aux lettres"))) << Journal().toStdString();
 }
 
+// Lot files are compared by their folder normalised and their name trimmed
+// and lowered the Unicode way, whatever forms the rows give them: a file a
+// kept lot names in another form stays; one that only purged lots or a lot
+// of another folder name goes; an old Out file no lot names goes.
+TEST_P(Purge, UnFichierQuUnLotGardeNommeAutrementResteEtLOrphelinPart) {
+  const QString out = Boite(QStringLiteral("12345678"), "Out");
+  // The same folder written with other separators and a detour.
+  QString autre = Boite(QStringLiteral("12345678"), "x/../Out");
+  autre.replace(QLatin1Char('/'), QLatin1Char('\\'));
+  const QString ailleurs = Boite(QStringLiteral("87654321"), "Out");
+  auto purge = [&](const QString& fichier, const QString& bal) {
+    return AjouterLot({.receptARL = kAvant, .bal = bal, .fichier = fichier});
+  };
+  auto garde = [&](const QString& fichier, const QString& bal) {
+    return AjouterLot({.etat = 3, .accepte = false, .bal = bal, .fichier = fichier});
+  };
+  struct Cas {
+    QString disque, purge, garde, balGarde;
+    bool reste;
+  };
+  const Cas cas[] = {
+      // Non-ASCII capitals, a tab and a space the program trims.
+      {QStringLiteral("LOT\u00c901"), QStringLiteral("LOT\u00c901"), QStringLiteral(" lot\u00e901\t"), autre, true},
+      // The Kelvin sign lowers to an ASCII "k".
+      {QStringLiteral("K0000002"), QStringLiteral("K0000002"), QStringLiteral("\u212a0000002"), out, true},
+      // ASCII, with a tab SQL's TRIM leaves.
+      {QStringLiteral("F0000003"), QStringLiteral("F0000003"), QStringLiteral("f0000003\t"), autre, true},
+      // Quotes, a backslash, a comma and braces.
+      {QStringLiteral("L\"6\\,{x}"), QStringLiteral("L\"6\\,{x}"), QStringLiteral("l\"6\\,{X} "), out, true},
+      // Named by a kept lot of another folder only.
+      {QStringLiteral("F0000005"), QStringLiteral("F0000005"), QStringLiteral("F0000005"), ailleurs, false},
+  };
+  QSet<qint64> gardes;
+  for (const Cas& c : cas) {
+    Fichier(out + c.disque, kAvant.addMonths(-1));
+    purge(c.purge, out);
+    gardes.insert(garde(c.garde, c.balGarde));
+  }
+  // Two purged lots share a file, named in two forms: it goes.
+  Fichier(out + QStringLiteral("F0000004"), kAvant.addMonths(-1));
+  purge(QStringLiteral("F0000004"), out);
+  purge(QStringLiteral(" f0000004 "), autre);
+  // Old Out files of no purged lot: kept when a lot names them in another form.
+  Fichier(out + QStringLiteral("\u03a90000007"), kAvant);
+  gardes.insert(AjouterLot({.etat = 1, .accepte = false, .bal = autre, .fichier = QStringLiteral("\u03c90000007")}));
+  Fichier(out + QStringLiteral("orphelin8"), kAvant);
+  gardes.insert(AjouterLot({.etat = 1, .accepte = false, .bal = out, .fichier = QStringLiteral("  ORPHELIN8 ")}));
+  Fichier(out + QStringLiteral("ORPHELIN9"), kAvant);
+  // A name of spaces alone, named by a lot's name of spaces; a young orphan; a hidden file.
+  Fichier(out + QStringLiteral("   "), kAvant);
+  gardes.insert(AjouterLot({.etat = 1, .accepte = false, .bal = out, .fichier = QStringLiteral(" ")}));
+  Fichier(out + QStringLiteral("JEUNE"), kAujourdhui);
+  Fichier(out + QStringLiteral(".cache"), kAvant);
+  // A purged lot whose file is gone, and one whose name is a folder's: nothing counted, the folder logged.
+  purge(QStringLiteral("ABSENT"), out);
+  QDir().mkpath(out + QStringLiteral("DOSSIER/sous"));
+  purge(QStringLiteral("DOSSIER"), out);
+
+  ExecutionPurge run(*ctx_);
+  ASSERT_TRUE(run.PurgerElement(3, kSixMois, kAujourdhui));
+  EXPECT_EQ(Codes(QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT")), gardes);
+  QStringList attendus{QStringLiteral("\u03a90000007"), QStringLiteral("orphelin8"), QStringLiteral("   "),
+                       QStringLiteral("JEUNE"), QStringLiteral(".cache")};
+  for (const Cas& c : cas)
+    if (c.reste) attendus << c.disque;
+  attendus.sort();
+  QStringList restent = QDir(out).entryList(QDir::Files | QDir::Hidden);
+  restent.sort();
+  EXPECT_EQ(restent, attendus) << restent.join(u'|').toStdString();
+  EXPECT_EQ(run.compteurs.NbFichiersSupprimes, 3);
+  EXPECT_EQ(run.compteurs.NbEnregSupprimes, 9);
+  EXPECT_TRUE(QFileInfo(out + QStringLiteral("DOSSIER")).isDir());
+  EXPECT_TRUE(Journal().contains(QStringLiteral("DOSSIER n'a pas pu être supprimé"))) << Journal().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Purge, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL), NomMoteur);
 
 TEST(PurgeJournal, DropsTheLinesDatedOnOrBeforeTheCutoffAndKeepsACopy) {
