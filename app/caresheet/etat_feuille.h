@@ -165,8 +165,8 @@ struct prestation_facturee {
   bool topsmg = false;
   qint16 codeT153 = 0;
   // The last pricing of the sheet read prixunitaire from the tariff without
-  // looking at what the slot held: another value put here since (the
-  // invoice's build fills a unit price it lacks) is no input of the next one.
+  // looking at what the slot held: another value put here since is no input
+  // of the next one.
   bool prixunitairelu = false;
   bool operator==(const prestation_facturee&) const = default;
 };

@@ -40,7 +40,7 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
   // check and the complementary mode reach it through AppelerSTSFeuille; the
   // button "Part complémentaire" opens the assistance on the whole invoice.
   invoice::ServicesAppelSTS sts;
-  sts.formulaire = [&formsoin] { return invoice::LireFormulaireFacture(formsoin.modele()); };
+  sts.formulaire = [&formsoin] { return invoice::LireFormulaireFacture(formsoin.facturation().lire()); };
   sts.entete = entete_.get();
   sts.calculerRemboursements = [&formsoin] { formsoin.crochets().CalculerRemboursements(); };
   sts.calculerTotauxFeuille = [&formsoin] { formsoin.crochets().CalculerTotauxFeuille(); };

@@ -8,6 +8,7 @@
 #include "caresheet/formsoin/crochets_formsoin.h"
 #include "caresheet/formsoin/disposition_feuille.h"
 #include "caresheet/formsoin/etat_formsoin.h"
+#include "caresheet/formsoin/formsoin_facture.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/formulaire_droits_formsoin.h"
 #include "caresheet/formsoin/mode_degrade.h"
@@ -56,6 +57,8 @@ class ControleurFormsoin {
   EtatFormsoin& etat();
   const Disposition& disposition() const { return disposition_; }
   CrochetsFormsoin& crochets() { return *crochets_; }
+  // The form as the invoice check and the save read and change it.
+  FormsoinFacture& facturation() { return facturation_; }
   // The reimbursements and the totals computed again (after a change made
   // outside the form, e.g. the beneficiary's confirmation).
   void RecalculerFeuille();
@@ -394,6 +397,7 @@ class ControleurFormsoin {
 
   ContexteApplication& ctx_;
   ModeleFormsoin& modele_;
+  FormsoinFactureModele facturation_{ctx_, modele_};
   std::unique_ptr<CrochetsFormsoin> crochets_;
   Disposition disposition_;
   FormulaireCartesFormsoin cartesPropres_;

@@ -347,8 +347,8 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
 }
 
 // A unit price the last pricing read from the tariff is one of its outputs:
-// the invoice's build may have filled it in since (a price the tariff lacks),
-// and pricing again would read it afresh. The invoices' coverage keys are the
+// a value put there since would be read afresh by pricing again (the
+// invoice's build keeps the price it derives to its groups). The invoices' coverage keys are the
 // split's, which the pricing never reads. Both compared as the pricing left
 // them; on a reuse the unit prices are given back, the keys kept.
 bool CrochetsFormsoinFeuille::reprendreTarification() {

@@ -2,7 +2,7 @@
 // NGAP act inside the walk, and the reference look-ups they use.
 #include "invoice/controle/controle_actes.h"
 
-#include "caresheet/formsoin/modele_formsoin.h"
+#include "caresheet/lecture_formsoin.h"
 #include "common/conversions.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
@@ -193,7 +193,7 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   if (O(f.tpcomp) && !ctx.cartes.praticien.depcmupraticien && code != QLatin1String("HN") &&
       p.baseremb > Montant() && p.baseremb < p.montantpaye && qualif.isEmpty()) {
     const auto cmu = [&] {
-      if (x.coche(formsoin::kAideMedicaleEtat)) return true;
+      if (x.feuille.aideMedicaleEtat) return true;
       const QString numero = x.services.actes().NumeroComplementaireBenef();
       return numero == ctx.complementaires.numcontratcmubis || numero == ctx.complementaires.numcontratcmu;
     };
@@ -243,12 +243,12 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   // 16. The start of care of some specialities and of a series.
   const bool specialite = a.specialite == QLatin1String("36") || a.specialite == QLatin1String("19") ||
                           a.specialite == QLatin1String("18");
-  if (!test((specialite || (ctx.cartes.praticien.categoriepraticien == QLatin1String("R") && x.coche(formsoin::kActesEnSerie))) &&
+  if (!test((specialite || (ctx.cartes.praticien.categoriepraticien == QLatin1String("R") && x.feuille.actesEnSerie)) &&
                 datpres.isValid() && a.date.isValid() && datpres > a.date,
             FormeA(a, N("Date de prescription ou de début des soins invalide"))))
     return false;
   // 17. The night complement of a prevention act.
-  if (!test(code == QLatin1String("ZM") && p.complementp == QLatin1String("N") && x.coche(formsoin::kPrevention),
+  if (!test(code == QLatin1String("ZM") && p.complementp == QLatin1String("N") && x.feuille.prevention,
             FormeA(a, N("Complément de nuit invalide pour cet acte en action de prévention"))))
     return false;
   // 18. Visits and travel allowances at the surgery.

@@ -6,8 +6,8 @@
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/appel_sts.h"
 #include "caresheet/donnees_feuille.h"
-#include "caresheet/formsoin/modele_formsoin.h"
-#include "caresheet/formsoin/forme_parcours.h"
+#include "caresheet/lecture_formsoin.h"
+#include "rules/parcours/liste_parcours.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/profil.h"
@@ -38,8 +38,9 @@ int AfficherAnomalies(Dialogues& dialogues, const QString& message, int style) {
 
 // ---------------------------------------------------------------- the run
 
-ExecutionControle::ExecutionControle(ContexteApplication& c, ModeleFormsoin& m, ServicesControle& s)
-    : ctx(c), modele(m), services(s), dialogues(c.dialogues) {}
+ExecutionControle::ExecutionControle(ContexteApplication& c, LectureFormsoin& l, FormsoinFacture& f,
+                                     ServicesControle& s)
+    : ctx(c), feuille(l), formsoin(f), services(s), dialogues(c.dialogues) {}
 
 bool ExecutionControle::anomalie(const QString& message) {
   resultat = true;
@@ -59,11 +60,11 @@ void ExecutionControle::bloquanteSimple(const QString& message) {
   termine = true;
 }
 
-bool ExecutionControle::questionTrois(const QStringList& lignes, const QString& caseADecocher) {
+bool ExecutionControle::questionTrois(const QStringList& lignes, CaseFacture caseADecocher) {
   const Dialogues::Reponse r =
       dialogues.message(kTitre, lignes.join(LfCr()), Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNonAnnuler);
   if (r == Dialogues::Oui) {
-    modele.definirValeur(caseADecocher, 0);
+    cocher(caseADecocher, false);
   } else {
     resultat = true;
     if (r != Dialogues::Non) termine = true;  // Cancel, or the close box
@@ -83,15 +84,21 @@ bool ExecutionControle::forcage(const QString& message) {
   return !termine;
 }
 
-bool ExecutionControle::coche(const char* nom) const { return modele.estCoche(N(nom)); }
-bool ExecutionControle::option(const char* nom) const {
-  return modele.existe(N(nom)) && modele.c(N(nom)).valeur != 0;
+void ExecutionControle::cocher(CaseFacture c, bool valeur) {
+  formsoin.cocher(c, valeur);
+  feuille = formsoin.lire();
 }
-QString ExecutionControle::texte(const char* nom) const {
-  return modele.existe(N(nom)) ? modele.c(N(nom)).texte : QString();
+void ExecutionControle::griserAME() {
+  formsoin.griserAME();
+  feuille = formsoin.lire();
 }
-void ExecutionControle::cocher(const char* nom, bool valeur) {
-  if (modele.existe(N(nom))) modele.definirValeur(N(nom), valeur ? 1 : 0);
+void ExecutionControle::choisirNaturePiece(int index) {
+  formsoin.choisirNaturePiece(index);
+  feuille = formsoin.lire();
+}
+void ExecutionControle::dateDePrescription(const QString& date) {
+  formsoin.dateDePrescription(date);
+  feuille = formsoin.lire();
 }
 
 // ---------------------------------------------------------------- the complementary section
@@ -138,8 +145,8 @@ bool ControlerConvention(ExecutionControle& x, const complementaires::Convention
   ContexteApplication& ctx = x.ctx;
   facture& f = ctx.feuille.facfse;
   const ResultatsSTS& sts = x.services.sts();
-  const bool dre = x.coche(formsoin::kDRE) || x.coche(formsoin::kDRESansFSE);
-  const bool tpcomp = x.coche(formsoin::kTiersPayantAMC);
+  const bool dre = x.feuille.dre || x.feuille.dreSansFSE;
+  const bool tpcomp = x.feuille.tiersPayantAMC;
 
   // 25, 26
   if (conv.typeaccord == QLatin1String("T") && !tpcomp && dre &&
@@ -213,38 +220,38 @@ bool SectionComplementaire(ExecutionControle& x) {
   const PraticienCourant& ps = ctx.cartes.praticien;
   const auto O = [](const QString& v) { return v == QLatin1String("O"); };
   const auto transfertversoct = [&] { return LireEntier(ctx.fichierinilocal, "options", "transfertversoct", 0); };
-  const auto dre = [&] { return x.coche(formsoin::kDRE) || x.coche(formsoin::kDRESansFSE); };
+  const auto dre = [&] { return x.feuille.dre || x.feuille.dreSansFSE; };
 
   // 2 AME
-  if (x.coche(formsoin::kAideMedicaleEtat)) {
+  if (x.feuille.aideMedicaleEtat) {
     if (f.topcmu &&
         !x.anomalie(N("Cas AME non compatible avec TOP CMU. La facture ne peut être réalisée dans ce mode")))
       return false;
     QualifDepNTousActes(f);
-    x.modele.activer(N(formsoin::kAideMedicaleEtat), false);
+    x.griserAME();
   }
   // 3
-  if (x.option(formsoin::kSignatureDesynchronisee) && !ctx.cartes.lecteurV140 &&
+  if (x.feuille.signatureDesynchronisee() && !ctx.cartes.lecteurV140 &&
       !x.anomalie(N("Lecteur non compatible avec le mode désynchronisé. La facture ne peut être réalisée dans ce mode")))
     return false;
 
   // 4, 5: tiers payant on the AMO part
   const Montant totalAMOtp = x.services.TotalAMOTiersPayant();
-  if (totalAMOtp.estNul() && !x.coche(formsoin::kAideMedicaleEtat) && O(f.tpamo) &&
+  if (totalAMOtp.estNul() && !x.feuille.aideMedicaleEtat && O(f.tpamo) &&
       !x.anomalie(N("Tiers payant sur part obligatoire et montant remboursable nul")))
     return false;
-  if (x.coche(formsoin::kDRESansFSE) && O(f.tpamo) &&
+  if (x.feuille.dreSansFSE && O(f.tpamo) &&
       !x.anomalie(N("Tiers payant sur part obligatoire et DRE sans FSE incompatibles")))
     return false;
 
   // 6, 7: care pathway
-  if (x.texte(formsoin::kSituationParcours) != N("Hors parcours - S") && f.aideacquiscomp && !x.coche(formsoin::kTiersPayantAMO) &&
+  if (x.feuille.situationParcours != N("Hors parcours - S") && f.aideacquiscomp && !x.feuille.tiersPayantAMO &&
       x.ouiNon(N("Patient dans le cadre de l'aide à l'acquisition d'une complémentaire. "
                  "Voulez-vous faire du Tiers payant ?")))
-    x.cocher(formsoin::kTiersPayantAMO, true);
-  if (x.texte(formsoin::kSituationParcours) == N("Orienté par médecin traitant - O") && x.texte(formsoin::kNomOriente).size() > 25 &&
+    x.cocher(CaseFacture::TiersPayantAMO, true);
+  if (x.feuille.situationParcours == N("Orienté par médecin traitant - O") && x.feuille.nomOriente.size() > 25 &&
       !x.anomalie(N("Patient orienté par le médecin traitant : le nom ne peut dépasser 25 caractères (") +
-                  QString::number(x.texte(formsoin::kNomOriente).size()) + u')'))
+                  QString::number(x.feuille.nomOriente.size()) + u')'))
     return false;
 
   // 8 to 10: separate management
@@ -255,7 +262,7 @@ bool SectionComplementaire(ExecutionControle& x) {
       x.ouiNon(N("Tiers payant complémentaire en mode de gestion séparé en CMU : Voulez-vous faire du TP coordonné "
                  "(Pas de DRE, la part complémentaire sera transmise par l'AMO ?")))
     f.tpcoordonne = true;
-  if (x.coche(formsoin::kConventionReferent) && separe() &&
+  if (x.feuille.conventionReferent && separe() &&
       x.ouiNon(N("Tiers payant complémentaire en mode de gestion séparé et convention référent : Voulez-vous faire "
                  "du TP coordonné (Pas de DRE, la part complémentaire sera transmise par l'AMO ?")))
     f.tpcoordonne = true;
@@ -265,7 +272,7 @@ bool SectionComplementaire(ExecutionControle& x) {
 
   // 11 to 13: tiers payant on the complementary part (the flag read once)
   if (O(f.tpcomp)) {
-    if (x.coche(formsoin::kAccidentTravail)) {
+    if (x.feuille.accidentTravail) {
       if (!f.mtdu.estNul()) {
         if (!x.questionTrois({N("Tiers payant complémentaire incompatible avec un accident du travail"),
                               N("Voulez-vous abandonner le tiers payant ?"),
@@ -273,22 +280,22 @@ bool SectionComplementaire(ExecutionControle& x) {
                               N("Non pour garder le tiers payant et poursuivre les contrôles (la feuille reste en "
                                 "erreur)"),
                               N("Annuler pour abandonner l'enregistrement")},
-                             N(formsoin::kTiersPayantAMC)))
+                             CaseFacture::TiersPayantAMC))
           return false;
       } else {
-        x.cocher(formsoin::kTiersPayantAMC, false);
+        x.cocher(CaseFacture::TiersPayantAMC, false);
       }
     }
     if (ctx.complementaires.numeroconvention == 0 && !f.topcmu &&
         !x.anomalie(N("Tiers payant complémentaire et contrat complémentaire non défini")))
       return false;
-    if (x.coche(formsoin::kMaternite) && !x.coche(formsoin::kAideMedicaleEtat) &&
+    if (x.feuille.maternite && !x.feuille.aideMedicaleEtat &&
         !x.anomalie(N("Tiers payant complémentaire incompatible avec une nature d'assurance maternité")))
       return false;
   }
 
   // 14 to 16: DRE and management mode
-  if (totalAMOtp > Montant() && x.coche(formsoin::kDRESansFSE) &&
+  if (totalAMOtp > Montant() && x.feuille.dreSansFSE &&
       !x.anomalie(N("Montant remboursable AMO non nul : Vous ne pouvez pas faire de DRE sans FSE")))
     return false;
   if (O(f.tpcomp) && f.cc.modegestion == 1 && dre() &&
@@ -304,6 +311,7 @@ bool SectionComplementaire(ExecutionControle& x) {
   if ((O(f.tpcomp) || dre()) && sts.erreursSTS && ps.utilisationSTS) {
     x.services.AppelerSTS(ps.STSassistanceAuto, ctx.complementaires.motifappelSTS, sts.parametreSTS,
                           ps.STSassistanceAuto);
+    x.relire();
     if (x.services.sts().erreursSTS) {
       x.resultat = true;
       AfficherAnomalies(x.dialogues,
@@ -313,6 +321,7 @@ bool SectionComplementaire(ExecutionControle& x) {
                         StyleOk);
       ctx.complementaires.motifappelSTS = QStringLiteral("E");
       x.services.AppelerSTS(true, ctx.complementaires.motifappelSTS, x.services.sts().parametreSTS, true);
+      x.relire();
       x.termine = true;
       return false;
     }
@@ -320,15 +329,15 @@ bool SectionComplementaire(ExecutionControle& x) {
 
   // 18, 19: complementary amount nil
   if (O(f.tpcomp) && ctx.feuille.totalcomplementaire.estNul() && x.services.TotalAMCGroupes().estNul()) {
-    if (x.coche(formsoin::kDRE) &&
+    if (x.feuille.dre &&
         !x.questionTrois({N("Montant en tiers payant complémentaire nul : Vous ne pouvez pas faire de DRE"),
                           N("Voulez-vous abandonner la DRE ?"),
                           N("Oui pour abandonner la DRE et poursuivre les contrôles"),
                           N("Non pour garder la DRE et poursuivre les contrôles (la feuille reste en erreur)"),
                           N("Annuler pour abandonner l'enregistrement")},
-                         N(formsoin::kDRE)))
+                         CaseFacture::DRE))
       return false;
-    if (f.cc.modegestion == 1 && x.coche(formsoin::kTiersPayantAMC)) {
+    if (f.cc.modegestion == 1 && x.feuille.tiersPayantAMC) {
       if (!f.mtdu.estNul()) {
         if (!x.questionTrois({N("Montant en tiers payant complémentaire nul : Vous ne pouvez pas faire de Tiers "
                                 "payant sur la part complémentaire"),
@@ -337,10 +346,10 @@ bool SectionComplementaire(ExecutionControle& x) {
                               N("Non pour garder le tiers payant et poursuivre les contrôles (la feuille reste en "
                                 "erreur)"),
                               N("Annuler pour abandonner l'enregistrement")},
-                             N(formsoin::kTiersPayantAMC)))
+                             CaseFacture::TiersPayantAMC))
           return false;
       } else {
-        x.cocher(formsoin::kTiersPayantAMC, false);
+        x.cocher(CaseFacture::TiersPayantAMC, false);
       }
     }
   }
@@ -368,19 +377,19 @@ bool SectionComplementaire(ExecutionControle& x) {
     if (indictrt == QLatin1String("00") &&
         !x.anomalie(N("Le service complémentaire ne propose pas de services sesam-vitale")))
       return false;
-    if ((premier == u'1' || premier == u'0') && x.coche(formsoin::kTiersPayantAMC) && dre() &&
+    if ((premier == u'1' || premier == u'0') && x.feuille.tiersPayantAMC && dre() &&
         !x.anomalie(N("Le service complémentaire n'accepte pas le tiers payant")))
       return false;
-    if ((premier == u'2' || premier == u'6' || premier == u'7') && !x.coche(formsoin::kTiersPayantAMC) && dre() &&
+    if ((premier == u'2' || premier == u'6' || premier == u'7') && !x.feuille.tiersPayantAMC && dre() &&
         !x.anomalie(N("Le service complémentaire n'accepte que le tiers payant pour les DRE")))
       return false;
-  } else if (indictrt == QLatin1String("00") && x.coche(formsoin::kTiersPayantAMC) &&
+  } else if (indictrt == QLatin1String("00") && x.feuille.tiersPayantAMC &&
              !x.anomalie(N("Le service complémentaire n'accepte pas le tiers payant"))) {
     return false;
   }
 
   // 24: the portable terminal's invoice
-  if (x.option(formsoin::kModeTLA) && !x.services.PatientTLARecupere().value_or(false)) {
+  if (x.feuille.modeTLA() && !x.services.PatientTLARecupere().value_or(false)) {
     x.bloquante(N("Les données patient étaient invalides pour une feuille de soins TLA "));
     return false;
   }
@@ -392,7 +401,7 @@ bool SectionComplementaire(ExecutionControle& x) {
   }
 
   // 30 to 33: closing tests
-  if (x.option(formsoin::kSignatureDesynchronisee) && !ctx.cartes.vitalelue &&
+  if (x.feuille.signatureDesynchronisee() && !ctx.cartes.vitalelue &&
       !x.anomalie(N("Signature en mode désynchronisé impossible sans lecture de carte VITALE")))
     return false;
   ctx.feuille.presenceactedentaire = false;
@@ -411,8 +420,9 @@ bool SectionComplementaire(ExecutionControle& x) {
 
 // ---------------------------------------------------------------- the frame
 
-bool ControlerFacture(ContexteApplication& ctx, ModeleFormsoin& modele, ServicesControle& services) {
-  ExecutionControle x(ctx, modele, services);
+bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
+                      ServicesControle& services) {
+  ExecutionControle x(ctx, feuille, formsoin, services);
   bool abandon = false;
   x.resultat = ControlerPrealables(x, abandon);
   if (abandon) return true;
@@ -424,17 +434,17 @@ bool ControlerFacture(ContexteApplication& ctx, ModeleFormsoin& modele, Services
   return x.resultat;
 }
 
-bool ControlerFacture(ContexteApplication& ctx, ModeleFormsoin& modele) {
-  ServicesControleContexte services(ctx, &modele);
-  return ControlerFacture(ctx, modele, services);
+bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin) {
+  ServicesControleContexte services(ctx, &formsoin);
+  return ControlerFacture(ctx, feuille, formsoin, services);
 }
 
 // ---------------------------------------------------------------- the running program's services
 
-ServicesControleContexte::ServicesControleContexte(ContexteApplication& ctx, ModeleFormsoin* modele)
+ServicesControleContexte::ServicesControleContexte(ContexteApplication& ctx, FormsoinFacture* formsoin)
     : ctx_(ctx),
-      modele_(modele),
-      formulaire_(FormulaireDuControle(ctx, modele)),
+      formsoin_(formsoin),
+      formulaire_(FormulaireDuControle(ctx, formsoin)),
       sts_{ctx.sts.erreursSTS, ctx.sts.avertissementsSTS, ctx.sts.texteerreursSTS, ctx.sts.texteavertissementsSTS,
            ctx.sts.noprestationSTS} {}
 ServicesControleContexte::~ServicesControleContexte() = default;
@@ -446,13 +456,10 @@ void ServicesControleContexte::AppelerSTS(bool assistance, const QString& motif,
 }
 
 int ServicesControleContexte::VerifierSaisieParcours() {
-  if (!modele_) return 0;
-  FormeParcoursFormsoin forme(*modele_);
-  const auto texte = [this](const char* nom) {
-    const QString n = QString::fromLatin1(nom);
-    return modele_->existe(n) ? modele_->c(n).texte : QString();
-  };
-  return parcours::VerifierSaisieParcours(ctx_, forme, texte(formsoin::kNomOriente), texte(formsoin::kPrenomOriente),
+  if (!formsoin_) return 0;
+  const std::unique_ptr<parcours::FormeParcours> forme = formsoin_->formeParcours();
+  const LectureFormsoin l = formsoin_->lire();
+  return parcours::VerifierSaisieParcours(ctx_, *forme, l.nomOriente, l.prenomOriente,
                                           [this](const QString& message) {
                                             return AfficherAnomalies(ctx_.dialogues, message, StyleOkAnnuler) != 2;
                                           });
@@ -499,7 +506,7 @@ std::optional<complementaires::Convention> ServicesControleContexte::Convention(
 QDate ServicesControleContexte::DateDernierActe() { return formulaire_->dateDernierActe(); }
 
 ServicesActes& ServicesControleContexte::actes() {
-  if (!actes_) actes_ = std::make_unique<ServicesActesContexte>(ctx_, modele_);
+  if (!actes_) actes_ = std::make_unique<ServicesActesContexte>(ctx_, formsoin_);
   return *actes_;
 }
 

@@ -9,18 +9,21 @@ namespace velorand {
 
 struct ContexteApplication;
 class Dialogues;
-class ModeleFormsoin;
+class FormsoinFacture;
+struct LectureFormsoin;
 
 namespace invoice {
 
 class ServicesControle;
 
 // True when the sheet is in error or the user stopped the check. It reads
-// and changes the sheet in ctx and the form's state (its model), never the
-// form's controller.
-bool ControlerFacture(ContexteApplication& ctx, ModeleFormsoin& modele);
+// and changes the sheet in ctx, reads the form in `feuille` (as the form
+// built it), and makes its few changes on the form through `formsoin`, after
+// which `feuille` is the form as it then stands.
+bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin);
 // The same with the neighbours' answers given (tests, the pipeline).
-bool ControlerFacture(ContexteApplication& ctx, ModeleFormsoin& modele, ServicesControle& services);
+bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
+                      ServicesControle& services);
 
 // Buttons of the anomaly prompt.
 constexpr int StyleOk = 0;

@@ -4,7 +4,7 @@
 
 #include "cards/rights/droits_complementaires.h"
 #include "common/conversions.h"
-#include "caresheet/formsoin/modele_formsoin.h"
+#include "caresheet/lecture_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/profil.h"
@@ -76,8 +76,8 @@ class SectionFeuilleSoins {
         situec_(x.ctx.cartes.cps.situec),
         specialite_(SpecialiteSituation(x.ctx)),
         categorie_(x.ctx.cartes.praticien.categoriepraticien),
-        tla_(x.option(formsoin::kModeTLA)),
-        desynchronise_(x.option(formsoin::kSignatureDesynchronisee)) {}
+        tla_(x.feuille.modeTLA()),
+        desynchronise_(x.feuille.signatureDesynchronisee()) {}
 
   bool executer() {
     const QDate dernier = x_.services.DateDernierActe();
@@ -89,20 +89,16 @@ class SectionFeuilleSoins {
 
  private:
   // The index of the supporting document chosen, -1 when none.
-  int piece() const { return x_.modele.existe(N(formsoin::kNaturePiece)) ? x_.modele.c(N(formsoin::kNaturePiece)).index : -1; }
+  int piece() const { return x_.feuille.indexNaturePiece; }
   // The Vitale card entry is the one the form adds after the design's items
   // (item data 4).
-  bool pieceCarteVitale() const {
-    if (!x_.modele.existe(N(formsoin::kNaturePiece))) return false;
-    const EtatControle& c = x_.modele.c(N(formsoin::kNaturePiece));
-    return c.index >= 0 && c.index < c.donnees.size() && c.donnees[c.index].toInt() == 4;
-  }
+  bool pieceCarteVitale() const { return x_.feuille.donneeNaturePiece == 4; }
   bool origineValide() const {
-    const QString o = x_.texte(formsoin::kOriginePiece);
+    const QString o = x_.feuille.originePiece;
     return !o.isEmpty() && o.size() <= 3 && EstNumerique(o);
   }
   bool sansSpecialitePrescripteur() const {
-    return !x_.modele.existe(N(formsoin::kSpecialitePrescripteur)) || x_.modele.c(N(formsoin::kSpecialitePrescripteur)).index == -1;
+    return x_.feuille.indexSpecialitePrescripteur == -1;
   }
   int qualite() const {
     const int b = ctx_.cartes.benec;
@@ -115,15 +111,15 @@ class SectionFeuilleSoins {
       situation_ = FormatMotif(x_.services.CodeSituationBenef(x_.services.DateDernierActe()), N("0000"));
     return *situation_;
   }
-  QString regimeAccident() const { return FormatMotif(x_.texte(formsoin::kRegimeAccident), N("00")); }
+  QString regimeAccident() const { return FormatMotif(x_.feuille.regimeAccident, N("00")); }
 
   // 1, 2
   bool sansCarte() {
     if (situec_ == 0) return true;
-    if (!ctx_.cartes.vitalelue && !x_.coche(formsoin::kFseSansVitale) && pieceCarteVitale() &&
+    if (!ctx_.cartes.vitalelue && !x_.feuille.fseSansVitale && pieceCarteVitale() &&
         !x_.anomalie(N("Pièce justificative Carte Vitale interdite dans ce mode")))
       return false;
-    if (x_.coche(formsoin::kFseSansVitale) && specialite_ != QLatin1String("37") && specialite_ != QLatin1String("38") &&
+    if (x_.feuille.fseSansVitale && specialite_ != QLatin1String("37") && specialite_ != QLatin1String("38") &&
         !ctx_.parametres.modetestDAZE &&
         !x_.anomalie(N("Mode SESAM sans VITALE Réservé à certains professionnels")))
       return false;
@@ -141,7 +137,7 @@ class SectionFeuilleSoins {
     static const QStringList r18{N("9020"), N("9021"), N("9022"), N("9023"), N("9024")};
     if (r18.contains(situation())) {
       if (!x_.anomalie(N("Impossible en mode FSE pour ce code situation (R18 ErV4)"))) return false;
-    } else if (situation() == QLatin1String("0550") && x_.coche(formsoin::kTitreMedecin) &&
+    } else if (situation() == QLatin1String("0550") && x_.feuille.titreMedecin &&
                !x_.anomalie(N("Titre médecin : ne concerne pas les agents actifs RATP"))) {
       return false;
     }
@@ -173,10 +169,10 @@ class SectionFeuilleSoins {
     const QString indicateur = f_.cc.indictrt;
     if (EstO(f_.tpamo) && EstO(f_.tpcomp) &&
         (indicateur == QLatin1String("12") || indicateur == QLatin1String("13")) &&
-        (x_.coche(formsoin::kDRE) || x_.coche(formsoin::kDRESansFSE)) &&
+        (x_.feuille.dre || x_.feuille.dreSansFSE) &&
         !x_.anomalie(N("L'indicateur de traitement n'authorise pas le tiers payant sur la part complémentaire")))
       return false;
-    if (!x_.option(formsoin::kModeSecurise) && !x_.option(formsoin::kModeSansVitale) && !x_.option(formsoin::kModeDegrade) && !tla_ && !desynchronise_ &&
+    if (!x_.feuille.modeSecurise() && !x_.feuille.modeSansVitale() && !x_.feuille.modeDegrade() && !tla_ && !desynchronise_ &&
         !x_.anomalie(N("Vous devez définir le type de facture que vous désirez faire (sécurisée, dégradée, ...)")))
       return false;
     return true;
@@ -220,7 +216,7 @@ class SectionFeuilleSoins {
 
   // 11, 12
   bool sncfMaternite() {
-    if (categorie_ == QLatin1String("A") && Numero(a_.regime) == 4 && !x_.coche(formsoin::kPrescriptionMedecinSNCF) &&
+    if (categorie_ == QLatin1String("A") && Numero(a_.regime) == 4 && !x_.feuille.prescriptionMedecinSNCF &&
         sansSpecialitePrescripteur() && !x_.anomalie(N("Patient SNCF et prescripteur incorrect ")))
       return false;
     const int q = qualite();
@@ -234,15 +230,15 @@ class SectionFeuilleSoins {
   bool pieceJustificative() {
     if (securisee_) return true;
     const int pj = piece();
-    if (ctx_.cartes.vitalelue && !x_.coche(formsoin::kDRESansFSE) && !pieceCarteVitale() && !tla_ && !desynchronise_ &&
-        !(EstO(f_.acctfse) && x_.option(formsoin::kSignatureNormale)) &&
+    if (ctx_.cartes.vitalelue && !x_.feuille.dreSansFSE && !pieceCarteVitale() && !tla_ && !desynchronise_ &&
+        !(EstO(f_.acctfse) && x_.feuille.signatureNormale()) &&
         !x_.anomalie(N("Pièce justificative invalide (CARTE VITALE OBLIGATOIRE SI LECTURE CARTE)")))
       return false;
-    const bool datepj = EstDate(x_.texte(formsoin::kDatePiece));
+    const bool datepj = EstDate(x_.feuille.datePiece);
     if (!tla_ && !desynchronise_ && (pj == -1 || (pj == 2 && (!origineValide() || !datepj))) &&
         !x_.anomalie(N("Pièce justificative invalide (Date ou origine ou nature)")))
       return false;
-    if (x_.coche(formsoin::kForcerCMU) && (pj != 1 || !origineValide() || !datepj) &&
+    if (x_.feuille.forcerCMU && (pj != 1 || !origineValide() || !datepj) &&
         !x_.anomalie(N("Pièce justificative invalide pour CMU (Date ou origine ou nature)")))
       return false;
     return true;
@@ -254,7 +250,7 @@ class SectionFeuilleSoins {
     if (!mat.isEmpty() && mat != QLatin1String("N") && !EstDate(f_.dateaccmat) &&
         !x_.anomalie(N("Date invalide pour maternité")))
       return false;
-    if (categorie_ == QLatin1String("A") && situation() == QLatin1String("0401") && !x_.coche(formsoin::kPrescriptionMedecinSNCF) &&
+    if (categorie_ == QLatin1String("A") && situation() == QLatin1String("0401") && !x_.feuille.prescriptionMedecinSNCF &&
         sansSpecialitePrescripteur() &&
         !x_.anomalie(N("Feuille de soins pour patient SNCF CC401") + LfCr() +
                      N("Précisez la spécialité du prescripteur (Régimes spéciaux)")))
@@ -265,7 +261,7 @@ class SectionFeuilleSoins {
   // 18: the notice is shown until accepted for this beneficiary; it puts
   // nothing in error, but Cancel stops the save.
   bool serieSMG() {
-    if (!EstO(f_.smgfse) || !x_.coche(formsoin::kActesEnSerie)) return true;
+    if (!EstO(f_.smgfse) || !x_.feuille.actesEnSerie) return true;
     ReponsesControleBeneficiaire& r = ReponsesBeneficiaire(ctx_);
     if (r.serieSMG != 0) return true;
     if (x_.dialogues.message(kTitre,
@@ -306,9 +302,9 @@ class SectionFeuilleSoins {
         !x_.anomalie(N("Un Acccident du travail ne peut concerner que l'assuré lui-même")))
       return false;
     const QString regacc = regimeAccident();
-    if (x_.coche(formsoin::kAccidentTravail) && !tla_ &&
-        (x_.texte(formsoin::kRegimeAccident).trimmed().isEmpty() || regacc == QLatin1String("00") ||
-         x_.texte(formsoin::kCaisseAccident).trimmed().isEmpty()) &&
+    if (x_.feuille.accidentTravail && !tla_ &&
+        (x_.feuille.regimeAccident.trimmed().isEmpty() || regacc == QLatin1String("00") ||
+         x_.feuille.caisseAccident.trimmed().isEmpty()) &&
         !x_.anomalie(N("Accident du travail : Régime ou caisse feuillet AT invalide")))
       return false;
     if (regacc != QLatin1String("01") && (!f_.noacc.isEmpty() || !f_.cleacct.isEmpty()) &&
@@ -353,7 +349,7 @@ class SectionFeuilleSoins {
          ControleLongueurIdentifiant(id, situec_) != 0) &&
         !x_.anomalie(N("Identification du prescripteur invalide")))
       return false;
-    if (x_.coche(formsoin::kPrescripteurSalarieBenevole) && (f_.prescripteursalarie || f_.prescripteurbenevole) && f_.speciaprescripteur == 0 &&
+    if (x_.feuille.prescripteurSalarieBenevole && (f_.prescripteursalarie || f_.prescripteurbenevole) && f_.speciaprescripteur == 0 &&
         !x_.anomalie(N("Spécialité du prescripteur salarié ou bénévole invalide")))
       return false;
     if (!f_.datpres.isEmpty() && !EstDate(f_.datpres) && !x_.anomalie(N("Date de prescription invalide")))
@@ -367,7 +363,7 @@ class SectionFeuilleSoins {
   // The start of care proposed and accepted: the prescription box shows it
   // (its change handling runs as for typing) and the sheet keeps it.
   void prendreDateDebut(const QString& date) {
-    if (x_.modele.existe(N(formsoin::kDatePrescription))) x_.modele.definirTexte(N(formsoin::kDatePrescription), date);
+    x_.dateDePrescription(date);
     f_.datpres = date;
   }
   // The prior-agreement date when it is a date earlier than the first
@@ -424,7 +420,7 @@ class SectionFeuilleSoins {
         return false;
     }
     // 36
-    if (x_.coche(formsoin::kActesEnSerie)) {
+    if (x_.feuille.actesEnSerie) {
       if (sansDebutDesSoins())
         proposer(N("Pas de date de proposition ou début des soins"), ctx_.feuille.saisiefse[0].datesaisie);
       if (!debutDesSoins("Pas de date de prescription ou début des soins ou date invalide pour acte en série",
@@ -436,7 +432,7 @@ class SectionFeuilleSoins {
 
   // 38 to 42
   bool contratComplementaire() {
-    if (!(x_.coche(formsoin::kTiersPayantAMC) || x_.coche(formsoin::kDRESansFSE) || x_.coche(formsoin::kDRE)) || f_.cc.modegestion != 2) return true;
+    if (!(x_.feuille.tiersPayantAMC || x_.feuille.dreSansFSE || x_.feuille.dre) || f_.cc.modegestion != 2) return true;
     const QString debut = N("Contrat complémentaire invalide pour cette feuille (");
     const QString abandonTiers = N("Vous devez abandonner le tiers payant complémentaire ou la DRE");
     const struct {

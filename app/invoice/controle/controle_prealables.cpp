@@ -4,7 +4,7 @@
 // degraded mode.
 #include "cards/rights/droits_amo.h"
 #include "cards/rights/forcages.h"
-#include "caresheet/formsoin/modele_formsoin.h"
+#include "caresheet/lecture_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/profil.h"
@@ -26,11 +26,7 @@ QString ChampSituation(const ContexteApplication& ctx, int i) {
 
 // The supporting document chosen is the Vitale card (item data 4): the list
 // holds four design positions (0 to 3) and the card entry is added after them.
-bool PieceCarteVitale(const ModeleFormsoin& m) {
-  if (!m.existe(N(formsoin::kNaturePiece))) return false;
-  const EtatControle& c = m.c(N(formsoin::kNaturePiece));
-  return c.index >= 0 && c.index < c.donnees.size() && c.donnees[c.index].toInt() == 4;
-}
+bool PieceCarteVitale(const LectureFormsoin& l) { return l.donneeNaturePiece == 4; }
 
 }  // namespace
 
@@ -46,21 +42,20 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
     abandon = true;
     return true;
   };
-  const bool desynchronise = x.option(formsoin::kSignatureDesynchronisee);
+  const bool desynchronise = x.feuille.signatureDesynchronisee();
 
   // 2. Free medical care.
   const AssureVitale& a = ctx.cartes.vitale.assure;
   if (a.regime == QLatin1String("08") && a.caisse == QLatin1String("835") && a.centre == QLatin1String("0300") &&
-      !(f.smgfse == QLatin1String("O") && x.coche(formsoin::kSoinsMedicauxGratuits)) &&
+      !(f.smgfse == QLatin1String("O") && x.feuille.soinsMedicauxGratuits) &&
       !x.anomalie(N("Le patient entre dans le cadre des soins médicaux gratuits") + SautLigne() +
                   N("Vous ne pouvez le désactiver dans la facture")))
     return fin();
   // 3.
-  if (x.coche(formsoin::kSoinsMedicauxGratuits)) {
-    if (x.coche(formsoin::kTiersPayantAMC) && !x.anomalie(N("Pas de tiers payant complémentaire pour des soins médicaux gratuits")))
+  if (x.feuille.soinsMedicauxGratuits) {
+    if (x.feuille.tiersPayantAMC && !x.anomalie(N("Pas de tiers payant complémentaire pour des soins médicaux gratuits")))
       return fin();
-    if (x.modele.existe(N(formsoin::kNaturePiece)) && x.modele.c(N(formsoin::kNaturePiece)).index != 1)
-      x.modele.definirIndex(N(formsoin::kNaturePiece), 1);
+    if (x.feuille.indexNaturePiece != 1) x.choisirNaturePiece(1);
     // Compared in exact cents: a single-precision rounding could hide a cent.
     if (f.montantsmg > Montant() && x.services.TotalPECAMOSMG() > f.montantsmg &&
         !x.anomalie(N("Montant PEC SMG invalide (inférieure à la prise en charge AMO)")))
@@ -71,7 +66,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
       !x.anomalie(N("Mode désynchronisé impossible en situation de remplacement")))
     return fin();
   // 5. The care-pathway panel.
-  const bool panneau = x.modele.existe(N(formsoin::kPanneauParcours)) && x.modele.c(N(formsoin::kPanneauParcours)).visible;
+  const bool panneau = x.feuille.panneauParcoursVisible;
   if (ctx.cartes.praticien.specialiteparcours && !panneau &&
       !x.anomalie(N("Votre Spécialité doit gérer le parcours coordonné de soins") + SautLigne() +
                   N("Activez son affichage dans Velorand.ini")))
@@ -82,6 +77,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
     return fin();
   // 6. The care-pathway entry.
   const int parcours = x.services.VerifierSaisieParcours();
+  x.relire();
   if (parcours == -1) return fin();
   // 7. The card's signing right.
   if (ChampSituation(ctx, 19) != QLatin1String("1") && ctx.cartes.codeporteurvalide && !desynchronise) {
@@ -92,7 +88,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
     x.resultat = true;
   }
   // 8. AMO rights at the reference date.
-  if (f.smgfse != QLatin1String("O") && x.coche(formsoin::kTiersPayantAMO) &&
+  if (f.smgfse != QLatin1String("O") && x.feuille.tiersPayantAMO &&
       LireEntier(ctx.fichierinilocal, "options", "cartevirtuelle", 0) == 0) {
     QString libelle;
     const lignesaisie& l0 = ctx.feuille.saisiefse[0];
@@ -117,7 +113,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
         rights::AjouteForcageAMO(ctx, QStringLiteral("Y"));
       } else if (r == Dialogues::Non) {
         reponse = 2;
-        x.cocher(formsoin::kTiersPayantAMO, false);
+        x.cocher(CaseFacture::TiersPayantAMO, false);
         x.resultat = true;
       } else {
         return fin();
@@ -133,7 +129,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
                   N("Relisez la carte VITALE")))
     return fin();
   // 10. Degraded mode with the Vitale card as supporting document.
-  if (x.option(formsoin::kModeDegrade) && PieceCarteVitale(x.modele)) {
+  if (x.feuille.modeDegrade() && PieceCarteVitale(x.feuille)) {
     if (!x.anomalie(N("Pièce justificative Carte VITALE invalide en mode dégradé. Indiquez attestation ou autre ou "
                       "changez de mode de sécurisation")))
       abandon = true;

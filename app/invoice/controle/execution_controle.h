@@ -4,6 +4,7 @@
 // three-answer question, the Yes/No question, the forcing notice). A
 // section returns false once the check has ended.
 
+#include "caresheet/lecture_formsoin.h"
 #include "invoice/controle/services_controle.h"
 
 #include <QString>
@@ -12,7 +13,6 @@
 namespace velorand {
 
 struct ContexteApplication;
-class ModeleFormsoin;
 class Dialogues;
 
 namespace invoice {
@@ -23,10 +23,14 @@ inline QString LfCr() { return QStringLiteral("\n\r"); }
 
 class ExecutionControle {
  public:
-  ExecutionControle(ContexteApplication& ctx, ModeleFormsoin& modele, ServicesControle& services);
+  ExecutionControle(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
+                    ServicesControle& services);
 
   ContexteApplication& ctx;
-  ModeleFormsoin& modele;
+  // The form as the check reads it, kept as the form stands after each of
+  // the check's changes.
+  LectureFormsoin& feuille;
+  FormsoinFacture& formsoin;
   ServicesControle& services;
   Dialogues& dialogues;
 
@@ -44,18 +48,21 @@ class ExecutionControle {
   // Three-answer question over five lines. Yes unticks `caseADecocher`;
   // No marks the sheet in error; Cancel too, and ends the check. False when
   // it ended.
-  bool questionTrois(const QStringList& lignes, const QString& caseADecocher);
+  bool questionTrois(const QStringList& lignes, CaseFacture caseADecocher);
   // Yes/No question: true for Yes.
   bool ouiNon(const QString& texte);
   // Forcing notice: false (in error, ended) on Cancel.
   bool forcage(const QString& message);
 
-  // The form, as the check reads and changes it; a tick changed through the
-  // model runs the box's handler as a click would.
-  bool coche(const char* nom) const;
-  bool option(const char* nom) const;  // an option of an array selected ("mdfse(4)")
-  QString texte(const char* nom) const;
-  void cocher(const char* nom, bool coche);
+  // The check's changes on the form, each made at once through the form (a
+  // box's reaction runs as a click's would), `feuille` then read again.
+  void cocher(CaseFacture c, bool coche);
+  void griserAME();
+  void choisirNaturePiece(int index);
+  void dateDePrescription(const QString& date);
+  // After a neighbour that may change the form (the pathway entry check, the
+  // complementary tarification's assistance, the SRT control's window).
+  void relire() { feuille = formsoin.lire(); }
 };
 
 // The sections, in their order; each returns false when the check ended.

@@ -2,7 +2,7 @@
 // tests (run within the sheet-level section).
 #include "invoice/controle/gestion_accident.h"
 
-#include "caresheet/formsoin/modele_formsoin.h"
+#include "caresheet/lecture_formsoin.h"
 #include "common/contexte.h"
 #include "common/saut_ligne.h"
 #include "data/bases.h"
@@ -65,7 +65,7 @@ bool SectionOrganismeAccident(ExecutionControle& x) {
   const facture& f = ctx.feuille.facfse;
   const bool securisee = f.ident.fsevalid == QLatin1String("O");
   const bool at = f.acctfse == QLatin1String("O");
-  const QString regacc = x.texte(formsoin::kRegimeAccident), caisseacc = x.texte(formsoin::kCaisseAccident), centacc = x.texte(formsoin::kCentreAccident);
+  const QString regacc = x.feuille.regimeAccident, caisseacc = x.feuille.caisseAccident, centacc = x.feuille.centreAccident;
   const AssureVitale& a = ctx.cartes.vitale.assure;
   const QStringList& groupeAT = ctx.cartes.vitale.accidenttravail;
   const QString fin = N(" ne permet pas l'envoi de FSE en Accident travail");
@@ -96,15 +96,12 @@ bool SectionOrganismeAccident(ExecutionControle& x) {
   if (!groupeAT.isEmpty()) return true;
 
   // 4, 5.
-  const QString legende = x.modele.existe(N(formsoin::kLegendeCaisseAT))
-                              ? (x.modele.c(N(formsoin::kLegendeCaisseAT)).legende.isEmpty() ? x.modele.c(N(formsoin::kLegendeCaisseAT)).texte
-                                                                            : x.modele.c(N(formsoin::kLegendeCaisseAT)).legende)
-                              : QString();
+  const QString legende = x.feuille.legendeCaisseAT;
   if (legende == N("Caisse en carte") && FseATCaisseCarte(base, a.regime, a.caisse, a.centre) != -1 &&
       !x.anomalie(N("Le régime ") + a.regime + N(" n'autorise pas l'envoi de FSE AT à l'organisme inscrit en carte") +
                   SautLigne() + N("Vous devez faire une feuille de soins papier")))
     return false;
-  if (securisee && x.coche(formsoin::kPremiersSoins) && FseATPremiersSoins(base, a.regime, a.caisse, a.centre) != -1 &&
+  if (securisee && x.feuille.premiersSoins && FseATPremiersSoins(base, a.regime, a.caisse, a.centre) != -1 &&
       !x.anomalie(N("Le régime ") + a.regime +
                   N(" ne permet pas l'envoi de FSE aux premiers soins en Accident travail")))
     return false;

@@ -2,7 +2,7 @@
 // tests, the first act tests, then the tests after the last line.
 #include "common/conversions.h"
 #include "cards/vitale/dates_carte.h"
-#include "caresheet/formsoin/modele_formsoin.h"
+#include "caresheet/lecture_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/profil.h"
@@ -57,7 +57,7 @@ bool TestsLigne(ExecutionControle& x, EtatParcoursControle& e, int ligne) {
   const QDate date = LireDateSaisie(l.datesaisie);
   if (!date.isValid() && !x.anomalie(N("Date de prestation invalide") + suffixe)) return false;
   const QDate datpres = LireDateSaisie(f.datpres);
-  const bool serie = x.coche(formsoin::kActesEnSerie);
+  const bool serie = x.feuille.actesEnSerie;
   // L3 to L5
   if (f.datfse.isValid() && date.isValid()) {
     if (!serie && datpres.isValid() && date < datpres &&
@@ -148,7 +148,7 @@ bool TestsDepassement(ExecutionControle& x, const ActeControle& a) {
   facture& f = ctx.feuille.facfse;
   QString option = ctx.cartes.praticien.optioncoordinationpraticien;
   QString ips = f.IPS;
-  const int declaration = (x.coche(formsoin::kJeSuisMedecinTraitant) ? 1 : 0) + (x.coche(formsoin::kAutreMedecinTraitant) ? 1 : 0);
+  const int declaration = (x.feuille.jeSuisMedecinTraitant ? 1 : 0) + (x.feuille.autreMedecinTraitant ? 1 : 0);
   const bool permis = x.services.actes().RechercherA0T2(q, a.specialite, ChampSituationCPS(ctx, 12), option,
                                                         f.topcmu, declaration, ips, a.p.presta);
   ctx.cartes.praticien.optioncoordinationpraticien = option;
@@ -196,9 +196,9 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
   // A5
   if (ctx.cartes.praticien.specialiteparcours) {
     const QDate naissance = NaissanceBeneficiaire(ctx);
-    const bool nonConcerne = x.modele.existe(N(formsoin::kSituationParcours)) && x.modele.c(N(formsoin::kSituationParcours)).index >= 0 &&
-                             x.texte(formsoin::kSituationParcours).endsWith(N("(non concerné)"));
-    if (a.date.isValid() && naissance.isValid() && !x.coche(formsoin::kJeSuisMedecinTraitant) &&
+    const bool nonConcerne = x.feuille.indexSituationParcours >= 0 &&
+                             x.feuille.situationParcours.endsWith(N("(non concerné)"));
+    if (a.date.isValid() && naissance.isValid() && !x.feuille.jeSuisMedecinTraitant &&
         x.services.actes().RechercherT153(a.ligne, a.rang) != 0 &&
         x.services.actes().ExclusionParcours(QString(), QString()) && nonConcerne &&
         !x.anomalie(N("Indicateur de parcours incorrect") + SuffixeLigne(l)))
@@ -272,11 +272,11 @@ bool TestsFin(ExecutionControle& x, const EtatParcoursControle& e) {
   ContexteApplication& ctx = x.ctx;
   const facture& f = ctx.feuille.facfse;
   // E1, E2
-  if (x.coche(formsoin::kTitreMedecin)) {
-    if (!x.coche(formsoin::kTiersPayantAMO) &&
+  if (x.feuille.titreMedecin) {
+    if (!x.feuille.tiersPayantAMO &&
         !x.anomalie(N("Titre médecin : tiers-payant nécessaire sur la part Assurance Maladie Obligatoire")))
       return false;
-    if (x.coche(formsoin::kTiersPayantAMO) && f.mtdu > Montant() && e.totalCoefK < 60 && e.totalCoefZ < 70 &&
+    if (x.feuille.tiersPayantAMO && f.mtdu > Montant() && e.totalCoefK < 60 && e.totalCoefZ < 70 &&
         !x.anomalie(N("Titre médecin et actes facturés ne donnant pas droit à la dispense d'avance des frais")))
       return false;
   }
@@ -294,10 +294,11 @@ bool TestsFin(ExecutionControle& x, const EtatParcoursControle& e) {
     }
   }
   // E6
-  if (x.services.actes().ControleCompletSRT(x.modele) < 0) x.resultat = true;
+  if (x.services.actes().ControleCompletSRT(x.feuille) < 0) x.resultat = true;
+  x.relire();
   // E7
   const PraticienCourant& ps = ctx.cartes.praticien;
-  if (ps.utilisationSTS && (O(f.tpcomp) || x.coche(formsoin::kDRE) || x.coche(formsoin::kDRESansFSE))) {
+  if (ps.utilisationSTS && (O(f.tpcomp) || x.feuille.dre || x.feuille.dreSansFSE)) {
     QString& motif = ctx.complementaires.motifappelSTS;
     x.services.AppelerSTS(false, motif, 0, false);
     if (x.services.sts().erreursSTS) {

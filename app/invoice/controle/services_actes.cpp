@@ -4,7 +4,7 @@
 #include "cards/rights/droits_complementaires.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/conversions.h"
-#include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+#include "caresheet/lecture_formsoin.h"
 #include "common/contexte.h"
 #include "invoice/controle/controle_srt.h"
 #include "common/dialogues.h"
@@ -31,20 +31,20 @@ class FenetreErreursSRTMessage : public FenetreErreursSRT {
 
 }  // namespace
 
-std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, ModeleFormsoin* modele) {
-  if (modele) return std::make_unique<FormulaireCartesFormsoin>(ctx, *modele);
+std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, FormsoinFacture* formsoin) {
+  if (formsoin) return formsoin->formulaireCartes();
   return std::make_unique<FormulaireCartesDonnees>(ctx);
 }
 
 
-ServicesActesContexte::ServicesActesContexte(ContexteApplication& ctx, ModeleFormsoin* modele)
+ServicesActesContexte::ServicesActesContexte(ContexteApplication& ctx, FormsoinFacture* formsoin)
     : ctx_(ctx),
-      formulaire_(FormulaireDuControle(ctx, modele)),
+      formulaire_(FormulaireDuControle(ctx, formsoin)),
       feries_(std::make_unique<FeriesReferenceSRT>(ctx)) {}
 ServicesActesContexte::~ServicesActesContexte() = default;
 
-int ServicesActesContexte::ControleCompletSRT(const ModeleFormsoin& modele) {
-  const FormulaireFacture form = LireFormulaireFacture(modele);
+int ServicesActesContexte::ControleCompletSRT(const LectureFormsoin& feuille) {
+  const FormulaireFacture form = LireFormulaireFacture(feuille);
   const ReglagesFacture reglages = LireReglagesFacture(ctx_);
   ServicesEnteteContexte entete(ctx_, *formulaire_);
   std::unique_ptr<FenetreErreursSRT> fenetre =

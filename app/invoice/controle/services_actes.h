@@ -17,7 +17,8 @@ namespace velorand {
 
 struct ContexteApplication;
 class FormulaireCartes;
-class ModeleFormsoin;
+class FormsoinFacture;
+struct LectureFormsoin;
 
 namespace invoice {
 
@@ -29,8 +30,8 @@ using acts::FeriesReferenceSRT;
 // Without it (tools, tests) the errors are listed in a message box and none is forced.
 
 // What the check's rights read of the care-sheet form: its boxes ("AME",
-// "Série", "TLA") when `modele` is given, the sheet's data otherwise.
-std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, ModeleFormsoin* modele);
+// "Série", "TLA") when `formsoin` is given, the sheet's data otherwise.
+std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, FormsoinFacture* formsoin);
 
 class ServicesActes {
  public:
@@ -40,7 +41,7 @@ class ServicesActes {
   virtual FeriesReference& feries() = 0;
   // The SRT full control of the sheet (it shows its own errors); negative
   // when it found errors or could not run.
-  virtual int ControleCompletSRT(const ModeleFormsoin& modele) = 0;
+  virtual int ControleCompletSRT(const LectureFormsoin& feuille) = 0;
   // The chosen beneficiary's situation code at `date`.
   virtual QString CodeSituationBenef(const QDate& date) = 0;
   // The chosen beneficiary's complementary number at the latest act date.
@@ -63,13 +64,13 @@ class ServicesActes {
 
 class ServicesActesContexte : public ServicesActes {
  public:
-  // modele: the care-sheet form whose boxes the rights read; null: the
+  // formsoin: the care-sheet form whose boxes the rights read; null: the
   // sheet's data stand for them.
-  explicit ServicesActesContexte(ContexteApplication& ctx, ModeleFormsoin* modele = nullptr);
+  explicit ServicesActesContexte(ContexteApplication& ctx, FormsoinFacture* formsoin = nullptr);
   ~ServicesActesContexte() override;
 
   FeriesReference& feries() override { return *feries_; }
-  int ControleCompletSRT(const ModeleFormsoin& modele) override;
+  int ControleCompletSRT(const LectureFormsoin& feuille) override;
   QString CodeSituationBenef(const QDate& date) override;
   QString NumeroComplementaireBenef() override;
   // The care-pathway rules: the act concerned (T153), the beneficiary

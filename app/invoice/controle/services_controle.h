@@ -17,7 +17,7 @@ namespace velorand {
 
 struct ContexteApplication;
 class FormulaireCartes;
-class ModeleFormsoin;
+class FormsoinFacture;
 
 namespace complementaires {
 struct Convention;
@@ -103,9 +103,10 @@ class ServicesControle {
 // The running program's answers.
 class ServicesControleContexte : public ServicesControle {
  public:
-  // modele: the care-sheet form whose boxes ("AME", "Série", "TLA") the
-  // rights read; null: the sheet's data stand for them.
-  explicit ServicesControleContexte(ContexteApplication& ctx, ModeleFormsoin* modele = nullptr);
+  // formsoin: the care-sheet form whose boxes ("AME", "Série", "TLA") the
+  // rights read and whose pathway boxes the entry check reads; null: the
+  // sheet's data stand for them.
+  explicit ServicesControleContexte(ContexteApplication& ctx, FormsoinFacture* formsoin = nullptr);
   ~ServicesControleContexte() override;
 
   // The care-pathway rules' entry check on the form's pathway boxes; 0
@@ -139,7 +140,7 @@ class ServicesControleContexte : public ServicesControle {
 
  private:
   ContexteApplication& ctx_;
-  ModeleFormsoin* modele_;
+  FormsoinFacture* formsoin_;
   std::unique_ptr<FormulaireCartes> formulaire_;
   ResultatsSTS sts_;
   std::unique_ptr<ServicesActes> actes_;

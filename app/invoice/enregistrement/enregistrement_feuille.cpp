@@ -132,7 +132,7 @@ EnregistrementFeuille::EnregistrementFeuille(ControleurFormsoin& formsoin, Formu
 
 void EnregistrementFeuille::reactiver() {
   apres_.Curseur(false);
-  f_.modele().activer(N(formsoin::kBoutonEnregistrer), true);
+  f_.facturation().activerEnregistrement(true);
 }
 
 void EnregistrementFeuille::enregreg_Click() {
@@ -166,12 +166,12 @@ bool EnregistrementFeuille::questionTiersPayant(const QString& raison) {
     reactiver();
     return false;
   }
-  if (r == Dialogues::Oui) f_.modele().definirValeur(N(formsoin::kTiersPayantAMO), 1);
+  if (r == Dialogues::Oui) f_.facturation().cocher(CaseFacture::TiersPayantAMO, true);
   return true;
 }
 
 void EnregistrementFeuille::executer() {
-  ModeleFormsoin& m = f_.modele();
+  FormsoinFacture& formsoin = f_.facturation();
   EtatCartes& c = ctx_.cartes;
   facture& fac = ctx_.feuille.facfse;
   EtatEnregistrement& e = ctx_.feuille.enregistrement;
@@ -189,25 +189,25 @@ void EnregistrementFeuille::executer() {
   }
   const QString jour = aujourdhui().toString(QStringLiteral("dd/MM/yyyy"));
   if (LireEntier(ctx_.fichierinilocal, "general", "autoriserdatedifferente", 0) != 1 &&
-      m.c(N(formsoin::kDateFeuille)).texte != jour) {
+      formsoin.lire().dateFeuille != jour) {
     ctx_.dialogues.message(QStringLiteral("ATTENTION"),
                            QStringLiteral("La date de la facture est modifiée par la date du jour : ") + jour);
-    if (m.c(N("datact(0)")).texte == m.c(N(formsoin::kDateFeuille)).texte) m.definirTexte(N("datact(0)"), jour);
-    m.definirTexte(N(formsoin::kDateFeuille), jour);
+    formsoin.dateDuJour(jour);
   }
-  m.activer(N(formsoin::kBoutonEnregistrer), false);
+  formsoin.activerEnregistrement(false);
 
-  const QString situation = m.existe(N(formsoin::kSituationParcours)) ? m.c(N(formsoin::kSituationParcours)).texte : QString();
-  if (situation != QLatin1String("Hors parcours - S") && fac.aideacquiscomp && !m.estCoche(N(formsoin::kTiersPayantAMO)) &&
+  const QString situation = formsoin.lire().situationParcours;
+  if (situation != QLatin1String("Hors parcours - S") && fac.aideacquiscomp && !formsoin.lire().tiersPayantAMO &&
       !questionTiersPayant(QStringLiteral("Patient entrant dans le cadre de l'aide à l'acquisition d'une "
                                           "complémentaire : vous pouvez faire du tiers payant.")))
     return;
-  if (situation == QLatin1String("Urgence - U") && !m.estCoche(N(formsoin::kTiersPayantAMO)) &&
+  if (situation == QLatin1String("Urgence - U") && !formsoin.lire().tiersPayantAMO &&
       !questionTiersPayant(QStringLiteral("Acte effectué en urgence : vous pouvez faire du tiers payant.")))
     return;
 
   // The practitioner card still there.
-  if (m.estCoche(N(formsoin::kModeFSE)) && m.c(N(formsoin::kSignatureDesynchronisee)).valeur != 1 && lectures_.TestPresenceCPS() != 1) {
+  LectureFormsoin feuille = formsoin.lire();
+  if (feuille.modeFSE && !feuille.signatureDesynchronisee() && lectures_.TestPresenceCPS() != 1) {
     apres_.Curseur(true);
     const QString porteur = NomPorteur(ctx_);
     cps::EffacerPin(c.codeporteur);
@@ -238,8 +238,8 @@ void EnregistrementFeuille::executer() {
   ctx_.scrutation.scrutationvitale = false;
   ctx_.scrutation.scrutationcps = false;
   if (c.praticien.specialiteparcours) {
-    parcours::ListeSituations liste;
-    if (m.existe(QLatin1String(formsoin::kSituationParcours))) liste = {m.c(QLatin1String(formsoin::kSituationParcours)).elements, m.c(QLatin1String(formsoin::kSituationParcours)).index};
+    feuille = formsoin.lire();
+    const parcours::ListeSituations liste{feuille.situationsParcours, feuille.indexSituationParcours};
     parcours::ReporterParcoursActes(ctx_, liste.est(parcours::Situation::NonConcerne), cartes_.ame());
   }
 
@@ -285,7 +285,8 @@ void EnregistrementFeuille::executer() {
 
   // Signing.
   QList<qint32> signees;
-  if (m.c(N(formsoin::kSignatureNormale)).valeur == 1 || m.c(N(formsoin::kSignatureDesynchronisee)).valeur == 1) {
+  feuille = formsoin.lire();
+  if (feuille.signatureNormale() || feuille.signatureDesynchronisee()) {
     apres_.Curseur(true);
     for (int i = 1; i <= nbfse; ++i) {
       ctx_.factures.constructeurs.indexfse = static_cast<qint16>(i);
@@ -317,10 +318,11 @@ void EnregistrementFeuille::executer() {
   }
   if (fac.mttotal.centimes() > 0) recus(numeros);
   brouillon();
-  e.montantapayer = m.c(N(formsoin::kSoldeAPayer)).legende.isEmpty() ? m.c(N(formsoin::kSoldeAPayer)).texte : m.c(N(formsoin::kSoldeAPayer)).legende;
+  feuille = formsoin.lire();
+  e.montantapayer = feuille.soldeAPayer;
 
   if (LireEntier(ctx_.fichierinilocal, "options", "opapfse", 0) != 0) {
-    const QString defaut = m.estCoche(N(formsoin::kModeFSE)) && !ctx_.cartes.sanslecteur
+    const QString defaut = feuille.modeFSE && !ctx_.cartes.sanslecteur
                                ? QStringLiteral("Vous pouvez rendre la carte VITALE à votre patient.")
                                : QString();
     const QString fin = LireTexte(ctx_.fichierinilocal, "general", "messagefin", defaut).left(250);
@@ -335,10 +337,10 @@ void EnregistrementFeuille::executer() {
   // goes on, since saving the sheet again would bill it twice.
   if (c.praticien.specialiteparcours) {
     try {
-      if (m.estCoche(N(formsoin::kJeSuisMedecinTraitant))) apres_.ProposerMedecinTraitant();
-      if (m.estCoche(N(formsoin::kAutreMedecinTraitant)))
-        apres_.MajMedecinTraitant(m.existe(N(formsoin::kNomOriente)) ? m.c(N(formsoin::kNomOriente)).texte : QString(),
-                                  m.existe(N(formsoin::kPrenomOriente)) ? m.c(N(formsoin::kPrenomOriente)).texte : QString());
+      feuille = formsoin.lire();
+      if (feuille.jeSuisMedecinTraitant) apres_.ProposerMedecinTraitant();
+      feuille = formsoin.lire();
+      if (feuille.autreMedecinTraitant) apres_.MajMedecinTraitant(feuille.nomOriente, feuille.prenomOriente);
     } catch (const Erreur& err) {
       ctx_.dialogues.message(kTitre, QStringLiteral("Le médecin traitant du patient n'a pas pu être enregistré : ") +
                                          err.description(),
@@ -362,7 +364,7 @@ void EnregistrementFeuille::executer() {
   }
   // The payment rows were written with the invoices; the mode question was asked before.
   if (LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1) {
-    if (m.estCoche(N(formsoin::kComptabiliserLb2035))) apres_.TransfertFSELb2035();
+    if (formsoin.lire().comptabiliserLb2035) apres_.TransfertFSELb2035();
   } else if (ctx_.feuille.formsoin.nouvellebanque) {
     f_.EnregistrerBanqueSaisie();
   }
@@ -370,7 +372,7 @@ void EnregistrementFeuille::executer() {
   const int noupatient = static_cast<int>(LireEntier(ctx_.fichierinilocal, "options", "noupatient", 0));
   if (LireEntier(ctx_.fichierinilocal, "options", "avecdre", 0) == 1 ||
       LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1 || noupatient == 1 ||
-      (noupatient == 0 && m.c(N(formsoin::kModeDegrade)).valeur == 1) || fac.abandonpatient) {
+      (noupatient == 0 && formsoin.lire().modeDegrade()) || fac.abandonpatient) {
     f_.RazIdentitePatient();
     rights::RazDonneesComplementaire(ctx_, cartes_);
     c.benec = 0;
@@ -390,8 +392,8 @@ void EnregistrementFeuille::executer() {
   apres_.Curseur(false);
   ctx_.feuille.formsoin.nouveauprescripteur = false;
   ctx_.scrutation.importxmlencours = false;
-  m.definirIndex(N(formsoin::kOnglets), 1);
-  m.activer(N(formsoin::kBoutonEnregistrer), false);
+  formsoin.afficherOnglet(1);
+  formsoin.activerEnregistrement(false);
 }
 
 void EnregistrementFeuille::recus(const QList<qint32>& numeros) {

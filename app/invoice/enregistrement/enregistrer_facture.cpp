@@ -6,6 +6,7 @@
 #include "cards/lecture_cartes.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/lecture_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
@@ -44,15 +45,20 @@ class Drapeaux {
 class Enregistrement {
  public:
   Enregistrement(ControleurFormsoin& f, FormulaireCartes& cartes, LecturesEnregistrement& l, ServicesMiseEnForme& s)
-      : f_(f), ctx_(f.contexte()), m_(f.modele()), cartes_(cartes), l_(l), s_(s), source_{ctx_, cartes_, nullptr} {}
+      : f_(f),
+        ctx_(f.contexte()),
+        formsoin_(f.facturation()),
+        cartes_(cartes),
+        l_(l),
+        s_(s),
+        source_{ctx_, cartes_, nullptr} {}
 
   int executer();
 
  private:
-  bool coche(const char* nom) const { return m_.estCoche(QString::fromLatin1(nom)); }
-  void decocher(const char* nom) {
-    if (m_.existe(QString::fromLatin1(nom))) m_.definirValeur(QString::fromLatin1(nom), 0);
-  }
+  // The form as it stands now: the card reads and the pricing between two
+  // steps may change it.
+  LectureFormsoin lire() const { return formsoin_.lire(); }
   const BeneficiaireVitale* beneficiaire() const {
     const auto& v = ctx_.cartes.vitale;
     return ctx_.cartes.benec >= 1 && ctx_.cartes.benec <= v.benef.size() ? &v.beneficiaire(ctx_.cartes.benec) : nullptr;
@@ -79,7 +85,7 @@ class Enregistrement {
 
   ControleurFormsoin& f_;
   ContexteApplication& ctx_;
-  ModeleFormsoin& m_;
+  FormsoinFacture& formsoin_;
   FormulaireCartes& cartes_;
   LecturesEnregistrement& l_;
   ServicesMiseEnForme& s_;
@@ -101,8 +107,9 @@ int Enregistrement::executer() {
   }
 
   // The portable terminal.
-  if (m_.c(QLatin1String(formsoin::kModeTLA)).valeur == 1) {
-    const bool dre = coche(formsoin::kDRE) || coche(formsoin::kDRESansFSE);
+  LectureFormsoin feuille = lire();
+  if (feuille.modeTLA()) {
+    const bool dre = feuille.dre || feuille.dreSansFSE;
     switch (l_.VersionsTLAConfigurees()) {
       case 0:
         ctx_.dialogues.message(kTitre,
@@ -140,11 +147,12 @@ int Enregistrement::executer() {
                              Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
     return EnregistrementRefuse;
 
-  if (invoice::ControlerFacture(ctx_, m_)) return EnregistrementRefuse;
+  feuille = lire();
+  if (invoice::ControlerFacture(ctx_, feuille, formsoin_)) return EnregistrementRefuse;
 
   const QString droitsAvant = droitsComplementaires();
   const QString numeroAvant = numeroComplementaire();
-  if (m_.c(QLatin1String(formsoin::kModeSecurise)).valeur == 1) {
+  if (feuille.modeSecurise()) {
     const int r = controlesSecurises(droitsAvant, numeroAvant);
     if (r <= 0) return r;
   }
@@ -157,6 +165,7 @@ int Enregistrement::executer() {
   const auto oublier = qScopeGuard([this] { f_.crochets().GarderTampon(false); });
   f_.crochets().CalculerRemboursements();
   f_.crochets().CalculerTotauxFeuille();
+  feuille = lire();
 
   // The confirmation's texts.
   const AssureVitale& a = ctx_.cartes.vitale.assure;
@@ -169,14 +178,14 @@ int Enregistrement::executer() {
   QString notices;
   if (f_.crochets().forcagebaseAMO())
     notices += CRLF + CRLF + QStringLiteral("FORCAGE BASE DE REMBOURSEMENT ASSURANCE MALADIE OBLIGATOIRE") + CRLF;
-  if (!ctx_.cartes.praticien.utilisationSTS && coche(formsoin::kTiersPayantAMC) && !fac.topcmu)
+  if (!ctx_.cartes.praticien.utilisationSTS && feuille.tiersPayantAMC && !fac.topcmu)
     notices += CRLF + QStringLiteral("Attention, les montants de la part complémentaire proposés ne sont pas issus "
                                      "des moteurs de tarification SESAM-Vitale");
   const QString A = Montant2(fac.mtdu);
   const QString F = LireEntier(ctx_.fichierinilocal, "options", "montantenfranc", 0) != 0
                         ? QStringLiteral("(soit ") + Montant2(EurosVersFrancs(fac.mtdu)) + QStringLiteral(" FRF)")
                         : QString();
-  const bool amo = coche(formsoin::kTiersPayantAMO);
+  const bool amo = feuille.tiersPayantAMO;
 
   if (LireEntier(ctx_.fichierinilocal, "options", "opctou", 0) != 0) {
     const QString texte =
@@ -245,7 +254,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
     }
     if (ligne0.isValid() && ligne0 < c.datesdernierelecture[1]) l_.LectureVitale();
   }
-  if (fac.mutuelleforcee || coche(formsoin::kForcerCMU)) {
+  if (fac.mutuelleforcee || lire().forcerCMU) {
     const QString numero = numeroComplementaire();
     if (disposition == 0) l_.LectureVitale();
     if (disposition != 2 && beneficiaire()) c.vitale.beneficiaire(c.benec).mutuelle = numero;
@@ -264,7 +273,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   }
   QDate dateDroits;
   if (rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, c.praticien.categoriepraticien, specialite,
-                                !coche(formsoin::kActesEnSerie), dernier, dateDroits, c.vitale.assure.regime,
+                                !lire().actesEnSerie, dernier, dateDroits, c.vitale.assure.regime,
                                 ctx_.feuille.presenceactedentaire) != 1)
     dateDroits = dernier;
   const QString droitsCMU =
@@ -272,12 +281,12 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
                      "l'enregistrement");
   int type = 0, origine = 0;
   QString debut, fin;
-  if (!coche(formsoin::kForcerCMU) && !e.cmusaisiemain && fac.topcmu) {
+  if (!lire().forcerCMU && !e.cmusaisiemain && fac.topcmu) {
     if (!rights::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString())) {
       refuser(droitsCMU);
       ctx_.complementaires.numeroconvention = 0;
-      decocher(formsoin::kTiersPayantAMC);
-      decocher(formsoin::kTiersPayantAMO);
+      formsoin_.cocher(CaseFacture::TiersPayantAMC, false);
+      formsoin_.cocher(CaseFacture::TiersPayantAMO, false);
       rights::RazDonneesComplementaire(ctx_, cartes_);
       e.oublierPatient();
       return EnregistrementRefuse;
@@ -293,18 +302,18 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
       return EnregistrementRefuse;
     }
   }
-  if ((droitsComplementaires() != droitsAvant || numeroComplementaire() != numeroAvant) && !coche(formsoin::kTopMutualiste) &&
+  if ((droitsComplementaires() != droitsAvant || numeroComplementaire() != numeroAvant) && !lire().topMutualiste &&
       !fac.mutuelleforcee) {
     refuser(QStringLiteral("La carte VITALE a été relue et les droits ont changé. Vérifiez les éléments et confirmez "
                            "l'enregistrement"));
     if (droitsComplementaires() == QLatin1String("N")) {
-      decocher(formsoin::kTiersPayantAMC);
+      formsoin_.cocher(CaseFacture::TiersPayantAMC, false);
       fac.tpcomp = QStringLiteral("N");
     }
     e.oublierPatient();
     return EnregistrementRefuse;
   }
-  if (m_.c(QLatin1String(formsoin::kSignatureDesynchronisee)).valeur != 1 && l_.TestPresenceCPS() != 1) {
+  if (!lire().signatureDesynchronisee() && l_.TestPresenceCPS() != 1) {
     l_.LectureCPS();
     if (!c.codeporteurvalide) {
       refuser(QStringLiteral("ATTENTION !! Votre carte CPS a été retirée du lecteur") + LFCR +
@@ -344,10 +353,11 @@ void LecturesEnregistrementCartes::LectureCPS() {
 void LecturesEnregistrementCartes::CodePin() { cartes_.CodePin(); }
 
 bool EtapesFeuilleFormsoin::ControlerFacture() {
-  return invoice::ControlerFacture(formsoin_.contexte(), formsoin_.modele());
+  LectureFormsoin feuille = formsoin_.facturation().lire();
+  return invoice::ControlerFacture(formsoin_.contexte(), feuille, formsoin_.facturation());
 }
 void EtapesFeuilleFormsoin::CalculerRemboursements() { formsoin_.crochets().RecalculerRemboursementsSiModifie(); }
-FormulaireFacture EtapesFeuilleFormsoin::Formulaire() { return LireFormulaireFacture(formsoin_.modele()); }
+FormulaireFacture EtapesFeuilleFormsoin::Formulaire() { return LireFormulaireFacture(formsoin_.facturation().lire()); }
 ReglagesFacture EtapesFeuilleFormsoin::Reglages() { return LireReglagesFacture(formsoin_.contexte()); }
 
 }  // namespace velorand::invoice

@@ -13,6 +13,7 @@
 #include "invoice/groups/serie_fse.h"
 #include "invoice/textes_facture.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -126,6 +127,9 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   // series built with the number it will take unless another workstation
   // stores first, when the store renumbers its group 1110.
   const FormulaireFacture form = s.feuille.Formulaire();
+  std::map<int, Decimal> prixunitaires;
+  OptionsSerie options;
+  options.prixunitaires = &prixunitaires;
   std::vector<std::vector<SSVbloc>> series;
   QList<qint32> reserves;
   const bool dansUnite = s.stockage.NumeroDansUnite();
@@ -137,7 +141,7 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
       if (numero <= 0) return echec(-1);
       if (!dansUnite) reserves << numero;
       f.ident.nofse[static_cast<std::size_t>(index)] = numero;
-      const qint16 r = ConstruireSerieFSE(ctx, form, reglages, s.entete, index, OptionsSerie{});
+      const qint16 r = ConstruireSerieFSE(ctx, form, reglages, s.entete, index, options);
       if (r < 0) return echec(r);
       if (ctx.factures.compteurs.total() > LimiteGroupesFormatage) {
         ctx.dialogues.message(kTitre, QStringLiteral(" Trop de données dans la FSE"));
@@ -175,6 +179,12 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
                           Dialogues::Icone::Critique);
     return echec(-1);
   }
+  // Stored, the sheet shows the unit prices its invoices carry: the receipt,
+  // the patient's record and the memory dump read them there. The build
+  // itself leaves the sheet as the pricing left it.
+  for (const auto& [emplacement, prix] : prixunitaires)
+    if (emplacement >= 0 && emplacement <= DernierEmplacement)
+      f.prest[static_cast<std::size_t>(emplacement)].prixunitaire = prix;
   // The array keeps the last invoice's series, numbered.
   if (!series.empty()) {
     ctx.factures.fsessv.groupes() = series.back();

@@ -17,7 +17,7 @@ constexpr int ModeAChoisirPlusTard = 10;
 
 bool ReglementEnregistrementFormsoin::PreparerReglement() {
   marque_ = MarquerReglements(ctx_);
-  montantTape_ = formsoin_.modele().c(QLatin1String(formsoin::kMontantRegle)).texte;
+  montantTape_ = formsoin_.facturation().lire().montantRegle;
   fse_.clear();
   return formsoin_.SaisirReglement() == 0;
 }
@@ -28,18 +28,19 @@ void ReglementEnregistrementFormsoin::ChoisirModeApresVitale() {
   if (LireEntier(ini, "general", "lienlb2035", 0) != 1 || LireEntier(ini, "options", "reglementapresvitale", 0) == 0 ||
       lignes.isEmpty())
     return;
-  const EtatControle& liste = formsoin_.modele().c(QLatin1String(formsoin::kModeReglement));
+  const LectureFormsoin feuille = formsoin_.facturation().lire();
+  const QList<QVariant>& donnees = feuille.donneesModesReglement;
   LigneReglement& derniere = lignes.last();
-  if (liste.donnees.value(derniere.indexmode).toInt() != ModeAChoisirPlusTard || !formsoin_.choixModeReglement) return;
-  const int choix = formsoin_.choixModeReglement(liste.elements, liste.donnees);
-  if (choix < 0 || choix >= liste.donnees.size() || liste.donnees.at(choix).toInt() == ModeAChoisirPlusTard) return;
+  if (donnees.value(derniere.indexmode).toInt() != ModeAChoisirPlusTard || !formsoin_.choixModeReglement) return;
+  const int choix = formsoin_.choixModeReglement(feuille.modesReglement, donnees);
+  if (choix < 0 || choix >= donnees.size() || donnees.at(choix).toInt() == ModeAChoisirPlusTard) return;
   derniere.indexmode = choix;
-  derniere.codemode = liste.donnees.at(choix).toInt();
+  derniere.codemode = donnees.at(choix).toInt();
 }
 
 void ReglementEnregistrementFormsoin::AnnulerReglement() {
   RevenirAuxReglements(ctx_, marque_);
-  formsoin_.modele().definirTexte(QLatin1String(formsoin::kMontantRegle), montantTape_);
+  formsoin_.facturation().montantRegle(montantTape_);
   fse_.clear();
 }
 

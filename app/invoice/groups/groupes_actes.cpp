@@ -344,6 +344,8 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   const QString categorie = ctx_.cartes.praticien.categoriepraticien;
 
   QString f5, f7, f8, f9;
+  // The unit price the group carries: the pricing's, or derived here.
+  Decimal prix = p.prixunitaire;
   const bool z12 = EstZ12(p) && x.denombrementligne != 0;
   const bool z08 = !ccam && EstZ08(p) && x.nbactesZ08 != 0;
   if (z12) {
@@ -381,12 +383,12 @@ qint16 GroupesActes::groupe1610(bool ccam) {
     const Montant coefficient = ArrondiMontant(static_cast<float>(p.coefficient.versDouble()) / diviseur);
     f7 = FormatCentimes(coefficient, QStringLiteral("####00"));
     if (s == QLatin1String("37") || categorie == QLatin1String("B")) p.denombrement = x.denombrementligne;
-    if (p.prixunitaire.estNul() && (!ccam || (p.qualifdep != QLatin1String("N") && !p.prestaCCAM))) {
+    if (prix.estNul() && (!ccam || (p.qualifdep != QLatin1String("N") && !p.prestaCCAM))) {
       if (coefficient.estNul() || p.quantite.estNul())
         throw ErreurConstruction(
             QStringLiteral("Le prix unitaire de %1 ne peut être calculé : son coefficient ou sa quantité est nul.")
                 .arg(nomActe(p)));
-      p.prixunitaire = Diviser(Diviser(p.montantpaye.valeur(), coefficient.valeur()), p.quantite);
+      prix = Diviser(Diviser(p.montantpaye.valeur(), coefficient.valeur()), p.quantite);
     }
     if (p.denombrement == 0) p.denombrement = 1;
     f9 = FormatMotif(qint64{p.denombrement}, QStringLiteral("00"));
@@ -394,14 +396,16 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   }
 
   if (p.presta == QLatin1String("HN")) {
-    p.prixunitaire = p.montantpaye.valeur();
+    prix = p.montantpaye.valeur();
   } else if (!ccam && (p.presta == QLatin1String("ATL") || p.presta == QLatin1String("ATD") ||
                        p.presta == QLatin1String("PA") || p.presta == QLatin1String("DVO"))) {
-    p.prixunitaire = p.baseremb.valeur();
+    prix = p.baseremb.valeur();
   } else if (ccam && p.donneeforcee[2] && p.baseremb == p.montantpaye &&  // entry 3: the base forced
              Rogne(p.associationCCAM).isEmpty()) {
-    p.prixunitaire = p.baseremb.valeur();
+    prix = p.baseremb.valeur();
   }
+  prix1610_ = prix;
+  if (prixConstruits) (*prixConstruits)[l.prestfac.at(static_cast<std::size_t>(x.rangprestfse))] = prix;
 
   SSVbloc& g = nouveau(1610, 16);
   Fixer(g, 1, FormatDateGroupe(l.datesaisie));
@@ -413,14 +417,14 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   Fixer(g, 7, f7);
   Fixer(g, 8, f8);
   Fixer(g, 9, f9);
-  Fixer(g, 10, Centimes(p.prixunitaire, MSigne));
+  Fixer(g, 10, Centimes(prix, MSigne));
   Fixer(g, 11, FormatCentimes(p.baseremb, MSigne));
   Fixer(g, 12, FormatMotif(qint64{p.tauxremb}, QStringLiteral("##0")));
   Fixer(g, 13, FormatCentimes(p.rembamo, MSigne));
   if (!ccam && (z12 || z08)) {
     const Decimal facteur = z12 ? p.quantite * Decimal::Entier(x.coefficientZ12)
                                 : Decimal::Entier(x.quantiteZ08) * p.coefficient;
-    const Montant base = Montant::ArrondiMontant(facteur * p.prixunitaire);
+    const Montant base = Montant::ArrondiMontant(facteur * prix);
     const Montant amo = Montant::ArrondiMontant((base * Decimal::Entier(p.tauxremb)).diviseParPuissanceDix(2));
     Fixer(g, 11, FormatCentimes(base, MSigne));
     Fixer(g, 13, FormatCentimes(amo, MSigne));
@@ -516,10 +520,11 @@ qint16 GroupesActes::FormaterGroupe1730() {
   Fixer(g, 1, FormatMotif(p.detaildent, QStringLiteral("0000000")));
   Fixer(g, 2, QStringLiteral("A"));
   Fixer(g, 4, FormatDateGroupe(ligne().datesaisie));
-  Fixer(g, 6, Centimes(p.prixunitaire, MSigne));
+  const Decimal prix = prix1610_.value_or(p.prixunitaire);
+  Fixer(g, 6, Centimes(prix, MSigne));
   Fixer(g, 7, QStringLiteral("1"));
   Fixer(g, 8, FormatCentimes(p.montantpaye, MSigne));
-  Fixer(g, 9, Centimes(p.prixunitaire, MSigne));
+  Fixer(g, 9, Centimes(prix, MSigne));
   Fixer(g, 10, FormatCentimes(p.montantpaye, MSigne));
   ++compteurs().details;
   return 1;

@@ -21,6 +21,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <optional>
+
 namespace velorand {
 
 struct ContexteApplication;
@@ -115,6 +118,11 @@ class GroupesActes {
   // and its set leaves out 2000, 2010 and 2030.
   void PourControleSRT(bool oui) { controleSRT_ = oui; }
 
+  // The unit price each group 1610 carried, by slot (null: not kept). The
+  // sheet keeps the pricing's: a price derived here is no input of the next
+  // pricing.
+  std::map<int, Decimal>* prixConstruits = nullptr;
+
  private:
   ContexteConstructeurs& c() const;
   CompteursTaille& compteurs() const;
@@ -133,6 +141,8 @@ class GroupesActes {
   FormulaireFacture form_;
   ReglagesFacture reglages_;
   bool controleSRT_ = false;
+  // The unit price of the act whose group 1610 was built last (its 1730 repeats it).
+  std::optional<Decimal> prix1610_;
 };
 
 }  // namespace invoice

@@ -68,6 +68,7 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
 
   GroupesActes actes(ctx, form, reglages);
   actes.PourControleSRT(options.controleSRT);
+  actes.prixConstruits = options.prixunitaires;
   const couverturefse cle = f.couvfse.at(static_cast<std::size_t>(indexfse));
   const ExclusionParcoursFn exclusion = [&services](const QString& date) { return services.ExclusionParcours(date); };
   int ligneCourante = -1;

@@ -6,9 +6,12 @@
 // control, the formatting of the save and the complementary tarification
 // input all build through it.
 
+#include "common/montant.h"
 #include "invoice/groups/sources_entete.h"
 
 #include <QtGlobal>
+
+#include <map>
 
 namespace velorand {
 
@@ -19,6 +22,8 @@ namespace invoice {
 struct OptionsSerie {
   bool pourSTS = false;      // the complementary tarification input
   bool controleSRT = false;  // the SRT full control's variant of the CCAM set
+  // Out, when given: the unit price each act's group 1610 carries, by slot.
+  std::map<int, Decimal>* prixunitaires = nullptr;
 };
 
 // The size limits: the control refuses a series counting more than 499

@@ -3,8 +3,7 @@
 
 #include "cards/rights/droits_complementaires.h"
 #include "common/conversions.h"
-#include "caresheet/formsoin/controles_formsoin.h"
-#include "caresheet/formsoin/modele_formsoin.h"
+#include "caresheet/lecture_formsoin.h"
 #include "caresheet/regime_caisse_centre.h"
 #include "common/contexte.h"
 #include "common/gestion_erreur_sv.h"
@@ -15,16 +14,13 @@
 namespace velorand::invoice {
 namespace {
 
-int OptionChoisie(const ModeleFormsoin& m, const char* tableau, int dernier) {
-  for (int i = 0; i <= dernier; ++i) {
-    const QString nom = Indice(tableau, i);
-    if (m.existe(nom) && m.c(nom).valeur != 0) return i;
-  }
+// The first option of an array selected, -1 when none.
+template <std::size_t N>
+int OptionChoisie(const std::array<bool, N>& options) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (options[i]) return static_cast<int>(i);
   return -1;
 }
-
-bool Coche(const ModeleFormsoin& m, const QString& nom) { return m.estCoche(nom); }
-QString Texte(const ModeleFormsoin& m, const QString& nom) { return m.existe(nom) ? m.c(nom).texte : QString(); }
 
 // Field `champ` of output group 0 of the last operation.
 QString ChampSortie(BibliothequeSV& sv, int champ) {
@@ -38,41 +34,35 @@ QString ChampSortie(BibliothequeSV& sv, int champ) {
 
 }  // namespace
 
-FormulaireFacture LireFormulaireFacture(const ModeleFormsoin& m) {
+FormulaireFacture LireFormulaireFacture(const LectureFormsoin& l) {
   FormulaireFacture f;
-  f.mdfse = OptionChoisie(m, formsoin::kModesFacture, 5);
-  f.signature140 = OptionChoisie(m, formsoin::kModesSignature, 2);
-  f.fsessvitale = Coche(m, QLatin1String(formsoin::kFseSansVitale));
-  f.DRE = Coche(m, QLatin1String(formsoin::kDRE));
-  f.dressfse = Coche(m, QLatin1String(formsoin::kDRESansFSE));
-  f.tpcomp = Coche(m, QLatin1String(formsoin::kTiersPayantAMC));
-  f.TopM = Coche(m, QLatin1String(formsoin::kTopMutualiste));
-  if (m.existe(QLatin1String(formsoin::kTopMutualiste))) {
-    const EtatControle& c = m.c(QLatin1String(formsoin::kTopMutualiste));
-    f.legendeTopM = c.legende.isEmpty() ? c.texte : c.legende;
-  }
-  f.CheckSMG = Coche(m, QLatin1String(formsoin::kSoinsMedicauxGratuits));
-  f.accidenttravail = Coche(m, QLatin1String(formsoin::kAccidentTravail));
-  f.Check3 = Coche(m, QLatin1String(formsoin::kCentPourCentMedecinSNCF));
-  f.CASAME = Coche(m, QLatin1String(formsoin::kAideMedicaleEtat));
-  f.decavf = Coche(m, QLatin1String(formsoin::kAvanceFrais));
-  f.actserie = Coche(m, QLatin1String(formsoin::kActesEnSerie));
-  f.conventionreferentnew = Coche(m, QLatin1String(formsoin::kConventionReferent));
-  f.regacc = Texte(m, QLatin1String(formsoin::kRegimeAccident));
-  f.caisseacc = Texte(m, QLatin1String(formsoin::kCaisseAccident));
-  f.centacc = Texte(m, QLatin1String(formsoin::kCentreAccident));
-  if (m.existe(QLatin1String(formsoin::kNaturePiece))) {
-    const EtatControle& c = m.c(QLatin1String(formsoin::kNaturePiece));
-    f.indexCombonpj = c.index;
-    if (c.index >= 0 && c.index < c.donnees.size()) f.donneeCombonpj = c.donnees[c.index].toInt();
-  }
-  f.datepj = Texte(m, QLatin1String(formsoin::kDatePiece));
-  f.origpj = Texte(m, QLatin1String(formsoin::kOriginePiece));
-  f.SMGMT = Texte(m, QLatin1String(formsoin::kMontantPriseEnChargeSMG));
-  f.noadh = Texte(m, QLatin1String(formsoin::kNumeroAdherent));
-  f.nomoriente = Texte(m, QLatin1String(formsoin::kNomOriente));
-  f.prenomoriente = Texte(m, QLatin1String(formsoin::kPrenomOriente));
-  f.listmt = Texte(m, QLatin1String(formsoin::kSituationParcours));
+  f.mdfse = OptionChoisie(l.modesFacturation);
+  f.signature140 = OptionChoisie(l.modesSignature);
+  f.fsessvitale = l.fseSansVitale;
+  f.DRE = l.dre;
+  f.dressfse = l.dreSansFSE;
+  f.tpcomp = l.tiersPayantAMC;
+  f.TopM = l.topMutualiste;
+  f.legendeTopM = l.legendeTopMutualiste;
+  f.CheckSMG = l.soinsMedicauxGratuits;
+  f.accidenttravail = l.accidentTravail;
+  f.Check3 = l.centPourCentMedecinSNCF;
+  f.CASAME = l.aideMedicaleEtat;
+  f.decavf = l.avanceFrais;
+  f.actserie = l.actesEnSerie;
+  f.conventionreferentnew = l.conventionReferent;
+  f.regacc = l.regimeAccident;
+  f.caisseacc = l.caisseAccident;
+  f.centacc = l.centreAccident;
+  f.indexCombonpj = l.indexNaturePiece;
+  f.donneeCombonpj = l.donneeNaturePiece;
+  f.datepj = l.datePiece;
+  f.origpj = l.originePiece;
+  f.SMGMT = l.montantPriseEnChargeSMG;
+  f.noadh = l.numeroAdherent;
+  f.nomoriente = l.nomOriente;
+  f.prenomoriente = l.prenomOriente;
+  f.listmt = l.situationParcours;
   return f;
 }
 

@@ -11,7 +11,7 @@
 namespace velorand {
 
 struct ContexteApplication;
-class ModeleFormsoin;
+struct LectureFormsoin;
 class FormulaireCartes;
 
 namespace invoice {
@@ -39,8 +39,8 @@ struct FormulaireFacture {
   bool desynchronise() const { return signature140 == 2; }
 };
 
-// The form's controls as they stand now.
-FormulaireFacture LireFormulaireFacture(const ModeleFormsoin& modele);
+// The form's controls as the form read them.
+FormulaireFacture LireFormulaireFacture(const LectureFormsoin& feuille);
 
 // Main INI keys, read at each call.
 struct ReglagesFacture {

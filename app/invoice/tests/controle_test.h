@@ -46,7 +46,7 @@ class ServicesActesTest : public ServicesActesContexte {
  public:
   explicit ServicesActesTest(ContexteApplication& ctx) : ServicesActesContexte(ctx) {}
   FeriesReference& feries() override { return reference; }
-  int ControleCompletSRT(const ModeleFormsoin&) override {
+  int ControleCompletSRT(const LectureFormsoin&) override {
     ++controlesSRT;
     return resultatSRT;
   }
@@ -193,7 +193,8 @@ class PosteControle {
     const std::size_t avant = boites.questions().size();
     avantParcours = -1;
     services.debutParcours = [this, avant] { avantParcours = static_cast<int>(boites.questions().size() - avant); };
-    const bool r = ControlerFacture(controleur->contexte(), controleur->modele(), services);
+    LectureFormsoin feuille = controleur->facturation().lire();
+    const bool r = ControlerFacture(controleur->contexte(), feuille, controleur->facturation(), services);
     services.debutParcours = nullptr;
     vus.clear();
     for (std::size_t i = avant; i < boites.questions().size(); ++i) vus << boites.questions()[i].texte;

@@ -17,7 +17,7 @@ class CasesEntete : public ::testing::Test {
  protected:
   CasesEntete() : controleur(p.ctx(), modele, std::make_unique<CrochetsFormsoinSansAnalyseur>(p.ctx(), modele)) {}
   QString construire(qint16 (GroupesEntete::*builder)()) {
-    p.form = LireFormulaireFacture(modele);
+    p.form = LireFormulaireFacture(LireFormsoin(modele));
     return p.construire(builder);
   }
 

@@ -6,6 +6,7 @@
 #include "controle_test.h"
 
 #include "cards/rights/forcages.h"
+#include "rules/parcours/liste_parcours.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -403,6 +404,57 @@ TEST(ControleFacture, ThreeAnswerQuestionIsFiveLinesAndYesUnticks) {
   // A second run does not ask again: its condition no longer holds.
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
+}
+
+// The form as a plain value, its changes recorded instead of made on a model.
+class FormsoinEnregistre : public FormsoinFacture {
+ public:
+  explicit FormsoinEnregistre(LectureFormsoin l) : lecture(std::move(l)) {}
+  LectureFormsoin lire() const override { return lecture; }
+  void cocher(CaseFacture c, bool coche) override {
+    const char* nom = c == CaseFacture::TiersPayantAMO ? "tpamo" : c == CaseFacture::TiersPayantAMC ? "tpcomp" : "DRE";
+    changements << QString::fromLatin1(nom) + (coche ? N(" coché") : N(" décoché"));
+    if (c == CaseFacture::TiersPayantAMO) lecture.tiersPayantAMO = coche;
+    if (c == CaseFacture::TiersPayantAMC) lecture.tiersPayantAMC = coche;
+    if (c == CaseFacture::DRE) lecture.dre = coche;
+  }
+  void griserAME() override { changements << N("AME grisé"); }
+  void choisirNaturePiece(int index) override { changements << N("pièce %1").arg(index); }
+  void dateDePrescription(const QString& date) override { changements << N("prescription ") + date; }
+  void dateDuJour(const QString& jour) override { changements << N("date ") + jour; }
+  void activerEnregistrement(bool actif) override { changements << N("enregistrer %1").arg(actif); }
+  void afficherOnglet(int onglet) override { changements << N("onglet %1").arg(onglet); }
+  void montantRegle(const QString& texte) override { changements << N("réglé ") + texte; }
+  std::unique_ptr<FormulaireCartes> formulaireCartes() override { return nullptr; }
+  std::unique_ptr<parcours::FormeParcours> formeParcours() override { return nullptr; }
+  LectureFormsoin lecture;
+  QStringList changements;
+};
+
+// The check reads the value the form built and changes the form only through
+// its write-back: the Yes of a question unticks the box there, and the value
+// handed back says so (the save reads it after the check).
+TEST(ControleFacture, LeControleLitLaValeurDeLaFeuilleEtRendSesChangements) {
+  PosteControle p;
+  TiersComplementaire(p, 1);
+  AccidentAdmis(p);
+  p.f().tpcomp = N("O");
+  p.f().mtdu = Montant::DepuisCentimes(300);
+  p.ctx.feuille.totalcomplementaire = Montant::DepuisCentimes(300);
+  FormsoinEnregistre formsoin(p.controleur->facturation().lire());
+  ASSERT_TRUE(formsoin.lecture.tiersPayantAMC);
+  ASSERT_TRUE(formsoin.lecture.accidentTravail);
+  LectureFormsoin feuille = formsoin.lire();
+  const std::size_t avant = p.boites.questions().size();
+  p.boites.repondre(OUI);
+  ControlerFacture(p.ctx, feuille, formsoin, p.services);
+  ASSERT_EQ(p.boites.questions().size(), avant + 1);
+  EXPECT_TRUE(p.boites.questions().back().texte.startsWith(N("Tiers payant complémentaire incompatible")));
+  EXPECT_EQ(formsoin.changements, QStringList{N("tpcomp décoché")});
+  EXPECT_FALSE(feuille.tiersPayantAMC);
+  EXPECT_TRUE(feuille.tiersPayantAMO);
+  // The form's model was not written behind the write-back's back.
+  EXPECT_EQ(p.modele.c(N("tpcomp")).valeur, 1);
 }
 
 TEST(ControleFacture, AmeSetsQualifiersAndGreysTheBox) {

@@ -27,7 +27,7 @@ void MutuelleCMU(PosteControle& p) {
 TEST(ControleFormulaire, AMETickedOnTheFormGivesTheAMEContract) {
   PosteControle p;
   MutuelleCMU(p);
-  ServicesControleContexte services(p.ctx, &p.modele);
+  ServicesControleContexte services(p.ctx, &p.controleur->facturation());
   const QDate date(2026, 3, 5);
   EXPECT_EQ(services.NumeroComplementaireBenef(date), N("99999997"));
   EXPECT_EQ(services.actes().NumeroComplementaireBenef(), N("99999997"));
@@ -48,7 +48,7 @@ TEST(ControleFormulaire, TLAChosenOnTheFormReadsTheCoveragePeriods) {
   BeneficiaireVitale& b = p.ctx.cartes.vitale.benef[0];
   b.codeSituation = N("0100");
   b.percc = {PeriodeCouvertureCarte{QString(), QString(), N("0"), N("0300")}};
-  ServicesControleContexte services(p.ctx, &p.modele);
+  ServicesControleContexte services(p.ctx, &p.controleur->facturation());
   const QDate date(2026, 3, 5);
   EXPECT_EQ(services.CodeSituationBenef(date), N("0100"));
   p.cocher("mdfse(4)");
@@ -59,7 +59,7 @@ TEST(ControleFormulaire, TLAChosenOnTheFormReadsTheCoveragePeriods) {
 
 TEST(ControleFormulaire, ComplementaryDataChangedByHandAreSeen) {
   PosteControle p;
-  ServicesControleContexte services(p.ctx, &p.modele);
+  ServicesControleContexte services(p.ctx, &p.controleur->facturation());
   EXPECT_FALSE(services.DonneesAMCModifiees());
   p.ctx.feuille.enregistrement.donneesAMCmodifiees = true;
   EXPECT_TRUE(services.DonneesAMCModifiees());

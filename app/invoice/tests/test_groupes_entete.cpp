@@ -3,6 +3,7 @@
 // and the order and conditions of the header set.
 #include "entete_test.h"
 
+#include "caresheet/formsoin/formsoin_facture.h"
 #include "caresheet/formsoin/modele_formsoin.h"
 
 #include <gtest/gtest.h>
@@ -595,7 +596,7 @@ TEST(GroupesEntete, LectureDuFormulaire) {
   m.definirLegende(QStringLiteral("TopM"), QStringLiteral("TOPR"));
   m.ajouterElement(QStringLiteral("Combonpj"), QStringLiteral("Carte Vitale"), 4);
   m.definirIndex(QStringLiteral("Combonpj"), 3);
-  const FormulaireFacture f = LireFormulaireFacture(m);
+  const FormulaireFacture f = LireFormulaireFacture(LireFormsoin(m));
   EXPECT_EQ(f.mdfse, 2);
   EXPECT_EQ(f.signature140, 2);
   EXPECT_TRUE(f.DRE);

@@ -133,6 +133,33 @@ TEST_P(MiseEnForme, UnePanneSurLaSecondeFactureNeLaisseRienEtLeReglementUneSeule
   EXPECT_EQ(poste->ctx().feuille.montantdejaregle, Montant::DepuisCentimes(1250));
 }
 
+// A unit price the tariff left empty: the build derives it for the act's
+// group only. A store that fails leaves the sheet's as the pricing left it;
+// once stored, the sheet shows the price its invoice carries (the receipt
+// and the patient's record read it there).
+TEST_P(MiseEnForme, LePrixUnitaireDeriveNeRevientALaFeuilleQuUneFoisStockee) {
+  DeuxCles();
+  EtatFeuille& f = poste->ctx().feuille;
+  prestation_facturee& v = f.facfse.prest[static_cast<std::size_t>(f.saisiefse[1].prestfac[0])];
+  ASSERT_EQ(v.presta, QStringLiteral("V"));
+  v.prixunitaire = Decimal();
+  montantTape = QStringLiteral("12,50");
+  PanneSecondeFSE(true);
+  Script({QStringLiteral("code|0"), QStringLiteral("code|0"), QStringLiteral("code|0"), QStringLiteral("code|0")});
+  EXPECT_EQ(Formater(), -1);
+  EXPECT_TRUE(v.prixunitaire.estNul());
+
+  PanneSecondeFSE(false);
+  ASSERT_EQ(Formater(), 1);
+  EXPECT_EQ(Montant::ArrondiMontant(v.prixunitaire), Montant::DepuisCentimes(3000));
+  std::vector<SSVbloc> groupes;
+  ASSERT_TRUE(stockage->RecupererStockage(BaseStockage::Stockage, Numero(2), groupes));
+  QStringList prix;
+  for (const SSVbloc& g : groupes)
+    if (g.typegroupe == 1610) prix << QString::fromLatin1(g.champ.value(3).trimmed() + ':' + g.champ.value(10));
+  EXPECT_EQ(prix, QStringList{QStringLiteral("V:3000")});
+}
+
 TEST_P(MiseEnForme, LesRefusNeStockentRien) {
   DeuxCles();
   // The check finds an anomaly.

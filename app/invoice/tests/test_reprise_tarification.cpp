@@ -1,7 +1,7 @@
 // test-servers: postgres
 // The save prices the sheet, then the invoice check builds its groups (the
-// build fills the unit price of an act the tariff did not price), then the
-// formatting would price it again. Over sheets of several kinds, on the real
+// build derives the unit price of an act the tariff did not price, for its
+// group only), then the formatting would price it again. Over sheets of several kinds, on the real
 // pricing and the real build: the formatting's reuse of the last pricing
 // leaves exactly the sheet that pricing again would leave, and it reuses it
 // where only the unit prices that pricing read from the tariff have changed.
@@ -114,7 +114,6 @@ TEST_P(RepriseTarification, LaRepriseLaisseLaFeuilleQueDonneraitUneNouvelleTarif
   struct Cas {
     const char* nom;
     std::function<void()> saisir;
-    bool prixRemplis;  // the build filled a unit price the pricing read from the tariff
     bool reprise;      // the formatting reuses the last pricing
     std::function<void()> ensuite = [] {};  // between the build and the formatting
   };
@@ -127,27 +126,27 @@ TEST_P(RepriseTarification, LaRepriseLaisseLaFeuilleQueDonneraitUneNouvelleTarif
     PoserActe(*poste, 0, N("IK"), "6").quantite = Decimal::Entier(10);
   };
   const Cas cas[] = {
-      {"C au tarif", [&] { PoserActe(*poste, 0, N("C"), "25"); }, false, true},
-      {"V sans tarif", [&] { PoserActe(*poste, 0, N("V"), "30"); }, true, true},
+      {"C au tarif", [&] { PoserActe(*poste, 0, N("C"), "25"); }, true},
+      {"V sans tarif", [&] { PoserActe(*poste, 0, N("V"), "30"); }, true},
       {"C en dépassement, tiers payant",
        [&] {
          PoserActe(*poste, 0, N("C"), "40").qualifdep = N("D");
          tiersPayant();
        },
-       false, true},
+       true},
       {"C de nuit et V sans tarif sur deux lignes",
        [&] {
          PoserActe(*poste, 0, N("C"), "60").complementp = N("N");
          f.saisiefse[1].datesaisie = N("04/03/2026");
          PoserActe(*poste, 1, N("V"), "30");
        },
-       true, true},
-      {"hors nomenclature", [&] { PoserActe(*poste, 0, N("HN"), "12"); }, true, true},
+       true},
+      {"hors nomenclature", [&] { PoserActe(*poste, 0, N("HN"), "12"); }, true},
       // Its unit price becomes its base, the amount paid.
-      {"ATL", [&] { PoserActe(*poste, 0, N("ATL"), "15"); }, true, true},
-      {"C et IK", cEtIK, false, true},
-      // A CCAM act whose base is forced: its unit price becomes its base at
-      // the first build and stays so.
+      {"ATL", [&] { PoserActe(*poste, 0, N("ATL"), "15"); }, true},
+      {"C et IK", cEtIK, true},
+      // A CCAM act whose base is forced: its group carries its base as unit
+      // price.
       {"CCAM à base forcée, tiers payant",
        [&] {
          prestation_facturee& a = PoserActe(*poste, 0, N("QZFA001"), "50", true);
@@ -157,11 +156,11 @@ TEST_P(RepriseTarification, LaRepriseLaisseLaFeuilleQueDonneraitUneNouvelleTarif
          a.donneeforcee[2] = true;
          tiersPayant();
        },
-       false, true},
+       true},
       // Anything else changed is priced again: a unit price the pricing
       // takes as it stands (travel), an amount paid.
-      {"prix de l'IK changé", cEtIK, false, false, [&] { f.facfse.prest[2].prixunitaire = Decimal::Entier(1); }},
-      {"montant du C changé", cEtIK, false, false, [&] { f.facfse.prest[1].montantpaye = Euros("30"); }},
+      {"prix de l'IK changé", cEtIK, false, [&] { f.facfse.prest[2].prixunitaire = Decimal::Entier(1); }},
+      {"montant du C changé", cEtIK, false, [&] { f.facfse.prest[1].montantpaye = Euros("30"); }},
   };
   CrochetsFormsoin& crochets = controleur->crochets();
   for (const Cas& c : cas) {
@@ -181,7 +180,8 @@ TEST_P(RepriseTarification, LaRepriseLaisseLaFeuilleQueDonneraitUneNouvelleTarif
     bool rempli = false;
     for (std::size_t i = 0; i < tarifee.prest.size(); ++i)
       rempli = rempli || !(f.facfse.prest[i].prixunitaire == tarifee.prest[i].prixunitaire);
-    EXPECT_EQ(rempli, c.prixRemplis) << Ecarts(tarifee, f.facfse);
+    // The build leaves every unit price as the pricing left it.
+    EXPECT_FALSE(rempli) << Ecarts(tarifee, f.facfse);
     c.ensuite();
     const facture construite = f.facfse;
     const auto lignesConstruites = f.saisiefse;
