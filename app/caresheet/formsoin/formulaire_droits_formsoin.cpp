@@ -2,6 +2,7 @@
 
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "common/contexte.h"
+#include "velorand/utf8_qt.h"
 
 namespace velorand {
 
