@@ -82,21 +82,15 @@ endif()
 # The references to a higher area's state that stay, "file member", each for
 # the reason app/README.md gives under "État partagé".
 set(allowed_state
-  "acts/detail/lignes_ngap.cpp factures"
   "cards/rights/complementaire_manuel.cpp feuille"
   "cards/rights/droits_amo.cpp feuille"
-  "cards/rights/droits_amo.cpp sts"
   "cards/rights/droits_complementaires.cpp feuille"
   "cards/rights/forcages.cpp feuille"
   "cards/rights/sans_vitale.cpp feuille"
   "cards/vitale/formulaire_cartes.cpp feuille"
   "cards/vitale/lecture_vitale.cpp feuille"
-  "caresheet/donnees_feuille.cpp factures"
-  "caresheet/donnees_feuille.cpp sts"
-  "caresheet/formsoin/controleur_formsoin.cpp tla"
   "caresheet/formsoin/crochets_formsoin.cpp factures"
   "caresheet/formsoin/crochets_formsoin.cpp importxml"
-  "caresheet/formsoin/crochets_formsoin.cpp sts"
   "invoice/enregistrement/enregistrement_feuille.cpp importxml"
   "invoice/fenetres/frmmessage.cpp impression"
   "invoice/groups/groupes_actes.cpp importxml"

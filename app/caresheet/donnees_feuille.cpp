@@ -156,7 +156,7 @@ void reinitialiserEntete(facture& f, const QDate& aujourdhui) {
 }  // namespace
 
 void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdhui) {
-  ctx.factures.reponsescontrolefacture = ReponsesControleFacture{};
+  ctx.feuille.reponsescontrolefacture = ReponsesControleFacture{};
   ctx.parcours.situationparcoursmemorisee.clear();
   ctx.complementaires.contratcourant.numero.clear();
   ctx.feuille.presenceactedentaire = false;
@@ -164,7 +164,7 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
   ctx.complementaires.motifappelSTS = QStringLiteral("P");
   // The STS groups belong to the sheet they were read for: a new sheet
   // stores none of them.
-  ctx.sts = EtatSTS{};
+  ctx.feuille.sts = EtatSTS{};
   ctx.feuille.alertesccamvues = {false, false};
   // Payments and act-list picks belong to the sheet they were made for.
   ctx.feuille.montantdejaregle = Montant();

@@ -8,7 +8,6 @@
 #include "cards/cartes.h"
 #include "caresheet/etat_feuille.h"
 #include "invoice/etat_factures.h"
-#include "invoice/sts/etat_sts.h"
 #include "printing/etat_impression.h"
 #include "records/etat_dossiers.h"
 #include "caresheet/reglements/etat_reglements.h"
@@ -71,6 +70,9 @@ struct ParametresCharges {
   // choice's forcing default to).
   qint32 testRSS = 0;
   QString domainemessagerie;
+  // [general] TLA not 0: a portable terminal is configured (the sheet shows
+  // its TLA mode, the signing and the options their TLA parts).
+  bool tlaactif = false;
 };
 
 // Card polling and the busy flags that keep the card readings, the XML
@@ -140,7 +142,6 @@ struct ContexteApplication {
   EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
   EtatFeuille feuille;                    // the care sheet
   EtatFactures factures;                  // invoices and drafts
-  EtatSTS sts;                            // the complementary tarification's last call
   EtatReglements reglements;              // the payments of the sheet in entry
   EtatComplementaires complementaires;    // complementary insurers, CMU, AME
   EtatParcours parcours;                  // the care pathway of the sheet in entry

@@ -167,7 +167,7 @@ void ControleurFormsoin::Load() {
     for (const char* nom : {"Frame16", "Frame12", "Frame10", "Frame4"})
       disposition_[QString::fromLatin1(nom)].r.translate(0, decalage);
   // 12.
-  m.montrer(Indice("mdfse", 4), ctx_.tla.tlaactif);
+  m.montrer(Indice("mdfse", 4), ctx_.parametres.tlaactif);
   // 13.
   m.montrer(QStringLiteral("checkPrevention"), true);
   m.montrer(QStringLiteral("checkActeExonerant"), true);

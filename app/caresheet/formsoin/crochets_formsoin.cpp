@@ -99,10 +99,10 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
   }
   // Assistance on the last call's act, with the window.
   void AppelerSTS() override {
-    qint32 acte = ctx_.sts.noprestationSTS;
+    qint32 acte = ctx_.feuille.sts.noprestationSTS;
     AppelerSTSFeuille(true, ctx_.complementaires.motifappelSTS, acte, true);
   }
-  bool alerteSTS() override { return ctx_.sts.erreursSTS; }
+  bool alerteSTS() override { return ctx_.feuille.sts.erreursSTS; }
 
  private:
   const BeneficiaireVitale* beneficiaire() const {

@@ -143,7 +143,7 @@ bool ControlerConvention(ExecutionControle& x, const complementaires::Convention
 
   // 25, 26
   if (conv.typeaccord == QLatin1String("T") && !tpcomp && dre &&
-      !(sts.informationsSTS && ctx.factures.reponsescontrolefacture.informationSTS140518)) {
+      !(sts.informationsSTS && ctx.feuille.reponsescontrolefacture.informationSTS140518)) {
     x.bloquante(N("La convention complémentaire choisie est exclusivement en tiers payant "));
     return false;
   }
@@ -359,7 +359,7 @@ bool SectionComplementaire(ExecutionControle& x) {
     }
   }
   if (sts.informationsSTS && sts.texteinformationsSTS.contains(QLatin1String("140518")))
-    ctx.factures.reponsescontrolefacture.informationSTS140518 = true;
+    ctx.feuille.reponsescontrolefacture.informationSTS140518 = true;
 
   // 22, 23: the complementary service indicator and routing
   const QString indictrt = f.cc.indictrt;
@@ -435,8 +435,8 @@ ServicesControleContexte::ServicesControleContexte(ContexteApplication& ctx, Mod
     : ctx_(ctx),
       modele_(modele),
       formulaire_(FormulaireDuControle(ctx, modele)),
-      sts_{ctx.sts.erreursSTS, ctx.sts.avertissementsSTS, ctx.sts.texteerreursSTS, ctx.sts.texteavertissementsSTS,
-           ctx.sts.noprestationSTS} {}
+      sts_{ctx.feuille.sts.erreursSTS, ctx.feuille.sts.avertissementsSTS, ctx.feuille.sts.texteerreursSTS, ctx.feuille.sts.texteavertissementsSTS,
+           ctx.feuille.sts.noprestationSTS} {}
 ServicesControleContexte::~ServicesControleContexte() = default;
 
 void ServicesControleContexte::AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) {

@@ -37,7 +37,7 @@ bool PieceCarteVitale(const ModeleFormsoin& m) {
 bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
   ContexteApplication& ctx = x.ctx;
   facture& f = ctx.feuille.facfse;
-  ReponsesControleFacture& reponses = ctx.factures.reponsescontrolefacture;
+  ReponsesControleFacture& reponses = ctx.feuille.reponsescontrolefacture;
   // 1.
   abandon = false;
   x.resultat = false;
