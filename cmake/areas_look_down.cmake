@@ -95,22 +95,10 @@ set(allowed_state
   "invoice/fenetres/frmmessage.cpp impression"
   "invoice/groups/groupes_actes.cpp importxml"
   "rules/complementaires/contrats.cpp cartes"
-  "rules/complementaires/mode_complementaire.cpp cartes"
-  "rules/complementaires/mode_complementaire.cpp feuille"
   "rules/conventions/editeur_conventions.cpp cartes"
   "rules/conventions/editeur_conventions.cpp feuille"
-  "rules/conventions/reglages_import.cpp cartes"
   "rules/imports/conventions_csv.cpp cartes"
-  "rules/imports/lignes_import.cpp cartes"
-  "rules/parcours/depassements.cpp cartes"
-  "rules/parcours/depassements.cpp feuille"
-  "rules/parcours/exclusions.cpp cartes"
-  "rules/parcours/exclusions.cpp feuille"
-  "rules/parcours/liste_parcours.cpp cartes"
-  "rules/parcours/liste_parcours.cpp feuille"
-  "rules/parcours/medecin_traitant.cpp cartes"
-  "rules/parcours/reglages_communs.cpp cartes"
-  "rules/parcours/smg.cpp feuille")
+  "rules/imports/lignes_import.cpp cartes")
 
 list(JOIN state_members "|" members_regex)
 set(reference_regex "(^|[^A-Za-z0-9_])(ctx|ctx_|contexte|contexte_)(\\(\\))?(\\.|->)(${members_regex})([^A-Za-z0-9_]|$)")

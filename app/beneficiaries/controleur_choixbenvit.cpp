@@ -1157,7 +1157,7 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, FormulaireCartes& formulaire
 // The sheet's treating-doctor boxes from the patient's declaration.
 void medecinTraitant(ContexteApplication& ctx, FormulaireCartes& formulaire) {
   parcours::AfficherPanneauMedecinTraitant(
-      ctx, {[&formulaire] { formulaire.definirCaseFeuille(QStringLiteral("Checkjemt"), 1); },
+      ctx, ctx.cartes.cps, {[&formulaire] { formulaire.definirCaseFeuille(QStringLiteral("Checkjemt"), 1); },
             [&formulaire](const QString& nom, const QString& prenom) {
               formulaire.definirCaseFeuille(QStringLiteral("Checkdeclmt"), 1);
               formulaire.definirTexteFeuille(QStringLiteral("nomoriente"), nom);

@@ -10,6 +10,7 @@
 #include "data/praticien_courant.h"
 #include "cards/vitale/positions_vitale.h"
 #include "common/interface_ssv.h"
+#include "rules/cartes_regles.h"
 
 #include <QDate>
 #include <QString>
@@ -96,5 +97,8 @@ struct EtatCartes {
   // preparation overwrites it once its lots are closed.
   QString codeporteurFSE = QString(QChar(u'\0'));
 };
+
+// The cards as the rules below this area read them.
+inline CartesRegles CartesPourRegles(const EtatCartes& c) { return {c.cps, c.praticien, c.vitale, c.benec}; }
 
 }  // namespace velorand

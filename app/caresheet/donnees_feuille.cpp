@@ -266,7 +266,7 @@ void QualifDepNTousActes(facture& fac) {
 AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTotaux& entrees) {
   facture& f = ctx.feuille.facfse;
   const bool smg = f.smgfse == QLatin1String("O");
-  if (smg) parcours::CalculerSMG(ctx, true);
+  if (smg) parcours::CalculerSMG(ctx, ctx.feuille, true);
 
   Montant mtdu, amo, complementaire, partsAmo, partsAmc;
   f.mttotal = Montant();

@@ -1,5 +1,6 @@
 #include "invoice/controle/controle_facture.h"
 
+#include "caresheet/regles_feuille.h"
 #include "rules/complementaires/donnees_carte.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
@@ -452,7 +453,7 @@ int ServicesControleContexte::VerifierSaisieParcours() {
     const QString n = QString::fromLatin1(nom);
     return modele_->existe(n) ? modele_->c(n).texte : QString();
   };
-  return parcours::VerifierSaisieParcours(ctx_, forme, texte(formsoin::kNomOriente), texte(formsoin::kPrenomOriente),
+  return parcours::VerifierSaisieParcours(ctx_, FeuilleEnSaisie(ctx_), forme, texte(formsoin::kNomOriente), texte(formsoin::kPrenomOriente),
                                           [this](const QString& message) {
                                             return AfficherAnomalies(ctx_.dialogues, message, StyleOkAnnuler) != 2;
                                           });

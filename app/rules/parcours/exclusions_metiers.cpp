@@ -77,7 +77,8 @@ ModeleFrmparspecia::ModeleFrmparspecia() : ModeleReglages({QStringLiteral("frmpa
   for (const char* t : {"Text3", "Text4", "Text5", "Text6"}) definirLongueurMax(N(t), 3);
 }
 
-ControleurFrmparspecia::ControleurFrmparspecia(ContexteApplication& ctx) : ctx_(ctx) {
+ControleurFrmparspecia::ControleurFrmparspecia(ContexteApplication& ctx, const DonneesCPS& cps)
+    : ctx_(ctx), specialiteCourante_(CodeSpecialiteSituation(cps)) {
   m_.activer(N("Command2"), false);
   m_.brancher(N("List1"), Evenement::Click, [this] { afficher(); });
   for (const char* t : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"})
@@ -104,7 +105,7 @@ bool ControleurFrmparspecia::chargespecia() {
   m_.viderListe(N("List1"));
   m_.ajouterElement(N("List1"), kToutes, 0);
   QSqlQuery q = ctx_.bases->executer(QStringLiteral("select code, libelle from specialites order by code"));
-  const QString courante = CodeSpecialiteSituation(ctx_);
+  const QString& courante = specialiteCourante_;
   int choisie = -1, n = 0;
   while (q.next()) {
     const QString code = QString::number(q.value(0).toInt()).rightJustified(2, u'0');

@@ -22,7 +22,8 @@ class ModeleFrmparspecia : public ModeleReglages {
 
 class ControleurFrmparspecia {
  public:
-  explicit ControleurFrmparspecia(ContexteApplication& ctx);
+  // cps: the practitioner card whose current speciality is preselected.
+  ControleurFrmparspecia(ContexteApplication& ctx, const DonneesCPS& cps);
 
   ModeleFrmparspecia& modele() { return m_; }
   // Fills the list and preselects the current situation's speciality; false
@@ -39,6 +40,7 @@ class ControleurFrmparspecia {
   int codeSelectionne() const;
 
   ContexteApplication& ctx_;
+  QString specialiteCourante_;
   ModeleFrmparspecia m_;
   bool chargement_ = false;
 };
