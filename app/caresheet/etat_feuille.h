@@ -291,15 +291,12 @@ struct DemandeCopie {
 
 // The invoice check's answers and one-time findings for the sheet in entry
 // (0: not asked yet): they live as long as the sheet, which empties them.
+// The answers kept per beneficiary are the invoice's (ReponsesControleBeneficiaire).
 struct ReponsesControleFacture {
   int depassementincompatibleaccepte = 0;  // fee overrun code incompatible with the context
   int pavbaseforceeacceptee = 0;           // PAV and forced-base warning
-  int facturescomptees = 0;                // the sheet's invoices have been counted
-  int service140518 = 0;                   // the convention's service list holds "140518"
   int ententeprealable = 0;                // "Une Entente préalable est elle nécessaire"
-  int armateur = 0;                        // work accident, regime 06: paid by the shipowner
   int tiersdroitsechus = 0;                // third-party payment with rights ended
-  int seriesmg = 0;                        // series of acts under free medical care
   int traitementSF = 0;                    // SF treatment of a pregnancy at home
   // The last STS answer held information 140518 (waives the convention's
   // "exclusively in tiers payant" test).

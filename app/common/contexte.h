@@ -59,7 +59,7 @@ struct ParametresCharges {
   qint32 agrementencours = 0;
   QString symboleeuro;
   int liencartebancaire = 0;
-  bool modecentresante = false;
+  bool modecentresante = false;  // health-centre mode: the CPS reading takes only centre cards
   QDate datealignementAMPI = QDate(2001, 1, 1);  // [options] datealignementampi, as the start-up took it
   // The drafts: main INI [general] gestionbrouillon, and the draft tables'
   // prefix ("brouillon"); read by the beneficiary choice, the sheet, the save.
