@@ -96,9 +96,7 @@ set(allowed_state
   "invoice/groups/groupes_actes.cpp importxml"
   "rules/complementaires/contrats.cpp cartes"
   "rules/conventions/editeur_conventions.cpp cartes"
-  "rules/conventions/editeur_conventions.cpp feuille"
-  "rules/imports/conventions_csv.cpp cartes"
-  "rules/imports/lignes_import.cpp cartes")
+  "rules/conventions/editeur_conventions.cpp feuille")
 
 list(JOIN state_members "|" members_regex)
 set(reference_regex "(^|[^A-Za-z0-9_])(ctx|ctx_|contexte|contexte_)(\\(\\))?(\\.|->)(${members_regex})([^A-Za-z0-9_]|$)")

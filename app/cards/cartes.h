@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 namespace velorand {
 
@@ -98,7 +99,12 @@ struct EtatCartes {
   QString codeporteurFSE = QString(QChar(u'\0'));
 };
 
-// The cards as the rules below this area read them.
-inline CartesRegles CartesPourRegles(const EtatCartes& c) { return {c.cps, c.praticien, c.vitale, c.benec}; }
+// The cards as the rules below this area read them: now, or at each call.
+inline CartesRegles CartesPourRegles(const EtatCartes& c) {
+  return {c.cps, c.praticien, c.vitale, c.benec, c.codeporteurvalide};
+}
+inline std::function<CartesRegles()> CartesCourantes(const EtatCartes& c) {
+  return [&c] { return CartesPourRegles(c); };
+}
 
 }  // namespace velorand

@@ -18,6 +18,7 @@ struct CartesRegles {
   const PraticienCourant& praticien;
   const CarteVitale& vitale;
   int benec = 0;  // 0: none chosen
+  bool codeporteurvalide = false;  // a PIN is available: the card was read and accepted
 
   // The chosen beneficiary, when the card holds him.
   const BeneficiaireVitale* beneficiaire() const {

@@ -198,7 +198,9 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("mnuConvDisplay"), signaler([this] {
        complementaires::AfficherParamImportConventions(
            ctx_, ctx_.cartes.praticien.idpscourant,
-           transmission::ServicesReglagesConventions(ctx_, complementaires::ImportateurTable(ctx_, this)), this);
+           transmission::ServicesReglagesConventions(
+               ctx_, complementaires::ImportateurTable(ctx_, CartesCourantes(ctx_.cartes), this)),
+           this);
      })},
     // The CCAM reference, re-indexing and express act-creation entries.
     {Nom("mnuCCAM"), signaler([this, actes] {

@@ -86,7 +86,9 @@ class FenetresTablesProgramme : public commandes::FenetresTables {
   void frmparspecia() override { parcours::AfficherFrmparspecia(ctx_, ctx_.cartes.cps, proprietaire_); }
   void frmparexclusitu() override { parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
   void fmajcomp() override { complementaires::AfficherFmajcomp(ctx_, {}, proprietaire_); }
-  void frmimptab(int mode) override { complementaires::OuvrirImportTable(ctx_, mode, {}, proprietaire_); }
+  void frmimptab(int mode) override {
+    complementaires::OuvrirImportTable(ctx_, CartesPourRegles(ctx_.cartes), mode, {}, proprietaire_);
+  }
 
  private:
   ContexteApplication& ctx_;
