@@ -82,41 +82,21 @@ endif()
 # The references to a higher area's state that stay, "file member", each for
 # the reason app/README.md gives under "État partagé".
 set(allowed_state
-  "acts/detail/lignes_ngap.cpp factures"
   "cards/rights/complementaire_manuel.cpp feuille"
   "cards/rights/droits_amo.cpp feuille"
-  "cards/rights/droits_amo.cpp sts"
   "cards/rights/droits_complementaires.cpp feuille"
   "cards/rights/forcages.cpp feuille"
   "cards/rights/sans_vitale.cpp feuille"
   "cards/vitale/formulaire_cartes.cpp feuille"
   "cards/vitale/lecture_vitale.cpp feuille"
-  "caresheet/donnees_feuille.cpp factures"
-  "caresheet/donnees_feuille.cpp sts"
-  "caresheet/formsoin/controleur_formsoin.cpp tla"
   "caresheet/formsoin/crochets_formsoin.cpp factures"
   "caresheet/formsoin/crochets_formsoin.cpp importxml"
-  "caresheet/formsoin/crochets_formsoin.cpp sts"
   "invoice/enregistrement/enregistrement_feuille.cpp importxml"
   "invoice/fenetres/frmmessage.cpp impression"
   "invoice/groups/groupes_actes.cpp importxml"
   "rules/complementaires/contrats.cpp cartes"
-  "rules/complementaires/mode_complementaire.cpp cartes"
-  "rules/complementaires/mode_complementaire.cpp feuille"
   "rules/conventions/editeur_conventions.cpp cartes"
-  "rules/conventions/editeur_conventions.cpp feuille"
-  "rules/conventions/reglages_import.cpp cartes"
-  "rules/imports/conventions_csv.cpp cartes"
-  "rules/imports/lignes_import.cpp cartes"
-  "rules/parcours/depassements.cpp cartes"
-  "rules/parcours/depassements.cpp feuille"
-  "rules/parcours/exclusions.cpp cartes"
-  "rules/parcours/exclusions.cpp feuille"
-  "rules/parcours/liste_parcours.cpp cartes"
-  "rules/parcours/liste_parcours.cpp feuille"
-  "rules/parcours/medecin_traitant.cpp cartes"
-  "rules/parcours/reglages_communs.cpp cartes"
-  "rules/parcours/smg.cpp feuille")
+  "rules/conventions/editeur_conventions.cpp feuille")
 
 list(JOIN state_members "|" members_regex)
 set(reference_regex "(^|[^A-Za-z0-9_])(ctx|ctx_|contexte|contexte_)(\\(\\))?(\\.|->)(${members_regex})([^A-Za-z0-9_]|$)")

@@ -1159,7 +1159,7 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, FormulaireCartes& formulaire
 // The sheet's treating-doctor boxes from the patient's declaration.
 void medecinTraitant(ContexteApplication& ctx, FormulaireCartes& formulaire) {
   parcours::AfficherPanneauMedecinTraitant(
-      ctx, {[&formulaire] { formulaire.definirCaseFeuille(N(formsoin::kJeSuisMedecinTraitant), 1); },
+      ctx, ctx.cartes.cps, {[&formulaire] { formulaire.definirCaseFeuille(N(formsoin::kJeSuisMedecinTraitant), 1); },
             [&formulaire](const QString& nom, const QString& prenom) {
               formulaire.definirCaseFeuille(N(formsoin::kAutreMedecinTraitant), 1);
               formulaire.definirTexteFeuille(N(formsoin::kNomOriente), nom);

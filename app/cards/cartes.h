@@ -10,12 +10,14 @@
 #include "data/praticien_courant.h"
 #include "cards/vitale/positions_vitale.h"
 #include "common/interface_ssv.h"
+#include "rules/cartes_regles.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 namespace velorand {
 
@@ -96,5 +98,13 @@ struct EtatCartes {
   // preparation overwrites it once its lots are closed.
   QString codeporteurFSE = QString(QChar(u'\0'));
 };
+
+// The cards as the rules below this area read them: now, or at each call.
+inline CartesRegles CartesPourRegles(const EtatCartes& c) {
+  return {c.cps, c.praticien, c.vitale, c.benec, c.codeporteurvalide};
+}
+inline std::function<CartesRegles()> CartesCourantes(const EtatCartes& c) {
+  return [&c] { return CartesPourRegles(c); };
+}
 
 }  // namespace velorand

@@ -157,7 +157,7 @@ void reinitialiserEntete(facture& f, const QDate& aujourdhui) {
 }  // namespace
 
 void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdhui) {
-  ctx.factures.reponsescontrolefacture = ReponsesControleFacture{};
+  ctx.feuille.reponsescontrolefacture = ReponsesControleFacture{};
   ctx.parcours.situationparcoursmemorisee.clear();
   ctx.complementaires.contratcourant.numero.clear();
   ctx.feuille.presenceactedentaire = false;
@@ -165,7 +165,7 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
   ctx.complementaires.motifappelSTS = QStringLiteral("P");
   // The STS groups belong to the sheet they were read for: a new sheet
   // stores none of them.
-  ctx.sts = EtatSTS{};
+  ctx.feuille.sts = EtatSTS{};
   ctx.feuille.alertesccamvues = {false, false};
   // Payments and act-list picks belong to the sheet they were made for.
   ctx.feuille.montantdejaregle = Montant();
@@ -271,7 +271,7 @@ void QualifDepNTousActes(facture& fac) {
 AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTotaux& entrees) {
   facture& f = ctx.feuille.facfse;
   const bool smg = f.smgfse == QLatin1String("O");
-  if (smg) parcours::CalculerSMG(ctx, true);
+  if (smg) parcours::CalculerSMG(ctx, ctx.feuille, true);
 
   Montant mtdu, amo, complementaire, partsAmo, partsAmc;
   f.mttotal = Montant();

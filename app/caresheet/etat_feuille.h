@@ -5,6 +5,7 @@
 // are in donnees_feuille.h.
 
 #include "caresheet/etat_enregistrement.h"
+#include "caresheet/etat_sts.h"
 #include "caresheet/formsoin/etat_formsoin.h"
 #include "common/montant.h"
 #include "caresheet/saisie_actes.h"
@@ -288,6 +289,20 @@ struct DemandeCopie {
   bool supplementsamedi = false;          // the same on a Saturday
 };
 
+// The invoice check's answers and one-time findings for the sheet in entry
+// (0: not asked yet): they live as long as the sheet, which empties them.
+// The answers kept per beneficiary are the invoice's (ReponsesControleBeneficiaire).
+struct ReponsesControleFacture {
+  int depassementincompatibleaccepte = 0;  // fee overrun code incompatible with the context
+  int pavbaseforceeacceptee = 0;           // PAV and forced-base warning
+  int ententeprealable = 0;                // "Une Entente préalable est elle nécessaire"
+  int tiersdroitsechus = 0;                // third-party payment with rights ended
+  int traitementSF = 0;                    // SF treatment of a pregnancy at home
+  // The last STS answer held information 140518 (waives the convention's
+  // "exclusively in tiers payant" test).
+  bool informationSTS140518 = false;
+};
+
 struct EtatFeuille {
   QChar curseursaisie = QLatin1Char('_');     // main INI [options] caracterecurseur
   qint32 couleurcurseursaisie = 0xC0C0C0;     // [options] couleurcurseur
@@ -308,6 +323,11 @@ struct EtatFeuille {
   // The prior agreements already reported for this sheet (reponsesententes):
   // the binding adds to it, the invoice check and the XML import empty it.
   QList<QPair<QString, float>> reponsesententes;  // act code, coefficient
+  // The invoice check's answers for this sheet; the detailed entry asks again
+  // after a changed overrun qualifier.
+  ReponsesControleFacture reponsescontrolefacture;
+  // The complementary tarification's last call for this sheet.
+  EtatSTS sts;
   // The last copy to other dates: its supplement options stay for the next one.
   DemandeCopie copie;
 

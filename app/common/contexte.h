@@ -8,7 +8,6 @@
 #include "cards/cartes.h"
 #include "caresheet/etat_feuille.h"
 #include "invoice/etat_factures.h"
-#include "invoice/sts/etat_sts.h"
 #include "printing/etat_impression.h"
 #include "records/etat_dossiers.h"
 #include "caresheet/reglements/etat_reglements.h"
@@ -62,7 +61,7 @@ struct ParametresCharges {
   qint32 agrementencours = 0;
   QString symboleeuro;
   int liencartebancaire = 0;
-  bool modecentresante = false;
+  bool modecentresante = false;  // health-centre mode: the CPS reading takes only centre cards
   QDate datealignementAMPI = QDate(2001, 1, 1);  // [options] datealignementampi, as the start-up took it
   // The drafts: main INI [general] gestionbrouillon, and the draft tables'
   // prefix ("brouillon"); read by the beneficiary choice, the sheet, the save.
@@ -73,6 +72,9 @@ struct ParametresCharges {
   // choice's forcing default to).
   qint32 testRSS = 0;
   QString domainemessagerie;
+  // [general] TLA not 0: a portable terminal is configured (the sheet shows
+  // its TLA mode, the signing and the options their TLA parts).
+  bool tlaactif = false;
 };
 
 // Card polling and the busy flags that keep the card readings, the XML
@@ -144,7 +146,6 @@ struct ContexteApplication {
   EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
   EtatFeuille feuille;                    // the care sheet
   EtatFactures factures;                  // invoices and drafts
-  EtatSTS sts;                            // the complementary tarification's last call
   EtatReglements reglements;              // the payments of the sheet in entry
   EtatComplementaires complementaires;    // complementary insurers, CMU, AME
   EtatParcours parcours;                  // the care pathway of the sheet in entry

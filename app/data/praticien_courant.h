@@ -14,7 +14,6 @@ struct ComptaPraticien {
 struct PraticienCourant {
   qint32 idpscourant = 0;       // IdPS of the current row; 0: none
   QString categoriepraticien;   // category letter of the situation's speciality (set by the card reading)
-  bool modecentresante = false;  // health-centre mode (settings)
   ComptaPraticien comptapraticien;
   bool depcmupraticien = false;
   bool referentpraticien = false;

@@ -373,7 +373,8 @@ void CopierConventionsStandard(BasesDonnees& base, const QList<QSqlRecord>& lign
 
 ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dialogues, FenetresPraticien& fenetres,
                                              const QString& fichierinilocal, const DonneesCPS& carte, int situation,
-                                             PraticienCourant& praticien, QSqlRecord& rsPraticien) {
+                                             bool modecentresante, PraticienCourant& praticien,
+                                             QSqlRecord& rsPraticien) {
   const SSVbloc& situ = carte.situation(situation);
   // Every position read below must be there before anything is written.
   champ(carte.bloc1cps, 6);
@@ -388,7 +389,7 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
   if (!trouve) {
     q.finish();  // no read lock held while the person reads or types
     const long empecher = LireEntier(fichierinilocal, "options", "empechernouvellecps", 0);
-    if (praticien.modecentresante || empecher == 1) {
+    if (modecentresante || empecher == 1) {
       // No abrupt end of the program here: it would skip the exit steps and lose the sheet being
       // entered. The caller goes on without a practitioner and shows the login form again.
       dialogues.message(kTitre, QStringLiteral("Cette CPS ou cette situation n'est pas autorisée : "));

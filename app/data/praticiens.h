@@ -57,10 +57,12 @@ enum class ResultatPraticienCPS { Enregistre, Refuse };
 // agrees with the card, and makes it current (globals of `praticien`,
 // rsPraticien). A new card or situation on a workstation that forbids them
 // (main INI [options] empechernouvellecps = 1, or health-centre mode) is
-// refused after its message, and nothing is written.
+// refused after its message, and nothing is written. modecentresante: the
+// workstation's health-centre mode (ctx.parametres).
 ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dialogues, FenetresPraticien& fenetres,
                                              const QString& fichierinilocal, const DonneesCPS& carte, int situation,
-                                             PraticienCourant& praticien, QSqlRecord& rsPraticien);
+                                             bool modecentresante, PraticienCourant& praticien,
+                                             QSqlRecord& rsPraticien);
 
 // The card data after a login without the card: the identity group and
 // situation n (0 to 5) of `carte` rebuilt from the practitioner's row, as a

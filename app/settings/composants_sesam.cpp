@@ -161,7 +161,7 @@ void LignesComposantsSesam(ContexteApplication& ctx, const std::function<void(co
     ajouterTout(LignesSTS(code, code == 0 ? groupesSortie(sv) : QList<SSVbloc>{}));
   });
   // 5. The portable terminal, when one is used.
-  if (ctx.tla.tlaactif) {
+  if (ctx.parametres.tlaactif) {
     ajouter(QString());
     EtapeRapport([&] {
       const int code = sv.ORVOSV_TLA_IdentifierTLA(ctx.cartes.ressourcevitale, QStringLiteral("SV140200"));

@@ -97,7 +97,7 @@ void ControleurLecteur::charger() {
   m_.definirTexte(N(lecteur::kDate), maintenant.toString(QStringLiteral("dd/MM/yyyy")));
   m_.definirTexte(N(lecteur::kHeure), maintenant.toString(QStringLiteral("HH:mm")));
   activerboutons(true);
-  m_.montrer(N("ongletTLA"), ctx_.tla.tlaactif);
+  m_.montrer(N("ongletTLA"), ctx_.parametres.tlaactif);
   SignalerErreurs(ctx_, {}, [&] { LireConfig(); });
 }
 

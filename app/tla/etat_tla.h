@@ -1,10 +1,10 @@
 #pragma once
-// What the portable-terminal area holds for the run (ctx.tla).
+// What the portable-terminal area holds for the run (ctx.tla). Whether a
+// terminal is configured is a start-up setting (ctx.parametres.tlaactif).
 
 namespace velorand {
 
 struct EtatTLA {
-  bool tlaactif = false;  // main INI [general] TLA not 0
   // A terminal sequence (loading) is running: a second one waits its end.
   bool sequenceEnCours = false;
 };

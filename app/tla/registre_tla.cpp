@@ -196,7 +196,7 @@ qint32 TLA_IdentifierNouveau(ContexteApplication& ctx) {
 }
 
 qint32 TLA_VerifierConfiguration(ContexteApplication& ctx) {
-  if (!ctx.tla.tlaactif) return 0;
+  if (!ctx.parametres.tlaactif) return 0;
   int code = 0;
   const std::optional<GroupeSV> g = IdentifierTLA(ctx, code);
   if (!g) {

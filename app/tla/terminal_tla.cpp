@@ -91,7 +91,7 @@ int NiveauTerminal(int niveau, int typeFonctionnel) {
 }
 
 int TLA_PraticienAutorise(ContexteApplication& ctx, qint32 idps, bool verifier, bool identifier) {
-  if (!ctx.tla.tlaactif) return 0;
+  if (!ctx.parametres.tlaactif) return 0;
   if (verifier && TLA_VerifierConfiguration(ctx) == 0) return 0;
   QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT specialite FROM praticien WHERE IdPS = ?"), {idps});
   if (!q.next()) return 0;

@@ -55,7 +55,7 @@ void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contr
   if (contrat.size() > 8 || ctx.feuille.facfse.cc.modegestion == 2) {
     ben.perdmut.clear();
     ben.mutuelles.clear();
-    int e = rights::IndicePeriodeComplementaire(s, n, QString(), parcours::DateDernierActe(ctx));
+    int e = rights::IndicePeriodeComplementaire(s, n, QString(), parcours::DateDernierActe(ctx.feuille));
     if (ben.donneescomp.isEmpty()) {
       ben.donneescomp.append(QStringList(12));
       e = 1;
@@ -106,7 +106,7 @@ void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contr
 
 QDate DateDroitsXML(ContexteApplication& ctx) {
   const facture& fac = ctx.feuille.facfse;
-  const QDate dernier = parcours::DateDernierActe(ctx);
+  const QDate dernier = parcours::DateDernierActe(ctx.feuille);
   QDate sortie = dernier;
   if (rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, ctx.cartes.praticien.categoriepraticien,
                                 SpecialiteSituationCourante(ctx.cartes.cps), !ctx.importxml.donnees.IDFSEACTSERIE,

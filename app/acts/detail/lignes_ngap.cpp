@@ -305,7 +305,7 @@ void ControleurDetailCCAM::justChange(int rangee) {
 
 void ControleurDetailCCAM::qdChange(int rangee) {
   // The save's check warns again about an overrun qualifier once one changed.
-  ctx_.factures.reponsescontrolefacture.depassementincompatibleaccepte = 0;
+  ctx_.feuille.reponsescontrolefacture.depassementincompatibleaccepte = 0;
   if (!recordNGAP(rangee)) return;
   const QString nom = Indice("qd", rangee);
   const int specialite = specialiteSituation().trimmed().toInt();

@@ -242,7 +242,7 @@ int VerifSituationCentreSante(ContexteApplication& ctx, FenetresCPS& fenetres, i
   const QString noidentfac = champ(situ, 8);
   if (noidentfac.mid(2, 1) == QLatin1String("0") && champ(situ, 10).trimmed().isEmpty() &&
       !champ(ctx.cartes.cps.bloc1cps, 5).isEmpty()) {
-    if (ctx.cartes.praticien.modecentresante) return IdentifiePraticienCentreSante(ctx, s) >= 0 ? 1 : -1;
+    if (ctx.parametres.modecentresante) return IdentifiePraticienCentreSante(ctx, s) >= 0 ? 1 : -1;
     message(ctx, QStringLiteral("Carte de Professionnel CENTRE DE SANTE. Velorand n'est pas configuré pour accepter "
                                 "votre carte"));
     return -1;
@@ -557,7 +557,7 @@ bool LectureCartesCPS::SituationAcceptable(int n, bool choix) {
       DesactiveModeFSE(ctx_, formulaire_);
       return false;
     }
-  } else if (c.praticien.modecentresante) {
+  } else if (ctx_.parametres.modecentresante) {
     c.praticien.idpscourant = 0;
     message(ctx_, QStringLiteral("Mode CENTRE de SANTE : Velorand n'accepte que les cartes centre de santé dans ce "
                                  "mode") +
@@ -588,8 +588,10 @@ bool LectureCartesCPS::AccepterSituation(int n, bool ecrireLastcps) {
   c.praticien.categoriepraticien = CategoriePS(specialite);
   feuille_.ChargerSaisieActes(entier(specialite), 3, 3);
   QSqlRecord rs;
-  if (!ctx_.bases || data::EnregistrerPraticienCPS(*ctx_.bases, ctx_.dialogues, fenetres_, ctx_.fichierinilocal,
-                                                   c.cps, n, c.praticien, rs) != data::ResultatPraticienCPS::Enregistre) {
+  if (!ctx_.bases ||
+      data::EnregistrerPraticienCPS(*ctx_.bases, ctx_.dialogues, fenetres_, ctx_.fichierinilocal, c.cps, n,
+                                    ctx_.parametres.modecentresante, c.praticien,
+                                    rs) != data::ResultatPraticienCPS::Enregistre) {
     sansPraticien();
     return false;
   }

@@ -190,7 +190,7 @@ void RazDonneesFSE(ContexteApplication& ctx) {
   const auto razGroupe = [](SSVbloc& groupe) { groupe.typegroupe = 0; };
   ctx.complementaires.compforce = false;
   ctx.complementaires.motifappelSTS = QStringLiteral("P");
-  ctx.sts.montantsSTSmodifies = false;
+  ctx.feuille.sts.montantsSTSmodifies = false;
   facture& f = ctx.feuille.facfse;
   for (int i = 0; i <= DernierEmplacementLibre; ++i) {
     f.prest[static_cast<std::size_t>(i)].rembcomp = Montant();

@@ -47,7 +47,7 @@ TEST_F(IdentificationCPS, HealthCentreCardTakesItsRowsBillingValues) {
                                  {QStringLiteral("agrement1"), QStringLiteral("3")},
                                  {QStringLiteral("caisseexecutant"), 751}});
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-centre-sante"}), 0);
-  ctx_->cartes.praticien.modecentresante = true;
+  ctx_->parametres.modecentresante = true;
   fenetres_.pins = {QStringLiteral("1234")};
   lecture_->LectureCPS(minuterie_);
 
@@ -179,7 +179,7 @@ TEST_F(IdentificationCPS, HealthCentreRowChecksAsATable) {
     cps.situcps[1].champ = champs;
     cps.situcps[1].nbchamps = 21;
     const auto avant = boites_.questions().size();
-    ctx_->cartes.praticien.modecentresante = true;
+    ctx_->parametres.modecentresante = true;
     const int r = VerifSituationCentreSante(*ctx_, fenetres_, 1);
     if (c.refus) {
       EXPECT_EQ(r, -1);
@@ -193,7 +193,7 @@ TEST_F(IdentificationCPS, HealthCentreRowChecksAsATable) {
       EXPECT_EQ(champ(cps.situcps[1], 14), QString::fromLatin1(c.zone));
     }
     // Outside health-centre mode the card is refused with its own text.
-    ctx_->cartes.praticien.modecentresante = false;
+    ctx_->parametres.modecentresante = false;
     cps.situcps[1].champ = champs;
     EXPECT_EQ(VerifSituationCentreSante(*ctx_, fenetres_, 1), -1);
     EXPECT_TRUE(textes().last().startsWith(QStringLiteral("Carte de Professionnel CENTRE DE SANTE.")));

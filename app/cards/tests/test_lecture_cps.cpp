@@ -204,7 +204,7 @@ TEST_F(LectureCPSTest, AnInvalidFundNumberLeavesNoPractitionerAndNoEnd) {
 
 TEST_F(LectureCPSTest, UnknownCardInHealthCentreModeIsRefusedWithoutEnding) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-centre-sante"}), 0);
-  ctx_->cartes.praticien.modecentresante = true;
+  ctx_->parametres.modecentresante = true;
   fenetres_.pins = {QStringLiteral("1234")};
   lecture_->LectureCPS(minuterie_);
   EXPECT_EQ(ctx_->cartes.praticien.idpscourant, 0);
@@ -227,7 +227,7 @@ TEST_F(LectureCPSTest, ARefusedCardUnticksModeFSE) {
     QList<int> cases;
   };
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
-  ctx_->cartes.praticien.modecentresante = true;
+  ctx_->parametres.modecentresante = true;
   ctx_->feuille.facfse.ident.fsevalid = QStringLiteral("O");
   fenetres_.pins = {QStringLiteral("1234")};
   lecture_->LectureCPS(minuterie_);

@@ -167,7 +167,7 @@ void ControleurFormsoin::Load() {
     for (const char* nom : {formsoin::kCadrePieceJustificative, formsoin::kCadreSerie, formsoin::kCadreDateFeuille, formsoin::kCadreTiersPayant})
       disposition_[QString::fromLatin1(nom)].r.translate(0, decalage);
   // 12.
-  m.montrer(N(formsoin::kModeTLA), ctx_.tla.tlaactif);
+  m.montrer(N(formsoin::kModeTLA), ctx_.parametres.tlaactif);
   // 13.
   m.montrer(N(formsoin::kPrevention), true);
   m.montrer(N(formsoin::kActeExonerant), true);

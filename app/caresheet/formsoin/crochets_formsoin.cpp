@@ -1,4 +1,5 @@
 #include "caresheet/formsoin/crochets_formsoin.h"
+#include "caresheet/regles_feuille.h"
 #include "caresheet/formsoin/forme_parcours.h"
 
 #include "caresheet/referentiel_ccam.h"
@@ -99,10 +100,10 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
   }
   // Assistance on the last call's act, with the window.
   void AppelerSTS() override {
-    qint32 acte = ctx_.sts.noprestationSTS;
+    qint32 acte = ctx_.feuille.sts.noprestationSTS;
     AppelerSTSFeuille(ctx_, true, ctx_.complementaires.motifappelSTS, acte, true);
   }
-  bool alerteSTS() override { return ctx_.sts.erreursSTS; }
+  bool alerteSTS() override { return ctx_.feuille.sts.erreursSTS; }
 
  private:
   const BeneficiaireVitale* beneficiaire() const {
@@ -123,7 +124,7 @@ qint32 CrochetsFormsoinSansAnalyseur::ChoixModeComplementaire() {
   xml.importxmlencours = ctx_.scrutation.importxmlencours;
   xml.contratcompxml = ctx_.importxml.donnees.IDFSECONTRATCOMP.trimmed();
   xml.attcmuxml = ctx_.importxml.donnees.IDFSEATTCMU;
-  complementaires::ChoixModeComplementaire(ctx_, feuille, xml);
+  complementaires::ChoixModeComplementaire(ctx_, FeuilleEnSaisie(ctx_), feuille, xml);
   if (ctx_.cartes.benec == 0) return 0;
   if (ctx_.complementaires.numeroconvention > 0) return ctx_.complementaires.numeroconvention;
   const QString contrat = ctx_.complementaires.contratcourant.numero.trimmed();
@@ -132,12 +133,12 @@ qint32 CrochetsFormsoinSansAnalyseur::ChoixModeComplementaire() {
 
 void CrochetsFormsoinSansAnalyseur::RemplirListeParcours(bool) {
   FormeParcoursFormsoin forme(modele_);
-  parcours::RemplirListeParcours(ctx_, forme, ctx_.parcours, 0);  // the previous caption kept when still offered
+  parcours::RemplirListeParcours(ctx_, FeuilleEnSaisie(ctx_), forme, ctx_.parcours, 0);  // the previous caption kept when still offered
 }
 
 void CrochetsFormsoinSansAnalyseur::ControlerParcours() {
   FormeParcoursFormsoin forme(modele_);
-  parcours::ControlerParcours(ctx_, forme);
+  parcours::ControlerParcours(ctx_, FeuilleEnSaisie(ctx_), forme);
 }
 
 bool CrochetsFormsoinSansAnalyseur::selectionSituationEnCours() const { return ctx_.parcours.selectionsituation; }
@@ -152,7 +153,7 @@ bool CrochetsFormsoinSansAnalyseur::ChargerMedecinTraitant(QString& nom, QString
   return ctx_.bases && parcours::ChargerMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, nom, prenom);
 }
 
-void CrochetsFormsoinSansAnalyseur::ProposerMedecinTraitant() { parcours::ProposerMedecinTraitant(ctx_); }
+void CrochetsFormsoinSansAnalyseur::ProposerMedecinTraitant() { parcours::ProposerMedecinTraitant(ctx_, ctx_.cartes.cps); }
 
 void CrochetsFormsoinSansAnalyseur::MajMedecinTraitant() {
   const auto texte = [this](const char* nom) {
@@ -161,7 +162,7 @@ void CrochetsFormsoinSansAnalyseur::MajMedecinTraitant() {
   parcours::MajMedecinTraitant(ctx_, texte(formsoin::kNomOriente), texte(formsoin::kPrenomOriente));
 }
 
-void CrochetsFormsoinSansAnalyseur::RazSMG() { parcours::RazSMG(ctx_); }
+void CrochetsFormsoinSansAnalyseur::RazSMG() { parcours::RazSMG(ctx_, ctx_.feuille); }
 
 // ------------------------------------------------------------ wired hooks
 

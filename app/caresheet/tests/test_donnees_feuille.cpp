@@ -177,7 +177,7 @@ TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
   fac().ident.nofse[0] = 9;
   fac().ident.nofse[3] = 4;
   ctx.feuille.presenceactedentaire = true;
-  ctx.factures.reponsescontrolefacture.ententeprealable = 2;
+  ctx.feuille.reponsescontrolefacture.ententeprealable = 2;
   ctx.complementaires.contratcourant.numero = QStringLiteral("NUM");
   ctx.parcours.situationparcoursmemorisee = QStringLiteral("Urgence - U");
   ctx.cartes.datesdernierelecture = {QDate(2026, 1, 1), QDate(2026, 2, 1)};
@@ -222,7 +222,7 @@ TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
   EXPECT_EQ(fac().ident.nofse[3], 0);
 
   EXPECT_FALSE(ctx.feuille.presenceactedentaire);
-  EXPECT_EQ(ctx.factures.reponsescontrolefacture.ententeprealable, 0);
+  EXPECT_EQ(ctx.feuille.reponsescontrolefacture.ententeprealable, 0);
   EXPECT_TRUE(ctx.complementaires.contratcourant.numero.isEmpty());
   EXPECT_TRUE(ctx.parcours.situationparcoursmemorisee.isEmpty());
   EXPECT_EQ(ctx.cartes.datesdernierelecture[0], DateZero);

@@ -42,7 +42,7 @@ TEST(LectureCPSPraticien, DemoCardRegistersOnceAndAChangedZoneRewritesOnce) {
     DonneesCPS lue;
     EXPECT_EQ(RecupererGroupesCPS(sv, lue), 1);
     lue.situec = 1;
-    EXPECT_EQ(EnregistrerPraticienCPS(*b, boites, fenetres, ini, lue, lue.situec, praticien, rs),
+    EXPECT_EQ(EnregistrerPraticienCPS(*b, boites, fenetres, ini, lue, lue.situec, false, praticien, rs),
               ResultatPraticienCPS::Enregistre);
     return lue;
   };

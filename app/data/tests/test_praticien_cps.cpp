@@ -26,7 +26,7 @@ class PraticienCPS : public ::testing::TestWithParam<Moteur> {
     ini = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
   }
   ResultatPraticienCPS enregistrer(const DonneesCPS& carte) {
-    return EnregistrerPraticienCPS(*b, boites, fenetres, ini, carte, carte.situec, praticien, rs);
+    return EnregistrerPraticienCPS(*b, boites, fenetres, ini, carte, carte.situec, centresante, praticien, rs);
   }
   qint64 lignes() { return compter(*b, QStringLiteral("select count(*) from praticien")); }
 
@@ -35,6 +35,7 @@ class PraticienCPS : public ::testing::TestWithParam<Moteur> {
   DialoguesScriptees boites;
   FenetresScriptees fenetres;
   PraticienCourant praticien;
+  bool centresante = false;  // the workstation's health-centre mode
   QSqlRecord rs;
 };
 
@@ -130,7 +131,7 @@ TEST_P(PraticienCPS, ANewCardIsRefusedWhenTheWorkstationForbidsItAndAKnownOneGoe
   EXPECT_EQ(enregistrer(carte), ResultatPraticienCPS::Enregistre);
 
   velorand::testing::writeFile(ini.toStdString(), "");
-  praticien.modecentresante = true;
+  centresante = true;
   EXPECT_EQ(enregistrer(nouvelle), ResultatPraticienCPS::Refuse);
   EXPECT_EQ(lignes(), 1);
 }

@@ -144,7 +144,7 @@ TEST(PraticienDemoCarte, LaCarteDemoTrouveLaMemeLigne) {
   praticien.categoriepraticien = QStringLiteral("R");
   QSqlRecord rs;
   EXPECT_EQ(EnregistrerPraticienCPS(*b, boites, fenetres, QString::fromStdString(ws.path("etc/vlsoin.ini")), lue, 1,
-                                    praticien, rs),
+                                    false, praticien, rs),
             ResultatPraticienCPS::Enregistre);
   EXPECT_EQ(praticien.idpscourant, idps);
   EXPECT_TRUE(boites.questions().empty());  // no "Certaines caractéristiques de votre carte CPS ont changé"

@@ -222,7 +222,7 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   }
   // 15. The prescription of acts that need one.
   const QDate datpres = LireDateSaisie(f.datpres);
-  if (PrescriptionObligatoirePresta(ctx, ctx.factures.reponsescontrolefacture.traitementSF, code)) {
+  if (PrescriptionObligatoirePresta(ctx, ctx.feuille.reponsescontrolefacture.traitementSF, code)) {
     const QString& id = f.idprescripteur;
     if (!test(id.trimmed().isEmpty(), FormeA(a, N("Pas d'identification du prescripteur")))) return false;
     if (!test(id.size() != 9 || !Chiffres(id) || ControleNumeroIdentification(id) < 0 ||
@@ -299,7 +299,7 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
       if (!ententes.contains({code, coefficient})) ententes.append({code, coefficient});
     } else {
       const int r = LireCoefficientEntente(ctx, ententes, code, a.specialite, coefficient);
-      int& reponse = ctx.factures.reponsescontrolefacture.ententeprealable;
+      int& reponse = ctx.feuille.reponsescontrolefacture.ententeprealable;
       const QString necessaire = N("Entente préalable nécessaire");
       if (r < 0) {
         if (reponse == 2 || r == -1) {

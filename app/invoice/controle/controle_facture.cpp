@@ -1,5 +1,6 @@
 #include "invoice/controle/controle_facture.h"
 
+#include "caresheet/regles_feuille.h"
 #include "rules/complementaires/donnees_carte.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/rights/forcages.h"
@@ -150,7 +151,7 @@ bool ControlerConvention(ExecutionControle& x, const complementaires::Convention
 
   // 25, 26
   if (conv.typeaccord == QLatin1String("T") && !tpcomp && dre &&
-      !(sts.informationsSTS && ctx.factures.reponsescontrolefacture.informationSTS140518)) {
+      !(sts.informationsSTS && ctx.feuille.reponsescontrolefacture.informationSTS140518)) {
     x.bloquante(N("La convention complémentaire choisie est exclusivement en tiers payant "));
     return false;
   }
@@ -368,7 +369,7 @@ bool SectionComplementaire(ExecutionControle& x) {
     }
   }
   if (sts.informationsSTS && sts.texteinformationsSTS.contains(QLatin1String("140518")))
-    ctx.factures.reponsescontrolefacture.informationSTS140518 = true;
+    ctx.feuille.reponsescontrolefacture.informationSTS140518 = true;
 
   // 22, 23: the complementary service indicator and routing
   const QString indictrt = f.cc.indictrt;
@@ -445,8 +446,8 @@ ServicesControleContexte::ServicesControleContexte(ContexteApplication& ctx, For
     : ctx_(ctx),
       formsoin_(formsoin),
       formulaire_(FormulaireDuControle(ctx, formsoin)),
-      sts_{ctx.sts.erreursSTS, ctx.sts.avertissementsSTS, ctx.sts.texteerreursSTS, ctx.sts.texteavertissementsSTS,
-           ctx.sts.noprestationSTS} {}
+      sts_{ctx.feuille.sts.erreursSTS, ctx.feuille.sts.avertissementsSTS, ctx.feuille.sts.texteerreursSTS,
+           ctx.feuille.sts.texteavertissementsSTS, ctx.feuille.sts.noprestationSTS} {}
 ServicesControleContexte::~ServicesControleContexte() = default;
 
 void ServicesControleContexte::AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) {
@@ -459,7 +460,7 @@ int ServicesControleContexte::VerifierSaisieParcours() {
   if (!formsoin_) return 0;
   const std::unique_ptr<parcours::FormeParcours> forme = formsoin_->formeParcours();
   const LectureFormsoin l = formsoin_->lire();
-  return parcours::VerifierSaisieParcours(ctx_, *forme, l.nomOriente, l.prenomOriente,
+  return parcours::VerifierSaisieParcours(ctx_, FeuilleEnSaisie(ctx_), *forme, l.nomOriente, l.prenomOriente,
                                           [this](const QString& message) {
                                             return AfficherAnomalies(ctx_.dialogues, message, StyleOkAnnuler) != 2;
                                           });

@@ -33,7 +33,7 @@ bool PieceCarteVitale(const LectureFormsoin& l) { return l.donneeNaturePiece == 
 bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
   ContexteApplication& ctx = x.ctx;
   facture& f = ctx.feuille.facfse;
-  ReponsesControleFacture& reponses = ctx.factures.reponsescontrolefacture;
+  ReponsesControleFacture& reponses = ctx.feuille.reponsescontrolefacture;
   // 1.
   abandon = false;
   x.resultat = false;

@@ -101,7 +101,7 @@ bool TestsLigne(ExecutionControle& x, EtatParcoursControle& e, int ligne) {
 // A4: the PAV boxes; false when the check ended.
 bool TestsPAV(ExecutionControle& x, const ActeControle& a) {
   ContexteApplication& ctx = x.ctx;
-  int& accepte = ctx.factures.reponsescontrolefacture.pavbaseforceeacceptee;
+  int& accepte = ctx.feuille.reponsescontrolefacture.pavbaseforceeacceptee;
   if (LireEntier(ctx.fichierinilocal, "options", "niveauPAV", 1) <= 0 || a.p.presta != QLatin1String("PAV") ||
       a.rang == 0 || accepte != 0)
     return true;
@@ -139,7 +139,7 @@ bool TestsPAV(ExecutionControle& x, const ActeControle& a) {
 // A10: the DM and exceeding qualifiers against the context.
 bool TestsDepassement(ExecutionControle& x, const ActeControle& a) {
   ContexteApplication& ctx = x.ctx;
-  int& accepte = ctx.factures.reponsescontrolefacture.depassementincompatibleaccepte;
+  int& accepte = ctx.feuille.reponsescontrolefacture.depassementincompatibleaccepte;
   if (accepte != 0) return true;
   const QString& q = a.p.qualifdep;
   const bool dm = q == QLatin1String("C") || q == QLatin1String("M");

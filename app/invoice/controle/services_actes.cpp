@@ -1,5 +1,6 @@
 #include "invoice/controle/services_actes.h"
 
+#include "caresheet/regles_feuille.h"
 #include "cards/rights/droits_amo.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/vitale/formulaire_cartes.h"
@@ -69,12 +70,12 @@ QString ServicesActesContexte::NumeroComplementaireBenef() {
 }
 
 int ServicesActesContexte::RechercherT153(int ligne, int rang) {
-  return parcours::RechercherT153(ctx_, ligne, rang) ? 1 : 0;
+  return parcours::RechercherT153(ctx_, ctx_.feuille, ligne, rang) ? 1 : 0;
 }
 
 bool ServicesActesContexte::ExclusionParcours(const QString& debut, const QString& fin) {
   QString d1 = debut, d2 = fin;
-  return parcours::ExclusionParcours(ctx_, d1, d2, formulaire_->ame());
+  return parcours::ExclusionParcours(ctx_, FeuilleEnSaisie(ctx_), d1, d2, formulaire_->ame());
 }
 
 bool ServicesActesContexte::RechercherA0T2(const QString& qualifdep, const QString& specialite,
@@ -86,7 +87,7 @@ bool ServicesActesContexte::RechercherA0T2(const QString& qualifdep, const QStri
 
 bool ServicesActesContexte::RechercherT17BIS(const QString& convention, QString& optioncoordination, bool cmu,
                                              QString& ips, const QString& code) {
-  return parcours::RechercherT17BIS(ctx_, convention, optioncoordination, cmu, ips, code);
+  return parcours::RechercherT17BIS(ctx_, FeuilleEnSaisie(ctx_), convention, optioncoordination, cmu, ips, code);
 }
 
 }  // namespace velorand::invoice

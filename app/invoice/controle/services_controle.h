@@ -28,7 +28,7 @@ namespace invoice {
 class ServicesActes;
 
 // The last call of the complementary tarification and what it answered:
-// the fields of its state (ctx.sts) under the check's names, read and written
+// the fields of its state (ctx.feuille.sts) under the check's names, read and written
 // through.
 struct ResultatsSTS {
   bool& erreursSTS;
@@ -113,7 +113,7 @@ class ServicesControleContexte : public ServicesControle {
   // without a form.
   int VerifierSaisieParcours() override;
   // The sheet's complementary tarification call (AppelerSTSFeuille); its
-  // answer read back from ctx.sts.
+  // answer read back from ctx.feuille.sts.
   void AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) override;
   // The last call's errors, warnings (informationsSTS) and act number.
   ResultatsSTS& sts() override { return sts_; }

@@ -1,5 +1,6 @@
 #include "invoice/enregistrement/enregistrement_feuille.h"
 
+#include "caresheet/regles_feuille.h"
 #include "records/documents/modeles_documents.h"
 
 #include "cards/cps/lecture_cps.h"
@@ -57,7 +58,7 @@ QString AnnonceEnregistrement(const QList<qint32>& signees, const QList<qint32>&
   return parties.join(QStringLiteral(" ; "));
 }
 
-void ServicesApresEnregistrementContexte::ProposerMedecinTraitant() { parcours::ProposerMedecinTraitant(ctx_); }
+void ServicesApresEnregistrementContexte::ProposerMedecinTraitant() { parcours::ProposerMedecinTraitant(ctx_, ctx_.cartes.cps); }
 
 void ServicesApresEnregistrementContexte::MajMedecinTraitant(const QString& nom, const QString& prenom) {
   parcours::MajMedecinTraitant(ctx_, nom, prenom);
@@ -240,7 +241,7 @@ void EnregistrementFeuille::executer() {
   if (c.praticien.specialiteparcours) {
     feuille = formsoin.lire();
     const parcours::ListeSituations liste{feuille.situationsParcours, feuille.indexSituationParcours};
-    parcours::ReporterParcoursActes(ctx_, liste.est(parcours::Situation::NonConcerne), cartes_.ame());
+    parcours::ReporterParcoursActes(ctx_, FeuilleEnSaisie(ctx_), liste.est(parcours::Situation::NonConcerne), cartes_.ame());
   }
 
   // The free-care qualifier "L" on the acts that have none.

@@ -56,7 +56,7 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
   if (r < 0) return r;
   // The free-care amounts of this invoice; its status is not used.
   if (f.smgfse == QLatin1String("O")) {
-    parcours::CalculerSMG(ctx, true);
+    parcours::CalculerSMG(ctx, ctx.feuille, true);
     RemplirForfaitsSMG(ctx.parcours, c);
   }
 

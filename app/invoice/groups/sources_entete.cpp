@@ -1,4 +1,5 @@
 #include "invoice/groups/sources_entete.h"
+#include "caresheet/regles_feuille.h"
 #include "rules/parcours/exclusions.h"
 
 #include "cards/rights/droits_complementaires.h"
@@ -101,7 +102,7 @@ QString ServicesEnteteContexte::NumeroComplementaireBenef() {
 
 bool ServicesEnteteContexte::ExclusionParcours(const QString& date) {
   QString d1 = date, d2 = date;
-  return parcours::ExclusionParcours(ctx_, d1, d2, formulaire_.ame());
+  return parcours::ExclusionParcours(ctx_, FeuilleEnSaisie(ctx_), d1, d2, formulaire_.ame());
 }
 
 }  // namespace velorand::invoice

@@ -131,7 +131,7 @@ void ClasserMessage(EtatSTS& s, const SSVbloc& g) {
 // The output groups of the last call. A too small buffer is grown and the
 // group read again; any other failure ends the reading with a message.
 void LireSorties(ContexteApplication& ctx) {
-  EtatSTS& s = ctx.sts;
+  EtatSTS& s = ctx.feuille.sts;
   for (int index = 0; index < GroupesSortieMaximum; ++index) {
     int taille = TailleSortie;
     QByteArray tampon;
@@ -211,11 +211,11 @@ bool EstNombreSTS(const QString& texte) {
 }
 
 void AjouterEntreeSTS(ContexteApplication& ctx, const SSVbloc& groupe) {
-  ctx.sts.groupesentreeSTS.append(DecoupeBufferSSV(ConstruitBufferSSV(groupe)));
+  ctx.feuille.sts.groupesentreeSTS.append(DecoupeBufferSSV(ConstruitBufferSSV(groupe)));
 }
 
 void AjouterErreurSTS(ContexteApplication& ctx, const QString& code, const QString& libelle, const QString& complement) {
-  EtatSTS& s = ctx.sts;
+  EtatSTS& s = ctx.feuille.sts;
   s.texteerreursSTS += code + QStringLiteral(" : ") + libelle + QStringLiteral("\r\n");
   s.erreursSTS = true;
   s.groupessortieSTS.append(DecoupeBufferSSV(ConstruitBufferSSV(GroupeSTS(3750, {code, libelle, complement}))));
@@ -228,7 +228,7 @@ void AfficherFenetreSTS(ContexteApplication& ctx, ServicesAppelSTS& services) {
 
 int AppelerSTS(ContexteApplication& ctx, ServicesAppelSTS& services, bool assistance, QString& motif,
                qint32& noprestation, bool afficher) {
-  EtatSTS& s = ctx.sts;
+  EtatSTS& s = ctx.feuille.sts;
   s.groupessortieSTS.clear();
   s.groupesentreeSTS.clear();
   s.nbsortiesappelSTS = 0;

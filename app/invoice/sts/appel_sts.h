@@ -3,7 +3,7 @@
 // invoice of the care sheet as one input zone and reads the answer
 // (AppelerSTS), the application of the answer to the card data and the sheet
 // (AppliquerSortiesSTS), and the small routines over the group lists that the
-// assistance window shares. The state is ctx.sts; group fields are numbered
+// assistance window shares. The state is ctx.feuille.sts; group fields are numbered
 // from 1 here (field n is champ[n - 1]).
 
 #include "invoice/services_facturation.h"

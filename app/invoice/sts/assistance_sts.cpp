@@ -84,11 +84,11 @@ ControleurFrmSTS::ControleurFrmSTS(ContexteApplication& ctx, ServicesAppelSTS& s
   m_.brancher(N(frmsts::kFormule), Evenement::Click, [this] { ComboFormule_Click(); });
 }
 
-QList<SSVbloc>& ControleurFrmSTS::sorties() { return ctx_.sts.groupessortieSTS; }
+QList<SSVbloc>& ControleurFrmSTS::sorties() { return ctx_.feuille.sts.groupessortieSTS; }
 int ControleurFrmSTS::emplacement(qint64 n) const { return EmplacementActeSTS(ctx_, n); }
 
 int ControleurFrmSTS::appeler(bool assistance) {
-  qint32 acte = ctx_.sts.noprestationSTS;
+  qint32 acte = ctx_.feuille.sts.noprestationSTS;
   return AppelerSTS(ctx_, services_, assistance, ctx_.complementaires.motifappelSTS, acte, false);
 }
 
@@ -153,7 +153,7 @@ void ControleurFrmSTS::AfficherTout() {
   messagesSTS = refus = messagesPresents = false;
   InsererStructuresManquantesEntree();
   ChargerErreursTarification();
-  ChargerChoixFormules(ctx_.sts.noprestationSTS);
+  ChargerChoixFormules(ctx_.feuille.sts.noprestationSTS);
   ChargerDonneesFacture(0);
   ChargerDonneesPatient();
   ChargerDonneesFormule(0);
@@ -263,7 +263,7 @@ void ControleurFrmSTS::ChargerErreursTarification() {
 }
 
 void ControleurFrmSTS::InsererStructuresManquantesEntree() {
-  EtatSTS& s = ctx_.sts;
+  EtatSTS& s = ctx_.feuille.sts;
   const QList<SSVbloc> copie = s.groupessortieSTS;
   s.groupessortieSTS.clear();
   const bool avec1450 =
@@ -553,7 +553,7 @@ void ControleurFrmSTS::EcrireLigneGrille(QList<LigneDonneeSTS>& liste, const QSt
     }
   };
   if (g.typegroupe == 1610 && l.numerochamp == 15) {
-    ctx_.sts.montantsSTSmodifies = true;
+    ctx_.feuille.sts.montantsSTSmodifies = true;
     forcer(g);
   } else if (g.typegroupe == 1910 && l.numerochamp == 6) {
     const qint64 saisi = ValeurSTS(valeur);
@@ -688,7 +688,7 @@ void ControleurFrmSTS::EffacerPrestation_Click() {
 }
 
 void ControleurFrmSTS::AfficherGroupes(bool entree) {
-  const QList<SSVbloc> groupes = entree ? ctx_.sts.groupesentreeSTS : ctx_.sts.groupessortieSTS;
+  const QList<SSVbloc> groupes = entree ? ctx_.feuille.sts.groupesentreeSTS : ctx_.feuille.sts.groupessortieSTS;
   for (const SSVbloc& g : groupes) {
     GroupeSV affiche;
     affiche.Buffer(ConstruitBufferSSV(g));

@@ -167,8 +167,8 @@ int EmplacementActeSTS(const ContexteApplication& ctx, qint64 n) {
 
 void AppliquerSortiesSTS(ContexteApplication& ctx) {
   // A copy: the first pass may show boxes, during which nothing may change the list under it.
-  const QList<SSVbloc> sorties = ctx.sts.groupessortieSTS;
-  const int appel = std::min(ctx.sts.nbsortiesappelSTS, static_cast<int>(sorties.size()));
+  const QList<SSVbloc> sorties = ctx.feuille.sts.groupessortieSTS;
+  const int appel = std::min(ctx.feuille.sts.nbsortiesappelSTS, static_cast<int>(sorties.size()));
   int k107 = 0, k108 = 0, k109 = 0;
   for (int p = 0; p < appel; ++p) Premiere(ctx, sorties[p], k107, k108, k109);
   for (int p = appel; p < sorties.size(); ++p) Seconde(ctx, sorties[p]);
@@ -208,7 +208,7 @@ bool ChoixFormuleSTSExiste(const ContexteApplication& ctx, qint64 noacte, const 
 
 SSVbloc RechercherFormuleSTS(const ContexteApplication& ctx, qint64 noacte, const QString& code) {
   SSVbloc trouve;
-  for (const SSVbloc& g : ctx.sts.groupessortieSTS) {
+  for (const SSVbloc& g : ctx.feuille.sts.groupessortieSTS) {
     if (g.typegroupe != 3760 || ChampSTS(g, 2) != code) continue;
     const QString acte = ChampSTS(g, 1);
     if (ValeurSTS(acte) == noacte || (noacte == 0 && acte.isEmpty())) trouve = g;
@@ -242,7 +242,7 @@ SSVbloc CreerGroupe3790(const SSVbloc& groupe) {
 }
 
 void ViderForcagesAMCSTS(ContexteApplication& ctx) {
-  if (ctx.sts.montantsSTSmodifies) return;
+  if (ctx.feuille.sts.montantsSTSmodifies) return;
   // Every act bound by an entry line: the acts of all the sheet's invoices.
   EtatFeuille& feuille = ctx.feuille;
   for (const lignesaisie& l : feuille.saisiefse) {

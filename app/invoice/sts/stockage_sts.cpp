@@ -26,11 +26,11 @@ int StockerGroupesSTS(ContexteApplication& ctx, qint32 codestock) {
       if (formule.typegroupe != 0) entree(formule);
     }
   }
-  for (const SSVbloc& g : ctx.sts.groupesentreeSTS)
+  for (const SSVbloc& g : ctx.feuille.sts.groupesentreeSTS)
     if (g.typegroupe == 60 || g.typegroupe == 3500 || g.typegroupe == 3700 || g.typegroupe == 3730 ||
         g.typegroupe == 3770)
       entree(g);
-  for (const SSVbloc& g : ctx.sts.groupessortieSTS)
+  for (const SSVbloc& g : ctx.feuille.sts.groupessortieSTS)
     if (g.typegroupe != 0) lignes.append({QStringLiteral("S"), g});
   if (lignes.isEmpty() || !ctx.bases) return 0;
 

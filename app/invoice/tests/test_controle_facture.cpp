@@ -547,7 +547,7 @@ TEST_F(ConventionControle, ExclusivelyTiersPayantBlocksUnless140518) {
   p.services.sts().informationsSTS = true;
   p.services.sts().texteinformationsSTS = N("\r\n140518");
   EXPECT_FALSE(p.controler()) << p.vus.join(u'|').toStdString();
-  EXPECT_TRUE(p.ctx.factures.reponsescontrolefacture.informationSTS140518);
+  EXPECT_TRUE(p.ctx.feuille.reponsescontrolefacture.informationSTS140518);
 }
 
 TEST_F(ConventionControle, RoutingDataForcedAndMissing) {
@@ -657,7 +657,7 @@ TEST(ControlerPrealables, ExpiredRightsAskedOncePerSheet) {
                                                "doit être mise à jour")});
   EXPECT_EQ(p.modele.c(N("tpamo")).valeur, 0);
   EXPECT_EQ(p.f().tpamo, N("N"));
-  EXPECT_EQ(p.ctx.factures.reponsescontrolefacture.tiersdroitsechus, 2);
+  EXPECT_EQ(p.ctx.feuille.reponsescontrolefacture.tiersdroitsechus, 2);
   // Asked again after No; Yes forces "Y" and is not asked again.
   p.cocher("tpamo");
   p.f().datpres = N("01/03/2026");
@@ -671,7 +671,7 @@ TEST(ControlerPrealables, ExpiredRightsAskedOncePerSheet) {
   EXPECT_TRUE(p.vus.isEmpty());
   // The new sheet forgets the answer.
   p.controleur->InitialiserFeuilleSoins();
-  EXPECT_EQ(p.ctx.factures.reponsescontrolefacture.tiersdroitsechus, 0);
+  EXPECT_EQ(p.ctx.feuille.reponsescontrolefacture.tiersdroitsechus, 0);
 }
 
 TEST(ControlerPrealables, ExpiredRightsCancelAndVirtualCard) {

@@ -626,7 +626,7 @@ TEST(ControleFeuille, FreeCareSeriesNoticeKeptForThePatientOnly) {
   // Accepted: not shown again for this patient, on this sheet or the next.
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
-  p.ctx.factures.reponsescontrolefacture = ReponsesControleFacture{};  // a new sheet
+  p.ctx.feuille.reponsescontrolefacture = ReponsesControleFacture{};  // a new sheet
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
   // Another patient is asked.

@@ -687,7 +687,7 @@ TEST(ParcoursControle, PavBoxesOnceAcceptedAreNotShownAgain) {
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
   // A new sheet asks again; a previous act with justification 6 or a situation ending in 8 needs no forcing.
-  p.ctx.factures.reponsescontrolefacture = ReponsesControleFacture{};
+  p.ctx.feuille.reponsescontrolefacture = ReponsesControleFacture{};
   p.ctx.feuille.saisiefse[0].ald = N("N");
   p.f().prest[1].codjustif = 6;
   EXPECT_FALSE(p.controler());
@@ -725,11 +725,11 @@ TEST(ParcoursControle, PriorAgreementQuestionOncePerSheet) {
   p.repondre({NON});
   EXPECT_TRUE(p.controler());
   EXPECT_EQ(p.premieresLignes(), (QStringList{N("Une Entente préalable est elle nécessaire"), N("Entente préalable nécessaire")}));
-  EXPECT_EQ(p.ctx.factures.reponsescontrolefacture.ententeprealable, 1);
+  EXPECT_EQ(p.ctx.feuille.reponsescontrolefacture.ententeprealable, 1);
   EXPECT_TRUE(p.controler());
   EXPECT_EQ(p.premieresLignes(), QStringList{N("Entente préalable nécessaire")});
   // Yes on a new sheet: reported once per run.
-  p.ctx.factures.reponsescontrolefacture = ReponsesControleFacture{};
+  p.ctx.feuille.reponsescontrolefacture = ReponsesControleFacture{};
   p.repondre({OUI});
   EXPECT_TRUE(p.controler());
   EXPECT_EQ(p.premieresLignes(), (QStringList{N("Une Entente préalable est elle nécessaire"), N("Entente préalable nécessaire"),
@@ -750,7 +750,7 @@ TEST(ParcoursControle, SfQuestionOncePerSheet) {
                                                "médicale)")});
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
-  p.ctx.factures.reponsescontrolefacture = ReponsesControleFacture{};
+  p.ctx.feuille.reponsescontrolefacture = ReponsesControleFacture{};
   p.repondre({OUI});
   EXPECT_TRUE(p.controler());
   EXPECT_EQ(p.premieresLignes().size(), 5);

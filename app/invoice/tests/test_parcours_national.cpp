@@ -7,6 +7,7 @@
 // no context is shipped for. A beneficiary under 16 is outside the pathway.
 #include "controle_test.h"
 
+#include "caresheet/regles_feuille.h"
 #include "data/ouverture.h"
 #include "rules/parcours/exclusions.h"
 
@@ -98,7 +99,7 @@ TEST(ParcoursNational, UnBeneficiaireDeMoinsDe16AnsEnEstExclu) {
                                             std::pair{"19700512", true}}) {
     p.ctx.cartes.vitale.benef[0].naissance = N(naissance);
     QString d1, d2;
-    EXPECT_EQ(parcours::ExclusionParcours(p.ctx, d1, d2, false), concerne) << naissance;
+    EXPECT_EQ(parcours::ExclusionParcours(p.ctx, FeuilleEnSaisie(p.ctx), d1, d2, false), concerne) << naissance;
   }
 }
 

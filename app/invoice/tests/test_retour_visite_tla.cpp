@@ -58,7 +58,7 @@ class RetourVisite : public AvecSesamLiaison, public ::testing::WithParamInterfa
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
     ctx_->cartes.codeporteur = QStringLiteral("1234");
     ctx_->cartes.praticien.idpscourant = 1;
-    ctx_->tla.tlaactif = true;
+    ctx_->parametres.tlaactif = true;
     EcrireTexte(ctx_->fichierinilocal, "general", "toutTLA", QStringLiteral("1"));
     ctx_->bases->executer(QStringLiteral("DELETE FROM praticien"));
     ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (IdPS, nomps, prenomps, noidentfac, cleidentfac, "

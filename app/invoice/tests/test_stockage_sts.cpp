@@ -24,7 +24,7 @@ class StockageSTS : public ::testing::TestWithParam<Moteur> {
     ctx.bases = b.autrePoste();
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\r\n");
-    EtatSTS& s = ctx.sts;
+    EtatSTS& s = ctx.feuille.sts;
     for (const int n : {1, 2, 101, 1610, 60, 3500, 3700, 3730, 3740, 3770})
       s.groupesentreeSTS << GroupeSTS(n, {QStringLiteral("e%1").arg(n)});
     s.groupessortieSTS << GroupeSTS(1450, {N("DEMOSTS"), N("1.00")}) << SSVbloc{}

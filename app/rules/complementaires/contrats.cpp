@@ -16,8 +16,7 @@ Decimal D(const QVariant& v) { return Decimal::DepuisDouble(NZDouble(v)); }
 int E(const QVariant& v) { return static_cast<int>(NZEntier(v)); }
 const Decimal kCent = Decimal::Entier(100);
 
-QString ChampSituation(const ContexteApplication& ctx, int champ) {
-  const DonneesCPS& cps = ctx.cartes.cps;
+QString ChampSituation(const DonneesCPS& cps, int champ) {
   if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
   const SSVbloc& s = cps.situation(cps.situec);
   return s.champ.size() > champ ? QString::fromLatin1(s.champ[champ]).trimmed() : QString();
@@ -50,11 +49,13 @@ qint32 PremiereLigneContrat(ContexteApplication& ctx, const QString& contrat) {
 
 bool ContratConnu(ContexteApplication& ctx, const QString& contrat) { return PremiereLigneContrat(ctx, contrat) != 0; }
 
-std::optional<int> SpecialiteCourante(const ContexteApplication& ctx) {
+std::optional<int> SpecialiteCourante(const DonneesCPS& cps) {
   bool ok = false;
-  const int n = ChampSituation(ctx, 13).toInt(&ok);
+  const int n = ChampSituation(cps, 13).toInt(&ok);
   return ok ? std::optional<int>(n) : std::nullopt;
 }
+
+std::optional<int> SpecialiteCourante(const ContexteApplication& ctx) { return SpecialiteCourante(ctx.cartes.cps); }
 
 void TypeContrat(ContexteApplication& ctx, ContratCourant& contrat) {
   contrat.type = 0;
@@ -103,7 +104,7 @@ int RechercherRegleContrat(ContexteApplication& ctx, ContratCourant& contrat, in
     }
     return 0;
   }
-  const QString conv = ChampSituation(ctx, 12);
+  const QString conv = ChampSituation(ctx.cartes.cps, 12);
   QSqlQuery q = base.executer(
       QStringLiteral("select * from mutuelles4 where numcontrat = ? and (convent is null or convent = ?) and "
                      "(typepresta is null or typepresta = ?) and (presta is null or presta = ?)") +

@@ -13,6 +13,7 @@
 
 namespace velorand {
 struct ContexteApplication;
+struct DonneesCPS;
 }
 
 namespace velorand::complementaires {
@@ -90,8 +91,9 @@ ContratTrouve ChargerContrat(ContexteApplication& ctx, const EntreeContrat& e, c
 qint32 PremiereLigneContrat(ContexteApplication& ctx, const QString& contrat);
 bool ContratConnu(ContexteApplication& ctx, const QString& contrat);
 
-// The practitioner's speciality (field 13 of the current situation) as a
-// number; none without a situation or when it is not numeric.
+// The practitioner's speciality (field 13 of the card's current situation) as
+// a number; none without a situation or when it is not numeric.
 std::optional<int> SpecialiteCourante(const ContexteApplication& ctx);
+std::optional<int> SpecialiteCourante(const DonneesCPS& cps);
 
 }  // namespace velorand::complementaires

@@ -1,6 +1,7 @@
 #include "rules/complementaires/mode_complementaire.h"
 
 #include "common/contexte.h"
+#include "rules/cartes_regles.h"
 #include "common/conversions.h"
 #include "common/pliage.h"
 #include "data/bases.h"
@@ -33,15 +34,16 @@ QString ContratDuDossierPatient(data::BasesDonnees& base, const QString& nom, co
   return {};
 }
 
-void ChoixModeComplementaire(ContexteApplication& ctx, FeuilleModeComplementaire& f, const ImportXmlComplementaire& xml) {
-  facture& fs = ctx.feuille.facfse;
+void ChoixModeComplementaire(ContexteApplication& ctx, const FeuilleEtCartes& s, FeuilleModeComplementaire& f,
+                             const ImportXmlComplementaire& xml) {
+  facture& fs = s.feuille.facfse;
   EtatComplementaires& c = ctx.complementaires;
   auto refuser = [&] {
     f.decocherTpcomp();
     fs.tpcomp = QStringLiteral("N");
   };
   // 1. No beneficiary.
-  if (ctx.cartes.benec == 0) {
+  if (s.cartes.benec == 0) {
     refuser();
     fs.mutuelleforcee = false;
     return;
@@ -106,7 +108,7 @@ void ChoixModeComplementaire(ContexteApplication& ctx, FeuilleModeComplementaire
     f.RazDonneesFSE();
   }
   f.CalculerRemboursements();
-  if (f.alerteSTS() && ctx.cartes.praticien.STSassistanceAuto && ctx.cartes.praticien.utilisationSTS) f.AppelerSTS();
+  if (f.alerteSTS() && s.cartes.praticien.STSassistanceAuto && s.cartes.praticien.utilisationSTS) f.AppelerSTS();
   f.CalculerTotauxFeuille();
   f.AfficherMontantsRembourses();
   f.AfficherDroitsPatient();

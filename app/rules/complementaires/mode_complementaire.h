@@ -10,6 +10,7 @@
 
 namespace velorand {
 struct ContexteApplication;
+struct FeuilleEtCartes;
 namespace data {
 class BasesDonnees;
 }
@@ -54,7 +55,9 @@ struct ImportXmlComplementaire {
   bool attcmuxml = false;
 };
 
-void ChoixModeComplementaire(ContexteApplication& ctx, FeuilleModeComplementaire& feuille,
+// s: the sheet in entry and its cards (the chosen beneficiary, the
+// practitioner's STS settings), handed by the care sheet.
+void ChoixModeComplementaire(ContexteApplication& ctx, const FeuilleEtCartes& s, FeuilleModeComplementaire& feuille,
                              const ImportXmlComplementaire& xml = {});
 
 // The patient record's complementary contract for a beneficiary: the first

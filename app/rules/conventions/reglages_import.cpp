@@ -70,9 +70,9 @@ ModeleParamImportConventions::ModeleParamImportConventions() : ModeleReglages({Q
   placer({N(paramimport::kFermer), G::Bouton, {}, N("&Fermer"), {}, QRect(8400, 5340, 1215, 375)});
 }
 
-ControleurParamImportConventions::ControleurParamImportConventions(ContexteApplication& ctx,
+ControleurParamImportConventions::ControleurParamImportConventions(ContexteApplication& ctx, qint32 idps,
                                                                    ServicesImportConventions services)
-    : ctx_(ctx), services_(std::move(services)) {
+    : ctx_(ctx), idps_(idps), services_(std::move(services)) {
   m_.brancher(N(paramimport::kFermer), Evenement::Click, [this] { Command1_Click(); });
   m_.brancher(N(paramimport::kOuvrirDossier), Evenement::Click, [this] { Command2_Click(); });
   m_.brancher(N(paramimport::kAnalyserDossier), Evenement::Click, [this] { Command3_Click(); });
@@ -89,7 +89,7 @@ bool ControleurParamImportConventions::Form_Load() {
     QSqlQuery q = ctx_.bases->executer(
         N("select noidentfac, cleidentfac, specialite from praticien where idps = ? and noidentfac is not null and "
           "cleidentfac is not null"),
-        {ctx_.cartes.praticien.idpscourant});
+        {idps_});
     while (q.next()) {
       if (NZChaine(q.value(0)).trimmed().isEmpty() || NZChaine(q.value(1)).trimmed().isEmpty()) continue;
       noidentfac_ = NZChaine(q.value(0)).trimmed();
@@ -112,7 +112,7 @@ bool ControleurParamImportConventions::Form_Load() {
     if (q.next()) libelle = NZChaine(q.value(0));
   }
   dossier_ = services_.dossierConventions ? services_.dossierConventions(noidentfac_) : QString();
-  const QString adresse = services_.adresseMail ? services_.adresseMail(ctx_.cartes.praticien.idpscourant) : QString();
+  const QString adresse = services_.adresseMail ? services_.adresseMail(idps_) : QString();
   const QString fin = N("\r\n");
   const QString info = N("Identifiant : ") + noidentfac_ + cle + fin + N("Spécialité : ") + specialite + N(" (") +
                        libelle + N(")") + fin + N("Socle Technique de Référence : ") + N("1.40.9.1") + fin +

@@ -62,7 +62,8 @@ inline constexpr const char* kFermer = "Command1";
 
 class ControleurParamImportConventions {
  public:
-  ControleurParamImportConventions(ContexteApplication& ctx, ServicesImportConventions services);
+  // idps: the current practitioner's row (IdPS), whose settings these are.
+  ControleurParamImportConventions(ContexteApplication& ctx, qint32 idps, ServicesImportConventions services);
 
   ModeleParamImportConventions& modele() { return m_; }
   // The load: false (after the message) when the current practitioner has no
@@ -82,6 +83,7 @@ class ControleurParamImportConventions {
   void Command3_Click();
 
   ContexteApplication& ctx_;
+  qint32 idps_ = 0;
   ServicesImportConventions services_;
   ModeleParamImportConventions m_;
   QString noidentfac_;

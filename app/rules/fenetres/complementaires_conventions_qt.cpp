@@ -196,9 +196,9 @@ void AfficherFmajcomp(ContexteApplication& ctx, const QString& contrat, QWidget*
   f.exec();
 }
 
-void AfficherParamImportConventions(ContexteApplication& ctx, ServicesImportConventions services,
+void AfficherParamImportConventions(ContexteApplication& ctx, qint32 idps, ServicesImportConventions services,
                                     QWidget* proprietaire) {
-  ControleurParamImportConventions c(ctx, std::move(services));
+  ControleurParamImportConventions c(ctx, idps, std::move(services));
   if (!c.Form_Load()) return;
   FenetreParamImportConventions f(ctx, c, proprietaire);
   if (ctx.services.regles.essaiFenetresConventions) ctx.services.regles.essaiFenetresConventions(&f);

@@ -67,7 +67,8 @@ class FenetreParamImportConventions : public QDialog {
 // The editor, modal; `contrat` goes into its search box (the beneficiary
 // choice's AMC number), empty from the menu.
 void AfficherFmajcomp(ContexteApplication& ctx, const QString& contrat, QWidget* proprietaire);
-void AfficherParamImportConventions(ContexteApplication& ctx, ServicesImportConventions services,
+// idps: the current practitioner's row.
+void AfficherParamImportConventions(ContexteApplication& ctx, qint32 idps, ServicesImportConventions services,
                                     QWidget* proprietaire);
 
 }  // namespace complementaires

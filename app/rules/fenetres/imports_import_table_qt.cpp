@@ -178,8 +178,9 @@ void FenetreImportTable::done(int r) {
   QDialog::done(r);
 }
 
-int OuvrirImportTable(ContexteApplication& ctx, int tag, const QString& fichier, QWidget* parent) {
-  ImportTable import(ctx);
+int OuvrirImportTable(ContexteApplication& ctx, const CartesRegles& cartes, int tag, const QString& fichier,
+                      QWidget* parent) {
+  ImportTable import(ctx, cartes);
   import.tag = QString::number(tag);
   import.fichier = fichier;
   FenetreImportTable f(import, parent ? parent : QApplication::activeWindow(), ctx.services.regles.attenteImportTable);
@@ -187,10 +188,13 @@ int OuvrirImportTable(ContexteApplication& ctx, int tag, const QString& fichier,
   return import.ResultatImportTable();
 }
 
-std::function<int(const QString&, int)> ImportateurTable(ContexteApplication& ctx, QWidget* parent) {
+std::function<int(const QString&, int)> ImportateurTable(ContexteApplication& ctx, std::function<CartesRegles()> cartes,
+                                                        QWidget* parent) {
   QPointer<QWidget> p(parent);
   ContexteApplication* c = &ctx;
-  return [c, p](const QString& chemin, int genre) { return OuvrirImportTable(*c, genre, chemin, p ? p.data() : nullptr); };
+  return [c, cartes = std::move(cartes), p](const QString& chemin, int genre) {
+    return OuvrirImportTable(*c, cartes(), genre, chemin, p ? p.data() : nullptr);
+  };
 }
 
 }  // namespace velorand::complementaires

@@ -44,10 +44,15 @@ class FenetreImportTable : public QDialog {
 };
 
 // Opens frmimptab modally with that Tag (1 conventions, 2 regroupements) on
-// `fichier` (empty: the user chooses it); its ResultatImportTable.
-int OuvrirImportTable(ContexteApplication& ctx, int tag, const QString& fichier = {}, QWidget* parent = nullptr);
-// The opener as the transmission run takes it (path, kind).
-std::function<int(const QString& chemin, int genre)> ImportateurTable(ContexteApplication& ctx, QWidget* parent = nullptr);
+// `fichier` (empty: the user chooses it), for the practitioner card `cartes`;
+// its ResultatImportTable.
+int OuvrirImportTable(ContexteApplication& ctx, const CartesRegles& cartes, int tag, const QString& fichier = {},
+                      QWidget* parent = nullptr);
+// The opener as the transmission run takes it (path, kind); `cartes` gives
+// the practitioner card at the time of each import.
+std::function<int(const QString& chemin, int genre)> ImportateurTable(ContexteApplication& ctx,
+                                                                      std::function<CartesRegles()> cartes,
+                                                                      QWidget* parent = nullptr);
 // The load's wait and the file choice are ctx.services.regles's
 // attenteImportTable and choixFichierImportTable (tests shorten the one and
 // script the other).

@@ -123,8 +123,8 @@ bool AfficherFormoptps1(ContexteApplication& ctx, const OptionsRowPraticien& row
   return true;
 }
 
-void AfficherFrmparspecia(ContexteApplication& ctx, QWidget* proprietaire) {
-  ControleurFrmparspecia c(ctx);
+void AfficherFrmparspecia(ContexteApplication& ctx, const DonneesCPS& cps, QWidget* proprietaire) {
+  ControleurFrmparspecia c(ctx, cps);
   FenetreReglages f(ctx, c.modele(), proprietaire, N("frmparspecia"),
                     N("Paramétrage spécialités exclues et contextes particuliers"), QSize(6885, 4395));
   f.boutonFermer(frmparspecia::kFermer);

@@ -12,13 +12,14 @@ class QWidget;
 namespace velorand {
 
 struct ContexteApplication;
+struct DonneesCPS;
 
 namespace parcours {
 
 // True when OK was pressed and accepted; `praticien` then holds the answers.
 bool AfficherFormoptps1(ContexteApplication& ctx, const OptionsRowPraticien& row, PraticienCourant& praticien,
                         QWidget* proprietaire);
-void AfficherFrmparspecia(ContexteApplication& ctx, QWidget* proprietaire);
+void AfficherFrmparspecia(ContexteApplication& ctx, const DonneesCPS& cps, QWidget* proprietaire);
 void AfficherFrmparexclusitu(ContexteApplication& ctx, QWidget* proprietaire);
 void AfficherFrmparregroup(ContexteApplication& ctx, QWidget* proprietaire);
 void AfficherFrmimpconf(ContexteApplication& ctx, QWidget* proprietaire);

@@ -1,6 +1,7 @@
 #include "rules/imports/conventions_csv.h"
 
 #include "common/contexte.h"
+#include "rules/cartes_regles.h"
 #include "common/erreur.h"
 #include "common/journal.h"
 #include "data/bases.h"
@@ -46,13 +47,14 @@ QString ValeurCle(const LigneConventionCSV& l, const Cle& k) {
 
 }  // namespace
 
-LectureConventions LireConventionsCSV(ContexteApplication& ctx, QString& fichier, const ChoixFichier& choisir) {
+LectureConventions LireConventionsCSV(ContexteApplication& ctx, const CartesRegles& cartes, QString& fichier,
+                                      const ChoixFichier& choisir) {
   LectureConventions r;
   const QString chemin = detail::FichierALire(fichier, choisir, QStringLiteral("conv*.*"));
   if (chemin.isEmpty()) return r;
   const QStringList lignes = detail::LireLignesAnsi(chemin);
   r.lu = true;
-  const detail::ProfilPraticien ps = detail::LireProfilPraticien(ctx);
+  const detail::ProfilPraticien ps = detail::LireProfilPraticien(cartes.cps, ctx.parametres.modecentresante);
   std::optional<bool> agrement;  // asked at the first line that needs it
   for (int i = 0; i < lignes.size(); ++i) {
     QString ligne = lignes.at(i);
@@ -119,13 +121,14 @@ bool ConventionExiste(ContexteApplication& ctx, const LigneConventionCSV& l) {
   return false;
 }
 
-void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>& lignes, const QList<LigneImport>& liste) {
+void MajConventionsCSV(ContexteApplication& ctx, const CartesRegles& cartes, const QList<LigneConventionCSV>& lignes,
+                       const QList<LigneImport>& liste) {
   if (!ctx.bases) throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("La base de facturation n'est pas ouverte."));
   data::BasesDonnees& b = *ctx.bases;
-  const bool carte = ctx.cartes.codeporteurvalide;
+  const bool carte = cartes.codeporteurvalide;
   std::optional<int> specialite;
   if (carte) {
-    specialite = SpecialiteCourante(ctx);
+    specialite = SpecialiteCourante(cartes.cps);
     if (!specialite)
       throw Erreur(numeros::IndiceHorsLimites,
                    QStringLiteral("La situation de facturation en cours ne donne pas de spécialité : la table des "

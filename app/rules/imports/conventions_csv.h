@@ -15,6 +15,7 @@
 #include <functional>
 
 namespace velorand {
+struct CartesRegles;
 struct ContexteApplication;
 namespace data {
 class BasesDonnees;
@@ -43,7 +44,9 @@ struct LectureConventions {
 // back). The approval-base question goes through ctx.dialogues. Lines of
 // fewer than six fields are dropped and counted in one event-log line naming
 // the file. A file that exists but cannot be read raises Erreur naming it.
-LectureConventions LireConventionsCSV(ContexteApplication& ctx, QString& fichier, const ChoixFichier& choisir);
+// cartes: the practitioner card the lines are filtered for.
+LectureConventions LireConventionsCSV(ContexteApplication& ctx, const CartesRegles& cartes, QString& fichier,
+                                      const ChoixFichier& choisir);
 
 // True when mutuelles4 holds a row of the current speciality for that line's
 // key (its empty key values match anything); false without a situation.
@@ -55,7 +58,9 @@ bool ConventionExiste(ContexteApplication& ctx, const LigneConventionCSV& ligne)
 // or deleted, texts written as they stand; with no practitioner card, on an
 // empty table, the special contract rows first (ctx.services.regles.contratsSpeciaux,
 // which the reference update gives). All of it or nothing: a
-// failure rolls back and raises Erreur naming the file's line.
-void MajConventionsCSV(ContexteApplication& ctx, const QList<LigneConventionCSV>& lignes, const QList<LigneImport>& liste);
+// failure rolls back and raises Erreur naming the file's line. cartes: the
+// practitioner card whose speciality the rows are written for.
+void MajConventionsCSV(ContexteApplication& ctx, const CartesRegles& cartes, const QList<LigneConventionCSV>& lignes,
+                       const QList<LigneImport>& liste);
 
 }  // namespace velorand::complementaires

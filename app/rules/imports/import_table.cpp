@@ -14,7 +14,7 @@ int Lire(const QString& ini, const QString& cle, int defaut) {
 
 }  // namespace
 
-ImportTable::ImportTable(ContexteApplication& ctx) : ctx_(ctx) {
+ImportTable::ImportTable(ContexteApplication& ctx, const CartesRegles& cartes) : ctx_(ctx), cartes_(cartes) {
   const QString& ini = ctx.fichierinilocal;
   disposition_.width = Lire(ini, QStringLiteral("width"), 9735);
   disposition_.height = Lire(ini, QStringLiteral("height"), 5415);
@@ -49,12 +49,12 @@ void ImportTable::premierTop(const ChoixFichier& choisir) {
                           : QStringLiteral("Importation table 'Regroupements' (")) +
              fichier + QLatin1Char(')');
   if (conventions) {
-    LectureConventions r = LireConventionsCSV(ctx_, fichier, choisir);
+    LectureConventions r = LireConventionsCSV(ctx_, cartes_, fichier, choisir);
     if (!r.lu) return;
     conventions_ = std::move(r.lignes);
     liste_ = std::move(r.liste);
   } else {
-    LectureRegroupements r = LireRegroupementsCSV(ctx_, fichier, choisir);
+    LectureRegroupements r = LireRegroupementsCSV(ctx_, cartes_, fichier, choisir);
     if (!r.lu) return;
     regroupements_ = std::move(r.lignes);
     liste_ = std::move(r.liste);
@@ -76,7 +76,7 @@ bool ImportTable::confirmer(const QString& question) {
 
 void ImportTable::appliquer() {
   if (tag == QLatin1String("1"))
-    MajConventionsCSV(ctx_, conventions_, liste_);
+    MajConventionsCSV(ctx_, cartes_, conventions_, liste_);
   else if (tag == QLatin1String("2"))
     MajRegroupementsCSV(ctx_, regroupements_, liste_);
   resultat_ = 1;

@@ -6,6 +6,7 @@
 // ctx.dialogues and reports ResultatImportTable. Its layout lives in [imptab]
 // of the main INI. A thin Qt window shows it (rules/fenetres/).
 
+#include "rules/cartes_regles.h"
 #include "rules/imports/conventions_csv.h"
 #include "rules/imports/regroupements_csv.h"
 
@@ -31,7 +32,8 @@ class ImportTable {
   static constexpr int kLargeurMin = 9735, kHauteurMin = 5415;
 
   // The load: fichier emptied, ResultatImportTable 0, the place from [imptab].
-  explicit ImportTable(ContexteApplication& ctx);
+  // cartes: the practitioner card the lines are read and written for.
+  ImportTable(ContexteApplication& ctx, const CartesRegles& cartes);
 
   // "1" conventions, "2" regroupements; any other value reads and applies nothing.
   QString tag;
@@ -85,6 +87,7 @@ class ImportTable {
   void cocherTout(bool coche);
 
   ContexteApplication& ctx_;
+  CartesRegles cartes_;
   DispositionImportTable disposition_;
   QString legende_ = QStringLiteral("Importation de fichiers normés (tables complémentaires)");
   QStringList titres_;

@@ -71,13 +71,12 @@ QVariantList TextesNonNuls(QVariantList valeurs) {
   return valeurs;
 }
 
-ProfilPraticien LireProfilPraticien(const ContexteApplication& ctx) {
+ProfilPraticien LireProfilPraticien(const DonneesCPS& cps, bool modecentresante) {
   ProfilPraticien p;
-  const auto& cps = ctx.cartes.cps;
   if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return p;
   try {
-    p.specialite = data::CodeSpecialitePS(ctx.cartes.cps);
-    p.categorie = data::TypePSTarif(ctx.cartes.cps, ctx.parametres.modecentresante);
+    p.specialite = data::CodeSpecialitePS(cps);
+    p.categorie = data::TypePSTarif(cps, modecentresante);
     p.connu = true;
   } catch (const Erreur&) {
     p = ProfilPraticien{};  // a situation too short to give field 13

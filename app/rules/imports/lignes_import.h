@@ -12,6 +12,7 @@
 
 namespace velorand {
 struct ContexteApplication;
+struct DonneesCPS;
 }
 
 namespace velorand::complementaires {
@@ -71,7 +72,7 @@ struct ProfilPraticien {
   bool connu = false;
   QString categorie, specialite;
 };
-ProfilPraticien LireProfilPraticien(const ContexteApplication& ctx);
+ProfilPraticien LireProfilPraticien(const DonneesCPS& cps, bool modecentresante);
 
 }  // namespace detail
 

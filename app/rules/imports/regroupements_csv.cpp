@@ -1,6 +1,7 @@
 #include "rules/imports/regroupements_csv.h"
 
 #include "common/contexte.h"
+#include "rules/cartes_regles.h"
 #include "common/erreur.h"
 #include "data/bases.h"
 
@@ -21,9 +22,10 @@ bool DansListe(const QString& liste, const QString& valeur) {
 
 }  // namespace
 
-LectureRegroupements LireRegroupementsCSV(ContexteApplication& ctx, QString& fichier, const ChoixFichier& choisir) {
+LectureRegroupements LireRegroupementsCSV(ContexteApplication& ctx, const CartesRegles& cartes, QString& fichier,
+                                          const ChoixFichier& choisir) {
   LectureRegroupements r;
-  const detail::ProfilPraticien ps = detail::LireProfilPraticien(ctx);
+  const detail::ProfilPraticien ps = detail::LireProfilPraticien(cartes.cps, ctx.parametres.modecentresante);
   const QString chemin = detail::FichierALire(fichier, choisir, QStringLiteral("reg*.*"));
   if (chemin.isEmpty()) return r;
   const QStringList lignes = detail::LireLignesAnsi(chemin);

@@ -13,6 +13,7 @@
 #include <array>
 
 namespace velorand {
+struct CartesRegles;
 struct ContexteApplication;
 }
 
@@ -35,7 +36,9 @@ struct LectureRegroupements {
 // Reads `fichier` (chosen through `choisir` when empty, the path written
 // back). The approval-base question goes through ctx.dialogues. A file that
 // exists but cannot be read raises Erreur naming it.
-LectureRegroupements LireRegroupementsCSV(ContexteApplication& ctx, QString& fichier, const ChoixFichier& choisir);
+// cartes: the practitioner card the lines are filtered for.
+LectureRegroupements LireRegroupementsCSV(ContexteApplication& ctx, const CartesRegles& cartes, QString& fichier,
+                                          const ChoixFichier& choisir);
 
 // True when mutregroup holds a row with that line's AMC and secondary criterion.
 bool RegroupementExiste(ContexteApplication& ctx, const LigneRegroupCSV& ligne);

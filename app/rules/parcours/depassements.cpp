@@ -1,6 +1,7 @@
 #include "rules/parcours/depassements.h"
 
 #include "common/contexte.h"
+#include "rules/cartes_regles.h"
 #include "common/conversions.h"
 #include "data/bases.h"
 #include "rules/parcours/exclusions.h"
@@ -46,10 +47,10 @@ bool RechercherA0T2(ContexteApplication& ctx, const QString& qualifdep, const QS
   return !p.next() || Vrai(p.value(0));
 }
 
-bool RechercherT17BIS(ContexteApplication& ctx, const QString& convention, const QString& optioncoordination,
-                      bool cmu, const QString& ips, const QString& code) {
+bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const QString& convention,
+                      const QString& optioncoordination, bool cmu, const QString& ips, const QString& code) {
   if (!ctx.bases) return true;
-  const facture& f = ctx.feuille.facfse;
+  const facture& f = s.feuille.facfse;
   const bool enCMU = cmu || (f.tpcomp == QLatin1String("O") && ips == QLatin1String("S") &&
                              f.cc.contrat.trimmed() == QLatin1String("75500017"));
   QSqlQuery r = ctx.bases->executer(
@@ -61,10 +62,9 @@ bool RechercherT17BIS(ContexteApplication& ctx, const QString& convention, const
   if (!r.next()) return true;
   if (!Vrai(r.value(enCMU ? 0 : 1))) return false;
   if (ips.trimmed().isEmpty() && code.trimmed() == QLatin1String("MCC")) {
-    const int b = ctx.cartes.benec;
-    const QDate naissance =
-        b >= 1 && b <= ctx.cartes.vitale.benef.size() ? DateCarte(ctx.cartes.vitale.beneficiaire(b).naissance) : QDate();
-    const QDate dernier = DateDernierActe(ctx);
+    const BeneficiaireVitale* beneficiaire = s.cartes.beneficiaire();
+    const QDate naissance = beneficiaire ? DateCarte(beneficiaire->naissance) : QDate();
+    const QDate dernier = DateDernierActe(s.feuille);
     if (naissance.isValid() && f.datfse.isValid() && dernier.isValid() && dernier < naissance.addYears(16))
       return true;
   }

@@ -9,6 +9,7 @@
 namespace velorand {
 
 struct ContexteApplication;
+struct FeuilleEtCartes;
 
 namespace parcours {
 
@@ -20,8 +21,9 @@ bool RechercherA0T2(ContexteApplication& ctx, const QString& qualifdep, const QS
                     const QString& convention, QString& optioncoordination, bool cmu, int declarationMT,
                     const QString& ips, const QString& code);
 // The coordination majoration `code` is allowed (true when no row rules on it).
-bool RechercherT17BIS(ContexteApplication& ctx, const QString& convention, const QString& optioncoordination,
-                      bool cmu, const QString& ips, const QString& code);
+// s: the sheet in entry and its cards.
+bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const QString& convention,
+                      const QString& optioncoordination, bool cmu, const QString& ips, const QString& code);
 // The lines of the qualifier list; the first character of each is the code.
 QStringList RemplirListeQualificatifs(const QString& categoriepraticien);
 

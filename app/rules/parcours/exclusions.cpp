@@ -1,6 +1,7 @@
 #include "rules/parcours/exclusions.h"
 
 #include "common/contexte.h"
+#include "rules/cartes_regles.h"
 #include "common/conversions.h"
 #include "data/bases.h"
 #include "data/regles_actes.h"
@@ -24,9 +25,9 @@ QString Blanchi(const QString& t) {
   return r;
 }
 
-const prestation_facturee& Acte(const ContexteApplication& ctx, int ligne, int position) {
-  return ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)]
-                                                               .prestfac[static_cast<std::size_t>(position)])];
+const prestation_facturee& Acte(const EtatFeuille& feuille, int ligne, int position) {
+  return feuille.facfse.prest[static_cast<std::size_t>(feuille.saisiefse[static_cast<std::size_t>(ligne)]
+                                                           .prestfac[static_cast<std::size_t>(position)])];
 }
 
 }  // namespace
@@ -38,9 +39,9 @@ QDate DateCarte(const QString& naissance) {
   return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
 }
 
-QDate DateDernierActe(const ContexteApplication& ctx) {
+QDate DateDernierActe(const EtatFeuille& feuille) {
   QDate d;
-  for (const auto& l : ctx.feuille.saisiefse) {
+  for (const auto& l : feuille.saisiefse) {
     if (l.prestasaisie.isEmpty()) continue;
     const QDate dl = LireDateSaisie(l.datesaisie);
     if (dl.isValid() && (!d.isValid() || dl > d)) d = dl;
@@ -48,23 +49,22 @@ QDate DateDernierActe(const ContexteApplication& ctx) {
   return d;
 }
 
-bool ExclusionParcours(ContexteApplication& ctx, QString& d1, QString& d2, bool ame) {
-  if (d1.isEmpty()) d1 = ctx.feuille.saisiefse[0].datesaisie;
+bool ExclusionParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, QString& d1, QString& d2, bool ame) {
+  if (d1.isEmpty()) d1 = s.feuille.saisiefse[0].datesaisie;
   if (d2.isEmpty()) {
-    const QDate d = DateDernierActe(ctx);
+    const QDate d = DateDernierActe(s.feuille);
     d2 = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
   }
-  if (ctx.feuille.facfse.smgfse == QLatin1String("O") || ame || ctx.cartes.benec == 0) return false;
+  if (s.feuille.facfse.smgfse == QLatin1String("O") || ame || s.cartes.benec == 0) return false;
   // Without bases (tools, sheets built in memory) no exclusion table can be
   // read: the acts stay outside the pathway, as before the rules existed.
   if (!ctx.bases) return true;
-  const AssureVitale& assure = ctx.cartes.vitale.assure;
+  const AssureVitale& assure = s.cartes.vitale.assure;
   // A beneficiary the card does not hold has no birth date: no row matches him.
-  const CarteVitale& carte = ctx.cartes.vitale;
-  const QDate naissance =
-      ctx.cartes.benec <= carte.benef.size() ? DateCarte(carte.beneficiaire(ctx.cartes.benec).naissance) : QDate();
+  const BeneficiaireVitale* beneficiaire = s.cartes.beneficiaire();
+  const QDate naissance = beneficiaire ? DateCarte(beneficiaire->naissance) : QDate();
   const QDate date1 = LireDateSaisie(d1), date2 = LireDateSaisie(d2);
-  const QString contrat = Blanchi(ctx.feuille.facfse.cc.contrat);
+  const QString contrat = Blanchi(s.feuille.facfse.cc.contrat);
   QSqlQuery q = ctx.bases->executer(
       QStringLiteral("select regime, caisse, centre, NIR, mutuelle, agemina, agemaxa from T152 order by ident"));
   while (q.next()) {
@@ -83,17 +83,17 @@ bool ExclusionParcours(ContexteApplication& ctx, QString& d1, QString& d2, bool 
   return true;
 }
 
-bool RechercherT153(ContexteApplication& ctx, int ligne, int position) {
-  const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+bool RechercherT153(ContexteApplication& ctx, const EtatFeuille& feuille, int ligne, int position) {
+  const lignesaisie& l = feuille.saisiefse[static_cast<std::size_t>(ligne)];
   const QDate date = LireDateSaisie(l.datesaisie);
   if (!date.isValid() || date < QDate(2005, 7, 1)) return false;
-  const prestation_facturee& a = Acte(ctx, ligne, position);
+  const prestation_facturee& a = Acte(feuille, ligne, position);
   const QString code = Blanchi(a.presta);
   QString sql;
   QVariantList valeurs;
   if (!a.prestaCCAM) {
     QSqlQuery p = data::LignePrestation(*ctx.bases, code);
-    if (p.next() && data::texte(p.value(QStringLiteral("Type"))) != QLatin1String("A")) return Acte(ctx, ligne, 0).codeT153 != 0;
+    if (p.next() && data::texte(p.value(QStringLiteral("Type"))) != QLatin1String("A")) return Acte(feuille, ligne, 0).codeT153 != 0;
     sql = QStringLiteral("select 1 from T153 where (Prestation is null or Prestation = ?) and acteCCAM is null"
                          " and (justifexo is null or justifexo = '' or justifexo = ?)");
     valeurs = {code, QString::number(a.codjustif)};
@@ -103,7 +103,7 @@ bool RechercherT153(ContexteApplication& ctx, int ligne, int position) {
                          " and (justifexo is null or justifexo = '' or justifexo = ?)");
     valeurs = {Blanchi(a.regroupementCCAM), code, a.codjustifCCAM};
   }
-  const facture& f = ctx.feuille.facfse;
+  const facture& f = feuille.facfse;
   const QString nature = f.matfse == QLatin1String("O")    ? QStringLiteral("R")
                          : f.acctfse == QLatin1String("O") ? QStringLiteral("A")
                                                            : QStringLiteral("M");
@@ -112,25 +112,25 @@ bool RechercherT153(ContexteApplication& ctx, int ligne, int position) {
   return !ctx.bases->executer(sql, valeurs).next();
 }
 
-bool ActesConcernesParcours(ContexteApplication& ctx) {
-  if (ctx.cartes.benec <= 0 || ctx.cartes.cps.situec <= 0) return false;
+bool ActesConcernesParcours(ContexteApplication& ctx, const FeuilleEtCartes& s) {
+  if (s.cartes.benec <= 0 || s.cartes.cps.situec <= 0) return false;
   for (int i = 0; i < LignesMax; ++i) {
-    const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    const lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
     if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
     for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j)
-      if (RechercherT153(ctx, i, j)) return true;
+      if (RechercherT153(ctx, s.feuille, i, j)) return true;
   }
   return false;
 }
 
-bool ContexteUrgenceActes(ContexteApplication& ctx) {
-  if (ctx.cartes.benec <= 0 || ctx.cartes.cps.situec <= 0) return false;
+bool ContexteUrgenceActes(ContexteApplication& ctx, const FeuilleEtCartes& s) {
+  if (s.cartes.benec <= 0 || s.cartes.cps.situec <= 0) return false;
   QList<const prestation_facturee*> actes;
   for (int i = 0; i < LignesMax; ++i) {
-    const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    const lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
     if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
     if (l.prestasaisie.isEmpty()) continue;
-    for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) actes << &Acte(ctx, i, j);
+    for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) actes << &Acte(s.feuille, i, j);
   }
   if (actes.isEmpty()) return false;
   // The table read once for the sheet, only the rows a code of the sheet can
@@ -179,23 +179,23 @@ bool SpecialiteConcerneeParcours(ContexteApplication& ctx, const QString& code) 
   return NZBooleen(q.value(0)) == 0;
 }
 
-void ReporterParcoursActes(ContexteApplication& ctx, bool nonConcerne, bool ame) {
+void ReporterParcoursActes(ContexteApplication& ctx, const FeuilleEtCartes& s, bool nonConcerne, bool ame) {
   if (nonConcerne) return;
   for (int i = 0; i < LignesMax; ++i) {
-    lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
     if (l.prestasaisie.isEmpty()) break;
     if (l.prestfac[0] == 0) continue;
-    prestation_facturee& premier = ctx.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])];
+    prestation_facturee& premier = s.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])];
     premier.codeT153 = 1;
     const QString specia = Blanchi(l.executantligne.specia);
     if (!specia.isEmpty() && !SpecialiteConcerneeParcours(ctx, specia)) premier.codeT153 = 0;
     if (premier.codeT153 == 0) continue;
     QString d1 = l.datesaisie, d2 = l.datesaisie;
-    const bool applique = ExclusionParcours(ctx, d1, d2, ame);
+    const bool applique = ExclusionParcours(ctx, s, d1, d2, ame);
     for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
-      prestation_facturee& a = ctx.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[static_cast<std::size_t>(j)])];
+      prestation_facturee& a = s.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[static_cast<std::size_t>(j)])];
       if (a.presta.isEmpty()) break;
-      a.codeT153 = applique && RechercherT153(ctx, i, j) ? 1 : 0;
+      a.codeT153 = applique && RechercherT153(ctx, s.feuille, i, j) ? 1 : 0;
     }
   }
 }

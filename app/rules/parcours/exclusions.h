@@ -11,26 +11,28 @@
 namespace velorand {
 
 struct ContexteApplication;
+struct EtatFeuille;
+struct FeuilleEtCartes;
 
 namespace parcours {
 
 // True when the pathway applies. An empty act date d1 becomes the first
 // entry line's date, an empty reference date d2 the latest act date; the
 // caller's texts receive them. ame: the care sheet's "AME" box is ticked.
-bool ExclusionParcours(ContexteApplication& ctx, QString& d1, QString& d2, bool ame);
+bool ExclusionParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, QString& d1, QString& d2, bool ame);
 // The act at `position` of entry line `ligne` is concerned by the pathway.
-bool RechercherT153(ContexteApplication& ctx, int ligne, int position);
-bool ActesConcernesParcours(ContexteApplication& ctx);
-bool ContexteUrgenceActes(ContexteApplication& ctx);
+bool RechercherT153(ContexteApplication& ctx, const EtatFeuille& feuille, int ligne, int position);
+bool ActesConcernesParcours(ContexteApplication& ctx, const FeuilleEtCartes& s);
+bool ContexteUrgenceActes(ContexteApplication& ctx, const FeuilleEtCartes& s);
 bool SpecialiteConcerneeParcours(ContexteApplication& ctx, const QString& code);
 // Marks every act of the sheet concerned or not (nonConcerne: the situation
 // "...(non concerné)" is selected, nothing is marked).
-void ReporterParcoursActes(ContexteApplication& ctx, bool nonConcerne, bool ame);
+void ReporterParcoursActes(ContexteApplication& ctx, const FeuilleEtCartes& s, bool nonConcerne, bool ame);
 
 // The card's yyyymmdd as a date; invalid when it is none (month or day 00).
 QDate DateCarte(const QString& naissance);
 // The latest valid date among the entry lines in use; invalid when none.
-QDate DateDernierActe(const ContexteApplication& ctx);
+QDate DateDernierActe(const EtatFeuille& feuille);
 
 }  // namespace parcours
 }  // namespace velorand

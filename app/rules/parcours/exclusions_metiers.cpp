@@ -77,7 +77,8 @@ ModeleFrmparspecia::ModeleFrmparspecia() : ModeleReglages({QStringLiteral("frmpa
   for (const char* t : {frmparspecia::kAccesDirectAgeMin, frmparspecia::kAccesDirectAgeMax, frmparspecia::kHorsAccesDirectAgeMax, frmparspecia::kHorsAccesDirectAgeMin}) definirLongueurMax(N(t), 3);
 }
 
-ControleurFrmparspecia::ControleurFrmparspecia(ContexteApplication& ctx) : ctx_(ctx) {
+ControleurFrmparspecia::ControleurFrmparspecia(ContexteApplication& ctx, const DonneesCPS& cps)
+    : ctx_(ctx), specialiteCourante_(CodeSpecialiteSituation(cps)) {
   m_.activer(N(frmparspecia::kAppliquer), false);
   m_.brancher(N(frmparspecia::kSpecialites), Evenement::Click, [this] { afficher(); });
   for (const char* t : {frmparspecia::kDureeNouvellementInstalle, frmparspecia::kDureeZoneSousMedicalisee, frmparspecia::kAccesDirectAgeMin, frmparspecia::kAccesDirectAgeMax, frmparspecia::kHorsAccesDirectAgeMax, frmparspecia::kHorsAccesDirectAgeMin})
@@ -104,7 +105,7 @@ bool ControleurFrmparspecia::chargespecia() {
   m_.viderListe(N(frmparspecia::kSpecialites));
   m_.ajouterElement(N(frmparspecia::kSpecialites), kToutes, 0);
   QSqlQuery q = ctx_.bases->executer(QStringLiteral("select code, libelle from specialites order by code"));
-  const QString courante = CodeSpecialiteSituation(ctx_);
+  const QString& courante = specialiteCourante_;
   int choisie = -1, n = 0;
   while (q.next()) {
     const QString code = QString::number(q.value(0).toInt()).rightJustified(2, u'0');

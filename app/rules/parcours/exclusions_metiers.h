@@ -50,7 +50,8 @@ inline constexpr const char* kFermer = "Command1";
 
 class ControleurFrmparspecia {
  public:
-  explicit ControleurFrmparspecia(ContexteApplication& ctx);
+  // cps: the practitioner card whose current speciality is preselected.
+  ControleurFrmparspecia(ContexteApplication& ctx, const DonneesCPS& cps);
 
   ModeleFrmparspecia& modele() { return m_; }
   // Fills the list and preselects the current situation's speciality; false
@@ -67,6 +68,7 @@ class ControleurFrmparspecia {
   int codeSelectionne() const;
 
   ContexteApplication& ctx_;
+  QString specialiteCourante_;
   ModeleFrmparspecia m_;
   bool chargement_ = false;
 };

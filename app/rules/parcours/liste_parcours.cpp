@@ -1,6 +1,7 @@
 #include "rules/parcours/liste_parcours.h"
 
 #include "common/contexte.h"
+#include "rules/cartes_regles.h"
 #include "common/conversions.h"
 #include "common/profil.h"
 #include "data/bases.h"
@@ -15,15 +16,15 @@ namespace {
 using S = Situation;
 
 // Field 13 of the current situation: the practitioner's speciality; empty without one.
-QString SpecialitePraticien(const ContexteApplication& ctx) {
-  const DonneesCPS& cps = ctx.cartes.cps;
+QString SpecialitePraticien(const DonneesCPS& cps) {
   if (cps.situec < 1) return {};
   const SSVbloc& s = cps.situation(cps.situec);
   return s.champ.size() > 13 ? QString::fromLatin1(s.champ[13]).trimmed() : QString();
 }
 
-bool Installe(ContexteApplication& ctx, const FormeParcours& forme, int contexte, const QString& dateinstall) {
-  const int specialite = SpecialitePraticien(ctx).toInt();
+bool Installe(ContexteApplication& ctx, const DonneesCPS& cps, const FormeParcours& forme, int contexte,
+              const QString& dateinstall) {
+  const int specialite = SpecialitePraticien(cps).toInt();
   QSqlQuery q = ctx.bases->executer(
       QStringLiteral("select durval from T18 where contexte = ? and (specialite = 0 or specialite = ?) "
                      "order by specialite desc"),
@@ -69,17 +70,18 @@ void Appliquer(FormeParcours& forme, EtatListeParcours& etat, const QStringList&
 
 int EntierOuMax(const QVariant& v) { return v.isNull() ? 999 : v.toInt(); }
 
-bool GeneralisteRecemmentInstalle(ContexteApplication& ctx, const FormeParcours& forme) {
-  return Installe(ctx, forme, 1, ctx.cartes.praticien.datepreminstallpraticien);
+bool GeneralisteRecemmentInstalle(ContexteApplication& ctx, const CartesRegles& cartes, const FormeParcours& forme) {
+  return Installe(ctx, cartes.cps, forme, 1, cartes.praticien.datepreminstallpraticien);
 }
 
-bool InstalleZoneSousMedicalisee(ContexteApplication& ctx, const FormeParcours& forme) {
-  return Installe(ctx, forme, 2, ctx.cartes.praticien.dateinstallsmpraticien);
+bool InstalleZoneSousMedicalisee(ContexteApplication& ctx, const CartesRegles& cartes, const FormeParcours& forme) {
+  return Installe(ctx, cartes.cps, forme, 2, cartes.praticien.dateinstallsmpraticien);
 }
 
-int AgeAccesDirectSpecifique(ContexteApplication& ctx) {
-  const QString specialite = SpecialitePraticien(ctx);
-  if (specialite.isEmpty() || ctx.cartes.benec < 1 || ctx.cartes.benec > ctx.cartes.vitale.benef.size()) return 0;
+int AgeAccesDirectSpecifique(ContexteApplication& ctx, const FeuilleEtCartes& s) {
+  const QString specialite = SpecialitePraticien(s.cartes.cps);
+  const BeneficiaireVitale* beneficiaire = s.cartes.beneficiaire();
+  if (specialite.isEmpty() || !beneficiaire) return 0;
   QSqlQuery q = ctx.bases->executer(
       QStringLiteral("select adsagemin, adsagemax, hadsagemin, hadsagemax from specialites where code = ?"),
       {specialite.toInt()});
@@ -88,9 +90,9 @@ int AgeAccesDirectSpecifique(ContexteApplication& ctx) {
   if (EntierColonne(adsmin) == 0 && EntierColonne(adsmax) == 0 && EntierColonne(hadsmin) == 0 &&
       EntierColonne(hadsmax) == 0)
     return 0;
-  const QString carte = ctx.cartes.vitale.beneficiaire(ctx.cartes.benec).naissance;
+  const QString carte = beneficiaire->naissance;
   QDate naissance = QDate::fromString(carte.left(8), QStringLiteral("yyyyMMdd"));
-  const QDate datfse = ctx.feuille.facfse.datfse;
+  const QDate datfse = s.feuille.facfse.datfse;
   if (!naissance.isValid()) {
     // A card birth date with month and day 00.
     if (EntierColonne(adsmax) > 200 && EntierColonne(adsmin) == 0) return 1;
@@ -106,20 +108,21 @@ int AgeAccesDirectSpecifique(ContexteApplication& ctx) {
   return 0;
 }
 
-int RemplirListeParcours(ContexteApplication& ctx, FormeParcours& forme, EtatListeParcours& etat, long premier) {
+int RemplirListeParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, FormeParcours& forme,
+                         EtatListeParcours& etat, long premier) {
   if (LireEntier(ctx.fichierinilocal, "general", "gestionparcours", 1) == 0) return -1;
   const ListeSituations shown = forme.liste();
   // An empty list or none selected remembers nothing: the next offer starts
   // at its first entry, not at another sheet's situation.
   etat.situationparcoursmemorisee = shown.selection();
   etat.listesituations = shown.elements;
-  if (ctx.cartes.benec == 0) {
+  if (s.cartes.benec == 0) {
     forme.remplir({});
     etat.listesituations.clear();
     return 0;
   }
   bool acte = false;
-  for (const lignesaisie& l : ctx.feuille.saisiefse)
+  for (const lignesaisie& l : s.feuille.saisiefse)
     if (!l.prestasaisie.isEmpty() && l.prestfac[0] != 0) {
       acte = true;
       break;
@@ -129,12 +132,12 @@ int RemplirListeParcours(ContexteApplication& ctx, FormeParcours& forme, EtatLis
     return 0;
   }
   QString d1, d2;
-  if (!ExclusionParcours(ctx, d1, d2, forme.ame()) || !ActesConcernesParcours(ctx) ||
-      !ctx.cartes.praticien.specialiteparcours) {
+  if (!ExclusionParcours(ctx, s, d1, d2, forme.ame()) || !ActesConcernesParcours(ctx, s) ||
+      !s.cartes.praticien.specialiteparcours) {
     Appliquer(forme, etat, {Legende(S::NonConcerne)}, QString(), premier);
     return 0;
   }
-  if (ContexteUrgenceActes(ctx)) {
+  if (ContexteUrgenceActes(ctx, s)) {
     Appliquer(forme, etat, {Legende(S::Urgence), Legende(S::HorsParcours)}, QString(), premier);
     return 0;
   }
@@ -143,7 +146,7 @@ int RemplirListeParcours(ContexteApplication& ctx, FormeParcours& forme, EtatLis
   if (forme.jesuismt()) {
     l = {S::MedecinTraitant, S::NouveauMT, S::Urgence};
   } else {
-    const int age = AgeAccesDirectSpecifique(ctx);
+    const int age = AgeAccesDirectSpecifique(ctx, s);
     if (age == 2) {
       l = {S::Indiquez};
       if (autre) l << S::OrienteMT << S::HorsResidence << S::MedecinArmees;
@@ -154,8 +157,8 @@ int RemplirListeParcours(ContexteApplication& ctx, FormeParcours& forme, EtatLis
     } else if (age == 1) {
       l = {S::Indiquez, S::HorsAccesDirect, S::HorsParcours, S::HorsResidence, S::Urgence, S::MedecinArmees};
     } else if (autre) {
-      if (GeneralisteRecemmentInstalle(ctx, forme)) l << S::GeneralisteRecemmentInstalle;
-      if (InstalleZoneSousMedicalisee(ctx, forme)) l << S::ZoneSousMedicalisee;
+      if (GeneralisteRecemmentInstalle(ctx, s.cartes, forme)) l << S::GeneralisteRecemmentInstalle;
+      if (InstalleZoneSousMedicalisee(ctx, s.cartes, forme)) l << S::ZoneSousMedicalisee;
       l << S::Indiquez << S::OrienteMT << S::OrienteAutreMedecin << S::HorsParcours << S::HorsResidence << S::Urgence
         << S::MTRemplace << S::MedecinArmees;
     } else {
@@ -163,20 +166,20 @@ int RemplirListeParcours(ContexteApplication& ctx, FormeParcours& forme, EtatLis
     }
   }
   QStringList legendes;
-  for (S s : l) legendes << Legende(s);
+  for (S situation : l) legendes << Legende(situation);
   Appliquer(forme, etat, legendes, etat.situationparcoursmemorisee, premier);
   return 0;
 }
 
-void ControlerParcours(ContexteApplication& ctx, FormeParcours& forme) {
-  facture& f = ctx.feuille.facfse;
+void ControlerParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, FormeParcours& forme) {
+  facture& f = s.feuille.facfse;
   const ListeSituations l = forme.liste();
   const auto codes = [&f](const char* topmt, const char* ips) {
     f.topMT = QString::fromLatin1(topmt);
     f.IPS = QString::fromLatin1(ips);
   };
   const bool autre = forme.autremt();
-  if (l.est(S::Urgence) && ContexteUrgenceActes(ctx)) {
+  if (l.est(S::Urgence) && ContexteUrgenceActes(ctx, s)) {
     codes(" ", "U");
     Drapeaux(f, false);
     return;
@@ -186,8 +189,8 @@ void ControlerParcours(ContexteApplication& ctx, FormeParcours& forme) {
     return;
   }
   QString d1, d2;
-  if (!ExclusionParcours(ctx, d1, d2, forme.ame()) || !ActesConcernesParcours(ctx) ||
-      !ctx.cartes.praticien.specialiteparcours) {
+  if (!ExclusionParcours(ctx, s, d1, d2, forme.ame()) || !ActesConcernesParcours(ctx, s) ||
+      !s.cartes.praticien.specialiteparcours) {
     codes(" ", " ");
     Drapeaux(f, false);
     return;
@@ -225,10 +228,10 @@ void ControlerParcours(ContexteApplication& ctx, FormeParcours& forme) {
   } else if (l.est(S::OrienteAutreMedecin)) {
     codes("O", "M");
     Drapeaux(f, false);
-  } else if (l.est(S::GeneralisteRecemmentInstalle) && GeneralisteRecemmentInstalle(ctx, forme)) {
+  } else if (l.est(S::GeneralisteRecemmentInstalle) && GeneralisteRecemmentInstalle(ctx, s.cartes, forme)) {
     codes("O", "J");
     Drapeaux(f, false);
-  } else if (l.est(S::ZoneSousMedicalisee) && InstalleZoneSousMedicalisee(ctx, forme)) {
+  } else if (l.est(S::ZoneSousMedicalisee) && InstalleZoneSousMedicalisee(ctx, s.cartes, forme)) {
     codes("O", "B");
     Drapeaux(f, false);
   } else if (l.est(S::Indiquez) || l.elements.isEmpty()) {
@@ -240,10 +243,11 @@ void ControlerParcours(ContexteApplication& ctx, FormeParcours& forme) {
   }
 }
 
-int VerifierSaisieParcours(ContexteApplication& ctx, const FormeParcours& forme, const QString& nom,
-                           const QString& prenom, const std::function<bool(const QString&)>& anomalie) {
+int VerifierSaisieParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, const FormeParcours& forme,
+                           const QString& nom, const QString& prenom,
+                           const std::function<bool(const QString&)>& anomalie) {
   const ListeSituations l = forme.liste();
-  const QString ips = ctx.feuille.facfse.IPS;
+  const QString ips = s.feuille.facfse.IPS;
   const bool autre = forme.autremt();
   const bool nomsVides = nom.trimmed().isEmpty() || prenom.trimmed().isEmpty();
   const struct {
@@ -263,14 +267,14 @@ int VerifierSaisieParcours(ContexteApplication& ctx, const FormeParcours& forme,
     if (!anomalie(QString::fromUtf8(t.message))) return -1;
     resultat = -2;
   }
-  if (!ctx.cartes.praticien.specialiteparcours || !l.est(S::NonConcerne)) return resultat;
+  if (!s.cartes.praticien.specialiteparcours || !l.est(S::NonConcerne)) return resultat;
   for (int i = 0; i < 202; ++i) {
-    const lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    const lignesaisie& ligne = s.feuille.saisiefse[static_cast<std::size_t>(i)];
     if (ligne.prestasaisie.isEmpty()) break;
     QString d1, d2;
-    if (ExclusionParcours(ctx, d1, d2, forme.ame())) continue;
+    if (ExclusionParcours(ctx, s, d1, d2, forme.ame())) continue;
     QString date1 = ligne.datesaisie, date2 = ligne.datesaisie;
-    if (ExclusionParcours(ctx, date1, date2, forme.ame()))
+    if (ExclusionParcours(ctx, s, date1, date2, forme.ame()))
       return anomalie(QStringLiteral("Parcours de soin : le patient est concerné à certaines dates\r\n"
                                      "Vous devez faire deux feuilles de soins"))
                  ? -2

@@ -14,7 +14,9 @@
 
 namespace velorand {
 
+struct CartesRegles;
 struct ContexteApplication;
+struct FeuilleEtCartes;
 
 namespace parcours {
 
@@ -39,19 +41,22 @@ using EtatListeParcours = EtatParcours;
 
 // -1 when the list is switched off ([general] gestionparcours = 0), else 0.
 // premier = 1: the first entry selected rather than the previous caption.
-int RemplirListeParcours(ContexteApplication& ctx, FormeParcours& forme, EtatListeParcours& etat, long premier = 0);
-void ControlerParcours(ContexteApplication& ctx, FormeParcours& forme);
+// s: the sheet in entry and its cards, handed by the caller.
+int RemplirListeParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, FormeParcours& forme,
+                         EtatListeParcours& etat, long premier = 0);
+void ControlerParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, FormeParcours& forme);
 
 // The pathway entry before an invoice is built: each anomaly shown through
 // `anomalie` (true: the user goes on, false: he abandons). 0 sound, -2 an
 // anomaly accepted, -1 abandoned. nom, prenom: the orienting doctor's names.
-int VerifierSaisieParcours(ContexteApplication& ctx, const FormeParcours& forme, const QString& nom,
-                           const QString& prenom, const std::function<bool(const QString&)>& anomalie);
+int VerifierSaisieParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, const FormeParcours& forme,
+                           const QString& nom, const QString& prenom,
+                           const std::function<bool(const QString&)>& anomalie);
 
-bool GeneralisteRecemmentInstalle(ContexteApplication& ctx, const FormeParcours& forme);
-bool InstalleZoneSousMedicalisee(ContexteApplication& ctx, const FormeParcours& forme);
+bool GeneralisteRecemmentInstalle(ContexteApplication& ctx, const CartesRegles& cartes, const FormeParcours& forme);
+bool InstalleZoneSousMedicalisee(ContexteApplication& ctx, const CartesRegles& cartes, const FormeParcours& forme);
 // 1: within the specific direct-access ages, 2: within the other range, 0: neither.
-int AgeAccesDirectSpecifique(ContexteApplication& ctx);
+int AgeAccesDirectSpecifique(ContexteApplication& ctx, const FeuilleEtCartes& s);
 // Null gives 999.
 int EntierOuMax(const QVariant& v);
 

@@ -124,27 +124,28 @@ void AfficherPanneauMedecinTraitant(const std::function<bool()>& afficher,
   }
 }
 
-void AfficherPanneauMedecinTraitant(ContexteApplication& ctx, const PanneauMedecinTraitant& panneau) {
+void AfficherPanneauMedecinTraitant(ContexteApplication& ctx, const DonneesCPS& cps,
+                                    const PanneauMedecinTraitant& panneau) {
   AfficherPanneauMedecinTraitant(
-      [&ctx] { return ctx.bases && AfficherMedecinTraitant(*ctx.bases, ctx.idpatientcourant, ctx.cartes.cps); },
+      [&ctx, &cps] { return ctx.bases && AfficherMedecinTraitant(*ctx.bases, ctx.idpatientcourant, cps); },
       [&ctx](QString& nom, QString& prenom) {
         return ctx.bases && ChargerMedecinTraitant(*ctx.bases, ctx.idpatientcourant, nom, prenom);
       },
       panneau);
 }
 
-void ProposerMedecinTraitant(ContexteApplication& ctx) {
+void ProposerMedecinTraitant(ContexteApplication& ctx, const DonneesCPS& cps) {
   if (!ctx.bases) return;
   data::BasesDonnees& b = *ctx.bases;
   const qint32 id = ctx.idpatientcourant;
   const std::optional<QString> convention = ConventionPatient(b, id);
   if (!convention) return;
-  const QString nom = MajusculeSansAccent(ChampCPS(ctx.cartes.cps, 5));
-  const QString prenom = MajusculeSansAccent(ChampCPS(ctx.cartes.cps, 6));
+  const QString nom = MajusculeSansAccent(ChampCPS(cps, 5));
+  const QString prenom = MajusculeSansAccent(ChampCPS(cps, 6));
   // No card holder read: nobody to record (the name would be a lone "/").
   if (nom.trimmed().isEmpty()) return;
   const QString slash = nom + u'/' + prenom;
-  const QString blanc = MajusculeSansAccent(ChampCPS(ctx.cartes.cps, 5) + u' ' + ChampCPS(ctx.cartes.cps, 6));
+  const QString blanc = MajusculeSansAccent(ChampCPS(cps, 5) + u' ' + ChampCPS(cps, 6));
   switch (LireEntier(ctx.fichierinilocal, "general", "optionjemt", 2)) {
     case 1:
       if (convention->isEmpty()) b.enTransaction([&] { EcrireConvention(b, id, slash); }, {QStringLiteral("patient")});

@@ -35,15 +35,16 @@ bool AfficherMedecinTraitant(data::BasesDonnees& bases, qint32 idpatient, const 
 // declaration read. False, the names untouched, when none.
 bool ChargerMedecinTraitant(data::BasesDonnees& bases, qint32 idpatient, QString& nom, QString& prenom);
 // The display sequence after a beneficiary is chosen (ctx.idpatientcourant):
-// the holder ticked, else the declared colleague, else the panel reset.
-void AfficherPanneauMedecinTraitant(ContexteApplication& ctx, const PanneauMedecinTraitant& panneau);
+// the holder of `cps` ticked, else the declared colleague, else the panel reset.
+void AfficherPanneauMedecinTraitant(ContexteApplication& ctx, const DonneesCPS& cps,
+                                    const PanneauMedecinTraitant& panneau);
 // The same sequence on given lookups (a form's hooks).
 void AfficherPanneauMedecinTraitant(const std::function<bool()>& afficher,
                                     const std::function<bool(QString& nom, QString& prenom)>& charger,
                                     const PanneauMedecinTraitant& panneau);
 
-// "je suis le méd. traitant": the card holder recorded per [general] optionjemt.
-void ProposerMedecinTraitant(ContexteApplication& ctx);
+// "je suis le méd. traitant": the holder of `cps` recorded per [general] optionjemt.
+void ProposerMedecinTraitant(ContexteApplication& ctx, const DonneesCPS& cps);
 // "autre M.T.": the doctor typed (nom, prenom) recorded per [general] optionautmt.
 void MajMedecinTraitant(ContexteApplication& ctx, const QString& nom, const QString& prenom);
 // Finds or creates the colleague (names folded) and makes his declaration

@@ -20,8 +20,7 @@ QString FormeDeuxDecimales(const QVariant& valeur) {
   return QString::number(valeur.toDouble(), 'f', 2).replace(u'.', u',');
 }
 
-QString CodeSpecialiteSituation(const ContexteApplication& ctx) {
-  const DonneesCPS& cps = ctx.cartes.cps;
+QString CodeSpecialiteSituation(const DonneesCPS& cps) {
   if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
   const SSVbloc& s = cps.situcps[cps.situec];
   if (s.champ.size() <= 13) return {};

@@ -12,6 +12,7 @@
 namespace velorand {
 
 struct ContexteApplication;
+struct DonneesCPS;
 namespace data {
 class BasesDonnees;
 }
@@ -47,9 +48,9 @@ void PoserForcage(data::BasesDonnees& base, const char* nom);
 // A number as "######0.00" shows it on a French workstation ("12,50"); Null: "".
 QString FormeDeuxDecimales(const QVariant& valeur);
 
-// The speciality code of the current billing situation on two digits ("01"),
-// empty when no situation is current.
-QString CodeSpecialiteSituation(const ContexteApplication& ctx);
+// The speciality code of the card's current billing situation on two digits
+// ("01"), empty when no situation is current.
+QString CodeSpecialiteSituation(const DonneesCPS& cps);
 
 }  // namespace parcours
 }  // namespace velorand

@@ -14,8 +14,7 @@ bool EstN(const prestation_facturee& p) { return p.qualifdep.trimmed() == QLatin
 
 // Every act of the lines in use, with its line's date (invalid: the line is no date).
 template <typename F>
-void ParcourirActesSMG(ContexteApplication& ctx, F&& f) {
-  EtatFeuille& feuille = ctx.feuille;
+void ParcourirActesSMG(EtatFeuille& feuille, F&& f) {
   for (int i = 0; i <= DerniereLigne; ++i) {
     lignesaisie& l = feuille.saisiefse[static_cast<std::size_t>(i)];
     if (l.prestasaisie.isEmpty()) break;
@@ -65,33 +64,33 @@ Montant ImputerExcedentSGA(Montant paye, Montant& excedent) {
   return r;
 }
 
-void RazSMG(ContexteApplication& ctx) {
+void RazSMG(ContexteApplication& ctx, EtatFeuille& feuille) {
   EtatParcours& e = ctx.parcours;
   e.datesmgDAP = e.datesmgSGA = QDate();
   e.smgactesDAP = e.smgactesSGA = e.smgaccordDAP = e.smgaccordSGA = false;
   e.smgtoutSGS = true;
   Vider(e.ligneDAP);
   Vider(e.ligneSGA);
-  ParcourirActesSMG(ctx, [](const QDate&, prestation_facturee& p) {
+  ParcourirActesSMG(feuille, [](const QDate&, prestation_facturee& p) {
     p.mtsmg = Montant();
     p.topsmg = false;
   });
 }
 
-int CalculerSMG(ContexteApplication& ctx, bool appliquer) {
+int CalculerSMG(ContexteApplication& ctx, EtatFeuille& feuille, bool appliquer) {
   // The agreement marks are read before anything changes: a table that
   // cannot be read leaves the sheet's amounts as they were.
   QHash<QString, bool> accords;
-  ParcourirActesSMG(ctx, [&](const QDate& date, prestation_facturee& p) {
+  ParcourirActesSMG(feuille, [&](const QDate& date, prestation_facturee& p) {
     if (date.isValid() && !accords.contains(p.presta))
       accords.insert(p.presta, ctx.bases && ActeSoumisAccordSMG(*ctx.bases, p.presta));
   });
 
   EtatParcours& e = ctx.parcours;
   e.priseenchargeAMO = Montant();
-  RazSMG(ctx);
+  RazSMG(ctx, feuille);
   Montant a, t, d, n;
-  ParcourirActesSMG(ctx, [&](const QDate& date, prestation_facturee& p) {
+  ParcourirActesSMG(feuille, [&](const QDate& date, prestation_facturee& p) {
     if (!date.isValid()) return;
     if (p.presta != QLatin1String("SGS")) e.smgtoutSGS = false;
     const bool accord = accords.value(p.presta);
@@ -110,7 +109,7 @@ int CalculerSMG(ContexteApplication& ctx, bool appliquer) {
     a += p.montantpaye;
   });
 
-  const Montant c = ctx.feuille.facfse.montantsmg;
+  const Montant c = feuille.facfse.montantsmg;
   const Montant x = a >= c ? c : a;
   e.priseenchargeAMO = t;
   Montant reste, excedent;
@@ -142,7 +141,7 @@ int CalculerSMG(ContexteApplication& ctx, bool appliquer) {
 
   if (appliquer && c > Montant()) {
     const bool sga = !e.ligneSGA.presta.isEmpty();
-    ParcourirActesSMG(ctx, [&](const QDate& date, prestation_facturee& p) {
+    ParcourirActesSMG(feuille, [&](const QDate& date, prestation_facturee& p) {
       if (!date.isValid()) return;
       if (!EstN(p)) {
         if (reste > Montant()) {

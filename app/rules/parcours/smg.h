@@ -12,6 +12,7 @@
 namespace velorand {
 
 struct ContexteApplication;
+struct EtatFeuille;
 
 namespace data {
 class BasesDonnees;
@@ -19,10 +20,10 @@ class BasesDonnees;
 
 namespace parcours {
 
-// Computes the lines and, when `appliquer`, the per-act amounts. Returns 1.
-int CalculerSMG(ContexteApplication& ctx, bool appliquer);
+// Computes the lines of the sheet and, when `appliquer`, its per-act amounts. Returns 1.
+int CalculerSMG(ContexteApplication& ctx, EtatFeuille& feuille, bool appliquer);
 // Flags, dates, both lines and every act's free-care amount cleared.
-void RazSMG(ContexteApplication& ctx);
+void RazSMG(ContexteApplication& ctx, EtatFeuille& feuille);
 // prestadiv.SDSMG of the act; false when the act has no row.
 bool ActeSoumisAccordSMG(data::BasesDonnees& bases, const QString& code);
 // What stays billed on an act whose exceeding the DAP line takes over, within `reste`.

@@ -152,7 +152,7 @@ TEST_F(Rapport, LecteurQuiNeRepondPasEtTerminal) {
   EXPECT_TRUE(r[i + 2].startsWith(QStringLiteral("[SRT] Sesam.ini : ")));
   EXPECT_TRUE(r.filter(QStringLiteral("[TLA]")).isEmpty());
   // A terminal in use that does not answer: its line, then the [CPS] group.
-  ctx.tla.tlaactif = true;
+  ctx.parametres.tlaactif = true;
   ASSERT_EQ(velorand::testing::lecteurDemo({"forcer", "SSV_IdentifierTLA", "F001"}), 0);
   r = rapport();
   i = r.indexOf(QStringLiteral("[TLA] (Pas de réponse du lecteur)"));

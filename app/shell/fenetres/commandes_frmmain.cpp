@@ -198,7 +198,10 @@ QList<CommandeMenu> FrmMain::Commandes() {
     // the import window frmimptab, as the transmission runs get it.
     {Nom("mnuConvDisplay"), signaler([this] {
        complementaires::AfficherParamImportConventions(
-           ctx_, transmission::ServicesReglagesConventions(ctx_, complementaires::ImportateurTable(ctx_, this)), this);
+           ctx_, ctx_.cartes.praticien.idpscourant,
+           transmission::ServicesReglagesConventions(
+               ctx_, complementaires::ImportateurTable(ctx_, CartesCourantes(ctx_.cartes), this)),
+           this);
      })},
     // The CCAM reference, re-indexing and express act-creation entries.
     {Nom("mnuCCAM"), signaler([this, actes] {

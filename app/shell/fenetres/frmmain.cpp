@@ -753,7 +753,7 @@ void FrmMain::mnuTransfert_Click() {
   transmission::OptionsRun o;
   o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
   o.actualites = [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); };
-  o.importerTable = complementaires::ImportateurTable(ctx_, this);
+  o.importerTable = complementaires::ImportateurTable(ctx_, CartesCourantes(ctx_.cartes), this);
   transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, *jambe, o);
 }
 

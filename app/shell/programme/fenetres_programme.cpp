@@ -63,10 +63,12 @@ class FenetresTablesProgramme : public commandes::FenetresTables {
     settings::AfficherPartab(ctx_, mode, proprietaire_);
   }
   void majref(int mode, int specialite, bool) override { settings::AfficherMajref(ctx_, mode, specialite, proprietaire_); }
-  void frmparspecia() override { parcours::AfficherFrmparspecia(ctx_, proprietaire_); }
+  void frmparspecia() override { parcours::AfficherFrmparspecia(ctx_, ctx_.cartes.cps, proprietaire_); }
   void frmparexclusitu() override { parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
   void fmajcomp() override { complementaires::AfficherFmajcomp(ctx_, {}, proprietaire_); }
-  void frmimptab(int mode) override { complementaires::OuvrirImportTable(ctx_, mode, {}, proprietaire_); }
+  void frmimptab(int mode) override {
+    complementaires::OuvrirImportTable(ctx_, CartesPourRegles(ctx_.cartes), mode, {}, proprietaire_);
+  }
 
  private:
   ContexteApplication& ctx_;

@@ -19,7 +19,7 @@ class MenuLecteur : public FenetreTest {};
 TEST_F(MenuLecteur, OuvreLeParametrageDuLecteur) {
   FrmMain& f = creer();
   EXPECT_TRUE(f.menu().branche(QStringLiteral("loadlect")));
-  ctx->tla.tlaactif = true;
+  ctx->parametres.tlaactif = true;
   bool vu = false;
   int essais = 0;
   // The form reads the reader while it loads (and lets events run then):

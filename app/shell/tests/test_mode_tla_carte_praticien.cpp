@@ -43,7 +43,7 @@ TEST(RouteTLASpecialite, RefuseALaSpecialite36) {
   EXPECT_TRUE(tla.visible);
   EXPECT_FALSE(tla.actif) << p.questions();
   EXPECT_FALSE(p.ctx->cartes.praticien.utilisationTLA);
-  EXPECT_TRUE(p.ctx->tla.tlaactif);
+  EXPECT_TRUE(p.ctx->parametres.tlaactif);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class ChargementTLA : public AvecSesamLiaison {
     data::test::application();
     ctx_ = data::test::ContexteEspace(boites_, ws_.root());
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
-    ctx_->tla.tlaactif = true;
+    ctx_->parametres.tlaactif = true;
     EcrireTexte(ctx_->fichierinilocal, "general", "toutTLA", QStringLiteral("1"));
     ctx_->bases->executer(QStringLiteral("DELETE FROM praticien"));
     ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (IdPS, nomps, prenomps, noidentfac, cleidentfac, "

@@ -109,7 +109,7 @@ TEST_F(ControleurLecteurSV, RapportEtLogiciel) {
 }
 
 TEST_F(ControleurLecteurSV, OngletTLA) {
-  ctx_->tla.tlaactif = true;
+  ctx_->parametres.tlaactif = true;
   ASSERT_EQ(orvosv_test::LecteurDemo({"tla", "brancher", "TLA42"}), 0);
   ControleurLecteur c(*ctx_);
   ModeleLecteur& m = c.modele();
@@ -153,7 +153,7 @@ TEST_F(ControleurLecteurSV, OngletTLA) {
 // The highlight label follows the grid: shown on the connected terminal's
 // row only, hidden when another row is clicked, shown again on its own.
 TEST_F(ControleurLecteurSV, Label3SuitLaLigneChoisie) {
-  ctx_->tla.tlaactif = true;
+  ctx_->parametres.tlaactif = true;
   ASSERT_EQ(orvosv_test::LecteurDemo({"tla", "brancher", "TLA42"}), 0);
   ControleurLecteur c(*ctx_);
   ModeleLecteur& m = c.modele();

@@ -67,7 +67,7 @@ TEST_F(FenetreLecteur, ConfigurationEtOngletTLA) {
     EXPECT_EQ(f.Text1->text().size(), 10);
     EXPECT_FALSE(f.SSTab1->isTabVisible(1));  // terminal not in use
   }
-  ctx_->tla.tlaactif = true;
+  ctx_->parametres.tlaactif = true;
   ASSERT_EQ(orvosv_test::LecteurDemo({"tla", "brancher", "TLA42"}), 0);
   FenLecteur f(*ctx_);
   EXPECT_TRUE(f.SSTab1->isTabVisible(1));

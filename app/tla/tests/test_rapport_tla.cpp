@@ -83,7 +83,7 @@ TEST_F(RapportTerminal, LuDansLeTerminal) {
   ctx.bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
   ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
   ctx.cartes.ressourcevitale = QStringLiteral("Log_SV");
-  ctx.tla.tlaactif = true;
+  ctx.parametres.tlaactif = true;
   ctx.bases->executer(QStringLiteral("DELETE FROM praticien"));
   ctx.bases->executer(QStringLiteral("INSERT INTO praticien (IdPS, nomps, prenomps, noidentfac, cleidentfac, specialite) "
                                      "VALUES (1, 'MARTIN', 'Paul', '99100001', '9', '01')"));

@@ -49,7 +49,7 @@ class RegistreTLA : public AvecSesamLiaison, public ::testing::WithParamInterfac
     ctx_->bases = data::BasesDonnees::ouvrir(p);
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
-    ctx_->tla.tlaactif = true;
+    ctx_->parametres.tlaactif = true;
     ctx_->bases->executer(QStringLiteral("DELETE FROM TLA"));
     ctx_->services.tla.questions = &questions_;
   }
@@ -208,7 +208,7 @@ TEST_P(RegistreTLA, VerificationDeLaConfiguration) {
   orvosv_test::LecteurDemo({"tla", "debrancher"});
   EXPECT_EQ(TLA_VerifierConfiguration(*ctx_), 0);
   EXPECT_TRUE(boites_.questions().empty());
-  ctx_->tla.tlaactif = false;
+  ctx_->parametres.tlaactif = false;
   EXPECT_EQ(TLA_VerifierConfiguration(*ctx_), 0);
 }
 

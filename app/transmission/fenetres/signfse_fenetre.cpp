@@ -118,7 +118,7 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
 
   TabStrip1 = new QTabBar(this);
   TabStrip1->addTab(QStringLiteral("Factures du Poste de Travail (PdT)"));
-  if (ctx_.tla.tlaactif) TabStrip1->addTab(QStringLiteral("Factures du Terminal Lecteur Applicatif (TLA)"));
+  if (ctx_.parametres.tlaactif) TabStrip1->addTab(QStringLiteral("Factures du Terminal Lecteur Applicatif (TLA)"));
   Frame1 = new QGroupBox(QStringLiteral("Sélection des factures à afficher"), this);
   for (int i = 0; i < 9; ++i) {
     cases[static_cast<size_t>(i)] = new QCheckBox(QString::fromUtf8(kLegendesCases[static_cast<size_t>(i)]), Frame1);
@@ -284,7 +284,7 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
         run.signalerErreurs = [this] {
           retours::SignalerErreursTraitement(ctx_, [this] { boites::AfficherErreursTrans(ctx_, this); });
         };
-        run.importerTable = complementaires::ImportateurTable(ctx_, this);
+        run.importerTable = complementaires::ImportateurTable(ctx_, CartesCourantes(ctx_.cartes), this);
         TransmettreMaintenant(ctx_, Appelant::SignFSE, Timerconnexion, *jambe, run);
       }
       modele_.listeARecharger = false;

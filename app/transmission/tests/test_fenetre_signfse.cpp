@@ -386,7 +386,7 @@ TEST(FenetreSignFSE, OngletTLAEtFiltresParOnglet) {
     SignFSE sans(p.ctx);
     EXPECT_EQ(sans.TabStrip1->count(), 1);
   }
-  p.ctx.tla.tlaactif = true;
+  p.ctx.parametres.tlaactif = true;
   p.b->executer(QStringLiteral("INSERT INTO stockage_DES (SDES_NOMPATIENT, SDES_TYPE_FSE, SDES_TYPE_FACTURE, "
                                "SDES_FSE_SIGNEE, SDES_EMPLACEMENT_FACTURE, SDES_ETAT_TLA, SDES_DATFSE) VALUES "
                                "('MARTIN', 'T', '1', -1, 'TLA', 0, ?)"),

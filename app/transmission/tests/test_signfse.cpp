@@ -466,7 +466,7 @@ TEST_P(SignFSE, NiveauTLADuPraticienEtBoutonsDeLOngletTLA) {
   };
   // 21 gives all functions, the listed specialities none, else the category: A all, R all but PdT, H and B none.
   const std::vector<Cas> cas{{"21", 2}, {"06", 0}, {"38", 0}, {"24", 2}, {"01", 1}, {"50", 0}, {"39", 0}, {"", 0}};
-  ctx_->tla.tlaactif = true;
+  ctx_->parametres.tlaactif = true;
   for (const Cas& c : cas) {
     b.executer(QStringLiteral("UPDATE praticien SET specialite = ? WHERE IdPS = 1"), {QString::fromLatin1(c.specialite)});
     EXPECT_EQ(PraticienAutoriseTLA(*ctx_, 1), c.niveau) << c.specialite;
@@ -474,12 +474,12 @@ TEST_P(SignFSE, NiveauTLADuPraticienEtBoutonsDeLOngletTLA) {
   EXPECT_EQ(PraticienAutoriseTLA(*ctx_, 99), 0);  // no row
   EcrireTexte(ctx_->fichierinilocal, "general", "toutTLA", QStringLiteral("1"));
   EXPECT_EQ(PraticienAutoriseTLA(*ctx_, 1), 2);
-  ctx_->tla.tlaactif = false;
+  ctx_->parametres.tlaactif = false;
   EXPECT_EQ(PraticienAutoriseTLA(*ctx_, 1), 0);
   EcrireTexte(ctx_->fichierinilocal, "general", "toutTLA", QStringLiteral("0"));
 
   // The TLA tab: choosing a practitioner refreshes the commands at once, before the reload.
-  ctx_->tla.tlaactif = true;
+  ctx_->parametres.tlaactif = true;
   b.executer(QStringLiteral("UPDATE praticien SET specialite = '50' WHERE IdPS = 1"));
   b.executer(QStringLiteral("UPDATE praticien SET specialite = '01' WHERE IdPS = 2"));
   Facture f;

@@ -18,7 +18,7 @@ class OngletTLA : public transmission::test::PosteSignFSE {
  protected:
   void SetUp() override {
     PosteSignFSE::SetUp();
-    ctx_->tla.tlaactif = true;
+    ctx_->parametres.tlaactif = true;
     ctx_->cartes.praticien.idpscourant = 1;
     VoisinsSignFSE v;
     v.terminal.identifierConnecte = [] { return 7; };

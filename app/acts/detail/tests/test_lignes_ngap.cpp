@@ -184,14 +184,14 @@ TEST_F(LignesNGAP, AnNGAPActAfterACCAMActIsPricedAtItsOwnPosition) {
 TEST_F(LignesNGAP, Qualifier) {
   NGAP("ZZQ");
   Ouvrir();
-  ctx->factures.reponsescontrolefacture.depassementincompatibleaccepte = 1;
+  ctx->feuille.reponsescontrolefacture.depassementincompatibleaccepte = 1;
   // "g": a free act, its amount emptied; the save's overrun warning may come again.
   Taper("qd", QStringLiteral("g"));
   EXPECT_EQ(T("qd", 0), N("G"));
   EXPECT_EQ(L().qualifdep, N("G"));
   EXPECT_EQ(L().montantpaye, Montant());
   EXPECT_EQ(T("montant", 0), N("0,00"));
-  EXPECT_EQ(ctx->factures.reponsescontrolefacture.depassementincompatibleaccepte, 0);
+  EXPECT_EQ(ctx->feuille.reponsescontrolefacture.depassementincompatibleaccepte, 0);
   // A physiotherapist has no direct agreement; a general practitioner has.
   Specialite("26");
   Taper("qd", QStringLiteral("d"));

@@ -371,7 +371,7 @@ TEST_F(OptionsFormsoin, SecuredModeNeedsUsableCardData) {
   for (int i : {0, 1, 2, 3}) EXPECT_TRUE(c(Indice("mdfse", i).toLatin1().constData()).actif) << i;
   EXPECT_FALSE(c("mdfse(4)").actif);
   // The terminal on the workstation is not enough: the practitioner's speciality must allow it.
-  ctx.tla.tlaactif = true;
+  ctx.parametres.tlaactif = true;
   cocher("signature140(0)", 1);
   cocher("signature140(1)", 1);
   EXPECT_FALSE(c("mdfse(4)").actif);

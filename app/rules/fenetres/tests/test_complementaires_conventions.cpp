@@ -207,7 +207,7 @@ TEST_F(Conventions, ParamImportConventionsMontreEtGarde) {
     touche(d, Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
   };
-  AfficherParamImportConventions(f.ctx, s, nullptr);
+  AfficherParamImportConventions(f.ctx, f.ctx.cartes.praticien.idpscourant, s, nullptr);
   EXPECT_EQ(LireEmetteursDeConfiance(f.ctx, N("12345678")), N("a@b.fr;conv@mutuelle.fr"));
   f.ctx.bureau = nullptr;
 }
@@ -216,7 +216,7 @@ TEST_F(Conventions, SansIdentificationDeFacturationRienNeSOuvre) {
   bool ouverte = false;
   action = [&](QDialog*) { ouverte = true; };
   f.ctx.cartes.praticien.idpscourant = 0;
-  AfficherParamImportConventions(f.ctx, {}, nullptr);
+  AfficherParamImportConventions(f.ctx, f.ctx.cartes.praticien.idpscourant, {}, nullptr);
   EXPECT_FALSE(ouverte);
   ASSERT_EQ(f.dialogues.questions().size(), 1u);
   EXPECT_EQ(f.dialogues.questions()[0].texte,

@@ -95,7 +95,7 @@ TEST_F(Fenetres, SpecialitiesWindowAppliesWhatIsTyped) {
     EXPECT_EQ(enfant<QLineEdit>(d, "Text1")->text(), N("30,00"));
     enfant<QPushButton>(d, "Command1")->click();
   };
-  AfficherFrmparspecia(f.ctx, nullptr);
+  AfficherFrmparspecia(f.ctx, f.ctx.cartes.cps, nullptr);
   QSqlQuery q = f.ctx.bases->executer(N("select durval from T18 where contexte = 1 and specialite = 1"));
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toDouble(), 30.0);

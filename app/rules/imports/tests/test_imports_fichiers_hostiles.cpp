@@ -35,11 +35,12 @@ TEST_P(ImportsHostiles, RefusesEveryHostileFileAndStoresNothing) {
       velorand::test::SansBlocage(dossier + "/tube.csv", [&] {
         QString fichier = chemin;
         try {
+          const CartesRegles cartes = CartesPourRegles(f.ctx.cartes);
           if (import == 0) {
-            const LectureConventions r = LireConventionsCSV(f.ctx, fichier, {});
-            MajConventionsCSV(f.ctx, r.lignes, r.liste);
+            const LectureConventions r = LireConventionsCSV(f.ctx, cartes, fichier, {});
+            MajConventionsCSV(f.ctx, cartes, r.lignes, r.liste);
           } else {
-            const LectureRegroupements r = LireRegroupementsCSV(f.ctx, fichier, {});
+            const LectureRegroupements r = LireRegroupementsCSV(f.ctx, cartes, fichier, {});
             MajRegroupementsCSV(f.ctx, r.lignes, r.liste);
           }
           ADD_FAILURE() << "importé sans refus";

@@ -43,6 +43,9 @@ class FeuilleParcours {
     ctx.feuille.facfse.acctfse = N("N");
   }
 
+  // The sheet and its cards as the rules take them from their caller.
+  FeuilleEtCartes sujet() { return {ctx.feuille, CartesPourRegles(ctx.cartes)}; }
+
   // Act `code` at the end of entry line `ligne`, dated `date` when the line has none.
   prestation_facturee& Acte(int ligne, const char* code, const char* date = "05/03/2026", bool ccam = false) {
     EtatFeuille& f = ctx.feuille;

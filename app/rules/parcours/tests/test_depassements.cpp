@@ -62,25 +62,25 @@ TEST(Depassements, T17BIS) {
   f.Executer(N("insert into T17BIS (convention, coord, acte, encmu, horscmu, parcours) values (1, ?, 'MCC', ?, ?, ' ')"),
              {0, 0, -1});
   f.ctx.feuille.facfse.datfse = QDate(2026, 3, 5);
-  EXPECT_FALSE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("H"), N("MCG")));
-  EXPECT_TRUE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("M"), N("MCG")));
-  EXPECT_TRUE(RechercherT17BIS(f.ctx, N("1"), N("N"), false, N("H"), N("MCG")));  // no row for that option
-  EXPECT_TRUE(RechercherT17BIS(f.ctx, N("1"), N("O"), true, N("H"), N("MCG")));   // CMU-C: no encmu row
+  EXPECT_FALSE(RechercherT17BIS(f.ctx, f.sujet(), N("1"), N("O"), false, N("H"), N("MCG")));
+  EXPECT_TRUE(RechercherT17BIS(f.ctx, f.sujet(), N("1"), N("O"), false, N("M"), N("MCG")));
+  EXPECT_TRUE(RechercherT17BIS(f.ctx, f.sujet(), N("1"), N("N"), false, N("H"), N("MCG")));  // no row for that option
+  EXPECT_TRUE(RechercherT17BIS(f.ctx, f.sujet(), N("1"), N("O"), true, N("H"), N("MCG")));   // CMU-C: no encmu row
   // Tiers payant on the complementary share, "S" and contract 75500017 read as CMU-C.
   f.ctx.feuille.facfse.tpcomp = N("O");
   f.ctx.feuille.facfse.cc.contrat = N("75500017  ");
-  EXPECT_TRUE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("S"), N("MCG")));
+  EXPECT_TRUE(RechercherT17BIS(f.ctx, f.sujet(), N("1"), N("O"), false, N("S"), N("MCG")));
   f.ctx.feuille.facfse.tpcomp = N("N");
-  EXPECT_FALSE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("S"), N("MCG")));
+  EXPECT_FALSE(RechercherT17BIS(f.ctx, f.sujet(), N("1"), N("O"), false, N("S"), N("MCG")));
 
   // MCC with a blank code: under 16 on the latest act date, allowed whatever parcours says.
   f.Acte(0, "MCC", "05/03/2026");
   f.ctx.cartes.vitale.benef[0].naissance = N("20100306");
-  EXPECT_TRUE(RechercherT17BIS(f.ctx, N("1"), N("N"), false, N(" "), N("MCC")));
+  EXPECT_TRUE(RechercherT17BIS(f.ctx, f.sujet(), N("1"), N("N"), false, N(" "), N("MCC")));
   f.ctx.cartes.vitale.benef[0].naissance = N("20100305");
-  EXPECT_FALSE(RechercherT17BIS(f.ctx, N("1"), N("N"), false, N(" "), N("MCC")));
+  EXPECT_FALSE(RechercherT17BIS(f.ctx, f.sujet(), N("1"), N("N"), false, N(" "), N("MCC")));
   f.ctx.cartes.vitale.benef[0].naissance = N("20100000");  // no date on the card
-  EXPECT_FALSE(RechercherT17BIS(f.ctx, N("1"), N("N"), false, N(" "), N("MCC")));
+  EXPECT_FALSE(RechercherT17BIS(f.ctx, f.sujet(), N("1"), N("N"), false, N(" "), N("MCC")));
 }
 
 TEST(Qualificatifs, ListeSelonLaCategorie) {

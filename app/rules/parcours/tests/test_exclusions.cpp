@@ -12,7 +12,7 @@ namespace {
 
 bool Applique(FeuilleParcours& f, bool ame = false) {
   QString d1, d2;
-  return ExclusionParcours(f.ctx, d1, d2, ame);
+  return ExclusionParcours(f.ctx, f.sujet(), d1, d2, ame);
 }
 
 TEST(Exclusions, SMGAmeEtSansBeneficiaire) {
@@ -38,7 +38,7 @@ TEST(Exclusions, DatesVidesRempliesParLesLignes) {
   f.Acte(0, "C", "05/03/2026");
   f.Acte(1, "C", "09/03/2026");
   QString d1, d2;
-  ExclusionParcours(f.ctx, d1, d2, false);
+  ExclusionParcours(f.ctx, f.sujet(), d1, d2, false);
   EXPECT_EQ(d1, N("05/03/2026"));
   EXPECT_EQ(d2, N("09/03/2026"));
 }
@@ -95,8 +95,8 @@ TEST(Exclusions, ActeConcerneT153) {
     f.ctx.feuille.facfse.matfse = N(c.mat);
     if (c.nature) f.Executer(N("insert into T153 (Prestation, natureassu) values ('C', ?)"), {N(c.nature)});
     f.Executer(N("insert into T153 (Prestation, natureassu) values ('V', null)"));
-    EXPECT_EQ(RechercherT153(f.ctx, 0, 0), c.concerne) << c.date << " " << (c.nature ? c.nature : "-") << c.mat;
-    EXPECT_EQ(ActesConcernesParcours(f.ctx), c.concerne);
+    EXPECT_EQ(RechercherT153(f.ctx, f.ctx.feuille, 0, 0), c.concerne) << c.date << " " << (c.nature ? c.nature : "-") << c.mat;
+    EXPECT_EQ(ActesConcernesParcours(f.ctx, f.sujet()), c.concerne);
   }
 }
 
@@ -106,17 +106,17 @@ TEST(Exclusions, ContexteUrgence) {
     FeuilleParcours f;
     prestation_facturee& a = f.Acte(0, "YYYY010", "05/03/2026", true);
     a.modCCAM.modAMO[2] = N("U");
-    EXPECT_FALSE(ContexteUrgenceActes(f.ctx));
+    EXPECT_FALSE(ContexteUrgenceActes(f.ctx, f.sujet()));
     f.Executer(N("insert into T05BIS (ccam, modCCAM) values ('YYYY010', 'U ')"));
-    EXPECT_TRUE(ContexteUrgenceActes(f.ctx));
+    EXPECT_TRUE(ContexteUrgenceActes(f.ctx, f.sujet()));
   }
   {
     FeuilleParcours f;
     f.Acte(0, "C").complementp = N("F");
     f.Executer(N("insert into T05BIS (Prestation, complement) values ('C', 'N ')"));
-    EXPECT_FALSE(ContexteUrgenceActes(f.ctx));
+    EXPECT_FALSE(ContexteUrgenceActes(f.ctx, f.sujet()));
     f.Executer(N("insert into T05BIS (Prestation, complement) values ('C', 'F ')"));
-    EXPECT_TRUE(ContexteUrgenceActes(f.ctx));
+    EXPECT_TRUE(ContexteUrgenceActes(f.ctx, f.sujet()));
   }
 }
 
@@ -129,16 +129,16 @@ TEST(Exclusions, ReporterParcoursActes) {
   prestation_facturee& c = f.Acte(0, "C");
   prestation_facturee& mno = f.Acte(0, "MNO");
   prestation_facturee& v = f.Acte(1, "V");
-  ReporterParcoursActes(f.ctx, false, false);
+  ReporterParcoursActes(f.ctx, f.sujet(), false, false);
   EXPECT_EQ(c.codeT153, 1);
   EXPECT_EQ(mno.codeT153, 1);  // follows the line's first act
   EXPECT_EQ(v.codeT153, 0);
   // "...(non concerné)" selected: nothing marked.
   c.codeT153 = 7;
-  ReporterParcoursActes(f.ctx, true, false);
+  ReporterParcoursActes(f.ctx, f.sujet(), true, false);
   EXPECT_EQ(c.codeT153, 7);
   // Excluded beneficiary: every act of the line not concerned.
-  ReporterParcoursActes(f.ctx, false, true);
+  ReporterParcoursActes(f.ctx, f.sujet(), false, true);
   EXPECT_EQ(c.codeT153, 0);
   EXPECT_EQ(mno.codeT153, 0);
 }
@@ -152,7 +152,7 @@ TEST(Exclusions, SpecialiteExecutantHorsParcours) {
   prestation_facturee& k = f.Acte(0, "K");
   k.codeT153 = 1;
   f.ctx.feuille.saisiefse[0].executantligne.specia = N("05");
-  ReporterParcoursActes(f.ctx, false, false);
+  ReporterParcoursActes(f.ctx, f.sujet(), false, false);
   EXPECT_EQ(c.codeT153, 0);
   EXPECT_EQ(k.codeT153, 1);  // the line's other acts keep their flags
   EXPECT_FALSE(SpecialiteConcerneeParcours(f.ctx, N("05")));

@@ -47,23 +47,23 @@ TEST(ListeParcours, OffresEtSelection) {
   EtatListeParcours etat_;
   f.ctx.feuille.facfse.datfse = QDate(2026, 3, 5);
   // No act: the list stays empty.
-  EXPECT_EQ(RemplirListeParcours(f.ctx, forme, etat_), 0);
+  EXPECT_EQ(RemplirListeParcours(f.ctx, f.sujet(), forme, etat_), 0);
   EXPECT_TRUE(forme.l.elements.isEmpty());
   f.Acte(0, "C");
-  RemplirListeParcours(f.ctx, forme, etat_);
+  RemplirListeParcours(f.ctx, f.sujet(), forme, etat_);
   EXPECT_EQ(forme.l.elements, Legendes({S::Indiquez, S::HorsParcours, S::HorsResidence, S::MedecinArmees, S::Urgence}));
   EXPECT_EQ(forme.l.index, 0);
   // The same offer again: not refilled, the choice stays.
   forme.choisir(S::HorsParcours);
   const int avant = forme.remplissages;
-  RemplirListeParcours(f.ctx, forme, etat_);
+  RemplirListeParcours(f.ctx, f.sujet(), forme, etat_);
   EXPECT_EQ(forme.remplissages, avant);
   EXPECT_TRUE(forme.l.est(S::HorsParcours));
-  ControlerParcours(f.ctx, forme);
+  ControlerParcours(f.ctx, f.sujet(), forme);
   EXPECT_EQ(f.ctx.feuille.facfse.topMT + f.ctx.feuille.facfse.IPS, N(" S"));
   EXPECT_TRUE(f.ctx.feuille.facfse.modulationtaux);
   forme.pasmt = true;
-  ControlerParcours(f.ctx, forme);
+  ControlerParcours(f.ctx, f.sujet(), forme);
   EXPECT_EQ(f.ctx.feuille.facfse.topMT + f.ctx.feuille.facfse.IPS, N("NS"));
   EXPECT_TRUE(f.ctx.feuille.facfse.modulationtaux);
   EXPECT_TRUE(f.ctx.feuille.facfse.depassementok);
@@ -71,38 +71,38 @@ TEST(ListeParcours, OffresEtSelection) {
   // "je suis le méd. traitant" after "Hors parcours - S": T, N, U, T selected.
   forme.pasmt = false;
   forme.jemt = true;
-  RemplirListeParcours(f.ctx, forme, etat_);
+  RemplirListeParcours(f.ctx, f.sujet(), forme, etat_);
   EXPECT_EQ(forme.l.elements, Legendes({S::MedecinTraitant, S::NouveauMT, S::Urgence}));
   EXPECT_TRUE(forme.l.est(S::MedecinTraitant));
-  ControlerParcours(f.ctx, forme);
+  ControlerParcours(f.ctx, f.sujet(), forme);
   EXPECT_EQ(f.ctx.feuille.facfse.topMT + f.ctx.feuille.facfse.IPS, N("OT"));
   // Another treating doctor: his list, the previous caption kept when offered.
   forme.jemt = false;
   forme.declmt = true;
   forme.choisir(S::Urgence);
-  RemplirListeParcours(f.ctx, forme, etat_);
+  RemplirListeParcours(f.ctx, f.sujet(), forme, etat_);
   EXPECT_EQ(forme.l.elements, Legendes({S::Indiquez, S::OrienteMT, S::OrienteAutreMedecin, S::HorsParcours,
                                         S::HorsResidence, S::Urgence, S::MTRemplace, S::MedecinArmees}));
   EXPECT_TRUE(forme.l.est(S::Urgence));
-  ControlerParcours(f.ctx, forme);
+  ControlerParcours(f.ctx, f.sujet(), forme);
   EXPECT_EQ(f.ctx.feuille.facfse.topMT + f.ctx.feuille.facfse.IPS, N(" U"));
   forme.choisir(S::MedecinArmees);
-  ControlerParcours(f.ctx, forme);
+  ControlerParcours(f.ctx, f.sujet(), forme);
   EXPECT_EQ(f.ctx.feuille.facfse.topMT + f.ctx.feuille.facfse.IPS, N("OM"));
   EXPECT_TRUE(forme.nomsActifs);
   // Switched off: the list keeps its entries and selection.
   f.Ini("gestionparcours=0\n");
   const ListeSituations garde = forme.l;
-  EXPECT_EQ(RemplirListeParcours(f.ctx, forme, etat_), -1);
+  EXPECT_EQ(RemplirListeParcours(f.ctx, f.sujet(), forme, etat_), -1);
   EXPECT_EQ(forme.l.elements, garde.elements);
   EXPECT_EQ(forme.l.index, garde.index);
   // No beneficiary: emptied; the codes " " / " ".
   f.Ini("");
   f.ctx.cartes.benec = 0;
-  RemplirListeParcours(f.ctx, forme, etat_);
+  RemplirListeParcours(f.ctx, f.sujet(), forme, etat_);
   EXPECT_TRUE(forme.l.elements.isEmpty());
   EXPECT_EQ(forme.l.index, -1);
-  ControlerParcours(f.ctx, forme);
+  ControlerParcours(f.ctx, f.sujet(), forme);
   EXPECT_EQ(f.ctx.feuille.facfse.topMT + f.ctx.feuille.facfse.IPS, N("  "));
 }
 
@@ -113,11 +113,11 @@ TEST(ListeParcours, NonConcerneEtUrgence) {
     EtatListeParcours etat;
     f.Acte(0, "C");
     f.Executer(N("insert into T153 (Prestation) values ('C')"));
-    RemplirListeParcours(f.ctx, forme, etat);
+    RemplirListeParcours(f.ctx, f.sujet(), forme, etat);
     EXPECT_EQ(forme.l.elements, Legendes({S::NonConcerne}));
     EXPECT_TRUE(forme.l.est(S::NonConcerne));
     f.ctx.feuille.facfse.majorationok = true;
-    ControlerParcours(f.ctx, forme);
+    ControlerParcours(f.ctx, f.sujet(), forme);
     EXPECT_EQ(f.ctx.feuille.facfse.topMT + f.ctx.feuille.facfse.IPS, N("  "));
     EXPECT_FALSE(f.ctx.feuille.facfse.majorationok);
   }
@@ -127,11 +127,11 @@ TEST(ListeParcours, NonConcerneEtUrgence) {
     EtatListeParcours etat;
     f.Acte(0, "C");
     f.Executer(N("insert into T05BIS (Prestation) values ('C')"));
-    RemplirListeParcours(f.ctx, forme, etat);
+    RemplirListeParcours(f.ctx, f.sujet(), forme, etat);
     EXPECT_EQ(forme.l.elements, Legendes({S::Urgence, S::HorsParcours}));
     EXPECT_TRUE(forme.l.est(S::Urgence));
     forme.jemt = true;
-    ControlerParcours(f.ctx, forme);
+    ControlerParcours(f.ctx, f.sujet(), forme);
     EXPECT_EQ(f.ctx.feuille.facfse.topMT + f.ctx.feuille.facfse.IPS, N(" U"));
   }
 }
@@ -144,18 +144,18 @@ TEST(ListeParcours, GeneralisteInstalleEtErreur) {
   f.Acte(0, "C");
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (1, 0, 2)"));
   f.ctx.cartes.praticien.datepreminstallpraticien = N("01/02/2026");
-  RemplirListeParcours(f.ctx, forme, etat);
+  RemplirListeParcours(f.ctx, f.sujet(), forme, etat);
   ASSERT_FALSE(forme.l.elements.isEmpty());
   EXPECT_TRUE(forme.l.est(S::GeneralisteRecemmentInstalle));
-  ControlerParcours(f.ctx, forme);
+  ControlerParcours(f.ctx, f.sujet(), forme);
   EXPECT_EQ(f.ctx.feuille.facfse.topMT + f.ctx.feuille.facfse.IPS, N("OJ"));
   // The period ended with J still selected: the error case, its message only when asked for.
   forme.date = N("05/06/2026");
-  ControlerParcours(f.ctx, forme);
+  ControlerParcours(f.ctx, f.sujet(), forme);
   EXPECT_EQ(f.ctx.feuille.facfse.topMT + f.ctx.feuille.facfse.IPS, N("O "));
   EXPECT_TRUE(f.dialogues.questions().empty());
   f.Ini("afficheerreurparcours=1\n");
-  ControlerParcours(f.ctx, forme);
+  ControlerParcours(f.ctx, f.sujet(), forme);
   ASSERT_EQ(f.dialogues.questions().size(), 1u);
   EXPECT_EQ(f.dialogues.questions()[0].texte, N("Cas d'erreur de gestion du parcours de soins"));
 }
@@ -185,7 +185,7 @@ TEST(ListeParcours, AgeAccesDirectSpecifique) {
     f.Executer(N("delete from specialites where code = 1"));
     f.Executer(N("insert into specialites (code, adsagemin, adsagemax, hadsagemin, hadsagemax) values (1, ?, ?, ?, ?)"),
                {c.adsmin, c.adsmax, c.hadsmin, c.hadsmax});
-    EXPECT_EQ(AgeAccesDirectSpecifique(f.ctx), c.attendu) << c.naissance;
+    EXPECT_EQ(AgeAccesDirectSpecifique(f.ctx, f.sujet()), c.attendu) << c.naissance;
   }
   EXPECT_EQ(EntierOuMax(QVariant()), 999);
   EXPECT_EQ(EntierOuMax(12), 12);
@@ -225,7 +225,7 @@ TEST(VerifierSaisieParcours, MessagesEtAbandon) {
     f.ctx.feuille.facfse.IPS = N(c.ips);
     QStringList messages;
     int n = 0;
-    const int r = VerifierSaisieParcours(f.ctx, forme, N(c.nom), N(c.nom), [&](const QString& m) {
+    const int r = VerifierSaisieParcours(f.ctx, f.sujet(), forme, N(c.nom), N(c.nom), [&](const QString& m) {
       messages << m;
       return n < c.reponses.size() && c.reponses[n++] == ok;
     });
@@ -244,10 +244,10 @@ TEST(VerifierSaisieParcours, DeuxFeuillesQuandConcerneACertainesDates) {
   forme.l.elements = {Legende(Situation::NonConcerne)};
   forme.l.index = 0;
   QStringList messages;
-  EXPECT_EQ(VerifierSaisieParcours(f.ctx, forme, {}, {}, [&](const QString& m) { messages << m; return true; }), -2);
+  EXPECT_EQ(VerifierSaisieParcours(f.ctx, f.sujet(), forme, {}, {}, [&](const QString& m) { messages << m; return true; }), -2);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].startsWith(N("Parcours de soin : le patient est concerné à certaines dates")));
-  EXPECT_EQ(VerifierSaisieParcours(f.ctx, forme, {}, {}, [](const QString&) { return false; }), -1);
+  EXPECT_EQ(VerifierSaisieParcours(f.ctx, f.sujet(), forme, {}, {}, [](const QString&) { return false; }), -1);
 }
 
 }  // namespace

@@ -62,9 +62,10 @@ class MedecinTraitant : public ::testing::Test {
   }
   QString Panneau() {
     QString vu;
-    AfficherPanneauMedecinTraitant(f.ctx, {[&] { vu = N("moi"); },
-                                           [&](const QString& n, const QString& p) { vu = n + u'|' + p; },
-                                           [&] { vu = N("raz"); }});
+    AfficherPanneauMedecinTraitant(f.ctx, f.ctx.cartes.cps,
+                                   {[&] { vu = N("moi"); },
+                                    [&](const QString& n, const QString& p) { vu = n + u'|' + p; },
+                                    [&] { vu = N("raz"); }});
     return vu;
   }
   QStringList Questions() {
@@ -95,16 +96,16 @@ TEST_F(MedecinTraitant, Affichage) {
 TEST_F(MedecinTraitant, JeSuisLeMedecinTraitant) {
   Option("optionjemt", 1);
   Convention(N("AUTRE/X"));
-  ProposerMedecinTraitant(f.ctx);
+  ProposerMedecinTraitant(f.ctx, f.ctx.cartes.cps);
   EXPECT_EQ(Convention(), N("AUTRE/X"));
   Convention(QString());
-  ProposerMedecinTraitant(f.ctx);
+  ProposerMedecinTraitant(f.ctx, f.ctx.cartes.cps);
   EXPECT_EQ(Convention(), N("DUPONT/JEROME"));
   EXPECT_TRUE(f.dialogues.questions().empty());
   // Without a card holder nothing is written.
   Convention(QString());
   f.ctx.cartes.cps.bloc1cps.champ[5].clear();
-  ProposerMedecinTraitant(f.ctx);
+  ProposerMedecinTraitant(f.ctx, f.ctx.cartes.cps);
   EXPECT_EQ(Convention(), QString());
   f.ctx.cartes.cps.bloc1cps.champ[5] = "Dupont";
   Convention(N("DUPONT/JEROME"));
@@ -118,7 +119,7 @@ TEST_F(MedecinTraitant, JeSuisLeMedecinTraitant) {
   f.dialogues.repondre(Dialogues::Non);
   f.dialogues.repondre(Dialogues::Non);
   f.dialogues.repondre(Dialogues::Oui);
-  ProposerMedecinTraitant(f.ctx);
+  ProposerMedecinTraitant(f.ctx, f.ctx.cartes.cps);
   EXPECT_EQ(Questions(), QStringList({N("Voulez-vous remplacer le médecin traitant AUTRE/X par DUPONT JEROME ?"),
                                       N("Voulez-vous remplacer le médecin traitant DURAND MARC par DUPONT JEROME ?"),
                                       N("Voulez-vous remplacer le médecin traitant PETIT LUC par DUPONT JEROME ?")}));

@@ -48,7 +48,7 @@ TEST_P(Reglages, SpecialitiesPreselectTheSituationAndShowItsDurations) {
   f.Executer(N("delete from parametres where nom = 'FORCAGET'"));
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (1, 1, 36)"));
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (2, 1, 24.5)"));
-  ControleurFrmparspecia c(f.ctx);
+  ControleurFrmparspecia c(f.ctx, f.ctx.cartes.cps);
   auto& m = c.modele();
   ASSERT_TRUE(c.chargespecia());
   EXPECT_EQ(m.c(N("List1")).elements.value(0), N("   Toutes spécialités"));
@@ -76,7 +76,7 @@ TEST_P(Reglages, SpecialitiesPreselectTheSituationAndShowItsDurations) {
 TEST_P(Reglages, SpecialityExclusionAndAgeRanges) {
   f.Executer(N("update specialites set excluparc = 0, adsagemin = null, adsagemax = null, hadsagemin = 16, "
                "hadsagemax = 25 where code = 5"));
-  ControleurFrmparspecia c(f.ctx);
+  ControleurFrmparspecia c(f.ctx, f.ctx.cartes.cps);
   auto& m = c.modele();
   ASSERT_TRUE(c.chargespecia());
   m.definirIndex(N("List1"), Entree(m.c(N("List1")), 5));
@@ -107,7 +107,7 @@ TEST_P(Reglages, SpecialityExclusionAndAgeRanges) {
 TEST_P(Reglages, BadDurationsAndAgesAreRefusedAndTheStoredValuesShown) {
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (2, 1, 12)"));
   f.Executer(N("update specialites set adsagemin = 3, adsagemax = 10 where code = 1"));
-  ControleurFrmparspecia c(f.ctx);
+  ControleurFrmparspecia c(f.ctx, f.ctx.cartes.cps);
   auto& m = c.modele();
   ASSERT_TRUE(c.chargespecia());
   struct Cas {
@@ -137,7 +137,7 @@ TEST_P(Reglages, AllSpecialitiesTouchOnlySpecialityZero) {
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (1, 0, 24)"));
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (1, 5, 12)"));
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (2, 5, 12)"));
-  ControleurFrmparspecia c(f.ctx);
+  ControleurFrmparspecia c(f.ctx, f.ctx.cartes.cps);
   auto& m = c.modele();
   ASSERT_TRUE(c.chargespecia());
   m.definirIndex(N("List1"), 0);
@@ -159,7 +159,7 @@ TEST_P(Reglages, AllSpecialitiesTouchOnlySpecialityZero) {
 
 TEST_P(Reglages, NoSpecialityClosesTheWindow) {
   f.Executer(N("delete from specialites"));
-  ControleurFrmparspecia c(f.ctx);
+  ControleurFrmparspecia c(f.ctx, f.ctx.cartes.cps);
   EXPECT_FALSE(c.chargespecia());
   EXPECT_EQ(Boites(), QStringList{N("Aucune spécialité n'existe")});
 }
@@ -168,7 +168,7 @@ TEST_P(Reglages, ExclusionCriteriaFromAnEmptyTableOn) {
   f.Executer(N("delete from parametres where nom = 'FORCAGET'"));
   f.Acte(0, "C");
   QString d1, d2;
-  EXPECT_TRUE(ExclusionParcours(f.ctx, d1, d2, false));
+  EXPECT_TRUE(ExclusionParcours(f.ctx, f.sujet(), d1, d2, false));
   ControleurFrmparexclusitu c(f.ctx);
   auto& m = c.modele();
   c.charget152();
@@ -187,7 +187,7 @@ TEST_P(Reglages, ExclusionCriteriaFromAnEmptyTableOn) {
     EXPECT_EQ(Valeur(N("select %1 from T152").arg(QLatin1String(col))).toInt(), 0) << col;
   EXPECT_EQ(Forcage("FORCAGET"), N("1"));
   // The rule now excludes the beneficiary (regime 01 of the fixture's card).
-  EXPECT_FALSE(ExclusionParcours(f.ctx, d1, d2, false));
+  EXPECT_FALSE(ExclusionParcours(f.ctx, f.sujet(), d1, d2, false));
   EXPECT_EQ(m.c(N("Text1")).texte, N("1"));
 }
 

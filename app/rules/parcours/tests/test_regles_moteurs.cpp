@@ -28,24 +28,24 @@ TEST_P(ReglesMoteurs, TablesDesRegles) {
   a.baseremb = Montant::DepuisTexte(N("23.00"));
   a.tauxremb = 70;
   QString d1, d2;
-  EXPECT_TRUE(ExclusionParcours(f.ctx, d1, d2, false));
-  EXPECT_TRUE(RechercherT153(f.ctx, 0, 0));
-  EXPECT_FALSE(ContexteUrgenceActes(f.ctx));
+  EXPECT_TRUE(ExclusionParcours(f.ctx, f.sujet(), d1, d2, false));
+  EXPECT_TRUE(RechercherT153(f.ctx, f.ctx.feuille, 0, 0));
+  EXPECT_FALSE(ContexteUrgenceActes(f.ctx, f.sujet()));
 
   f.Executer(N("insert into T153 (Prestation, natureassu) values ('C', 'R')"));
-  EXPECT_TRUE(RechercherT153(f.ctx, 0, 0));
+  EXPECT_TRUE(RechercherT153(f.ctx, f.ctx.feuille, 0, 0));
   f.ctx.feuille.facfse.matfse = N("O");
-  EXPECT_FALSE(RechercherT153(f.ctx, 0, 0));
+  EXPECT_FALSE(RechercherT153(f.ctx, f.ctx.feuille, 0, 0));
   f.ctx.feuille.facfse.matfse = N("N");
 
   f.Executer(N("insert into T05BIS (Prestation, complement) values ('C', 'F ')"));
-  EXPECT_TRUE(ContexteUrgenceActes(f.ctx));
+  EXPECT_TRUE(ContexteUrgenceActes(f.ctx, f.sujet()));
 
   f.Executer(N("insert into T152 (libelle, regime, caisse, centre, NIR, agemina, agemaxa) values ('x', 0, 0, 0, ?, 16, 0)"),
              {N("1????????????")});
   d1.clear();
   d2.clear();
-  EXPECT_FALSE(ExclusionParcours(f.ctx, d1, d2, false));
+  EXPECT_FALSE(ExclusionParcours(f.ctx, f.sujet(), d1, d2, false));
 
   f.Executer(N("insert into T14 (natureassu, regime, caisse, Prestation, parcours, topMT, tauxhorsparcours) "
                "values ('M', 0, 0, 'C', '', '', 40)"));
@@ -79,8 +79,8 @@ TEST_P(ReglesMoteurs, TablesDesRegles) {
   f.Executer(N("delete from T17BIS"));
   f.Executer(N("insert into T17BIS (convention, coord, acte, encmu, horscmu, parcours) values (1, ?, 'MCG', ?, ?, 'SH')"),
              {-1, 0, -1});
-  EXPECT_FALSE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("S"), N("MCG")));
-  EXPECT_TRUE(RechercherT17BIS(f.ctx, N("1"), N("O"), false, N("T"), N("MCG")));
+  EXPECT_FALSE(RechercherT17BIS(f.ctx, f.sujet(), N("1"), N("O"), false, N("S"), N("MCG")));
+  EXPECT_TRUE(RechercherT17BIS(f.ctx, f.sujet(), N("1"), N("O"), false, N("T"), N("MCG")));
 
   // The SMG agreement mark (-1) read as a truth.
   f.Executer(N("delete from prestadiv where codeprestation = 'C'"));

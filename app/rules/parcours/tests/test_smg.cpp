@@ -53,7 +53,7 @@ TEST(SMG, DecoupageDesFeuillesAccordees) {
     f.ctx.feuille.facfse.smgfse = N("O");
     f.ctx.feuille.facfse.montantsmg = E(c.accord);
     for (const ActeSMG& a : c.actes) Poser(f, a);
-    EXPECT_EQ(CalculerSMG(f.ctx, true), 1);
+    EXPECT_EQ(CalculerSMG(f.ctx, f.ctx.feuille, true), 1);
     const EtatParcours& e = f.ctx.parcours;
     EXPECT_EQ(e.codeDAP, c.dap ? N("DAP") : QString()) << c.nom;
     EXPECT_EQ(e.codeSGA, c.sga ? N("SGA") : QString()) << c.nom;
@@ -81,7 +81,7 @@ TEST(SMG, AccordRequisDatesEtLignesSansDate) {
   Poser(f, {"C", "30", "25", false, 0, "05/03/2026"});
   Poser(f, {"C", "30", "25", false, 1, "02/03/2026"});
   Poser(f, {"C", "30", "25", false, 2, "pas une date"});
-  CalculerSMG(f.ctx, true);
+  CalculerSMG(f.ctx, f.ctx.feuille, true);
   const EtatParcours& e = f.ctx.parcours;
   // The bases (50) exceed the agreed 10: only the agreement mark makes the line, at 0.
   EXPECT_TRUE(e.smgaccordDAP);
@@ -92,7 +92,7 @@ TEST(SMG, AccordRequisDatesEtLignesSansDate) {
   EXPECT_EQ(e.ligneDAP.tauxremb, 100);
   EXPECT_FALSE(f.ctx.feuille.facfse.prest[3].topsmg);
 
-  RazSMG(f.ctx);
+  RazSMG(f.ctx, f.ctx.feuille);
   EXPECT_TRUE(e.ligneDAP.presta.isEmpty());
   EXPECT_FALSE(e.datesmgDAP.isValid());
   EXPECT_TRUE(e.smgtoutSGS);
@@ -114,10 +114,10 @@ TEST(SMG, TableIlisibleLaisseLesMontants) {
   f.ctx.feuille.facfse.smgfse = N("O");
   f.ctx.feuille.facfse.montantsmg = E("120");
   Poser(f, {"C", "50", "23", false});
-  CalculerSMG(f.ctx, true);
+  CalculerSMG(f.ctx, f.ctx.feuille, true);
   ASSERT_EQ(f.ctx.parcours.montantDAP, E("27"));
   f.Executer(N("drop table prestadiv"));
-  EXPECT_ANY_THROW(CalculerSMG(f.ctx, true));
+  EXPECT_ANY_THROW(CalculerSMG(f.ctx, f.ctx.feuille, true));
   EXPECT_EQ(f.ctx.parcours.montantDAP, E("27"));
   EXPECT_TRUE(f.ctx.feuille.facfse.prest[1].topsmg);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// What the complementary tarification (STS) holds for the run (ctx.sts): the
+// What the complementary tarification (STS) holds for the run (ctx.feuille.sts): the
 // groups sent and read by the last call for the sheet in entry, the groups the
 // assistance window added after it, and the call's messages. The call reason
 // is the complementary area's (ctx.complementaires.motifappelSTS).
