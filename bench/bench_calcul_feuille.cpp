@@ -45,6 +45,7 @@
 #include "../app/outils/calcul_feuille/tests/tarif_exemple.h"
 #include "acts/referentiel_ccam_srt.h"
 #include "acts/regles_ccam.h"
+#include "caresheet/regles_feuille.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/groupesv.h"
@@ -379,9 +380,10 @@ class ServicesParcours : public pricing::ServicesRemboursementFeuille {
 // The sheet's pathway reads: who is subject, which acts, an emergency context.
 int LecturesParcours(ContexteApplication& ctx) {
   QString d1, d2;
-  int n = parcours::ExclusionParcours(ctx, d1, d2, false) ? 1 : 0;
-  n += parcours::ActesConcernesParcours(ctx) ? 1 : 0;
-  n += parcours::ContexteUrgenceActes(ctx) ? 1 : 0;
+  const FeuilleEtCartes s = FeuilleEnSaisie(ctx);
+  int n = parcours::ExclusionParcours(ctx, s, d1, d2, false) ? 1 : 0;
+  n += parcours::ActesConcernesParcours(ctx, s) ? 1 : 0;
+  n += parcours::ContexteUrgenceActes(ctx, s) ? 1 : 0;
   return n;
 }
 

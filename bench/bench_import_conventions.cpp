@@ -21,6 +21,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"
+#include "cards/cartes.h"
 #include "data/bases.h"
 #include "rules/imports/import_table.h"
 #include "commun.h"
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
   auto importer = [&](const QString& fichier, double* lecture) {
     QElapsedTimer m;
     m.start();
-    ImportTable t(ctx);
+    ImportTable t(ctx, CartesPourRegles(ctx.cartes));
     t.tag = QStringLiteral("1");
     t.fichier = fichier;
     // The header line asks whether the file is an approval base: no.
