@@ -16,7 +16,7 @@ size_t Occurrences(const std::string& texte, const std::string& motif) {
 }
 }  // namespace
 
-TEST_F(AutoTests, GroupCodecRoundTripShowsFourIdenticalGroups) {
+TEST_F(AutoTests, LAllerRetourDuCodecDonneQuatreGroupesIdentiques) {
   Options("AffichageBlocsSSV=1\nFichierSeul=1\n");
   ORVOSV(ORVOSV_LireConfiguration)();
   const auto avant = Sortie();
@@ -31,7 +31,7 @@ TEST_F(AutoTests, GroupCodecRoundTripShowsFourIdenticalGroups) {
   EXPECT_EQ(Sortie(), avant);
 }
 
-TEST_F(AutoTests, FseAndLotRunsLeaveTheirZonesEmpty) {
+TEST_F(AutoTests, LesPassagesFseEtLotLaissentLeursZonesVides) {
   EXPECT_EQ(ORVOSV(ORVOSV_TestFse)(), 0xF810);  // the SSV library got an empty FSE
   EXPECT_NE(JournalSsv().find("lecteurs=\"CPS\"/\"Vitale\" code_porteur=absent document=1 mode=3 entree=0 octets"),
             std::string::npos);
@@ -47,7 +47,7 @@ TEST_F(AutoTests, FseAndLotRunsLeaveTheirZonesEmpty) {
 
 // The mail decoder run on its fixed folders: without them nothing happens;
 // a message there becomes its received file and leaves the source folder.
-TEST_F(AutoTests, MailDecoderRunOnItsFixedFolders) {
+TEST_F(AutoTests, LeDecodeurDeMessagerieTourneSurSesDossiersFixes) {
   EXPECT_EQ(ORVOSV(ORVOSV_Test)(0), 0);
   EXPECT_FALSE(std::filesystem::exists(ws_.path("temp/BAL.OUT")));
 

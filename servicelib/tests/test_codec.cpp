@@ -28,7 +28,7 @@ std::unique_ptr<DataBloc> VB(const Octets& texte) { return VB(texte, static_cast
 
 }  // namespace
 
-TEST(Codec, LengthFieldsCodeAndDecode) {
+TEST(Codec, LesChampsDeLongueurSeCodentEtSeDecodent) {
   const struct {
     int64_t longueur;
     Octets octets;
@@ -56,7 +56,7 @@ TEST(Codec, LengthFieldsCodeAndDecode) {
   EXPECT_EQ(dl.GetLen(), 0);
 }
 
-TEST(Codec, WorkedExampleBothForms) {
+TEST(Codec, ExempleDetailleSousLesDeuxFormes) {
   DataBloc b(105);
   b.AddField("01");
   b.AddField("");
@@ -77,7 +77,7 @@ TEST(Codec, WorkedExampleBothForms) {
   EXPECT_EQ(BufferVB(vide), "000012<#F>");
 }
 
-TEST(Codec, LongFieldsAndManyFields) {
+TEST(Codec, ChampsLongsEtChampsNombreux) {
   DataBloc b(3101);
   b.AddField(Octets(200, 'x'));
   const Octets& ssv = b.GetBuffer();
@@ -91,7 +91,7 @@ TEST(Codec, LongFieldsAndManyFields) {
   EXPECT_EQ(c.GetBuffer().substr(2, 3), H({0x82, 0x01, 0x90}));
 }
 
-TEST(Codec, ZoneWalksGroupByGroup) {
+TEST(Codec, LaZoneSeParcourtGroupeParGroupe) {
   DataBlocArray zone;
   auto a = std::make_unique<DataBloc>(105);
   a->AddField("01");
@@ -109,7 +109,7 @@ TEST(Codec, ZoneWalksGroupByGroup) {
 
 // Lengths in a longer form than needed (allowed on reading) take more bytes
 // than the group re-encodes to: the walk goes by the bytes it read.
-TEST(Codec, ZoneWalkAdvancesByTheBytesRead) {
+TEST(Codec, LeParcoursDeZoneAvanceDesOctetsLus) {
   struct Cas {
     Octets octets;
     std::vector<std::pair<uint16_t, std::vector<Octets>>> groupes;
@@ -156,7 +156,7 @@ TEST(Codec, LireBufferVBCases) {
   }
 }
 
-TEST(Codec, NulBytesCrossBothForms) {
+TEST(Codec, LesOctetsNulsTraversentLesDeuxFormes) {
   const Octets texte("000007<#F>a\0b<#F>\0\0<#F>", 23);
   auto b = VB(texte);
   EXPECT_EQ(ChampsDuBloc(*b), (std::vector<Octets>{Octets("a\0b", 3), Octets("\0\0", 2)}));
@@ -168,7 +168,7 @@ TEST(Codec, NulBytesCrossBothForms) {
   EXPECT_EQ(ChampsDuBloc(*VB(Octets("000007<#F>a<#\0F><#F>", 20))), (std::vector<Octets>{Octets("a<#\0F>", 6)}));
 }
 
-TEST(Codec, WriterRespectsTheCallerSize) {
+TEST(Codec, LEcritureRespecteLaTailleDeLAppelant) {
   auto b = VB("000007<#F>AB<#F><#F>");
   char buffer[32];
   std::memset(buffer, 'Z', sizeof buffer);
@@ -180,7 +180,7 @@ TEST(Codec, WriterRespectsTheCallerSize) {
 }
 
 // Bytes from outside that break the format are refused without reading past them.
-TEST(Codec, MalformedBytesAreRefusedWithinTheirBounds) {
+TEST(Codec, LesOctetsMalformesSontRefusesDansLeursBornes) {
   const struct {
     const char* nom;
     Octets octets;
@@ -245,7 +245,7 @@ void ExpecterTextes(const DataBlocArray& liste, F groupe) {
 
 // The output list writes the same text as the group's own writer, through the
 // processor's wide path and the portable one, never past the text's NUL.
-TEST(Codec, ListTextsMatchOnBothPaths) {
+TEST(Codec, LesTextesDeListeConcordentParLesDeuxChemins) {
   const auto groupes = GroupesVaries();
   Octets zone;
   for (const auto& g : groupes) g->AjouterBuffer(zone);
@@ -280,7 +280,7 @@ TEST(Codec, ListTextsMatchOnBothPaths) {
 
 // A zone that breaks the format after whole groups keeps those before the
 // fault, wherever it falls among the groups walked together.
-TEST(Codec, ListKeepsTheGroupsBeforeAFault) {
+TEST(Codec, LaListeGardeLesGroupesAvantUneFaute) {
   const auto groupes = GroupesVaries();
   for (size_t faute = 0; faute < 12; ++faute) {
     SCOPED_TRACE(faute);
@@ -307,7 +307,7 @@ TEST(Codec, ListKeepsTheGroupsBeforeAFault) {
 // group is kept, written again in the shortest form, and the walk goes on.
 // The lone byte 80 (length 0) is such a form too, for the group's length and
 // for a field's.
-TEST(Codec, ListRewritesALongerLengthAmongOthers) {
+TEST(Codec, LaListeReecritUneLongueurPlusLongueParmiDAutres) {
   const auto groupes = GroupesVaries();
   const std::vector<std::pair<const char*, Octets>> formes = {
       // Type 0x0C, area of 6 bytes given in two; a field of 3 bytes given in two, then an empty one.
@@ -354,7 +354,7 @@ TEST(Codec, ListRewritesALongerLengthAmongOthers) {
 // A long text whose markers fall on every offset of the 64-byte blocks it is
 // searched in, among runs of '<' and cut markers: the fields are those a plain
 // search from marker to marker gives.
-TEST(Codec, LongTextMarkersOnEveryBlockOffset) {
+TEST(Codec, MarqueursDeTexteLongAChaqueDecalageDeBloc) {
   Octets corps;
   for (int k = 0; corps.size() < 9000; ++k) {
     corps.append(static_cast<size_t>(k % 67), k % 3 ? 'x' : '<');
@@ -416,7 +416,7 @@ void ExpecterZone(const Octets& zone, const Octets& attendu, const std::vector<c
 // Short values of every size around the blocks texts are written in (a value
 // and its marker in 16, 32, 48 or 64 bytes), in texts shorter and longer than
 // a block, each group also alone at the very end of a zone.
-TEST(Codec, ShortValuesAroundTheBlockSizes) {
+TEST(Codec, ValeursCourtesAutourDesTaillesDeBloc) {
   const size_t tailles[] = {0, 1, 11, 12, 13, 28, 29, 43, 44, 45, 59, 60, 61, 100, 127};
   std::vector<std::unique_ptr<DataBloc>> groupes;
   for (size_t t : tailles)
@@ -443,7 +443,7 @@ TEST(Codec, ShortValuesAroundTheBlockSizes) {
 // Group areas whose length takes one byte or several, on each side of every
 // limit (127/128, 255/256, 65535/65536 bytes), with the header at the zone's
 // end or not.
-TEST(Codec, GroupLengthsOnEachSideOfTheirLimits) {
+TEST(Codec, LongueursDeGroupeDeChaqueCoteDeLeursLimites) {
   const struct {
     int champs;
     size_t taille;
@@ -491,7 +491,7 @@ TEST(Codec, GroupLengthsOnEachSideOfTheirLimits) {
 // needed, whose first byte read as a one-byte length would land the walk
 // exactly on its group's end: the group is read field by field, kept or
 // written again, and its text is its own.
-TEST(Codec, LongLengthLandingOnTheGroupEnd) {
+TEST(Codec, LongueurLongueTombantSurLaFinDuGroupe) {
   // 0x81 read as one byte: 129 bytes to step over, then the area's end.
   Octets longue = H({0x00, 0x0C, 0x81, 0x82, 0x81, 0x80});
   longue.append(128, 'L');

@@ -13,7 +13,7 @@ using velorand::testing::writeFile;
 
 class CompressionZip : public EspaceOrvosv {};
 
-TEST_F(CompressionZip, ArchiveOfOneFileComesBackWhole) {
+TEST_F(CompressionZip, LArchiveDUnFichierRevientEntiere) {
   std::string octets;
   for (unsigned i = 0; i < 300000; ++i) octets += static_cast<char>((i * 7919u) % 251u);
   const std::string source = ws_.path("lots/LOT001.bin"), zip = ws_.path("lot.zip"), retour = ws_.path("retour.bin");
@@ -27,7 +27,7 @@ TEST_F(CompressionZip, ArchiveOfOneFileComesBackWhole) {
   EXPECT_EQ(readFile(retour), octets);
 }
 
-TEST_F(CompressionZip, EmptyFileGivesOneEmptyEntry) {
+TEST_F(CompressionZip, UnFichierVideDonneUneEntreeVide) {
   const std::string source = ws_.path("vide"), zip = ws_.path("vide.zip"), retour = ws_.path("retour");
   writeFile(source, "");
   ASSERT_EQ(ORVOSV(ORVOSV_ZLIB_Compresser_ZIP)(source.c_str(), zip.c_str()), 0);
@@ -37,7 +37,7 @@ TEST_F(CompressionZip, EmptyFileGivesOneEmptyEntry) {
   EXPECT_EQ(readFile(retour), "");
 }
 
-TEST_F(CompressionZip, FailuresAreReportedAndReplaceNothing) {
+TEST_F(CompressionZip, LesEchecsSontSignalesEtNeRemplacentRien) {
   const std::string zip = ws_.path("ancien.zip"), destination = ws_.path("dest");
   writeFile(zip, "ancien contenu");
   // A missing source leaves the old archive as it was.
@@ -58,7 +58,7 @@ TEST_F(CompressionZip, FailuresAreReportedAndReplaceNothing) {
 }
 
 // Windows-style paths follow the same rule as in every other export.
-TEST_F(CompressionZip, WindowsPathsAreMappedIntoTheWorkspace) {
+TEST_F(CompressionZip, LesCheminsWindowsSontRamenesDansLEspaceDeTravail) {
   writeFile(ws_.path("lots/LOT002"), "contenu du lot");
   ASSERT_EQ(ORVOSV(ORVOSV_ZLIB_Compresser_ZIP)("C:\\lots\\LOT002", "C:\\lots\\LOT002.zip"), 0);
   EXPECT_TRUE(std::filesystem::exists(ws_.path("lots/LOT002.zip")));

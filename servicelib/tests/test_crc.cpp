@@ -44,18 +44,18 @@ class Crc : public EspaceOrvosv {
 
 // The library's CRC on the standard check string: a header holding only
 // "123456789" (the CRC runs up to its first NUL) and no record.
-TEST_F(Crc, LibraryGivesTheXmodemCheckValue) {
+TEST_F(Crc, LaBibliothequeDonneLaValeurDeControleXmodem) {
   EXPECT_EQ(Calcul("123456789" + std::string(37, '\0')), 0x31C3);
   EXPECT_EQ(Verif("123456789" + std::string(37, '\0') + "\x31\xC3"), 0);
 }
 
 // Windows-style paths follow the same rule as in every other export.
-TEST_F(Crc, WindowsPathIsMappedIntoTheWorkspace) {
+TEST_F(Crc, LeCheminWindowsEstRameneDansLEspaceDeTravail) {
   writeFile(ws_.path("lots/f.dat"), "123456789" + std::string(37, '\0'));
   EXPECT_EQ(ORVOSV(ORVOSV_CalculCRCFichier)("C:\\lots\\f.dat"), 0x31C3);
 }
 
-TEST_F(Crc, FilesVerifyAndFail) {
+TEST_F(Crc, VerificationDeFichiersEtEchecs) {
   const std::string vide = Entete(8, "00000000");
   ASSERT_EQ(vide.size(), 46u);
   ASSERT_EQ(vide[37], '8');
@@ -81,7 +81,7 @@ TEST_F(Crc, FilesVerifyAndFail) {
   EXPECT_EQ(Calcul("short"), -1);
 }
 
-TEST_F(Crc, HeaderUpToItsFirstNulAndOddFields) {
+TEST_F(Crc, EnteteJusquAuPremierNulEtChampsImpairs) {
   std::string h = Entete(3, "  1");
   h[10] = '\0';
   const std::string f = h + "xyz";
@@ -91,7 +91,7 @@ TEST_F(Crc, HeaderUpToItsFirstNulAndOddFields) {
   EXPECT_EQ(Calcul(sansChiffre), CRC(sansChiffre));
 }
 
-TEST_F(Crc, MissingOrUnreadableFiles) {
+TEST_F(Crc, FichiersManquantsOuIllisibles) {
   EXPECT_EQ(ORVOSV(ORVOSV_VerifCRCFichier)(ws_.path("absent").c_str()), -3);
   EXPECT_EQ(ORVOSV(ORVOSV_CalculCRCFichier)(ws_.path("absent").c_str()), -3);
   EXPECT_EQ(ORVOSV(ORVOSV_CalculCRCFichier)(ws_.path("etc").c_str()), -3);  // a folder

@@ -38,7 +38,7 @@ bool EnCapitales(const std::string& s) {
   return true;
 }
 
-TEST_F(CritereRegroupement, KeyCarriesRecipientAndFlowAtTheirPositions) {
+TEST_F(CritereRegroupement, LaClePorteDestinataireEtFluxASaPlace) {
   struct Cas {
     const char* nom;
     int32_t document;
@@ -86,7 +86,7 @@ TEST_F(CritereRegroupement, KeyCarriesRecipientAndFlowAtTheirPositions) {
   }
 }
 
-TEST_F(CritereRegroupement, TerminalAndWorkstationInvoicesShareTheirKey) {
+TEST_F(CritereRegroupement, FacturesDuTerminalEtDuPostePartagentLeurCle) {
   for (const char* carte : {"vitale-famille", "vitale-test"}) {
     SCOPED_TRACE(carte);
     ASSERT_EQ(LecteurDemo({"tla", "debrancher"}), 0);

@@ -48,7 +48,7 @@ void Creer105() {
 
 }  // namespace
 
-TEST_F(Databloc, BuiltGroupComesOutInBothForms) {
+TEST_F(Databloc, UnGroupeConstruitSortSousLesDeuxFormes) {
   Creer105();
   char buffer[128];
   EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 11), 11);
@@ -63,7 +63,7 @@ TEST_F(Databloc, BuiltGroupComesOutInBothForms) {
   EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferVB)(buffer, 0), -1);
 }
 
-TEST_F(Databloc, LoadedBytesGiveTheSameText) {
+TEST_F(Databloc, LesOctetsChargesDonnentLeMemeTexte) {
   ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_ChargerBufferSSV)(Exemple105.data()), 0);
   char buffer[101];
   std::memset(buffer, 'Z', sizeof buffer);
@@ -71,7 +71,7 @@ TEST_F(Databloc, LoadedBytesGiveTheSameText) {
   EXPECT_EQ(std::string(buffer, 29), std::string("000105<#F>01<#F><#F>ABC<#F>\0Z", 29));
 }
 
-TEST_F(Databloc, TypesNulBytesAndEmptyGroups) {
+TEST_F(Databloc, TypesOctetsNulsEtGroupesVides) {
   char buffer[64];
   ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_Creer)(70000), 0);
   EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_RecupererBufferSSV)(buffer, 64), 3);
@@ -85,7 +85,7 @@ TEST_F(Databloc, TypesNulBytesAndEmptyGroups) {
 }
 
 // Calls the library leaves to its caller's care fail with a code, never a crash.
-TEST_F(Databloc, MisuseGetsCodesNotCrashes) {
+TEST_F(Databloc, UnMauvaisUsageDonneDesCodesPasDesPlantages) {
   const std::string groupeCoupe("\x00\x0C\x02\x05\x41\x42", 6);  // an area of 2 whose field announces 5
   ASSERT_EQ(ORVOSV(ORVOSV_DATABLOC_Creer)(12), 0);
   EXPECT_EQ(ORVOSV(ORVOSV_DATABLOC_AjouterChampBinaire)("x", -1), -1);
@@ -102,7 +102,7 @@ TEST_F(Databloc, MisuseGetsCodesNotCrashes) {
 // The trace setting is read at every call: a change made by another program
 // is taken from the first call after the library's watch of the folder told
 // it, whether the file is written in place, replaced, removed or made again.
-TEST_F(Databloc, TraceSettingChangedIsTakenOnceTheWatchToldIt) {
+TEST_F(Databloc, LeReglageDeTraceChangeEstPrisDesQueLaSurveillanceLeSignale) {
   char buffer[64];
   const std::string journal = ws_.path("log/ORVOsv32.log");
   const auto trace = [&] {
@@ -129,7 +129,7 @@ TEST_F(Databloc, TraceSettingChangedIsTakenOnceTheWatchToldIt) {
 
 // The settings file follows the workspace of each call: another workspace
 // placed between two calls gives its own setting.
-TEST_F(Databloc, TraceSettingFollowsTheWorkspaceOfTheCall) {
+TEST_F(Databloc, LeReglageDeTraceSuitLEspaceDeTravailDeLAppel) {
   char buffer[64];
   Creer105();
   Options("AffichageBlocsSSV=1\nFichierSeul=1\n");
@@ -153,7 +153,7 @@ TEST_F(Databloc, TraceSettingFollowsTheWorkspaceOfTheCall) {
 // Without VELORAND_WORKSPACE the next variable places the workspace, and its
 // change between two calls is followed too; a later one never counts while an
 // earlier one is set.
-TEST_F(Databloc, TraceSettingFollowsTheVariableThatPlacesTheWorkspace) {
+TEST_F(Databloc, LeReglageDeTraceSuitLaVariableQuiPlaceLEspaceDeTravail) {
   char buffer[64];
   Creer105();
   Options("AffichageBlocsSSV=1\nFichierSeul=1\n");
@@ -196,7 +196,7 @@ TEST_F(Databloc, TraceSettingFollowsTheVariableThatPlacesTheWorkspace) {
 // A failed allocation inside an export comes back as a code; it never ends
 // the host program. Shown in a child process whose address space is capped
 // just above what it already uses.
-TEST(DatablocMemoire, FailedAllocationIsACodeNotAnAbort) {
+TEST(DatablocMemoire, UneAllocationEchoueeDonneUnCodePasUnArret) {
   auto creer = ORVOSV(ORVOSV_DATABLOC_Creer);
   auto ajouter = ORVOSV(ORVOSV_DATABLOC_AjouterChampBinaire);
   ASSERT_TRUE(creer && ajouter);

@@ -41,7 +41,7 @@ class Demarrage : public EspaceOrvosv {
 
 }  // namespace
 
-TEST_F(Demarrage, LoadInitialisesAndStartsTracesThenTheEndTerminates) {
+TEST_F(Demarrage, LeChargementInitialiseEtLanceLesTracesPuisLaFinTermine) {
   // The child loads the library afresh only if this process has not loaded it yet.
   if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"),
@@ -60,7 +60,7 @@ TEST_F(Demarrage, LoadInitialisesAndStartsTracesThenTheEndTerminates) {
   EXPECT_EQ(Boites().find("Trace STS"), std::string::npos);
 }
 
-TEST_F(Demarrage, LoadWithoutTracesShowsNothing) {
+TEST_F(Demarrage, ChargementSansTracesNeMontreRien) {
   // The child loads the library afresh only if this process has not loaded it yet.
   if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\n");
@@ -71,7 +71,7 @@ TEST_F(Demarrage, LoadWithoutTracesShowsNothing) {
   EXPECT_EQ(Boites(), "");
 }
 
-TEST_F(Demarrage, LoadSucceedsWithoutAnySesamVitaleLibrary) {
+TEST_F(Demarrage, LeChargementReussitSansAucuneBibliothequeSesamVitale) {
   std::filesystem::create_directories(ws_.path("vide"));
   velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"),
                                "[Options]\nrepdll=" + ws_.path("vide") + "\nAffichageMessages=0\n[Trace]\nTrace=1\n");

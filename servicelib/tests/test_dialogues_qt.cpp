@@ -88,7 +88,7 @@ std::unique_ptr<QApplication> DialoguesQt::application_;
 
 }  // namespace
 
-TEST_F(DialoguesQt, YesLoadsTheApplicationIntoTheReader) {
+TEST_F(DialoguesQt, OuiChargeLApplicationDansLeLecteur) {
   const std::string fichier = ws_.path("appli/LECT1234.MNT");
   velorand::testing::writeFile(fichier, std::string("\x01\x00\xFF", 3));
   Repondeur repondeur("", "");
@@ -98,7 +98,7 @@ TEST_F(DialoguesQt, YesLoadsTheApplicationIntoTheReader) {
       << JournalSsv();
 }
 
-TEST_F(DialoguesQt, MailLoginDialogHandsItsEntriesOver) {
+TEST_F(DialoguesQt, LeDialogueDeConnexionMessagerieRendSesSaisies) {
   velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"),
                                "[Options]\n[Compte]\nMailAddr=a@example.invalid\nPop3Server=127.0.0.1:1\n");
   Repondeur repondeur("utilisateur", "secret");
@@ -114,7 +114,7 @@ TEST_F(DialoguesQt, MailLoginDialogHandsItsEntriesOver) {
   EXPECT_EQ(velorand::testing::readFile(ws_.path("etc/orvosv32.ini")).find("secret"), std::string::npos);
 }
 
-TEST_F(DialoguesQt, ProfileChoiceIsKeptWhenAskedFor) {
+TEST_F(DialoguesQt, LeChoixDeProfilEstGardeSurDemande) {
   velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"), "[Options]\n");
   Repondeur repondeur("", "");
   EXPECT_EQ(ORVOSV(ORVOSV_WANADOOinit)(), 0);

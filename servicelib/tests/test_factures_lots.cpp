@@ -57,14 +57,14 @@ class Factures : public AvecSesam {
 
 }  // namespace
 
-TEST_F(Factures, FseSequenceReturnsItsGroups) {
+TEST_F(Factures, LaSequenceFseRenvoieSesGroupes) {
   EXPECT_EQ(Types(Fse(1)), (std::vector<int32_t>{150}));
   EXPECT_NE(JournalSsv().find("SSV_FormaterFactures lecteurs=\"CPS\"/\"Log_SV\" code_porteur=fourni document=1 mode=3"),
             std::string::npos);
   EXPECT_EQ(Types(Fse(3)), (std::vector<int32_t>{150, 160}));
 }
 
-TEST_F(Factures, OrderErrors) {
+TEST_F(Factures, ErreursDOrdre) {
   // Completer and Terminer before any Commencer.
   ORVOSV(ORVOSV_TerminerFSE)("CPS", "Log_SV", "1234", 1, 3);
   EXPECT_EQ(CompleterFSE("001310<#F>01<#F>"), -5);
@@ -90,14 +90,14 @@ TEST_F(Factures, OrderErrors) {
   EXPECT_EQ(CompleterFSE("000005<#F>x<#F>"), 0);
 }
 
-TEST_F(Factures, FseWithoutGroupsSendsAnEmptyZoneAndDiscardsIt) {
+TEST_F(Factures, FseSansGroupesEnvoieUneZoneVideEtLaJette) {
   ORVOSV(ORVOSV_CommencerFSE)();
   EXPECT_EQ(ORVOSV(ORVOSV_TerminerFSE)("CPS", "Log_SV", "1234", 1, 3), 0xF810);
   EXPECT_NE(JournalSsv().find("document=1 mode=3 entree=0 octets"), std::string::npos);
   EXPECT_EQ(CompleterFSE("001310<#F>01<#F>"), -5);
 }
 
-TEST_F(Factures, UnsecuredFseIsAWarningWithItsGroups) {
+TEST_F(Factures, FseNonSecuriseeAvertissementAvecSesGroupes) {
   Options("AffichageMessages=1\n");
   ASSERT_EQ(LecteurDemo({"forcer", "SSV_FormaterFactures", "E310"}), 0);
   ORVOSV(ORVOSV_CommencerFSE)();
@@ -110,7 +110,7 @@ TEST_F(Factures, UnsecuredFseIsAWarningWithItsGroups) {
 // The stand-in hands back, in the lot group's first field, the zone it was
 // given ("LOTDEMO:" + base64 + ";"): its closing group must hold the
 // invoice's bytes themselves.
-TEST_F(Factures, LotGathersItsInvoicesIntoTheClosingGroup) {
+TEST_F(Factures, LeLotRassembleSesFacturesDansLeGroupeDeCloture) {
   const auto fse = Fse(1);
   ASSERT_EQ(fse.size(), 1u);
   const std::string facture = Champs(fse[0].second).at(1);
@@ -131,7 +131,7 @@ TEST_F(Factures, LotGathersItsInvoicesIntoTheClosingGroup) {
   EXPECT_EQ(groupes, (std::vector<std::pair<uint16_t, std::string>>{{6, "lot"}, {9, facture}}));
 }
 
-TEST_F(Factures, ClosingGroupOfEachLotShape) {
+TEST_F(Factures, GroupeDeClotureDeChaqueFormeDeLot) {
   struct Cas {
     std::vector<std::string> groupes;
     const char* attendu;
@@ -160,7 +160,7 @@ TEST_F(Factures, ClosingGroupOfEachLotShape) {
   }
 }
 
-TEST_F(Factures, TwoOutputZonesGiveMinus8AndAreReleased) {
+TEST_F(Factures, DeuxZonesDeSortieDonnentMoins8EtSontLiberees) {
   const auto fse = Fse(1);
   ASSERT_EQ(LecteurDemo({"forcer", "SSV_FormaterLot", "0", "2"}), 0);
   ORVOSV(ORVOSV_CommencerLot)();
@@ -174,7 +174,7 @@ TEST_F(Factures, TwoOutputZonesGiveMinus8AndAreReleased) {
   EXPECT_EQ(ORVOSV(ORVOSV_TerminerLot)("CPS", "Log_SV", "1234"), -5);
 }
 
-TEST_F(Factures, FileFormatting) {
+TEST_F(Factures, FormatageDuFichier) {
   const std::string g90 = "000090<#F>emetteur<#F>", g92 = "000092<#F>LOTDEMO:QUJD;<#F>", g94 = "000094<#F>fin<#F>";
   auto formater = [&](const char* t2) {
     return ORVOSV(ORVOSV_FormaterFichier)(g90.c_str(), static_cast<int32_t>(g90.size()), t2,
@@ -192,7 +192,7 @@ TEST_F(Factures, FileFormatting) {
   EXPECT_EQ(Types(Sortie()), (std::vector<int32_t>{95}));
 }
 
-TEST_F(Factures, AcknowledgementTranslation) {
+TEST_F(Factures, TraductionDeLAccuse) {
   const std::string arl = "000030<#F>ARLDEMO\nlot=00042\nemetteur=991000019\ntype=0\ncode=00\nlibelle=Lot accept\xE9\n"
                           "date=20250115\nFIN\n<#F>";
   EXPECT_EQ(ORVOSV(ORVOSV_TraduireARL)(arl.c_str(), static_cast<int32_t>(arl.size())), 0);

@@ -12,9 +12,9 @@
 #include "espace_orvosv.h"
 
 
-using Frame = EspaceOrvosv;
+using CadreOrvosv = EspaceOrvosv;
 
-TEST_F(Frame, Versions) {
+TEST_F(CadreOrvosv, Versions) {
   EXPECT_EQ(ORVOSV(ORVOSV_VersionNumber)(), 33350);
   char buffer[32];
   std::memset(buffer, 'Z', sizeof buffer);
@@ -24,7 +24,7 @@ TEST_F(Frame, Versions) {
   EXPECT_EQ(ORVOSV(ORVOSV_VersionString)(buffer, 0), -1);
 }
 
-TEST_F(Frame, EmptyOutputListFromOutside) {
+TEST_F(CadreOrvosv, ListeDeSortieVideVueDeLExterieur) {
   Options("AffichageMessages=0\n");
   char buffer[100];
   EXPECT_EQ(ORVOSV(ORVOSV_RecupStruct)(0, buffer, 100), -4);
@@ -33,7 +33,7 @@ TEST_F(Frame, EmptyOutputListFromOutside) {
   EXPECT_EQ(Boites(), "");
 }
 
-TEST_F(Frame, DiagnosticBoxesOnlyWhenAsked) {
+TEST_F(CadreOrvosv, BoitesDeDiagnosticSeulementSurDemande) {
   char buffer[100];
   Options("AffichageMessages=1\n");
   EXPECT_EQ(ORVOSV(ORVOSV_RecupStruct)(0, buffer, 100), -4);
@@ -47,14 +47,14 @@ TEST_F(Frame, DiagnosticBoxesOnlyWhenAsked) {
   EXPECT_EQ(Boites(), "");
 }
 
-TEST_F(Frame, MissingSesamVitaleLibraryGivesItsCode) {
+TEST_F(CadreOrvosv, BibliothequeSesamVitaleManquanteDonneSonCode) {
   std::filesystem::create_directories(ws_.path("sv"));
   Options("repdll=" + ws_.path("sv") + "\nAffichageMessages=0\n");
   EXPECT_EQ(ORVOSV(ORVOSV_InitLIB)(), ORVOSV_ERR_BIBLIOTHEQUE_SV_ABSENTE);
   EXPECT_EQ(ORVOSV(ORVOSV_TermLIB)(), ORVOSV_ERR_BIBLIOTHEQUE_SV_ABSENTE);
 }
 
-TEST_F(Frame, LibraryWithoutTheFunctionGivesItsCode) {
+TEST_F(CadreOrvosv, BibliothequeSansLaFonctionDonneSonCode) {
   // Any shared library that lacks the SSV functions stands for an incomplete one.
   void* z = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(z, nullptr);
@@ -69,7 +69,7 @@ TEST_F(Frame, LibraryWithoutTheFunctionGivesItsCode) {
   EXPECT_EQ(ORVOSV(ORVOSV_TermLIB)(), ORVOSV_ERR_FONCTION_SV_ABSENTE);
 }
 
-TEST_F(Frame, StandInLibraryIsBoundByName) {
+TEST_F(CadreOrvosv, LaBibliothequeDoublureEstLieeParSonNom) {
   if (!std::filesystem::exists(velorand::testing::dossierSesam() + "/libssvw32.so")) GTEST_SKIP() << "no SSV stand-in built";
   Options(std::string("repdll=") + velorand::testing::dossierSesam() + "\nSesamini=c:\\windows\\sesam.ini\n");
   EXPECT_EQ(ORVOSV(ORVOSV_InitLIB)(), 0);

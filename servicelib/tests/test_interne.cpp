@@ -42,7 +42,7 @@ class Interne : public EspaceOrvosv {
 
 }  // namespace
 
-TEST_F(Interne, RecupStructIndexesAndSizes) {
+TEST_F(Interne, RecupStructIndicesEtTailles) {
   AjouterStructureSortie(Groupe(7, {"AB", ""}));
   AjouterStructureSortie(Groupe(105, {"01", "", "ABC"}));
   char buffer[64];
@@ -60,7 +60,7 @@ TEST_F(Interne, RecupStructIndexesAndSizes) {
   EXPECT_STREQ(buffer, "000105<#F>01<#F><#F>ABC<#F>");
 }
 
-TEST_F(Interne, RecupStructKeepsNulBytes) {
+TEST_F(Interne, RecupStructGardeLesOctetsNuls) {
   AjouterStructureSortie(Groupe(9, {Octets("a\0b", 3)}));
   char buffer[64];
   ASSERT_EQ(ORVOSV_RecupStruct(0, buffer, 64), 9);
@@ -68,7 +68,7 @@ TEST_F(Interne, RecupStructKeepsNulBytes) {
   EXPECT_EQ(std::strlen(buffer), 11u);
 }
 
-TEST_F(Interne, CompleterSequenceTypeAndTextChecks) {
+TEST_F(Interne, CompleterControleSequenceTypeEtTexte) {
   EXPECT_EQ(CompleterZone(Zone::SRT, "000012<#F>a<#F>", 15, "t"), -5);
   EXPECT_EQ(CommencerZone(Zone::SRT), 0);
   EXPECT_EQ(CommencerZone(Zone::SRT), 0);
@@ -89,7 +89,7 @@ TEST_F(Interne, CompleterSequenceTypeAndTextChecks) {
   EXPECT_EQ(Boites(), "");  // AffichageMessages is 0
 }
 
-TEST_F(Interne, OutputZonesLoadWhateverTheCode) {
+TEST_F(Interne, LesZonesDeSortieSeChargentQuelQueSoitLeCode) {
   DataBlocArray zone;
   zone.Add(Groupe(105, {"01"}));
   zone.Add(Groupe(12, {}));
@@ -108,7 +108,7 @@ TEST_F(Interne, OutputZonesLoadWhateverTheCode) {
   EXPECT_EQ(ContexteBibliotheque::Instance().StructuresSortie().GetCount(), 1);
 }
 
-TEST_F(Interne, CallPatternReplacesOrEmptiesTheList) {
+TEST_F(Interne, LeMotifDAppelRemplaceOuVideLaListe) {
   DataBlocArray zone;
   zone.Add(Groupe(105, {"01"}));
   Octets octets = zone.GetBuffer();
@@ -123,7 +123,7 @@ TEST_F(Interne, CallPatternReplacesOrEmptiesTheList) {
   EXPECT_EQ(Boites(), "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tERREUR : 0x8001 (32769)\n");
 }
 
-TEST_F(Interne, FiltersShowBoxesOnlyWhenAsked) {
+TEST_F(Interne, LesFiltresMontrentDesBoitesSeulementSurDemande) {
   Options("AffichageMessages=1\n");
   EXPECT_EQ(ErreurBibliothequeSV(0), 0);
   EXPECT_EQ(ErreurBibliothequeSV(0xF001), 61441);
@@ -134,7 +134,7 @@ TEST_F(Interne, FiltersShowBoxesOnlyWhenAsked) {
             "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tERREUR INTERNE  (-6)\n");
 }
 
-TEST_F(Interne, BlockTraceSwitchesAndForms) {
+TEST_F(Interne, InterrupteursEtFormesDeLaTraceDeBloc) {
   auto b = Groupe(105, {"01", "", "ABC"});
   TracerBloc(*b, "Bloc en sortie", false);
   EXPECT_EQ(Journal(), "");
@@ -165,7 +165,7 @@ TEST_F(Interne, BlockTraceSwitchesAndForms) {
 // The trace setting is read at every call: a change of the file by another
 // program is taken by the first call after the folder's watch told it, one by
 // this program at once; while nothing changes the call reads nothing.
-TEST_F(Interne, BlockTraceSettingTakenOnceTheWatchToldIt) {
+TEST_F(Interne, LeReglageDeTraceDeBlocEstPrisDesQueLaSurveillanceLeSignale) {
   const std::string ini = ws_.path("etc/orvosv32.ini");
   Options("AffichageBlocsSSV=0\n");
   EXPECT_FALSE(TraceBlocsActive());
@@ -197,7 +197,7 @@ TEST_F(Interne, BlockTraceSettingTakenOnceTheWatchToldIt) {
   EXPECT_TRUE(TraceBlocsActive());
 }
 
-TEST_F(Interne, BlockTraceCutsLongValuesInTheBoxOnly) {
+TEST_F(Interne, LaTraceDeBlocCoupeLesValeursLonguesDansLaBoiteSeulement) {
   Options("AffichageBlocsSSV=1\n");
   const Octets v300 = Octets(150, 'a') + Octets(150, 'b');
   const Octets v301 = Octets(150, 'a') + "X" + Octets(150, 'b');
@@ -208,7 +208,7 @@ TEST_F(Interne, BlockTraceCutsLongValuesInTheBoxOnly) {
   EXPECT_NE(Journal().find("\"" + v301 + "\" [301]"), std::string::npos);
 }
 
-TEST_F(Interne, InputZoneDisplayFollowsItsKey) {
+TEST_F(Interne, LAffichageDeLaZoneDEntreeSuitSaCle) {
   DataBlocArray zone;
   zone.Add(Groupe(3101, {"AB"}));
   zone.Add(Groupe(3240, {}));
@@ -221,7 +221,7 @@ TEST_F(Interne, InputZoneDisplayFollowsItsKey) {
   EXPECT_EQ(Journal(), "E [Type 3101] : \r\n   Champ 001 = \"AB\" [2]\r\n\r\nE [Type 3240] : \r\n\r\n");
 }
 
-TEST_F(Interne, LibraryPathFromRepdll) {
+TEST_F(Interne, CheminDeBibliothequeDepuisRepdll) {
   EXPECT_EQ(CheminBibliothequeSV(DllSSV), "libssvw32.so");
   Options("repdll=C:\\SV\n");
   EXPECT_EQ(CheminBibliothequeSV(DllSSV), ws_.root() + "/SV/libssvw32.so");
@@ -232,7 +232,7 @@ TEST_F(Interne, LibraryPathFromRepdll) {
 
 // A delivery report's values go one to a line into the received files: a bare
 // CR in a status, or a line end in a decoded subject, must not start a line.
-TEST(RapportRss, ValuesStayOnOneLine) {
+TEST(RapportRss, LesValeursRestentSurUneLigne) {
   const std::string texte =
       "From: MAILER-DAEMON@exemple.fr\r\nTo: ps@exemple.fr\r\n"
       "Subject: =?utf-8?b?" + std::string("UmFwcG9ydA0KW05vdGlmOV0=") + "?=\r\nMIME-Version: 1.0\r\n"

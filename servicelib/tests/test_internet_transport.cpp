@@ -47,7 +47,7 @@ class Internet : public AvecComptesMail {
   }
 };
 
-TEST_F(Internet, LotArrivesAsTheMimeMessageWithItsEnvelope) {
+TEST_F(Internet, LeLotArriveEnMessageMimeAvecSonEnveloppe) {
   // 46 bytes: one BASE64 line of 60 and one of 4.
   const std::string lot("B2 lot\0\x01\xff\r\n0123456789012345678901234567890123", 46);
   writeFile(ws_.path("BAL/Out/LOT001"), lot);
@@ -105,7 +105,7 @@ TEST_F(Internet, LotArrivesAsTheMimeMessageWithItsEnvelope) {
 
 // An insurer's address in a domain the mail server does not serve: its
 // refusal is said with what to check, the server's answer after it.
-TEST_F(Internet, ARefusedRecipientIsSaidWithWhatToCheck) {
+TEST_F(Internet, UnDestinataireRefuseEstDitAvecQuoiVerifier) {
   writeFile(ws_.path("BAL/Out/LOT001"), "B2 lot");
   ASSERT_EQ(Connecter(), 0) << Boites();
   const std::string ailleurs = "01999@999.01.domaine-inconnu.invalid";
@@ -127,7 +127,7 @@ TEST_F(Internet, ARefusedRecipientIsSaidWithWhatToCheck) {
 
 // The mail dialogue reaches standard output only while a library trace is on
 // in orvosv32.ini, and even then without the passwords.
-TEST_F(Internet, TheDialogueIsPrintedOnlyWhileTracesAreOn) {
+TEST_F(Internet, LeDialogueNEstImprimeQueTracesActives) {
   for (const bool traces : {false, true}) {
     SCOPED_TRACE(traces ? "traces on" : "traces off");
     Compte(traces ? "[Trace]\nTrace=1\n" : "");
@@ -147,7 +147,7 @@ TEST_F(Internet, TheDialogueIsPrintedOnlyWhileTracesAreOn) {
   }
 }
 
-TEST_F(Internet, WithoutEnvidAndNotifyTheCommandsCarryNoOptions) {
+TEST_F(Internet, SansEnvidNiNotifyLesCommandesNOntPasDOptions) {
   Compte("", "ENVID=0\nNOTIFY=0\n");
   writeFile(ws_.path("LOT"), "x");
   const std::string absent = ServeursMail::NouveauNom("absent") + "@" + mail_.Env("MAIL_DOMAIN");
@@ -162,7 +162,7 @@ TEST_F(Internet, WithoutEnvidAndNotifyTheCommandsCarryNoOptions) {
   EXPECT_EQ(enveloppe.find("dsn-notify: 2"), std::string::npos) << enveloppe;
 }
 
-TEST_F(Internet, ReceivedFilesLandInTheirFoldersAndLeaveTheServer) {
+TEST_F(Internet, LesFichiersRecusArriventDansLeursDossiersEtQuittentLeServeur) {
   const std::string arl = "ARL du lot 00001\r\n";
   mail_.Deposer(prat_, Message("XX/00000123456789/ARL",
                                "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
@@ -210,7 +210,7 @@ TEST_F(Internet, ReceivedFilesLandInTheirFoldersAndLeaveTheServer) {
   AucunMotDePasseEnClair();
 }
 
-TEST_F(Internet, ReceivedFilesThatCannotBeWrittenFailAndStayOnTheServer) {
+TEST_F(Internet, LesFichiersRecusNonEcrivablesEchouentEtRestentSurLeServeur) {
   mail_.Deposer(prat_, "From: oc@velorand.test\r\nSubject: SV/00000123456789/ARL\r\nMIME-Version: 1.0\r\n"
                        "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
                        "Content-Description: ARL/00001\r\n\r\neA==\r\n");
@@ -226,7 +226,7 @@ TEST_F(Internet, ReceivedFilesThatCannotBeWrittenFailAndStayOnTheServer) {
   EXPECT_EQ(mail_.Messages(prat_, 1).size(), 1u);
 }
 
-TEST_F(Internet, LoginFailuresGiveTheirCodesAndNeverShowThePassword) {
+TEST_F(Internet, LesEchecsDeConnexionDonnentLeursCodesSansJamaisMontrerLeMotDePasse) {
   struct Cas {
     const char* nom;
     std::string compte;

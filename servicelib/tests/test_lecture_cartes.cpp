@@ -10,7 +10,7 @@
 using namespace orvosv_test;
 using Cartes = AvecSesam;
 
-TEST_F(Cartes, CpsWithOneSituation) {
+TEST_F(Cartes, CpsAUneSituation) {
   Inserer("cps", "cps-medecin");
   EXPECT_EQ(ORVOSV(ORVOSV_LireCartePS)("CPS", "Log_SV", "1234"), 0);
   const auto sortie = Sortie();
@@ -30,7 +30,7 @@ TEST_F(Cartes, CpsWithOneSituation) {
   EXPECT_EQ(situation[20], "1");
 }
 
-TEST_F(Cartes, CpsWithThreeSituations) {
+TEST_F(Cartes, CpsATroisSituations) {
   Inserer("cps", "cps-trois-situations");
   EXPECT_EQ(ORVOSV(ORVOSV_LireCartePS)("CPS", "Log_SV", "4321"), 0);
   const auto sortie = Sortie();
@@ -43,7 +43,7 @@ TEST_F(Cartes, CpsWithThreeSituations) {
   EXPECT_EQ(Champs(sortie[2].second)[7], "Cabinet d\xE9mo du port");  // Windows-1252 bytes
 }
 
-TEST_F(Cartes, FailedCpsReadsGiveTheirCodeAndNoGroup) {
+TEST_F(Cartes, LesLecturesCpsEchoueesDonnentLeurCodeSansGroupe) {
   struct Cas {
     const char* carte;  // nullptr: the reader is empty
     const char* lecteur;
@@ -71,13 +71,13 @@ TEST_F(Cartes, FailedCpsReadsGiveTheirCodeAndNoGroup) {
   EXPECT_EQ(LecteurDemo({"debloquer", "cps-medecin"}), 0);
 }
 
-TEST_F(Cartes, FailedReadShowsOneBoxWhenAsked) {
+TEST_F(Cartes, UneLectureEchoueeMontreUneBoiteSiDemande) {
   Options("AffichageMessages=1\n");
   EXPECT_EQ(ORVOSV(ORVOSV_LireCartePS)("CPS", "Log_SV", nullptr), 0xF001);
   EXPECT_EQ(Boites(), "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tERREUR : 0xF001 (61441)\n");
 }
 
-TEST_F(Cartes, PinNeverReachesATrace) {
+TEST_F(Cartes, LeCodePinNAtteintJamaisUneTrace) {
   Options("AffichageBlocsSSV=1\nFichierSeul=1\nAffichageBlocsFSE=1\n");
   Inserer("cps", "cps-trois-situations");
   Inserer("vitale", "vitale-famille");
@@ -90,7 +90,7 @@ TEST_F(Cartes, PinNeverReachesATrace) {
   for (const std::string& trace : {Journal(), JournalSsv(), Boites()}) EXPECT_EQ(trace.find("4321"), std::string::npos);
 }
 
-TEST_F(Cartes, VitaleReadAtADate) {
+TEST_F(Cartes, VitaleLueAUneDate) {
   Inserer("vitale", "vitale-famille");
   // Without a CPS the rights still come back, with the warning.
   EXPECT_EQ(ORVOSV(ORVOSV_LireDroitsVitale)("CPS", "Log_SV", nullptr, "20250115"), 0xF001);
@@ -104,7 +104,7 @@ TEST_F(Cartes, VitaleReadAtADate) {
             std::string::npos);
 }
 
-TEST_F(Cartes, VitaleWarningStillGivesTheGroups) {
+TEST_F(Cartes, UnAvertissementVitaleDonneQuandMemeLesGroupes) {
   Options("AffichageMessages=1\n");
   Inserer("cps", "cps-medecin");
   Inserer("vitale", "vitale-exoneration-f017");
@@ -121,7 +121,7 @@ TEST_F(Cartes, VitaleWarningStillGivesTheGroups) {
   EXPECT_TRUE(Sortie().empty());
 }
 
-TEST_F(Cartes, ReaderToolMovesCardsAndReadsSeeIt) {
+TEST_F(Cartes, LOutilLecteurDeplaceLesCartesEtLesLecturesLeVoient) {
   EXPECT_EQ(ORVOSV(ORVOSV_LireCartePS)("CPS", "Log_SV", "1234"), 0xF001);
   EXPECT_EQ(ORVOSV(ORVOSV_TestPresenceCPS)("CPS"), 0);
   Inserer("cps", "cps-medecin");
@@ -140,7 +140,7 @@ TEST_F(Cartes, ReaderToolMovesCardsAndReadsSeeIt) {
   EXPECT_TRUE(Sortie().empty());
 }
 
-TEST_F(Cartes, PresenceTestClosesEverySession) {
+TEST_F(Cartes, LeTestDePresenceFermeChaqueSession) {
   // The card library holds at most 64 sessions: a leaked one would show here.
   Inserer("cps", "cps-medecin");
   for (int i = 0; i < 80; ++i) ASSERT_EQ(ORVOSV(ORVOSV_TestPresenceCPS)("CPS"), 1) << i;
@@ -148,7 +148,7 @@ TEST_F(Cartes, PresenceTestClosesEverySession) {
   for (int i = 0; i < 80; ++i) ASSERT_EQ(ORVOSV(ORVOSV_TestPresenceCPS)("CPS"), 0) << i;
 }
 
-TEST_F(Cartes, PresenceTestOfAnUnreachableReader) {
+TEST_F(Cartes, TestDePresenceDUnLecteurInjoignable) {
   Inserer("cps", "lecteur-absent");
   EXPECT_EQ(ORVOSV(ORVOSV_TestPresenceCPS)("CPS"), -1);
   EXPECT_EQ(ORVOSV(ORVOSV_TestPresenceCPS)("NOPE"), -1);
@@ -157,18 +157,18 @@ TEST_F(Cartes, PresenceTestOfAnUnreachableReader) {
   EXPECT_EQ(ORVOSV(ORVOSV_TestPresenceCPS)("CPS"), 0);
 }
 
-TEST_F(Cartes, PresenceTestWithoutTheCardLibrary) {
+TEST_F(Cartes, TestDePresenceSansBibliothequeCarte) {
   std::filesystem::create_directories(ws_.path("vide"));
   EspaceOrvosv::Options("repdll=" + ws_.path("vide") + "\n");
   EXPECT_EQ(ORVOSV(ORVOSV_TestPresenceCPS)("CPS"), -1);
 }
 
-TEST_F(Cartes, ConfigurationGroups) {
+TEST_F(Cartes, GroupesDeConfiguration) {
   EXPECT_EQ(ORVOSV(ORVOSV_LireConfiguration)(), 0);
   EXPECT_EQ(Types(Sortie()), (std::vector<int32_t>{60, 61, 62, 63, 64, 64, 64}));
 }
 
-TEST_F(Cartes, ReaderClock) {
+TEST_F(Cartes, HorlogeDuLecteur) {
   ORVOSV(ORVOSV_LireConfiguration)();
   const size_t groupes = Sortie().size();
   char date[32];
@@ -184,7 +184,7 @@ TEST_F(Cartes, ReaderClock) {
   EXPECT_EQ(Sortie().size(), groupes);
 }
 
-TEST_F(Cartes, ObsoleteEntries) {
+TEST_F(Cartes, EntreesObsoletes) {
   EXPECT_EQ(ORVOSV(ORVOSV_LireCarteVITALE)("Log_SV", "20250115", "20250110"), 99999);
   EXPECT_EQ(ORVOSV(ORVOSV_ChargerLecteur)("a", "b"), 99999);
   EXPECT_EQ(Boites(),
@@ -194,7 +194,7 @@ TEST_F(Cartes, ObsoleteEntries) {
             "la fonction ORVOSV_ChargerApplication.\n");
 }
 
-TEST_F(Cartes, ApplicationLoadingNamesAndRefusal) {
+TEST_F(Cartes, ChargementDApplicationNomsEtRefus) {
   Options("AffichageBlocsSSV=1\nFichierSeul=1\n");
   const std::string dossier = ws_.path("appli");
   struct Cas {

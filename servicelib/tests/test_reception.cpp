@@ -107,7 +107,7 @@ class Reception : public EspaceOrvosv {
   }
 };
 
-TEST_F(Reception, PartPastTheBoundGoesToErrAndTheOtherPartsAreStored) {
+TEST_F(Reception, UnePartieAuDelaDeLaBorneVaDansErrEtLesAutresSontStockees) {
   Options("TailleMaxDecompression=1\n");  // 1 MiB
   const std::string bombe = Gzip(std::string(3 << 20, '\0'));
   ASSERT_LT(bombe.size(), 20000u);
@@ -127,7 +127,7 @@ TEST_F(Reception, PartPastTheBoundGoesToErrAndTheOtherPartsAreStored) {
   EXPECT_EQ(Noms(DossierTemporaire()), std::set<std::string>{"recus.journal"});
 }
 
-TEST_F(Reception, ABoundOfItsOwnForEachSettingValue) {
+TEST_F(Reception, UneBornePropreAChaqueValeurDeReglage) {
   const std::string donnees(3 << 20, 'x');
   const std::string gz = ws_.path("p.gz");
   for (auto [reglage, attendu] : std::vector<std::pair<std::string, ResultatGZ>>{
@@ -140,7 +140,7 @@ TEST_F(Reception, ABoundOfItsOwnForEachSettingValue) {
   }
 }
 
-TEST_F(Reception, MessageDownloadedAgainAfterACrashIsNotStoredTwice) {
+TEST_F(Reception, UnMessageRetelechargeApresUnPlantageNEstPasStockeDeuxFois) {
   const std::string message = Message({{"ARL/SV140601/001", "premier ARL"}});
   EXPECT_EQ(Decoder(message), 1);
   // The same message again, as after a crash before its deletion on the server:
@@ -152,7 +152,7 @@ TEST_F(Reception, MessageDownloadedAgainAfterACrashIsNotStoredTwice) {
   EXPECT_EQ(readFile(In() + "ARL00002"), "second ARL");
 }
 
-TEST_F(Reception, EntryLeftOpenByACrashIsFinishedNotStoredAgain) {
+TEST_F(Reception, UneEntreeLaisseeOuverteParUnPlantageEstTermineeSansEtreRestockee) {
   const std::string message = Message({{"RSP/SV140601/001", "RSP"}});
   // The state a crash leaves after the journal recorded the message and
   // before its files were moved: the files in the private folder, the entry open.
@@ -175,7 +175,7 @@ TEST_F(Reception, EntryLeftOpenByACrashIsFinishedNotStoredAgain) {
 // A companion that cannot be put in place fails the message (reported, the
 // message stays to be received again); once the obstacle is gone the next
 // receive finishes the entry and does not store the message a second time.
-TEST_F(Reception, CompanionThatCannotBeWrittenIsReportedAndFinishedLater) {
+TEST_F(Reception, UnCompagnonNonEcrivableEstSignaleEtTermineEnsuite) {
   const std::string message = Message({{"ARL/SV140601/001", "ARL"}});
   fs::create_directories(In() + "ETA00001/dossier");  // where the companion should go
   EXPECT_EQ(Decoder(message), -4);
@@ -186,7 +186,7 @@ TEST_F(Reception, CompanionThatCannotBeWrittenIsReportedAndFinishedLater) {
   EXPECT_TRUE(CompagnonDe(readFile(In() + "ETA00001"), message));
 }
 
-TEST_F(Reception, MailboxFoldersAreMadeWhenMissing) {
+TEST_F(Reception, LesDossiersDeBoiteSontCreesSIlsManquent) {
   ASSERT_FALSE(fs::exists(ws_.path("bal")));
   EXPECT_EQ(Decoder(Message({{"SERVICE/REJET_VIRUS", "virus"}})), 1);
   EXPECT_TRUE(fs::exists(Err() + "VIR00001"));
@@ -196,7 +196,7 @@ TEST_F(Reception, MailboxFoldersAreMadeWhenMissing) {
 // The decompression killed half-way leaves the In folder as it was: its
 // output grows in the private folder, never beside the file, and is cleared
 // at the next receive.
-TEST_F(Reception, KillDuringDecompressionLeavesNothingInTheInFolder) {
+TEST_F(Reception, UnArretBrutalPendantLaDecompressionNeLaisseRienDansLeDossierIn) {
   Options("TailleMaxDecompression=4000\n");
   fs::create_directories(In());
   const std::string fichier = In() + "RSP00001";
@@ -275,7 +275,7 @@ class ServeurLocal {
 
 }  // namespace
 
-TEST(Bouclage, DecidedOnTheAddressNotOnTheName) {
+TEST(Bouclage, DecideSurLAdressePasSurLeNom) {
   struct Cas {
     const char* adresse;
     bool v6;
@@ -307,7 +307,7 @@ TEST(Bouclage, DecidedOnTheAddressNotOnTheName) {
 
 // A multi-line answer read within a bound: past it the read fails and the
 // connection is closed; within it the answer comes whole, unstuffed.
-TEST(Pop3, MultiLineAnswerIsBounded) {
+TEST(Pop3, LaReponseMultiligneEstBornee) {
   std::string longue;
   for (int i = 0; i < 2000; ++i) longue += "ligne " + std::to_string(i) + "\r\n";
   struct Cas {
@@ -343,7 +343,7 @@ std::string Simple(const std::string& sujet, const std::string& entetes, const s
 }  // namespace
 
 // The received files of the decoder's cases, one mailbox per case.
-TEST_F(Reception, EachKindOfMessageGivesItsFiles) {
+TEST_F(Reception, ChaqueSorteDeMessageDonneSesFichiers) {
   const std::string cle = kMotif.substr(3);  // practitioner key
   struct Cas {
     const char* nom;
@@ -431,14 +431,14 @@ TEST_F(Reception, EachKindOfMessageGivesItsFiles) {
       << misDeCote;
 }
 
-TEST(EnteteMessage, NthHeaderWhateverItsCase) {
+TEST(EnteteMessage, NiemeEnteteQuelleQueSoitSaCasse) {
   const std::string texte = "content-disposition: premier\r\nX: y\r\nCONTENT-Disposition:  Second Nom.txt \t\r\n";
   EXPECT_EQ(messagerie::ExtraireValeurEntete("Content-Disposition:", texte, 1), "premier");
   EXPECT_EQ(messagerie::ExtraireValeurEntete("Content-Disposition:", texte, 2), "Second Nom.txt");
   EXPECT_EQ(messagerie::ExtraireValeurEntete("Content-Disposition:", texte, 3), "");
 }
 
-TEST(CompressionLots, MarkEmptyLotsPlainDataAndTheLastCopy) {
+TEST(CompressionLots, MarqueLotsVidesDonneesBrutesEtDerniereCopie) {
   velorand::testing::TempWorkspace ws;
   for (auto [description, marque] : std::vector<std::pair<std::string, bool>>{
            {"FSE/B2/Z", true}, {"FSE/B2/z", false}, {"FSE/B2/Z ", false}, {"Z", false}, {"/Z", true}, {"", false}})
@@ -473,7 +473,7 @@ TEST(CompressionLots, MarkEmptyLotsPlainDataAndTheLastCopy) {
   EXPECT_EQ(readFile(ws.path("abime")), abime);
 }
 
-TEST(CompressionLots, ZipOfSeveralEntriesGivesTheFirstAlone) {
+TEST(CompressionLots, UnZipDePlusieursEntreesNeDonneQueLaPremiere) {
   velorand::testing::TempWorkspace ws;
   const std::string zip = ws.path("deux.zip");
   zipFile z = zipOpen(zip.c_str(), APPEND_STATUS_CREATE);
@@ -500,7 +500,7 @@ TEST(CompressionLots, ZipOfSeveralEntriesGivesTheFirstAlone) {
   EXPECT_FALSE(fs::exists(ws.path("gros")));
 }
 
-TEST(ErreursRSS, BoxTextsOfTheMailLayer) {
+TEST(ErreursRSS, TextesDesBoitesDeLaCoucheMessagerie) {
   EXPECT_EQ(rss::TexteErreurRSS("RSS_SMTP_Login", 1500),
             "Erreur dans la fonction RSS_SMTP_Login : Ligne RTC occup\xe9""e (1500)");
   EXPECT_EQ(rss::TexteErreurRSS("RSS_SMTP_Login", 41), "Erreur dans la fonction RSS_SMTP_Login : 41");
@@ -529,7 +529,7 @@ TEST(EnveloppeRecue, LueDansLEnteteSeulement) {
 
 // The private record names the parsed From and what the server recorded at
 // the top of the header, never what the message text says.
-TEST_F(Reception, TheSenderRecordHoldsTheEnvelopeTheServerRecorded) {
+TEST_F(Reception, LaFicheExpediteurPorteLEnveloppeQueLeServeurANotee) {
   Options("GenererETx=0\n");
   const std::string in = ws_.path("env/In/"), err = ws_.path("env/Err/");
   writeFile(Source() + "ORVOsv3.tmp",

@@ -60,7 +60,7 @@ class RSS : public AvecComptesMail {
   }
 };
 
-TEST_F(RSS, LotArrivesWithItsSubjectDateAndEnvelope) {
+TEST_F(RSS, LeLotArriveAvecSonSujetSaDateEtSonEnveloppe) {
   std::string lot("B2 lot\0\x01\xff", 10);
   for (int i = 0; i < 200; ++i) lot += "ligne " + std::to_string(i) + "\r\n";
   writeFile(ws_.path("BAL/Out/LOT001"), lot);
@@ -97,7 +97,7 @@ TEST_F(RSS, LotArrivesWithItsSubjectDateAndEnvelope) {
   AucunMotDePasseEnClair();
 }
 
-TEST_F(RSS, InboxBecomesReceivedFilesAndReportsOfOwnLots) {
+TEST_F(RSS, LaBoiteDeReceptionDevientFichiersRecusEtRapportsDeSesLots) {
   const std::string arl = "ARL du lot 00001\r\n";
   mail_.Deposer(prat_, Message("XX/00000123456789/ARL",
                                "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
@@ -143,7 +143,7 @@ TEST_F(RSS, InboxBecomesReceivedFilesAndReportsOfOwnLots) {
   AucunMotDePasseEnClair();
 }
 
-TEST_F(RSS, EmptyInboxAndUnwritableFilesAreTwoDifferentResults) {
+TEST_F(RSS, BoiteDeReceptionVideEtFichiersNonInscriptiblesSontDeuxResultatsDistincts) {
   const std::string in = ws_.path("BAL/In/"), err = ws_.path("BAL/Err/");
   ASSERT_EQ(Connecter(), 0) << Boites();
   EXPECT_EQ(ORVOSV(ORVOSV_RSSreceive)(in.c_str(), err.c_str(), kMotif), -1);
@@ -175,7 +175,7 @@ std::string PartieBase64(const std::string& description, const std::string& octe
 // Into a workspace whose mailbox folders do not exist yet; a part that
 // inflates past the bound goes to Err as it came, the others are stored; the
 // same message met again (as after a crash before its deletion) is not stored twice.
-TEST_F(RSS, ReceiveMakesTheFoldersBoundsDecompressionAndStoresEachMessageOnce) {
+TEST_F(RSS, LaReceptionCreeLesDossiersBorneLaDecompressionEtStockeChaqueMessageUneFois) {
   EspaceOrvosv::Options("TailleMaxDecompression=1\n");
   const std::string bombe = Gzip(std::string(3 << 20, '\0'), ws_.path(""));
   const std::string message = Message("XX/00000123456789/RSP",
@@ -207,7 +207,7 @@ TEST_F(RSS, ReceiveMakesTheFoldersBoundsDecompressionAndStoresEachMessageOnce) {
 // A part without a description is an XXX file of Err with no companion; a
 // description ending "/Z" and a blank is decompressed all the same; without
 // GenererETx no ETR; a one-character subject is not taken, "AR_" is.
-TEST_F(RSS, PartsWithoutDescriptionAndSubjectsOfEveryLength) {
+TEST_F(RSS, PartiesSansDescriptionEtSujetsDeToutesLongueurs) {
   EspaceOrvosv::Options("GenererETx=0\n");
   mail_.Deposer(prat_, Message("AR_x", "Content-Type: multipart/mixed; boundary=\"p\"\r\n",
                                "--p\r\nContent-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
@@ -232,7 +232,7 @@ TEST_F(RSS, PartsWithoutDescriptionAndSubjectsOfEveryLength) {
 
 // A report that cannot be fetched (no delivery-status part): a REM file holds
 // the failure line, the box says so, the report stays on the server.
-TEST_F(RSS, ReportThatCannotBeFetchedLeavesItsFailureLine) {
+TEST_F(RSS, UnRapportIrrecuperableLaisseSaLigneDEchec) {
   mail_.Deposer(prat_, Message("Delivery Status Notification (Failure)",
                                "Content-Type: multipart/report; report-type=delivery-status; boundary=\"b2\"\r\n",
                                "--b2\r\nContent-Type: text/plain\r\n\r\nNon remis.\r\n--b2--\r\n"));
@@ -248,7 +248,7 @@ TEST_F(RSS, ReportThatCannotBeFetchedLeavesItsFailureLine) {
 
 // A part that cannot be stored is told under the received-files title, and
 // the message stays on the server.
-TEST_F(RSS, PartThatCannotBeStoredIsToldUnderTheReceivedFilesTitle) {
+TEST_F(RSS, UnePartieNonStockableEstDiteSousLeTitreDesFichiersRecus) {
   mail_.Deposer(prat_, Message("XX/00000123456789/ARL",
                                "Content-Type: application/EDI-consent\r\nContent-Transfer-Encoding: base64\r\n"
                                "Content-Description: ARL/00001\r\n",
@@ -268,7 +268,7 @@ TEST_F(RSS, PartThatCannotBeStoredIsToldUnderTheReceivedFilesTitle) {
   EXPECT_EQ(mail_.Messages(prat_, 1).size(), 1u);
 }
 
-TEST_F(RSS, FailuresComeBackAsFailuresWithoutThePassword) {
+TEST_F(RSS, LesEchecsReviennentEnEchecsSansLeMotDePasse) {
   ::testing::internal::CaptureStdout();
   // No session: a send cannot succeed.
   ASSERT_EQ(ORVOSV(ORVOSV_RSSinit)(), 0);

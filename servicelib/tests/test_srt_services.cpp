@@ -14,7 +14,7 @@ using SrtServices = AvecServicesSesam;
 using Chargement = AvecSesam;
 
 // The library loaded by the fixture, in this test's workspace, for the first time in the process.
-TEST_F(Chargement, LoadingInitialisesSrtThenStsThenSsv) {
+TEST_F(Chargement, LeChargementInitialiseSrtPuisStsPuisSsv) {
   if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   const std::string srt = velorand::testing::readFile(ws_.path("log/srtw32-demo.log"));
   const std::string sts = velorand::testing::readFile(ws_.path("log/stsw32-demo.log"));
@@ -31,7 +31,7 @@ TEST_F(Chargement, LoadingInitialisesSrtThenStsThenSsv) {
   EXPECT_EQ(ORVOSV(ORVOSV_STS_InitLIB)(), 0xD670);
 }
 
-TEST_F(SrtServices, ActTablesAnswerTheirGroups) {
+TEST_F(SrtServices, LesTablesDActesRepondentLeursGroupes) {
   struct Cas {
     const char* table;
     std::vector<std::string> entree;
@@ -70,7 +70,7 @@ TEST_F(SrtServices, ActTablesAnswerTheirGroups) {
   EXPECT_EQ(Champs(Sortie().at(0).second).at(0), "1283");
 }
 
-TEST_F(SrtServices, RefusedControlIsMinus99WithoutBox) {
+TEST_F(SrtServices, UnControleRefuseVautMoins99SansBoite) {
   Options("AffichageMessages=1\n");
   Zone("SRT", {Texte(3220, {"01", "HBJD001", "1"})});
   EXPECT_EQ(ORVOSV(ORVOSV_SRT_ControlerDonnees)("C-Executant", "20250601"), -99);
@@ -87,7 +87,7 @@ TEST_F(SrtServices, RefusedControlIsMinus99WithoutBox) {
   EXPECT_NE(Boites().find("0xD002"), std::string::npos);
 }
 
-TEST_F(SrtServices, ModifyReadBackCancelAndSave) {
+TEST_F(SrtServices, ModifierRelireAnnulerEtEnregistrer) {
   const std::string phase = Texte(3102, {"DEQP003", "1", "0"});
   Zone("SRT", {phase, Texte(3117, {"1500"})});
   ASSERT_EQ(ORVOSV(ORVOSV_SRT_ModifierDonnee)("CCAM-37", "20250301"), 0);
@@ -126,7 +126,7 @@ TEST_F(SrtServices, ModifyReadBackCancelAndSave) {
   EXPECT_EQ(Champs(Sortie().at(0).second).at(4), "Prix ECG");
 }
 
-TEST_F(SrtServices, KeywordAndFilterSearches) {
+TEST_F(SrtServices, RecherchesParMotCleEtParFiltre) {
   ASSERT_EQ(ORVOSV(ORVOSV_SRT_RechercherParMotCle)("thorax", 0), 0);
   auto champs = Champs(Sortie().at(0).second);
   ASSERT_EQ(champs.at(0), "1");
@@ -139,7 +139,7 @@ TEST_F(SrtServices, KeywordAndFilterSearches) {
   EXPECT_GE(std::stoi(Champs(Sortie().at(0).second).at(0)), 250);
 }
 
-TEST_F(SrtServices, BaseRuleNeedsAssociationCodes) {
+TEST_F(SrtServices, LaRegleDeBaseVeutDesCodesDAssociation) {
   auto ligne = [](const char* n, const char* code, const char* assoc) {
     return std::vector<std::string>{Texte(3420, {n, "202506010000", "0", "", code, "1", "0", "", "", "", "", assoc, "", "",
                                                  "99100001", "9"}),
@@ -162,7 +162,7 @@ TEST_F(SrtServices, BaseRuleNeedsAssociationCodes) {
   EXPECT_EQ(Champs(sortie[1].second).at(1), "713");
 }
 
-TEST_F(SrtServices, FullControlReportsAnUnknownAct) {
+TEST_F(SrtServices, LeControleCompletSignaleUnActeInconnu) {
   std::vector<std::string> acte(16);
   acte[0] = "0001", acte[1] = "202506011000", acte[3] = "XXXX999", acte[5] = "2000";
   Zone("SRT", {Texte(1610, acte), Texte(3500, {"999"})});

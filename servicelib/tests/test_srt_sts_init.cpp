@@ -5,7 +5,7 @@
 
 using SrtStsInit = EspaceOrvosv;
 
-TEST_F(SrtStsInit, MissingLibrariesGiveTheirCodeWithoutABox) {
+TEST_F(SrtStsInit, LesBibliothequesManquantesDonnentLeurCodeSansBoite) {
   std::filesystem::create_directories(ws_.path("vide"));
   Options("repdll=" + ws_.path("vide") + "\nAffichageMessages=1\n");
   for (int32_t mode : {0, 1, 2}) EXPECT_EQ(ORVOSV(ORVOSV_SRT_InitLIB)(mode), ORVOSV_ERR_BIBLIOTHEQUE_SV_ABSENTE);

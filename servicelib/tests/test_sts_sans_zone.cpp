@@ -11,7 +11,7 @@ using StsSansZone = AvecServicesSesam;
 
 // In a fresh process no STS zone was started: -5, the STS library is not
 // called and the output list of the previous operation stays.
-TEST_F(StsSansZone, TarificationWithoutAStartedZoneLeavesTheOutputList) {
+TEST_F(StsSansZone, UneTarificationSansZoneDemarreeLaisseLaListeDeSortie) {
   ASSERT_EQ(ORVOSV(ORVOSV_STS_LireVersion)(), 0);
   const auto avant = Sortie();
   ASSERT_FALSE(avant.empty());

@@ -15,7 +15,7 @@ std::vector<std::string> Facture(const std::string& amc, const std::string& mont
   return {Texte(107, {amc, "01", "02"}), Texte(1610, acte), Texte(3500, {"999"}), Texte(3700, {"0", "N"})};
 }
 
-TEST_F(StsServices, TarificationAnswersAmountsAndFormulas) {
+TEST_F(StsServices, LaTarificationRepondMontantsEtFormules) {
   Zone("STS", Facture("99990001", "2500"));
   ASSERT_EQ(ORVOSV(ORVOSV_STS_Tarification)("P"), 0);
   const auto sortie = Sortie();
@@ -36,7 +36,7 @@ TEST_F(StsServices, TarificationAnswersAmountsAndFormulas) {
   EXPECT_EQ(Champs(refus[1].second).at(0), "3001");
 }
 
-TEST_F(StsServices, AssistanceWithACallReasonOffersFormulas) {
+TEST_F(StsServices, LAssistanceAvecUnMotifDAppelProposeDesFormules) {
   Zone("STS", Facture("99990001", "2500"));
   ASSERT_EQ(ORVOSV(ORVOSV_STS_Assistance)("E", 1), 0);
   const auto sortie = Sortie();
@@ -57,7 +57,7 @@ TEST_F(StsServices, AssistanceWithACallReasonOffersFormulas) {
 // What the STS library receives: the first character of the call reason (NUL
 // for an empty one), the act number's low 16 bits, an empty zone as NULL/0;
 // and nothing at all before a zone is started.
-TEST_F(StsServices, ArgumentsAsTheLibraryReceivesThem) {
+TEST_F(StsServices, ArgumentsTelsQueLaBibliothequeLesRecoit) {
   Zone("STS", Facture("99990001", "2500"));
   ASSERT_EQ(ORVOSV(ORVOSV_STS_Assistance)("EXY", 70000), 0);
   EXPECT_NE(JournalDe("stsw32-demo.log").find("STS_Assistance motif=E acte=4464 "), std::string::npos)

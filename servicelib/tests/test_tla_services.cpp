@@ -24,7 +24,7 @@ size_t Fichiers(const std::string& dossier) {
   return n;
 }
 
-TEST_F(TlaServices, IdentifyLoadUnloadAndErase) {
+TEST_F(TlaServices, IdentifierChargerDechargerEtEffacer) {
   const std::string tla = ws_.path("lecteur/tla");
   EXPECT_EQ(ORVOSV(ORVOSV_TLA_IdentifierTLA)("Log_SV", "SV140200"), 0xF081);  // no terminal plugged in
   ASSERT_EQ(LecteurDemo({"tla", "brancher", "TLA42"}), 0);
@@ -88,7 +88,7 @@ std::string Aujourdhui() {
 // An invoice made on the terminal during a visit, unloaded, translated with the
 // group 73 the return of visit builds, then stored as the program stores it
 // (group 150: the lot grouping key and the terminal's invoice) and put in a lot.
-TEST_F(TlaServices, InvoiceMadeOnTheTerminalIsTranslatedAndGoesIntoALot) {
+TEST_F(TlaServices, UneFactureFaiteSurLeTerminalEstTraduiteEtVaDansUnLot) {
   struct Cas {
     const char* carte;
     const char* destination;  // what the workstation puts in group 73
@@ -148,7 +148,7 @@ TEST_F(TlaServices, InvoiceMadeOnTheTerminalIsTranslatedAndGoesIntoALot) {
   }
 }
 
-TEST_F(TlaServices, TranslationRefusesWhatIsNotAnInvoiceOfTheTerminal) {
+TEST_F(TlaServices, LaTraductionRefuseCeQuiNEstPasUneFactureDuTerminal) {
   for (const std::string& groupe : {Texte(73, {"FSE", "000", "FACTDEMO:AAA=;"}), Texte(73, {"FSE", "000"}),
                                     Texte(73, {"FSE", "000", "pas une facture"})}) {
     Zone("TLA", {groupe});
@@ -166,7 +166,7 @@ namespace {
 // An unload whose answer holds a NULL zone (with a nonzero count) between two
 // others: the groups of the two come in order, the NULL one is passed over,
 // and every real zone is handed back (the fixture checks none is left).
-TEST_F(TlaServices, NullOutputZoneIsPassedOver) {
+TEST_F(TlaServices, UneZoneDeSortieNulleEstIgnoree) {
   ASSERT_EQ(LecteurDemo({"tla", "brancher", "TLA42"}), 0);
   Zone("TLA", {Texte(200, {std::string("\x00\x00\xA0\x05\x80\x03", 6) + "042"})});
   ASSERT_EQ(ORVOSV(ORVOSV_TLA_ChargerDonneesTLA)("Log_SV"), 0);
@@ -184,7 +184,7 @@ TEST_F(TlaServices, NullOutputZoneIsPassedOver) {
 
 // An unload that answers an error with two zones: nothing goes into the
 // output list and both zones are handed back (the fixture checks none is left).
-TEST_F(TlaServices, ErrorWithZonesLoadsNothingAndFreesThem) {
+TEST_F(TlaServices, UneErreurAvecZonesNeChargeRienEtLesLibere) {
   Inserer("cps", "cps-medecin");
   ASSERT_EQ(ORVOSV(ORVOSV_STS_LireVersion)(), 0);  // something in the output list first
   ASSERT_FALSE(Sortie().empty());
@@ -196,7 +196,7 @@ TEST_F(TlaServices, ErrorWithZonesLoadsNothingAndFreesThem) {
 
 // The situation reaches the SSV library as its first character's code taken
 // as signed; an empty started zone goes as a count of 0.
-TEST_F(TlaServices, SituationNumberAndEmptyZoneAsTheLibraryReceivesThem) {
+TEST_F(TlaServices, NumeroDeSituationEtZoneVideTelsQueLaBibliothequeLesRecoit) {
   Inserer("cps", "cps-medecin");
   for (auto [situation, attendu] : std::vector<std::pair<std::string, std::string>>{
            {"\x02", "situation=2 "}, {"\xC8", "situation=-56 "}}) {
@@ -213,7 +213,7 @@ TEST_F(TlaServices, SituationNumberAndEmptyZoneAsTheLibraryReceivesThem) {
 
 // The identification box is one of the library's plain boxes: its caption is
 // the library's application name.
-TEST_F(TlaServices, IdentificationBoxHasTheLibraryCaption) {
+TEST_F(TlaServices, LaBoiteDIdentificationPorteLaLegendeDeLaBibliotheque) {
   Options("AffichageBlocsIdentifierTLA=1\n");
   ORVOSV(ORVOSV_TLA_IdentifierTLA)("Log_SV", "SV140200");
   EXPECT_EQ(Boites(), "orvosv32.dll\tValeur en entr\xE9" "e de IdentifierTLA : SV140200\n");

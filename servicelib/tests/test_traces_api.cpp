@@ -15,13 +15,13 @@ const char* const Avertissement =
     "lorsque vous aurez termin\xE9 vos tests.\n";
 }
 
-TEST_F(TracesApi, NothingAskedNothingDone) {
+TEST_F(TracesApi, RienDemandeRienFait) {
   EXPECT_EQ(ORVOSV(ORVOSV_ActiverTrace)(), -1);
   EXPECT_EQ(JournalSsv().find("InitTrace"), std::string::npos);
   EXPECT_EQ(Boites(), "");
 }
 
-TEST_F(TracesApi, SsvTraceDefaultsAndBounds) {
+TEST_F(TracesApi, TraceSsvDefautsEtBornes) {
   struct Cas {
     std::string section;
     std::string appel;
@@ -53,7 +53,7 @@ TEST_F(TracesApi, SsvTraceDefaultsAndBounds) {
   EXPECT_TRUE(std::filesystem::exists(ws_.path("traces/ssv.txt")));
 }
 
-TEST_F(TracesApi, RefusedSsvTrace) {
+TEST_F(TracesApi, TraceSsvRefusee) {
   velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() +
                                                              "\nAffichageMessages=1\n[Trace]\nTrace=1\n"
                                                              "ModeOuverture=zz\n");
@@ -61,7 +61,7 @@ TEST_F(TracesApi, RefusedSsvTrace) {
   EXPECT_EQ(Boites(), "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tERREUR : 0xF802 (63490)\n");
 }
 
-TEST_F(TracesApi, StsTraceWithoutItsLibrary) {
+TEST_F(TracesApi, TraceStsSansSaBibliotheque) {
   // The STS library is not there: its settings are still shown, then nothing starts.
   std::filesystem::create_directories(ws_.path("vide"));
   velorand::testing::writeFile(ws_.path("etc/orvosv32.ini"),

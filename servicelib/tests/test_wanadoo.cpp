@@ -46,7 +46,7 @@ class Wanadoo : public AvecComptesMail {
   }
 };
 
-TEST_F(Wanadoo, LotArrivesAsOneBase64PartWithTheSameBytes) {
+TEST_F(Wanadoo, LeLotArriveEnUnePartieBase64AuxMemesOctets) {
   std::string lot("B2 lot\0\x01\xff", 10);
   for (int i = 0; i < 2000; ++i) lot += "ligne " + std::to_string(i) + "\r\n";
   writeFile(ws_.path("lots/LOT001"), lot);
@@ -94,7 +94,7 @@ TEST_F(Wanadoo, LotArrivesAsOneBase64PartWithTheSameBytes) {
   EXPECT_EQ(Boites().find("Mdp-"), std::string::npos);
 }
 
-TEST_F(Wanadoo, ReceivedMessagesBecomeTheirFilesOnceOnly) {
+TEST_F(Wanadoo, LesMessagesRecusDeviennentLeursFichiersUneSeuleFois) {
   const std::string motif = "SV/0000012345";
   const std::string arl = "ARL du lot 001\r\n";
   std::string rsp;
@@ -153,7 +153,7 @@ TEST_F(Wanadoo, ReceivedMessagesBecomeTheirFilesOnceOnly) {
 // Under the usual umask of the host, and in a workspace left open by an
 // earlier run, what the library writes (received files, their folders, its
 // journal, traces) is its user's alone once it is loaded.
-TEST_F(Wanadoo, ReceivedFilesAreTheUsersOnly) {
+TEST_F(Wanadoo, LesFichiersRecusNAppartiennentQuALUtilisateur) {
   // The library is loaded after the umask below, as a host process would.
   if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   ::umask(022);
@@ -180,7 +180,7 @@ TEST_F(Wanadoo, ReceivedFilesAreTheUsersOnly) {
   }
 }
 
-TEST_F(Wanadoo, LoginFailuresAndCancelledChoices) {
+TEST_F(Wanadoo, EchecsDeConnexionEtChoixAnnules) {
   // No display: the profile dialog cannot be shown, the choice is cancelled.
   writeFile(ws_.path("etc/orvosv32.ini"), "[Wanadoo]\nEntreeRAS=Ancien profil\n[WS_1]\nMailAddr=\n");
   EXPECT_EQ(ORVOSV(ORVOSV_WANADOOinit)(), -1001);

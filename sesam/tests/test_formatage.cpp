@@ -42,7 +42,7 @@ class Formatage : public AvecLecteur {
   }
 };
 
-TEST_F(Formatage, InvoiceKindsAndModesGiveTheirGroups) {
+TEST_F(Formatage, NaturesEtModesDeFactureDonnentLeursGroupes) {
   struct Cas {
     char document, mode;
     std::vector<std::uint16_t> types;
@@ -67,7 +67,7 @@ TEST_F(Formatage, InvoiceKindsAndModesGiveTheirGroups) {
   EXPECT_EQ(s[0].champ(0), "D991000019-013490349T---------------------T");
 }
 
-TEST_F(Formatage, InvoiceRefusals) {
+TEST_F(Formatage, RefusDeFacture) {
   std::vector<Groupe> s;
   EXPECT_EQ(formater("", '1', '3', s), 0xF810);
   EXPECT_EQ(formater(facture(), '4', '3', s), 0xF802);
@@ -79,7 +79,7 @@ TEST_F(Formatage, InvoiceRefusals) {
   EXPECT_EQ(s.size(), 2u) << "E310 is a warning with its groups";
 }
 
-TEST_F(Formatage, LotGathersInvoicesAndSealsThem) {
+TEST_F(Formatage, LeLotRassembleLesFacturesEtLesScelle) {
   std::vector<Groupe> f1, f2;
   ASSERT_EQ(formater(facture(), '1', '3', f1), 0);
   ASSERT_EQ(formater(facture(), '1', '3', f2), 0);
@@ -106,7 +106,7 @@ TEST_F(Formatage, LotGathersInvoicesAndSealsThem) {
   EXPECT_NE(journal().find("groupes=[6,7,8,15,9] groupe_final=9(1 champ(s)"), std::string::npos);
 }
 
-TEST_F(Formatage, LotRefusals) {
+TEST_F(Formatage, RefusDeLot) {
   std::vector<Groupe> fse, dre;
   ASSERT_EQ(formater(facture(), '1', '3', fse), 0);
   ASSERT_EQ(formater(facture(), '2', '3', dre), 0);
@@ -126,7 +126,7 @@ TEST_F(Formatage, LotRefusals) {
   EXPECT_EQ(lot({{6, {}}, {9, {fse[0].champ(1)}}}, zones), 0x9007);
 }
 
-TEST_F(Formatage, FileFromGroups90To94) {
+TEST_F(Formatage, FichierDesGroupes90A94) {
   auto formaterFichier = [&](const std::vector<Groupe>& groupes, std::vector<Groupe>& sortie) {
     const std::string entree = encoderZone(groupes);
     void* zone = nullptr;
@@ -148,7 +148,7 @@ TEST_F(Formatage, FileFromGroups90To94) {
   EXPECT_TRUE(s.empty());
 }
 
-TEST_F(Formatage, AcknowledgementTranslation) {
+TEST_F(Formatage, TraductionDeLAccuse) {
   auto traduire = [&](const std::string& arl, std::vector<Groupe>& sortie) {
     const std::string entree = encoderZone({{30, {arl}}});
     const void* tZone[1] = {entree.data()};
@@ -173,7 +173,7 @@ TEST_F(Formatage, AcknowledgementTranslation) {
   EXPECT_TRUE(s.empty());
 }
 
-TEST_F(Formatage, SecuringADesynchronisedInvoice) {
+TEST_F(Formatage, SecurisationDUneFactureDesynchronisee) {
   std::vector<Groupe> pre;
   ASSERT_EQ(formater(facture(), '1', '4', pre), 0);
   ASSERT_EQ(types(pre), (std::vector<std::uint16_t>{151}));

@@ -19,7 +19,7 @@ class LectureCps : public AvecLecteur {
   }
 };
 
-TEST_F(LectureCps, OneSituationGivesIdentityAndSituationGroups) {
+TEST_F(LectureCps, UneSituationDonneLesGroupesIdentiteEtSituation) {
   inserer("CPS", "cps-medecin");
   std::vector<Groupe> g;
   ASSERT_EQ(lire("1234", &g), 0);
@@ -33,7 +33,7 @@ TEST_F(LectureCps, OneSituationGivesIdentityAndSituationGroups) {
   EXPECT_EQ(journal().find("1234"), std::string::npos) << "the PIN must never reach the journal";
 }
 
-TEST_F(LectureCps, ThreeSituationsComeInOrder) {
+TEST_F(LectureCps, TroisSituationsViennentDansLOrdre) {
   inserer("CPS", "cps-trois-situations");
   std::vector<Groupe> g;
   ASSERT_EQ(lire("4321", &g), 0);
@@ -41,7 +41,7 @@ TEST_F(LectureCps, ThreeSituationsComeInOrder) {
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(static_cast<int>(g[i].champ(0)[0]), i);
 }
 
-TEST_F(LectureCps, ACardThatAcceptedItsPinReadsWithoutOneUntilItLeaves) {
+TEST_F(LectureCps, UneCarteQuiAAccepteSonCodeSeLitSansJusquASonRetrait) {
   inserer("CPS", "cps-medecin");
   EXPECT_EQ(lire(""), 0xF003);
   EXPECT_EQ(lire("1234"), 0);
@@ -56,7 +56,7 @@ TEST_F(LectureCps, ACardThatAcceptedItsPinReadsWithoutOneUntilItLeaves) {
   EXPECT_EQ(lire(""), 0xF003) << "a wrong PIN closes the card again";
 }
 
-TEST_F(LectureCps, ThirdWrongPinBlocksTheCardEvenAcrossRemoval) {
+TEST_F(LectureCps, LeTroisiemeMauvaisCodeBloqueLaCarteMemeApresRetrait) {
   inserer("CPS", "cps-medecin");
   EXPECT_EQ(lire("0000"), 0xF003);
   EXPECT_EQ(lire("1234"), 0) << "a right PIN clears the tries";
@@ -75,7 +75,7 @@ TEST_F(LectureCps, ThirdWrongPinBlocksTheCardEvenAcrossRemoval) {
   EXPECT_EQ(lire("1234"), 0);
 }
 
-TEST_F(LectureCps, ReaderAnswers) {
+TEST_F(LectureCps, ReponsesDuLecteur) {
   struct Cas {
     const char* carte;  // nullptr: nothing inserted
     const char* ressource;
@@ -95,7 +95,7 @@ TEST_F(LectureCps, ReaderAnswers) {
   }
 }
 
-TEST_F(LectureCps, ResourcesFollowGalssIni) {
+TEST_F(LectureCps, LesRessourcesSuiventGalssIni) {
   velorand::testing::writeFile(ws_.path("etc/galss.ini"), "[CANAL1.PAD1.LAD1]\nNomLAD=CPS2\n[CANAL1.PAD1.LAD3]\nNomLAD=Log_SV\n");
   std::string erreur;
   EXPECT_FALSE(lecteur::inserer("CPS", carte("cps-medecin"), erreur));
@@ -104,7 +104,7 @@ TEST_F(LectureCps, ResourcesFollowGalssIni) {
   EXPECT_EQ(lire("1234", nullptr, "CPS"), 0xF101);
 }
 
-TEST_F(LectureCps, ForcedAnswerComesBackWithoutGroups) {
+TEST_F(LectureCps, UneReponseForceeRevientSansGroupes) {
   inserer("CPS", "cps-medecin");
   ASSERT_TRUE(lecteur::forcerReponse("SSV_LireCartePS", "F030", 1));
   EXPECT_EQ(lire("1234"), 0xF030);
@@ -112,7 +112,7 @@ TEST_F(LectureCps, ForcedAnswerComesBackWithoutGroups) {
   EXPECT_EQ(lire("1234"), 0);
 }
 
-TEST_F(LectureCps, UnknownZoneIsRefusedAndNothingFreed) {
+TEST_F(LectureCps, UneZoneInconnueEstRefuseeEtRienNEstLibere) {
   int local = 0;
   EXPECT_EQ(ssv().SSV_LibererZoneMem(&local), 0xF800);
   EXPECT_EQ(ssv().SSV_LibererZoneMem(nullptr), 0xF800);

@@ -18,7 +18,7 @@ class LectureVitale : public AvecLecteur {
   }
 };
 
-TEST_F(LectureVitale, NewestLayoutGivesGroupsPerBeneficiary) {
+TEST_F(LectureVitale, LeFormatLePlusRecentDonneDesGroupesParBeneficiaire) {
   inserer("CPS", "cps-medecin");
   inserer("Log_SV", "vitale-famille");
   std::vector<Groupe> g;
@@ -34,7 +34,7 @@ TEST_F(LectureVitale, NewestLayoutGivesGroupsPerBeneficiary) {
   EXPECT_NE(journal().find("date=\"20260415\""), std::string::npos);
 }
 
-TEST_F(LectureVitale, OlderLayoutsComeAsTheCardHoldsThem) {
+TEST_F(LectureVitale, LesAnciensFormatsViennentCommeLaCarteLesContient) {
   inserer("CPS", "cps-medecin");
   std::vector<Groupe> g;
   inserer("Log_SV", "vitale-disposition1");
@@ -47,7 +47,7 @@ TEST_F(LectureVitale, OlderLayoutsComeAsTheCardHoldsThem) {
   EXPECT_EQ(g[1].champs.size(), 13u);
 }
 
-TEST_F(LectureVitale, WarningsStillGiveTheGroups) {
+TEST_F(LectureVitale, LesAvertissementsDonnentQuandMemeLesGroupes) {
   inserer("Log_SV", "vitale-exoneration-f017");
   inserer("CPS", "cps-medecin");
   std::vector<Groupe> g;
@@ -62,7 +62,7 @@ TEST_F(LectureVitale, WarningsStillGiveTheGroups) {
   EXPECT_EQ(g.size(), 11u);
 }
 
-TEST_F(LectureVitale, FailuresGiveNoGroup) {
+TEST_F(LectureVitale, LesEchecsNeDonnentAucunGroupe) {
   inserer("CPS", "cps-medecin");
   std::vector<Groupe> g;
   EXPECT_EQ(lire(g), 0xF011);  // no Vitale card
@@ -77,7 +77,7 @@ TEST_F(LectureVitale, FailuresGiveNoGroup) {
   EXPECT_TRUE(g.empty());
 }
 
-TEST_F(LectureVitale, TestCardModeReadsTheNamedDataFile) {
+TEST_F(LectureVitale, LeModeCarteDeTestLitLeFichierDeDonneesNomme) {
   inserer("CPS", "cps-medecin");
   inserer("Log_SV", "vitale-test");
   std::filesystem::create_directories(ws_.path("cartes"));
@@ -95,7 +95,7 @@ TEST_F(LectureVitale, TestCardModeReadsTheNamedDataFile) {
 }
 
 // Every demo card parses, says it is invented, and carries valid keys.
-TEST(CartesDemo, ParseAndCarryValidKeys) {
+TEST(CartesDemo, AnalyseEtReporteLesClesValides) {
   auto luhn = [](const std::string& chiffres) {
     int s = 0;
     for (std::size_t i = 0; i < chiffres.size(); ++i) {

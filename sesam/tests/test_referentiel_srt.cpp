@@ -10,7 +10,7 @@ namespace {
 
 using ReferentielSrt = AvecSrtSts;
 
-TEST_F(ReferentielSrt, SecondInitialisationIsRefusedAndEndStopsTheService) {
+TEST_F(ReferentielSrt, UneSecondeInitialisationEstRefuseeEtLaFinArreteLeService) {
   EXPECT_EQ(srt().SRT_InitLIB2(sesamIni_.c_str()), 0xD600);
   EXPECT_EQ(sts().STS_InitLIB2(sesamIni_.c_str()), 0xD670);
   std::vector<Groupe> sortie;
@@ -26,7 +26,7 @@ TEST_F(ReferentielSrt, SecondInitialisationIsRefusedAndEndStopsTheService) {
   ASSERT_EQ(consulter("CCAM-1", "20250601", {{3100, {"DEQP003"}}}, sortie), 0);
 }
 
-TEST_F(ReferentielSrt, ConsultationsAndSearchesAnswerRealGroups) {
+TEST_F(ReferentielSrt, ConsultationsEtRecherchesRepondentDeVraisGroupes) {
   struct Cas {
     const char* table;
     const char* date;
@@ -71,7 +71,7 @@ TEST_F(ReferentielSrt, ConsultationsAndSearchesAnswerRealGroups) {
   EXPECT_EQ(prendre(srt().SRT_LibererZoneMem, zone, taille).at(0).champs, std::vector<std::string>{"0"});
 }
 
-TEST_F(ReferentielSrt, ChangeGoesToTheOverlayIsSavedAndReadAgain) {
+TEST_F(ReferentielSrt, UnChangementVaDansLaSurcoucheEstEnregistreEtRelu) {
   const std::string livre = velorand::testing::dossierSource() + "/data/srt/referentiel.srt";
   const std::string avant = velorand::testing::readFile(livre);
   const Groupe phase{3102, {"DEQP003", "1", "0"}};
@@ -112,7 +112,7 @@ TEST_F(ReferentielSrt, ChangeGoesToTheOverlayIsSavedAndReadAgain) {
   EXPECT_EQ(velorand::testing::readFile(livre), avant) << "the delivered reference is never written";
 }
 
-TEST_F(ReferentielSrt, FullControlReadsTheActCodeOfThe2100AndFollowsItsScript) {
+TEST_F(ReferentielSrt, LeControleCompletLitLeCodeActeDu2100EtSuitSonScript) {
   // The 1610 of a CCAM act carries its regroupement code; the act code is in its 2100.
   std::vector<std::string> acte(16);
   acte[0] = "0001", acte[1] = "202506011000", acte[3] = "ADE";

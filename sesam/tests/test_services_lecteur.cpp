@@ -19,7 +19,7 @@ namespace {
 
 using ServicesLecteur = AvecLecteur;
 
-TEST_F(ServicesLecteur, ConfigurationGroups) {
+TEST_F(ServicesLecteur, GroupesDeConfiguration) {
   void* zone = nullptr;
   size_t taille = 0;
   ASSERT_EQ(ssv().SSV_LireConfig(&zone, &taille), 0);
@@ -34,7 +34,7 @@ TEST_F(ServicesLecteur, ConfigurationGroups) {
   EXPECT_EQ(ssv().prendre(zone, taille).at(1).champ(6), "0299");
 }
 
-TEST_F(ServicesLecteur, ReaderClockKeepsTheDateSet) {
+TEST_F(ServicesLecteur, LHorlogeDuLecteurGardeLaDateReglee) {
   char tampon[15] = {};
   ASSERT_EQ(ssv().SSV_MajDateLecteur("Log_SV", "203001021530"), 0);
   ASSERT_EQ(ssv().SSV_LireDateLecteur("Log_SV", tampon), 0);
@@ -44,7 +44,7 @@ TEST_F(ServicesLecteur, ReaderClockKeepsTheDateSet) {
   EXPECT_EQ(ssv().SSV_LireDateLecteur("Absent", tampon), 0xF101);
 }
 
-TEST_F(ServicesLecteur, ApplicationLoadTakesGroup51) {
+TEST_F(ServicesLecteur, LeChargementDApplicationPrendLeGroupe51) {
   auto charger = [&](const std::vector<Groupe>& groupes) {
     const std::string entree = encoderZone(groupes);
     const void* tZone[1] = {entree.data()};
@@ -57,7 +57,7 @@ TEST_F(ServicesLecteur, ApplicationLoadTakesGroup51) {
   EXPECT_NE(journal().find("application=\"1234\" 3 octets"), std::string::npos);
 }
 
-TEST_F(ServicesLecteur, TraceFileReceivesCallsButNoPin) {
+TEST_F(ServicesLecteur, LeFichierDeTraceRecoitLesAppelsMaisPasLeCodePin) {
   const std::string trace = ws_.path("log/api_ssv.log");
   ASSERT_EQ(ssv().SSV_InitTrace(trace.c_str(), "ab", 0, 255), 0);
   inserer("CPS", "cps-medecin");
@@ -72,7 +72,7 @@ TEST_F(ServicesLecteur, TraceFileReceivesCallsButNoPin) {
   ASSERT_EQ(ssv().SSV_InitTrace(trace.c_str(), "ab", 0, 0), 0);
 }
 
-TEST_F(ServicesLecteur, CpsPresenceFollowsTheReader) {
+TEST_F(ServicesLecteur, LaPresenceCpsSuitLeLecteur) {
   void* h = charger("libcpsw32.so");
   ASSERT_NE(h, nullptr);
   auto ouvrir = fonction<CPS_OuvrirSession_Fn>(h, "CPS_OuvrirSession");
@@ -106,7 +106,7 @@ TEST_F(ServicesLecteur, CpsPresenceFollowsTheReader) {
   dlclose(h);
 }
 
-TEST_F(ServicesLecteur, ReaderToolInsertsListsAndRemoves) {
+TEST_F(ServicesLecteur, LOutilLecteurInsereListeEtRetire) {
   const std::string outil = velorand::testing::dossierBin() + "/lecteur-demo";
   // The tool started with an argument list (no shell); its output through a file.
   auto lancer = [&](const std::string& args, std::string* sortie = nullptr) {

@@ -15,7 +15,7 @@ std::vector<Groupe> facture(const std::string& amc, const std::string& montant) 
   return {{107, {amc, "01", "02"}}, {1610, acte}, {3500, {"999"}}, {3700, {"0", "N"}}};
 }
 
-TEST_F(TarificationSts, DemoContractsPriceTheComplementaryShare) {
+TEST_F(TarificationSts, LesContratsDemoTarifentLaPartComplementaire) {
   struct Cas {
     const char* amc;
     const char* montant;
@@ -43,7 +43,7 @@ TEST_F(TarificationSts, DemoContractsPriceTheComplementaryShare) {
   }
 }
 
-TEST_F(TarificationSts, RefusalsAnswerAMessageGroup) {
+TEST_F(TarificationSts, LesRefusRepondentUnGroupeMessage) {
   struct Cas {
     std::vector<Groupe> entree;
     const char* code;
@@ -65,7 +65,7 @@ TEST_F(TarificationSts, RefusalsAnswerAMessageGroup) {
   }
 }
 
-TEST_F(TarificationSts, EndStopsTheServiceUntilTheNextStart) {
+TEST_F(TarificationSts, LaFinArreteLeServiceJusquAuProchainDemarrage) {
   std::vector<Groupe> sortie;
   ASSERT_EQ(sts().STS_TermLIB(), 0);
   EXPECT_EQ(tarifer(facture("99990001", "2500"), sortie), 0xD671);

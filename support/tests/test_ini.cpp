@@ -49,9 +49,9 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
   if (c.maxLen) *os << ".max" << c.maxLen;
 }
 
-class IniRead : public ::testing::TestWithParam<ReadCase> {};
+class IniLecture : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(IniRead, ReadsLikeTheProfileFunctions) {
+TEST_P(IniLecture, LitCommeLesFonctionsProfile) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/t.ini");
   writeFile(f, kSample);
@@ -60,7 +60,7 @@ TEST_P(IniRead, ReadsLikeTheProfileFunctions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, IniRead,
+    Cas, IniLecture,
     ::testing::Values(ReadCase{"Options", "repdll", "x", 0, "/opt/sv"},
                       ReadCase{"OPTIONS", "REPDLL", "x", 0, "/opt/sv"},         // no case
                       ReadCase{"options", "absent", "défaut", 0, "défaut"},    // default when absent
@@ -81,7 +81,7 @@ void PrintTo(const IntCase& c, std::ostream* os) { *os << c.key; }
 
 class IniInt : public ::testing::TestWithParam<IntCase> {};
 
-TEST_P(IniInt, TakesTheLeadingNumber) {
+TEST_P(IniInt, PrendLeNombreDeTete) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/t.ini");
   writeFile(f, kSample);
@@ -89,12 +89,12 @@ TEST_P(IniInt, TakesTheLeadingNumber) {
   EXPECT_EQ(ini::readInt(f, "options", c.key, c.def), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IniInt,
+INSTANTIATE_TEST_SUITE_P(Cas, IniInt,
                          ::testing::Values(IntCase{"Nombre", 5, 42}, IntCase{"Negatif", 5, -7},
                                            IntCase{"Texte", 5, 0}, IntCase{"Vide", 5, 5},
                                            IntCase{"Absent", 5, 5}));
 
-TEST(Ini, MissingFileGivesDefaults) {
+TEST(Ini, UnFichierManquantDonneLesValeursParDefaut) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/none.ini");
   EXPECT_EQ(ini::readString(f, "a", "b", "dflt"), "dflt");
@@ -102,7 +102,7 @@ TEST(Ini, MissingFileGivesDefaults) {
   EXPECT_TRUE(ini::sections(f).empty());
 }
 
-TEST(Ini, WriteKeepsCommentsAndOtherKeys) {
+TEST(Ini, EcrireGardeLesCommentairesEtLesAutresCles) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/t.ini");
   writeFile(f, kSample);
@@ -122,7 +122,7 @@ TEST(Ini, WriteKeepsCommentsAndOtherKeys) {
   EXPECT_EQ(ini::sections(f), (std::vector<std::string>{"Options", "Trace", "Nouvelle"}));
 }
 
-TEST(Ini, WriteCreatesFileAndRemoveDeletes) {
+TEST(Ini, EcrireCreeLeFichierEtOterSupprime) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/new.ini");
   ASSERT_TRUE(ini::writeString(f, "S", "k1", "v1"));
@@ -134,7 +134,7 @@ TEST(Ini, WriteCreatesFileAndRemoveDeletes) {
   EXPECT_TRUE(ini::sections(f).empty());
 }
 
-TEST(Ini, Windows1252BytesPassUnchanged) {
+TEST(Ini, LesOctetsWindows1252PassentInchanges) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/t.ini");
   const std::string latin = "H\xE9l\xE8ne \x80";  // Hélène € in Windows-1252
@@ -142,13 +142,13 @@ TEST(Ini, Windows1252BytesPassUnchanged) {
   EXPECT_EQ(ini::readString(f, "patient", "nom"), latin);
 }
 
-TEST(Ini, FailedWriteLeavesTheFileAsItWas) {
+TEST(Ini, UneEcritureEchoueeLaisseLeFichierIntact) {
   TempWorkspace ws;
   EXPECT_FALSE(ini::writeString(ws.path("no/such/folder/t.ini"), "S", "k", "v"));
   EXPECT_FALSE(std::filesystem::exists(ws.path("no/such/folder/t.ini")));
 }
 
-TEST(Ini, AtomicWriteLeavesNoTemporaryFile) {
+TEST(Ini, UneEcritureAtomiqueNeLaissePasDeFichierTemporaire) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/t.ini");
   ASSERT_TRUE(ini::writeString(f, "S", "k", "v"));
@@ -170,9 +170,9 @@ struct BadLineCase {
 
 void PrintTo(const BadLineCase& c, std::ostream* os) { *os << c.name; }
 
-class IniBadLine : public ::testing::TestWithParam<BadLineCase> {};
+class IniLigneInvalide : public ::testing::TestWithParam<BadLineCase> {};
 
-TEST_P(IniBadLine, OtherKeysStayReadableAndWritesDoNotGrow) {
+TEST_P(IniLigneInvalide, LesAutresClesRestentLisiblesEtLesEcrituresNeGrossissentPas) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/t.ini");
   const auto& c = GetParam();
@@ -195,7 +195,7 @@ TEST_P(IniBadLine, OtherKeysStayReadableAndWritesDoNotGrow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, IniBadLine,
+    Cas, IniLigneInvalide,
     ::testing::Values(
         BadLineCase{"headerWithoutBracket", "[A]\nk=1\n[B\nx=2\n[C]\ny=3\n", "A", "x", "2"},
         BadLineCase{"headerWithoutBracketHidesNothing", "[A]\nk=1\n[B\nx=2\n[C]\ny=3\n", "C", "y", "3"},
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"lastLineEndsInCarriageReturns", "[A]\nk=1\nx=2\r\r", "A", "x", "2"},
         BadLineCase{"mixedLineEnds", "[A]\r\nk=1\nx=2\r\n", "A", "x", "2"}));
 
-TEST(Ini, NamesWithBlanksAroundThemFindTheirKeyAndDoNotGrowTheFile) {
+TEST(Ini, LesNomsEntouresDeBlancsTrouventLeurCleSansGrossirLeFichier) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/t.ini");
   writeFile(f, "[A]\nC=1\n");
@@ -221,7 +221,7 @@ TEST(Ini, NamesWithBlanksAroundThemFindTheirKeyAndDoNotGrowTheFile) {
   EXPECT_EQ(ini::find(f, "B", "D"), "3");
 }
 
-TEST(Ini, WriteThatChangesNothingLeavesTheFileAlone) {
+TEST(Ini, UneEcritureSansChangementNeTouchePasAuFichier) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/t.ini");
   writeFile(f, kSample);
@@ -233,7 +233,7 @@ TEST(Ini, WriteThatChangesNothingLeavesTheFileAlone) {
   EXPECT_EQ(readFile(f), kSample);
 }
 
-TEST(Ini, LineEndsKeepTheFilesOwnForm) {
+TEST(Ini, LesFinsDeLigneGardentLaFormeDuFichier) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/t.ini");
   writeFile(f, kSample);
@@ -245,7 +245,7 @@ TEST(Ini, LineEndsKeepTheFilesOwnForm) {
   EXPECT_EQ(text.find("\n\n"), std::string::npos);  // no bare line end
 }
 
-TEST(Ini, NamesAndValuesThatWouldBreakALineAreRefused) {
+TEST(Ini, NomsEtValeursQuiCasseraientUneLigneRefuses) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/t.ini");
   writeFile(f, kSample);
@@ -316,7 +316,7 @@ std::string FichierSuivi(const std::string& abs, bool relative) {
 // A settled file kept between reads: a change made right before a read is
 // taken by that read. An absolute path is watched through its folder; a
 // relative one is compared by stat at every read.
-TEST_P(IniChange, IsTakenByTheNextRead) {
+TEST_P(IniChange, EstPriseParLaLectureSuivante) {
   const auto& [c, relative] = GetParam();
   TempWorkspace ws;
   const std::string abs = ws.path("etc/suivi.ini");
@@ -331,7 +331,7 @@ TEST_P(IniChange, IsTakenByTheNextRead) {
 
 // A caller that keeps what it drew from the file is told of the same change
 // at its next call, and of none while the file stays as it was.
-TEST_P(IniChange, IsToldToAFollowerAtItsNextCall) {
+TEST_P(IniChange, EstSignaleeAUnSuiveurASonAppelSuivant) {
   const auto& [c, relative] = GetParam();
   TempWorkspace ws;
   const std::string dir = ws.path("etc");
@@ -359,7 +359,7 @@ TEST_P(IniChange, IsToldToAFollowerAtItsNextCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, IniChange,
+    Cas, IniChange,
     ::testing::Combine(
         ::testing::Values(
             // Same size, same time stamp as before.

@@ -6,14 +6,14 @@
 
 using namespace velorand;
 
-TEST(Text1252, RoundTripsEveryByte) {
+TEST(Texte1252, ChaqueOctetFaitLAllerRetour) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
   const std::string utf8 = text1252::toUtf8(all);
   EXPECT_EQ(text1252::fromUtf8(utf8), all);
 }
 
-TEST(Text1252, KnownCharacters) {
+TEST(Texte1252, CaracteresConnus) {
   struct Case {
     std::string cp1252, utf8;
   } cases[] = {
@@ -29,12 +29,12 @@ TEST(Text1252, KnownCharacters) {
   }
 }
 
-TEST(Text1252, UnmappableAndInvalidInput) {
+TEST(Texte1252, EntreesIntraduisiblesEtInvalides) {
   EXPECT_EQ(text1252::fromUtf8("日本"), "??");
   EXPECT_EQ(text1252::fromUtf8("\xE9t\xE9"), "\xE9t\xE9");  // already Windows-1252
 }
 
-TEST(Workspace, MapsWindowsPaths) {
+TEST(EspaceDeTravail, RameneLesCheminsWindows) {
   velorand::testing::TempWorkspace ws;
   const std::string r = ws.root();
   struct Case {

@@ -22,7 +22,7 @@ unsigned Mode(const std::string& chemin) {
   return ::stat(chemin.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFF;
 }
 
-TEST(Workspace, FoldersAndAtomicFilesArePrivateUnderAnOrdinaryUmask) {
+TEST(EspaceDeTravail, DossiersEtFichiersAtomiquesPrivesSousUnUmaskOrdinaire) {
   const mode_t avant = ::umask(022);
   TempWorkspace w;
   ASSERT_TRUE(ws::makeDirs(w.path("a/b/c")));
@@ -37,7 +37,7 @@ TEST(Workspace, FoldersAndAtomicFilesArePrivateUnderAnOrdinaryUmask) {
   ::umask(avant);
 }
 
-TEST(Workspace, MakePrivateClosesTheRootAndWhatFollows) {
+TEST(EspaceDeTravail, RendrePriveFermeLaRacineEtLaSuite) {
   const mode_t avant = ::umask(022);
   TempWorkspace w;
   ::chmod(w.root().c_str(), 0755);

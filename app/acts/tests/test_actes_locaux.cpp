@@ -26,7 +26,7 @@ class ActesLocaux : public AvecReferentielCCAM, public ::testing::WithParamInter
   }
 };
 
-TEST_P(ActesLocaux, UserActsByCodeWithAQuote) {
+TEST_P(ActesLocaux, ActesUtilisateurParCodeAvecApostrophe) {
   ctx->bases->executer(QStringLiteral("insert into ActesCCAM (CodeActeCCAM, Libelle, CodeRegroupement, PrixUnitaire) "
                                       "values (?, ?, ?, ?)"),
                        {QStringLiteral("HORS'01"), QStringLiteral("Acte d'essai"), QStringLiteral("ADC"), 41.5});
@@ -43,7 +43,7 @@ TEST_P(ActesLocaux, UserActsByCodeWithAQuote) {
   EXPECT_EQ(CCAM_PrixUnitaireActe(*ctx, QStringLiteral("' or '1'='1")), Montant());
 }
 
-TEST_P(ActesLocaux, ActsBilledByAPractitioner) {
+TEST_P(ActesLocaux, ActesFacturesParUnPraticien) {
   const QString code = QStringLiteral("AAAA001");
   const QString lignes = QStringLiteral("select count(*) from CCAM_Praticien where idps = 7");
   CCAM_MemoriserActePraticien(*ctx, 7, code, Montant(), QStringLiteral("1"), QStringLiteral("0"));
@@ -69,7 +69,7 @@ TEST_P(ActesLocaux, ActsBilledByAPractitioner) {
   EXPECT_EQ(compter(lignes), 3);
 }
 
-TEST_P(ActesLocaux, PractitionerSettingsOnce) {
+TEST_P(ActesLocaux, ReglagesDuPraticienUneSeuleFois) {
   InfosPraticienCCAM infos;
   infos.idps = 7;
   infos.nomprenom = QStringLiteral("DUPONT Jean");
@@ -101,7 +101,7 @@ TEST_P(ActesLocaux, PractitionerSettingsOnce) {
   EXPECT_EQ(compter(QStringLiteral("select count(*) from CCAM_InfosPraticien")), 1);
 }
 
-TEST_P(ActesLocaux, KeywordsStartingWithTheTypedPattern) {
+TEST_P(ActesLocaux, MotsClesCommencantParLeMotifTape) {
   for (const char* mc : {"OS", "OSSEUX", "ORBITE", "O'BRIEN ", "O BRIEN", "50% DOSE", "50X DOSE", "osselet", "Ot~ite", "OT~~"})
     ctx->bases->executer(QStringLiteral("insert into CCAM_MotsCles (mc) values (?)"), {QString::fromLatin1(mc)});
   auto trie = [](QStringList l) {

@@ -52,7 +52,7 @@ class AffectationCCAM : public AvecReferentielCCAM {
   EntreesAffectation entrees;
 };
 
-TEST_F(AffectationCCAM, ZBQK002WithoutModifierZ) {
+TEST_F(AffectationCCAM, ZBQK002SansModificateurZ) {
   saisir(QStringLiteral("ZBQK002"));
   const prestation_facturee& p = slot(1);
   EXPECT_EQ(p.presta, QStringLiteral("ZBQK002"));
@@ -62,7 +62,7 @@ TEST_F(AffectationCCAM, ZBQK002WithoutModifierZ) {
   EXPECT_TRUE(Boites().isEmpty());
 }
 
-TEST_F(AffectationCCAM, ZBQK002WithModifierZ) {
+TEST_F(AffectationCCAM, ZBQK002AvecModificateurZ) {
   velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[options]\nmodificateurz=1\n");
   saisir(QStringLiteral("ZBQK002"));
   const prestation_facturee& p = slot(1);
@@ -79,7 +79,7 @@ TEST_F(AffectationCCAM, ZBQK002WithModifierZ) {
 
 // The line copy's holiday supplement asks the same holiday test: Good Friday
 // 2025 is a holiday of the reference for fund 571, the day before is not.
-TEST_F(AffectationCCAM, LineCopiedToAHolidayOfTheReference) {
+TEST_F(AffectationCCAM, LigneRecopieeSurUnFerieDuReferentiel) {
   ctx->cartes.praticien.gestionCCAM = true;
   ctx->cartes.praticien.caissepraticien = 571;
   ctx->bases->executer(QStringLiteral("delete from jourferies"));
@@ -116,7 +116,7 @@ TEST_F(AffectationCCAM, LineCopiedToAHolidayOfTheReference) {
   EXPECT_TRUE(Boites().isEmpty());
 }
 
-TEST_F(AffectationCCAM, TheProgramsHolidayTest) {
+TEST_F(AffectationCCAM, LeTestDesFeriesDuProgramme) {
   ctx->cartes.praticien.gestionCCAM = true;
   ctx->cartes.praticien.caissepraticien = 571;
   ctx->bases->executer(QStringLiteral("delete from jourferies"));
@@ -129,7 +129,7 @@ TEST_F(AffectationCCAM, TheProgramsHolidayTest) {
 // The sheet's computation, as the form runs it after each change, with the
 // program's CCAM rules on the demo reference: a billing situation and a
 // chosen beneficiary.
-TEST_F(AffectationCCAM, TheSheetsComputationRunsTheCCAMRules) {
+TEST_F(AffectationCCAM, LeCalculDeLaFeuilleAppliqueLesReglesCCAM) {
   BrancherReglesCCAM(ctx->services);
   SSVbloc s;
   for (int i = 0; i <= 16; ++i) s.champ.append(QByteArray());

@@ -12,7 +12,7 @@ namespace {
 
 class BaseCCAM : public AvecReferentielCCAM {};
 
-TEST_F(BaseCCAM, OpensOnceAndKeepsItsParameters) {
+TEST_F(BaseCCAM, SOuvreUneFoisEtGardeSesParametres) {
   OuvrirBases();
   EXPECT_TRUE(CCAM_OuvrirBase(*ctx, ctx->fichierinilocal));
   // Later calls read nothing: another file, section and key change nothing.
@@ -28,7 +28,7 @@ TEST_F(BaseCCAM, OpensOnceAndKeepsItsParameters) {
   EXPECT_EQ(CCAM_LireParametre(*ctx, QStringLiteral("l'autre")), QStringLiteral("1"));
 }
 
-TEST_F(BaseCCAM, MissingBaseNamesItsSetting) {
+TEST_F(BaseCCAM, UneBaseManquanteNommeSonReglage) {
   velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[general]\nbaseccam=c:\\velorand\\bd\\Absente.mdb\n");
   EXPECT_FALSE(CCAM_OuvrirBase(*ctx, ctx->fichierinilocal));
   const QString chemin = ctx->espace.chemin(QStringLiteral("c:\\velorand\\bd\\Absente.mdb"));
@@ -40,7 +40,7 @@ TEST_F(BaseCCAM, MissingBaseNamesItsSetting) {
   EXPECT_FALSE(ctx->actes.baseCCAMouverte);
 }
 
-TEST_F(BaseCCAM, PathFromOrvoccamFirst) {
+TEST_F(BaseCCAM, CheminPrisDAbordDansOrvoccam) {
   velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[general]\nbaseccam=/depuis/vlsoin.mdb\n");
   EXPECT_EQ(CheminBaseCCAM(*ctx, ctx->fichierinilocal, QStringLiteral("general"), QStringLiteral("baseccam")),
             QStringLiteral("/depuis/vlsoin.mdb"));
@@ -54,7 +54,7 @@ TEST_F(BaseCCAM, PathFromOrvoccamFirst) {
 }
 
 // Golden text, reviewed once by hand.
-TEST_F(BaseCCAM, VersionBox) {
+TEST_F(BaseCCAM, BoiteDeVersion) {
   Referentiel(kReferentielTest);
   CCAM_AfficherVersion(*ctx);
   EXPECT_EQ(Boites(), QStringList{QStringLiteral("Orvo - Gestion de la CCAM|Version de la CCAM utilisée : \r\n\r\n"
@@ -85,7 +85,7 @@ TEST_F(BaseCCAM, VersionBox) {
   EXPECT_TRUE(b[0].contains(QStringLiteral("Impossible de charger le référentiel CCAM"))) << b[0].toStdString();
 }
 
-TEST(PremierMot, ListEntries) {
+TEST(PremierMot, EntreesDeListe) {
   EXPECT_EQ(CCAM_PremierMot(QStringLiteral("ADE Actes d'échographie")), QStringLiteral("ADE"));
   EXPECT_EQ(CCAM_PremierMot(QStringLiteral(" ADE Actes")), QString());
   EXPECT_EQ(CCAM_PremierMot(QStringLiteral("ADE\t")), QStringLiteral("ADE"));

@@ -21,7 +21,7 @@ class ControlesTables : public AvecReferentielCCAM {
 };
 
 // "B" allows IK only, "C" ID only.
-TEST_F(ControlesTables, TravelAllowances) {
+TEST_F(ControlesTables, IndemnitesDeDeplacement) {
   const struct {
     const char* code;
     bool id, ik;
@@ -37,13 +37,13 @@ TEST_F(ControlesTables, TravelAllowances) {
   EXPECT_EQ(Boites().size(), 1);
 }
 
-TEST_F(ControlesTables, BilledAloneDependsOnTheLines) {
+TEST_F(ControlesTables, FactureSeulDependDesLignes) {
   EXPECT_FALSE(CTRLCCAM_FacturableSeul(*ctx, date, QStringLiteral("DDDD004"), 1));
   EXPECT_TRUE(CTRLCCAM_FacturableSeul(*ctx, date, QStringLiteral("DDDD004"), 2));
   EXPECT_TRUE(CTRLCCAM_FacturableSeul(*ctx, date, QStringLiteral("AAAA001"), 1));
 }
 
-TEST_F(ControlesTables, DentalActAndItsMinimum) {
+TEST_F(ControlesTables, ActeDentaireEtSonMinimum) {
   qint32 minimum = -1;
   EXPECT_TRUE(CTRLCCAM_ActeDentaire(*ctx, date, QStringLiteral("DDDD004"), QStringLiteral("1"), QStringLiteral("0"), minimum));
   EXPECT_EQ(minimum, 2);
@@ -58,7 +58,7 @@ TEST_F(ControlesTables, DentalActAndItsMinimum) {
   EXPECT_FALSE(ctx->DernierMessageSV.isEmpty());
 }
 
-TEST_F(ControlesTables, InForceBetweenStartAndEndDays) {
+TEST_F(ControlesTables, EnVigueurEntreJoursDeDebutEtDeFin) {
   const struct {
     QDate date;
     bool attendu;
@@ -71,7 +71,7 @@ TEST_F(ControlesTables, InForceBetweenStartAndEndDays) {
   EXPECT_FALSE(CTRLCCAM_TB1819(*ctx, date, QStringLiteral("ZZZZ999")));
 }
 
-TEST_F(ControlesTables, AmcTypesOfTheModifiers) {
+TEST_F(ControlesTables, TypesAmcDesModificateurs) {
   tableaumodificateursCCAM m;
   m.modAMO = {QStringLiteral(" "), QStringLiteral("F"), QStringLiteral(" "), QStringLiteral("U"), QStringLiteral(" ")};
   m.modAMC = {QStringLiteral(" "), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x")};
@@ -88,7 +88,7 @@ TEST_F(ControlesTables, AmcTypesOfTheModifiers) {
   EXPECT_EQ(Boites().size(), 1);
 }
 
-TEST_F(ControlesTables, ScansPhasesAndCodes) {
+TEST_F(ControlesTables, ParcourtPhasesEtCodes) {
   QString libelle;
   EXPECT_TRUE(CTRLCCAM_ActiviteActe(*ctx, date, QStringLiteral("DDDD004"), QStringLiteral("4"), &libelle));
   EXPECT_EQ(libelle, QStringLiteral("Activité 4"));

@@ -46,7 +46,7 @@ class Distribution : public AvecReferentielCCAM {
   std::string fichier;
 };
 
-TEST_F(Distribution, ListsTheUnknownActs) {
+TEST_F(Distribution, ListeLesActesInconnus) {
   QList<ActeDistribution> actes;
   QStringList progression;
   int changements = 0;
@@ -72,7 +72,7 @@ TEST_F(Distribution, ListsTheUnknownActs) {
   EXPECT_TRUE(Boites().isEmpty());
 }
 
-TEST_F(Distribution, Filters) {
+TEST_F(Distribution, Filtres) {
   QList<ActeDistribution> actes;
   ASSERT_TRUE(DET_AfficherTotauxListe(*ctx, QString::fromStdString(fichier), QStringLiteral("ne"), QString(), actes));
   EXPECT_EQ(actes.size(), 2);
@@ -84,7 +84,7 @@ TEST_F(Distribution, Filters) {
   EXPECT_EQ(actes[1].code, QStringLiteral("NEUF002"));
 }
 
-TEST_F(Distribution, StopKeepsWhatWasListed) {
+TEST_F(Distribution, ArreterGardeCeQuiEstListe) {
   QList<ActeDistribution> actes;
   int lignes = 0;
   SuiviDistribution suivi;
@@ -94,7 +94,7 @@ TEST_F(Distribution, StopKeepsWhatWasListed) {
   EXPECT_EQ(actes[0].prix, QStringLiteral("12,34"));
 }
 
-TEST_F(Distribution, SlicesListWhatTheWholeReadingLists) {
+TEST_F(Distribution, LesTranchesListentCeQueListeLaLectureEntiere) {
   QList<ActeDistribution> entier;
   ASSERT_TRUE(DET_AfficherTotauxListe(*ctx, QString::fromStdString(fichier), QString(), QString(), entier));
   for (int tranche : {1, 2, 5}) {
@@ -119,7 +119,7 @@ TEST_F(Distribution, SlicesListWhatTheWholeReadingLists) {
   }
 }
 
-TEST_F(Distribution, AnOverLongLineIsCutAndTheNextRecordStillRead) {
+TEST_F(Distribution, UneLigneTropLongueEstCoupeeEtLEnregistrementSuivantLu) {
   const std::string chemin = ws_.path("cam-long.txt");
   velorand::testing::writeFile(chemin, acte("LONG001", "Acte a la ligne longue") + std::string(20000, 'x') +
                                            "1010101\r\n" + prix("0003", "00") + acte("LONG002", "Suivant"));
@@ -130,7 +130,7 @@ TEST_F(Distribution, AnOverLongLineIsCutAndTheNextRecordStillRead) {
   EXPECT_EQ(actes[1].code, QStringLiteral("LONG002"));
 }
 
-TEST_F(Distribution, UnreadableFile) {
+TEST_F(Distribution, FichierIllisible) {
   QList<ActeDistribution> actes{{QStringLiteral("X"), {}, {}, {}}};
   const QString absent = QString::fromStdString(ws_.path("cam-absent.txt"));
   EXPECT_FALSE(DET_AfficherTotauxListe(*ctx, absent, QString(), QString(), actes));

@@ -45,7 +45,7 @@ class Feries : public ::testing::Test {
   ReferenceTest reference;
 };
 
-TEST_F(Feries, HolidaysFromBothSources) {
+TEST_F(Feries, FeriesDesDeuxSources) {
   struct Cas {
     QDate date;
     bool ccam, attendu;
@@ -72,7 +72,7 @@ TEST_F(Feries, HolidaysFromBothSources) {
   EXPECT_FALSE(EstJourFerie(ctx, reference, QDate(2003, 1, 2)));
 }
 
-TEST_F(Feries, SundayHolidayComplementBySpeciality) {
+TEST_F(Feries, ComplementDimancheEtFerieParSpecialite) {
   ctx.cartes.praticien.gestionCCAM = true;
   struct Cas {
     QDate date;
@@ -119,7 +119,7 @@ class FeriesSRT : public velorand::acts::test::AvecReferentielCCAM {
   }
 };
 
-TEST_F(FeriesSRT, DatesAndSpecialitiesThroughTheStandIn) {
+TEST_F(FeriesSRT, DatesEtSpecialitesParLaDoublure) {
   FeriesReferenceSRT srt(*ctx);
   struct Cas {
     QDate date;
@@ -154,7 +154,7 @@ TEST_F(FeriesSRT, DatesAndSpecialitiesThroughTheStandIn) {
 
 // Good Friday 2025 is a holiday of fund 571 in the demo reference, not of
 // fund 751; the reference is asked from 2003 on, with the CCAM option only.
-TEST_F(FeriesSRT, GoodFridayOfTheDemoReference) {
+TEST_F(FeriesSRT, VendrediSaintDuReferentielDemo) {
   ReferentielDemo();
   FeriesReferenceSRT srt(*ctx);
   const QDate vendrediSaint(2025, 4, 18);
@@ -177,7 +177,7 @@ TEST_F(FeriesSRT, GoodFridayOfTheDemoReference) {
   EXPECT_TRUE(Boites().isEmpty());
 }
 
-TEST_F(Feries, InvalidDateRaises) {
+TEST_F(Feries, UneDateInvalideLeveUneErreur) {
   EXPECT_THROW(EstJourFerie(ctx, reference, QDate()), Erreur);
 }
 

@@ -17,7 +17,7 @@ namespace {
 QString b(bool v) { return v ? QStringLiteral("vrai") : QStringLiteral("faux"); }
 QString m(Montant v) { return v.texte(); }
 
-class Lookups : public AvecReferentielCCAM {
+class RecherchesSrt : public AvecReferentielCCAM {
  protected:
   void SetUp() override {
     AvecReferentielCCAM::SetUp();
@@ -34,7 +34,7 @@ struct Cas {
   bool journalise;
 };
 
-TEST_F(Lookups, TableOfLookups) {
+TEST_F(RecherchesSrt, TableDesRecherches) {
   const Cas cas[] = {
       {"existe en vigueur", [](auto& c, auto& d) { return b(CCAM_ActeExisteSRT(c, d, QStringLiteral("AAAA001"))); }, "vrai", 0, false},
       {"existe avant son debut", [](auto& c, auto& d) { return b(CCAM_ActeExisteSRT(c, d, QStringLiteral("BBBB002"))); }, "faux", 0, false},
@@ -135,7 +135,7 @@ TEST_F(Lookups, TableOfLookups) {
 }
 
 // A changed price answers a second group 3130, whatever the price.
-TEST_F(Lookups, ChangedPriceCarriesItsDate) {
+TEST_F(RecherchesSrt, UnPrixChangePorteSaDate) {
   ASSERT_EQ(sv_.ORVOSV_SRT_CommencerZoneEntree(), 0);
   for (const QByteArray& g : {QByteArray("003102<#F>AAAA001<#F>1<#F>0<#F>"), QByteArray("003117<#F>1400<#F>")})
     ASSERT_EQ(sv_.ORVOSV_SRT_CompleterZoneEntree(g, static_cast<int>(g.size())), 0);
@@ -151,7 +151,7 @@ TEST_F(Lookups, ChangedPriceCarriesItsDate) {
   EXPECT_FALSE(modifie);
 }
 
-TEST(CentimesEnMontant, TextsOfCents) {
+TEST(CentimesEnMontant, TextesDesCentimes) {
   const struct {
     const char* texte;
     qint64 centimes;

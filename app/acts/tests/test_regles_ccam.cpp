@@ -111,7 +111,7 @@ class ReglesCCAM : public AvecReferentielCCAM {
   std::size_t lu_ = 0;
 };
 
-TEST_F(ReglesCCAM, ControlTableFilledOnce) {
+TEST_F(ReglesCCAM, TableDeControleRemplieUneFois) {
   lignetravailCCAM l;
   CTRLCCAM_InitTableControles(l, false);
   EXPECT_EQ(l.controles[0].code, QStringLiteral("CC8"));
@@ -143,7 +143,7 @@ TEST_F(ReglesCCAM, ControlTableFilledOnce) {
   EXPECT_EQ(l.controles[14].message, QStringLiteral("changé"));
 }
 
-TEST_F(ReglesCCAM, ErrorTextsAndForcing) {
+TEST_F(ReglesCCAM, TextesDErreurEtForcage) {
   EXPECT_TRUE(CTRLCCAM_ErreursToutesForcees(*ctx));
   Ligne("AAAA001");
   AjouterErreurCCAM(*ctx, QStringLiteral("Z"), 1, 4, QString());
@@ -164,7 +164,7 @@ TEST_F(ReglesCCAM, ErrorTextsAndForcing) {
   EXPECT_FALSE(CTRLCCAM_ErreursToutesForcees(*ctx));
 }
 
-TEST_F(ReglesCCAM, ExonerationOfALine) {
+TEST_F(ReglesCCAM, ExonerationDUneLigne) {
   ctx->feuille.facfse.actenouveaune = true;
   ctx->feuille.facfse.acteexoneranthorsfact = true;
   Ligne("FFFF006");
@@ -198,7 +198,7 @@ TEST_F(ReglesCCAM, ExonerationOfALine) {
   EXPECT_TRUE(Boites().isEmpty());
 }
 
-TEST_F(ReglesCCAM, UnitPriceAndBasesOfTheLines) {
+TEST_F(ReglesCCAM, PrixUnitaireEtBasesDesLignes) {
   for (int i = 0; i < 4; ++i) Ligne("FFFF006");
   lignetravailCCAM& l5 = Ligne("AAAA001");
   ASSERT_TRUE(CTRLCCAM_PrixUnitaireLigne(*ctx, detail(), QStringLiteral("1"), 5, date));
@@ -231,7 +231,7 @@ TEST_F(ReglesCCAM, UnitPriceAndBasesOfTheLines) {
   EXPECT_TRUE(Zone().isEmpty());
 }
 
-TEST_F(ReglesCCAM, ExonerationOfTheLinesSpecialCodes) {
+TEST_F(ReglesCCAM, ExonerationDesCodesSpeciauxDeLaLigne) {
   ctx->cartes.vitale.assure.regime = QStringLiteral("10");
   lignetravailCCAM& l = Ligne("FFFF006");
   l.regroupementCCAM = QStringLiteral("PFM ");
@@ -259,7 +259,7 @@ TEST_F(ReglesCCAM, ExonerationOfTheLinesSpecialCodes) {
   EXPECT_TRUE(Zone().isEmpty());
 }
 
-TEST_F(ReglesCCAM, ForcedCodesOfAnActAreSent) {
+TEST_F(ReglesCCAM, LesCodesForcesDUnActeSontEnvoyes) {
   prestation_facturee& p = Acte(0, 1, "AAAA001");
   p.forcageCCAM.nb = 2;
   p.forcageCCAM.elements = {QString(), QStringLiteral("RC5"), QStringLiteral("CC8")};
@@ -279,7 +279,7 @@ TEST_F(ReglesCCAM, ForcedCodesOfAnActAreSent) {
 }
 
 // The sheet's C-Base answers: an act of 30.00 (3000 cents).
-TEST_F(ReglesCCAM, BaseOfTheSheetsActs) {
+TEST_F(ReglesCCAM, BaseDesActesDeLaFeuille) {
   const struct {
     const char* nom;
     const char* reponse;
@@ -326,7 +326,7 @@ TEST_F(ReglesCCAM, BaseOfTheSheetsActs) {
   EXPECT_EQ(QString::fromLatin1(journal.readAll()).count(N("Règle C-Base : groupe 3421 ignoré")), 1);
 }
 
-TEST_F(ReglesCCAM, RatesOfTheSheetsActs) {
+TEST_F(ReglesCCAM, TauxDesActesDeLaFeuille) {
   ctx->cartes.vitale.assure.regime = QStringLiteral("10");
   prestation_facturee& p = Acte(0, 1, "FFFF006");
   p.regroupementCCAM = QStringLiteral("TOR ");
@@ -350,7 +350,7 @@ TEST_F(ReglesCCAM, RatesOfTheSheetsActs) {
   EXPECT_EQ(p.tauxremb, 170);
 }
 
-TEST_F(ReglesCCAM, NoActSentWithoutBeneficiaryOrCCAMAct) {
+TEST_F(ReglesCCAM, AucunActeEnvoyeSansBeneficiaireNiActeCCAM) {
   Acte(0, 1, "FFFF006");
   ctx->cartes.benec = 0;
   CTRLCCAM_PrixUnitaireFacture(*ctx, QStringLiteral("1"));
@@ -371,7 +371,7 @@ TEST_F(ReglesCCAM, NoActSentWithoutBeneficiaryOrCCAMAct) {
   EXPECT_TRUE(Boites().isEmpty());
 }
 
-TEST_F(ReglesCCAM, OneActExonerationRules) {
+TEST_F(ReglesCCAM, ReglesDExonerationAUnActe) {
   ctx->feuille.facfse.actenouveaune = true;
   Acte(0, 3, "AAAA001");
   qint16 taux = 9;
@@ -404,7 +404,7 @@ TEST_F(ReglesCCAM, OneActExonerationRules) {
   EXPECT_EQ(Slot(3).topexofacture, QStringLiteral("O"));
 }
 
-TEST_F(ReglesCCAM, PriceAndBaseWarningsOncePerSheet) {
+TEST_F(ReglesCCAM, AvertissementsDePrixEtDeBaseUneFoisParFeuille) {
   OuvrirBases();
   Acte(0, 1, "FFFF006");
   Acte(0, 2, "AAAA001");
@@ -441,7 +441,7 @@ TEST_F(ReglesCCAM, PriceAndBaseWarningsOncePerSheet) {
                                              "proposés.")}));
 }
 
-TEST_F(ReglesCCAM, Controls) {
+TEST_F(ReglesCCAM, Controles) {
   // Refused (-99): silent, even for C-Age-1 whose failures show.
   EXPECT_FALSE(CTRLCCAM_AgeModificateur(*ctx, date, QStringLiteral("E"), QStringLiteral("200001010000")));
   EXPECT_TRUE(CTRLCCAM_AgeModificateur(*ctx, date, QStringLiteral("E"), QStringLiteral("202301010000")));
@@ -471,7 +471,7 @@ TEST_F(ReglesCCAM, Controls) {
   EXPECT_TRUE(Boites().isEmpty());
 }
 
-TEST_F(ReglesCCAM, TeethOfALine) {
+TEST_F(ReglesCCAM, DentsDUneLigne) {
   Ligne("DDDD004").detaildent = QStringLiteral("11 21");
   Script("C-Dent", {QStringLiteral("groupe|2200|1|O|N")});
   EXPECT_TRUE(CTRLCCAM_NumerosDents(*ctx, date, 1));
@@ -492,7 +492,7 @@ TEST_F(ReglesCCAM, TeethOfALine) {
   EXPECT_TRUE(Erreurs().isEmpty());
 }
 
-TEST_F(ReglesCCAM, CompatibilityAndAssociationFindings) {
+TEST_F(ReglesCCAM, ConstatsDeCompatibiliteEtDAssociation) {
   Ligne("AAAA001").controles[14].force = true;
   Ligne("FFFF006").associationCCAM = QStringLiteral("1");
   const struct {

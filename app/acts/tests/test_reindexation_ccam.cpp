@@ -80,7 +80,7 @@ class Reindexation : public AvecReferentielCCAM, public ::testing::WithParamInte
   }
 };
 
-TEST_P(Reindexation, EqualVersionsAskNothing) {
+TEST_P(Reindexation, DesVersionsEgalesNeDemandentRien) {
   CCAM_EcrireParametre(*ctx, QStringLiteral("VersionReferentiel"), QStringLiteral("V0200"));
   CCAM_EcrireParametre(*ctx, QStringLiteral("VersionCCAM"), QStringLiteral("58.00"));
   int vus = 0;
@@ -91,7 +91,7 @@ TEST_P(Reindexation, EqualVersionsAskNothing) {
   EXPECT_EQ(Compter(QStringLiteral("CCAM_Acte")), 0);
 }
 
-TEST_P(Reindexation, DeclinedChangesNothingAndAsksAgain) {
+TEST_P(Reindexation, RefuseeNeChangeRienEtRedemande) {
   AncienIndex();
   boites.repondre(Dialogues::Non);
   EXPECT_TRUE(CCAM_VerifierIndexation(*ctx, false));
@@ -103,7 +103,7 @@ TEST_P(Reindexation, DeclinedChangesNothingAndAsksAgain) {
   EXPECT_EQ(Boites().size(), 1);
 }
 
-TEST_P(Reindexation, RebuildsTheTreeActsAndKeywords) {
+TEST_P(Reindexation, ReconstruitArbreActesEtMotsCles) {
   AncienIndex();
   boites.repondre(Dialogues::Oui);
   QStringList libelles;
@@ -147,7 +147,7 @@ TEST_P(Reindexation, RebuildsTheTreeActsAndKeywords) {
   EXPECT_TRUE(Boites().isEmpty());
 }
 
-TEST_P(Reindexation, ForcedAsksNothing) {
+TEST_P(Reindexation, ForceeNeDemandeRien) {
   CCAM_EcrireParametre(*ctx, QStringLiteral("VersionReferentiel"), QStringLiteral("V0200"));
   CCAM_EcrireParametre(*ctx, QStringLiteral("VersionCCAM"), QStringLiteral("58.00"));
   EXPECT_TRUE(CCAM_VerifierIndexation(*ctx, true));
@@ -155,7 +155,7 @@ TEST_P(Reindexation, ForcedAsksNothing) {
   EXPECT_EQ(Compter(QStringLiteral("CCAM_Acte")), 7);
 }
 
-TEST_P(Reindexation, FailureMidwayReplacesNothing) {
+TEST_P(Reindexation, UnEchecEnCoursDeRouteNeRemplaceRien) {
   AncienIndex();
   boites.repondre(Dialogues::Oui);
   // The library closed while the third act is read.
@@ -176,7 +176,7 @@ TEST_P(Reindexation, FailureMidwayReplacesNothing) {
   EXPECT_EQ(Boites().size(), 1);
 }
 
-TEST_P(Reindexation, UnreadableKeywordsAreSaidAndTheRebuildGoesOn) {
+TEST_P(Reindexation, DesMotsClesIllisiblesSontDitsEtLaReconstructionContinue) {
   AncienIndex();
   boites.repondre(Dialogues::Oui);
   // The library closed just before the keyword table is read.
@@ -192,7 +192,7 @@ TEST_P(Reindexation, UnreadableKeywordsAreSaidAndTheRebuildGoesOn) {
   EXPECT_EQ(Parametre("VersionCCAM"), QStringLiteral("58.00"));
 }
 
-TEST_P(Reindexation, DatabaseFailureReplacesNothing) {
+TEST_P(Reindexation, UnePanneDeBaseNeRemplaceRien) {
   AncienIndex();
   ctx->bases->executer(QStringLiteral("drop table CCAM_MotsCles"));
   EXPECT_FALSE(CCAM_VerifierIndexation(*ctx, true));
@@ -204,7 +204,7 @@ TEST_P(Reindexation, DatabaseFailureReplacesNothing) {
   EXPECT_EQ(Parametre("VersionReferentiel"), QStringLiteral("V0100"));
 }
 
-TEST_P(Reindexation, UnreadableReferenceSaysSo) {
+TEST_P(Reindexation, UnReferentielIllisibleLeDit) {
   velorand::testing::writeFile(ws_.path("srt/test.srt"), "illisible\n");
   sv_.ORVOSV_SRT_TermLIB();
   EXPECT_EQ(sv_.ORVOSV_SRT_InitLIB(0), 0xDF00);
@@ -215,7 +215,7 @@ TEST_P(Reindexation, UnreadableReferenceSaysSo) {
                               QStringLiteral("|Erreur SESAM Vitale DF00 : Impossible de charger le référentiel CCAM\r\n")));
 }
 
-TEST_P(Reindexation, ASecondWorkstationsRebuildWaits) {
+TEST_P(Reindexation, LaReconstructionDUnSecondPosteAttend) {
   AncienIndex();
   // Another workstation holds the index's lock in a unit of its own thread.
   std::promise<void> tenu;

@@ -16,7 +16,7 @@ SSVbloc groupe(qint32 type, QList<QByteArray> champs, qint32 nb) {
   return g;
 }
 
-TEST(TextesDebug, Groups) {
+TEST(TextesDebogage, Groupes) {
   EXPECT_EQ(FormaterGroupeTexte(groupe(3, {"A", "B"}, 2)), QStringLiteral("3<#F>A<#F>B<#F>"));
   EXPECT_EQ(FormaterGroupeTexte(groupe(3, {"", "B"}, 2)), QStringLiteral("3<#F><#F>B<#F>"));
   EXPECT_EQ(FormaterGroupeTexte(groupe(1201, {}, 0)), QStringLiteral("1201<#F><#F>"));
@@ -25,7 +25,7 @@ TEST(TextesDebug, Groups) {
   EXPECT_EQ(FormaterGroupeTexte(groupe(3, {"A"}, 4)), QStringLiteral("null"));
 }
 
-TEST(TextesDebug, Arrays) {
+TEST(TextesDebogage, Tableaux) {
   const QList<qint32> entiers{0, 7, 8, 9};
   qint32 dernier = 0;
   EXPECT_EQ(TableauEntiersEnTexte(entiers, 1, dernier), QStringLiteral("[7,8,9]"));

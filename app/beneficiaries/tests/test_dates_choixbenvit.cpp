@@ -36,7 +36,7 @@ class DatesChoixBenvit : public ::testing::Test {
   std::unique_ptr<ControleurChoixBenvit> f;
 };
 
-TEST_F(DatesChoixBenvit, KeysStepTheDateOrTypeDigits) {
+TEST_F(DatesChoixBenvit, LesTouchesIncremententLaDateOuTapentDesChiffres) {
   const struct {
     const char* avant;
     int basse;  // the key-down before it (109: the keypad's minus)

@@ -98,7 +98,7 @@ class FenetresScriptees : public FenetresCPS {
   }
 };
 
-class LectureCPSTest : public AvecSesamLiaison {
+class EssaiLectureCPS : public AvecSesamLiaison {
  protected:
   void SetUp() override {
     AvecSesamLiaison::SetUp();

@@ -10,13 +10,13 @@ using namespace velorand::rights::test;
 
 namespace {
 
-class ChoixCMUTest : public DroitsTest {
+class EssaiChoixCMU : public DroitsTest {
  protected:
   bool choisir() { return ChoisirCMU(*ctx, fenetres, *feuille); }
   const ChoixCMU& cmu() const { return ctx->complementaires.cmu; }
 };
 
-TEST_F(ChoixCMUTest, EachOptionGivesItsFlagsIndicatorAndContract) {
+TEST_F(EssaiChoixCMU, ChaqueOptionDonneSesDrapeauxIndicateurEtContrat) {
   const struct {
     int option;
     bool check5;
@@ -57,7 +57,7 @@ TEST_F(ChoixCMUTest, EachOptionGivesItsFlagsIndicatorAndContract) {
   }
 }
 
-TEST_F(ChoixCMUTest, HiddenDirectSendingStaysTicked) {
+TEST_F(EssaiChoixCMU, LEnvoiDirectCacheResteCoche) {
   fenetres.cmu = {[](DialogueCMU& d) {
     d.choisirOption(2);
     EXPECT_TRUE(d.Check5Visible);
@@ -71,7 +71,7 @@ TEST_F(ChoixCMUTest, HiddenDirectSendingStaysTicked) {
   EXPECT_TRUE(cmu().cmuenvoidirect);
 }
 
-TEST_F(ChoixCMUTest, OtherContractCodeAndAccord) {
+TEST_F(EssaiChoixCMU, AutreCodeDeContratEtAccord) {
   ctx->feuille.facfse.topcmu = true;
   boites.repondre(Dialogues::Ok);       // "Entrez le code du contrat CMU"
   boites.repondre(Dialogues::Annuler);  // the accord: Cancel, stays open
@@ -96,7 +96,7 @@ TEST_F(ChoixCMUTest, OtherContractCodeAndAccord) {
   EXPECT_FALSE(ctx->feuille.facfse.topcmu);
 }
 
-TEST_F(ChoixCMUTest, AnnulerAndTheCloseBoxKeepTheEarlierChoice) {
+TEST_F(EssaiChoixCMU, AnnulerEtLaCaseDeFermetureGardentLeChoixPrecedent) {
   fenetres.cmu = {[](DialogueCMU& d) {
     d.choisirOption(2);
     EXPECT_TRUE(d.ok());

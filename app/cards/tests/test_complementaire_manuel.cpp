@@ -54,7 +54,7 @@ class CompManuel : public DroitsTest {
   }
 };
 
-TEST_F(CompManuel, OpeningTabsAndBoxes) {
+TEST_F(CompManuel, OngletsEtZonesALOuverture) {
   ctx->complementaires.cmu.cmucaisse = true;
   SaisieComplementaireManuelle s(*ctx, fenetres, *feuille, QString());
   EXPECT_TRUE(s.Text2.isEmpty());
@@ -101,7 +101,7 @@ TEST_F(CompManuel, OpeningTabsAndBoxes) {
   EXPECT_EQ(date, QStringLiteral("31022026"));
 }
 
-TEST_F(CompManuel, KnownContractIsRecorded) {
+TEST_F(CompManuel, UnContratConnuEstEnregistre) {
   fenetres.manuel = {[](SaisieComplementaireManuelle& s) {
     EXPECT_EQ(s.Text2, QStringLiteral("12345678"));  // the proposal
     EXPECT_TRUE(s.Check2);
@@ -144,7 +144,7 @@ TEST_F(CompManuel, KnownContractIsRecorded) {
 }
 
 // Eight characters are a mutuelle's number; eight and a blank, as typed, an AMC's.
-TEST_F(CompManuel, TheTypedContractsLengthWithItsTrailingBlankChoosesTheCardGroup) {
+TEST_F(CompManuel, LaLongueurDuContratTapeAvecSonBlancFinalChoisitLeGroupeCarte) {
   const struct {
     const char* contrat;
     int mutuelles, amc;
@@ -167,7 +167,7 @@ TEST_F(CompManuel, TheTypedContractsLengthWithItsTrailingBlankChoosesTheCardGrou
   }
 }
 
-TEST_F(CompManuel, TheWorkstationsAmeContractTicksTheAmoBox) {
+TEST_F(CompManuel, LeContratAmeDuPosteCocheLaCaseAmo) {
   // The AME contract is a setting: a workstation whose AME contract is this one.
   ctx->complementaires.numcontratame = QStringLiteral("12345678");
   ctx->cartes.praticien.utilisationSTSpraticien = true;
@@ -190,7 +190,7 @@ TEST_F(CompManuel, TheWorkstationsAmeContractTicksTheAmoBox) {
   EXPECT_FALSE(cases.tpamo);
 }
 
-TEST_F(CompManuel, EachRefusalKeepsTheFormOpenAndChangesNothing) {
+TEST_F(CompManuel, ChaqueRefusGardeLaFenetreOuverteSansRienChanger) {
   const CarteVitale carte = ctx->cartes.vitale;
   const struct {
     const char* boite;
@@ -236,7 +236,7 @@ TEST_F(CompManuel, EachRefusalKeepsTheFormOpenAndChangesNothing) {
   EXPECT_EQ(saisir(), QStringLiteral("12345678"));
 }
 
-TEST_F(CompManuel, UnknownContractOffersTheConventionsEditor) {
+TEST_F(CompManuel, UnContratInconnuProposeLEditeurDeConventions) {
   // No convention of the speciality for the regime either (the search's fallback).
   ctx->bases->executer(QStringLiteral("update mutuelles4 set criteresecondaire = '02751???\?' where numcontrat = "
                                       "'12345678'"));
@@ -261,7 +261,7 @@ TEST_F(CompManuel, UnknownContractOffersTheConventionsEditor) {
   EXPECT_TRUE(inchange(carte));
 }
 
-TEST_F(CompManuel, AnnulerAndTheCloseBoxHandBackNothing) {
+TEST_F(CompManuel, AnnulerEtLaCaseDeFermetureNeRendentRien) {
   const CarteVitale carte = ctx->cartes.vitale;
   ctx->complementaires.contratmanuel = QStringLiteral("12345678");
   fenetres.manuel = {[](SaisieComplementaireManuelle& s) {
@@ -278,7 +278,7 @@ TEST_F(CompManuel, AnnulerAndTheCloseBoxHandBackNothing) {
   EXPECT_TRUE(textes().isEmpty());
 }
 
-TEST_F(CompManuel, RecordDataFillTheBoxes) {
+TEST_F(CompManuel, LesDonneesEnregistreesRemplissentLesZones) {
   patient();
   ctx->bases->executer(
       QStringLiteral("update patient set identmutuelle = '12345678', noadhermut = ' 42 ', routagefluxAMC = '01', "
@@ -310,7 +310,7 @@ TEST_F(CompManuel, RecordDataFillTheBoxes) {
   EXPECT_FALSE(ForcageAMOPresent(*ctx, QStringLiteral("N")));
 }
 
-TEST_F(CompManuel, ForcedCmuGoesOnToTheManualEntry) {
+TEST_F(CompManuel, LaCmuForceePasseALaSaisieManuelle) {
   fenetres.cmu = {[](DialogueCMU& d) {
     d.choisirOption(1);
     EXPECT_TRUE(d.ok());

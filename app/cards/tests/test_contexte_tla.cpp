@@ -49,7 +49,7 @@ class ContexteTLA : public ::testing::TestWithParam<Moteur> {
 
 const QVariant kNulle = QVariant(QMetaType::fromType<QDate>());
 
-TEST_P(ContexteTLA, PeriodsInStartOrderOnceAndTheContext) {
+TEST_P(ContexteTLA, PeriodesDansLOrdreDeDebutUneFoisEtLeContexte) {
   const QSqlRecord r = patient(1, "AT", kNulle, QStringLiteral("123456789"));
   periode(QDate(2026, 3, 1), kNulle, "0", "0300");
   periode(QDate(2026, 1, 1), QDate(2026, 1, 31), "4", "0100");
@@ -71,7 +71,7 @@ TEST_P(ContexteTLA, PeriodsInStartOrderOnceAndTheContext) {
   EXPECT_TRUE(boites.questions().empty());
 }
 
-TEST_P(ContexteTLA, ModifiedPatientIsRefusedAndContexts) {
+TEST_P(ContexteTLA, PatientModifieRefuseEtContextes) {
   periode(QDate(2026, 1, 1), kNulle, "0", "0100");
   const QSqlRecord r = patient(0, "MT", QDate(2026, 5, 4), QStringLiteral("1234"));
   ContexteVisiteTLA v;

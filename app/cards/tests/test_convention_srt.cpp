@@ -43,7 +43,7 @@ int lignes(const std::string& journal) {
 
 }  // namespace
 
-TEST(ConventionSRT, ModeByConventionAndCareAccessContract) {
+TEST(ConventionSRT, ModeParConventionEtContratDAccesAuxSoins) {
   struct Cas {
     const char* convention;
     const char* option;
@@ -59,7 +59,7 @@ TEST(ConventionSRT, ModeByConventionAndCareAccessContract) {
   }
 }
 
-TEST(ConventionSRT, SecondConventionReinitialisesWithSesamini2AndMarksConv2) {
+TEST(ConventionSRT, SecondeConventionReinitialiseAvecSesamini2EtMarqueConv2) {
   velorand::testing::TempWorkspace ws;
   const std::string orvosv = ws.path("etc/orvosv32.ini");
   const std::string sesam2 = ws.path("etc/sesam2.ini");

@@ -27,7 +27,7 @@ class DecodageVitale : public AvecSesamLiaison {
   CarteVitale carte_;
 };
 
-TEST_F(DecodageVitale, NewestLayoutFamilyCard) {
+TEST_F(DecodageVitale, CarteFamilleAuFormatLePlusRecent) {
   ASSERT_TRUE(LireEtDecoder("vitale-famille", Disposition101));
   EXPECT_TRUE(boites_.questions().empty());
   const auto& a = carte_.assure;
@@ -64,7 +64,7 @@ TEST_F(DecodageVitale, NewestLayoutFamilyCard) {
   EXPECT_TRUE(lucas.donneescomp.isEmpty());
 }
 
-TEST_F(DecodageVitale, OlderLayouts) {
+TEST_F(DecodageVitale, AnciensFormats) {
   ASSERT_TRUE(LireEtDecoder("vitale-disposition1", Disposition40));
   EXPECT_EQ(carte_.assure.serie + u'|' + carte_.assure.nir + carte_.assure.cle, "99000000000000000002|176039922233391");
   EXPECT_EQ(carte_.assure.finvalidite, "");
@@ -91,7 +91,7 @@ TEST_F(DecodageVitale, OlderLayouts) {
   EXPECT_TRUE(boites_.questions().empty());
 }
 
-TEST_F(DecodageVitale, FieldsAreTidied) {
+TEST_F(DecodageVitale, ChampsNettoyes) {
   const std::string carte = Variante("vitale-famille", "vitale-a-ranger.carte",
                                      {{"regime = 01", "regime = 1"},
                                       {"caisse = 999", "caisse = 12"},
@@ -128,7 +128,7 @@ TEST_F(DecodageVitale, FieldsAreTidied) {
   EXPECT_EQ(carte_.beneficiaire(1).mutuelles[0][4], "");
 }
 
-TEST_F(DecodageVitale, UnexpectedGroupsStopTheDecoding) {
+TEST_F(DecodageVitale, DesGroupesInattendusArretentLeDecodage) {
   // A first group that is not the layout's assured group: nothing of a
   // previous card stays.
   ASSERT_TRUE(LireEtDecoder("vitale-famille", Disposition101));
@@ -150,7 +150,7 @@ TEST_F(DecodageVitale, UnexpectedGroupsStopTheDecoding) {
 }
 
 // The card data hold 19 beneficiaries: a card with more is refused, not cut.
-TEST_F(DecodageVitale, TwentiethBeneficiaryRefusesTheCard) {
+TEST_F(DecodageVitale, UnVingtiemeBeneficiaireRefuseLaCarte) {
   auto carte = [this](int n) {
     std::string texte = "carte = vitale\n[101]\nnature = 1\nnumserie = 99000000000000000777\n";
     for (int i = 1; i <= n; ++i)
@@ -175,7 +175,7 @@ TEST_F(DecodageVitale, TwentiethBeneficiaryRefusesTheCard) {
 
 // The groups kept beside the beneficiaries: family AMO services (102), work
 // accident (103), AMO rights periods (105, an empty one emptying the list), 111.
-TEST_F(DecodageVitale, FamilyWorkAccidentRightsPeriodsAnd111) {
+TEST_F(DecodageVitale, FamilleAccidentDuTravailPeriodesDeDroitsEt111) {
   std::string texte = velorand::testing::readFile(velorand::testing::dossierSource() + "/data/sesam/cartes/vitale-test.carte");
   texte += "\n[102]\nservice = 1\ndebut = 20200101\n[103]\norganisme = 01\n"
            "[105]\ndebut = 202101010000\nfin = 202112310000\n"

@@ -76,7 +76,7 @@ class DroitsAMO : public ::testing::Test {
   FormulaireCartesDonnees formulaire;
 };
 
-TEST_F(DroitsAMO, CodesAtADateInBothLayouts) {
+TEST_F(DroitsAMO, CodesAUneDateDansLesDeuxFormats) {
   struct Cas {
     const char* date;
     const char *ald, *situation;
@@ -108,7 +108,7 @@ TEST_F(DroitsAMO, CodesAtADateInBothLayouts) {
   EXPECT_EQ(codes(jour("02/02/1902")), std::make_pair(QStringLiteral("7"), QStringLiteral("0400")));
 }
 
-TEST_F(DroitsAMO, TheDateChoiceDecidesWhichDateIsScanned) {
+TEST_F(DroitsAMO, LeChoixDeDateDecideQuelleDateEstParcourue) {
   carte(2, kPeriodes);
   ctx.feuille.facfse.datpres = QStringLiteral("15/03/2020");
   // A hospital practitioner reads the rights at the prescription date.
@@ -128,7 +128,7 @@ TEST_F(DroitsAMO, TheDateChoiceDecidesWhichDateIsScanned) {
   }
 }
 
-TEST_F(DroitsAMO, ImpossibleDateForcedCodesAndLayoutZero) {
+TEST_F(DroitsAMO, DateImpossibleCodesForcesEtFormatZero) {
   // 29/02/1998 as an end date means the 28th, corrected in the card data; not as a start date.
   carte(2, {{"199801010000", "199802290000", "4", "0100"}, {"199802290000", "", "5", "0100"}});
   EXPECT_EQ(codes(jour("28/02/1998")).first, "4");
@@ -163,7 +163,7 @@ TEST_F(DroitsAMO, ImpossibleDateForcedCodesAndLayoutZero) {
   EXPECT_EQ(CodeSituationBenef(s, 1, situation, ref, ref), "");
 }
 
-TEST_F(DroitsAMO, ReferenceDateOfTheRights) {
+TEST_F(DroitsAMO, DateDeReferenceDesDroits) {
   struct Cas {
     const char *categorie, *specialite, *datpres, *premier, *prestation, *attendu, *libelle;
   } const cas[] = {
@@ -188,7 +188,7 @@ TEST_F(DroitsAMO, ReferenceDateOfTheRights) {
   }
 }
 
-TEST_F(DroitsAMO, ComplementaryResetAndIndicators) {
+TEST_F(DroitsAMO, RazComplementaireEtIndicateurs) {
   facture& f = ctx.feuille.facfse;
   f.topcmu = true;
   f.cc.contrat = QStringLiteral("CONTRAT123");
@@ -216,7 +216,7 @@ TEST_F(DroitsAMO, ComplementaryResetAndIndicators) {
   EXPECT_EQ(f.cc.typecontrat, "  ");
 }
 
-TEST_F(DroitsAMO, AssuredGroup101FromOlderGroups) {
+TEST_F(DroitsAMO, GroupeAssure101DepuisLesAnciensGroupes) {
   ctx.cartes.vitale.assure.champs =
       QStringList{"1", "99000000000000000002", "01", " 1760399222333 ", "91", "01", "999", "9999", "10"};
   PrepareGroupeAssure101(ctx);
@@ -234,7 +234,7 @@ TEST_F(DroitsAMO, AssuredGroup101FromOlderGroups) {
   EXPECT_EQ(champs, (QStringList{"", "", "", "", "", "", "", "2900399444555", "39", "01", "999", "9999", "10", ""}));
 }
 
-TEST_F(DroitsAMO, ExpiredAMORights) {
+TEST_F(DroitsAMO, DroitsAMOEchus) {
   struct Cas {
     bool donnees140, vitalelue;
     QList<QStringList> periodes;
@@ -261,7 +261,7 @@ TEST_F(DroitsAMO, ExpiredAMORights) {
   }
 }
 
-TEST(DatesCarte, Converters) {
+TEST(DatesCarte, Convertisseurs) {
   EXPECT_EQ(FormatDateCarte("20260415"), "15/04/2026");
   EXPECT_EQ(FormatDateCarte("202604150000"), "15/04/2026");
   EXPECT_EQ(FormatDateCarte("20264"), "20264");
@@ -270,7 +270,7 @@ TEST(DatesCarte, Converters) {
   EXPECT_EQ(DateCarteAAMMJJ(""), "000000");
 }
 
-TEST(PositionsVitaleTest, EachLayoutSetsOnlyItsOwn) {
+TEST(PositionsVitale, ChaqueFormatNeRegleQueLesSiennes) {
   PositionsVitale p;
   IndicesChampsGroupes101(p);
   IndicesChampsGroupes4(p);

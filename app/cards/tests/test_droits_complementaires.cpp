@@ -97,7 +97,7 @@ const Mut kMutA{"11111111", "GA", "SA"};
 const Mut kMutB{"88888888", "GB", "SB"};
 const Mut kMutCMU{"99999997", "GC", "SC"};
 
-TEST_F(DroitsComplementaires, RightsKindAndIndicatorsAtADate) {
+TEST_F(DroitsComplementaires, NatureDesDroitsEtIndicateursAUneDate) {
   struct Cas {
     const char* nom;
     Carte carte;
@@ -200,7 +200,7 @@ TEST_F(DroitsComplementaires, RightsKindAndIndicatorsAtADate) {
   }
 }
 
-TEST_F(DroitsComplementaires, KindFromAContractNumberAndInOlderLayouts) {
+TEST_F(DroitsComplementaires, NatureDepuisUnNumeroDeContratEtDansLesAnciensFormats) {
   charger({});
   SourceDroits s = source();
   const QDate d = jour(kDernierActe);
@@ -255,7 +255,7 @@ ContratSaisi contrat(const char* numero, const char* debut, const char* fin) {
   return c;
 }
 
-TEST_F(DroitsComplementaires, TypedContractThatFailsLeavesTheCardAsItWas) {
+TEST_F(DroitsComplementaires, UnContratTapeQuiEchoueLaisseLaCarteIntacte) {
   const Carte avec = {"01", "751", "0001", "00", -1, "", "", "", {kMutA, kMutB},
                       {{"2025XX01", "202512310000"}, {"202506010000", "202612310000"}},
                       {{"AMC0000123", "00", "202601010000", ""}}};
@@ -288,7 +288,7 @@ TEST_F(DroitsComplementaires, TypedContractThatFailsLeavesTheCardAsItWas) {
   }
 }
 
-TEST_F(DroitsComplementaires, TypedContractWrittenIntoTheCardData) {
+TEST_F(DroitsComplementaires, ContratTapeEcritDansLesDonneesCarte) {
   SourceDroits s = source();
   const QDate ref = jour(kDernierActe);
 

@@ -11,7 +11,7 @@ using namespace velorand::data::test;
 
 namespace {
 
-TEST(Exonerations, LabelsOfEachRegime) {
+TEST(Exonerations, LibellesDeChaqueRegime) {
   BasesDeTest b(Moteur::SQLite);
   b->executer(QStringLiteral("delete from libellevitale"));
   const struct {

@@ -35,13 +35,13 @@ using namespace velorand::cards::test;
 
 namespace {
 
-class FenetresDroitsTest : public ::testing::Test {
+class EssaiFenetresDroits : public ::testing::Test {
  protected:
-  FenetresDroitsTest() { applicationFenetres(); }
+  EssaiFenetresDroits() { applicationFenetres(); }
   DialoguesScriptees boites;
 };
 
-TEST_F(FenetresDroitsTest, CmuOptionsShowTheirBoxesAndTheCloseBoxCancels) {
+TEST_F(EssaiFenetresDroits, LesOptionsCmuMontrentLeursCasesEtLaCaseDeFermetureAnnule) {
   ChoixCMU avant;
   avant.cmucaisse = true;
   DialogueCMU logique(boites, avant, true);
@@ -71,7 +71,7 @@ TEST_F(FenetresDroitsTest, CmuOptionsShowTheirBoxesAndTheCloseBoxCancels) {
   EXPECT_FALSE(autre.resultat().topcmu);
 }
 
-TEST_F(FenetresDroitsTest, WithoutCardTypedCodeAndTheCloseBox) {
+TEST_F(EssaiFenetresDroits, SansCarteCodeTapeEtCaseDeFermeture) {
   const QList<EntreeExoneration> entrees{{QString(), 0}, {QStringLiteral("Exo 100%"), 4}};
   PatientDroits patient;
   auto lecture = [](qint32) -> std::optional<QString> { return QStringLiteral("10100"); };
@@ -99,7 +99,7 @@ TEST_F(FenetresDroitsTest, WithoutCardTypedCodeAndTheCloseBox) {
   EXPECT_TRUE(ferme.resultat().codecouverturesaisi.isEmpty());
 }
 
-TEST_F(FenetresDroitsTest, ManualEntryTabsAndTheCloseBox) {
+TEST_F(EssaiFenetresDroits, OngletsDeSaisieManuelleEtCaseDeFermeture) {
   velorand::testing::TempWorkspace ws;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   FormulaireCartesDonnees cartes(ctx);
@@ -140,7 +140,7 @@ TEST_F(FenetresDroitsTest, ManualEntryTabsAndTheCloseBox) {
 
 namespace {
 
-TEST_F(FenetresDroitsTest, ServicesAMOTypedDatesSteppedAndWritten) {
+TEST_F(EssaiFenetresDroits, ServicesAMODatesTapeesIncrementeesEtEcrites) {
   velorand::testing::TempWorkspace ws;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   ctx.cartes.positions = PositionsDisposition(2);
@@ -182,7 +182,7 @@ void noterEditeur(QWidget* w) {
   QTimer::singleShot(0, w, [w] { static_cast<QDialog*>(w)->reject(); });
 }
 
-TEST_F(FenetresDroitsTest, TheConventionTableOpensOnTheTypedContract) {
+TEST_F(EssaiFenetresDroits, LaTableDesConventionsSOuvreSurLeContratTape) {
   velorand::testing::TempWorkspace ws;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
   ctx.bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));

@@ -32,17 +32,17 @@ void touche(QWidget* w, int cle) {
   QApplication::sendEvent(w, &e);
 }
 
-class FenetresPin : public LectureCPSTest {
+class FenetresPin : public EssaiLectureCPS {
  protected:
   void SetUp() override {
     applicationFenetres();
-    LectureCPSTest::SetUp();
+    EssaiLectureCPS::SetUp();
   }
 };
 
 }  // namespace
 
-TEST(FenetresPinSeules, TopRowKeysAreDigitsMaskedAndOkFollowsEachWindowsRule) {
+TEST(FenetresPinSeules, LesTouchesDuHautSontDesChiffresMasquesEtOkSuitLaRegleDeChaqueFenetre) {
   applicationFenetres();
   struct Cas {
     Sorte sorte;
@@ -84,7 +84,7 @@ TEST(FenetresPinSeules, TopRowKeysAreDigitsMaskedAndOkFollowsEachWindowsRule) {
   }
 }
 
-TEST(FenetresPinSeules, StartUpShowingEndsAfterItsIdleTicksOthersNever) {
+TEST(FenetresPinSeules, LAffichageAuDemarrageFinitApresSesTopsInactifsLesAutresJamais) {
   applicationFenetres();
   velorand::testing::TempWorkspace ws;
   const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
@@ -151,7 +151,7 @@ TEST(FenetresPinSeules, StartUpShowingEndsAfterItsIdleTicksOthersNever) {
   EXPECT_EQ(q.issue(), Issue::Quitter);
 }
 
-TEST_F(FenetresPin, SecondCardEscapeForgetsThePinTheCloseBoxDoesNot) {
+TEST_F(FenetresPin, SecondeCarteEchapOublieLeCodePinLaCaseDeFermetureNon) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps2", "cps-medecin"}), 0);
   ctx_->cartes.ressourcecps2 = QStringLiteral("CPS");
   SaisiePinCPS2 saisie(*ctx_);
@@ -177,7 +177,7 @@ TEST_F(FenetresPin, SecondCardEscapeForgetsThePinTheCloseBoxDoesNot) {
   EXPECT_EQ(orvosv_test::LecteurDemo({"debloquer", "cps-medecin"}), 0);
 }
 
-TEST_F(FenetresPin, SecondCardChoiceListsFiveSituationsAndTakesTheFourth) {
+TEST_F(FenetresPin, LeChoixSecondeCarteListeCinqSituationsEtPrendLaQuatrieme) {
   DonneesCPS& cps2 = ctx_->cartes.cps2;
   cps2.bloc1cps.champ = {"1", "0", "10099999012", "1", "21", "DEMOEXEC", "JULES"};
   cps2.bloc1cps.nbchamps = 7;

@@ -46,7 +46,7 @@ class Forcages : public ::testing::Test {
   FormulaireCartesDonnees formulaire;
 };
 
-TEST_F(Forcages, ListsKeepEachCodeOnceInOrder) {
+TEST_F(Forcages, LesListesGardentChaqueCodeUneFoisDansLOrdre) {
   AjouteForcageAMO(ctx, "M");
   AjouteForcageAMO(ctx, "M");
   AjouteForcageAMO(ctx, "m");
@@ -66,7 +66,7 @@ TEST_F(Forcages, ListsKeepEachCodeOnceInOrder) {
   EXPECT_EQ(ctx.feuille.facfse.forcageFACAMC.nb, 0);
 }
 
-TEST_F(Forcages, MaternityForcings) {
+TEST_F(Forcages, ForcagesMaternite) {
   const QList<PeriodeCouvertureCarte> deux = {{"202601010000", "202603310000", "0", "0103"},
                                               {"202604010000", "202606300000", "0", "0100"}};
   carte2(deux);
@@ -103,7 +103,7 @@ TEST_F(Forcages, MaternityForcings) {
   EXPECT_EQ(boites.questions()[0].texte, kIntrouvable);
 }
 
-TEST_F(Forcages, ALDForcingInBothLayouts) {
+TEST_F(Forcages, ForcageALDDansLesDeuxFormats) {
   SourceDroits s{ctx, formulaire, nullptr};
   // Layout 2 without periods: one period open at both ends, no message.
   carte2({});

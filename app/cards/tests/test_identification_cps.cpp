@@ -16,7 +16,7 @@ namespace {
 
 QString champ(const SSVbloc& g, int i) { return i < g.champ.size() ? depuisAnsi(g.champ[i]) : QString(); }
 
-class IdentificationCPS : public LectureCPSTest {
+class IdentificationCPS : public EssaiLectureCPS {
  protected:
   // A practitioner row; returns its IdPS.
   qint32 praticien(const QVariantMap& colonnes) {
@@ -35,7 +35,7 @@ class IdentificationCPS : public LectureCPSTest {
 
 }  // namespace
 
-TEST_F(IdentificationCPS, HealthCentreCardTakesItsRowsBillingValues) {
+TEST_F(IdentificationCPS, UneCarteDeCentreDeSantePrendLesValeursDeFacturationDeSesLignes) {
   const qint32 idps = praticien({{QStringLiteral("nomps"), QStringLiteral("DEMOCENTRE")},
                                  {QStringLiteral("prenomps"), QStringLiteral("CLAIRE")},
                                  {QStringLiteral("noidentfac"), QStringLiteral("99000005")},
@@ -69,7 +69,7 @@ TEST_F(IdentificationCPS, HealthCentreCardTakesItsRowsBillingValues) {
   EXPECT_EQ(minuterie_.interval(), 50000);
 }
 
-TEST_F(IdentificationCPS, ReplacingHolderBillsForTheReplacedThenCancelLeavesNone) {
+TEST_F(IdentificationCPS, LeTitulaireRemplacantFacturePourLeRemplacePuisAnnulerNeLaisseRien) {
   const qint32 remplace = praticien({{QStringLiteral("nomps"), QStringLiteral("DEMOLIBRE")},
                                      {QStringLiteral("prenomps"), QStringLiteral("ALICE")},
                                      {QStringLiteral("noidentfac"), QStringLiteral("99100001")},
@@ -140,7 +140,7 @@ TEST_F(IdentificationCPS, ReplacingHolderBillsForTheReplacedThenCancelLeavesNone
   EXPECT_EQ(textes().last(), QStringLiteral("Cette carte ne peut être utilisée actuellement"));
 }
 
-TEST_F(IdentificationCPS, HealthCentreRowChecksAsATable) {
+TEST_F(IdentificationCPS, ControlesDesLignesCentreDeSanteEnTable) {
   const qint32 idps = praticien({{QStringLiteral("nomps"), QStringLiteral("DEMOCENTRE")},
                                  {QStringLiteral("prenomps"), QStringLiteral("CLAIRE")},
                                  {QStringLiteral("noidentfac"), QStringLiteral("99000005")}});

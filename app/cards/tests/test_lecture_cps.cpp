@@ -17,7 +17,7 @@ using namespace velorand;
 using namespace velorand::cps;
 using namespace velorand::cps::test;
 
-TEST(RetoursLecteurCPS, EachCodeGivesItsMessageAndAction) {
+TEST(RetoursLecteurCPS, ChaqueCodeDonneSonMessageEtSonAction) {
   using A = ActionLecture;
   struct Cas {
     int code;
@@ -70,13 +70,13 @@ TEST(RetoursLecteurCPS, EachCodeGivesItsMessageAndAction) {
   EXPECT_EQ(RetourLectureCPS(0xF001).boutons, Dialogues::Boutons::Ok);
 }
 
-TEST(CaisseValide, ExactlyThreeDigitsNotZero) {
+TEST(CaisseValide, TroisChiffresExactementNonNuls) {
   for (const char* bon : {"921", "751", "349", "001"}) EXPECT_TRUE(CaisseValide(QString::fromLatin1(bon))) << bon;
   for (const char* mauvais : {"-12", "1.5", "1E2", "1e2", "000", "12", "9210", "abc", " 92", ""})
     EXPECT_FALSE(CaisseValide(QString::fromLatin1(mauvais))) << mauvais;
 }
 
-TEST_F(LectureCPSTest, CardTakenAtThePollWithItsPinThenWithdrawn) {
+TEST_F(EssaiLectureCPS, CartePriseALaScrutationAvecSonCodePinPuisRetiree) {
   // No card: the reader answers F001; the login form is not on screen.
   lecture_->LectureCPS(minuterie_);
   EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
@@ -130,7 +130,7 @@ TEST_F(LectureCPSTest, CardTakenAtThePollWithItsPinThenWithdrawn) {
   EXPECT_EQ(textes().size(), dits);
 }
 
-TEST_F(LectureCPSTest, TheLoginFormSaysTheAbsenceAndTheCommandSaysItAgain) {
+TEST_F(EssaiLectureCPS, LaFenetreDeConnexionDitLAbsenceEtLaCommandeLeRedit) {
   ctx_->scrutation.loginaffiche = true;
   lecture_->LectureCPS(minuterie_);
   ctx_->scrutation.loginaffiche = false;
@@ -144,7 +144,7 @@ TEST_F(LectureCPSTest, TheLoginFormSaysTheAbsenceAndTheCommandSaysItAgain) {
   EXPECT_TRUE(textes()[0].startsWith(QStringLiteral("Carte CPS absente")));
 }
 
-TEST_F(LectureCPSTest, WrongPinsTwoWarningsThenTheBlockedCard) {
+TEST_F(EssaiLectureCPS, MauvaisCodesDeuxAvertissementsPuisCarteBloquee) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
   fenetres_.pins = {QStringLiteral("1111"), QStringLiteral("2222"), QStringLiteral("3333"), QStringLiteral("1234")};
   ctx_->scrutation.loginaffiche = true;
@@ -162,7 +162,7 @@ TEST_F(LectureCPSTest, WrongPinsTwoWarningsThenTheBlockedCard) {
   EXPECT_EQ(orvosv_test::LecteurDemo({"debloquer", "cps-medecin"}), 0);
 }
 
-TEST_F(LectureCPSTest, SeveralSituationsGoThroughTheChoiceAndCancelKeepsTheWorkGoing) {
+TEST_F(EssaiLectureCPS, PlusieursSituationsPassentParLeChoixEtAnnulerLaisseLeTravailContinuer) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-trois-situations"}), 0);
   fenetres_.pins = {QStringLiteral("4321")};
   fenetres_.choix = [](ChoixSituationCPS& c) {
@@ -190,7 +190,7 @@ TEST_F(LectureCPSTest, SeveralSituationsGoThroughTheChoiceAndCancelKeepsTheWorkG
   EXPECT_FALSE(ctx_->scrutation.scrutationcps);
 }
 
-TEST_F(LectureCPSTest, AnInvalidFundNumberLeavesNoPractitionerAndNoEnd) {
+TEST_F(EssaiLectureCPS, UnNumeroDeCaisseInvalideNeLaissePasDePraticienNiDeFin) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
   fenetres_.pins = {QStringLiteral("1234")};
   fenetres_.saisies = {QStringLiteral("1E2")};
@@ -202,7 +202,7 @@ TEST_F(LectureCPSTest, AnInvalidFundNumberLeavesNoPractitionerAndNoEnd) {
   EXPECT_FALSE(textes().last().contains(QStringLiteral("arrêté")));
 }
 
-TEST_F(LectureCPSTest, UnknownCardInHealthCentreModeIsRefusedWithoutEnding) {
+TEST_F(EssaiLectureCPS, CarteInconnueEnModeCentreDeSanteRefuseeSansFin) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-centre-sante"}), 0);
   ctx_->parametres.modecentresante = true;
   fenetres_.pins = {QStringLiteral("1234")};
@@ -216,7 +216,7 @@ TEST_F(LectureCPSTest, UnknownCardInHealthCentreModeIsRefusedWithoutEnding) {
 
 // A refused card forgets the card and unticks "Mode F.S.E" of the sheet:
 // through the form's card boxes when the reading has them, else the sheet's flag.
-TEST_F(LectureCPSTest, ARefusedCardUnticksModeFSE) {
+TEST_F(EssaiLectureCPS, UneCarteRefuseeDecocheModeFSE) {
   class Formulaire : public FormulaireCartesDonnees {
    public:
     using FormulaireCartesDonnees::FormulaireCartesDonnees;
@@ -245,7 +245,7 @@ TEST_F(LectureCPSTest, ARefusedCardUnticksModeFSE) {
   EXPECT_EQ(ctx_->feuille.facfse.ident.fsevalid, QStringLiteral("N"));
 }
 
-TEST_F(LectureCPSTest, CanaryPinsAreFoundNowhereInTheWorkspace) {
+TEST_F(EssaiLectureCPS, LesCodesPinTemoinsNeSontNullePartDansLEspaceDeTravail) {
   // A card whose PIN is the canary, and a wrong canary typed before it.
   const std::string carte = Variante("cps-medecin", "cps-canari.carte", {{"code_porteur = 1234", "code_porteur = 6083"}});
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", carte}), 0);
@@ -267,7 +267,7 @@ TEST_F(LectureCPSTest, CanaryPinsAreFoundNowhereInTheWorkspace) {
   EXPECT_GT(fichiers, 3);
 }
 
-TEST_F(LectureCPSTest, SpecialitiesTheProgramMayNotBillForAreRefused) {
+TEST_F(EssaiLectureCPS, LesSpecialitesQueLeProgrammeNePeutFacturerSontRefusees) {
   const QString refus = QStringLiteral(
       "Le logiciel Velorand n'est pas encore agréé pour votre spécialité\n\rVous ne pouvez pas utiliser cette carte CPS");
   const struct {
@@ -293,7 +293,7 @@ TEST_F(LectureCPSTest, SpecialitiesTheProgramMayNotBillForAreRefused) {
 
 // "Lire CPS" takes the card in the reader as new before anything else, even
 // when it then stops for want of a reader or for a reading in progress.
-TEST_F(LectureCPSTest, LireCPSForgetsTheLastHolderFirst) {
+TEST_F(EssaiLectureCPS, LireCPSOublieDAbordLeDernierTitulaire) {
   const struct {
     bool sanslecteur, cps, vitale;
   } cas[] = {{true, false, false}, {false, true, false}, {false, false, true}};
@@ -312,7 +312,7 @@ TEST_F(LectureCPSTest, LireCPSForgetsTheLastHolderFirst) {
   ctx_->scrutation.lecturevitaleencours = false;
 }
 
-TEST_F(LectureCPSTest, LireCPSDeclinedKeepsTheProgramGoingWithoutPractitioner) {
+TEST_F(EssaiLectureCPS, LireCPSRefuseGardeLeProgrammeEnMarcheSansPraticien) {
   // No card; the PIN dialog closes on Annuler; the retry declined.
   boites_.repondre(Dialogues::Ok);       // "Carte CPS absente"
   boites_.repondre(Dialogues::Annuler);  // "Voulez-vous réessayer ?"
@@ -329,7 +329,7 @@ TEST_F(LectureCPSTest, LireCPSDeclinedKeepsTheProgramGoingWithoutPractitioner) {
 
 // Every poll first brings the care sheet back to its acts, even one that
 // steps back because a reading is in progress; none without a reader.
-TEST_F(LectureCPSTest, ThePollBringsTheActsSideBackFirst) {
+TEST_F(EssaiLectureCPS, LaScrutationRameneDAbordLeCoteActes) {
   ctx_->scrutation.lecturecpsencours = true;
   lecture_->LectureCPS(minuterie_);
   EXPECT_EQ(feuille_.retoursAuxActes, 1);

@@ -39,7 +39,7 @@ class FenetresVitaleScriptees : public FenetresVitale {
   void codePin() override { ++pinsOuverts; }
 };
 
-class LectureVitaleTest : public AvecSesamLiaison {
+class EssaiLectureVitale : public AvecSesamLiaison {
  protected:
   void SetUp() override {
     AvecSesamLiaison::SetUp();
@@ -80,7 +80,7 @@ class LectureVitaleTest : public AvecSesamLiaison {
 }  // namespace
 
 // Insert, read by the polling, first beneficiary applied: identity and card data.
-TEST_F(LectureVitaleTest, EachLayoutReadDownToTheBeneficiary) {
+TEST_F(EssaiLectureVitale, ChaqueFormatLuJusquAuBeneficiaire) {
   struct Cas {
     const char* carte;
     bool lecteurV140;
@@ -139,7 +139,7 @@ TEST_F(LectureVitaleTest, EachLayoutReadDownToTheBeneficiary) {
   EXPECT_EQ(rights::CodeALDBenef(s, 1, ald, ref, ref), "4");
 }
 
-TEST_F(LectureVitaleTest, ChosenBeneficiaryThenTheSameCardRefreshesIt) {
+TEST_F(EssaiLectureVitale, BeneficiaireChoisiPuisLaMemeCarteLeRafraichit) {
   fenetres_.ligne = 1;
   inserer("vitale-famille");
   lecteur_->LectureVitale(minuterie_);
@@ -168,7 +168,7 @@ TEST_F(LectureVitaleTest, ChosenBeneficiaryThenTheSameCardRefreshesIt) {
   EXPECT_FALSE(ctx_->scrutation.lecturevitaledemandee);
 }
 
-TEST_F(LectureVitaleTest, OpposedCardStopsThePollingAnotherCardIsStillRead) {
+TEST_F(EssaiLectureVitale, UneCarteEnOppositionArreteLaScrutationUneAutreEstEncoreLue) {
   inserer("vitale-opposition");
   lecteur_->LectureVitale(minuterie_);
   ASSERT_EQ(boites_.questions().size(), 1u);
@@ -193,7 +193,7 @@ TEST_F(LectureVitaleTest, OpposedCardStopsThePollingAnotherCardIsStillRead) {
   EXPECT_FALSE(minuterie_.isActive());
 }
 
-TEST_F(LectureVitaleTest, CardTakenOutKeepsTheAppliedCardUnlessTheUserAsked) {
+TEST_F(EssaiLectureVitale, CarteRetireeGardeLaCarteAppliqueeSaufDemandeDeLUtilisateur) {
   inserer("vitale-famille");
   lecteur_->LectureVitale(minuterie_);
   ASSERT_TRUE(cartes().vitalelue);
@@ -224,7 +224,7 @@ TEST_F(LectureVitaleTest, CardTakenOutKeepsTheAppliedCardUnlessTheUserAsked) {
 
 // A card the decoding refuses leaves no card: neither the former beneficiary
 // nor data of the refused card half-filed.
-TEST_F(LectureVitaleTest, RefusedCardLeavesNoCard) {
+TEST_F(EssaiLectureVitale, UneCarteRefuseeNeLaisseAucuneCarte) {
   inserer("vitale-famille");
   lecteur_->LectureVitale(minuterie_);
   ASSERT_EQ(cartes().benec, 1);
@@ -244,7 +244,7 @@ TEST_F(LectureVitaleTest, RefusedCardLeavesNoCard) {
 }
 
 // A coverage period the program cannot read: a clear error, nothing applied.
-TEST_F(LectureVitaleTest, UnreadablePeriodAppliesNothing) {
+TEST_F(EssaiLectureVitale, UnePeriodeIllisibleNAppliqueRien) {
   inserer(Variante("vitale-famille", "vitale-periode.carte", {{"fin = 202612310000", "fin = 2026AB310000"}}));
   try {
     lecteur_->LectureVitale(minuterie_);
@@ -259,7 +259,7 @@ TEST_F(LectureVitaleTest, UnreadablePeriodAppliesNothing) {
   EXPECT_FALSE(ctx_->bases->executer(QStringLiteral("select 1 from patient")).next());
 }
 
-TEST_F(LectureVitaleTest, TestCardModeNamesTheCardsDataFile) {
+TEST_F(EssaiLectureVitale, LeModeCarteDeTestNommeLeFichierDeDonneesDeLaCarte) {
   EcrireTexte(ctx_->fichierinilocal, "options", "vitaleforceeentest", QStringLiteral("1"));
   velorand::testing::writeFile(ws_.path("etc/cartest.ini"),
                                "[99000000000000000349]\nfichier=cartes\\vitale-test-donnees.carte\n");
@@ -282,7 +282,7 @@ TEST_F(LectureVitaleTest, TestCardModeNamesTheCardsDataFile) {
   EXPECT_EQ(cartes().identitepatient[1], "Emma");
 }
 
-TEST_F(LectureVitaleTest, RereadAtTheSheetsDatesOnlyWhenTheyChange) {
+TEST_F(EssaiLectureVitale, RelueAuxDatesDeLaFeuilleSeulementQuandEllesChangent) {
   inserer("vitale-famille");
   lecteur_->LectureVitale(minuterie_);
   ASSERT_TRUE(cartes().vitalelue);
@@ -302,7 +302,7 @@ TEST_F(LectureVitaleTest, RereadAtTheSheetsDatesOnlyWhenTheyChange) {
   EXPECT_EQ(cartes().datesdernierelecture[0], DateZero);
 }
 
-TEST_F(LectureVitaleTest, SheetDateNotADate) {
+TEST_F(EssaiLectureVitale, DateDeFeuilleQuiNEstPasUneDate) {
   ctx_->feuille.facfse.datfse = QDate();
   inserer("vitale-famille");
   lecteur_->LectureVitale(minuterie_);
@@ -311,7 +311,7 @@ TEST_F(LectureVitaleTest, SheetDateNotADate) {
   EXPECT_EQ(fenetres_.choixOuverts, 0);
 }
 
-TEST_F(LectureVitaleTest, ReturnCodesGiveTheirMessageAndAction) {
+TEST_F(EssaiLectureVitale, LesCodesRetourDonnentLeurMessageEtLeurAction) {
   struct Cas {
     int code;
     bool demandee;

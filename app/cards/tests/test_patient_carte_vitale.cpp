@@ -41,7 +41,7 @@ class PatientCarteVitale : public AvecSesamLiaison {
   std::unique_ptr<BasesDonnees> bases_;
 };
 
-TEST_F(PatientCarteVitale, ReadCreatesThenChangedAddressUpdatesTheSameRow) {
+TEST_F(PatientCarteVitale, LaLectureCreePuisUneAdresseChangeeModifieLaMemeLigne) {
   ContexteRemplissage ctx;
   ctx.aujourdhui = QDate(2026, 4, 15);
   const CarteVitale carte = Lire("vitale-famille");

@@ -17,7 +17,7 @@ Montant euros(const char* texte) { return Montant::DepuisTexte(QString::fromLati
 
 }  // namespace
 
-TEST(RazDonneesFSE, ResetsOnlyTheComplementaryResults) {
+TEST(RazDonneesFSE, RemetAZeroSeulementLesResultatsComplementaires) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));

@@ -33,7 +33,7 @@ class SansVitale : public DroitsTest {
   int choisir() { return ChoisirDroitsSansVitale(*ctx, fenetres, *feuille); }
 };
 
-TEST_F(SansVitale, TypedCodeGivesTheAldAndSituationCodes) {
+TEST_F(SansVitale, LeCodeTapeDonneLAldEtLesCodesDeSituation) {
   ctx->feuille.facfse.aldfse = QStringLiteral("O");
   fenetres.sansVitale = {[](ChoixDroitsSansVitale& d) {
     EXPECT_TRUE(d.Label1.startsWith(QStringLiteral("Forcage FSE sans VITALE\n\rConfirmez-vous que le patient")));
@@ -62,7 +62,7 @@ TEST_F(SansVitale, TypedCodeGivesTheAldAndSituationCodes) {
 
 // As in the window: the load leaves the empty first entry selected, and the
 // user types a code; the indicator follows the code the sheet takes.
-TEST_F(SansVitale, TypedCodeSetsAlsaceMoselleWhileTheListKeepsItsEntry) {
+TEST_F(SansVitale, LeCodeTapePoseAlsaceMoselleEtLaListeGardeSonEntree) {
   const struct {
     const char* libelle;  // the entry left selected
     const char* code;
@@ -88,7 +88,7 @@ TEST_F(SansVitale, TypedCodeSetsAlsaceMoselleWhileTheListKeepsItsEntry) {
   }
 }
 
-TEST_F(SansVitale, LaterLayoutsKeepTheCodeOutOfTheBeneficiaryName) {
+TEST_F(SansVitale, LesFormatsRecentsGardentLeCodeHorsDuNomDuBeneficiaire) {
   for (int disposition : {1, 2}) {
     SCOPED_TRACE(disposition);
     carte(disposition);
@@ -105,7 +105,7 @@ TEST_F(SansVitale, LaterLayoutsKeepTheCodeOutOfTheBeneficiaryName) {
   }
 }
 
-TEST_F(SansVitale, WrongCodesKeepTheDialogOpenAndCancelChangesNothing) {
+TEST_F(SansVitale, LesMauvaisCodesGardentLeDialogueOuvertEtAnnulerNeChangeRien) {
   ctx->cartes.codecouverturesaisi = QStringLiteral("30100");  // a previous sheet's
   const CarteVitale avant = ctx->cartes.vitale;
   const QString refus = QStringLiteral("Entrez un libellé présent sur la carte VITALE ou l'attestation ou un code "
@@ -143,7 +143,7 @@ TEST_F(SansVitale, WrongCodesKeepTheDialogOpenAndCancelChangesNothing) {
   }
 }
 
-TEST_F(SansVitale, AHundredPercentLabelAsksTheAldAndRecordsThePatientRow) {
+TEST_F(SansVitale, UnLibelleCentPourCentDemandeLAldEtEnregistreLaLignePatient) {
   patient();
   ctx->cartes.vitale.assure.regime = QStringLiteral("02");
   ctx->bases->executer(QStringLiteral("update patient set libellecartevitale = 1, datefincentpcent = ? where "
@@ -179,7 +179,7 @@ TEST_F(SansVitale, AHundredPercentLabelAsksTheAldAndRecordsThePatientRow) {
   EXPECT_EQ(data::BasesDonnees::lireDate(q.value(1)), QDate(2027, 6, 30));
 }
 
-TEST_F(SansVitale, LabelWithoutEquivalentAlsaceAndNo) {
+TEST_F(SansVitale, LibelleSansEquivalentAlsaceEtNon) {
   patient();
   ctx->bases->executer(QStringLiteral("update patient set libellecartevitale = 99 where identifiant = 7"));
   ctx->feuille.facfse.aldfse = QStringLiteral("O");

@@ -13,10 +13,10 @@ using namespace velorand::cps::test;
 
 namespace {
 
-class SecondeCPS : public LectureCPSTest {
+class SecondeCPS : public EssaiLectureCPS {
  protected:
   void SetUp() override {
-    LectureCPSTest::SetUp();
+    EssaiLectureCPS::SetUp();
     ctx_->cartes.ressourcecps2 = QStringLiteral("CPS");
   }
   qint64 executants() {
@@ -26,7 +26,7 @@ class SecondeCPS : public LectureCPSTest {
 
 }  // namespace
 
-TEST_F(SecondeCPS, OneSituationIsTakenAndItsExecutantRecordedOnce) {
+TEST_F(SecondeCPS, UneSituationEstPriseEtSonExecutantEnregistreUneFois) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps2", "cps-medecin"}), 0);
   // The billing practitioner replaces someone: an executant's card does not end it.
   ctx_->cartes.praticien.moderemplacement = 1;
@@ -56,7 +56,7 @@ TEST_F(SecondeCPS, OneSituationIsTakenAndItsExecutantRecordedOnce) {
   EXPECT_TRUE(boites_.questions().empty()) << textes().join(u'|').toStdString();
 }
 
-TEST_F(SecondeCPS, SeveralSituationsGoThroughTheChoiceAndCancelChangesNothing) {
+TEST_F(SecondeCPS, PlusieursSituationsPassentParLeChoixEtAnnulerNeChangeRien) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps2", "cps-trois-situations"}), 0);
   fenetres_.pins2 = {QStringLiteral("4321")};
   fenetres_.choix2 = [](ChoixSituationCPS2&) {};  // Annuler
@@ -81,7 +81,7 @@ TEST_F(SecondeCPS, SeveralSituationsGoThroughTheChoiceAndCancelChangesNothing) {
   EXPECT_EQ(executants(), 1);
 }
 
-TEST_F(SecondeCPS, WrongPinClearsTheBoxWithoutMessageAndCancelLeavesNoPin) {
+TEST_F(SecondeCPS, UnMauvaisCodeVideLaZoneSansMessageEtAnnulerNeLaissePasDeCode) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps2", "cps-medecin"}), 0);
   SaisiePinCPS2 saisie(*ctx_);
   QString faux = QStringLiteral("1111");
@@ -107,7 +107,7 @@ TEST_F(SecondeCPS, WrongPinClearsTheBoxWithoutMessageAndCancelLeavesNoPin) {
   EXPECT_TRUE(boites_.questions().empty());
 }
 
-TEST_F(SecondeCPS, PinOnTheReaderNoReaderOrABusyReading) {
+TEST_F(SecondeCPS, CodePinSurLeLecteurSansLecteurOuLectureOccupee) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps2", "cps-medecin"}), 0);
   // The PIN typed on the reader: no dialog; the stand-in's reader has no
   // keypad and keeps refusing, so the reading gives up after its attempts.
@@ -132,7 +132,7 @@ TEST_F(SecondeCPS, PinOnTheReaderNoReaderOrABusyReading) {
   EXPECT_EQ(textes()[0], QStringLiteral("Mais il n'y a pas de lecteur installé sur ce poste !"));
 }
 
-TEST_F(SecondeCPS, LotSigningPinIsHandedOverOrNone) {
+TEST_F(SecondeCPS, LeCodePinDeSignatureDesLotsEstTransmisOuAucun) {
   fenetres_.pinFSE = QStringLiteral("1234");
   EXPECT_TRUE(DemanderPinFSE(*ctx_, fenetres_));
   EXPECT_EQ(ctx_->cartes.codeporteurFSE, QStringLiteral("1234"));
@@ -151,7 +151,7 @@ TEST_F(SecondeCPS, LotSigningPinIsHandedOverOrNone) {
   EXPECT_FALSE(SaisiePinFSE::OkActif(QStringLiteral("123")));
 }
 
-TEST_F(SecondeCPS, CanaryPinsOfTheSecondCardAndOfTheLotsAreFoundNowhere) {
+TEST_F(SecondeCPS, LesCodesPinTemoinsDeLaSecondeCarteEtDesLotsNeSontNullePart) {
   const std::string carte = Variante("cps-medecin", "cps-canari.carte", {{"code_porteur = 1234", "code_porteur = 6083"}});
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps2", carte}), 0);
   fenetres_.pins2 = {QStringLiteral("8041"), QStringLiteral("6083")};

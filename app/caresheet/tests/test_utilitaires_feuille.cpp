@@ -21,9 +21,9 @@ class FormulaireNote : public FormulaireNouvelleFeuille {
   QStringList appels;
 };
 
-class NouvelleFeuilleTest : public ::testing::Test {
+class EssaiNouvelleFeuille : public ::testing::Test {
  protected:
-  NouvelleFeuilleTest() : ctx(boites, QString::fromStdString(espace.root())) { data::test::application(); }
+  EssaiNouvelleFeuille() : ctx(boites, QString::fromStdString(espace.root())) { data::test::application(); }
   velorand::testing::TempWorkspace espace;
   DialoguesScriptees boites;
   ContexteApplication ctx;
@@ -37,7 +37,7 @@ const QStringList Tout = {QStringLiteral("BasculerPanneauActes"), QStringLiteral
 
 }  // namespace
 
-TEST_F(NouvelleFeuilleTest, FeuilleVideSansQuestion) {
+TEST_F(EssaiNouvelleFeuille, FeuilleVideSansQuestion) {
   ctx.feuille.prescripteurmodifie = true;
   EXPECT_TRUE(NouvelleFeuille(ctx, formulaire));
   EXPECT_TRUE(boites.questions().empty());
@@ -46,7 +46,7 @@ TEST_F(NouvelleFeuilleTest, FeuilleVideSansQuestion) {
   EXPECT_FALSE(ctx.feuille.prescripteurmodifie);
 }
 
-TEST_F(NouvelleFeuilleTest, ActesSurUneLigneQuelconqueDemandentDAbord) {
+TEST_F(EssaiNouvelleFeuille, ActesSurUneLigneQuelconqueDemandentDAbord) {
   for (int ligne : {0, 1, 3, DerniereLigne}) {
     SCOPED_TRACE(ligne);
     ctx.feuille.saisiefse = {};
@@ -72,7 +72,7 @@ TEST_F(NouvelleFeuilleTest, ActesSurUneLigneQuelconqueDemandentDAbord) {
 
 // With drafts and a patient: Oui keeps the sheet in the draft, Non drops it,
 // Annuler goes back to it; a draft refused keeps the sheet on screen.
-TEST_F(NouvelleFeuilleTest, AvecBrouillonsLaFeuilleSeGardeSAbandonneOuReste) {
+TEST_F(EssaiNouvelleFeuille, AvecBrouillonsLaFeuilleSeGardeSAbandonneOuReste) {
   ctx.parametres.brouillonsactifs = 1;
   ctx.cartes.benec = 1;
   ctx.feuille.saisiefse[0].prestasaisie = QStringLiteral("C");

@@ -11,7 +11,7 @@
 
 using namespace velorand;
 
-TEST(Dialogues, ScriptAnswersInOrderThenTheDefaultButton) {
+TEST(Dialogues, LeScriptRepondDansLOrdrePuisLeBoutonParDefaut) {
   DialoguesScriptees d;
   d.repondre(Dialogues::Non);
   EXPECT_EQ(d.message("T", "Q1", Dialogues::Icone::Question, Dialogues::Boutons::OuiNon), Dialogues::Non);
@@ -22,7 +22,7 @@ TEST(Dialogues, ScriptAnswersInOrderThenTheDefaultButton) {
   EXPECT_EQ(d.reponsesRestantes(), 0u);
 }
 
-TEST(Dialogues, StyleWordsDecode) {
+TEST(Dialogues, LesMotsDeStyleSeDecodent) {
   struct Cas {
     int style;
     Dialogues::Boutons boutons;
@@ -48,7 +48,7 @@ TEST(Dialogues, StyleWordsDecode) {
 }
 
 // The window side: a real QMessageBox, answered by clicking its button.
-TEST(Dialogues, QtBoxShowsTheTextAndReturnsTheButtonPressed) {
+TEST(Dialogues, LaBoiteQtMontreLeTexteEtRenvoieLeBoutonPresse) {
   velorand::testing::ApplicationTests();
   QApplication::setOverrideCursor(Qt::WaitCursor);
 

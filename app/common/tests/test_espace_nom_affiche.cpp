@@ -8,7 +8,7 @@ namespace {
 
 using velorand::EspaceTravail;
 
-TEST(EspaceNomAffiche, InsideTheWorkspaceRelativeElseAsItIs) {
+TEST(EspaceNomAffiche, RelatifDansLEspaceDeTravailSinonTelQuel) {
   struct Cas {
     const char* racine;
     const char* fichier;

@@ -21,9 +21,9 @@ QApplication& application() {
   return velorand::testing::ApplicationTests();
 }
 
-class FenetreLog : public ::testing::Test {
+class EssaiFenetreJournal : public ::testing::Test {
  protected:
-  FenetreLog() : fenetre_((application(), nullptr)) {}
+  EssaiFenetreJournal() : fenetre_((application(), nullptr)) {}
   void SetUp() override { ini_ = QString::fromStdString(ws_.path("etc/vlsoin.ini")); }
   void Ligne(const QString& ligne, bool afficher = true, bool attendre = false) {
     fenetre_.AfficherLog(ligne, QStringLiteral("Velorand télétransmission"), QStringLiteral("Velorandlog"), afficher,
@@ -38,7 +38,7 @@ class FenetreLog : public ::testing::Test {
   FenetreJournal fenetre_;
 };
 
-TEST_F(FenetreLog, LaPlaceHorsEcranRevientAuBordEtUnNegatifResteTel) {
+TEST_F(EssaiFenetreJournal, LaPlaceHorsEcranRevientAuBordEtUnNegatifResteTel) {
   EcrireTexte(ini_, "Velorandlogfenlog", "left", QStringLiteral("9999999"));
   EcrireTexte(ini_, "Velorandlogfenlog", "top", QStringLiteral("-300"));
   EcrireTexte(ini_, "Velorandlogfenlog", "width", QStringLiteral("6000"));
@@ -55,7 +55,7 @@ TEST_F(FenetreLog, LaPlaceHorsEcranRevientAuBordEtUnNegatifResteTel) {
   EXPECT_EQ(Cle("width"), 6000);
 }
 
-TEST_F(FenetreLog, UneAttenteFinitParOKEtLaSuivanteRevientAussitot) {
+TEST_F(EssaiFenetreJournal, UneAttenteFinitParOKEtLaSuivanteRevientAussitot) {
   Ligne(QStringLiteral("Positionnez la fenetre d'état de télétransmission"));
   Plus_tard([this] { fenetre_.Command1()->click(); });
   Ligne(QString(), true, true);
@@ -74,7 +74,7 @@ TEST_F(FenetreLog, UneAttenteFinitParOKEtLaSuivanteRevientAussitot) {
   EXPECT_FALSE(fenetre_.isVisible());
 }
 
-TEST_F(FenetreLog, FermerPendantLAttenteLaTermineEtLaLigneSuivanteRouvreVide) {
+TEST_F(EssaiFenetreJournal, FermerPendantLAttenteLaTermineEtLaLigneSuivanteRouvreVide) {
   Ligne(QStringLiteral("avant"));
   Plus_tard([this] { fenetre_.close(); });
   Ligne(QString(), true, true);
@@ -87,7 +87,7 @@ TEST_F(FenetreLog, FermerPendantLAttenteLaTermineEtLaLigneSuivanteRouvreVide) {
   EXPECT_FALSE(fenetre_.Command1()->isVisible());
 }
 
-TEST_F(FenetreLog, FermerUneFenetreFermeeNeChangeRien) {
+TEST_F(EssaiFenetreJournal, FermerUneFenetreFermeeNeChangeRien) {
   Ligne(QString(), false);
   EXPECT_FALSE(fenetre_.fenlogouverte());
   EXPECT_FALSE(fenetre_.isVisible());

@@ -18,7 +18,7 @@ using velorand::testing::readFile;
 using velorand::testing::TempWorkspace;
 using velorand::testing::writeFile;
 
-TEST(Fichiers, SizeAndQuietDeletion) {
+TEST(Fichiers, TailleEtSuppressionSilencieuse) {
   TempWorkspace ws;
   writeFile(ws.path("vide.txt"), "");
   writeFile(ws.path("cinq.txt"), "12345");
@@ -44,7 +44,7 @@ TEST(Fichiers, SizeAndQuietDeletion) {
   EXPECT_TRUE(std::filesystem::exists(ws.path("etc")));
 }
 
-TEST(Fichiers, Folders) {
+TEST(Fichiers, Dossiers) {
   TempWorkspace ws;
   const velorand::EspaceTravail espace{q(ws.root())};
   EXPECT_EQ(RepertoireWindows(espace), q(ws.path("etc")));
@@ -60,7 +60,7 @@ TEST(Fichiers, Folders) {
   EXPECT_EQ(readFile(ws.path("log/garde.log")), "x");
 }
 
-TEST(Fichiers, PathSplitting) {
+TEST(Fichiers, DecoupageDesChemins) {
   struct {
     QString chemin, dossier, nom, extension;
   } cas[] = {{"C:\\dir\\file.txt", "C:\\dir\\", "file", "txt"},
@@ -80,7 +80,7 @@ TEST(Fichiers, PathSplitting) {
   }
 }
 
-TEST(Fichiers, CopyOfIniKeys) {
+TEST(Fichiers, CopieDeClesIni) {
   TempWorkspace ws;
   const std::string source = ws.path("etc/source.ini"), cible = ws.path("etc/cible.ini");
   writeFile(source, "[Options]\r\nrepdll=/opt/sesam\r\nvide=\r\nmarque=#NULL#\r\nlong=" + std::string(1500, 'a') +
@@ -101,7 +101,7 @@ TEST(Fichiers, CopyOfIniKeys) {
   EXPECT_NE(readFile(cible).find("; garder ce commentaire"), std::string::npos);
 }
 
-TEST(Fichiers, WaitKeepsTheEventLoopAlive) {
+TEST(Fichiers, LAttenteGardeLaBoucleDEvenementsVivante) {
   velorand::testing::ApplicationTests();
   bool appele = false;
   QTimer::singleShot(0, [&] { appele = true; });

@@ -21,7 +21,7 @@ QString avecTexte(const QString& tete, const QString& texte) { return tete + QSt
 
 }  // namespace
 
-TEST(GestionErreurSV, MessagesOfTheTable) {
+TEST(GestionErreurSV, MessagesDeLaTable) {
   struct Cas {
     int code;
     QString attendu;
@@ -72,7 +72,7 @@ TEST(GestionErreurSV, MessagesOfTheTable) {
 }
 
 // Every listed code has a text of its own, even inside the ranges.
-TEST(GestionErreurSV, EveryExactCodeHasItsOwnText) {
+TEST(GestionErreurSV, ChaqueCodeExactASonPropreTexte) {
   QList<int> codes = {0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0040, 0x0200, 0x0400, 0x0800, 0x800A, 0x8014,
                       0x8FFF, 0xA000, 0xC100, 0xC200, 0xC300, 0xD100, 0xD102, 0xD103, 0xD121, 0xD122, 0xD200,
                       0xD201, 0xD600, 0xD610, 0xD611, 0xD620, 0xD621, 0xD630, 0xD631, 0xD640, 0xD641, 0xD650,
@@ -106,7 +106,7 @@ TEST(GestionErreurSV, EveryExactCodeHasItsOwnText) {
   }
 }
 
-TEST(GestionErreurSV, SuccessAndSilentCodesLeaveEverythingAlone) {
+TEST(GestionErreurSV, SuccesEtCodesMuetsNeTouchentARien) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
@@ -118,7 +118,7 @@ TEST(GestionErreurSV, SuccessAndSilentCodesLeaveEverythingAlone) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(ws.path("log/ORVOsv32.log"))));
 }
 
-TEST(GestionErreurSV, ShowsKeepsAndReturnsTheCode) {
+TEST(GestionErreurSV, MontreGardeEtRenvoieLeCode) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
@@ -137,7 +137,7 @@ TEST(GestionErreurSV, ShowsKeepsAndReturnsTheCode) {
   EXPECT_EQ(ctx.DernierMessageSV, MessageErreurSV(-2));
 }
 
-TEST(GestionErreurSV, LogsWhenAskedInTheWorkspaceLogFolder) {
+TEST(GestionErreurSV, JournaliseSurDemandeDansLeDossierJournalDeLEspace) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
@@ -156,7 +156,7 @@ TEST(GestionErreurSV, LogsWhenAskedInTheWorkspaceLogFolder) {
   EXPECT_EQ(QByteArray::fromStdString(velorand::testing::readFile(log)), versAnsi(attendu));
 }
 
-TEST(GestionErreurSV, UnwritableLogIsSkipped) {
+TEST(GestionErreurSV, UnJournalNonInscriptibleEstSaute) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));

@@ -29,7 +29,7 @@ QString erreurDe(const std::function<void()>& f) {
 
 }  // namespace
 
-TEST(GroupeSV, NewInstance) {
+TEST(GroupeSV, NouvelleInstance) {
   GroupeSV g;
   EXPECT_EQ(g.NombreDeChamps(), 0);
   EXPECT_EQ(g.TypeDeGroupe(), 0);
@@ -40,7 +40,7 @@ TEST(GroupeSV, NewInstance) {
   EXPECT_EQ(ErreurGroupeSV::titre(), QStringLiteral("Erreur dans GroupeSV"));
 }
 
-TEST(GroupeSV, BuildsItsBuffer) {
+TEST(GroupeSV, ConstruitSonTampon) {
   GroupeSV g;
   g.TypeDeGroupe(5);
   g.AjouterChamp("A");
@@ -62,7 +62,7 @@ TEST(GroupeSV, BuildsItsBuffer) {
   }
 }
 
-TEST(GroupeSV, FieldCountAndRemoval) {
+TEST(GroupeSV, NombreDeChampsEtSuppression) {
   GroupeSV g;
   g.TypeDeGroupe(9);
   for (const char* v : {"a", "b", "c", "d", "e"}) g.AjouterChamp(v);
@@ -83,7 +83,7 @@ TEST(GroupeSV, FieldCountAndRemoval) {
 }
 
 // Misuse raises an error the caller can catch; the instance is unchanged.
-TEST(GroupeSV, MisuseRaisesAndChangesNothing) {
+TEST(GroupeSV, UnMauvaisUsageLeveUneErreurSansRienChanger) {
   GroupeSV g;
   g.TypeDeGroupe(3);
   g.AjouterChamp("a");
@@ -114,7 +114,7 @@ TEST(GroupeSV, MisuseRaisesAndChangesNothing) {
   EXPECT_EQ(champs(g), QList<QByteArray>{"a"});
 }
 
-TEST(GroupeSV, ReadsATextBack) {
+TEST(GroupeSV, RelitUnTexte) {
   GroupeSV g;
   g.TypeDeGroupe(99);
   g.AjouterChamp("old");
@@ -129,7 +129,7 @@ TEST(GroupeSV, ReadsATextBack) {
   EXPECT_EQ(champs(g), (QList<QByteArray>{"a", "012345678901"}));
 }
 
-TEST(GroupeSV, ExportsForDebug) {
+TEST(GroupeSV, ExportsPourDebogage) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
@@ -170,7 +170,7 @@ TEST(GroupeSV, ExportsForDebug) {
   }
 }
 
-TEST(GroupeSV, ShowsForDebug) {
+TEST(GroupeSV, AffichePourDebogage) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));

@@ -11,7 +11,7 @@ QList<QByteArray> champs(const SSVbloc& b) { return b.champ.mid(0, b.nbchamps); 
 
 }  // namespace
 
-TEST(InterfaceSSV, SplitsTexts) {
+TEST(InterfaceSSV, DecoupeLesTextes) {
   struct Cas {
     QByteArray texte;
     int32_t type;
@@ -46,7 +46,7 @@ TEST(InterfaceSSV, SplitsTexts) {
   EXPECT_EQ(champs(DecoupeBufferSSV(texte)), attendus);
 }
 
-TEST(InterfaceSSV, BuildsBackWhatItSplits) {
+TEST(InterfaceSSV, ReconstruitCeQuIlDecoupe) {
   for (const QByteArray& t : {QByteArray("000007<#F>"), QByteArray("000007<#F><#F>"), QByteArray("000007<#F>AB<#F><#F>"),
                              QByteArray("000105<#F>01<#F><#F>ABC<#F>")})
     EXPECT_EQ(ConstruitBufferSSV(DecoupeBufferSSV(t)), t);
@@ -60,7 +60,7 @@ TEST(InterfaceSSV, BuildsBackWhatItSplits) {
   EXPECT_EQ(ConstruitBufferSSV(negatif), QByteArray("000007<#F>"));
 }
 
-TEST(InterfaceSSV, BuildingMoreFieldsThanHeldRaises) {
+TEST(InterfaceSSV, ConstruirePlusDeChampsQueContenusLeveUneErreur) {
   SSVbloc b;
   b.typegroupe = 7;
   b.nbchamps = 2;
@@ -72,7 +72,7 @@ TEST(InterfaceSSV, BuildingMoreFieldsThanHeldRaises) {
   }
 }
 
-TEST(InterfaceSSV, TidiesCardGroups) {
+TEST(InterfaceSSV, NettoieLesGroupesCarte) {
   const SSVbloc g1 = DecoupeBufferSSV("000001<#F>0<#F>8<#F>  12345 <#F> X <#F>1<#F> DUPONT <#F> JEAN  <#F> Z <#F>");
   EXPECT_EQ(champs(g1), (QList<QByteArray>{"0", "8", "12345", " X ", "1", "DUPONT", "JEAN", " Z "}));
 
@@ -91,7 +91,7 @@ TEST(InterfaceSSV, TidiesCardGroups) {
 }
 
 // Groups too short for their tidying come back as split, without an error.
-TEST(InterfaceSSV, ShortCardGroupsSkipTheirTidying) {
+TEST(InterfaceSSV, LesGroupesCarteCourtsSautentLeurNettoyage) {
   const SSVbloc vide = DecoupeBufferSSV("000001<#F>");
   EXPECT_EQ(vide.typegroupe, 1);
   EXPECT_EQ(vide.nbchamps, 0);
@@ -100,7 +100,7 @@ TEST(InterfaceSSV, ShortCardGroupsSkipTheirTidying) {
   EXPECT_EQ(DecoupeBufferSSV("000105<#F>12345678901<#F>").nbchamps, 1);
 }
 
-TEST(InterfaceSSV, AWholeOutputBufferSplitsLikeItsText) {
+TEST(InterfaceSSV, UnTamponDeSortieEntierSeDecoupeCommeSonTexte) {
   const QByteArray texte("000105<#F>x<#F>12345678901<#F><#F>");
   QByteArray tampon = texte + '\0';
   tampon += QByteArray(64000 - tampon.size(), ' ');

@@ -32,13 +32,13 @@ QStringList lignes(const std::string& chemin) {
 
 }  // namespace
 
-TEST(Journal, LineFormat) {
+TEST(Journal, FormatDeLigne) {
   EXPECT_EQ(LigneJournal(QDateTime(QDate(2010, 3, 12), QTime(14, 5, 31)), "Démarrage"),
             "12/03/2010 14:05:31 : Démarrage");
   EXPECT_EQ(LigneJournal(QDateTime(QDate(2010, 3, 2), QTime(4, 5, 1)), ""), "02/03/2010 04:05:01 : ");
 }
 
-TEST(Journal, AppendsDatedLinesInWindows1252) {
+TEST(Journal, AjouteDesLignesDateesEnWindows1252) {
   TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
@@ -64,7 +64,7 @@ TEST(Journal, AppendsDatedLinesInWindows1252) {
   }
 }
 
-TEST(Journal, UnwritableLogLosesTheLineQuietly) {
+TEST(Journal, UnJournalNonInscriptiblePerdLaLigneSansBruit) {
   TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
@@ -73,7 +73,7 @@ TEST(Journal, UnwritableLogLosesTheLineQuietly) {
   EXPECT_TRUE(boites.questions().empty());
 }
 
-TEST(Journal, MirrorOnlyDuringATransmissionRunWhenAsked) {
+TEST(Journal, MiroirSeulementPendantUnPassageDeTransmissionSurDemande) {
   application();
   TempWorkspace ws;
   DialoguesScriptees boites;
@@ -110,7 +110,7 @@ TEST(Journal, MirrorOnlyDuringATransmissionRunWhenAsked) {
   EXPECT_FALSE(fenetre.fenlogouverte());
 }
 
-TEST(Journal, ErrorBox) {
+TEST(Journal, BoiteDErreur) {
   TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));

@@ -16,7 +16,7 @@ using namespace velorand;
 using velorand::testing::TempWorkspace;
 using velorand::testing::writeFile;
 
-TEST(LectureImport, Windows1252LinesOfARegularFileOrOfALinkToOne) {
+TEST(LectureImport, LignesWindows1252DUnFichierOrdinaireOuDUnLienVersLui) {
   TempWorkspace ws;
   writeFile(ws.path("a.csv"), versAnsi(QStringLiteral("1;Sécurité\r\n2;€\n\r\n")).toStdString());
   std::filesystem::create_symlink(ws.path("a.csv"), ws.path("lien.csv"));
@@ -31,7 +31,7 @@ TEST(LectureImport, Windows1252LinesOfARegularFileOrOfALinkToOne) {
   EXPECT_THROW(LireLignesImport(q(ws.path("borne.csv")), 4), Erreur);
 }
 
-TEST(LectureImport, HostileFilesAreRefusedInFrenchNamingTheFileWithoutWaiting) {
+TEST(LectureImport, LesFichiersHostilesSontRefusesEnFrancaisEnNommantLeFichierSansAttendre) {
   TempWorkspace ws;
   const auto fichiers = test::EcrireFichiersHostiles(ws.path("h"), "1;2;CPAM DE PARIS;3");
   ASSERT_GE(fichiers.size(), 11u);

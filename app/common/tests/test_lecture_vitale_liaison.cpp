@@ -8,7 +8,7 @@
 using namespace velorand;
 using LectureVitaleLiaison = AvecSesamLiaison;
 
-TEST_F(LectureVitaleLiaison, FamilyCardComesBackAsItsGroups) {
+TEST_F(LectureVitaleLiaison, LaCarteFamilleRevientEnSesGroupes) {
   ASSERT_EQ(LireDroits("vitale-famille"), 0);
   const QList<SSVbloc> g = Groupes();
   ASSERT_EQ(Types(g), (std::vector<int32_t>{101, 104, 105, 106, 106, 107, 108, 109, 104, 105, 106}));
@@ -41,7 +41,7 @@ TEST_F(LectureVitaleLiaison, FamilyCardComesBackAsItsGroups) {
 
 // The fetch's buffer serves the next fetches of the thread: one ended by a
 // buffer too small, or made with another size, changes none of them.
-TEST_F(LectureVitaleLiaison, FetchesAfterARefusedOneGiveTheSameGroups) {
+TEST_F(LectureVitaleLiaison, LesLecturesApresUnRefusDonnentLesMemesGroupes) {
   ASSERT_EQ(LireDroits("vitale-famille"), 0);
   const auto champs = [](const QList<SSVbloc>& g) {
     QList<QList<QByteArray>> r;
@@ -67,7 +67,7 @@ TEST_F(LectureVitaleLiaison, FetchesAfterARefusedOneGiveTheSameGroups) {
 
 // The rights period end of group 105 gets its lost leading zero back when it
 // comes on 11 characters, and only then.
-TEST_F(LectureVitaleLiaison, RightsPeriodEndOfElevenCharactersGetsItsZero) {
+TEST_F(LectureVitaleLiaison, UneFinDePeriodeDeDroitsDeOnzeCaracteresRecoitSonZero) {
   struct Cas {
     const char* fin;
     const char* attendu;
@@ -94,7 +94,7 @@ TEST_F(LectureVitaleLiaison, RightsPeriodEndOfElevenCharactersGetsItsZero) {
 }
 
 // The practitioner card's names come without their padding; other fields keep theirs.
-TEST_F(LectureVitaleLiaison, PractitionerCardNamesLoseTheirBlanks) {
+TEST_F(LectureVitaleLiaison, LesNomsDeCartePraticienPerdentLeursBlancs) {
   const std::string carte = Variante("cps-medecin", "cps-blancs.carte",
                                      {{"noidentnat = 10099999012", "noidentnat = \\x20\\x2010099999012\\x20"},
                                       {"codecivilite = 22", "codecivilite = \\x2022\\x20"},

@@ -33,7 +33,7 @@ int numeroErreur(const std::function<void()>& f) {
 
 // With the library missing the call raises the file-not-found error, the
 // program goes on, and once the library is in place the next call loads it.
-TEST(Liaison, MissingLibraryThenPlaced) {
+TEST(Liaison, BibliothequeManquantePuisPlacee) {
   velorand::testing::TempWorkspace ws;
   const std::string dossier = ws.path("bin");
   fs::create_directories(dossier);
@@ -63,7 +63,7 @@ TEST(Liaison, MissingLibraryThenPlaced) {
 
 // Without a folder the library is found by name, through the program's
 // RUNPATH ($ORIGIN/../lib); the workspace root is handed to it first.
-TEST(Liaison, LoadsByNameAndSharesTheWorkspace) {
+TEST(Liaison, ChargeParNomEtPartageLEspaceDeTravail) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   const std::string autre = ws.path("poste");
@@ -81,7 +81,7 @@ TEST(Liaison, LoadsByNameAndSharesTheWorkspace) {
 }
 
 // Declared names that the library does not export fail only their own call.
-TEST(Liaison, MissingExportFailsOnlyItsCall) {
+TEST(Liaison, UnExportManquantNeFaitEchouerQueSonAppel) {
   velorand::testing::TempWorkspace ws;
   BibliothequeSV sv(ws.root(), velorand::testing::dossierLib());
   QByteArray tampon;
@@ -99,7 +99,7 @@ TEST(Liaison, MissingExportFailsOnlyItsCall) {
 
 // A group built in the library and taken out as text comes back as an
 // SSVbloc with the card fix-ups applied; texts cross as Windows-1252.
-TEST(Liaison, GroupsFromTheLibraryIntoSSVbloc) {
+TEST(Liaison, GroupesDeLaBibliothequeVersSSVbloc) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
@@ -147,7 +147,7 @@ TEST(Liaison, GroupsFromTheLibraryIntoSSVbloc) {
 }
 
 // Bytes that are not one whole group never reach the library.
-TEST(Liaison, TruncatedGroupBytesAreRefused) {
+TEST(Liaison, LesOctetsDeGroupeTronquesSontRefuses) {
   velorand::testing::TempWorkspace ws;
   BibliothequeSV sv(ws.root(), velorand::testing::dossierLib());
   const QByteArray groupe("\x00\x69\x08\x02\x30\x31\x00\x03\x41\x42\x43", 11);
@@ -162,7 +162,7 @@ TEST(Liaison, TruncatedGroupBytesAreRefused) {
 }
 
 // The output-group loop: no operation yet, so no group and no error.
-TEST(Liaison, OutputLoopEndsAtTheLastGroup) {
+TEST(Liaison, LaBoucleDeSortieFinitAuDernierGroupe) {
   // The library keeps its output groups for the process: a fresh one, whatever ran before.
   if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
   velorand::testing::TempWorkspace ws;

@@ -11,7 +11,7 @@
 
 using namespace velorand;
 
-TEST(OutilsTexte, NullSafeValues) {
+TEST(OutilsTexte, ValeursSuresFaceANull) {
   EXPECT_EQ(NZTexte(QVariant()).toString(), QString(""));
   EXPECT_EQ(NZTexte(QVariant()).typeId(), QMetaType::QString);
   // A typed null, as a database field without content comes.
@@ -24,7 +24,7 @@ TEST(OutilsTexte, NullSafeValues) {
   EXPECT_EQ(NZZero(QVariant(QStringLiteral("abc"))).toString(), "abc");
 }
 
-TEST(OutilsTexte, AjouteCritereBuildsAroundPlaceholders) {
+TEST(OutilsTexte, AjouteCritereConstruitAutourDesEmplacements) {
   TexteSQL c = AjouteCritere({}, "and", TexteSQL("a = ?", {1}));
   c = AjouteCritere(c, "and", TexteSQL("nom = ?", {QStringLiteral("d'Artois")}));
   c = AjouteCritere(c, "and", std::nullopt);
@@ -41,7 +41,7 @@ TEST(OutilsTexte, AjouteCritereBuildsAroundPlaceholders) {
   EXPECT_EQ(AjouteCritere(TexteSQL(" (x=1"), "or", "y=2").texte, " (x=1 or y=2");
 }
 
-TEST(OutilsTexte, QuotesAndNul) {
+TEST(OutilsTexte, ApostrophesEtNul) {
   struct {
     QString entree, attendu;
   } cas[] = {{"d'Artois", "d Artois"}, {"", ""}, {"a\"b'c", "a b c"}, {"''", "  "}, {"sans", "sans"}};
@@ -80,7 +80,7 @@ TEST(OutilsTexte, Dates) {
   for (auto& c : saisie) EXPECT_EQ(FormateDateSaisie(c.entree), c.attendu) << c.entree.toString().toStdString();
 }
 
-TEST(OutilsTexte, NumbersTheFrenchWay) {
+TEST(OutilsTexte, NombresALaFrancaise) {
   struct {
     QString texte;
     bool numerique;
@@ -101,7 +101,7 @@ TEST(OutilsTexte, NumbersTheFrenchWay) {
   EXPECT_EQ(VideEnZero(" "), " ");
 }
 
-TEST(OutilsTexte, LeadingNumbersIgnoreTheLocale) {
+TEST(OutilsTexte, LesNombresDeTeteIgnorentLaLocale) {
   // The program may run under a French locale: "." stays the decimal point here.
   const char* ancienne = std::setlocale(LC_NUMERIC, nullptr);
   const std::string garde = ancienne ? ancienne : "C";
@@ -116,7 +116,7 @@ TEST(OutilsTexte, LeadingNumbersIgnoreTheLocale) {
   std::setlocale(LC_NUMERIC, garde.c_str());
 }
 
-TEST(OutilsTexte, BcdBytes) {
+TEST(OutilsTexte, OctetsBcd) {
   struct {
     QByteArray octets;
     qint32 valeur;

@@ -4,7 +4,7 @@
 
 using namespace velorand;
 
-TEST(Pliage, Names) {
+TEST(Pliage, Noms) {
   struct {
     QString entree, attendu;
   } cas[] = {{"Élève", "ELEVE"},
@@ -29,7 +29,7 @@ TEST(Pliage, Names) {
   EXPECT_EQ(CaractereMajuscule(u'@'), QChar(u' '));
 }
 
-TEST(Pliage, TableByRanges) {
+TEST(Pliage, TableParPlages) {
   const auto& t = TableMajuscules();
   for (int c = 0; c < 256; ++c) {
     const bool lettreOuChiffre = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||

@@ -65,7 +65,7 @@ struct Fixture {
 }  // namespace
 
 // The program it started is closed; a "sleep" that the test started itself, of the same name, is untouched.
-TEST(Programmes, ClosesOnlyTheProgramsItStarted) {
+TEST(Programmes, NeFermeQueLesProgrammesQuIlALances) {
   Fixture f;
   QProcess autre;
   autre.start("/bin/sleep", {"60"});
@@ -97,7 +97,7 @@ TEST(Programmes, ClosesOnlyTheProgramsItStarted) {
 }
 
 // Arguments reach the program as they are (no shell), in its own folder when asked.
-TEST(Programmes, StartsInItsFolderWithoutAShell) {
+TEST(Programmes, DemarreDansSonDossierSansShell) {
   Fixture f;
   fs::create_directories(f.ws.path("outils"));
   fs::copy_file("/usr/bin/touch", f.ws.path("outils/touch"));
@@ -119,7 +119,7 @@ TEST(Programmes, StartsInItsFolderWithoutAShell) {
 }
 
 // The window list is the application's own windows; a window already open is brought back instead of starting.
-TEST(Programmes, OwnWindows) {
+TEST(Programmes, FenetresPropres) {
   application();
   Fixture f;
   BureauQt bureau;
@@ -156,7 +156,7 @@ TEST(Programmes, OwnWindows) {
   EXPECT_FALSE(options.isVisible());
 }
 
-TEST(Programmes, WindowListBuffer) {
+TEST(Programmes, TamponDeListeDesFenetres) {
   struct {
     QString tampon;
     QList<std::pair<QString, QString>> fenetres;  // class, title
@@ -207,7 +207,7 @@ TEST(Programmes, ExecuteFichierMessages) {
   EXPECT_EQ(f.boites.questions().size(), 3u);
 }
 
-TEST(Programmes, CommandWordAndFolder) {
+TEST(Programmes, MotDeCommandeEtDossier) {
   struct {
     QString commande, mot, dossier;
   } cas[] = {{"  C:\\Prog\\app.exe /x", "C:\\Prog\\app.exe", "C:\\Prog"},
@@ -221,7 +221,7 @@ TEST(Programmes, CommandWordAndFolder) {
   }
 }
 
-TEST(Programmes, MapAddressIsEncoded) {
+TEST(Programmes, LAdresseDeCarteEstEncodee) {
   const QString adresse = "12 rue d'Artois & fils+co #3 é?x=1";
   const QUrl url = AdressePlan(adresse);
   ASSERT_TRUE(url.isValid());
@@ -231,7 +231,7 @@ TEST(Programmes, MapAddressIsEncoded) {
   EXPECT_FALSE(url.toEncoded().contains(' '));
 }
 
-TEST(Programmes, Simulator) {
+TEST(Programmes, Simulateur) {
   Fixture f;
   ini::writeString(f.ctx.fichierinilocal.toStdString(), "simulateur", "program", "/bin/sleep 30");
   LanceSimulateur(f.ctx);

@@ -14,7 +14,7 @@ using velorand::testing::TempWorkspace;
 using velorand::testing::writeFile;
 namespace fs = std::filesystem;
 
-TEST(Versions, FileVersions) {
+TEST(Versions, VersionsDeFichier) {
   TempWorkspace ws;
   writeFile(ws.path("sesam/libsrtw32.so.1.2.3.4"), "\x7f" "ELF");
   fs::create_symlink("libsrtw32.so.1.2.3.4", ws.path("sesam/libsrtw32.so"));
@@ -34,7 +34,7 @@ TEST(Versions, FileVersions) {
   EXPECT_EQ(CheminComposantSesam("/opt/sesam", "cptabw32.dll"), "/opt/sesam/libcptabw32.so");
 }
 
-TEST(Versions, ProgramAndServiceLibrary) {
+TEST(Versions, ProgrammeEtBibliothequeDeServices) {
   const VersionFichier p = VersionProgramme();
   EXPECT_NE(p, VersionFichier{});
   EXPECT_EQ(p.revision, 0);

@@ -11,7 +11,7 @@ using namespace velorand;
 using namespace velorand::data;
 using namespace velorand::data::test;
 
-TEST(CodesPraticien, TypePSTarifBySpeciality) {
+TEST(CodesPraticien, TypePSTarifParSpecialite) {
   const std::pair<const char*, const char*> cas[] = {
       {"01", "1"}, {"1", "1"}, {"50", "2"}, {"39", "3"}, {"40", "3"}, {"19", "4"}, {"36", "4"}, {"21", "5"},
       {"24", "6"}, {"26", "7"}, {"27", "8"}, {"28", "9"}, {"29", "9"}, {"", "1"}, {"99", "1"}};
@@ -31,7 +31,7 @@ TEST(CodesPraticien, TypePSTarifBySpeciality) {
 
 class Tarifs : public ::testing::TestWithParam<Moteur> {};
 
-TEST_P(Tarifs, PrixPrestationTakesTheTariffValidOnTheActsDateThenAnyProfile) {
+TEST_P(Tarifs, PrixPrestationPrendLeTarifValideALaDateDeLActePuisToutProfil) {
   BasesDeTest b(GetParam());
   auto tarif = [&](int specia, int zone, int convention, const char* acte, double prix, QDate debut, QDate fin) {
     b->executer(QStringLiteral("insert into prixprestE (specia, Prestation, zonetarif, convention, prixconv, debutvalid, finvalid) "
@@ -61,7 +61,7 @@ TEST_P(Tarifs, PrixPrestationTakesTheTariffValidOnTheActsDateThenAnyProfile) {
   EXPECT_THROW(PrixPrestation(*b, vide, s, QStringLiteral("TSTA"), {}, QDate(2026, 6, 1)), Erreur);
 }
 
-TEST_P(Tarifs, BanksAndPrescribersTypedOnTheCareSheet) {
+TEST_P(Tarifs, BanquesEtPrescripteursTapesSurLaFeuilleDeSoins) {
   BasesDeTest b(GetParam());
   const QString ini = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
   EXPECT_EQ(AjouteBanque(*b, QStringLiteral("  Caisse d'Epargne ")), QStringList{QStringLiteral("Caisse d Epargne")});
@@ -85,7 +85,7 @@ TEST_P(Tarifs, BanksAndPrescribersTypedOnTheCareSheet) {
   EXPECT_FALSE(ChargeListesSpecialites(*b).specialites.isEmpty());
 }
 
-TEST(OptionsImpression, WrittenIntoTheTwoLayoutSections) {
+TEST(OptionsImpression, EcritesDansLesDeuxSectionsDeMiseEnPage) {
   velorand::testing::TempWorkspace ws;
   const std::string ini = ws.path("etc/velorand.ini");
   velorand::testing::writeFile(ini, "[recto]\npolice=Arial\n");

@@ -15,9 +15,9 @@ using namespace velorand::data::test;
 
 namespace {
 
-class ConnexionPerdueTest : public ::testing::Test {
+class EssaiConnexionPerdue : public ::testing::Test {
  protected:
-  ConnexionPerdueTest() {
+  EssaiConnexionPerdue() {
     application();
     parametres_.serveur = nouvelleBaseAvecRole(espace_);
     bases_ = BasesDonnees::ouvrir(parametres_, [this](const QString& m) { journal_ << m; });
@@ -45,7 +45,7 @@ class ConnexionPerdueTest : public ::testing::Test {
   std::unique_ptr<BasesDonnees> bases_;
 };
 
-TEST_F(ConnexionPerdueTest, UneUniteCoupeeEnCoursEstRepriseUneFois) {
+TEST_F(EssaiConnexionPerdue, UneUniteCoupeeEnCoursEstRepriseUneFois) {
   int passages = 0;
   bases_->enTransaction([&] {
     ++passages;
@@ -62,7 +62,7 @@ TEST_F(ConnexionPerdueTest, UneUniteCoupeeEnCoursEstRepriseUneFois) {
 // The server cancels one of two units that wait on each other (a deadlock
 // between workstations): it runs once more, and a second time is said in
 // French, the server's English text kept for the log.
-TEST_F(ConnexionPerdueTest, UnInterblocageEstReprisUneFoisPuisDitEnFrancais) {
+TEST_F(EssaiConnexionPerdue, UnInterblocageEstReprisUneFoisPuisDitEnFrancais) {
   const QString interblocage =
       QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END $$");
   int passages = 0;
@@ -97,7 +97,7 @@ TEST_F(ConnexionPerdueTest, UnInterblocageEstReprisUneFoisPuisDitEnFrancais) {
 
 // A caller that goes on after the loss inside its unit of work writes
 // nothing on the new connection outside a transaction.
-TEST_F(ConnexionPerdueTest, RienNeSEcritHorsTransactionApresUnePerteDansUneUnite) {
+TEST_F(EssaiConnexionPerdue, RienNeSEcritHorsTransactionApresUnePerteDansUneUnite) {
   {
     UniteDeTravail u(*bases_);
     bases_->executer(QStringLiteral("insert into banque (nom) values ('A')"));
@@ -108,7 +108,7 @@ TEST_F(ConnexionPerdueTest, RienNeSEcritHorsTransactionApresUnePerteDansUneUnite
   EXPECT_EQ(banques("A") + banques("B") + banques("C"), 0);
 }
 
-TEST_F(ConnexionPerdueTest, UneConnexionPerdueAuReposEstRouverteSansErreur) {
+TEST_F(EssaiConnexionPerdue, UneConnexionPerdueAuReposEstRouverteSansErreur) {
   couper();
   // A read runs on a new connection; so does the start of a unit of work,
   // the name added on the care sheet among them.
@@ -125,7 +125,7 @@ TEST_F(ConnexionPerdueTest, UneConnexionPerdueAuReposEstRouverteSansErreur) {
   EXPECT_EQ(banques("A"), 1);
 }
 
-TEST_F(ConnexionPerdueTest, UnServeurQuiResteInjoignableEstNommeEtRienNEstEcrit) {
+TEST_F(EssaiConnexionPerdue, UnServeurQuiResteInjoignableEstNommeEtRienNEstEcrit) {
   int passages = 0;
   try {
     bases_->enTransaction([&] {
@@ -151,7 +151,7 @@ TEST_F(ConnexionPerdueTest, UnServeurQuiResteInjoignableEstNommeEtRienNEstEcrit)
   EXPECT_EQ(banques("C"), 1);
 }
 
-TEST_F(ConnexionPerdueTest, UneEcritureHorsUniteOuUneValidationCoupeeEstSignaleeSansEtreRejouee) {
+TEST_F(EssaiConnexionPerdue, UneEcritureHorsUniteOuUneValidationCoupeeEstSignaleeSansEtreRejouee) {
   couper();
   try {
     bases_->executer(QStringLiteral("insert into banque (nom) values ('A')"));
@@ -182,7 +182,7 @@ TEST_F(ConnexionPerdueTest, UneEcritureHorsUniteOuUneValidationCoupeeEstSignalee
 // answered a moment ago, a cut found then says that the write may not be
 // done; on one idle longer BEGIN goes first, finds the cut, and the unit
 // runs on a new connection.
-TEST_F(ConnexionPerdueTest, DesEcrituresEnAttenteSeulesEtUneCoupure) {
+TEST_F(EssaiConnexionPerdue, DesEcrituresEnAttenteSeulesEtUneCoupure) {
   const auto ecrire = [&](const char* nom) {
     bases_->enTransaction(
         [&] { bases_->ecrire(QStringLiteral("insert into banque (nom) values (?)"), {QString::fromLatin1(nom)}); });
@@ -203,7 +203,7 @@ TEST_F(ConnexionPerdueTest, DesEcrituresEnAttenteSeulesEtUneCoupure) {
   EXPECT_EQ(banques("F"), 1);
 }
 
-TEST_F(ConnexionPerdueTest, UnServeurSansTlsEstRefuseQuandLeTlsEstExige) {
+TEST_F(EssaiConnexionPerdue, UnServeurSansTlsEstRefuseQuandLeTlsEstExige) {
   ParametresBases p = parametres_;
   for (const char* mode : {"require", "verify-full"}) {
     p.serveur->tls = QString::fromLatin1(mode);
@@ -218,7 +218,7 @@ TEST_F(ConnexionPerdueTest, UnServeurSansTlsEstRefuseQuandLeTlsEstExige) {
   }
 }
 
-TEST_F(ConnexionPerdueTest, LeRoleNEstPasSuperutilisateurEtSonMotDePasseVientDuFichier) {
+TEST_F(EssaiConnexionPerdue, LeRoleNEstPasSuperutilisateurEtSonMotDePasseVientDuFichier) {
   EXPECT_EQ(compter(*bases_, QStringLiteral("select count(*) from pg_roles where rolname = current_user and not rolsuper "
                                             "and not rolcreatedb and not rolcreaterole")),
             1);
@@ -236,7 +236,7 @@ TEST_F(ConnexionPerdueTest, LeRoleNEstPasSuperutilisateurEtSonMotDePasseVientDuF
 
 // A statement kept prepared belongs to its connection: after a cut, the unit
 // run again and the next units prepare it again on the new connection.
-TEST_F(ConnexionPerdueTest, UneInstructionPrepareeEstPrepareeDeNouveauSurLaNouvelleConnexion) {
+TEST_F(EssaiConnexionPerdue, UneInstructionPrepareeEstPrepareeDeNouveauSurLaNouvelleConnexion) {
   const QString insertion = QStringLiteral("insert into banque (nom) values (?)");
   bases_->enTransaction([&] { bases_->executerPreparee(insertion, {QStringLiteral("P1")}); });
   int passages = 0;
@@ -256,7 +256,7 @@ TEST_F(ConnexionPerdueTest, UneInstructionPrepareeEstPrepareeDeNouveauSurLaNouve
   for (const char* nom : {"P1", "P2", "P3"}) EXPECT_EQ(banques(nom), 1) << nom;
 }
 
-TEST_F(ConnexionPerdueTest, LeJournalDitLeMoteurEtLeServeur) {
+TEST_F(EssaiConnexionPerdue, LeJournalDitLeMoteurEtLeServeur) {
   ASSERT_FALSE(journal_.isEmpty());
   EXPECT_TRUE(journal_.last().startsWith(QStringLiteral("Bases sur le serveur PostgreSQL ") + nomServeur()))
       << journal_.last().toStdString();
@@ -266,7 +266,7 @@ TEST_F(ConnexionPerdueTest, LeJournalDitLeMoteurEtLeServeur) {
 // Reads taken ahead for an operation, the server gone at its start: the
 // read says so as it would alone, and once the server answers again the
 // reads are taken ahead again (not given up for the connection).
-TEST_F(ConnexionPerdueTest, DesLecturesPrisesDAvanceReprennentQuandLeServeurRevient) {
+TEST_F(EssaiConnexionPerdue, DesLecturesPrisesDAvanceReprennentQuandLeServeurRevient) {
   const QString operation = QStringLiteral("essai");
   auto lire = [&] { return banques("A"); };
   for (int run = 0; run < 2; ++run) {

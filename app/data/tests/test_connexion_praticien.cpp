@@ -43,7 +43,7 @@ class Connexion : public ::testing::TestWithParam<Moteur> {
 
 }  // namespace
 
-TEST_P(Connexion, RightPasswordGivesTheIdAndNothingElseLogsIn) {
+TEST_P(Connexion, LeBonMotDePasseDonneLIdentifiantEtRienDAutreNeConnecte) {
   const qint32 alice = ajouter(QStringLiteral("DEMOLIBRE"), HacherMotDePasse(QStringLiteral("Secret")), QStringLiteral("99100001"));
   const qint32 sans = ajouter(QStringLiteral("SANSMOT"), QVariant(), QStringLiteral("99100002"));
   ajouter(QStringLiteral("VIDE"), QString(""), QStringLiteral("99100003"));
@@ -75,7 +75,7 @@ TEST_P(Connexion, RightPasswordGivesTheIdAndNothingElseLogsIn) {
 }
 
 // Accented capitals fold like the others, on both engines.
-TEST_P(Connexion, AccentedNamesAndPasswordsCompareWithoutRegardToCase) {
+TEST_P(Connexion, NomsEtMotsDePasseAccentuesComparesSansEgardALaCasse) {
   const qint32 helene = ajouter(QStringLiteral("HÉLÈNE"), HacherMotDePasse(QStringLiteral("Été")), QStringLiteral("99100001"));
   const qint32 ancien = ajouter(QStringLiteral("ÉLODIE"), QStringLiteral("Éléphant"), QStringLiteral("99100002"));
   struct Cas {
@@ -94,7 +94,7 @@ TEST_P(Connexion, AccentedNamesAndPasswordsCompareWithoutRegardToCase) {
   }
 }
 
-TEST_P(Connexion, AClearPasswordOfAnOlderBaseIsReplacedByItsHashAtTheFirstGoodLogin) {
+TEST_P(Connexion, UnMotDePasseEnClairDUneAncienneBaseEstRemplaceParSonHachageALaPremiereBonneConnexion) {
   const qint32 id = ajouter(QStringLiteral("ANCIEN"), QStringLiteral("Motdepasse"), QStringLiteral("99100001"));
   EXPECT_EQ(connecter(QStringLiteral("ANCIEN"), QStringLiteral("mauvais")), -1);
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from praticien where Password = 'Motdepasse'")), 1);
@@ -105,7 +105,7 @@ TEST_P(Connexion, AClearPasswordOfAnOlderBaseIsReplacedByItsHashAtTheFirstGoodLo
   EXPECT_TRUE(rs.value(QStringLiteral("Password")).toString().startsWith(QLatin1String("$argon2id$")));
 }
 
-TEST_P(Connexion, SeveralSituationsWithOnePasswordTakeTheFirstRow) {
+TEST_P(Connexion, PlusieursSituationsAUnMotDePassePrennentLaPremiereLigne) {
   const QString h = HacherMotDePasse(QStringLiteral("commun"));
   const qint32 premier = ajouter(QStringLiteral("KINE"), h, QStringLiteral("99100002"));
   ajouter(QStringLiteral("KINE"), h, QStringLiteral("99100003"));
@@ -115,7 +115,7 @@ TEST_P(Connexion, SeveralSituationsWithOnePasswordTakeTheFirstRow) {
   EXPECT_EQ(rs.value(QStringLiteral("noidentfac")).toString(), QStringLiteral("99100006"));
 }
 
-TEST_P(Connexion, ADeactivatedSituationIsWarnedAndStillLoggedIn) {
+TEST_P(Connexion, UneSituationDesactiveeEstSignaleeEtConnecteeQuandMeme) {
   const qint32 id = ajouter(QStringLiteral("DEMOLIBRE"), HacherMotDePasse(QStringLiteral("s")), QStringLiteral("99100001"));
   velorand::testing::writeFile(ini.toStdString(), "[general]\n99100001desactivee=2\n");
   EXPECT_EQ(connecter(QStringLiteral("DEMOLIBRE"), QStringLiteral("s")), id);
@@ -127,7 +127,7 @@ TEST_P(Connexion, ADeactivatedSituationIsWarnedAndStillLoggedIn) {
   EXPECT_EQ(boites.questions()[0].titre, QStringLiteral("Velorand"));
 }
 
-TEST_P(Connexion, RepeatedFailuresWaitLongerUpToABoundAndAGoodLoginStartsAgain) {
+TEST_P(Connexion, LesEchecsRepetesAttendentPlusLongtempsJusquAUneBorneEtUneBonneConnexionRepartDeZero) {
   const qint32 id = ajouter(QStringLiteral("DEMOLIBRE"), HacherMotDePasse(QStringLiteral("s")), QStringLiteral("99100001"));
   for (int i = 0; i < 10; ++i) EXPECT_EQ(connecter(QStringLiteral("DEMOLIBRE"), QStringLiteral("faux")), -1);
   using ms = std::chrono::milliseconds;
@@ -140,7 +140,7 @@ TEST_P(Connexion, RepeatedFailuresWaitLongerUpToABoundAndAGoodLoginStartsAgain) 
 }
 
 // After a login the card data are rebuilt from the row, as a card reading gives them.
-TEST_P(Connexion, TheRowRebuildsTheCardDataOfTheSituation) {
+TEST_P(Connexion, LaLigneReconstruitLesDonneesCarteDeLaSituation) {
   QSqlQuery q = b->executer(
       QStringLiteral("insert into praticien (nomps, prenomps, Password, noidentfac, cleidentfac, codconventionnel, "
                      "specialite, numerosituation, optioncoordination, chelien, lboptccam, depcmu) "

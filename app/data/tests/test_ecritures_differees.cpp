@@ -12,9 +12,9 @@ using namespace velorand::data::test;
 
 namespace {
 
-class EcrituresDiffereesTest : public ::testing::TestWithParam<Moteur> {
+class EcrituresDifferees : public ::testing::TestWithParam<Moteur> {
  protected:
-  EcrituresDiffereesTest() : b(GetParam()) {
+  EcrituresDifferees() : b(GetParam()) {
     b->executer(QStringLiteral("create table essai_a (id integer primary key, texte varchar(40), jour date)"));
     b->executer(QStringLiteral("create table essai_b (nom varchar(10))"));
   }
@@ -42,7 +42,7 @@ class EcrituresDiffereesTest : public ::testing::TestWithParam<Moteur> {
   BasesDeTest b;
 };
 
-TEST_P(EcrituresDiffereesTest, UneUniteDEcrituresSeulesEnUneInstruction) {
+TEST_P(EcrituresDifferees, UneUniteDEcrituresSeulesEnUneInstruction) {
   const QVariant jour = b->valeurDate(QDate(2026, 12, 16));
   quint64 avant = b->instructionsExecutees();
   {
@@ -69,7 +69,7 @@ TEST_P(EcrituresDiffereesTest, UneUniteDEcrituresSeulesEnUneInstruction) {
   EXPECT_EQ(nomsB(), (QStringList{"?", "D"}));
 }
 
-TEST_P(EcrituresDiffereesTest, UneLectureDeLUniteVoitCeQuiAEteEcrit) {
+TEST_P(EcrituresDifferees, UneLectureDeLUniteVoitCeQuiAEteEcrit) {
   UniteDeTravail unite(*b, {});
   ecrireA(1, QStringLiteral("A"));
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_a")), 1);
@@ -78,7 +78,7 @@ TEST_P(EcrituresDiffereesTest, UneLectureDeLUniteVoitCeQuiAEteEcrit) {
   EXPECT_EQ(lignesA().size(), 2);
 }
 
-TEST_P(EcrituresDiffereesTest, UneUniteAbandonneeNeLaisseRien) {
+TEST_P(EcrituresDifferees, UneUniteAbandonneeNeLaisseRien) {
   const quint64 avant = b->instructionsExecutees();
   {
     UniteDeTravail unite(*b, {});
@@ -90,7 +90,7 @@ TEST_P(EcrituresDiffereesTest, UneUniteAbandonneeNeLaisseRien) {
   if (postgres()) { EXPECT_EQ(b->instructionsExecutees() - avant, 2u); }  // the two reads above, nothing else
 }
 
-TEST_P(EcrituresDiffereesTest, UneEcritureRefuseeAnnuleTouteLUnite) {
+TEST_P(EcrituresDifferees, UneEcritureRefuseeAnnuleTouteLUnite) {
   ecrireA(1, QStringLiteral("déjà là"));  // outside a unit: at once
   const auto uniteRefusee = [&] {
     UniteDeTravail unite(*b, {});
@@ -106,7 +106,7 @@ TEST_P(EcrituresDiffereesTest, UneEcritureRefuseeAnnuleTouteLUnite) {
   EXPECT_EQ(lignesA().size(), 2);
 }
 
-TEST_P(EcrituresDiffereesTest, LesLignesDUneTableGardentLeurOrdre) {
+TEST_P(EcrituresDifferees, LesLignesDUneTableGardentLeurOrdre) {
   // 75 rows: three statements of one table, their keys in the order written.
   b->executer(postgres() ? QStringLiteral("create table essai_ordre (cle serial primary key, n integer)")
                          : QStringLiteral("create table essai_ordre (cle integer primary key, n integer)"));
@@ -120,7 +120,7 @@ TEST_P(EcrituresDiffereesTest, LesLignesDUneTableGardentLeurOrdre) {
   EXPECT_EQ(relus, valeurs);
 }
 
-TEST_P(EcrituresDiffereesTest, TropOuTropPeuDeValeursEstRefuse) {
+TEST_P(EcrituresDifferees, TropOuTropPeuDeValeursEstRefuse) {
   UniteDeTravail unite(*b, {});
   EXPECT_THROW(b->ecrire(QStringLiteral("INSERT INTO essai_b (nom) VALUES (?)"), {}), ErreurBase);
   EXPECT_THROW(b->ecrire(QStringLiteral("INSERT INTO essai_b (nom) VALUES (?)"), {QStringLiteral("A"), QStringLiteral("B")}),
@@ -130,7 +130,7 @@ TEST_P(EcrituresDiffereesTest, TropOuTropPeuDeValeursEstRefuse) {
 // PostgreSQL: a sequence's number taken in a unit goes alone, without the
 // unit's BEGIN; the unit's writes then go as they would without it, and a
 // unit dropped after it sends nothing more. A number given is never given again.
-TEST_P(EcrituresDiffereesTest, UnNumeroDeSequenceNOuvrePasLUnite) {
+TEST_P(EcrituresDifferees, UnNumeroDeSequenceNOuvrePasLUnite) {
   if (!postgres()) return;
   b->executer(QStringLiteral("create sequence essai_sequence"));
   const QString numero = QStringLiteral("SELECT nextval('essai_sequence')");
@@ -167,7 +167,7 @@ TEST_P(EcrituresDiffereesTest, UnNumeroDeSequenceNOuvrePasLUnite) {
   EXPECT_EQ(lignesA(), QStringList{"2|deux|2026-12-16"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Moteurs, EcrituresDiffereesTest, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Moteurs, EcrituresDifferees, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
                          nomMoteur);
 
 }  // namespace

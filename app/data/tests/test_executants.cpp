@@ -12,7 +12,7 @@ using namespace velorand::data::test;
 
 class Executants : public ::testing::TestWithParam<Moteur> {};
 
-TEST_P(Executants, AddedOnceWithItsFieldsFormatted) {
+TEST_P(Executants, AjouteUneFoisAvecSesChampsFormates) {
   BasesDeTest b(GetParam());
   struct Cas {
     const char* identfac;
@@ -55,7 +55,7 @@ TEST_P(Executants, AddedOnceWithItsFieldsFormatted) {
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from executants")), 3);
 }
 
-TEST(IdentFacExecutant, LeadingNumberOnEightDigits) {
+TEST(IdentFacExecutant, NombreEnTeteSurHuitChiffres) {
   EXPECT_EQ(IdentFacExecutant(QStringLiteral("1234567")), QStringLiteral("01234567"));
   EXPECT_EQ(IdentFacExecutant(QStringLiteral("123456789")), QStringLiteral("123456789"));
   EXPECT_EQ(IdentFacExecutant(QStringLiteral("12AB")), QStringLiteral("00000012"));

@@ -22,7 +22,7 @@ using namespace velorand::data::test;
 
 using velorand::testing::lecteurDemo;
 
-TEST(LectureCPSPraticien, DemoCardRegistersOnceAndAChangedZoneRewritesOnce) {
+TEST(LectureCPSPraticien, LaCarteDemoSEnregistreUneFoisEtUneZoneChangeeReecritUneFois) {
   BasesDeTest b(Moteur::SQLite);
   const auto& ws = b.espace();
   velorand::testing::writeFile(ws.path("etc/orvosv32.ini"),

@@ -14,7 +14,7 @@ using namespace velorand::data::test;
 
 namespace {
 
-class LecturesMemoriseesTest : public ::testing::TestWithParam<Moteur> {};
+class LecturesMemoriseesParMoteur : public ::testing::TestWithParam<Moteur> {};
 
 const QString kLecture = QStringLiteral("select nom, ville from essai_memo where nom = ?");
 
@@ -32,7 +32,7 @@ void creerTables(BasesDonnees& b) {
   b.executer(QStringLiteral("insert into essai_memo (nom, ville) values ('M1', 'LYON')"));
 }
 
-TEST_P(LecturesMemoriseesTest, LaMemeLectureRendSesLignesJusquALaPremiereEcriture) {
+TEST_P(LecturesMemoriseesParMoteur, LaMemeLectureRendSesLignesJusquALaPremiereEcriture) {
   BasesDeTest b(GetParam());
   b->executer(QStringLiteral("create table essai_memo (nom varchar(10) primary key, ville varchar(10))"));
   b->executer(QStringLiteral("insert into essai_memo (nom, ville) values (?, ?)"), {QStringLiteral("M1"), QStringLiteral("LYON")});
@@ -66,7 +66,7 @@ TEST_P(LecturesMemoriseesTest, LaMemeLectureRendSesLignesJusquALaPremiereEcritur
   EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/BREST")});
 }
 
-TEST_P(LecturesMemoriseesTest, UneValeurNulleOuDAutreTypeEstUneAutreLecture) {
+TEST_P(LecturesMemoriseesParMoteur, UneValeurNulleOuDAutreTypeEstUneAutreLecture) {
   BasesDeTest b(GetParam());
   b->executer(QStringLiteral("create table essai_memo (nom varchar(10) primary key, ville varchar(10))"));
   b->executer(QStringLiteral("insert into essai_memo (nom, ville) values ('1', 'LYON')"));
@@ -94,7 +94,7 @@ TEST_P(LecturesMemoriseesTest, UneValeurNulleOuDAutreTypeEstUneAutreLecture) {
     }
 }
 
-TEST_P(LecturesMemoriseesTest, UneEcritureOublieLesLecturesDeSaTableSeulement) {
+TEST_P(LecturesMemoriseesParMoteur, UneEcritureOublieLesLecturesDeSaTableSeulement) {
   BasesDeTest b(GetParam());
   creerTables(*b);
   auto autre = b.autrePoste();
@@ -137,7 +137,7 @@ TEST_P(LecturesMemoriseesTest, UneEcritureOublieLesLecturesDeSaTableSeulement) {
   }
 }
 
-TEST_P(LecturesMemoriseesTest, UneUniteAnnuleeOublieCeQuElleALu) {
+TEST_P(LecturesMemoriseesParMoteur, UneUniteAnnuleeOublieCeQuElleALu) {
   BasesDeTest b(GetParam());
   creerTables(*b);
   auto autre = b.autrePoste();
@@ -210,7 +210,7 @@ std::vector<std::vector<std::string>> cellules(BasesDonnees& b, const QString& s
 // driver gives it (every type, Null, quotes, blanks, padding); rows changed
 // meanwhile by another workstation are those taken; a write forgets them as
 // any kept read. A read of a type not taken so runs as usual.
-TEST_P(LecturesMemoriseesTest, LesLecturesHabituellesSontPrisesDAvanceTellesQuElles) {
+TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTellesQuElles) {
   BasesDeTest b(GetParam());
   const bool serveur = GetParam() == Moteur::PostgreSQL;
   b->executer(QStringLiteral(
@@ -273,7 +273,7 @@ TEST_P(LecturesMemoriseesTest, LesLecturesHabituellesSontPrisesDAvanceTellesQuEl
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moteurs, LecturesMemoriseesTest, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Moteurs, LecturesMemoriseesParMoteur, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
                          nomMoteur);
 
 }  // namespace

@@ -41,7 +41,7 @@ class PraticienCPS : public ::testing::TestWithParam<Moteur> {
 
 }  // namespace
 
-TEST_P(PraticienCPS, FirstReadCreatesOneRowThenAChangedZoneRewritesItOnce) {
+TEST_P(PraticienCPS, LaPremiereLectureCreeUneLignePuisUneZoneChangeeLaReecritUneFois) {
   DonneesCPS carte = cpsMedecin();
   fenetres.reponses = {QStringLiteral("abc"), QStringLiteral("abd"), QStringLiteral("Secret"), QStringLiteral("Secret")};
   ASSERT_EQ(enregistrer(carte), ResultatPraticienCPS::Enregistre);
@@ -99,7 +99,7 @@ TEST_P(PraticienCPS, FirstReadCreatesOneRowThenAChangedZoneRewritesItOnce) {
   EXPECT_TRUE(rs.value(QStringLiteral("Password")).isNull());
 }
 
-TEST_P(PraticienCPS, NullColumnsDoNotStartARewriteButAChangedValueDoes) {
+TEST_P(PraticienCPS, DesColonnesNullNeRelancentPasLEcritureMaisUneValeurChangeeSi) {
   DonneesCPS carte = cpsMedecin();
   fenetres.reponses = {QStringLiteral("x"), QStringLiteral("x")};
   ASSERT_EQ(enregistrer(carte), ResultatPraticienCPS::Enregistre);
@@ -116,7 +116,7 @@ TEST_P(PraticienCPS, NullColumnsDoNotStartARewriteButAChangedValueDoes) {
   EXPECT_EQ(rs.value(QStringLiteral("zoneik")).toString(), QStringLiteral("01"));
 }
 
-TEST_P(PraticienCPS, ANewCardIsRefusedWhenTheWorkstationForbidsItAndAKnownOneGoesOn) {
+TEST_P(PraticienCPS, UneNouvelleCarteEstRefuseeSiLePosteLInterditEtUneConnuePasse) {
   DonneesCPS carte = cpsMedecin();
   fenetres.reponses = {QStringLiteral("x"), QStringLiteral("x")};
   ASSERT_EQ(enregistrer(carte), ResultatPraticienCPS::Enregistre);
@@ -136,7 +136,7 @@ TEST_P(PraticienCPS, ANewCardIsRefusedWhenTheWorkstationForbidsItAndAKnownOneGoe
   EXPECT_EQ(lignes(), 1);
 }
 
-TEST_P(PraticienCPS, CategoryRIsAskedItsOptionsUntilAllThreeAreStored) {
+TEST_P(PraticienCPS, LaCategorieRDemandeSesOptionsJusquAuxTroisEnregistrees) {
   DonneesCPS carte = cpsMedecin();
   praticien.categoriepraticien = QStringLiteral("R");
   fenetres.reponses = {QStringLiteral("x"), QStringLiteral("x")};
@@ -191,7 +191,7 @@ TEST_P(PraticienCPS, CategoryRIsAskedItsOptionsUntilAllThreeAreStored) {
   EXPECT_EQ(fenetres.optionsOuvertes, 3);
 }
 
-TEST_P(PraticienCPS, AShortSituationWritesNothing) {
+TEST_P(PraticienCPS, UneSituationCourteNEcritRien) {
   DonneesCPS carte = cpsMedecin();
   carte.situcps[1].champ.resize(15);
   fenetres.reponses = {QStringLiteral("x"), QStringLiteral("x")};

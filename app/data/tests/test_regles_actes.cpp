@@ -40,7 +40,7 @@ class Regles : public ::testing::TestWithParam<Moteur> {
 
 }  // namespace
 
-TEST_P(Regles, QualityNatureAndAgeOfTheLoadedAct) {
+TEST_P(Regles, QualiteNatureEtAgeDeLActeCharge) {
   ChargerReglesPresta(*b, regles, QStringLiteral("ZZA"));
   EXPECT_EQ(regles.codeprestation, QStringLiteral("ZZA"));
   EXPECT_EQ(regles.groupefonctgeneral, QStringLiteral("DENT"));
@@ -79,7 +79,7 @@ TEST_P(Regles, QualityNatureAndAgeOfTheLoadedAct) {
   EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("QZ oklimiteagepresta prestas différentes"));
 }
 
-TEST_P(Regles, EachLoadStartsFromEmptyRulesAndAnActWithoutItsRowsLetsEverythingPass) {
+TEST_P(Regles, ChaqueChargementPartDeReglesVidesEtUnActeSansSesLignesLaisseToutPasser) {
   ChargerReglesPresta(*b, regles, QStringLiteral("ZZA"));
   // Loaded already: the tables are not read again.
   b->executer(QStringLiteral("delete from prestadiv where codeprestation = 'ZZA'"));
@@ -133,7 +133,7 @@ TEST_P(Regles, ChaqueColonneDeQualiteVaASaRegle) {
   }
 }
 
-TEST_P(Regles, PriorAgreementsAndHolidays) {
+TEST_P(Regles, AccordsPrealablesEtFeries) {
   b->executer(QStringLiteral("insert into entente (codeprestation, coefficient, specialite) values ('ZZA', 30, 26)"));
   b->executer(QStringLiteral("insert into entente (codeprestation, coefficient, specialite) values ('ZZE', -1, 26)"));
   QList<EntenteSignalee> signalees;
@@ -157,7 +157,7 @@ TEST_P(Regles, PriorAgreementsAndHolidays) {
 }
 
 // Two rows of one act: the first by key decides, whatever order the engine keeps them in.
-TEST_P(Regles, TheFirstAgreementRowIsTheFirstByKey) {
+TEST_P(Regles, LaPremiereLigneDAccordEstLaPremiereParCle) {
   b->executer(QStringLiteral("insert into entente (id, codeprestation, coefficient, specialite) values (2, 'ZZB', -1, 26)"));
   b->executer(QStringLiteral("insert into entente (id, codeprestation, coefficient, specialite) values (1, 'ZZB', 30, 26)"));
   QList<EntenteSignalee> signalees;

@@ -27,7 +27,7 @@ void tuerApres(const ParametresBases& p, const char* moment, const QString& marq
 }
 }  // namespace
 
-TEST(TransactionCrash, TueeAvantLeCommitNiLUneNiLAutreBase) {
+TEST(TransactionPlantage, TueeAvantLeCommitNiLUneNiLAutreBase) {
   BasesDeTest b(Moteur::SQLite);
   const ParametresBases p = b.parametres();
   b.fermer();
@@ -39,7 +39,7 @@ TEST(TransactionCrash, TueeAvantLeCommitNiLUneNiLAutreBase) {
   b->executer(QStringLiteral("insert into patient (nom) values ('APRES')"));
 }
 
-TEST(TransactionCrash, TueeApresLeCommitLesDeuxBasesGardentLeurLigne) {
+TEST(TransactionPlantage, TueeApresLeCommitLesDeuxBasesGardentLeurLigne) {
   BasesDeTest b(Moteur::SQLite);
   const ParametresBases p = b.parametres();
   b.fermer();
@@ -51,7 +51,7 @@ TEST(TransactionCrash, TueeApresLeCommitLesDeuxBasesGardentLeurLigne) {
 
 // A unit that writes one base commits that file alone; killed on either side
 // of its commit, the row is there whole or not at all.
-TEST(TransactionCrash, UneSeuleBaseTueeAvantOuApresLeCommit) {
+TEST(TransactionPlantage, UneSeuleBaseTueeAvantOuApresLeCommit) {
   for (const char* moment : {"avant", "apres"}) {
     SCOPED_TRACE(moment);
     BasesDeTest b(Moteur::SQLite);

@@ -360,14 +360,14 @@ const std::vector<Cas>& TableCasFacture() {
 
 class TableControle : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(TableControle, MessagesInOrder) { VerifierCas(TableCasFacture()[GetParam()]); }
+TEST_P(TableControle, MessagesDansLOrdre) { VerifierCas(TableCasFacture()[GetParam()]); }
 
-INSTANTIATE_TEST_SUITE_P(Frame, TableControle, ::testing::Range<std::size_t>(0, TableCasFacture().size()),
+INSTANTIATE_TEST_SUITE_P(Facture, TableControle, ::testing::Range<std::size_t>(0, TableCasFacture().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& i) { return std::string(TableCasFacture()[i.param].nom); });
 
 // ---------------------------------------------------------------- the prompt and the form
 
-TEST(AfficherAnomalies, StylesAndTheirLines) {
+TEST(AfficherAnomalies, StylesEtLeursLignes) {
   DialoguesScriptees d;
   d.repondre(Dialogues::Annuler);
   EXPECT_EQ(AfficherAnomalies(d, N("Défaut"), StyleOkAnnuler), Dialogues::Annuler);
@@ -382,7 +382,7 @@ TEST(AfficherAnomalies, StylesAndTheirLines) {
   EXPECT_EQ(d.questions()[1].boutons, Dialogues::Boutons::Ok);
 }
 
-TEST(ControleFacture, ThreeAnswerQuestionIsFiveLinesAndYesUnticks) {
+TEST(ControleFacture, LaQuestionATroisReponsesFaitCinqLignesEtOuiDecoche) {
   PosteControle p;
   TiersComplementaire(p, 1);
   AccidentAdmis(p);
@@ -457,7 +457,7 @@ TEST(ControleFacture, LeControleLitLaValeurDeLaFeuilleEtRendSesChangements) {
   EXPECT_EQ(p.modele.c(N("tpcomp")).valeur, 1);
 }
 
-TEST(ControleFacture, AmeSetsQualifiersAndGreysTheBox) {
+TEST(ControleFacture, LAmePoseLesQualificatifsEtGriseLaCase) {
   PosteControle p;
   p.ctx.complementaires.numcontratame = N("75500017");
   p.cocher("CASAME");
@@ -472,7 +472,7 @@ TEST(ControleFacture, AmeSetsQualifiersAndGreysTheBox) {
   EXPECT_FALSE(p.modele.c(N("CASAME")).actif);
 }
 
-TEST(ControleFacture, StsErrorsCallAgainThenAssistance) {
+TEST(ControleFacture, ErreursStsRappelPuisAssistance) {
   PosteControle p;
   TiersComplementaire(p, 1);
   p.ctx.feuille.totalcomplementaire = Montant::DepuisCentimes(300);
@@ -490,7 +490,7 @@ TEST(ControleFacture, StsErrorsCallAgainThenAssistance) {
   EXPECT_EQ(p.ctx.complementaires.motifappelSTS, N("E"));
 }
 
-TEST(ControleFacture, TransfertVersOctSwitchesOffSeparateManagementTests) {
+TEST(ControleFacture, TransfertVersOctCoupeLesTestsDeGestionSeparee) {
   PosteControle p;
   velorand::testing::writeFile(p.b.espace().path("etc/vlsoin.ini"), "[options]\ntransfertversoct=1\n");
   TiersComplementaire(p, 2);
@@ -500,7 +500,7 @@ TEST(ControleFacture, TransfertVersOctSwitchesOffSeparateManagementTests) {
   EXPECT_TRUE(p.vus.isEmpty()) << p.vus.join(u'|').toStdString();
 }
 
-TEST(ControleFacture, TlaPatientFetchedPasses) {
+TEST(ControleFacture, PatientTlaRecupereAccepte) {
   PosteControle p;
   p.ctx.bases->executer(N("insert into patient (nom, tla_recup) values ('DUPONT', 1)"));
   QSqlQuery q = p.ctx.bases->executer(N("select max(identifiant) from patient"));
@@ -536,7 +536,7 @@ class ConventionControle : public ::testing::Test {
   qint32 numero = 0;
 };
 
-TEST_F(ConventionControle, ExclusivelyTiersPayantBlocksUnless140518) {
+TEST_F(ConventionControle, TiersPayantExclusifBloqueSauf140518) {
   convention("T", "AB", "H1", "DOM", "A", "0");
   CocherDRE(p);
   p.ctx.complementaires.numeroconvention = numero;
@@ -550,7 +550,7 @@ TEST_F(ConventionControle, ExclusivelyTiersPayantBlocksUnless140518) {
   EXPECT_TRUE(p.ctx.feuille.reponsescontrolefacture.informationSTS140518);
 }
 
-TEST_F(ConventionControle, RoutingDataForcedAndMissing) {
+TEST_F(ConventionControle, DonneesDeRoutageForceesEtManquantes) {
   convention("", "AB", "", "DOMAINE", "A", "0");
   tiersEtDre();
   p.f().cc.Routage = N("XY");
@@ -567,7 +567,7 @@ TEST_F(ConventionControle, RoutingDataForcedAndMissing) {
   EXPECT_EQ(p.services.aiguillages.size(), 1);
 }
 
-TEST_F(ConventionControle, ForcingNoticeAnsweredOkLeavesTheSheetValid) {
+TEST_F(ConventionControle, AvisDeForcageReponduOkLaisseLaFeuilleValide) {
   convention("", "AB", "H1", "DOMAINE", "A", "0");
   tiersEtDre();
   p.f().cc.Routage = N("AB");
@@ -582,7 +582,7 @@ TEST_F(ConventionControle, ForcingNoticeAnsweredOkLeavesTheSheetValid) {
   EXPECT_FALSE(p.controler()) << p.vus.join(u'|').toStdString();
 }
 
-TEST_F(ConventionControle, PaperAttestationForcesTheSwitchCodeIntoTheCard) {
+TEST_F(ConventionControle, AttestationPapierForceLeCodeAiguillageDansLaCarte) {
   convention("", "AB", "H1", "DOMAINE", "S", "1");
   tiersEtDre();
   p.f().cc.aiguillage = N("A");
@@ -607,7 +607,7 @@ TEST_F(ConventionControle, PaperAttestationForcesTheSwitchCodeIntoTheCard) {
 
 namespace {
 
-TEST(ControlerPrealables, FreeCarePatientMustBeBilledAsFreeCare) {
+TEST(ControlerPrealables, PatientSoinsGratuitsFactureEnSoinsGratuits) {
   PosteControle p;
   AssureVitale& a = p.ctx.cartes.vitale.assure;
   a.regime = N("08");
@@ -624,7 +624,7 @@ TEST(ControlerPrealables, FreeCarePatientMustBeBilledAsFreeCare) {
   EXPECT_FALSE(p.controler()) << p.vus.join(u'|').toStdString();
 }
 
-TEST(ControlerPrealables, ReplacementAndPanelAndSigningRight) {
+TEST(ControlerPrealables, RemplacementPanneauEtDroitDeSigner) {
   PosteControle p;
   p.ctx.cartes.praticien.moderemplacement = 1;
   p.cocher("signature140(2)");
@@ -644,7 +644,7 @@ TEST(ControlerPrealables, ReplacementAndPanelAndSigningRight) {
                                               N("Carte CPS ne permettant pas la signature de facture.")}));
 }
 
-TEST(ControlerPrealables, ExpiredRightsAskedOncePerSheet) {
+TEST(ControlerPrealables, DroitsEchusDemandesUneFoisParFeuille) {
   PosteControle p;
   BeneficiaireVitale& b = p.ctx.cartes.vitale.beneficiaire(1);
   b.donnees140 = true;
@@ -674,7 +674,7 @@ TEST(ControlerPrealables, ExpiredRightsAskedOncePerSheet) {
   EXPECT_EQ(p.ctx.feuille.reponsescontrolefacture.tiersdroitsechus, 0);
 }
 
-TEST(ControlerPrealables, ExpiredRightsCancelAndVirtualCard) {
+TEST(ControlerPrealables, DroitsEchusAnnulerEtCarteVirtuelle) {
   PosteControle p;
   BeneficiaireVitale& b = p.ctx.cartes.vitale.beneficiaire(1);
   b.donnees140 = true;
@@ -690,7 +690,7 @@ TEST(ControlerPrealables, ExpiredRightsCancelAndVirtualCard) {
   for (const QString& t : p.vus) EXPECT_FALSE(t.contains(N("droits de la Carte Vitale"))) << t.toStdString();
 }
 
-TEST(ControlerPrealables, CardWithoutPeriodsAndDegradedVitale) {
+TEST(ControlerPrealables, CarteSansPeriodesEtVitaleDegradee) {
   PosteControle p;
   p.ctx.cartes.vitale.beneficiaire(1).percc.clear();
   p.boites.repondre(OK);
@@ -713,7 +713,7 @@ TEST(ControlerPrealables, CardWithoutPeriodsAndDegradedVitale) {
                           "ou changez de mode de sécurisation")});
 }
 
-TEST(ControlerPrealables, FreeCareSheetMovesTheProofAndChecksTheAmount) {
+TEST(ControlerPrealables, FeuilleSoinsGratuitsDeplaceLaJustificationEtControleLeMontant) {
   PosteControle p;
   p.cocher("CheckSMG");
   ASSERT_EQ(p.modele.c(N("CheckSMG")).valeur, 1);

@@ -478,14 +478,14 @@ const std::vector<Cas>& TableCasFeuille() {
 
 class TableFeuille : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(TableFeuille, MessagesInOrder) { VerifierCas(TableCasFeuille()[GetParam()]); }
+TEST_P(TableFeuille, MessagesDansLOrdre) { VerifierCas(TableCasFeuille()[GetParam()]); }
 
 INSTANTIATE_TEST_SUITE_P(Feuille, TableFeuille, ::testing::Range<std::size_t>(0, TableCasFeuille().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& i) { return std::string(TableCasFeuille()[i.param].nom); });
 
 // ---------------------------------------------------------------- the supporting document's origin
 
-TEST(ControleFeuille, SupportingDocumentOriginAndDate) {
+TEST(ControleFeuille, OrigineEtDateDeLaPieceJustificative) {
   struct Ligne {
     int piece;
     const char* origine;
@@ -513,7 +513,7 @@ TEST(ControleFeuille, SupportingDocumentOriginAndDate) {
 
 // ---------------------------------------------------------------- exact texts
 
-TEST(ControleFeuille, TwoLineMessagesUseLfCr) {
+TEST(ControleFeuille, MessagesSurDeuxLignesEnLfCr) {
   PosteControle p;
   PatientCMU(p);
   p.ctx.cartes.praticien.categoriepraticien = N("A");
@@ -529,7 +529,7 @@ TEST(ControleFeuille, TwoLineMessagesUseLfCr) {
                         "spéciaux)\n\rOK pour voir les anomalies suivantes\n\rAnnuler pour abandonner"));
 }
 
-TEST(ControleFeuille, ContractMessageAndTheDateQuestion) {
+TEST(ControleFeuille, MessageDuContratEtQuestionDeDate) {
   PosteControle p;
   TiersAMO(p);
   ContratSepare(p);
@@ -546,7 +546,7 @@ TEST(ControleFeuille, ContractMessageAndTheDateQuestion) {
 
 // ---------------------------------------------------------------- the start of care
 
-TEST(ControleFeuille, AcceptedStartOfCareStaysForTheSecondRun) {
+TEST(ControleFeuille, DebutDeSoinsAccepteResteAuSecondPassage) {
   PosteControle p;
   Specialite(p, "19");
   p.repondre({OUI});
@@ -560,7 +560,7 @@ TEST(ControleFeuille, AcceptedStartOfCareStaysForTheSecondRun) {
   EXPECT_TRUE(p.vus.isEmpty()) << p.vus.join(u'|').toStdString();
 }
 
-TEST(ControleFeuille, PriorAgreementLaterThanTheLineProposesTheLine) {
+TEST(ControleFeuille, AccordPrealablePosterieurALaLigneProposeLaLigne) {
   PosteControle p;
   p.f().prest[1].datep = N("20/03/2026");
   p.repondre({OUI});
@@ -570,7 +570,7 @@ TEST(ControleFeuille, PriorAgreementLaterThanTheLineProposesTheLine) {
 
 // ---------------------------------------------------------------- the portable terminal
 
-TEST(ControleFeuille, PortableTerminalNeedsFullRights) {
+TEST(ControleFeuille, LeTerminalPortableExigeDesDroitsComplets) {
   for (int niveau : {0, 1, 2}) {
     PosteControle p;
     p.ctx.bases->executer(N("insert into patient (nom, tla_recup) values ('DUPONT', 1)"));
@@ -590,7 +590,7 @@ TEST(ControleFeuille, PortableTerminalNeedsFullRights) {
   }
 }
 
-TEST(ControleFeuille, UnregisteredTerminalRuleRefuses) {
+TEST(ControleFeuille, LaRegleDuTerminalNonEnregistreRefuse) {
   PosteControle p;
   ServicesControleContexte services(p.ctx);
   EXPECT_EQ(services.PraticienAutoriseTLA(1), 0);
@@ -608,7 +608,7 @@ void AutrePatient(PosteControle& p) {
   p.ctx.idpatientcourant = 77;
 }
 
-TEST(ControleFeuille, FreeCareSeriesNoticeKeptForThePatientOnly) {
+TEST(ControleFeuille, AvisSerieSoinsGratuitsGardePourLePatientSeulement) {
   PosteControle p;
   p.f().smgfse = N("O");
   p.cocher("actserie");
@@ -636,7 +636,7 @@ TEST(ControleFeuille, FreeCareSeriesNoticeKeptForThePatientOnly) {
   EXPECT_EQ(p.vus, QStringList{avis});
 }
 
-TEST(ControleFeuille, ShipOwnerAnswerKeptForThePatientOnly) {
+TEST(ControleFeuille, ReponseArmateurGardeePourLePatientSeulement) {
   PosteControle p;
   Accident(p);
   const QString question =

@@ -24,7 +24,7 @@ void MutuelleCMU(PosteControle& p) {
 
 }  // namespace
 
-TEST(ControleFormulaire, AMETickedOnTheFormGivesTheAMEContract) {
+TEST(ControleFormulaire, AMECocheeSurLeFormulaireDonneLeContratAME) {
   PosteControle p;
   MutuelleCMU(p);
   ServicesControleContexte services(p.ctx, &p.controleur->facturation());
@@ -40,7 +40,7 @@ TEST(ControleFormulaire, AMETickedOnTheFormGivesTheAMEContract) {
   EXPECT_EQ(services.DroitsComplementairesOuverts(QDate(2030, 1, 1)), N("O"));
 }
 
-TEST(ControleFormulaire, TLAChosenOnTheFormReadsTheCoveragePeriods) {
+TEST(ControleFormulaire, TLAChoisiSurLeFormulaireLitLesPeriodesDeCouverture) {
   PosteControle p;
   // A card of the oldest layout: its situation is the group's own field,
   // except in the TLA mode, where the periods the terminal read answer.
@@ -57,7 +57,7 @@ TEST(ControleFormulaire, TLAChosenOnTheFormReadsTheCoveragePeriods) {
   EXPECT_EQ(services.actes().CodeSituationBenef(date), N("0300"));
 }
 
-TEST(ControleFormulaire, ComplementaryDataChangedByHandAreSeen) {
+TEST(ControleFormulaire, DonneesComplementairesChangeesALaMainVues) {
   PosteControle p;
   ServicesControleContexte services(p.ctx, &p.controleur->facturation());
   EXPECT_FALSE(services.DonneesAMCModifiees());

@@ -17,7 +17,7 @@ using namespace velorand::invoice::test;
 
 namespace {
 
-class DescriptionTest : public ::testing::Test {
+class EssaiDescriptionFacture : public ::testing::Test {
  protected:
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
@@ -43,7 +43,7 @@ class DescriptionTest : public ::testing::Test {
 
 const QString kPatient = QStringLiteral("Patient : DUPONT JEANNE (2690175123456)\r\n");
 
-TEST_F(DescriptionTest, MaladieAvecErreursEtReglements) {
+TEST_F(EssaiDescriptionFacture, MaladieAvecErreursEtReglements) {
   const qint32 code = Facture({
       Groupe(1110, {"000000001", "1", "202604150000"}),
       Groupe(1120, {"99900011", "4"}),
@@ -91,7 +91,7 @@ TEST_F(DescriptionTest, MaladieAvecErreursEtReglements) {
   EXPECT_FALSE(TexteFactureStockee(ctx_, numero, true).boutonerreurs);
 }
 
-TEST_F(DescriptionTest, MaterniteActeCCAMGroupeCourtMTMDentsSansTiersPayantAMO) {
+TEST_F(EssaiDescriptionFacture, MaterniteActeCCAMGroupeCourtMTMDentsSansTiersPayantAMO) {
   const qint32 code = Facture({
       Groupe(1110, {"000000002", "1", "2026041512"}),
       Groupe(1410, {"1"}),
@@ -117,7 +117,7 @@ TEST_F(DescriptionTest, MaterniteActeCCAMGroupeCourtMTMDentsSansTiersPayantAMO) 
   EXPECT_FALSE(d.boutonerreurs);
 }
 
-TEST_F(DescriptionTest, NumeroDeTerminalParcoursDeSoinsEtForcages) {
+TEST_F(EssaiDescriptionFacture, NumeroDeTerminalParcoursDeSoinsEtForcages) {
   Facture({Groupe(1110, {"000000001"})});
   const qint32 code = Facture(
       {
@@ -146,7 +146,7 @@ TEST_F(DescriptionTest, NumeroDeTerminalParcoursDeSoinsEtForcages) {
                 .toStdString());
 }
 
-TEST_F(DescriptionTest, SansGroupesNiEntete) {
+TEST_F(EssaiDescriptionFacture, SansGroupesNiEntete) {
   for (qint32 demande : {999999, 1000007}) {
     qint32 numero = demande;
     const DescriptionFacture d = TexteFactureStockee(ctx_, numero, false);
@@ -163,7 +163,7 @@ namespace {
 
 // The billing practitioner of the card in use and a category "R" practitioner:
 // no practitioner line, no prescription line.
-TEST_F(DescriptionTest, LePraticienDeLaCarteEtLaCategorieR) {
+TEST_F(EssaiDescriptionFacture, LePraticienDeLaCarteEtLaCategorieR) {
   const qint32 code = Facture({
       Groupe(1120, {"99900011", "4"}),
       Groupe(1211, {"12345678", "1", "202604010000"}),

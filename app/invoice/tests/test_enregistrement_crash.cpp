@@ -27,7 +27,7 @@ using namespace velorand::invoice::test;
 
 namespace {
 
-class CrashEnregistrement : public ::testing::TestWithParam<Moteur> {
+class PlantageEnregistrement : public ::testing::TestWithParam<Moteur> {
  protected:
   BasesDeTest b{GetParam()};
 
@@ -39,7 +39,7 @@ class CrashEnregistrement : public ::testing::TestWithParam<Moteur> {
   }
 };
 
-TEST_P(CrashEnregistrement, ChaqueFeuilleEstEntiereOuAbsente) {
+TEST_P(PlantageEnregistrement, ChaqueFeuilleEstEntiereOuAbsente) {
   const int tours = qEnvironmentVariableIsSet("VELORAND_TOURS_CRASH") ? qEnvironmentVariableIntValue("VELORAND_TOURS_CRASH") : 20;
   std::mt19937 alea(40);
   std::uniform_int_distribution<int> delai(0, 250);
@@ -101,7 +101,7 @@ TEST_P(CrashEnregistrement, ChaqueFeuilleEstEntiereOuAbsente) {
 
 // Four workstations saving at once on one database: every sheet stored
 // whole, its invoices numbered apart from every other, none lost.
-TEST_P(CrashEnregistrement, QuatrePostesEnMemeTemps) {
+TEST_P(PlantageEnregistrement, QuatrePostesEnMemeTemps) {
   constexpr int postes = 4, parPoste = 15;
   std::vector<std::unique_ptr<QProcess>> enfants;
   for (int i = 0; i < postes; ++i) {
@@ -138,6 +138,6 @@ TEST_P(CrashEnregistrement, QuatrePostesEnMemeTemps) {
   EXPECT_EQ(groupes, postes * parPoste * 3 * static_cast<int>(GroupesExemple(0).size() - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moteurs, CrashEnregistrement, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
+INSTANTIATE_TEST_SUITE_P(Moteurs, PlantageEnregistrement, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
 
 }  // namespace

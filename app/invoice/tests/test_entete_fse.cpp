@@ -91,12 +91,12 @@ TEST(EnteteFSE, ValeursDuDescripteur) {
   EXPECT_EQ(e.noemetteur, QStringLiteral("99900011"));
 }
 
-class EnteteStockeTest : public ::testing::TestWithParam<Moteur> {
+class EnteteStocke : public ::testing::TestWithParam<Moteur> {
  protected:
   BasesDeTest b{GetParam()};
 };
 
-TEST_P(EnteteStockeTest, DeuxFSEEnUneUniteSeRelisentEtLaCarteGardeSesCodes) {
+TEST_P(EnteteStocke, DeuxFSEEnUneUniteSeRelisentEtLaCarteGardeSesCodes) {
   Poste p;
   p.ctx().bases = b.autrePoste();
   BasesDonnees& bases = *p.ctx().bases;
@@ -152,7 +152,7 @@ TEST_P(EnteteStockeTest, DeuxFSEEnUneUniteSeRelisentEtLaCarteGardeSesCodes) {
   EXPECT_TRUE(p.Serie().startsWith(QStringLiteral("1110 ") + QString::number(n2).rightJustified(9, u'0')));
 }
 
-TEST_P(EnteteStockeTest, UnEnteteAnnuleAvecLUniteNeLaissePasDeLigne) {
+TEST_P(EnteteStocke, UnEnteteAnnuleAvecLUniteNeLaissePasDeLigne) {
   Poste p;
   p.ctx().bases = b.autrePoste();
   BasesDonnees& bases = *p.ctx().bases;
@@ -165,4 +165,4 @@ TEST_P(EnteteStockeTest, UnEnteteAnnuleAvecLUniteNeLaissePasDeLigne) {
   EXPECT_EQ(compter(bases, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")), avant);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moteurs, EnteteStockeTest, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
+INSTANTIATE_TEST_SUITE_P(Moteurs, EnteteStocke, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);

@@ -29,7 +29,7 @@ QApplication& Application() {
   return velorand::testing::ApplicationTests();
 }
 
-class FenetresFactureTest : public ::testing::Test {
+class FenetresFacture : public ::testing::Test {
  protected:
   void SetUp() override {
     Application();
@@ -54,7 +54,7 @@ class FenetresFactureTest : public ::testing::Test {
   std::unique_ptr<ContexteApplication> ctx_;
 };
 
-TEST_F(FenetresFactureTest, UnNumeroNonNumeriqueEstRefuseEtLaFenetreReste) {
+TEST_F(FenetresFacture, UnNumeroNonNumeriqueEstRefuseEtLaFenetreReste) {
   Freedit f(*ctx_);
   f.show();
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Copie de FSE/DRE"));
@@ -66,14 +66,14 @@ TEST_F(FenetresFactureTest, UnNumeroNonNumeriqueEstRefuseEtLaFenetreReste) {
   EXPECT_TRUE(f.isVisible());
 }
 
-TEST_F(FenetresFactureTest, LaRangeeDesChiffresDonneDesChiffres) {
+TEST_F(FenetresFacture, LaRangeeDesChiffresDonneDesChiffres) {
   Freedit f(*ctx_);
   f.show();
   Taper(f.Text1, QStringLiteral("&é\"'(-è_çà1"));
   EXPECT_EQ(f.Text1->text(), QStringLiteral("12345678901"));
 }
 
-TEST_F(FenetresFactureTest, UnNumeroQuiNeNommeAucuneFactureEstSignale) {
+TEST_F(FenetresFacture, UnNumeroQuiNeNommeAucuneFactureEstSignale) {
   Freedit f(*ctx_);
   f.show();
   f.Text1->setText(QStringLiteral("4242"));
@@ -86,7 +86,7 @@ TEST_F(FenetresFactureTest, UnNumeroQuiNeNommeAucuneFactureEstSignale) {
   EXPECT_FALSE(ctx_->factures.copieencours);
 }
 
-TEST_F(FenetresFactureTest, AnnulerBaisseLaCopieEnCours) {
+TEST_F(FenetresFacture, AnnulerBaisseLaCopieEnCours) {
   ctx_->factures.copieencours = true;
   Freedit f(*ctx_);
   f.show();
@@ -98,7 +98,7 @@ TEST_F(FenetresFactureTest, AnnulerBaisseLaCopieEnCours) {
 
 // The copy itself is the printing area's (its tests print it through this
 // dialog); without the program's hook a stored invoice is said unavailable.
-TEST_F(FenetresFactureTest, SansImpressionLaCopieEstDiteIndisponible) {
+TEST_F(FenetresFacture, SansImpressionLaCopieEstDiteIndisponible) {
   const qint32 code = Facture();
   Freedit f(*ctx_, [&](QPrinter&) { return true; });
   f.show();
@@ -109,7 +109,7 @@ TEST_F(FenetresFactureTest, SansImpressionLaCopieEstDiteIndisponible) {
   EXPECT_FALSE(ctx_->factures.copieencours);
 }
 
-TEST_F(FenetresFactureTest, LeBoutonDesErreursSuitLaDemande) {
+TEST_F(FenetresFacture, LeBoutonDesErreursSuitLaDemande) {
   for (bool bouton : {true, false}) {
     FrmMessage m(QStringLiteral("Ligne 1\r\nLigne 2"), QStringLiteral("   Actes de la facture  7"), bouton, {});
     m.show();
@@ -122,7 +122,7 @@ TEST_F(FenetresFactureTest, LeBoutonDesErreursSuitLaDemande) {
 
 // "Imprimer" asks the program's printer choice first: refused, nothing is
 // printed; a PDF chosen, the text goes into it.
-TEST_F(FenetresFactureTest, ImprimerPasseParLeChoixDImprimante) {
+TEST_F(FenetresFacture, ImprimerPasseParLeChoixDImprimante) {
   const QString pdf = QString::fromStdString(b_.espace().path("description.pdf"));
   int choix = 0;
   bool accepter = false;
@@ -147,7 +147,7 @@ TEST_F(FenetresFactureTest, ImprimerPasseParLeChoixDImprimante) {
 
 // The print font comes from the printing settings file, never from the main
 // INI file.
-TEST_F(FenetresFactureTest, LaPoliceVientDuFichierDesReglagesDImpression) {
+TEST_F(FenetresFacture, LaPoliceVientDuFichierDesReglagesDImpression) {
   const QString reglages = QString::fromStdString(b_.espace().path("listes.ini"));
   EcrireTexte(ctx_->fichierinilocal, "impressions", "polimp", QStringLiteral("Arial"));
   EcrireTexte(reglages, "impressions", "polimp", QStringLiteral("Courier New"));

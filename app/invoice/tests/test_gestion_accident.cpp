@@ -24,7 +24,7 @@ void Ligne(data::BasesDonnees& b, int regime, int caisse, int centre, int risque
 
 class Recherches : public ::testing::TestWithParam<Moteur> {};
 
-TEST_P(Recherches, MostSpecificRowWins) {
+TEST_P(Recherches, LaLigneLaPlusPreciseGagne) {
   BasesDeTest b(GetParam());
   b->executer(QStringLiteral("delete from gestionAccident"));
   Ligne(*b, 1, 0, 0, -1, -1, 0, -1);
@@ -79,13 +79,13 @@ class OrganismeAccident : public ::testing::Test {
   PosteControle p;
 };
 
-TEST_F(OrganismeAccident, SecuredSheetOfTheCardsInsurerAllowed) {
+TEST_F(OrganismeAccident, FeuilleSecuriseeDeLAssureurDeLaCarteAdmise) {
   Ligne(*p.ctx.bases, 1, 0, 0, -1, -1, -1, -1);
   assureur("01", "751", "0031");
   EXPECT_FALSE(p.controler()) << p.vus.join(u'|').toStdString();
 }
 
-TEST_F(OrganismeAccident, SecuredSheetWithoutRowsInOrder) {
+TEST_F(OrganismeAccident, FeuilleSecuriseeSansLignesEnOrdre) {
   assureur("01", "751", "0031");
   p.modele.definirValeur(N("prems"), 1);
   p.repondre({OK, OK, OK, OK});
@@ -98,7 +98,7 @@ TEST_F(OrganismeAccident, SecuredSheetWithoutRowsInOrder) {
   EXPECT_TRUE(p.vus[1].contains(N("01\n\rVous pouvez abandonner")));
 }
 
-TEST_F(OrganismeAccident, TypedInsurerDiffersAndCancelEnds) {
+TEST_F(OrganismeAccident, AssureurTapeDifferentEtAnnulerTermine) {
   Ligne(*p.ctx.bases, 2, 0, 0, -1, -1, -1, -1);
   Ligne(*p.ctx.bases, 1, 0, 0, -1, -1, -1, -1);
   assureur("02", "", "");
@@ -116,7 +116,7 @@ TEST_F(OrganismeAccident, TypedInsurerDiffersAndCancelEnds) {
   EXPECT_EQ(p.vus.size(), 1);
 }
 
-TEST_F(OrganismeAccident, TypedCodesComparedAsTyped) {
+TEST_F(OrganismeAccident, CodesTapesComparesTelsQueTapes) {
   // "1" is regime 1 for the lookups, but not the card's "01" for the comparisons.
   Ligne(*p.ctx.bases, 1, 0, 0, -1, -1, -1, -1);
   assureur("1", "751", "0031");
@@ -127,7 +127,7 @@ TEST_F(OrganismeAccident, TypedCodesComparedAsTyped) {
               "travail pour ce patient (régimes différents)"));
 }
 
-TEST_F(OrganismeAccident, DegradedSheetRunsTest3OrTest2ByRegime) {
+TEST_F(OrganismeAccident, FeuilleDegradeeLanceTest3OuTest2SelonLeRegime) {
   p.f().ident.fsevalid = N("N");
   p.modele.definirIndex(N("Combonpj"), 3);  // the Vitale card as document
   assureur("01", "751", "0031");
@@ -141,7 +141,7 @@ TEST_F(OrganismeAccident, DegradedSheetRunsTest3OrTest2ByRegime) {
   EXPECT_FALSE(p.controler()) << p.vus.join(u'|').toStdString();
 }
 
-TEST_F(OrganismeAccident, CardGroupWithoutOrganisation) {
+TEST_F(OrganismeAccident, GroupeCarteSansOrganisme) {
   // The card's group names no organisation: only the national row (0, 0, 0)
   // decides. Without it the FSE is refused, even though the card's own
   // insurer allows it.

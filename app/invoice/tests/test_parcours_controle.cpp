@@ -566,7 +566,7 @@ const std::vector<CasParcours>& Table() {
 
 class TableParcours : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(TableParcours, MessagesInOrder) {
+TEST_P(TableParcours, MessagesDansLOrdre) {
   const CasParcours& c = Table()[GetParam()];
   PosteControle p;
   c.preparer(p);
@@ -588,7 +588,7 @@ QString Invite(const QString& message) {
   return message + N("\n\rOK pour voir les anomalies suivantes\n\rAnnuler pour abandonner");
 }
 
-TEST(ParcoursControle, SuffixesOfTheLineTheActAndTheCoefficient) {
+TEST(ParcoursControle, SuffixesDeLaLigneDeLActeEtDuCoefficient) {
   PosteControle p;
   ReglesActes(p, {"K"});
   p.f().prest[1].presta = N("XYZ");  // act suffix (A8)
@@ -609,7 +609,7 @@ TEST(ParcoursControle, SuffixesOfTheLineTheActAndTheCoefficient) {
                           N("K  .5"), N("K   .5"))));
 }
 
-TEST(ParcoursControle, CoefficientText) {
+TEST(ParcoursControle, TexteDuCoefficient) {
   EXPECT_EQ(TexteCoefficient(Decimal::Entier(2)), N(" 2"));
   EXPECT_EQ(TexteCoefficient(Decimal::DepuisTexte(N("1.50"))), N(" 1.5"));
   EXPECT_EQ(TexteCoefficient(Decimal::DepuisTexte(N("0.5"))), N(" .5"));
@@ -617,7 +617,7 @@ TEST(ParcoursControle, CoefficientText) {
   EXPECT_EQ(TexteCoefficient(Decimal::Entier(0)), N(" 0"));
 }
 
-TEST(ParcoursControle, CancelInsideTheWalkEndsIt) {
+TEST(ParcoursControle, AnnulerDansLeParcoursLeTermine) {
   PosteControle p;
   p.f().prest[1].quantite = Decimal::Entier(100);
   Acte(p, 1, "C").quantite = Decimal::Entier(100);
@@ -640,7 +640,7 @@ TEST(ParcoursControle, CancelInsideTheWalkEndsIt) {
 // The act before the PAV act bears a forced AMO amount: forcing "5" for an
 // NGAP act, element 4 of donneeforcee (its fifth entry counted from 1) for a
 // CCAM act; then no "sans forçage" box.
-TEST(ParcoursControle, PavAfterAForcedAmountAsksNothing) {
+TEST(ParcoursControle, PavApresUnMontantForceNeDemandeRien) {
   const struct {
     const char* nom;
     bool ccam;
@@ -671,7 +671,7 @@ TEST(ParcoursControle, PavAfterAForcedAmountAsksNothing) {
   }
 }
 
-TEST(ParcoursControle, PavBoxesOnceAcceptedAreNotShownAgain) {
+TEST(ParcoursControle, LesBoitesPavUneFoisAccepteesNeSontPlusMontrees) {
   PosteControle p;
   ReglesActes(p, {"PAV"});
   Acte(p, 0, "PAV", "0");
@@ -704,7 +704,7 @@ TEST(ParcoursControle, PavBoxesOnceAcceptedAreNotShownAgain) {
   EXPECT_EQ(p.services.actesTest.controlesSRT, 4);
 }
 
-TEST(ParcoursControle, QualifierAcceptedOnceForTheSheet) {
+TEST(ParcoursControle, QualificatifAccepteUneFoisPourLaFeuille) {
   PosteControle p;
   p.f().prest[1].qualifdep = N("M");
   p.services.actesTest.a0t2Refuse = {N("M")};
@@ -715,7 +715,7 @@ TEST(ParcoursControle, QualifierAcceptedOnceForTheSheet) {
   EXPECT_TRUE(p.vus.isEmpty());
 }
 
-TEST(ParcoursControle, PriorAgreementQuestionOncePerSheet) {
+TEST(ParcoursControle, QuestionDAccordPrealableUneFoisParFeuille) {
   PosteControle p;
   // The exact coefficient's row first: the first matching row decides.
   p.ctx.bases->executer(N("insert into entente (codeprestation, coefficient, specialite) values ('C', 3, 1)"));
@@ -738,7 +738,7 @@ TEST(ParcoursControle, PriorAgreementQuestionOncePerSheet) {
   EXPECT_EQ(p.premieresLignes(), (QStringList{N("Entente préalable nécessaire"), N("Entente préalable nécessaire")}));
 }
 
-TEST(ParcoursControle, SfQuestionOncePerSheet) {
+TEST(ParcoursControle, QuestionSfUneFoisParFeuille) {
   PosteControle p;
   ReglesActes(p, {"SF"});
   Colonne(p, "prestadiv", "prescription", N("O"), "SF");
@@ -757,7 +757,7 @@ TEST(ParcoursControle, SfQuestionOncePerSheet) {
   EXPECT_EQ(p.premieresLignes()[1], N("Pas d'identification du prescripteur"));
 }
 
-TEST(ParcoursControle, DentalCcamActSetsTheFlag) {
+TEST(ParcoursControle, UnActeCcamDentairePoseLeDrapeau) {
   PosteControle p;
   PoserReglesActe(*p.ctx.bases, N("HBLD001"), N("DENT"));
   Acte(p, 1, "HBLD001").prestaCCAM = true;
@@ -767,7 +767,7 @@ TEST(ParcoursControle, DentalCcamActSetsTheFlag) {
   EXPECT_TRUE(p.ctx.feuille.presenceactedentaire);
 }
 
-TEST(ParcoursControle, AccountingCount) {
+TEST(ParcoursControle, ComptageComptable) {
   struct Cas {
     const char* ini;
     int attendu;
@@ -788,7 +788,7 @@ TEST(ParcoursControle, AccountingCount) {
   }
 }
 
-TEST(ParcoursControle, StsLastCallWithErrorsEndsTheCheck) {
+TEST(ParcoursControle, LeDernierAppelStsAvecErreursFinitLeControle) {
   PosteControle p;
   p.ctx.cartes.praticien.utilisationSTS = true;
   p.ctx.cartes.praticien.STSassistanceAuto = true;
@@ -812,7 +812,7 @@ class Regles : public ::testing::Test {
   ReglesPresta r;
 };
 
-TEST_F(Regles, LoadedOnceAndEmptyWithoutRows) {
+TEST_F(Regles, ChargeesUneFoisEtVidesSansLignes) {
   ChargerReglesPresta(p.ctx, r, N("C"));
   EXPECT_EQ(r.codeprestation, N("C"));
   EXPECT_TRUE(r.actnatassmg);
@@ -823,7 +823,7 @@ TEST_F(Regles, LoadedOnceAndEmptyWithoutRows) {
   EXPECT_TRUE(oklimiteagepresta(r, p.boites, N("L'X"), QDate(2026, 1, 1), QDate(2026, 1, 1)));
 }
 
-TEST_F(Regles, AgeLimitsInMonthsAndYears) {
+TEST_F(Regles, LimitesDAgeEnMoisEtEnAnnees) {
   p.ctx.bases->executer(N("update prestaqual set ageminm = 3, agemaxa = 16 where codeprestation = 'C'"));
   ChargerReglesPresta(p.ctx, r, N("C"));
   const QDate naissance(2010, 5, 15);
@@ -840,7 +840,7 @@ TEST_F(Regles, AgeLimitsInMonthsAndYears) {
   EXPECT_EQ(p.boites.questions().back().texte, N("QZ oklimiteagepresta prestas différentes"));
 }
 
-TEST_F(Regles, QualityNatureAndQualifiers) {
+TEST_F(Regles, QualiteNatureEtQualificatifs) {
   p.ctx.bases->executer(N("update prestaqual set enfant = 0, entente = 0 where codeprestation = 'C'"));
   p.ctx.bases->executer(N("update prestadiv set actnatasm = 'N', actnatassmg = 0 where codeprestation = 'C'"));
   ChargerReglesPresta(p.ctx, r, N("C"));
@@ -869,7 +869,7 @@ TEST_F(Regles, QualityNatureAndQualifiers) {
   EXPECT_FALSE(QualificatifInterditPresta(r, f, a));  // an SMG sheet
 }
 
-TEST_F(Regles, CoefficientLimitsAndOtherAct) {
+TEST_F(Regles, LimitesDeCoefficientEtAutreActe) {
   p.ctx.bases->executer(N("update prestadiv set coefmin = 1, coefmax = 0 where codeprestation = 'C'"));
   ChargerReglesPresta(p.ctx, r, N("C"));
   EXPECT_TRUE(controlecoefficient(r, p.boites, N("C"), 1.0f));
@@ -883,7 +883,7 @@ TEST_F(Regles, CoefficientLimitsAndOtherAct) {
   EXPECT_FALSE(controlecoefficient(vide, p.boites, N("K"), 1.0f));
 }
 
-TEST_F(Regles, NightAndTravelFromPrestadiv) {
+TEST_F(Regles, NuitEtDeplacementDepuisPrestadiv) {
   p.ctx.bases->executer(N("update prestadiv set majnuit = 'N', inddepl = 'N' where codeprestation = 'C'"));
   EXPECT_FALSE(MajorationNuitAutorisee(p.ctx, N(" C ")));
   EXPECT_FALSE(MajorationNuitAutorisee(p.ctx, N("ZZ")));
@@ -897,7 +897,7 @@ TEST_F(Regles, NightAndTravelFromPrestadiv) {
   EXPECT_TRUE(DeplacementAutorise(p.ctx, N("C"), 1.0f, N("01")));
 }
 
-TEST_F(Regles, PriorAgreementLookup) {
+TEST_F(Regles, RechercheDAccordPrealable) {
   for (const char* v : {"('C', 2, 1)", "('C', -1, 1)", "('C', 5, 2)"})
     p.ctx.bases->executer(N("insert into entente (codeprestation, coefficient, specialite) values ") + N(v));
   ActesEntente actes;

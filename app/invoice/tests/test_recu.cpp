@@ -69,14 +69,14 @@ class Recu : public ::testing::Test {
 
 const QByteArray kRecu = "{\\rtf1 MARTIN 26,50 C\\par}\r\n";
 
-TEST_F(Recu, FilledOnly) {
+TEST_F(Recu, RempliSeulement) {
   apres.Recu(2, 12);
   EXPECT_EQ(lire(N("recu.rtf")), kRecu);
   EXPECT_TRUE(bureau.ouverts.isEmpty());
   EXPECT_TRUE(t.boites.questions().empty());
 }
 
-TEST_F(Recu, FilledShownAndKept) {
+TEST_F(Recu, RempliMontreEtGarde) {
   QDir(t.ctx.espace.racine).mkpath(N("factures"));
   EcrireTexte(t.ctx.fichierinilocal, "options", "sauvegarderecu", N("1"));
   EcrireTexte(t.ctx.fichierinilocal, "options", "utittx", N("1"));
@@ -88,7 +88,7 @@ TEST_F(Recu, FilledShownAndKept) {
   EXPECT_EQ(t.boites.questions()[0].texte, N("Cliquez sur OK une fois le document fermé"));
 }
 
-TEST_F(Recu, PrintedThroughTheWindowsHook) {
+TEST_F(Recu, ImprimeParLeCrochetDesFenetres) {
   QStringList imprimes;
   apres.Recu(3, 12);
   ASSERT_EQ(t.boites.questions().size(), 1u);
@@ -99,7 +99,7 @@ TEST_F(Recu, PrintedThroughTheWindowsHook) {
   EXPECT_EQ(lire(N("recu.rtf")), kRecu);
 }
 
-TEST_F(Recu, AMissingModelIsSaidWhateverTheChoice) {
+TEST_F(Recu, UnModeleManquantEstDitQuelQueSoitLeChoix) {
   QFile::remove(chemin(N("modlrecu.rtf")));
   for (const int mode : {2, 3}) {
     SCOPED_TRACE(mode);
@@ -113,7 +113,7 @@ TEST_F(Recu, AMissingModelIsSaidWhateverTheChoice) {
   EXPECT_EQ(t.boites.questions().size(), 2u);
 }
 
-TEST_F(Recu, AFailingReceiptIsSaidAndTheSaveGoesOn) {
+TEST_F(Recu, UneQuittanceEnEchecEstDiteEtLEnregistrementContinue) {
   QSqlQuery q = t.ctx.bases->executer(N("insert into praticien (nomps, noidentfac, cleidentfac) values ('X', '../../a/b', '9') returning IdPS"));
   q.next();
   t.ctx.cartes.praticien.idpscourant = q.value(0).toInt();

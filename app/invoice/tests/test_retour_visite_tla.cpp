@@ -156,7 +156,7 @@ class RetourVisite : public AvecSesamLiaison, public ::testing::WithParamInterfa
   QStringList transferts_;
 };
 
-TEST_P(RetourVisite, TheVisitComesBackWhole) {
+TEST_P(RetourVisite, LaVisiteRevientEntiere) {
   const qint32 f1 = FactureChargee("1"), d1 = FactureChargee("2");
   Visite("vitale-famille");
   Visite("vitale-test", true);               // a partial visit: nothing more is loaded, nothing more secured
@@ -238,7 +238,7 @@ TEST_P(RetourVisite, TheVisitComesBackWhole) {
   EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM patient")), patients);
 }
 
-TEST_P(RetourVisite, PartialVisitGivesPreSignedInvoices) {
+TEST_P(RetourVisite, UneVisitePartielleDonneDesFacturesPresignees) {
   const qint32 f = FactureChargee("1");
   Visite("vitale-test", true);
   Retour();
@@ -246,7 +246,7 @@ TEST_P(RetourVisite, PartialVisitGivesPreSignedInvoices) {
   EXPECT_EQ(Compteurs().nbFsePdtPreSignees, 1);
 }
 
-TEST_P(RetourVisite, CardWithdrawnKeepsNothingAndErasesNothing) {
+TEST_P(RetourVisite, CarteRetireeNeGardeRienNiNEfface) {
   const qint32 f = FactureChargee("1");
   Visite("vitale-test");
   // No card in the reader, and its PIN form cancelled.
@@ -263,7 +263,7 @@ TEST_P(RetourVisite, CardWithdrawnKeepsNothingAndErasesNothing) {
   EXPECT_EQ(Fichiers("pdt"), 1);
 }
 
-TEST_P(RetourVisite, RefusedTranslationKeepsEveryTerminalInvoice) {
+TEST_P(RetourVisite, UneTraductionRefuseeGardeChaqueFactureDuTerminal) {
   Visite("vitale-test");
   Visite("vitale-famille");
   ASSERT_EQ(orvosv_test::LecteurDemo({"forcer", "SSV_TraduireFSE", "F901"}), 0);
@@ -273,7 +273,7 @@ TEST_P(RetourVisite, RefusedTranslationKeepsEveryTerminalInvoice) {
   EXPECT_EQ(Fichiers("tla"), 2);
 }
 
-TEST_P(RetourVisite, RefusedEraseKeepsTheStoredInvoicesAndTheNextReturnErasesThem) {
+TEST_P(RetourVisite, UnEffacementRefuseGardeLesFacturesStockeesEtLeRetourSuivantLesEfface) {
   Visite("vitale-test");
   ASSERT_EQ(orvosv_test::LecteurDemo({"forcer", "SSV_EffacerTLA", "F081"}), 0);
   Retour();
@@ -289,7 +289,7 @@ TEST_P(RetourVisite, RefusedEraseKeepsTheStoredInvoicesAndTheNextReturnErasesThe
   EXPECT_EQ(Fichiers("ben"), 0);
 }
 
-TEST_P(RetourVisite, NumberOfAnotherTerminalStaysOnTheTerminal) {
+TEST_P(RetourVisite, LeNumeroDUnAutreTerminalResteSurLeTerminal) {
   Visite("vitale-test");
   // The terminal's invoice number already belongs to an invoice of another terminal.
   const QDir dossier(QString::fromStdString(ws_.path("lecteur/tla/tla")));
@@ -307,7 +307,7 @@ TEST_P(RetourVisite, NumberOfAnotherTerminalStaysOnTheTerminal) {
   EXPECT_TRUE(Textes().join(u'|').contains(QStringLiteral("elle reste dans le TLA"))) << Textes().join(u'|').toStdString();
 }
 
-TEST_P(RetourVisite, OlderCardLayout) {
+TEST_P(RetourVisite, AncienFormatDeCarte) {
   Visite("vitale-disposition1");
   Retour();
   EXPECT_EQ(Compteurs().nbDonneesBeneficiaires, 1);
@@ -322,7 +322,7 @@ TEST_P(RetourVisite, OlderCardLayout) {
 // device): nothing stored, every record kept on the terminal, the reason
 // said; a pipe is not waited on (a guard opens it for writing after a
 // minute, and the test fails). Once it is gone, the next return stores all.
-TEST_P(RetourVisite, AnUnreadableCardRecordKeepsEveryRecordOnTheTerminal) {
+TEST_P(RetourVisite, UneFicheCarteIllisibleGardeToutesLesFichesSurLeTerminal) {
   Visite("vitale-famille");
   const std::string mauvais = ws_.path("lecteur/tla/ben/" + PS.toStdString() + "-99999.zone");
   const std::vector<std::pair<const char*, std::function<void()>>> cas{

@@ -19,7 +19,7 @@ using namespace velorand::invoice::test;
 
 namespace {
 
-class SignatureTest : public AvecSesamLiaison, public ::testing::WithParamInterface<Moteur> {
+class SignatureFacture : public AvecSesamLiaison, public ::testing::WithParamInterface<Moteur> {
  protected:
   void SetUp() override {
     AvecSesamLiaison::SetUp();
@@ -83,7 +83,7 @@ class SignatureTest : public AvecSesamLiaison, public ::testing::WithParamInterf
   std::unique_ptr<Stockage> stockage_;
 };
 
-TEST_P(SignatureTest, UneFSESigneeUneSecondeFoisGardeUneSeuleLigneSignee) {
+TEST_P(SignatureFacture, UneFSESigneeUneSecondeFoisGardeUneSeuleLigneSignee) {
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("1"));
   ASSERT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Signee) << Titres().join(u',').toStdString();
   EXPECT_EQ(Signes(code), 1);
@@ -100,7 +100,7 @@ TEST_P(SignatureTest, UneFSESigneeUneSecondeFoisGardeUneSeuleLigneSignee) {
   EXPECT_TRUE(boites_.questions().empty());
 }
 
-TEST_P(SignatureTest, UneFSEAvecSaDREDevientDeuxFacturesLiees) {
+TEST_P(SignatureFacture, UneFSEAvecSaDREDevientDeuxFacturesLiees) {
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("3"));
   ASSERT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Signee) << Titres().join(u',').toStdString();
   const qint32 dre = code + 1;
@@ -118,7 +118,7 @@ TEST_P(SignatureTest, UneFSEAvecSaDREDevientDeuxFacturesLiees) {
   EXPECT_EQ(Entete(dre).value(QStringLiteral("SDES_FSE_SIGNEE")).toInt(), -1);
 }
 
-TEST_P(SignatureTest, LAvertissementDUnLecteurAncienSigneQuandMeme) {
+TEST_P(SignatureFacture, LAvertissementDUnLecteurAncienSigneQuandMeme) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"forcer", "SSV_FormaterFactures", "E310"}), 0);
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("1"));
   ASSERT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Signee);
@@ -128,7 +128,7 @@ TEST_P(SignatureTest, LAvertissementDUnLecteurAncienSigneQuandMeme) {
       << boites_.questions()[0].texte.toStdString();
 }
 
-TEST_P(SignatureTest, UnCritereDe71CaracteresEstGardeDe72LaFactureResteNonSignee) {
+TEST_P(SignatureFacture, UnCritereDe71CaracteresEstGardeDe72LaFactureResteNonSignee) {
   ForcerCRL("SSV_FormaterFactures", std::string(71, 'c'));
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("1"));
   ASSERT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Signee);
@@ -143,7 +143,7 @@ TEST_P(SignatureTest, UnCritereDe71CaracteresEstGardeDe72LaFactureResteNonSignee
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_DES")), 2);
 }
 
-TEST_P(SignatureTest, UneCopieDeDREDisparueAnnuleToutLaSignature) {
+TEST_P(SignatureFacture, UneCopieDeDREDisparueAnnuleToutLaSignature) {
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("3"));
   ASSERT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Signee);  // earlier signed rows
   // The copy's header is taken away as soon as it is added.
@@ -172,7 +172,7 @@ TEST_P(SignatureTest, UneCopieDeDREDisparueAnnuleToutLaSignature) {
   EXPECT_GT(Stocker(QStringLiteral("E"), QStringLiteral("1")), 0);
 }
 
-TEST_P(SignatureTest, UneFactureIntrouvableNestNiSigneeNiAReessayer) {
+TEST_P(SignatureFacture, UneFactureIntrouvableNestNiSigneeNiAReessayer) {
   EXPECT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, 4242), ResultatSignature::Introuvable);
   ASSERT_EQ(boites_.questions().size(), 1u);
   EXPECT_EQ(boites_.questions()[0].titre, QStringLiteral("Signature d'une FSE"));
@@ -182,7 +182,7 @@ TEST_P(SignatureTest, UneFactureIntrouvableNestNiSigneeNiAReessayer) {
   EXPECT_EQ(JournalSsv().find("SSV_FormaterFactures"), std::string::npos);
 }
 
-TEST_P(SignatureTest, SansCarteLaSignatureEchoueSansRienEcrire) {
+TEST_P(SignatureFacture, SansCarteLaSignatureEchoueSansRienEcrire) {
   Retirer();
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("1"));
   EXPECT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Echec);
@@ -191,7 +191,7 @@ TEST_P(SignatureTest, SansCarteLaSignatureEchoueSansRienEcrire) {
   Inserer("cps", "cps-medecin");
 }
 
-TEST_P(SignatureTest, LeForcageDeTestChangeLaLettreDeType) {
+TEST_P(SignatureFacture, LeForcageDeTestChangeLaLettreDeType) {
   velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[FORCAGE_DEBUG]\nforcage_type=1\n");
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("1"));
   QStringList invites;
@@ -211,7 +211,7 @@ TEST_P(SignatureTest, LeForcageDeTestChangeLaLettreDeType) {
   EXPECT_EQ(Champ(code, "SDES_EMPLACEMENT_FACTURE"), QStringLiteral("TLA"));
 }
 
-TEST_P(SignatureTest, UneFacturePresigneeSeSecuriseUneFoisSeulement) {
+TEST_P(SignatureFacture, UneFacturePresigneeSeSecuriseUneFoisSeulement) {
   ctx_->bases->executer(QStringLiteral("INSERT INTO praticien (noidentfac, cleidentfac) VALUES ('99100001', '9')"));
   QSqlQuery q = ctx_->bases->executer(QStringLiteral("SELECT max(IdPS) FROM praticien"));
   ASSERT_TRUE(q.next());
@@ -240,7 +240,7 @@ TEST_P(SignatureTest, UneFacturePresigneeSeSecuriseUneFoisSeulement) {
             QStringLiteral("Fonction SecuriserFactureStockee: enregistrement praticien courant non trouvé"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moteurs, SignatureTest, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Moteurs, SignatureFacture, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
                          data::test::nomMoteur);
 
 TEST(Signature, EmplacementEtModeParLettreDeType) {

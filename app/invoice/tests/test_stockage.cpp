@@ -20,7 +20,7 @@ using namespace velorand::invoice::test;
 
 namespace {
 
-class StockageTest : public ::testing::TestWithParam<Moteur> {
+class EssaiStockage : public ::testing::TestWithParam<Moteur> {
  protected:
   BasesDeTest b{GetParam()};
   DialoguesScriptees boites;
@@ -30,7 +30,7 @@ class StockageTest : public ::testing::TestWithParam<Moteur> {
   qint64 nombre(const QString& sql, const QVariantList& v = {}) { return compter(*b, sql, v); }
 };
 
-TEST_P(StockageTest, UnEnteteEtSesGroupesStockesDansUneUniteSeRelisentIdentiques) {
+TEST_P(EssaiStockage, UnEnteteEtSesGroupesStockesDansUneUniteSeRelisentIdentiques) {
   qint32 code = 0;
   {
     UniteDeTravail unite(*b, {QStringLiteral("facturation")});
@@ -57,7 +57,7 @@ TEST_P(StockageTest, UnEnteteEtSesGroupesStockesDansUneUniteSeRelisentIdentiques
   EXPECT_TRUE(boites.questions().empty());
 }
 
-TEST_P(StockageTest, LesLargeursFixesCoupentEtCompletent) {
+TEST_P(EssaiStockage, LesLargeursFixesCoupentEtCompletent) {
   EnteteStockage e = EnteteExemple();
   e.nompatient = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");  // 30
   e.prenompatient = QStringLiteral("ANNIE");
@@ -69,7 +69,7 @@ TEST_P(StockageTest, LesLargeursFixesCoupentEtCompletent) {
   EXPECT_EQ(r.value(QStringLiteral("SDES_ATNBJOURS")).toString(), QStringLiteral("7  "));
 }
 
-TEST_P(StockageTest, UnBrouillonLaisseLesColonnesQuiNeSontPasPourLesBrouillons) {
+TEST_P(EssaiStockage, UnBrouillonLaisseLesColonnesQuiNeSontPasPourLesBrouillons) {
   EnteteStockage e = EnteteExemple();
   e.typefse = QStringLiteral("B");
   const qint32 code = stockage.CreerStockage(BaseStockage::Brouillon, e);
@@ -86,7 +86,7 @@ TEST_P(StockageTest, UnBrouillonLaisseLesColonnesQuiNeSontPasPourLesBrouillons) 
   EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE")), 0);
 }
 
-TEST_P(StockageTest, LeNumero999999999EstAccepteLeSuivantRefuseSansLigne) {
+TEST_P(EssaiStockage, LeNumero999999999EstAccepteLeSuivantRefuseSansLigne) {
   PlacerCompteur(*b, 999999999);
   EXPECT_EQ(stockage.CreerStockage(BaseStockage::Stockage, EnteteExemple()), 999999999);
   EXPECT_EQ(stockage.CreerStockage(BaseStockage::Stockage, EnteteExemple()), 0);
@@ -103,7 +103,7 @@ TEST_P(StockageTest, LeNumero999999999EstAccepteLeSuivantRefuseSansLigne) {
 // given to no other header, on this workstation or another, whether the
 // other takes its number in its unit or reserves it too; a reserved number
 // never used is only a gap.
-TEST_P(StockageTest, UnNumeroReserveNEstDonneQuASaFacture) {
+TEST_P(EssaiStockage, UnNumeroReserveNEstDonneQuASaFacture) {
   const qint32 reserve = stockage.ReserverNumero();
   ASSERT_GT(reserve, 0);
   auto autre = b.autrePoste();
@@ -127,7 +127,7 @@ TEST_P(StockageTest, UnNumeroReserveNEstDonneQuASaFacture) {
   EXPECT_TRUE(boitesAutre.questions().empty());
 }
 
-TEST_P(StockageTest, LaReservationSArreteAuNumero999999999) {
+TEST_P(EssaiStockage, LaReservationSArreteAuNumero999999999) {
   PlacerCompteur(*b, 999999999);
   const qint32 dernier = stockage.ReserverNumero();
   EXPECT_EQ(dernier, 999999999);
@@ -138,7 +138,7 @@ TEST_P(StockageTest, LaReservationSArreteAuNumero999999999) {
   EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_DES")), 1);
 }
 
-TEST_P(StockageTest, UnEchecDansLUniteDeLAppelantAnnuleToutesSesFactures) {
+TEST_P(EssaiStockage, UnEchecDansLUniteDeLAppelantAnnuleToutesSesFactures) {
   PlacerCompteur(*b, 999999999);
   bool leve = false;
   try {
@@ -157,7 +157,7 @@ TEST_P(StockageTest, UnEchecDansLUniteDeLAppelantAnnuleToutesSesFactures) {
   EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE")), 0);
 }
 
-TEST_P(StockageTest, UnGroupeIllisibleNeLaisseAucunDesGroupesPrecedents) {
+TEST_P(EssaiStockage, UnGroupeIllisibleNeLaisseAucunDesGroupesPrecedents) {
   const qint32 code = stockage.CreerStockage(BaseStockage::Stockage, EnteteExemple());
   std::vector<SSVbloc> groupes = GroupesExemple(code);
   groupes[3].nbchamps = 40;  // more fields than it holds
@@ -168,7 +168,7 @@ TEST_P(StockageTest, UnGroupeIllisibleNeLaisseAucunDesGroupesPrecedents) {
   EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE")), 0);
 }
 
-TEST_P(StockageTest, StockerSansGroupeEtRecupererSansLigne) {
+TEST_P(EssaiStockage, StockerSansGroupeEtRecupererSansLigne) {
   EXPECT_TRUE(stockage.Stocker(BaseStockage::Stockage, 5, {SSVbloc{}, GroupesExemple(5)[0]}));
   EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE")), 0);
   std::vector<SSVbloc> relus{GroupesExemple(5)[0]};
@@ -179,7 +179,7 @@ TEST_P(StockageTest, StockerSansGroupeEtRecupererSansLigne) {
 
 // Groups go several to a statement: 75 of them (statements of 32, 32 and 11)
 // come back in their order, each with its own bytes.
-TEST_P(StockageTest, UneLongueSerieDeGroupesSeRelitDansSonOrdre) {
+TEST_P(EssaiStockage, UneLongueSerieDeGroupesSeRelitDansSonOrdre) {
   const qint32 code = stockage.CreerStockage(BaseStockage::Stockage, EnteteExemple());
   std::vector<SSVbloc> groupes;
   for (int i = 1; i <= 75; ++i) groupes.push_back(Groupe(1000 + i, {QByteArray::number(i), "x"}));
@@ -191,7 +191,7 @@ TEST_P(StockageTest, UneLongueSerieDeGroupesSeRelitDansSonOrdre) {
   EXPECT_EQ(nombre(QStringLiteral("SELECT count(*) FROM stockage_FSE WHERE SFSE_CODE_STOCK = ?"), {code}), 75);
 }
 
-TEST_P(StockageTest, RecupererRendSigneesEtNonSigneesDansLOrdreDeStockage) {
+TEST_P(EssaiStockage, RecupererRendSigneesEtNonSigneesDansLOrdreDeStockage) {
   const qint32 code = stockage.CreerStockage(BaseStockage::Stockage, EnteteExemple());
   stockage.Stocker(BaseStockage::Stockage, code, {Groupe(1110, {"a"}), SSVbloc{}});
   b->executer(QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, -1, ?)"),
@@ -206,7 +206,7 @@ TEST_P(StockageTest, RecupererRendSigneesEtNonSigneesDansLOrdreDeStockage) {
   EXPECT_EQ(relus[3].typegroupe, 0);
 }
 
-TEST_P(StockageTest, SuppressionsDUneFactureEtDeSesGroupes) {
+TEST_P(EssaiStockage, SuppressionsDUneFactureEtDeSesGroupes) {
   const qint32 code = stockage.CreerStockage(BaseStockage::Stockage, EnteteExemple());
   stockage.Stocker(BaseStockage::Stockage, code, GroupesExemple(code));
   b->executer(QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, -1, ?)"),
@@ -226,7 +226,7 @@ TEST_P(StockageTest, SuppressionsDUneFactureEtDeSesGroupes) {
                                   QStringLiteral("Suppression stockage stockage identifiant : 4242")}));
 }
 
-TEST_P(StockageTest, LaCopieReprendLEnteteEtLesGroupesDemandes) {
+TEST_P(EssaiStockage, LaCopieReprendLEnteteEtLesGroupesDemandes) {
   const qint32 code = stockage.CreerStockage(BaseStockage::Stockage, EnteteExemple());
   stockage.Stocker(BaseStockage::Stockage, code, GroupesExemple(code));
   b->executer(QStringLiteral("INSERT INTO stockage_FSE (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, -1, ?)"),
@@ -262,7 +262,7 @@ TEST_P(StockageTest, LaCopieReprendLEnteteEtLesGroupesDemandes) {
             QStringLiteral("ERREUR GRAVE dans la fonction DupliquerStockage : stockage no 4242 non trouvé"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moteurs, StockageTest, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
+INSTANTIATE_TEST_SUITE_P(Moteurs, EssaiStockage, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
 
 TEST(EtatsFacture, LEtatSeLitDesDrapeaux) {
   struct Cas {
@@ -291,7 +291,7 @@ TEST(EtatsFacture, LEtatSeLitDesDrapeaux) {
 
 // A unit storing two invoices, its process killed before its commit, leaves
 // nothing; killed after it, both invoices whole.
-TEST(StockageCrash, TueAvantOuApresLeCommit) {
+TEST(StockagePlantage, TueAvantOuApresLeCommit) {
   for (const char* moment : {"avant", "apres"}) {
     SCOPED_TRACE(moment);
     BasesDeTest b(Moteur::SQLite);

@@ -68,7 +68,7 @@ TEST_P(Historique, LesLignesParPayeur) {
   }
 }
 
-TEST_P(Historique, NomEntierEtQuoteTapee) {
+TEST_P(Historique, NomEntierEtApostropheTapee) {
   Facture f;
   f.nom = QStringLiteral("D ARC");
   const qint32 darc = Ajouter(f);

@@ -71,7 +71,7 @@ TEST(EspaceDisque, NombresCourts) {
   EXPECT_EQ(NombreCourt(0), N("0"));
 }
 
-class DiagDisqueTest : public AvecDiag {
+class EssaiDiagDisque : public AvecDiag {
  protected:
   // Every folder 10 GB of 20 free, but those of the map.
   bool Mesure(const QString& dossier, double& libre, double& total) {
@@ -91,7 +91,7 @@ class DiagDisqueTest : public AvecDiag {
   QMap<QString, std::pair<double, double>> espaces_;
 };
 
-TEST_F(DiagDisqueTest, SeuilsDuDossierTemporaire) {
+TEST_F(EssaiDiagDisque, SeuilsDuDossierTemporaire) {
   Fichiers(temp_ + "/x", 1000);
   for (int i = 1; i < 50; ++i) QDir().mkpath(temp_ + "/d" + QString::number(i));
   Fichiers(racine_ + "0123456789", 2);
@@ -120,7 +120,7 @@ TEST_F(DiagDisqueTest, SeuilsDuDossierTemporaire) {
   EXPECT_FALSE(Lancer(e));
 }
 
-TEST_F(DiagDisqueTest, EspaceLibreParDisque) {
+TEST_F(EssaiDiagDisque, EspaceLibreParDisque) {
   const double mo = 1 << 20;
   // 150 MB free: too little for the system disk only.
   espaces_[ctx_->espace.windows()] = {150 * mo, 1000 * mo};
@@ -154,7 +154,7 @@ TEST_F(DiagDisqueTest, EspaceLibreParDisque) {
   EXPECT_EQ(l[j + 3], N("      ATTENTION : espace libre insuffisant"));
 }
 
-class DiagLecteurTest : public AvecDiag {
+class EssaiDiagLecteur : public AvecDiag {
  protected:
   bool Lancer(EtatDiag& e, const QDateTime& ordinateur, const QDateTime& lecteur) {
     EXPECT_EQ(ctx_->orvosv32.ORVOSV_MajDateLecteur(QStringLiteral("Log_SV"), lecteur.toString("yyyyMMddHHmm"), 12), 0);
@@ -162,7 +162,7 @@ class DiagLecteurTest : public AvecDiag {
   }
 };
 
-TEST_F(DiagLecteurTest, VersionsEtHorloge) {
+TEST_F(EssaiDiagLecteur, VersionsEtHorloge) {
   EtatDiag e = Etat(TestLecteur);
   const QDateTime midi(QDate(2026, 3, 5), QTime(12, 0));
   ASSERT_TRUE(Lancer(e, midi, midi)) << Lignes(e).join(u'\n').toStdString();
@@ -185,7 +185,7 @@ TEST_F(DiagLecteurTest, VersionsEtHorloge) {
   EXPECT_TRUE(Lancer(e, minuit, minuit.addSecs(-60)));
 }
 
-TEST_F(DiagLecteurTest, ConfigurationIllisible) {
+TEST_F(EssaiDiagLecteur, ConfigurationIllisible) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"forcer", "SSV_LireConfig", "0400"}), 0);
   EtatDiag e = Etat(TestLecteur);
   EXPECT_FALSE(DiagLecteur(*ctx_, e));

@@ -11,7 +11,7 @@
 namespace velorand::maintenance::test {
 namespace {
 
-TEST(DateLimite, CalendarArithmeticTakesTheMonthsLastDay) {
+TEST(DateLimite, LeCalculDeCalendrierPrendLeDernierJourDuMois) {
   struct Cas {
     QDate aujourdhui;
     int duree;
@@ -33,7 +33,7 @@ TEST(DateLimite, CalendarArithmeticTakesTheMonthsLastDay) {
 
 class Purge : public AvecPurge {};
 
-TEST_P(Purge, InvoiceItemsRemoveTheirInvoicesBeforeTheCutoffWithTheirGroups) {
+TEST_P(Purge, LesElementsFacturesOtentLeursFacturesAvantLaDateLimiteAvecLeursGroupes) {
   std::map<QString, qint64> f;
   auto facture = [&](const char* nom, Facture x) { f[QString::fromLatin1(nom)] = AjouterFacture(x); };
   facture("E avant", {.type = "E", .acceptee = true, .arl = kAvant});
@@ -76,7 +76,7 @@ TEST_P(Purge, InvoiceItemsRemoveTheirInvoicesBeforeTheCutoffWithTheirGroups) {
 // The group step takes the groups of the headers this purge removed, however
 // many share a header; groups whose header went some other way (or that name
 // none) are not this purge's and stay, as do the groups of kept headers.
-TEST_P(Purge, OnlyTheGroupsOfThePurgedHeadersGo) {
+TEST_P(Purge, SeulsLesGroupesDesEntetesPurgesPartent) {
   const qint64 garde = AjouterFacture({.type = "E", .acceptee = true, .arl = kApres});
   const qint64 purgee = AjouterFacture({.type = "I", .acceptee = true, .arl = kAvant});
   const qint64 perdue = AjouterFacture({.type = "E", .acceptee = true, .arl = kApres});
@@ -97,7 +97,7 @@ TEST_P(Purge, OnlyTheGroupsOfThePurgedHeadersGo) {
   EXPECT_EQ(run.compteurs.NbEnregSupprimes, 8);
 }
 
-TEST_P(Purge, LotsGoWithTheirInvoicesAndOnlyTheFilesNoKeptLotNeeds) {
+TEST_P(Purge, LesLotsPartentAvecLeursFacturesEtSeulementLesFichiersInutilesAuxLotsGardes) {
   const QString out = Boite(QStringLiteral("12345678"), "Out");
   const QString in = Boite(QStringLiteral("12345678"), "In");
   auto lot = [&](Lot l, const char* fichier, int factures = 0) {
@@ -154,7 +154,7 @@ TEST_P(Purge, LotsGoWithTheirInvoicesAndOnlyTheFilesNoKeptLotNeeds) {
   (void)l1, (void)l3, (void)l5, (void)l7, (void)l8;
 }
 
-TEST_P(Purge, ReceivedFilesGoWithTheirRowsAndNoRowGoesWhileItsFileStays) {
+TEST_P(Purge, LesFichiersRecusPartentAvecLeursLignesEtAucuneLigneNePartSiSonFichierReste) {
   const QString in = Boite(QStringLiteral("12345678"), "In");
   const QString rsp1 = Fichier(in + QStringLiteral("RSP00001"));
   const QString etr1 = Fichier(in + QStringLiteral("ETR00001"));
@@ -196,7 +196,7 @@ TEST_P(Purge, ReceivedFilesGoWithTheirRowsAndNoRowGoesWhileItsFileStays) {
   (void)r1, (void)r3, (void)r4;
 }
 
-TEST_P(Purge, ErrorsReturnsAndPaymentsByTheirOwnDates) {
+TEST_P(Purge, ErreursRetoursEtReglementsSelonLeursPropresDates) {
   auto erreur = [&](const QDate& d, bool corrigee) {
     bd().executer(QStringLiteral("INSERT INTO ERREURS_RSP (ERSP_DATE_RSP, ERSP_CORRIGEE) VALUES (?, ?)"),
                   {Moment(d), corrigee ? -1 : 0});
@@ -237,7 +237,7 @@ TEST_P(Purge, ErrorsReturnsAndPaymentsByTheirOwnDates) {
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM paiements WHERE typetierspayant = 'AMO'")), 1);
 }
 
-TEST_P(Purge, EmptyTablesGiveNothingAndAnItemThatFailsKeepsItsRows) {
+TEST_P(Purge, DesTablesVidesNeDonnentRienEtUnElementEnEchecGardeSesLignes) {
   ExecutionPurge run(*ctx_);
   for (int item = 0; item < NombreElementsPurge; ++item) ASSERT_TRUE(run.PurgerElement(item, 0, kAujourdhui)) << item;
   EXPECT_EQ(run.compteurs.NbEnregSupprimes, 0);
@@ -270,7 +270,7 @@ TEST_P(Purge, EmptyTablesGiveNothingAndAnItemThatFailsKeepsItsRows) {
   EXPECT_TRUE(Journal().contains(QStringLiteral("pendant la purge")));
 }
 
-TEST_P(Purge, TheTransmissionRunDropsOnlyItsMailboxsRowsWithoutFile) {
+TEST_P(Purge, LePassageDeTransmissionNOteQueLesLignesDeSaBoiteSansFichier) {
   const QString in1 = Boite(QStringLiteral("11111111"), "In");
   const QString in2 = Boite(QStringLiteral("22222222"), "In");
   QDir().mkpath(in1);
@@ -285,7 +285,7 @@ TEST_P(Purge, TheTransmissionRunDropsOnlyItsMailboxsRowsWithoutFile) {
   EXPECT_EQ(Codes(QStringLiteral("SELECT REC_CODE FROM RECEPTION_ARL")), (QSet<qint64>{b, c}));
 }
 
-TEST_P(Purge, AnUnmountedRootKeepsEveryReceptionAndOutFile) {
+TEST_P(Purge, UneRacineDemonteeGardeChaqueFichierRecuEtSortant) {
   const QString in = Boite(QStringLiteral("12345678"), "In");
   const qint64 a = AjouterReception(QStringLiteral("12345678"), Fichier(in + QStringLiteral("ARL00001")), kApres);
   const qint64 r = AjouterReception(QStringLiteral("12345678"), Fichier(in + QStringLiteral("RSP00002")), kAvant);
@@ -375,7 +375,7 @@ TEST_P(Purge, UnFichierQuUnLotGardeNommeAutrementResteEtLOrphelinPart) {
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Purge, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL), NomMoteur);
 
-TEST(PurgeJournal, DropsTheLinesDatedOnOrBeforeTheCutoffAndKeepsACopy) {
+TEST(PurgeJournal, OteLesLignesDateesAuPlusTardDeLaDateLimiteEtGardeUneCopie) {
   data::test::application();
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;

@@ -44,7 +44,7 @@ class Fenetre : public AvecPurge {
   bool sqlite() const { return GetParam() == data::Moteur::SQLite; }
 };
 
-TEST_P(Fenetre, PreselectionAndTheSettingsAsShown) {
+TEST_P(Fenetre, PreselectionEtReglagesTelsQueMontres) {
   {
     AutoPurg f(*ctx_, 13);
     EXPECT_EQ(f.cItem->count(), 14);
@@ -82,7 +82,7 @@ TEST_P(Fenetre, PreselectionAndTheSettingsAsShown) {
   }
 }
 
-TEST_P(Fenetre, NoToEitherQuestionLeavesJournalAndTablesAlone) {
+TEST_P(Fenetre, NonALUneOuLAutreQuestionLaisseJournalEtTables) {
   const QString journal = CheminJournal(ctx_->espace);
   velorand::testing::writeFile(journal.toStdString(), "01/01/2001 10:00:00 : ancienne ligne\r\n");
   AjouterFacture({.annulee = true, .datfse = QDate(2001, 1, 1)});
@@ -107,7 +107,7 @@ TEST_P(Fenetre, NoToEitherQuestionLeavesJournalAndTablesAlone) {
   EXPECT_TRUE(f.bPurger->isEnabled());
 }
 
-TEST_P(Fenetre, ARunDisablesTheButtonsAndReportsWhatItRemoved) {
+TEST_P(Fenetre, UnPassageDesactiveLesBoutonsEtDitCeQuIlAOte) {
   const QString ancien = CheminJournal(ctx_->espace) + QStringLiteral(".old");
   velorand::testing::writeFile(CheminJournal(ctx_->espace).toStdString(), "01/01/2001 10:00:00 : ancienne ligne\r\n");
   AjouterFacture({.annulee = true, .datfse = QDate(2001, 1, 1)});
@@ -158,7 +158,7 @@ TEST_P(Fenetre, ARunDisablesTheButtonsAndReportsWhatItRemoved) {
                            "Enregistrement(s) supprimé(s) : 0\r\nFichiers(s) supprimé(s) : 0"));
 }
 
-TEST_P(Fenetre, NoPurgeWhileATransmissionRunIsUnderWay) {
+TEST_P(Fenetre, PasDePurgePendantUnPassageDeTransmission) {
   ctx_->scrutation.transmissionencours = true;
   AutoPurg f(*ctx_, 13);
   f.bPurger->click();
@@ -180,7 +180,7 @@ TEST_P(Fenetre, NoPurgeWhileATransmissionRunIsUnderWay) {
   EXPECT_FALSE(ctx_->scrutation.transmissionencours);
 }
 
-TEST_P(Fenetre, CompactionShrinksTheBillingFileThenEndsTheProgram) {
+TEST_P(Fenetre, LeCompactageReduitLeFichierDeFacturationPuisFinitLeProgramme) {
   if (!sqlite()) {
     // The server compacts its own files: no box, and a run never ends the program.
     EcrireTexte(ctx_->fichierinilocal, "AutoPurge", "CompactDB", QStringLiteral("1"));
@@ -229,7 +229,7 @@ TEST_P(Fenetre, CompactionShrinksTheBillingFileThenEndsTheProgram) {
 
 // A run that ends the program first asks whether the sheet being typed may
 // go; "go back to it" leaves the run unstarted, the journal untrimmed.
-TEST_P(Fenetre, ARunThatEndsTheProgramAsksAboutTheSheetFirst) {
+TEST_P(Fenetre, UnPassageQuiFinitLeProgrammeDemandeDAbordPourLaFeuille) {
   EcrireTexte(ctx_->fichierinilocal, "AutoPurge", "CompactDB", QStringLiteral("1"));
   struct Cas {
     bool feuilleLaissee;
@@ -262,7 +262,7 @@ TEST_P(Fenetre, ARunThatEndsTheProgramAsksAboutTheSheetFirst) {
 // The compaction of a billing file held by another workstation.
 class CompactageSQLite : public Fenetre {};
 
-TEST_P(CompactageSQLite, ACompactionRefusedLeavesTheBaseAsItWasAndUsable) {
+TEST_P(CompactageSQLite, UnCompactageRefuseLaisseLaBaseIntacteEtUtilisable) {
   AjouterFacture({.annulee = true, .datfse = QDate::currentDate()});
   const QString fichier = parametres_.chemins.facturation;
   AutoPurg f(*ctx_, 8);
@@ -296,7 +296,7 @@ TEST_P(CompactageSQLite, ACompactionRefusedLeavesTheBaseAsItWasAndUsable) {
 INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetre, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL), NomMoteur);
 INSTANTIATE_TEST_SUITE_P(Moteurs, CompactageSQLite, ::testing::Values(data::Moteur::SQLite), NomMoteur);
 
-TEST(RappelPurge, TheFourOptionsAndTheFourDelays) {
+TEST(RappelPurge, LesQuatreOptionsEtLesQuatreDelais) {
   ApplicationWidgets();
   velorand::testing::TempWorkspace ws;
   const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
@@ -338,7 +338,7 @@ TEST(RappelPurge, TheFourOptionsAndTheFourDelays) {
   EXPECT_EQ(LireTexte(ini, "Purge", "purgeafaire"), QStringLiteral("3"));
 }
 
-TEST(RappelPurge, TheExitCheck) {
+TEST(RappelPurge, LeControleALaSortie) {
   velorand::testing::TempWorkspace ws;
   const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
   const QDateTime maintenant(QDate(2026, 12, 15), QTime(18, 0));

@@ -11,7 +11,7 @@ namespace {
 
 class Compagnons : public AvecPurge {};
 
-TEST_P(Compagnons, ACompanionWithoutItsReceivedFileGoesAtTheNextRun) {
+TEST_P(Compagnons, UnCompagnonSansSonFichierRecuPartAuPassageSuivant) {
   const QString in = Boite(QStringLiteral("12345678"), "In");
   const QString err = Boite(QStringLiteral("12345678"), "Err");
   // A run stopped after the acknowledgement's file went: its row (rolled

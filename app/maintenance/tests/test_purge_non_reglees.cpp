@@ -24,7 +24,7 @@ class NonReglees : public AvecPurge {
   }
 };
 
-TEST_P(NonReglees, InvoiceItemsKeepWhatIsNotSettled) {
+TEST_P(NonReglees, LesElementsDeFactureGardentCeQuiNEstPasRegle) {
   const qint64 acquitte = Lot(4), envoye = Lot(3, false), renvoi = Lot(1, false);
   struct Cas {
     const char* nom;
@@ -78,7 +78,7 @@ TEST_P(NonReglees, InvoiceItemsKeepWhatIsNotSettled) {
   EXPECT_TRUE(Existe(codes["G AMC attendue"]));
 }
 
-TEST_P(NonReglees, AnExpectedAmountGoesByItsDateOnceItsInvoiceIsGone) {
+TEST_P(NonReglees, UnMontantAttenduPartSelonSaDateUneFoisSaFacturePartie) {
   const qint64 garde = AjouterFacture({.datfse = kAvant});  // signed, never sent
   AjouterPaiement(garde, kAvant, QStringLiteral("CPAM"));
   AjouterPaiement(999999, kAvant, QStringLiteral("CPAM"));  // its invoice was deleted
@@ -90,7 +90,7 @@ TEST_P(NonReglees, AnExpectedAmountGoesByItsDateOnceItsInvoiceIsGone) {
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM paiements WHERE nofse = 999999")), 1);
 }
 
-TEST_P(NonReglees, ALotHoldingAnUnsettledInvoiceStaysWholeWithItsFileAndAcknowledgement) {
+TEST_P(NonReglees, UnLotAvecUneFactureNonRegleeResteEntierAvecSonFichierEtSonAccuse) {
   const QString out = Boite(QStringLiteral("12345678"), "Out");
   const QString in = Boite(QStringLiteral("12345678"), "In");
   auto lot = [&](const char* fichier, qint64 arl = 0) {
@@ -134,7 +134,7 @@ TEST_P(NonReglees, ALotHoldingAnUnsettledInvoiceStaysWholeWithItsFileAndAcknowle
   EXPECT_EQ(run.compteurs.NbFichiersSupprimes, 1);
 }
 
-TEST_P(NonReglees, TheReportSaysHowManyWereKeptAndWhy) {
+TEST_P(NonReglees, LeRapportDitCombienOntEteGardesEtPourquoi) {
   EcrireTexte(ctx_->fichierinilocal, "AutoPurge", "CompactDB", QStringLiteral("0"));
   EcrireTexte(ctx_->fichierinilocal, "AutoPurge", "Interval13", QString::number(kSixMois));
   AjouterFacture({.type = "S", .datfse = kAvant});

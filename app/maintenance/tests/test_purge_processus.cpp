@@ -96,7 +96,7 @@ class PurgeProcessus : public AvecPurge {
   }
 };
 
-TEST_P(PurgeProcessus, KilledAtRandomThenRunAgain) {
+TEST_P(PurgeProcessus, TueAuHasardPuisRelance) {
   const int tours =
       qEnvironmentVariableIsSet("VELORAND_TOURS_KILL") ? qEnvironmentVariableIntValue("VELORAND_TOURS_KILL") : 12;
   std::mt19937 hasard(9696);

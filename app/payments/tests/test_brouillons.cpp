@@ -21,14 +21,14 @@ namespace {
 
 Montant M(const char* t) { return Montant::DepuisTexte(QString::fromLatin1(t)); }
 
-class BrouillonsTest : public ::testing::TestWithParam<Moteur> {
+class EssaiBrouillons : public ::testing::TestWithParam<Moteur> {
  protected:
   BasesDeTest b{GetParam()};
   DialoguesScriptees boites;
   ContexteApplication ctx{boites, QString::fromStdString(b.espace().root())};
   PatientBrouillon patient{true, 12, QStringLiteral("MARTIN"), QStringLiteral("Paul"), QStringLiteral("1690175123456")};
 
-  BrouillonsTest() {
+  EssaiBrouillons() {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     ctx.cartes.benec = 1;
     ctx.cartes.praticien.idpscourant = 3;
@@ -36,7 +36,7 @@ class BrouillonsTest : public ::testing::TestWithParam<Moteur> {
     ctx.feuille.formsoin.param.nblignesfeuille = 1;
     remplir(ctx.feuille, "C+MCS");
   }
-  ~BrouillonsTest() override { QLocale::setDefault(QLocale::c()); }
+  ~EssaiBrouillons() override { QLocale::setDefault(QLocale::c()); }
 
   // Line 0: two acts in slots 4 and 7; line 1: one act in slot 9.
   static void remplir(EtatFeuille& f, const char* ligne0) {
@@ -64,7 +64,7 @@ class BrouillonsTest : public ::testing::TestWithParam<Moteur> {
   qint64 nombre(const char* sql) { return compter(*b, QString::fromLatin1(sql)); }
 };
 
-TEST_P(BrouillonsTest, StockeRechargeRemplaceSupprime) {
+TEST_P(EssaiBrouillons, StockeRechargeRemplaceSupprime) {
   Brouillons br(ctx, *b);
   ASSERT_EQ(br.StockerBrouillon(patient), -1);
   const qint32 premier = br.codebrouillon;
@@ -120,7 +120,7 @@ TEST_P(BrouillonsTest, StockeRechargeRemplaceSupprime) {
 
 // The header row of a stored draft, and the offer to delete it after a save:
 // a question whose Enter keeps the draft.
-TEST_P(BrouillonsTest, EnteteDuBrouillonEtQuestionParDefautNon) {
+TEST_P(EssaiBrouillons, EnteteDuBrouillonEtQuestionParDefautNon) {
   ctx.cartes.cps.bloc1cps.champ = {"8", "8", "1012345678", "9", "DUPONT"};
   ctx.cartes.cps.bloc1cps.nbchamps = 5;
   ctx.cartes.cps.situec = 2;
@@ -151,7 +151,7 @@ TEST_P(BrouillonsTest, EnteteDuBrouillonEtQuestionParDefautNon) {
   EXPECT_EQ(nombre("SELECT COUNT(*) FROM brouillon_FSE"), 5);
 }
 
-TEST_P(BrouillonsTest, RefusEtBlocMalForme) {
+TEST_P(EssaiBrouillons, RefusEtBlocMalForme) {
   Brouillons br(ctx, *b);
   ctx.feuille.saisiefse[0].prestasaisie.clear();
   EXPECT_EQ(br.StockerBrouillon(patient), 0);
@@ -179,7 +179,7 @@ TEST_P(BrouillonsTest, RefusEtBlocMalForme) {
   EXPECT_TRUE(ctx.feuille.saisiefse[1].prestasaisie.isEmpty());
 }
 
-TEST_P(BrouillonsTest, UneLectureEchoueeNeChargeRienDuBrouillonPrecedent) {
+TEST_P(EssaiBrouillons, UneLectureEchoueeNeChargeRienDuBrouillonPrecedent) {
   Brouillons br(ctx, *b);
   ASSERT_EQ(br.StockerBrouillon(patient), -1);
   ASSERT_EQ(br.RecupererBrouillon(br.codebrouillon), -1);
@@ -189,7 +189,7 @@ TEST_P(BrouillonsTest, UneLectureEchoueeNeChargeRienDuBrouillonPrecedent) {
   EXPECT_TRUE(br.blocsbrouillon.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Moteurs, BrouillonsTest, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
+INSTANTIATE_TEST_SUITE_P(Moteurs, EssaiBrouillons, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
 
 // A block refused by the base in the middle of a store: the earlier draft
 // of the patient is still there, whole.

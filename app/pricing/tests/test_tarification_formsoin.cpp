@@ -25,7 +25,7 @@ class TarificationFormsoin : public CrochetsFeuille {
 
 // The SNCF boxes reach the rates: a regime-4 patient in situation 0401 has a
 // auxiliary's act at 100 % only when the prescription comes from an SNCF doctor.
-TEST_F(TarificationFormsoin, SncfPrescriptionBoxReachesTheRate) {
+TEST_F(TarificationFormsoin, LaCasePrescriptionSncfAtteintLeTaux) {
   b->executer(N("insert into prestations (code) values ('C')"));
   SSVbloc situation;
   situation.champ = QList<QByteArray>(16);
@@ -56,7 +56,7 @@ TEST_F(TarificationFormsoin, SncfPrescriptionBoxReachesTheRate) {
 // pharmacist's act: a regime-5 patient in 00550 is paid the theoretical rate
 // only for a prescriber whose speciality opens it, and a regime-4 patient in
 // 0401 is paid 100 % for a listed specialist.
-TEST_F(TarificationFormsoin, PrescriberSpecialityReachesTheRate) {
+TEST_F(TarificationFormsoin, LaSpecialiteDuPrescripteurAtteintLeTaux) {
   // A pharmacist's PH7, its theoretical rate 65.
   b->executer(N("insert into prestations (code) values ('PH7')"));
   b->executer(N("delete from prestadiv where codeprestation = 'PH7'"));
@@ -108,7 +108,7 @@ TEST_F(TarificationFormsoin, PrescriberSpecialityReachesTheRate) {
 // The prescriber speciality list reaches the rates: a regime-4 patient in
 // situation 0401 has an auxiliary's act at 100 % when the prescriber's
 // speciality chosen there is in list 1 of T20X; the first entry never counts.
-TEST_F(TarificationFormsoin, PrescriberSpecialityListReachesTheRate) {
+TEST_F(TarificationFormsoin, LaListeDesSpecialitesDuPrescripteurAtteintLeTaux) {
   b->executer(N("insert into prestations (code) values ('C')"));
   b->executer(N("delete from specialites"));
   b->executer(N("insert into specialites (code, libelle, ouvratp) values (1, 'Médecine générale', 0)"));
@@ -152,7 +152,7 @@ TEST_F(TarificationFormsoin, PrescriberSpecialityListReachesTheRate) {
 // The amounts follow every change they depend on, through the real
 // computation: the line typed, an option of the sheet, the patient and the
 // sheet's date.
-TEST_F(TarificationFormsoin, AmountsFollowEveryChange) {
+TEST_F(TarificationFormsoin, LesMontantsSuiventChaqueChangement) {
   b->executer(N("insert into prestations (code) values ('C')"));
   for (const char* table : {"prixprest", "prixpreste"})
     b->executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, "
@@ -200,7 +200,7 @@ TEST_F(TarificationFormsoin, AmountsFollowEveryChange) {
 // change in the middle of the sheet gives each line the rate of the period
 // its date falls in. A rights period the card cannot give as a date is told
 // once, and the sheet keeps the coverage the card reading left.
-TEST_F(TarificationFormsoin, EachActTakesTheCoverageOfItsDate) {
+TEST_F(TarificationFormsoin, ChaqueActePrendLaCouvertureDeSaDate) {
   b->executer(N("insert into prestations (code) values ('C')"));
   generaliste();
   ctx.cartes.positions.dispositionvitale = 2;
@@ -275,7 +275,7 @@ class MontantsFeuille : public TarificationFormsoin {
 
 // A row clicked into (not reached by the arrow keys) takes today's date when
 // its act box gets the focus, so the act typed there is priced.
-TEST_F(MontantsFeuille, ALineClickedIntoTakesTodaysDate) {
+TEST_F(MontantsFeuille, UneLigneCliqueePrendLaDateDuJour) {
   taper(0, N("c"));
   modele.donnerFocus(N("cp(1)"));  // the click: line 0 is bound on the way
   EXPECT_EQ(modele.c(N("datact(1)")).texte, N("10/03/2025"));
@@ -296,7 +296,7 @@ TEST_F(MontantsFeuille, ALineClickedIntoTakesTodaysDate) {
 // The flat contribution on the form: the act bears it in its slot, so the
 // totals, the amount offered in Montantregle and forcagebaseAMO (from the
 // sheet's second computation on) all see the forced AMO amount.
-TEST_F(MontantsFeuille, TheFlatContributionReachesTheTotalsAndTheSave) {
+TEST_F(MontantsFeuille, LaParticipationForfaitaireAtteintLesTotauxEtLEnregistrement) {
   velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n[options]\nniveauPAV=4\n");
   taper(0, N("v+pav"));
   modele.donnerFocus(N("cp(1)"));
@@ -317,7 +317,7 @@ TEST_F(MontantsFeuille, TheFlatContributionReachesTheTotalsAndTheSave) {
 // The receipt of that sheet, a fee of 25.00 over a tariff of 23.00: the act
 // row, the sub-total, the total and the summary give one patient share, the
 // sheet's, and the fee says its exceeding.
-TEST_F(TarificationFormsoin, HorsParcoursLowersTheAMOAmountOnTheSheetAndItsReceipt) {
+TEST_F(TarificationFormsoin, HorsParcoursBaisseLeMontantAMOSurLaFeuilleEtSaQuittance) {
   b->executer(N("delete from prestations where code in ('C', 'CS')"));
   b->executer(N("insert into prestations (code, Type) values ('C', 'A')"));
   for (const char* table : {"T14", "T152", "T153", "T05BIS", "T18"}) b->executer(QStringLiteral("delete from %1").arg(N(table)));

@@ -56,7 +56,7 @@ class DocumentRTF : public ::testing::Test {
   QTextDocument doc;
 };
 
-TEST_F(DocumentRTF, FontsBoldAlignmentAndAccents) {
+TEST_F(DocumentRTF, PolicesGrasAlignementEtAccents) {
   const PageRTF page = LireDocumentRTF(
       "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
       "{\\info{\\title Titre cach\\'e9}}\\margl1134\\margr567"
@@ -83,7 +83,7 @@ TEST_F(DocumentRTF, FontsBoldAlignmentAndAccents) {
   EXPECT_TRUE(page.taille.isEmpty());
 }
 
-TEST_F(DocumentRTF, TablesKeepTheirRowsCellsWidthsAndBorders) {
+TEST_F(DocumentRTF, LesTableauxGardentLignesCellulesLargeursEtBordures) {
   LireDocumentRTF(
       "{\\rtf1\\ansi Avant\\par"
       "\\trowd\\trgaph70\\clbrdrb\\brdrs\\brdrw20\\cellx1440\\clbrdrb\\brdrs\\cellx4320\\cellx5760"
@@ -149,7 +149,7 @@ void UneLigne(const QList<Mot>& mots, const QStringList& attendus) {
   }
 }
 
-TEST_F(DocumentRTF, TheDeliveredReceiptIsPrintedWithItsLayout) {
+TEST_F(DocumentRTF, LaQuittanceLivreeSImprimeAvecSaMiseEnPage) {
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   velorand::testing::TempWorkspace ws;
   // A sheet of one line with two acts.

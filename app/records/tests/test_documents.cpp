@@ -71,13 +71,13 @@ class Fusion : public ::testing::Test {
 const QByteArray kRangee = "\\trowd %ACTESFACTURE0#\\cell \\cell \\cell \\cell \\cell \\cell \\cell\\row\n";
 QByteArray Rangee(char n) { QByteArray r = kRangee; r.replace('#', n); return r; }
 
-TEST_F(Fusion, PlainModelsGainCrLfEverywhere) {
+TEST_F(Fusion, LesModelesBrutsGagnentCrLfPartout) {
   EXPECT_EQ(fusion("a\r\nb\nc"), std::string("a\r\nb\r\nc\r\n"));
   EXPECT_EQ(fusion("a\r\n"), std::string("a\r\n"));
   EXPECT_EQ(fusion("50% de {x}"), std::string("50% de {x}\r\n"));
 }
 
-TEST_F(Fusion, PlaceholdersTable) {
+TEST_F(Fusion, TableDesEmplacements) {
   struct Cas { QByteArray modele; std::string attendu; } cas[] = {
       {"%nomps\\par %NOMPS}", "DUPONT\\par DUPONT}\r\n"},
       {"%XYZ %xyz.", "%XYZ %XYZ.\r\n"},
@@ -89,16 +89,16 @@ TEST_F(Fusion, PlaceholdersTable) {
   for (const Cas& c : cas) EXPECT_EQ(fusion(c.modele), c.attendu) << c.modele.constData();
 }
 
-TEST_F(Fusion, FormFilesTakeValuesAsTheyAre) {
+TEST_F(Fusion, LesFichiersFormulairePrennentLesValeursTellesQuelles) {
   EXPECT_EQ(fusion("%NOM,", false), std::string("L'\xc9T\xc9 {x},\r\n"));
 }
 
-TEST_F(Fusion, TotalRowWithoutEntryLine) {
+TEST_F(Fusion, LigneDeTotalSansLigneSaisie) {
   EXPECT_EQ(fusion(Rangee('1')),
             std::string("\\trowd  Total\\cell \\cell \\cell \\cell \\cell 0,00\\cell 0,00\\cell\\row\r\n"));
 }
 
-TEST_F(Fusion, OneLineOfTwoActsNumbersFourRows) {
+TEST_F(Fusion, UneLigneDeDeuxActesNumeroteQuatreLignes) {
   ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}, {"MCS", 500, 500, 70}});
   f.tpamo = N("O");
   EXPECT_EQ(fusion(Rangee('1')),
@@ -116,7 +116,7 @@ TEST_F(Fusion, OneLineOfTwoActsNumbersFourRows) {
 
 // Without tiers payant too, the act row's last cell is the patient's share,
 // as its sub-total's: the fee paid in full is the cell before it.
-TEST_F(Fusion, WithoutTiersPayantTheActRowShowsTheShare) {
+TEST_F(Fusion, SansTiersPayantLaLigneDActeMontreLaPart) {
   ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}});
   ligne(1, "15/12/2026", {{"C", 2650, 2650, 70}});
   f.tpamo = N("N");
@@ -130,7 +130,7 @@ TEST_F(Fusion, WithoutTiersPayantTheActRowShowsTheShare) {
   EXPECT_EQ(fusion("%ACTES}"), std::string("C\\par 15/12/2026  C}\r\n"));
 }
 
-TEST_F(Fusion, ABraceInsideTheRowIsWalkedOver) {
+TEST_F(Fusion, UneAccoladeDansLaLigneEstSautee) {
   ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}});
   EXPECT_EQ(fusion("%ACTESFACTURE03\\cell {\\b x}\\cell \\cell \\cell \\cell \\cell \\cell\\row\n"),
             std::string(" Total\\cell \\cell \\cell \\cell \\cell 26,50\\cell 7,95\\cell\\row\r\n"));
@@ -216,7 +216,7 @@ const QByteArray kRecuLibreOffice = R"({\rtf1\ansi\deff3\adeflang1025
 \cell\row\pard\pard\plain \s0\rtlch\af6\afs20 \ltrch\hich\af3\loch\f3\fs20{\hich\af3\loch\f3\fs20 Total : %TOTALFAC}
 \par })";
 
-TEST_F(Fusion, TheActsTableOfAModelSavedByLibreOffice) {
+TEST_F(Fusion, LaTableDesActesDUnModeleEnregistreParLibreOffice) {
   using R = std::vector<std::string>;
   d.valeurs.insert(N("NUMERO"), N("12"));
   d.valeurs.insert(N("TOTALFAC"), N("31,50"));
@@ -296,7 +296,7 @@ void Fusion::VerifierModeles(const std::function<QByteArray(const char*)>& model
   EXPECT_TRUE(ep.contains(N("C+MCS"))) << ep.toStdString();
 }
 
-TEST_F(Fusion, ShippedModelsFilled) {
+TEST_F(Fusion, ModelesLivresRemplis) {
   QTemporaryDir dir;
   LivrerModeles(dir.path());
   VerifierModeles([&](const char* nom) {
@@ -307,7 +307,7 @@ TEST_F(Fusion, ShippedModelsFilled) {
 
 // The same models opened and saved again by LibreOffice Writer itself, with
 // no change, then filled.
-TEST_F(Fusion, ShippedModelsResavedByLibreOffice) {
+TEST_F(Fusion, ModelesLivresReenregistresParLibreOffice) {
   const QString soffice = QStandardPaths::findExecutable(N("soffice"));
   if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed on this machine";
   QTemporaryDir dir;
@@ -330,7 +330,7 @@ TEST_F(Fusion, ShippedModelsResavedByLibreOffice) {
   });
 }
 
-TEST_F(Fusion, TheDocumentIsReplacedOnlyByAWholeMerge) {
+TEST_F(Fusion, LeDocumentNEstRemplaceQueParUneFusionEntiere) {
   QTemporaryDir dir;
   const QString modele = dir.filePath(N("modlrecu.rtf")), document = dir.filePath(N("recu.rtf"));
   auto ecrire = [](const QString& chemin, const QByteArray& o) {
@@ -359,7 +359,7 @@ TEST_F(Fusion, TheDocumentIsReplacedOnlyByAWholeMerge) {
 
 }  // namespace
 
-TEST(TexteRTF, WhatAReaderSeesOfAFilledReceipt) {
+TEST(TexteRTF, CeQuUnLecteurVoitDUneQuittanceRemplie) {
   const struct {
     const char* rtf;
     const char* texte;

@@ -63,7 +63,7 @@ class Modeles : public ::testing::Test {
   ContexteDossiers t;
 };
 
-TEST_F(Modeles, AShortOrMissingIdentifierWorksOnTheSharedModel) {
+TEST_F(Modeles, UnIdentifiantCourtOuManquantAgitSurLeModelePartage) {
   for (const auto& [no, cle] : {std::pair<QVariant, QVariant>{N("1234567"), N("8")},
                                 {QVariant(QMetaType(QMetaType::QString)), N("8")}}) {
     praticien(no, cle);
@@ -72,7 +72,7 @@ TEST_F(Modeles, AShortOrMissingIdentifierWorksOnTheSharedModel) {
   EXPECT_EQ(QDir(racine()).entryList({N("*.rtf")}).size(), 1);
 }
 
-TEST_F(Modeles, TheFirstReceiptCreatesThePractitionersCopy) {
+TEST_F(Modeles, LaPremiereQuittanceCreeLaCopieDuPraticien) {
   praticien(N("12345678"), N("9"));
   beneficiaire();
   t.ctx.feuille.facfse.ident.nofse[1] = 12;
@@ -90,7 +90,7 @@ TEST_F(Modeles, TheFirstReceiptCreatesThePractitionersCopy) {
   EXPECT_NE(lire(QDir(racine()).filePath(N("recu.rtf"))), QByteArray("autre\r\n"));
 }
 
-TEST_F(Modeles, AMissingModelIsSaidOnlyByTheOpeningCommand) {
+TEST_F(Modeles, UnModeleManquantNEstDitQueParLaCommandeDOuverture) {
   QFile::remove(QDir(racine()).filePath(N("modlrecu.rtf")));
   praticien(N("12345678"), N("9"));
   ModeleRecuPraticien(t.ctx, N("modlrecu.rtf"), N("recu.rtf"), {});
@@ -101,7 +101,7 @@ TEST_F(Modeles, AMissingModelIsSaidOnlyByTheOpeningCommand) {
   EXPECT_FALSE(QFile::exists(QDir(racine()).filePath(N("recu.rtf"))));
 }
 
-TEST_F(Modeles, TheDeliveredModelsFillANewWorkspaceAndKeepThePracticesOwn) {
+TEST_F(Modeles, LesModelesLivresRemplissentUnNouvelEspaceEtGardentCeuxDuCabinet) {
   QFile::remove(QDir(racine()).filePath(N("modlrecu.rtf")));
   ecrire(N("modlbe.rtf"), "le mien\n");
   LivrerModeles(racine());
@@ -126,7 +126,7 @@ TEST_F(Modeles, TheDeliveredModelsFillANewWorkspaceAndKeepThePracticesOwn) {
 
 // A child taken without a card of its own: the insured person comes from the
 // sheet's identity, the coverage from the rights at the latest act date.
-TEST_F(Modeles, TheInsuredAndTheCoverageOfABeneficiaryWithoutCard) {
+TEST_F(Modeles, LAssureEtLaCouvertureDUnBeneficiaireSansCarte) {
   IndicesChampsGroupes4(t.ctx.cartes.positions);
   BeneficiaireVitale enfant;
   enfant.nomusuel = N("MARTIN");
@@ -153,7 +153,7 @@ TEST_F(Modeles, TheInsuredAndTheCoverageOfABeneficiaryWithoutCard) {
 // chosen beneficiary and the insured group of the Vitale card, the patient
 // row, the sheet and the invoice; with no beneficiary chosen the conditional
 // ones give their own names.
-TEST_F(Modeles, TheSourcesOfTheMergedValues) {
+TEST_F(Modeles, LesSourcesDesValeursFusionnees) {
   auto groupe = [](std::initializer_list<std::pair<int, const char*>> champs) {
     SSVbloc g;
     g.champ = QList<QByteArray>(21);
@@ -212,7 +212,7 @@ TEST_F(Modeles, TheSourcesOfTheMergedValues) {
   }
 }
 
-TEST_F(Modeles, AModelThatCannotBeDeliveredIsNamed) {
+TEST_F(Modeles, UnModeleQuiNePeutEtreLivreEstNomme) {
   const QString fichier = QDir(racine()).filePath(N("pas-un-dossier"));
   ecrire(N("pas-un-dossier"), "x");
   try {
@@ -223,12 +223,12 @@ TEST_F(Modeles, AModelThatCannotBeDeliveredIsNamed) {
   }
 }
 
-TEST_F(Modeles, AnIdentifierThatIsNoFileNameIsRefused) {
+TEST_F(Modeles, UnIdentifiantQuiNEstPasUnNomDeFichierEstRefuse) {
   praticien(N("../../x/y"), N("9"));
   EXPECT_THROW(ModelePraticien(t.ctx, N("modlrecu.rtf")), Erreur);
 }
 
-TEST_F(Modeles, TheSavedCopyNeedsAnExistingFolder) {
+TEST_F(Modeles, LaCopieEnregistreeExigeUnDossierExistant) {
   const QString recu = QDir(racine()).filePath(N("recu.rtf"));
   ecrire(N("recu.rtf"), "r\r\n");
   EcrireTexte(t.ctx.fichierinilocal, "options", "sauvegarderecu", N("1"));

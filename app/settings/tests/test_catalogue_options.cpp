@@ -25,14 +25,14 @@ namespace {
 const QStringList kImprimantes{QStringLiteral("Laser"), QStringLiteral("Recus")};
 QStringList Imprimantes() { return kImprimantes; }
 
-class CatalogueOptionsTest : public ::testing::Test {
+class EssaiCatalogueOptions : public ::testing::Test {
  protected:
   QString lire(const char* cle) { return LireTexte(poste.ini, "options", cle, QStringLiteral("#absent")); }
   void ecrire(const char* cle, const char* valeur) { EcrireTexte(poste.ini, "options", cle, QString::fromUtf8(valeur)); }
   Poste poste;
 };
 
-TEST_F(CatalogueOptionsTest, SansCleLesDefautsPuisLEnregistrement) {
+TEST_F(EssaiCatalogueOptions, SansCleLesDefautsPuisLEnregistrement) {
   ModeleOptions m;
   ChargerOptions(poste.ctx, m, Imprimantes);
   EXPECT_FALSE(m.chargementencours);
@@ -49,7 +49,7 @@ TEST_F(CatalogueOptionsTest, SansCleLesDefautsPuisLEnregistrement) {
   EXPECT_EQ(lire("printerrecu"), QStringLiteral("#absent"));
 }
 
-TEST_F(CatalogueOptionsTest, LesValeursHorsBornesEtLImprimanteDuRecu) {
+TEST_F(EssaiCatalogueOptions, LesValeursHorsBornesEtLImprimanteDuRecu) {
   struct Cas {
     const char* oprecu;
     const char* printerrecu;
@@ -80,7 +80,7 @@ TEST_F(CatalogueOptionsTest, LesValeursHorsBornesEtLImprimanteDuRecu) {
   }
 }
 
-TEST_F(CatalogueOptionsTest, UneEcritureQuiEchoueEstDite) {
+TEST_F(EssaiCatalogueOptions, UneEcritureQuiEchoueEstDite) {
   ModeleOptions m;
   ChargerOptions(poste.ctx, m, Imprimantes);
   poste.ctx.fichierinilocal = QString::fromStdString(poste.chemin("absent/dossier/vlsoin.ini"));
@@ -93,7 +93,7 @@ TEST_F(CatalogueOptionsTest, UneEcritureQuiEchoueEstDite) {
   }
 }
 
-TEST_F(CatalogueOptionsTest, LesReglesDansLeurOrdre) {
+TEST_F(EssaiCatalogueOptions, LesReglesDansLeurOrdre) {
   struct Cas {
     std::function<void(EntreesControle&)> poser;
     bool attendu;
@@ -177,7 +177,7 @@ TEST_F(CatalogueOptionsTest, LesReglesDansLeurOrdre) {
   EXPECT_EQ(poste.boites.questions().size(), posees);
 }
 
-TEST_F(CatalogueOptionsTest, LeDialogueSaPlaceEtLesSelections) {
+TEST_F(EssaiCatalogueOptions, LeDialogueSaPlaceEtLesSelections) {
   applicationFenetres();
   ecrire("oprecu", "3");
   EcrireTexte(poste.ini, "frmoptions", "left", QStringLiteral("1500"));
@@ -207,7 +207,7 @@ TEST_F(CatalogueOptionsTest, LeDialogueSaPlaceEtLesSelections) {
 
 namespace {
 
-TEST_F(CatalogueOptionsTest, LesReglagesGenerauxDuPoste) {
+TEST_F(EssaiCatalogueOptions, LesReglagesGenerauxDuPoste) {
   // Nothing stored: "Maximisé", no toolbar, teleservices off, news shown, no update check.
   {
     ModeleOptions m;
@@ -273,7 +273,7 @@ TEST_F(CatalogueOptionsTest, LesReglagesGenerauxDuPoste) {
 
 namespace {
 
-TEST_F(CatalogueOptionsTest, LesOptionsDImpression) {
+TEST_F(EssaiCatalogueOptions, LesOptionsDImpression) {
   const QString general = FichierGeneral(poste.ctx);
   {
     ModeleOptions m;
@@ -327,7 +327,7 @@ TEST_F(CatalogueOptionsTest, LesOptionsDImpression) {
 
 namespace {
 
-TEST_F(CatalogueOptionsTest, LeDernierPrescripteurSupprime) {
+TEST_F(EssaiCatalogueOptions, LeDernierPrescripteurSupprime) {
   poste.ctx.bases->executer(QStringLiteral("delete from prescripteur"));
   poste.ctx.bases->executer(
       QStringLiteral("insert into prescripteur (nompresc, identpresc) values ('DR MARTIN', 7), ('', 8), ('DR DURAND', 9)"));
@@ -350,7 +350,7 @@ TEST_F(CatalogueOptionsTest, LeDernierPrescripteurSupprime) {
 
 namespace {
 
-TEST_F(CatalogueOptionsTest, LesCouleursDeLaFeuille) {
+TEST_F(EssaiCatalogueOptions, LesCouleursDeLaFeuille) {
   const QString general = FichierGeneral(poste.ctx);
   EcrireTexte(general, "specia01", "couleurpg", QStringLiteral("255"));
   EcrireTexte(general, "specia01", "couleurpp", QStringLiteral("65280"));
@@ -381,7 +381,7 @@ TEST_F(CatalogueOptionsTest, LesCouleursDeLaFeuille) {
 
 namespace {
 
-TEST_F(CatalogueOptionsTest, DepassementContratAMEEtPlafond) {
+TEST_F(EssaiCatalogueOptions, DepassementContratAMEEtPlafond) {
   poste.ctx.complementaires.numcontratame = QStringLiteral("75500017");
   poste.ctx.bases->executer(QStringLiteral("delete from parametres where nom = 'PMSS'"));
   ModeleOptions m;

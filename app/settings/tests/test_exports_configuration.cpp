@@ -33,7 +33,7 @@ QByteArray lire(const QString& chemin) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("#absent");
 }
 
-TEST(ExportsConfiguration, EnregistrementsFC) {
+TEST(ConfigurationExports, EnregistrementsFC) {
   const QStringList fc = EnregistrementsFC(configuration(), QDate(2009, 2, 5));
   ASSERT_EQ(fc.size(), 4);
   EXPECT_EQ(fc[0], QStringLiteral("FC00000002009020501.01"));
@@ -65,7 +65,7 @@ TEST(ExportsConfiguration, EnregistrementsFC) {
   EXPECT_FALSE(DecoderConfiguration(groupe(60, {"0540", "0300", "0110"}), groupe(61, {"F", "T", "S", "7", "1", "EI"})));
 }
 
-TEST(ExportsConfiguration, LignesMIF) {
+TEST(ConfigurationExports, LignesMIF) {
   const std::optional<QStringList> l = LignesMIF(configuration(), QDateTime(QDate(2009, 2, 5), QTime(14, 7)));
   ASSERT_TRUE(l);
   ASSERT_EQ(l->size(), 200);
@@ -85,7 +85,7 @@ TEST(ExportsConfiguration, LignesMIF) {
   EXPECT_EQ(l->join(u'\n') + u'\n', QString::fromUtf8(f.readAll()));
 }
 
-TEST(ExportsConfiguration, NomDuFichierMIF) {
+TEST(ConfigurationExports, NomDuFichierMIF) {
   velorand::testing::TempWorkspace ws;
   const QString dossier = QString::fromStdString(ws.root());
   EXPECT_EQ(NomFichierMIF(QDate(2009, 2, 5), dossier), QStringLiteral("SV09036A.MIF"));

@@ -153,7 +153,7 @@ TEST_F(Options, LesComptesDeRecettesDansLeurCadre) {
 
 }  // namespace
 
-TEST_F(Options, ScrollingTheReceiptPrintersSelectsTheFirstShown) {
+TEST_F(Options, DefilerLesImprimantesDeQuittanceSelectionneLaPremiereMontree) {
   FrmOptions f(poste.ctx, nullptr);
   ModeleOptions& m = f.modele();
   for (int i = 1; i <= 40; ++i) m.ajouterElement(QStringLiteral("List4"), QStringLiteral("Imprimante %1").arg(i));

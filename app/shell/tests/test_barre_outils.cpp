@@ -38,7 +38,7 @@ class BarreOutils : public FenetreTest {
   }
 };
 
-TEST_F(BarreOutils, OptionsChooseTheVisibleToolbarAndItsCaptions) {
+TEST_F(BarreOutils, LesOptionsChoisissentLaBarreVisibleEtSesLegendes) {
   struct Cas {
     const char* opbouti;
     const char* opboutigi;
@@ -62,7 +62,7 @@ TEST_F(BarreOutils, OptionsChooseTheVisibleToolbarAndItsCaptions) {
 
 // Each caption is its own button's description, also once a saved
 // arrangement has moved the buttons (every resize builds the toolbar again).
-TEST_F(BarreOutils, CaptionsFollowTheButtonsInASavedArrangement) {
+TEST_F(BarreOutils, LesLegendesSuiventLesBoutonsDUneDispositionEnregistree) {
   ecrire("options", "opbouti", QStringLiteral("1"));
   ecrire("options", "opboutigi", QStringLiteral("1"));
   ecrire("options", "opboutitx", QStringLiteral("1"));
@@ -104,7 +104,7 @@ TEST_F(BarreOutils, LesOptionsDuMenuMontrentLaBarreChoisie) {
   EXPECT_EQ(f.barres().bouton(1, QStringLiteral("vital"))->iconText(), QStringLiteral("Lire v."));
 }
 
-TEST_F(BarreOutils, LinkButtonsFollowTheirSettingsEvenWhenHidden) {
+TEST_F(BarreOutils, LesBoutonsDeLienSuiventLeursReglagesMemeCaches) {
   velorand::testing::writeFile(ws.path("etc/orvom32.ini"), "[path]\nmdb=c:\\orvomed\\base.mdb\n");
   ctx->parametres.liencartebancaire = 1;
   FrmMain& f = construire();
@@ -119,7 +119,7 @@ TEST_F(BarreOutils, LinkButtonsFollowTheirSettingsEvenWhenHidden) {
   EXPECT_EQ(fins, 1);
 }
 
-TEST_F(BarreOutils, ToolbarClipboardWorksOnTextBoxesOnly) {
+TEST_F(BarreOutils, LePressePapiersDeLaBarreNAgitQueSurLesZonesDeTexte) {
   FrmMain& f = construire();
   auto* page = new QWidget;
   auto* texte = new QLineEdit(QStringLiteral("bonjour monde"), page);

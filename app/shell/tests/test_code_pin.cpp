@@ -70,7 +70,7 @@ class CodePinDemarrage : public ::testing::Test {
   PinScripte fenetres;
 };
 
-TEST_F(CodePinDemarrage, WrongPinsWarnInTheOneFormThenTheRightOneOpensTheCardAndIsNotKept) {
+TEST_F(CodePinDemarrage, LesMauvaisCodesPreviennentDansLaFenetrePuisLeBonOuvreLaCarteSansEtreGarde) {
   ASSERT_EQ(lecteurDemo({QStringLiteral("insert"), QStringLiteral("cps"), QStringLiteral("cps-medecin")}), 0);
   fenetres.pins = {{FenetresDemarrage::ChoixPin::Valider, QStringLiteral("9876")},
                    {FenetresDemarrage::ChoixPin::Valider, QStringLiteral("9875")},
@@ -95,7 +95,7 @@ TEST_F(CodePinDemarrage, WrongPinsWarnInTheOneFormThenTheRightOneOpensTheCardAnd
             0);
 }
 
-TEST_F(CodePinDemarrage, AnInvalidatedCardIsReadTwiceThenSaidAndTheFormStaysOpen) {
+TEST_F(CodePinDemarrage, UneCarteInvalideeEstLueDeuxFoisPuisDiteEtLaFenetreResteOuverte) {
   ASSERT_EQ(lecteurDemo({QStringLiteral("insert"), QStringLiteral("cps"), QStringLiteral("cps-medecin")}), 0);
   ASSERT_EQ(lecteurDemo({QStringLiteral("forcer"), QStringLiteral("SSV_LireCartePS"), QStringLiteral("F004")}), 0);
   fenetres.pins = {{FenetresDemarrage::ChoixPin::Valider, QStringLiteral("1234")}};
@@ -112,7 +112,7 @@ TEST_F(CodePinDemarrage, AnInvalidatedCardIsReadTwiceThenSaidAndTheFormStaysOpen
   EXPECT_TRUE(journal.contains(QStringLiteral("Date et heure du lecteur : ")));
 }
 
-TEST_F(CodePinDemarrage, QuitterEndsTheProgram) {
+TEST_F(CodePinDemarrage, QuitterTermineLeProgramme) {
   fenetres.pins = {{FenetresDemarrage::ChoixPin::Quitter, {}}};
   EXPECT_THROW(velorand::shell::DemanderCodePin(*ctx, fenetres), velorand::shell::FinProgramme);
 }

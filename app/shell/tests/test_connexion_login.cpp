@@ -35,7 +35,7 @@ class Login : public FenetreTest {
   qint32 idps = 0;
 };
 
-TEST_F(Login, WrongPasswordKeepsTheFormAndTheRightOneGoesOnWithThatPractitioner) {
+TEST_F(Login, UnMauvaisMotDePasseGardeLaFenetreEtLeBonContinueAvecCePraticien) {
   ctx->cartes.sanslecteur = true;
   FrmMain& f = creer();
   f.ActiveMenus(false);
@@ -75,7 +75,7 @@ TEST_F(Login, WrongPasswordKeepsTheFormAndTheRightOneGoesOnWithThatPractitioner)
   EXPECT_TRUE(f.minuteries().TimerSignalerRejets.isActive());
 }
 
-TEST_F(Login, TheLeastAreasTakeThePractitionerFromTheRow) {
+TEST_F(Login, LesAiresBassesPrennentLePraticienDeLaLigne) {
   ctx->cartes.sanslecteur = true;
   FrmMain f(*ctx, AiresAutour(*ctx, std::make_unique<FeuilleSoinsMinimale>()));
   f.finProgramme = [] {};
@@ -87,7 +87,7 @@ TEST_F(Login, TheLeastAreasTakeThePractitionerFromTheRow) {
   EXPECT_EQ(ctx->cartes.cps.situec, 1);
 }
 
-TEST_F(Login, WithAReaderTheCardIsPolledAndAnAcceptedCardClosesTheForm) {
+TEST_F(Login, AvecUnLecteurLaCarteEstScruteeEtUneCarteAccepteeFermeLaFenetre) {
   ctx->cartes.sanslecteur = false;
   FrmMain& f = creer();
   f.ActiveMenus(false);
@@ -129,7 +129,7 @@ class ReponsesLogin : public FenetresDemarrage {
 
 // Once the program runs, losing the practitioner ("Lire CPS" given up)
 // offers the login form; its Annuler leaves the program running.
-TEST_F(Login, InTheRunningProgramAnnulerKeepsItRunningWithoutPractitioner) {
+TEST_F(Login, DansLeProgrammeLanceAnnulerLeGardeSansPraticien) {
   ctx->cartes.sanslecteur = true;
   FrmMain& f = creer();
   f.ActiveMenus(false);
@@ -160,7 +160,7 @@ TEST_F(Login, InTheRunningProgramAnnulerKeepsItRunningWithoutPractitioner) {
   EXPECT_EQ(fins, 0);
 }
 
-TEST_F(Login, CancelGivesUp) {
+TEST_F(Login, AnnulerAbandonne) {
   ctx->cartes.sanslecteur = true;
   FrmMain& f = creer();
   FrmLogin login(*ctx, f);
@@ -174,7 +174,7 @@ TEST_F(Login, CancelGivesUp) {
 // A base locked by another workstation past the wait at OK: the error
 // routine's box names the base, the event log has the line, and the form is
 // still there to try again.
-TEST_F(Login, ABaseLockedByAnotherConnectionIsReportedAndTheFormLivesOn) {
+TEST_F(Login, UneBaseVerrouilleeParUneAutreConnexionEstSignaleeEtLaFenetreReste) {
   ctx->cartes.sanslecteur = true;
   ctx->bases->executer(QStringLiteral("PRAGMA busy_timeout = 50"));
   FrmMain& f = creer();
@@ -206,7 +206,7 @@ TEST_F(Login, ABaseLockedByAnotherConnectionIsReportedAndTheFormLivesOn) {
 
 // After three failures the next try waits, with the form disabled and the
 // event loop running; the name already known, the focus is on the password.
-TEST_F(Login, TheSlowedTryKeepsTheEventLoopRunningWithTheFormDisabled) {
+TEST_F(Login, LEssaiRalentiGardeLaBoucleDEvenementsActiveFenetreDesactivee) {
   ctx->cartes.sanslecteur = true;
   FrmMain& f = creer();
   FrmLogin login(*ctx, f);

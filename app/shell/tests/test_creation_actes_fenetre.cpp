@@ -39,7 +39,7 @@ void taper(QWidget* w, const QString& texte) {
   }
 }
 
-TEST(CreationActesFenetre, NGAPActCreatedFromTheParametersMenu) {
+TEST(CreationActesFenetre, ActeNGAPCreeDepuisLeMenuParametres) {
   essai::ProgrammeDemo p;
   p.preparer = [](const QString& ini) { ASSERT_TRUE(EcrireTexte(ini, "general", "testtarifsenabled", N("1"))); };
   // The start-up's answers, then the two confirmations of the reference-table change.

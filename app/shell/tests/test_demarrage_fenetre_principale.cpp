@@ -103,7 +103,7 @@ class DemarrageAvecFenetre : public ::testing::Test {
   int toursLogin = 0;
 };
 
-TEST_F(DemarrageAvecFenetre, LoginThenMainWindowThenCleanExit) {
+TEST_F(DemarrageAvecFenetre, ConnexionPuisFenetrePrincipalePuisSortiePropre) {
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
   jouerLogin({{QStringLiteral("DEMOLOGIN"), QStringLiteral("faux")}, {QStringLiteral("DEMOLOGIN"), QStringLiteral("Secret")}});
   ResultatDemarrage r = Main(ctx, fenetres, ini, QString());
@@ -154,7 +154,7 @@ TEST_F(DemarrageAvecFenetre, LoginThenMainWindowThenCleanExit) {
   EXPECT_EQ(registre.value(QStringLiteral("Settings/MainHeight")).toString(), QStringLiteral("8100"));
 }
 
-TEST_F(DemarrageAvecFenetre, WrongPasswordThenGivingUpEndsWithoutClosingSteps) {
+TEST_F(DemarrageAvecFenetre, MauvaisMotDePassePuisAbandonFinitSansEtapesDeFermeture) {
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
   jouerLogin({{QStringLiteral("DEMOLOGIN"), QStringLiteral("faux")}, {QString(), QString()}});
   ResultatDemarrage r = Main(ctx, fenetres, ini, QString());

@@ -17,7 +17,7 @@ class Disposition : public FenetreTest {
   void livrer(const std::string& contenu) { velorand::testing::writeFile(ws.path("Ref/vlsoin.ini"), contenu); }
 };
 
-TEST_F(Disposition, StoringWritesTheStatusBarAndTheWindowState) {
+TEST_F(Disposition, LEnregistrementEcritLaBarreDEtatEtLEtatDeLaFenetre) {
   FrmMain& f = creer();
   f.ActiveMenus(false);
   f.enregtaille_Click();
@@ -25,7 +25,7 @@ TEST_F(Disposition, StoringWritesTheStatusBarAndTheWindowState) {
   EXPECT_EQ(lire("general", "etatinit"), QStringLiteral("0"));
 }
 
-TEST_F(Disposition, AnswerNoCopiesNothingAndAMissingCopyIsNamed) {
+TEST_F(Disposition, RepondreNonNeCopieRienEtUneCopieManquanteEstNommee) {
   ecrire("signfse", "col5width", "1234");
   livrer("[general]\nMainLeft=10\n");
   FrmMain& f = creer();
@@ -46,7 +46,7 @@ TEST_F(Disposition, AnswerNoCopiesNothingAndAMissingCopyIsNamed) {
   EXPECT_EQ(lire("signfse", "col5width"), QStringLiteral("1234"));
 }
 
-TEST_F(Disposition, ResetCopiesPresentKeysRemovesAbsentOnesAndShowsTheShippedToolbar) {
+TEST_F(Disposition, LaRazRecopieLesClesPresentesOteLesAbsentesEtMontreLaBarreLivree) {
   ecrire("signfse", "col5width", "1234");
   ecrire("signfse", "col1width", "1");
   ecrire("retours", "top", "77");

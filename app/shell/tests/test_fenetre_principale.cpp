@@ -32,7 +32,7 @@ using namespace velorand::shell::test;
 
 namespace {
 
-class FenetrePrincipaleTest : public FenetreTest {
+class EssaiFenetrePrincipale : public FenetreTest {
  protected:
   bool visible(const char* nom, int index = -1) { return fenetre->menu().entree(QString::fromLatin1(nom), index)->isVisible(); }
   bool actif(const char* nom, int index = -1) { return fenetre->menu().entree(QString::fromLatin1(nom), index)->isEnabled(); }
@@ -40,7 +40,7 @@ class FenetrePrincipaleTest : public FenetreTest {
   QString texte(const char* nom) { return fenetre->menu().entree(QString::fromLatin1(nom))->text(); }
 };
 
-TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChanges) {
+TEST_F(EssaiFenetrePrincipale, LesReglagesParDefautDonnentLesEtatsDeConceptionEtLesChangementsDuChargement) {
   FrmMain& f = creer();
   f.ActiveMenus(false);
   for (QAction* a : f.menu().hautNiveau()) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
@@ -97,7 +97,7 @@ TEST_F(FenetrePrincipaleTest, DefaultSettingsGiveTheDesignStatesAndTheLoadChange
   EXPECT_TRUE(boites.questions().empty());
 }
 
-TEST_F(FenetrePrincipaleTest, AnAreaNeitherGivenNorMadeIsRefused) {
+TEST_F(EssaiFenetrePrincipale, UneAireNiFournieNiConstruiteEstRefusee) {
   const auto faire = [this](Aires aires) { FrmMain f(*ctx, std::move(aires)); };
   // Each area missing in turn: the window does not stand on a hole.
   for (int manque = 0; manque < 4; ++manque) {
@@ -116,7 +116,7 @@ TEST_F(FenetrePrincipaleTest, AnAreaNeitherGivenNorMadeIsRefused) {
   EXPECT_NO_THROW(faire(std::move(aires)));
 }
 
-TEST_F(FenetrePrincipaleTest, SettingsShowAndEnableTheirEntries) {
+TEST_F(EssaiFenetrePrincipale, LesReglagesMontrentEtActiventLeursEntrees) {
   ecrire("general", "okts", "1");
   ecrire("general", "siteTS", "https://teleservices.example");
   ecrire("general", "lienlb2035", "1");
@@ -156,7 +156,7 @@ TEST_F(FenetrePrincipaleTest, SettingsShowAndEnableTheirEntries) {
   EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("La date d'alignement AMPI semble incorrecte : on prend 01/01/2001"));
 }
 
-TEST_F(FenetrePrincipaleTest, PlaceComesFromTheStoreUntilAnExitWroteTheMainIni) {
+TEST_F(EssaiFenetrePrincipale, LaPositionVientDuStockageJusquAUneSortieQuiEcritLIniPrincipal) {
   {
     FrmMain& f = creer();
     f.ActiveMenus(false);
@@ -195,7 +195,7 @@ TEST_F(FenetrePrincipaleTest, PlaceComesFromTheStoreUntilAnExitWroteTheMainIni) 
   EXPECT_EQ(g.height(), 500);
 }
 
-TEST_F(FenetrePrincipaleTest, CancelAtTheBackupQuestionKeepsTheProgramRunning) {
+TEST_F(EssaiFenetrePrincipale, AnnulerALaQuestionDeSauvegardeGardeLeProgrammeOuvert) {
   FrmMain& f = creer();
   f.ActiveMenus(false);
   f.show();
@@ -210,7 +210,7 @@ TEST_F(FenetrePrincipaleTest, CancelAtTheBackupQuestionKeepsTheProgramRunning) {
 
 // The Tools menu's update assistant: a live entry; No changes nothing; Yes
 // starts the tool and ends the program at once, without its closing steps.
-TEST_F(FenetrePrincipaleTest, TheUpdateAssistantStartsTheToolAndEndsTheProgramAtOnce) {
+TEST_F(EssaiFenetrePrincipale, LAssistantDeMiseAJourLanceLOutilEtFinitAussitotLeProgramme) {
   const std::string outil = ws.path("Orvomaj"), trace = ws.path("appel.txt");
   velorand::testing::writeFile(outil, "#!/bin/sh\necho lance > \"" + trace + "\"\n");
   ASSERT_EQ(chmod(outil.c_str(), 0755), 0);
@@ -241,7 +241,7 @@ TEST_F(FenetrePrincipaleTest, TheUpdateAssistantStartsTheToolAndEndsTheProgramAt
   EXPECT_TRUE(QFile::exists(QString::fromStdString(trace)));
 }
 
-TEST_F(FenetrePrincipaleTest, YesWithoutBackupToolWarnsAndStillEnds) {
+TEST_F(EssaiFenetrePrincipale, OuiSansOutilDeSauvegardePrevientEtFinitQuandMeme) {
   FrmMain& f = creer();
   f.ActiveMenus(false);
   boites.repondre(Dialogues::Oui);
@@ -256,7 +256,7 @@ TEST_F(FenetrePrincipaleTest, YesWithoutBackupToolWarnsAndStillEnds) {
 // With no outside tool and SQLite bases, Yes copies every base into the
 // backup folder under a dated name and says where; a copy that fails is
 // said and never logged as done.
-TEST_F(FenetrePrincipaleTest, YesWithoutBackupToolCopiesTheBasesAndSaysWhere) {
+TEST_F(EssaiFenetrePrincipale, OuiSansOutilDeSauvegardeCopieLesBasesEtDitOu) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   const QString dossier = QString::fromStdString(ws.path("sauvegardes"));
   {
@@ -273,7 +273,7 @@ TEST_F(FenetrePrincipaleTest, YesWithoutBackupToolCopiesTheBasesAndSaysWhere) {
   EXPECT_TRUE(journal().contains(QStringLiteral("Sauvegarde des bases faite dans ") + dossier));
 }
 
-TEST_F(FenetrePrincipaleTest, AFailedBackupIsSaidAndNeverLoggedAsDone) {
+TEST_F(EssaiFenetrePrincipale, UneSauvegardeEchoueeEstDiteEtJamaisJournaliseeCommeFaite) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   velorand::testing::writeFile(ws.path("sauvegardes"), "un fichier, pas un dossier");
   FrmMain& f = creer();
@@ -287,7 +287,7 @@ TEST_F(FenetrePrincipaleTest, AFailedBackupIsSaidAndNeverLoggedAsDone) {
   EXPECT_FALSE(journal().contains(QStringLiteral("Sauvegarde des bases faite")));
 }
 
-TEST_F(FenetrePrincipaleTest, NoQuestionWhenBackupIsSwitchedOffAndNoPlaceSavedWhenMaximised) {
+TEST_F(EssaiFenetrePrincipale, SansQuestionQuandLaSauvegardeEstCoupeeEtSansPositionEnregistreeQuandAgrandie) {
   ecrire("options", "passauver", "1");
   ecrire("general", "etatinit", "2");
   FrmMain& f = creer();
@@ -301,7 +301,7 @@ TEST_F(FenetrePrincipaleTest, NoQuestionWhenBackupIsSwitchedOffAndNoPlaceSavedWh
   EXPECT_FALSE(r.contains(QStringLiteral("Settings/MainLeft")));
 }
 
-TEST_F(FenetrePrincipaleTest, PurgeQuestionComesFirstWhenDueAndChoosingToPurgeCancelsTheClosing) {
+TEST_F(EssaiFenetrePrincipale, LaQuestionDePurgeVientDAbordQuandElleEstDueEtPurgerAnnuleLaFermeture) {
   ecrire("Purge", "purgeafaire", "1");
   ecrire("Purge", "datemini", QDate::currentDate().addDays(3).toString(QStringLiteral("dd/MM/yyyy")));
   FrmMain& f = creer();
@@ -325,7 +325,7 @@ TEST_F(FenetrePrincipaleTest, PurgeQuestionComesFirstWhenDueAndChoosingToPurgeCa
 }
 
 // The same choice from the File menu's exit: the program stays open too.
-TEST_F(FenetrePrincipaleTest, ChoosingToPurgeFromTheExitMenuKeepsTheProgramRunning) {
+TEST_F(EssaiFenetrePrincipale, ChoisirDePurgerDepuisLeMenuQuitterGardeLeProgrammeOuvert) {
   ecrire("Purge", "purgeafaire", "1");
   FrmMain& f = creer();
   f.ActiveMenus(false);
@@ -340,7 +340,7 @@ TEST_F(FenetrePrincipaleTest, ChoosingToPurgeFromTheExitMenuKeepsTheProgramRunni
   EXPECT_EQ(f.reponsesauvegarde, 0);
 }
 
-TEST(FenetrePrincipaleReglages, VersionTextsAmpiDatesAndStates) {
+TEST(FenetrePrincipaleReglages, TextesDeVersionAmpiDatesEtEtats) {
   const VersionFichier v{3, 50, 7, 0};
   EXPECT_EQ(LigneDemarrage(v), QStringLiteral("Démarrage de Velorand version 3.50.7 - CdC 1.40.9"));
   EXPECT_EQ(LegendeVersion(v), QStringLiteral("       v03.50.07 - CdC 1.40.9"));
@@ -386,7 +386,7 @@ TEST(TraductionsQt, LesBoutonsStandardSontEnFrancais) {
 
 // "Préparation des factures" opens the preparation window over the stored
 // invoices, modal and owned by the main window; the toolbar's button too.
-TEST_F(FenetrePrincipaleTest, PreparationEntryOpensThePreparationWindowModally) {
+TEST_F(EssaiFenetrePrincipale, LEntreePreparationOuvreLaFenetreDePreparationEnModal) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   ctx->bases->executer(QStringLiteral("INSERT INTO stockage_DES (SDES_NOMPATIENT, SDES_TYPE_FSE, SDES_FSE_SIGNEE, "
                                       "SDES_DATFSE) VALUES ('DUPONT', 'E', -1, ?)"),
@@ -436,7 +436,7 @@ namespace {
 
 // The money windows' entries: the remittance opens only once a bank account
 // is set; an entry chosen again brings its window forward.
-TEST_F(FenetrePrincipaleTest, MoneyWindowsOpenFromTheManagementMenu) {
+TEST_F(EssaiFenetrePrincipale, LesFenetresArgentSOuvrentDepuisLeMenuGestion) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   FrmMain& f = creer();
   f.ActiveMenus(true);
@@ -476,7 +476,7 @@ namespace {
 // Traitement" > "Imprimer la liste" asks for the printer first ("Annuler"
 // prints nothing and says nothing); Gestion > Tiers payants > "&Tiers payants
 // à recevoir" > "&Exporter la Liste" writes suivitiers.txt in the workspace.
-TEST_F(FenetrePrincipaleTest, ThePrintingRoadFromTheMenus) {
+TEST_F(EssaiFenetrePrincipale, LeCheminDImpressionDepuisLesMenus) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   FrmMain& f = creer();
   f.ActiveMenus(true);

@@ -93,7 +93,7 @@ class FenetreFormsoin : public ::testing::Test {
   std::unique_ptr<shell::FrmMain> principale;
 };
 
-TEST_F(FenetreFormsoin, OpensInTheMainWindowWithTheDemoLayout) {
+TEST_F(FenetreFormsoin, SOuvreDansLaFenetrePrincipaleAvecLaDispositionDemo) {
   ASSERT_NE(f->Formsoin(), nullptr);
   auto* cadre = qobject_cast<QMdiSubWindow*>(f->Formsoin()->parentWidget());
   ASSERT_NE(cadre, nullptr);
@@ -192,7 +192,7 @@ TEST_F(FenetreFormsoin, LesLegendesTiennentA1024) {
   EXPECT_EQ(onglets->tabText(1), N("Facture"));
 }
 
-TEST_F(FenetreFormsoin, SwitchesSidesAndLaysOutAgainOnResize) {
+TEST_F(FenetreFormsoin, ChangeDeCoteEtRedisposeAuRedimensionnement) {
   f->controleur().btrecto_Click();
   QApplication::processEvents();
   EXPECT_TRUE(w("SSPanelrecto")->isVisible());
@@ -217,7 +217,7 @@ TEST_F(FenetreFormsoin, SwitchesSidesAndLaysOutAgainOnResize) {
   EXPECT_GE(fenetre().width(), LargeurMinFeuille / Formsoin::TwipsParPixel);
 }
 
-TEST_F(FenetreFormsoin, CheckBoxFontFromTheMainIni) {
+TEST_F(FenetreFormsoin, PoliceDesCasesACocherDepuisLIniPrincipal) {
   EcrireTexte(ctx->fichierinilocal, "general", "policecheckbox", QStringLiteral("Arial"));
   f->ConstruireFeuilleSoins();
   QApplication::processEvents();
@@ -227,7 +227,7 @@ TEST_F(FenetreFormsoin, CheckBoxFontFromTheMainIni) {
     EXPECT_NE(w(nom)->font().family(), QStringLiteral("Arial")) << nom;
 }
 
-TEST_F(FenetreFormsoin, ArrowKeysMoveAcrossLinesPastTheVisibleOnes) {
+TEST_F(FenetreFormsoin, LesFlechesParcourentLesLignesAuDelaDesVisibles) {
   ctx->feuille.saisiefse[0].prestasaisie = N("C");
   ctx->feuille.saisiefse[9].prestasaisie = N("V+IK");
   w("cp(0)")->setFocus();
@@ -257,7 +257,7 @@ TEST_F(FenetreFormsoin, ArrowKeysMoveAcrossLinesPastTheVisibleOnes) {
   }
 }
 
-TEST_F(FenetreFormsoin, TypedActIsBoundWithATotal) {
+TEST_F(FenetreFormsoin, ActeTapeLieAvecUnTotal) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   ctx->bases->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
                            .arg(TableSaisieActes(ctx->parametres.suffixeeuro)));
@@ -290,7 +290,7 @@ TEST_F(FenetreFormsoin, TypedActIsBoundWithATotal) {
 
 // The form's default button (an imported sheet's "En&registrer"): Enter in
 // a box clicks it; a button keeps its own Enter.
-TEST_F(FenetreFormsoin, EnterClicksTheDefaultButton) {
+TEST_F(FenetreFormsoin, EntreeCliqueLeBoutonParDefaut) {
   int clics = 0;
   f->modele().brancher(N("enregreg"), Evenement::Click, [&] { ++clics; });
   f->modele().activer(N("enregreg"), true);
@@ -309,7 +309,7 @@ TEST_F(FenetreFormsoin, EnterClicksTheDefaultButton) {
   EXPECT_EQ(clics, 2) << "a disabled default button takes no Enter";
 }
 
-TEST_F(FenetreFormsoin, NewSheetOnTheOpenForm) {
+TEST_F(FenetreFormsoin, NouvelleFeuilleSurLeFormulaireOuvert) {
   ctx->feuille.saisiefse[3].prestasaisie = N("C");
   f->controleur().btrecto_Click();
   f->modele().definirTexte(N("c(5)"), L("25,00"));
@@ -336,7 +336,7 @@ TEST_F(FenetreFormsoin, NewSheetOnTheOpenForm) {
 
 // "Dégradée" clicked on the form of a beneficiary chosen without a card:
 // "Mode dégradé" over the form; the close box refuses, a typed code is taken.
-TEST_F(FenetreFormsoin, DegradedModeDialogOverTheForm) {
+TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   EtatCartes& c = ctx->cartes;
   c.positions = PositionsDisposition(0);
@@ -377,7 +377,7 @@ TEST_F(FenetreFormsoin, DegradedModeDialogOverTheForm) {
 
 // Delete in the colleague's name box, as typed: the colleague goes after the
 // question, the box is emptied.
-TEST_F(FenetreFormsoin, DeleteKeyInTheColleaguesNameBox) {
+TEST_F(FenetreFormsoin, ToucheSupprDansLaZoneNomDuConfrere) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   ctx->bases->executer(N("insert into confrere (nom, prenom) values ('MARTIN', 'ANNE')"));
   f->modele().definirTexte(N("nomoriente"), N("MARTIN"));
@@ -404,7 +404,7 @@ TEST_F(FenetreFormsoin, DeleteKeyInTheColleaguesNameBox) {
 }
 
 // The default act of a new sheet arrives in the first act box as key presses.
-TEST_F(FenetreFormsoin, DefaultActTypedIntoTheFirstActBox) {
+TEST_F(FenetreFormsoin, ActeParDefautTapeDansLaPremiereZoneActe) {
   EcrireTexte(ctx->fichierinilocal, "general", "prestadefaut", N(" c+k "));
   f->InitialiserFeuilleSoins();
   EXPECT_EQ(f->modele().focus(), N("cp(0)"));
@@ -419,7 +419,7 @@ TEST_F(FenetreFormsoin, DefaultActTypedIntoTheFirstActBox) {
 
 }  // namespace
 
-TEST_F(FenetreFormsoin, PrescriptionDateKeysCoverageClickAndTheRPPSDialog) {
+TEST_F(FenetreFormsoin, TouchesDateDePrescriptionClicCouvertureEtDialogueRPPS) {
   auto* date = qobject_cast<QLineEdit*>(w("saiprescripteur(0)"));
   ASSERT_NE(date, nullptr);
   f->modele().definirTexte(N("saiprescripteur(0)"), N("28/02/2025"));

@@ -94,7 +94,7 @@ class LignesFenetre : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(LignesFenetre, LineButtonCopiesToTheDatesPickedInTheCalendar) {
+TEST_F(LignesFenetre, LeBoutonDeLigneRecopieAuxDatesChoisiesDansLeCalendrier) {
   taperActe();
   ASSERT_GT(ctx->feuille.saisiefse[0].prestfac[0], 0);
   QString titre;
@@ -119,7 +119,7 @@ TEST_F(LignesFenetre, LineButtonCopiesToTheDatesPickedInTheCalendar) {
   EXPECT_EQ(ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(7500));
 }
 
-TEST_F(LignesFenetre, LineButtonKeysReachTheMainWindowMenus) {
+TEST_F(LignesFenetre, LesTouchesDuBoutonDeLigneAtteignentLesMenusDeLaFenetrePrincipale) {
   shell::MenuPrincipal& menu = principale->menu();
   QList<QPair<QString, int>> ouverts;
   // Greyed entries: the keys go nowhere.
@@ -140,7 +140,7 @@ TEST_F(LignesFenetre, LineButtonKeysReachTheMainWindowMenus) {
   EXPECT_EQ(ouverts, (QList<QPair<QString, int>>{{N("F7"), 3}, {N("frmdetailCCAM"), 1}, {N("frmdetailCCAM"), 5}}));
 }
 
-TEST_F(LignesFenetre, DetailedEntryFromTheMenuTheToolbarAndItsRefusal) {
+TEST_F(LignesFenetre, SaisieDetailleeDepuisLeMenuLaBarreDOutilsEtSonRefus) {
   taperActe();
   shell::MenuPrincipal& menu = principale->menu();
   QAction* f8 = menu.entree(N("saidetail"));
@@ -177,7 +177,7 @@ TEST_F(LignesFenetre, DetailedEntryFromTheMenuTheToolbarAndItsRefusal) {
   EXPECT_TRUE(boites.questions().back().texte.startsWith(N("L'écran de détail ne peut être appelé que sur une saisie correcte")));
 }
 
-TEST_F(LignesFenetre, DateBoxArrowsAndSmallCalendar) {
+TEST_F(LignesFenetre, FlechesDeLaZoneDateEtPetitCalendrier) {
   f->modele().donnerFocus(N("datact(0)"));
   QApplication::processEvents();
   relacher(N("datact(0)"), Qt::Key_Down);
@@ -199,7 +199,7 @@ TEST_F(LignesFenetre, DateBoxArrowsAndSmallCalendar) {
   EXPECT_EQ(f->modele().focus(), N("cp(2)"));
 }
 
-TEST_F(LignesFenetre, CaretBlinksInTheActBox) {
+TEST_F(LignesFenetre, LeCurseurClignoteDansLaZoneActe) {
   auto* minuterie = f->fenetre()->findChild<QTimer*>(N("Timercurseur"));
   ASSERT_NE(minuterie, nullptr);
   EXPECT_TRUE(minuterie->isActive());
@@ -218,7 +218,7 @@ TEST_F(LignesFenetre, CaretBlinksInTheActBox) {
   EXPECT_GE(boite->dessin().curseur, 0);
 }
 
-TEST_F(LignesFenetre, ColleaguesListDropsDownAndAnswersAClick) {
+TEST_F(LignesFenetre, LaListeDesConfreresSeDerouleEtRepondAUnClic) {
   for (const char* ligne : {"('MARTIN', 'ANNE')", "('MARTINEZ', NULL)", "('DUPONT', 'LUC')"})
     ctx->bases->executer(N("insert into confrere (nom, prenom) values ") + N(ligne));
   auto* boite = qobject_cast<QComboBox*>(w(N("nomoriente")));

@@ -26,7 +26,7 @@ using namespace velorand;
 
 using essai::Repondre;
 
-TEST(ListeActesFenetre, MenuRightClickAndSettings) {
+TEST(ListeActesFenetre, MenuClicDroitEtReglages) {
   essai::ProgrammeDemo p;
   ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nNon\n"));
   ContexteApplication* ctx = p.ctx.get();

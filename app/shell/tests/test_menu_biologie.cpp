@@ -12,7 +12,7 @@ namespace {
 
 using namespace velorand;
 
-TEST(MenuBiologie, HiddenForAGeneralPractitioner) {
+TEST(MenuBiologie, CachePourUnGeneraliste) {
   essai::ProgrammeDemo p;
   ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nNon\n"));
   QAction* tnatb = p.frm->menu().entree(QStringLiteral("tnatb"));

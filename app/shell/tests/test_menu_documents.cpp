@@ -55,7 +55,7 @@ class MenuDocuments : public FenetreTest {
   QString dernierMessage() const { return boites.questions().empty() ? QString() : boites.questions().back().texte; }
 };
 
-TEST_F(MenuDocuments, ExaminationRequestFilledIntoTheProgramFolderAndShown) {
+TEST_F(MenuDocuments, DemandeDExamenRemplieDansLeDossierDuProgrammeEtMontree) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   fichier(N("modlbe.rtf"), "{\\rtf1 Bon pour %NOM\\par}\n");
   programme(N("Orvopad"));
@@ -73,7 +73,7 @@ TEST_F(MenuDocuments, ExaminationRequestFilledIntoTheProgramFolderAndShown) {
   EXPECT_EQ(dernierMessage(), N("Cliquez sur OK une fois le document fermé"));
 }
 
-TEST_F(MenuDocuments, ReceiptOfASheetWithoutTotalAndMissingLastReceipt) {
+TEST_F(MenuDocuments, QuittanceDUneFeuilleSansTotalEtDerniereQuittanceManquante) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   fichier(N("modlrecu.rtf"), "%NOM\n");
   FrmMain& f = creer();
@@ -92,7 +92,7 @@ TEST_F(MenuDocuments, ReceiptOfASheetWithoutTotalAndMissingLastReceipt) {
 
 // The last receipt goes to the installation's editor when it is there, even
 // with a word processor chosen for the models.
-TEST_F(MenuDocuments, LastReceiptShownInTheEditor) {
+TEST_F(MenuDocuments, DerniereQuittanceMontreeDansLEditeur) {
   ecrire("options", "utittx", N("1"));
   fichier(N("recu.rtf"), "{\\rtf1 recu\\par}\n");
   programme(N("Orvopad"));
@@ -104,7 +104,7 @@ TEST_F(MenuDocuments, LastReceiptShownInTheEditor) {
 // Without Orvopad the last receipt shows in the program's own window (print
 // and PDF there), whatever word processor the desktop has; a model to edit
 // without one says which package to install.
-TEST_F(MenuDocuments, LastReceiptInTheProgramsViewAndAModelWithoutWordProcessor) {
+TEST_F(MenuDocuments, DerniereQuittanceDansLaVueDuProgrammeEtModeleSansTraitementDeTexte) {
   ecrire("options", "utittx", N("1"));
   fichier(N("recu.rtf"), "{\\rtf1 Part de l'assur\\'e9(e) 26,00\\par}\n");
   fichier(N("modlrecu.rtf"), "{\\rtf1 %NOM\\par}\n");
@@ -136,7 +136,7 @@ TEST_F(MenuDocuments, LastReceiptInTheProgramsViewAndAModelWithoutWordProcessor)
   ctx->bureau = nullptr;
 }
 
-TEST_F(MenuDocuments, PriorAgreementFormsFoundWithoutRegardToCase) {
+TEST_F(MenuDocuments, FormulairesDAccordPrealableTrouvesSansEgardALaCasse) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   {
     FrmMain& f = creer();

@@ -54,7 +54,7 @@ class MenuOutils : public FenetreTest {
   QStringList invites;
 };
 
-TEST_F(MenuOutils, TheEntriesAreConnected) {
+TEST_F(MenuOutils, LesEntreesSontBranchees) {
   FrmMain& f = creer();
   for (const char* nom : {"importorgadest", "importtts", "impcorrespgie", "forcerARL", "ForcerRSP", "mdecalage", "mnuexpfact",
                           "mnuexpb2", "visujournal", "mnuMaint", "assinst", "mnuvlini", "mnuHelpContents"})
@@ -87,7 +87,7 @@ class FenetresActesEnregistrees : public acts::FenetresActes {
   QStringList& j_;
 };
 
-TEST_F(MenuOutils, CCAMAndExpressActCreationOpenTheirWindows) {
+TEST_F(MenuOutils, LesCreationsDActeCCAMEtExpressOuvrentLeursFenetres) {
   QStringList journal;
   fenetresActes = std::make_unique<FenetresActesEnregistrees>(journal);
   FrmMain& f = creer();
@@ -127,7 +127,7 @@ TEST_F(MenuOutils, CCAMAndExpressActCreationOpenTheirWindows) {
   EXPECT_EQ(journal.value(4), N("indexation 1 1"));
 }
 
-TEST_F(MenuOutils, CCAMReindexingStopsWhenTheBaseDoesNotOpen) {
+TEST_F(MenuOutils, LaReindexationCCAMSArreteQuandLaBaseNeSOuvrePas) {
   QStringList journal;
   fenetresActes = std::make_unique<FenetresActesEnregistrees>(journal);
   FrmMain& f = creer();
@@ -142,7 +142,7 @@ TEST_F(MenuOutils, CCAMReindexingStopsWhenTheBaseDoesNotOpen) {
 
 // The road of a user: the Vitale card read and a beneficiary chosen, then
 // Gestion › "Déclaration médecin traitant" hands the request to the client.
-TEST_F(MenuOutils, AttendingDoctorDeclarationThroughTheMenu) {
+TEST_F(MenuOutils, DeclarationDeMedecinTraitantParLeMenu) {
   FrmMain& f = creer();
   velorand::testing::writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\n");
   ecrire("general", "teleservices", N("1"));
@@ -172,7 +172,7 @@ TEST_F(MenuOutils, AttendingDoctorDeclarationThroughTheMenu) {
   EXPECT_EQ(texte.count(N("\r\n")), 39);
 }
 
-TEST_F(MenuOutils, GIEImportFormAndTestBaseGeneration) {
+TEST_F(MenuOutils, FenetreImportGIEEtGenerationDeBaseDeTest) {
   FrmMain& f = creer();
   settings::refupdate::BrancherContratsSpeciaux(ctx->services);
   ctx->services.regles.attenteImportTable = 0;
@@ -225,7 +225,7 @@ TEST_F(MenuOutils, GIEImportFormAndTestBaseGeneration) {
   EXPECT_EQ(boites.questions().back().texte, N("Attention base de reference... generation d'une base de test impossible"));
 }
 
-TEST_F(MenuOutils, ImportOfTheRecipientBodies) {
+TEST_F(MenuOutils, ImportDesOrganismesDestinataires) {
   creer();
   QStringList l{N("\"code régime\";\"caisse\"")};
   for (int i = 1; i <= 101; ++i) l << N("1;%1;0;CPAM;1;2").arg(i);
@@ -239,7 +239,7 @@ TEST_F(MenuOutils, ImportOfTheRecipientBodies) {
   EXPECT_EQ(n(N("SELECT count(*) FROM orgadest")), 102);
 }
 
-TEST_F(MenuOutils, ForcedReprocessingOfRSPThroughTheMenu) {
+TEST_F(MenuOutils, RetraitementForceDesRSPParLeMenu) {
   FrmMain& f = creer();
   ctx->bases->executer(N("INSERT INTO RECEPTION_ARL (REC_CODEBAL, REC_NOM_FICHIER) VALUES ('B', 'RSP1'), ('B', 'ARL1')"));
   ctx->bases->executer(N("INSERT INTO retourpaiements (facture) VALUES ('1')"));
@@ -260,7 +260,7 @@ TEST_F(MenuOutils, ForcedReprocessingOfRSPThroughTheMenu) {
   EXPECT_TRUE(boites.questions()[2].texte.startsWith(N("1 fichier(s) RSP")));
 }
 
-TEST_F(MenuOutils, InvoiceNumberShiftThroughTheMenu) {
+TEST_F(MenuOutils, DecalageDesNumerosDeFactureParLeMenu) {
   FrmMain& f = creer();
   ctx->bases->executer(N("INSERT INTO stockage_DES (SDES_CODE) VALUES (149)"));
   boites.repondre(Dialogues::Ok);

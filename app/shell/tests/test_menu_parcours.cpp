@@ -32,7 +32,7 @@ class MenuParcours : public FenetreTest {
   }
 };
 
-TEST_F(MenuParcours, EveryEntryOpensItsWindow) {
+TEST_F(MenuParcours, ChaqueEntreeOuvreSaFenetre) {
   FrmMain& f = creer();
   for (const char* e : {"parcspeexcl", "parcsituexcl", "mnuparregroup", "impconff"})
     EXPECT_TRUE(f.menu().entree(N(e))->isEnabled()) << e;

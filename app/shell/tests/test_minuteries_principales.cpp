@@ -11,7 +11,7 @@ namespace {
 
 class Minuteries : public FenetreTest {};
 
-TEST_F(Minuteries, AllStartStoppedWithTheirIntervalsAndTheLoadArmsTwo) {
+TEST_F(Minuteries, ToutesDemarrentArreteesAvecLeursIntervallesEtLeChargementEnArmeDeux) {
   ecrire("ParamEnv", "envoiauto", "1");
   FrmMain& f = creer();
   MinuteriesPrincipales& m = f.minuteries();
@@ -34,7 +34,7 @@ TEST_F(Minuteries, AllStartStoppedWithTheirIntervalsAndTheLoadArmsTwo) {
   EXPECT_FALSE(m.TimerEnvoiAuto.isActive());
 }
 
-TEST_F(Minuteries, CardPollingFollowsItsPermissionsAndRebuildsTheSheetOnce) {
+TEST_F(Minuteries, LaScrutationCarteSuitSesPermissionsEtRefaitLaFeuilleUneFois) {
   FrmMain& f = creer();
   MinuteriesPrincipales& m = f.minuteries();
   ctx->scrutation.scrutationcps = false;
@@ -59,7 +59,7 @@ TEST_F(Minuteries, CardPollingFollowsItsPermissionsAndRebuildsTheSheetOnce) {
 
 // A reading yields to the message loop; a tick of the same timer during it
 // is dropped, while the other timers still run.
-TEST_F(Minuteries, AHandlerThatYieldsIsNeverEnteredTwice) {
+TEST_F(Minuteries, UnGestionnaireQuiCedeLaMainNEstJamaisReentre) {
   FrmMain& f = creer();
   MinuteriesPrincipales& m = f.minuteries();
   ctx->scrutation.scrutationcps = true;
@@ -77,7 +77,7 @@ TEST_F(Minuteries, AHandlerThatYieldsIsNeverEnteredTwice) {
   EXPECT_EQ(compte->appels.value("LectureCPS"), 2);
 }
 
-TEST_F(Minuteries, SignalIsOneShotAndSendingCheckIsNotReentered) {
+TEST_F(Minuteries, LeSignalNeSertQuUneFoisEtLeControleDEnvoiNEstPasReentre) {
   FrmMain& f = creer();
   MinuteriesPrincipales& m = f.minuteries();
   m.TimerSignalerRejets.start();
@@ -97,7 +97,7 @@ TEST_F(Minuteries, SignalIsOneShotAndSendingCheckIsNotReentered) {
 
 // An error raised inside a handler reaches the error routine (box and event
 // log), not the event loop, and the handler runs again at the next tick.
-TEST_F(Minuteries, AnErrorInAHandlerIsReportedAndTheTimerGoesOn) {
+TEST_F(Minuteries, UneErreurDansUnGestionnaireEstSignaleeEtLaMinuterieContinue) {
   FrmMain& f = creer();
   MinuteriesPrincipales& m = f.minuteries();
   compte->pendant = [](const QString& nom) {
@@ -116,7 +116,7 @@ TEST_F(Minuteries, AnErrorInAHandlerIsReportedAndTheTimerGoesOn) {
   EXPECT_EQ(boites.questions().size(), 1u);
 }
 
-TEST_F(Minuteries, DialUpCountdownStopsAtZero) {
+TEST_F(Minuteries, LeCompteAReboursDeNumerotationSArreteAZero) {
   FrmMain& f = creer();
   MinuteriesPrincipales& m = f.minuteries();
   ctx->scrutation.compteurattenteconnexion = 2;
@@ -128,7 +128,7 @@ TEST_F(Minuteries, DialUpCountdownStopsAtZero) {
   EXPECT_FALSE(m.Timerconnexion.isActive());
 }
 
-TEST_F(Minuteries, XmlImportWaitsForAPractitionerStopsWithItsSettingAndDropsAnUnknownPatient) {
+TEST_F(Minuteries, LImportXmlAttendUnPraticienSArreteAvecSonReglageEtLacheUnPatientInconnu) {
   FrmMain& f = creer();
   MinuteriesPrincipales& m = f.minuteries();
   ecrire("general", "gestionxml", "1");

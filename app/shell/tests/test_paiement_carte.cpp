@@ -22,7 +22,7 @@ using namespace velorand::shell;
 
 namespace {
 
-TEST(PaiementCarte, TheAmountIsReadInTheWorkstationsFormat) {
+TEST(PaiementCarte, LeMontantEstLuAuFormatDuPoste) {
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   struct Cas { const char *mtpaye, *derniere, *attendu; } cas[] = {
       {"0,50", "23,00", "0,50"}, {" 12,00 ", "", "12,00"}, {"0,00", "23,00", "23,00"},
@@ -32,7 +32,7 @@ TEST(PaiementCarte, TheAmountIsReadInTheWorkstationsFormat) {
   QLocale::setDefault(QLocale::c());
 }
 
-TEST(PaiementCarte, TheIniKeysAndTheProgramStarted) {
+TEST(PaiementCarte, LesClesIniEtLeProgrammeLance) {
   velorand::testing::TempWorkspace espace;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(espace.root()));
@@ -70,7 +70,7 @@ class ModeleReglement : public ModeleFormulaire {
   }
 };
 
-TEST(PaiementCarte, PaymentModeEntriesSelectTheirPosition) {
+TEST(PaiementCarte, LesEntreesDeModeDePaiementSelectionnentLeurPosition) {
   ModeleReglement m;
   for (const char* t : {"Espèces", "Chèque", "Virement", "CB"}) m.ajouterElement(N("Comboreglement"), N(t));
   m.donnerFocus(N("autre"));

@@ -54,7 +54,7 @@ class PurgeFenetrePrincipale : public FenetreTest {
   }
 };
 
-TEST_F(PurgeFenetrePrincipale, TheRoadsToThePurgeWindow) {
+TEST_F(PurgeFenetrePrincipale, LesCheminsVersLaFenetreDePurge) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   FrmMain& f = creer(true);
   f.ActiveMenus(true);
@@ -107,7 +107,7 @@ TEST_F(PurgeFenetrePrincipale, TheRoadsToThePurgeWindow) {
   EXPECT_EQ(inbox, 2);
 }
 
-TEST_F(PurgeFenetrePrincipale, ClosingWithAPurgeDueShowsTheReminderThenThePurgeWindow) {
+TEST_F(PurgeFenetrePrincipale, FermerAvecUnePurgeDueMontreLeRappelPuisLaFenetreDePurge) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   ecrire("Purge", "purgeafaire", QStringLiteral("1"));
   FrmMain& f = creer(true);

@@ -34,7 +34,7 @@ bool attendre(const std::function<bool()>& condition, int ms) {
   return true;
 }
 
-TEST(ScrutationCPS, CardInsertedWhileRunningThenRemoved) {
+TEST(ScrutationCPS, CarteInsereeEnCoursPuisRetiree) {
   TempWorkspace ws;
   remplirEspaceDemo(ws);
   const QString script = QString::fromStdString(ws.path("reponses.txt"));

@@ -38,7 +38,7 @@ class EcritureDisquePlein : public AvecLotsPrets {
   }
 };
 
-TEST_F(EcritureDisquePlein, UnFichierDeLotNonEcritNEmpaquetteRienEtLeRunSuivantLeFait) {
+TEST_F(EcritureDisquePlein, UnFichierDeLotNonEcritNEmpaquetteRienEtLePassageSuivantLeFait) {
   const QList<qint32> lots = Lots(2);
   const QString out = Dossier(lots[0], DossierBAL::Out);
   DisquePlein disque(racine_.toStdString());
@@ -79,7 +79,7 @@ TEST_F(EcritureDisquePlein, UnFichierDeLotNonEcritNEmpaquetteRienEtLeRunSuivantL
   for (qint32 lot : lots) EXPECT_EQ(Etat(lot), 5);
 }
 
-TEST_F(EcritureDisquePlein, UnMessageCDONonDeposeLaisseLeLotEmpaqueteEtLeRunSuivantLEnvoie) {
+TEST_F(EcritureDisquePlein, UnMessageCDONonDeposeLaisseLeLotEmpaqueteEtLePassageSuivantLEnvoie) {
   const QList<qint32> lots = Lots(1);
   ASSERT_EQ(EmpaqueterLots(*ctx_, {false, {}}).lots, lots);
   const QString emetteur = Emetteur(lots[0]);

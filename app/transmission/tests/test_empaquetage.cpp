@@ -49,7 +49,7 @@ TEST_F(Empaquetage, TroisLotsDUneCleDansUnFichier) {
 
 // A run killed while it created its lock leaves the file behind, empty: the
 // next run packs all the same.
-TEST_F(Empaquetage, UnVerrouLaisseParUnRunTueNeBloquePas) {
+TEST_F(Empaquetage, UnVerrouLaisseParUnPassageTueNeBloquePas) {
   const QList<qint32> lots = Lots(1);
   ASSERT_TRUE(QDir().mkpath(RacineBAL(*ctx_)));
   QFile verrou(RacineBAL(*ctx_) + QStringLiteral(".empaquetage.lck"));

@@ -37,7 +37,7 @@ TEST(EtatsLot, UnEnvoiInterrompuEstUnLotEmpaqueteMarque) {
   EXPECT_EQ(EtatFacturesApres(Acteur::CommandeBoite, EtatDuLot::Empaquete), std::nullopt);
 }
 
-class EnvoiInterrompuTest : public AvecLotsPrets {
+class EssaiEnvoiInterrompu : public AvecLotsPrets {
  protected:
   void SetUp() override {
     AvecLotsPrets::SetUp();
@@ -78,7 +78,7 @@ class EnvoiInterrompuTest : public AvecLotsPrets {
   QString depot_;
 };
 
-TEST_F(EnvoiInterrompuTest, MontreAuDemarrageEtRenvoyeUneFoisDepuisLaCorbeille) {
+TEST_F(EssaiEnvoiInterrompu, MontreAuDemarrageEtRenvoyeUneFoisDepuisLaCorbeille) {
   // The program stops after the mark, before the server's answer is recorded.
   QString emetteur;
   const QList<qint32> lots = Interrompre(2, emetteur);
@@ -147,7 +147,7 @@ TEST_F(EnvoiInterrompuTest, MontreAuDemarrageEtRenvoyeUneFoisDepuisLaCorbeille) 
 
 // The message had left after all: the insurer's acknowledgement of the lot
 // ends its interrupted sending, mark and processing error with it.
-TEST_F(EnvoiInterrompuTest, LAccuseDeReceptionDuLotCloSonEnvoiInterrompu) {
+TEST_F(EssaiEnvoiInterrompu, LAccuseDeReceptionDuLotCloSonEnvoiInterrompu) {
   QString emetteur;
   const QList<qint32> lots = Interrompre(1, emetteur);
   ASSERT_EQ(ReleverEnvoisInterrompus(*ctx_), lots);

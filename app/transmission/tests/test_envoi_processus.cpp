@@ -159,7 +159,7 @@ class EnvoiProcessus : public AvecLotsPrets {
   QList<qint32> aEmpaqueter_, acquittes_;
 };
 
-TEST_F(EnvoiProcessus, TueAuHasardPuisRunNormal) {
+TEST_F(EnvoiProcessus, TueAuHasardPuisPassageNormal) {
   Preparer();
   if (HasFatalFailure()) return;
   Remettre();

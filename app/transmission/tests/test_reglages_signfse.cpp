@@ -17,13 +17,13 @@ using namespace velorand::transmission;
 
 namespace {
 
-class ReglagesSignFSETest : public ::testing::Test {
+class EssaiReglagesSignFSE : public ::testing::Test {
  protected:
   QString ini() const { return QString::fromStdString(ws_.path("etc/vlsoin.ini")); }
   velorand::testing::TempWorkspace ws_;
 };
 
-TEST_F(ReglagesSignFSETest, PremiereOuvertureSansSectionPuisLaSuivante) {
+TEST_F(EssaiReglagesSignFSE, PremiereOuvertureSansSectionPuisLaSuivante) {
   velorand::testing::writeFile(ini().toStdString(), "[general]\npaslect=0\n");
   ReglagesSignFSE r = ChargerReglagesSignFSE(ini(), 20000, 15000);
   EXPECT_EQ(r.width, 9555);
@@ -79,7 +79,7 @@ TEST(DispositionSignFSE, SousLeMinimumPuisAuDessus) {
   EXPECT_EQ(Disposer(9557, 8000, 1500, 1200, 2000, true).largeurOnglet, 4648);
 }
 
-TEST_F(ReglagesSignFSETest, LaFermetureEcritLaPlaceSeulementEnEtatNormal) {
+TEST_F(EssaiReglagesSignFSE, LaFermetureEcritLaPlaceSeulementEnEtatNormal) {
   EnregistrerReglagesSignFSE(ini(), false, 1, 2, 3, 4, {1, 2, 3, 4, 5, 6, 7, 8});
   EXPECT_EQ(LireTexte(ini(), "signfse", "width"), QString());
   EXPECT_EQ(LireTexte(ini(), "signfse", "col8width"), QStringLiteral("8"));

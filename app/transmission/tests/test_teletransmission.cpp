@@ -28,7 +28,7 @@ class JambeQuiEchoue : public JambeMessagerie {
   int appels = 0;
 };
 
-class Run : public AvecLotsPrets {
+class PassageTeletransmission : public AvecLotsPrets {
  protected:
   QString Journal() {
     QFile f(CheminJournal(ctx_->espace));
@@ -36,7 +36,7 @@ class Run : public AvecLotsPrets {
   }
 };
 
-TEST_F(Run, UnSecondAppelantTrouveLaGardePrise) {
+TEST_F(PassageTeletransmission, UnSecondAppelantTrouveLaGardePrise) {
   transmission::test::JambeSansEchange jambe;
   auto garde = PrendreGardeTransmission(*ctx_);
   ASSERT_TRUE(garde);
@@ -55,7 +55,7 @@ TEST_F(Run, UnSecondAppelantTrouveLaGardePrise) {
   EXPECT_FALSE(ctx_->scrutation.transmissionencours);
 }
 
-TEST_F(Run, PosteNonConfigureOuQuestionRefuseeRienNeSePasse) {
+TEST_F(PassageTeletransmission, PosteNonConfigureOuQuestionRefuseeRienNeSePasse) {
   transmission::test::JambeSansEchange jambe;
   const QList<qint32> lots = Lots(1);
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "posteenvoi", QStringLiteral("0"));
@@ -70,7 +70,7 @@ TEST_F(Run, PosteNonConfigureOuQuestionRefuseeRienNeSePasse) {
   EXPECT_FALSE(ctx_->scrutation.transmissionencours);
 }
 
-TEST_F(Run, UnRunEmpaqueteTraiteLesFichiersRecusEtRendLaGarde) {
+TEST_F(PassageTeletransmission, UnPassageEmpaqueteTraiteLesFichiersRecusEtRendLaGarde) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
   const QList<qint32> lots = Lots(2);
   Envoye(lots[1]);
@@ -95,7 +95,7 @@ TEST_F(Run, UnRunEmpaqueteTraiteLesFichiersRecusEtRendLaGarde) {
   EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "ParamEnv", "dernierenvoiok"), QStringLiteral("0"));
 }
 
-TEST_F(Run, ProtocoleNonParametreRienNEstEmpaquete) {
+TEST_F(PassageTeletransmission, ProtocoleNonParametreRienNEstEmpaquete) {
   const QList<qint32> lots = Lots(1);
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "protocole", QStringLiteral("0"));
   transmission::test::JambeSansEchange jambe;
@@ -106,7 +106,7 @@ TEST_F(Run, ProtocoleNonParametreRienNEstEmpaquete) {
   EXPECT_TRUE(boites_.questions()[0].texte.contains(QStringLiteral("protocole")));
 }
 
-TEST_F(Run, ConnexionRASLanceLeProgrammeSansLeJournaliserPuisAttend) {
+TEST_F(PassageTeletransmission, ConnexionRASLanceLeProgrammeSansLeJournaliserPuisAttend) {
   data::test::application();
   const QString temoin = QString::fromStdString(ws_.path("connecte"));
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "RASconnexion", QStringLiteral("1"));
@@ -132,7 +132,7 @@ TEST_F(Run, ConnexionRASLanceLeProgrammeSansLeJournaliserPuisAttend) {
   EXPECT_EQ(ticks, 0);
 }
 
-TEST_F(Run, EnvoiAutomatiqueEcritSaDateAvantLeCompteAReboursEtAnnulerArreteLaJournee) {
+TEST_F(PassageTeletransmission, EnvoiAutomatiqueEcritSaDateAvantLeCompteAReboursEtAnnulerArreteLaJournee) {
   transmission::test::JambeSansEchange jambe;
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "envoiauto", QStringLiteral("1"));
   const QDateTime soir(QDate(2026, 4, 20), QTime(23, 5));
@@ -153,7 +153,7 @@ TEST_F(Run, EnvoiAutomatiqueEcritSaDateAvantLeCompteAReboursEtAnnulerArreteLaJou
   EXPECT_FALSE(ctx_->scrutation.transmissionencours);
 }
 
-TEST_F(Run, UnDossierImpossibleACreerEstNommeEtLeProgrammeContinue) {
+TEST_F(PassageTeletransmission, UnDossierImpossibleACreerEstNommeEtLeProgrammeContinue) {
   const QString fichier = QString::fromStdString(ws_.path("bloque"));
   Ecrire(fichier, "un fichier, pas un dossier");
   EcrireTexte(ctx_->fichierinilocal, "general", "balpath", fichier + QStringLiteral("/BAL/"));

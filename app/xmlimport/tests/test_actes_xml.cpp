@@ -60,7 +60,7 @@ class ActesXml : public acts::test::AvecReferentielCCAM {
   LigneActeXML ligne;
 };
 
-TEST_F(ActesXml, TheModifiersTypedAndTheBaseOfTheRuleRaiseThePaidAmount) {
+TEST_F(ActesXml, LesModificateursTapesEtLaBaseDeLaRegleReleventLeMontantPaye) {
   Reponse("groupe|3421|1|3000|2800|3100");
   CompleterActesXML(*ctx, 0, ligne);
   EXPECT_EQ(acte().modCCAM.modAMO[1], "F");
@@ -75,7 +75,7 @@ TEST_F(ActesXml, TheModifiersTypedAndTheBaseOfTheRuleRaiseThePaidAmount) {
   EXPECT_TRUE(Boites().isEmpty()) << Boites().join(u'\n').toStdString();
 }
 
-TEST_F(ActesXml, ABaseGivenByHandStaysAndNothingIsSentWithoutASituation) {
+TEST_F(ActesXml, UneBaseSaisieResteEtRienNePartSansSituation) {
   acte().donneeforcee[2] = true;
   Reponse("groupe|3421|1|3000|2800|3100");
   ASSERT_TRUE(AppliquerRegleBaseXML(*ctx, 0, N("1"), QDate(2026, 3, 2)));
@@ -89,7 +89,7 @@ TEST_F(ActesXml, ABaseGivenByHandStaysAndNothingIsSentWithoutASituation) {
 
 // The line's executing practitioner is sent in place of the card holder's
 // billing number and key (read back from the library's trace of the zone).
-TEST_F(ActesXml, TheLinesExecutingPractitionerIsSent) {
+TEST_F(ActesXml, LExecutantDeLaLigneEstEnvoye) {
   Options("FichierSeul=1\nAffichageBlocsSRTAppliquerRegle=1\n");
   Reponse("groupe|3421|1|3000|2800|3100");
   const std::size_t avant = Journal().size();
@@ -107,7 +107,7 @@ TEST_F(ActesXml, TheLinesExecutingPractitionerIsSent) {
   EXPECT_TRUE(avec.contains(QStringLiteral("\"1283\""))) << "the unit price in cents";
 }
 
-TEST_F(ActesXml, ARefusedRuleLeavesTheAmountsAsPriced) {
+TEST_F(ActesXml, UneRegleRefuseeLaisseLesMontantsTarifes) {
   // Two acts without association codes: the stand-in's rule refuses them.
   ctx->feuille.saisiefse[0].prestfac[1] = 2;
   ctx->feuille.facfse.prest[2] = acte();
@@ -119,7 +119,7 @@ TEST_F(ActesXml, ARefusedRuleLeavesTheAmountsAsPriced) {
 
 // Whatever the rule answered, or on a line it is not asked about, the file's
 // price below the act's base is raised to the base.
-TEST_F(ActesXml, APaidAmountBelowItsBaseIsRaisedOnEveryLine) {
+TEST_F(ActesXml, UnMontantPayeSousSaBaseEstReleveSurChaqueLigne) {
   struct Cas {
     const char* nom;
     bool ccam;

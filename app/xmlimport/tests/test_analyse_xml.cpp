@@ -43,13 +43,13 @@ const QByteArray kDeuxLignes =
     "</LIGNEACTE></ACTES>";
 
 const CasAnalyse kCas[] = {
-    {"LowerCaseNamesGiveTheSameFields",
+    {"NomsEnMinusculesDonnentLesMemesChamps",
      "<trfse><benef><nom>Martin</nom></benef><idfse><forcermode>1</forcermode></idfse></trfse>",
      [](const AnalyseXML& r) {
        EXPECT_EQ(r.donnees.BENEFNOM, u"Martin");
        EXPECT_EQ(r.donnees.IDFSEFORCERMODE, 1);
      }},
-    {"SpacesKeptInPatientValuesTrimmedElsewhere", Fichier(kPatient),
+    {"EspacesGardesDansLesValeursPatientRognesAilleurs", Fichier(kPatient),
      [](const AnalyseXML& r) {
        const DonneesXML& d = r.donnees;
        EXPECT_EQ(d.PATIENTASSURENOM, u"  Dupont ");
@@ -63,7 +63,7 @@ const CasAnalyse kCas[] = {
        EXPECT_EQ(d.IDFSEPARCOURSIPS, u"D");
        EXPECT_EQ(d.IDFSEFORCERMODE, 2);
      }},
-    {"ResetValuesWhenNothingIsGiven", Fichier(""),
+    {"ValeursRemisesAZeroSiRienNEstDonne", Fichier(""),
      [](const AnalyseXML& r) {
        const DonneesXML& d = r.donnees;
        EXPECT_EQ(d.IDFSEDATEFSE, kMaintenant);
@@ -74,27 +74,27 @@ const CasAnalyse kCas[] = {
        EXPECT_EQ(d.nblignesacte, 0);
        EXPECT_EQ(d.lignesacte.size(), 1);
      }},
-    {"SituationOfFourCharactersIsRefused",
+    {"SituationDeQuatreCaracteresRefusee",
      Fichier("<IDFSE><SITUATIONSSVITALE>0110</SITUATIONSSVITALE><LIBELLEVITALEVITALE> a </LIBELLEVITALEVITALE></IDFSE>"),
      [](const AnalyseXML& r) {
        EXPECT_EQ(r.donnees.IDFSESITUATIONSSVITALE, u"");
        EXPECT_EQ(r.donnees.IDFSELIBELLEVITALEVITALE, u"a");
      }},
-    {"SituationOfFiveCharactersKeptUntrimmed", Fichier("<IDFSE><SITUATIONSSVITALE>0110 </SITUATIONSSVITALE></IDFSE>"),
+    {"SituationDeCinqCaracteresGardeeSansRognage", Fichier("<IDFSE><SITUATIONSSVITALE>0110 </SITUATIONSSVITALE></IDFSE>"),
      [](const AnalyseXML& r) { EXPECT_EQ(r.donnees.IDFSESITUATIONSSVITALE, u"0110 "); }},
-    {"NaturePJZeroTextAndAboveTheListAreRefused",
+    {"NaturePJZeroTexteEtAuDelaDeLaListeRefusees",
      Fichier("<IDFSE><NATUREPJ>2</NATUREPJ><NATUREPJ>0</NATUREPJ><NATUREPJ>abc</NATUREPJ><NATUREPJ>5</NATUREPJ></IDFSE>"),
      [](const AnalyseXML& r) { EXPECT_EQ(r.donnees.IDFSENATUREPJ, 2); }},
-    {"NaturePJAloneOutOfRangeStaysZero", Fichier("<IDFSE><NATUREPJ>5</NATUREPJ></IDFSE>"),
+    {"NaturePJSeuleHorsPlageResteAZero", Fichier("<IDFSE><NATUREPJ>5</NATUREPJ></IDFSE>"),
      [](const AnalyseXML& r) { EXPECT_EQ(r.donnees.IDFSENATUREPJ, 0); }},
-    {"DatePJInAnotherFormIsStoredDayMonthYear",
+    {"DatePJSousUneAutreFormeStockeeJourMoisAnnee",
      Fichier("<IDFSE><DATEPJ>1-2-2024</DATEPJ><DATEFSE>31/02/2024</DATEFSE><ORIGPJ>1234</ORIGPJ></IDFSE>"),
      [](const AnalyseXML& r) {
        EXPECT_EQ(r.donnees.IDFSEDATEPJ, u"01/02/2024");
        EXPECT_EQ(r.donnees.IDFSEDATEFSE, kMaintenant);  // no such date: the parse's time
        EXPECT_EQ(r.donnees.IDFSEORIGPJ, u"");
      }},
-    {"TwoActLinesWithQDOnlyInTheSecondDetailedLine", Fichier(kDeuxLignes),
+    {"DeuxLignesDActeAvecQDSeulementDansLaSecondeLigneDetaillee", Fichier(kDeuxLignes),
      [](const AnalyseXML& r) {
        const DonneesXML& d = r.donnees;
        ASSERT_EQ(d.nblignesacte, 2);
@@ -120,16 +120,16 @@ const CasAnalyse kCas[] = {
        EXPECT_EQ(l2.nbQD, 0);
        EXPECT_TRUE(r.remarques.isEmpty());
      }},
-    {"EmptyElementTagShortensThePath",
+    {"BaliseVideRaccourcitLeChemin",
      Fichier("<BENEF><RG/><NOM>A</NOM></BENEF><BENEF><PRENOM>B</PRENOM></BENEF>"),
      [](const AnalyseXML& r) {
        // "<RG/>" drops two characters of "BENEF": NOM lands under "BENNOM".
        EXPECT_EQ(r.donnees.BENEFNOM, u"");
        EXPECT_EQ(r.donnees.BENEFPRENOM, u"");
      }},
-    {"AmpersandKeptAsWritten", Fichier("<BENEF><NOM>Dupont &amp; Fils & Cie</NOM></BENEF>"),
+    {"EsperluetteGardeeTelleQuelle", Fichier("<BENEF><NOM>Dupont &amp; Fils & Cie</NOM></BENEF>"),
      [](const AnalyseXML& r) { EXPECT_EQ(r.donnees.BENEFNOM, u"Dupont &amp; Fils & Cie"); }},
-    {"ActValuesBeforeTheFirstDateAreIgnored",
+    {"ValeursDActeAvantLaPremiereDateIgnorees",
      Fichier("<ACTES><LIGNEACTE><ACTES>X</ACTES><DETAIL>D0</DETAIL><DATEACTES>01/01/2024</DATEACTES>"
              "<DETAIL>D1</DETAIL></LIGNEACTE></ACTES>"),
      [](const AnalyseXML& r) {
@@ -137,7 +137,7 @@ const CasAnalyse kCas[] = {
        EXPECT_EQ(r.donnees.lignesacte[1].ACTES, u"");
        EXPECT_EQ(r.donnees.lignesacte[1].DETAIL, (QStringList{"", "D1"}));
      }},
-    {"CCAMBeforeAnyDetailedLineAndBadAppareilAreLogged",
+    {"CCAMAvantTouteLigneDetailleeEtMauvaisAppareilJournalises",
      Fichier("<ACTES><LIGNEACTE><DATEACTES>01/01/2024</DATEACTES><APPAREIL>2,5</APPAREIL>"
              "<LDETAIL><ACTCCAM>7</ACTCCAM></LDETAIL></LIGNEACTE></ACTES>"),
      [](const AnalyseXML& r) {
@@ -145,15 +145,15 @@ const CasAnalyse kCas[] = {
        EXPECT_EQ(r.donnees.lignesacte[1].ACTCCAM, (QStringList{""}));
        EXPECT_EQ(r.remarques.size(), 2);
      }},
-    {"TruncatedFileGivesWhatWasRead",
+    {"FichierTronqueDonneCeQuiAEteLu",
      "<TRFSE><BENEF><NOM>Martin</NOM><PRENOM>Jea",
      [](const AnalyseXML& r) {
        EXPECT_EQ(r.donnees.BENEFNOM, u"Martin");
        EXPECT_EQ(r.donnees.BENEFPRENOM, u"");
      }},
-    {"ScalarGivenTwiceKeepsTheLast", Fichier("<IDFSE><DATEACC>1</DATEACC><DATEMAT> 2 </DATEMAT></IDFSE>"),
+    {"ScalaireDonneDeuxFoisGardeLeDernier", Fichier("<IDFSE><DATEACC>1</DATEACC><DATEMAT> 2 </DATEMAT></IDFSE>"),
      [](const AnalyseXML& r) { EXPECT_EQ(r.donnees.IDFSEDATEACC, u"2"); }},
-    {"UnknownPathsAndBadValuesAreIgnored",
+    {"CheminsInconnusEtValeursFaussesIgnores",
      Fichier("<IDFSE><TPAMO>oui</TPAMO><FORCERMODE>3</FORCERMODE><X>1</X><ATTCMU>1</ATTCMU></IDFSE><BENEF a=\"1\">"
              "<NOM>N</NOM></BENEF>"),
      [](const AnalyseXML& r) {
@@ -162,13 +162,13 @@ const CasAnalyse kCas[] = {
        EXPECT_FALSE(r.donnees.IDFSEATTCMU);
        EXPECT_EQ(r.donnees.BENEFNOM, u"");
      }},
-    {"NumericRankRoundsTiesToEven", Fichier("<BENEF><RANGSV> 2.5x</RANGSV></BENEF>"),
+    {"RangNumeriqueArrondiAuPair", Fichier("<BENEF><RANGSV> 2.5x</RANGSV></BENEF>"),
      [](const AnalyseXML& r) { EXPECT_EQ(r.donnees.BENEFRANGSV, 2); }},
 };
 
 class FichierXML : public ::testing::TestWithParam<CasAnalyse> {};
 
-TEST_P(FichierXML, GivesItsFields) {
+TEST_P(FichierXML, DonneSesChamps) {
   const AnalyseXML r = Analyser(GetParam().fichier);
   GetParam().verifier(r);
   // The same file parsed again gives the same record.
@@ -180,12 +180,12 @@ TEST_P(FichierXML, GivesItsFields) {
 INSTANTIATE_TEST_SUITE_P(Cas, FichierXML, ::testing::ValuesIn(kCas),
                          [](const auto& infoCas) { return std::string(infoCas.param.nom); });
 
-TEST(DonneesXML, Che10MakesASeriesByDefaultAndActserieNUndoesIt) {
+TEST(DonneesXML, Che10FaitUneSerieParDefautEtActserieNLaDefait) {
   EXPECT_TRUE(Analyser(Fichier(""), true).donnees.IDFSEACTSERIE);
   EXPECT_FALSE(Analyser(Fichier("<IDFSE><ACTSERIE>N</ACTSERIE></IDFSE>"), true).donnees.IDFSEACTSERIE);
 }
 
-TEST(DonneesXML, NothingCarriesOverFromTheLastFile) {
+TEST(DonneesXML, RienNeResteDuFichierPrecedent) {
   EXPECT_TRUE(Analyser(Fichier("<IDFSE><PARCOURSJEMT>O</PARCOURSJEMT></IDFSE>")).donnees.IDFSEPARCOURSJEMT);
   EXPECT_FALSE(Analyser(Fichier("")).donnees.IDFSEPARCOURSJEMT);
 }

@@ -88,7 +88,7 @@ class CarteXML : public AvecSesamLiaison {
 
 }  // namespace
 
-TEST_F(CarteXML, TheNamedBeneficiaryIsChosenThenTheAccidentQuestion) {
+TEST_F(CarteXML, LeBeneficiaireNommeEstChoisiPuisLaQuestionAccident) {
   boites_.repondre(Dialogues::Non);
   Lire("vitale-famille", "<NOM>demofamille</NOM><DATNAIS>20/06/2015</DATNAIS>");
   EXPECT_EQ(fenetres_.choixOuverts, 0);
@@ -110,7 +110,7 @@ TEST_F(CarteXML, TheNamedBeneficiaryIsChosenThenTheAccidentQuestion) {
   EXPECT_EQ(formulaire_->onglet, 1);
 }
 
-TEST_F(CarteXML, RankOnTheCardOrInOrder) {
+TEST_F(CarteXML, RangSurLaCarteOuDansLOrdre) {
   struct Cas {
     QByteArray benef, idfse;
     int benec, choix;
@@ -136,7 +136,7 @@ TEST_F(CarteXML, RankOnTheCardOrInOrder) {
   EXPECT_TRUE(boites_.questions().empty()) << textes().join(u'|').toStdString();
 }
 
-TEST_F(CarteXML, CmuOrganismTicksBothTiersPayantUnlessTheAccidentQuestionIsCancelled) {
+TEST_F(CarteXML, OrganismeCmuCocheLesDeuxTiersPayantSaufQuestionAccidentAnnulee) {
   ctx_->complementaires.numcontratcmu = QStringLiteral("99990001");  // Emma's organism (group 107)
   boites_.repondre(Dialogues::Annuler);
   Lire("vitale-famille", "<PRENOM>Emma</PRENOM>");
@@ -154,7 +154,7 @@ TEST_F(CarteXML, CmuOrganismTicksBothTiersPayantUnlessTheAccidentQuestionIsCance
   EXPECT_EQ(formulaire_->onglet, 0);
 }
 
-TEST_F(CarteXML, ShortOrganismNumberPaddedAndListsKeptAsRead) {
+TEST_F(CarteXML, NumeroDOrganismeCourtCompleteEtListesGardeesTellesQueLues) {
   const std::string carte = Variante("vitale-famille", "vitale-organisme-court.carte", {{"numero = 99990001", "numero = 1234"}});
   Lire(carte, "<PRENOM>Emma</PRENOM>", "<ACCFSE>N</ACCFSE>");
   ASSERT_EQ(cartes().benec, 1);
@@ -167,7 +167,7 @@ TEST_F(CarteXML, ShortOrganismNumberPaddedAndListsKeptAsRead) {
   EXPECT_EQ(formulaire_->textes.value("r(11)"), "Emma");
 }
 
-TEST_F(CarteXML, OpposedCardChoosesNothing) {
+TEST_F(CarteXML, CarteEnOppositionNeChoisitRien) {
   Lire("vitale-opposition", "<PRENOM>Emma</PRENOM>");
   ASSERT_EQ(boites_.questions().size(), 1u);
   EXPECT_EQ(boites_.questions()[0].titre, "Lire carte VITALE");
@@ -178,7 +178,7 @@ TEST_F(CarteXML, OpposedCardChoosesNothing) {
   EXPECT_FALSE(ctx_->scrutation.lecturevitaleencours);
 }
 
-TEST_F(CarteXML, OlderLayoutComparesTheBeneficiaryGroupsOrganismNumber) {
+TEST_F(CarteXML, AncienFormatCompareLeNumeroDOrganismeDuGroupeBeneficiaire) {
   cartes().lecteurV140 = false;
   ctx_->complementaires.numcontratcmubis = QStringLiteral("99990002");
   Lire("vitale-disposition1", QStringLiteral("<RANGSV>1</RANGSV><PRENOM>GÉRARD</PRENOM>").toLatin1());

@@ -44,7 +44,7 @@ class ComplementaireXml : public formsoin::test::CrochetsFeuille,
   rights::SourceDroits source{ctx, formulaire};
 };
 
-TEST_P(ComplementaireXml, TheFilesContractInTheCardData) {
+TEST_P(ComplementaireXml, LeContratDuFichierDansLesDonneesCarte) {
   using L = QList<QStringList>;
   const QStringList periode{N("202403010000"), N("202612310000")};
   const QStringList deuxPeriodes[] = {{N("202401010000"), N("202412310000")}, {N("202501010000"), N("202612310000")}};
@@ -105,7 +105,7 @@ TEST_P(ComplementaireXml, TheFilesContractInTheCardData) {
   EXPECT_EQ(ben().perdmut[0], QStringList({N("bientôt"), N("202612310000")}));
 }
 
-TEST_P(ComplementaireXml, TheSheetsComplementaryRecordFromTheFileAndTheConvention) {
+TEST_P(ComplementaireXml, LaComplementaireDeLaFeuilleVientDuFichierEtDeLaConvention) {
   // The practitioner's convention with the AMC 12345678, the CMU contract's own row.
   b->executer(N("insert into mutuelles4 (numero, specialite, identsignataire, numcontrat, typecontrat, aiguillageSTS, "
                 "Routage, hote, domaine, typeaccord, attestationpapier, criteresecondaire, typeconvention) values (7, "
@@ -172,7 +172,7 @@ TEST_P(ComplementaireXml, TheSheetsComplementaryRecordFromTheFileAndTheConventio
 
 // Routed "RO", the convention is the one of the beneficiary's AMC number on
 // the card at the rights date; without it the contract alone finds none.
-TEST_P(ComplementaireXml, AContractRoutedROTakesTheCardsAMCNumber) {
+TEST_P(ComplementaireXml, UnContratRouteROPrendLeNumeroAMCDeLaCarte) {
   b->executer(N("insert into mutuelles4 (numero, specialite, numcontrat, conventiongroupee, typeconvention, "
                 "criteresecondaire) values (10, 1, 'AMC0000123', '0', 'RO', '')"));
   IndicesChampsPeriodes(ctx.cartes.positions);

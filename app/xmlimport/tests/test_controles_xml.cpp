@@ -47,7 +47,7 @@ class ControlesXML : public ::testing::Test {
   ContexteDossiers t;
 };
 
-TEST_F(ControlesXML, SituationWithoutCard) {
+TEST_F(ControlesXML, SituationSansCarte) {
   struct Cas {
     QByteArray idfse;
     QString regime;     // field 3 of the assured group
@@ -81,7 +81,7 @@ TEST_F(ControlesXML, SituationWithoutCard) {
   }
 }
 
-TEST_F(ControlesXML, IdentificationReportsInOrder) {
+TEST_F(ControlesXML, RapportsDIdentificationDansLOrdre) {
   const QByteArray troisLignes =
       "<ACTES><LIGNEACTE><DATEACTES>01/02/2024</DATEACTES></LIGNEACTE><LIGNEACTE><DATEACTES>31/02/2024</DATEACTES>"
       "</LIGNEACTE><LIGNEACTE><DATEACTES>n'importe</DATEACTES></LIGNEACTE></ACTES>";

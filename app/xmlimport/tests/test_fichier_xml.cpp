@@ -82,7 +82,7 @@ class FichierXml : public ::testing::Test {
   SuiviFichierXML suivi;
 };
 
-TEST_F(FichierXml, AFileIsMovedAsideNeverDeletedWithItsMessage) {
+TEST_F(FichierXml, UnFichierEstMisDeCoteJamaisSupprimeAvecSonMessage) {
   const QByteArray grand = "<TRFSE>" + QByteArray(TailleMaxFichierXML, ' ') + "</TRFSE>";
   struct Cas {
     const char* nom;
@@ -137,7 +137,7 @@ TEST_F(FichierXml, AFileIsMovedAsideNeverDeletedWithItsMessage) {
   EXPECT_TRUE(journal().contains(QStringLiteral("Démarrage du traitement du fichier xml :") + depot + QStringLiteral("/trfse.xml")));
 }
 
-TEST_F(FichierXml, AWildcardTakesOneFilePerSheetInNameOrder) {
+TEST_F(FichierXml, UnJokerPrendUnFichierParFeuilleDansLOrdreDesNoms) {
   suivi.fichierxml = depot + QStringLiteral("/*.xml");
   deposer(QStringLiteral("b.xml"), kSimple);
   deposer(QStringLiteral("a.xml"), "<TRFSE><BENEF><NOM>ALBERT</NOM></BENEF></TRFSE>");
@@ -154,7 +154,7 @@ TEST_F(FichierXml, AWildcardTakesOneFilePerSheetInNameOrder) {
   EXPECT_EQ(fichiers(depot), QStringList{"c.txt"});
 }
 
-TEST_F(FichierXml, AFileStillGrowingIsTakenOnceStable) {
+TEST_F(FichierXml, UnFichierQuiGrossitEncoreEstPrisUneFoisStable) {
   EcrireTexte(t.ctx.fichierinilocal, "options", "attentexml", QStringLiteral("300"));
   deposer(QStringLiteral("trfse.xml"), "<TRFSE><BENEF><NOM>MAR");
   EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1000), -1);
@@ -167,7 +167,7 @@ TEST_F(FichierXml, AFileStillGrowingIsTakenOnceStable) {
   EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
 }
 
-TEST_F(FichierXml, NothingIsTakenWhileBusyOrFromAnOpenFolder) {
+TEST_F(FichierXml, RienNEstPrisPendantUnTraitementNiDepuisUnDossierOuvert) {
   deposer(QStringLiteral("trfse.xml"), kSimple);
   t.ctx.scrutation.lecturevitaleencours = true;
   EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 0), -1);
@@ -202,7 +202,7 @@ TEST_F(FichierXml, NothingIsTakenWhileBusyOrFromAnOpenFolder) {
   EXPECT_EQ(journal().count(QStringLiteral("est modifiable par d'autres utilisateurs")), 2);
 }
 
-TEST_F(FichierXml, AFileThatCannotBeMovedIsSkippedUntilItChanges) {
+TEST_F(FichierXml, UnFichierNonDeplacableEstSauteJusquACeQuIlChange) {
   QFile bloque(t.ctx.espace.racine + QStringLiteral("/xml"));  // a file where the folder should be
   ASSERT_TRUE(bloque.open(QIODevice::WriteOnly));
   bloque.close();
@@ -220,7 +220,7 @@ TEST_F(FichierXml, AFileThatCannotBeMovedIsSkippedUntilItChanges) {
   EXPECT_TRUE(fichiers(depot).isEmpty());
 }
 
-TEST_F(FichierXml, ADropFolderOfAnotherUserIsRefused) {
+TEST_F(FichierXml, UnDossierDeDepotDUnAutreUtilisateurEstRefuse) {
   if (::geteuid() != 0) GTEST_SKIP() << "changing the folder's owner needs root";
   deposer(QStringLiteral("trfse.xml"), kSimple);
   const QByteArray d = QFile::encodeName(depot);
@@ -241,7 +241,7 @@ TEST_F(FichierXml, ADropFolderOfAnotherUserIsRefused) {
   EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
 }
 
-TEST_F(FichierXml, AFileLeftInProgressByACrashIsImportedFirst) {
+TEST_F(FichierXml, UnFichierLaisseEnCoursParUnPlantageEstImporteDAbord) {
   laisserEnCours(QStringLiteral("20260101-000000000-trfse.xml"), kSimple);
   deposer(QStringLiteral("trfse.xml"), "<TRFSE><BENEF><NOM>ALBERT</NOM></BENEF></TRFSE>");
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
@@ -262,7 +262,7 @@ TEST_F(FichierXml, AFileLeftInProgressByACrashIsImportedFirst) {
   EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "ALBERT");
 }
 
-TEST_F(FichierXml, AFileThatKilledItsRetakeIsSetAsideWithWhy) {
+TEST_F(FichierXml, UnFichierQuiATueSaRepriseEstMisDeCoteAvecLaRaison) {
   laisserEnCours(QStringLiteral("20260101-000000000-trfse.xml") + QLatin1String(MarqueReprise), kSimple);
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
   EXPECT_TRUE(t.ctx.importxml.donnees.BENEFNOM.isEmpty()) << "nothing imported";
@@ -282,7 +282,7 @@ TEST_F(FichierXml, AFileThatKilledItsRetakeIsSetAsideWithWhy) {
 
 // Left in xml/encours it would be imported again at the next tick: the sheet
 // is not imported, and the file is taken again only by the next start.
-TEST_F(FichierXml, AFileThatCannotBeFiledAsDoneIsNotImported) {
+TEST_F(FichierXml, UnFichierQuiNePeutEtreClasseTraiteNEstPasImporte) {
   QFile bloque(xml("traites"));  // a file where the folder should be
   ASSERT_TRUE(QDir().mkpath(xml("")));
   ASSERT_TRUE(bloque.open(QIODevice::WriteOnly));

@@ -33,7 +33,7 @@ const QByteArray kFichier =
 
 class ImportXmlMoteurs : public ::testing::TestWithParam<data::Moteur> {};
 
-TEST_P(ImportXmlMoteurs, StepsOfASheetWithoutCardInTheCycleOrder) {
+TEST_P(ImportXmlMoteurs, EtapesDUneFeuilleSansCarteDansLOrdreDuCycle) {
   records::test::ContexteDossiers t(GetParam());
   ContexteApplication& ctx = t.ctx;
   ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
@@ -84,7 +84,7 @@ TEST_P(ImportXmlMoteurs, StepsOfASheetWithoutCardInTheCycleOrder) {
 INSTANTIATE_TEST_SUITE_P(Moteurs, ImportXmlMoteurs, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 
-TEST(ImportXml, ParseReadsChe10AndLogsWhatItIgnored) {
+TEST(ImportXml, LAnalyseLitChe10EtJournaliseCeQuElleIgnore) {
   records::test::ContexteDossiers t;
   ContexteApplication& ctx = t.ctx;
   ASSERT_TRUE(EcrireTexte(ctx.fichierinilocal, "options", "che10", QStringLiteral("1")));

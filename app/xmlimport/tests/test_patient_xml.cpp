@@ -79,7 +79,7 @@ class PatientXML : public ::testing::TestWithParam<Moteur> {
   ContexteDossiers t;
 };
 
-TEST_P(PatientXML, ChecksRefuseInTheirOrderWithTheirReason) {
+TEST_P(PatientXML, LesControlesRefusentDansLeurOrdreAvecLeurRaison) {
   struct Cas {
     QList<QPair<QByteArray, QByteArray>> changer;
     const char* raison;  // "" accepted
@@ -112,7 +112,7 @@ TEST_P(PatientXML, ChecksRefuseInTheirOrderWithTheirReason) {
   EXPECT_TRUE(t.boites.questions().empty()) << "the checks show no box";
 }
 
-TEST_P(PatientXML, RowWrittenFromTheFileAndTheSamePersonUpdated) {
+TEST_P(PatientXML, LigneEcriteDepuisLeFichierEtMemePersonneMiseAJour) {
   Charger(t.ctx, FichierPatient({{"REGIME", "03"}}));
   ASSERT_EQ(ControlerPatientXML(t.ctx), 0);
   CreerPatientXML(t.ctx);
@@ -168,7 +168,7 @@ TEST_P(PatientXML, RowWrittenFromTheFileAndTheSamePersonUpdated) {
   EXPECT_EQ(Compter(), 2);
 }
 
-TEST_P(PatientXML, LookupByTheBilledBeneficiary) {
+TEST_P(PatientXML, RechercheParLeBeneficiaireFacture) {
   auto patient = [&](const char* nom, const char* prenom, const char* lunaire, const char* rang) {
     return t.patient({{"nom", QString::fromUtf8(nom)},
                       {"prenom", QString::fromUtf8(prenom)},

@@ -46,7 +46,7 @@ class RemplissageXml : public formsoin::test::CrochetsFeuille, public ::testing:
   DonneesXML x;
 };
 
-TEST_P(RemplissageXml, HeaderBoxesAndFlagsAsTheFileSays) {
+TEST_P(RemplissageXml, ZonesEtDrapeauxDEnteteSelonLeFichier) {
   x.IDFSEALDFSE = N("O");
   x.IDFSEACCFSE = QString();  // empty: not an accident
   x.IDFSEMATFSE = N("O");
@@ -89,7 +89,7 @@ TEST_P(RemplissageXml, HeaderBoxesAndFlagsAsTheFileSays) {
 
 // DRE asked for a contract whose convention is known: the box ticked, the
 // convention kept for the sheet, the file's contract in the card data.
-TEST_P(RemplissageXml, TheDreBoxForAContractWithItsConvention) {
+TEST_P(RemplissageXml, LaBoiteDrePourUnContratAvecSaConvention) {
   carteLue({BeneficiaireVitale{}});
   ctx.cartes.vitale.assure.caisse = N("751");  // a fund the sheet accepts
   ctx.cartes.vitale.assure.centre = N("0001");
@@ -112,7 +112,7 @@ TEST_P(RemplissageXml, TheDreBoxForAContractWithItsConvention) {
 
 // The convention choice shown and cancelled: no convention, and the DRE box
 // the lookup's answer ticks is refused by the form.
-TEST_P(RemplissageXml, NoDreBoxWhenTheConventionChoiceIsCancelled) {
+TEST_P(RemplissageXml, PasDeBoiteDreQuandLeChoixDeConventionEstAnnule) {
   carteLue({BeneficiaireVitale{}});
   ctx.cartes.vitale.assure.caisse = N("751");
   ctx.cartes.vitale.assure.centre = N("0001");
@@ -133,7 +133,7 @@ TEST_P(RemplissageXml, NoDreBoxWhenTheConventionChoiceIsCancelled) {
   EXPECT_EQ(ctx.complementaires.numeroconvention, 0);
 }
 
-TEST_P(RemplissageXml, ThePrescriberFoundByItsFoldedNameOrAskedFor) {
+TEST_P(RemplissageXml, LePrescripteurTrouveParSonNomPlieOuDemande) {
   b->executer(N("insert into prescripteur (nompresc, identpresc) values ('D''ANGELO', 12345)"));
   b->executer(N("insert into prescripteur (nompresc, identpresc) values ('DURAND', 111)"));
   b->executer(N("insert into prescripteur (nompresc, identpresc) values ('DURAND', 222)"));
@@ -173,7 +173,7 @@ TEST_P(RemplissageXml, ThePrescriberFoundByItsFoldedNameOrAskedFor) {
   }
 }
 
-TEST_P(RemplissageXml, EveryActLineIsBoundAndCompleted) {
+TEST_P(RemplissageXml, ChaqueLigneDActeEstLieeEtCompletee) {
   b->executer(N("insert into entente (codeprestation, coefficient, specialite) values ('MPC', -1, 1)"));
   x.IDFSEDATEPRESCRIPTION = N("05/03/2026");
   LigneActeXML nuit = ligne("02/03/2026", "C");
@@ -223,7 +223,7 @@ TEST_P(RemplissageXml, EveryActLineIsBoundAndCompleted) {
 
 // A sheet reads each act's rows once for all its lines: every line gets them,
 // and a change made before the next sheet shows on it.
-TEST_P(RemplissageXml, EachSheetReadsItsActsRowsAfresh) {
+TEST_P(RemplissageXml, ChaqueFeuilleRelitLesLignesDeSesActes) {
   for (int i = 0; i < 3; ++i) ajouter(ligne("02/03/2026", "MPC"));
   ASSERT_EQ(remplir(), 0);
   for (int d = 0; d < 3; ++d) {
@@ -242,7 +242,7 @@ TEST_P(RemplissageXml, EachSheetReadsItsActsRowsAfresh) {
   }
 }
 
-TEST_P(RemplissageXml, ABiologyDetailNotInTheTableIsDroppedWithItsMessage) {
+TEST_P(RemplissageXml, UnDetailDeBiologieAbsentDeLaTableEstEcarteAvecSonMessage) {
   ctx.cartes.cps.situcps[1].champ[13] = "37";
   b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1104, 10, '1207')"));
   b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1207, 20, null)"));

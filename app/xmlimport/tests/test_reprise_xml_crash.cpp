@@ -29,7 +29,7 @@
 namespace velorand::xmlimport {
 namespace {
 
-class RepriseXmlCrash : public ::testing::Test {
+class RepriseXmlPlantage : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(QDir().mkpath(depot));
@@ -124,7 +124,7 @@ class RepriseXmlCrash : public ::testing::Test {
   std::unique_ptr<QProcess> enfant;
 };
 
-TEST_F(RepriseXmlCrash, AucunFichierPerduNiImporteDeuxFois) {
+TEST_F(RepriseXmlPlantage, AucunFichierPerduNiImporteDeuxFois) {
   const int tours = qEnvironmentVariableIsSet("VELORAND_TOURS_CRASH") ? qEnvironmentVariableIntValue("VELORAND_TOURS_CRASH") : 24;
   std::mt19937 alea(33);
   std::uniform_int_distribution<int> delai(0, 60);

@@ -53,7 +53,7 @@ class CreationNGAP : public AvecActesPersonnelsMoteurs {
   }
 };
 
-TEST_P(CreationNGAP, DefaultsByCategory) {
+TEST_P(CreationNGAP, ValeursParDefautParCategorie) {
   struct Cas {
     const char* categorie;
     const char* rga;
@@ -77,7 +77,7 @@ TEST_P(CreationNGAP, DefaultsByCategory) {
   }
 }
 
-TEST_P(CreationNGAP, NewCodeWritesOneRowInEachTable) {
+TEST_P(CreationNGAP, UnNouveauCodeEcritUneLigneParTable) {
   sql(N("insert into prixprest (numero, specia, Prestation, zonetarif, convention, prixconv, debutvalid, finvalid) "
         "values (57, 2, 'ZZ', 3, 1, 1, '2020-01-01', '3999-12-31')"));
   ASSERT_EQ(creer(N("XQ"), [](FicheActeNGAP& f) { f.tauxRGA = N("70.5"); }), QString());
@@ -105,12 +105,12 @@ TEST_P(CreationNGAP, NewCodeWritesOneRowInEachTable) {
   EXPECT_TRUE(r.prix && r.prestation && r.prestadiv && r.prestaqual && r.saisie);
 }
 
-TEST_P(CreationNGAP, FirstPriceRowOfAnEmptyTableIsOne) {
+TEST_P(CreationNGAP, LaPremiereLigneDePrixDUneTableVideVautUn) {
   ASSERT_EQ(creer(N("XQ"), {}), QString());
   EXPECT_EQ(val(N("select numero from prixprest where Prestation = 'XQ'")).toInt(), 1);
 }
 
-TEST_P(CreationNGAP, PriceRowEditedTheSameDayClosedOnALaterOne) {
+TEST_P(CreationNGAP, LigneDePrixModifieeLeJourMemeFermeeUnJourPosterieur) {
   ASSERT_EQ(creer(N("XQ"), {}), QString());
   ASSERT_EQ(creer(N("XQ"), [](FicheActeNGAP& f) { f.prix = N("13"); }), QString());
   EXPECT_EQ(compter(N("select count(*) from prixprest where Prestation = 'XQ'")), 1);
@@ -124,7 +124,7 @@ TEST_P(CreationNGAP, PriceRowEditedTheSameDayClosedOnALaterOne) {
   EXPECT_DOUBLE_EQ(val(N("select prix_acte from saisie_actes where acte_saisi = 'XQ'")).toDouble(), 14);
 }
 
-TEST_P(CreationNGAP, CurrentRowsThatCannotBeUpdated) {
+TEST_P(CreationNGAP, LignesCourantesNonModifiables) {
   struct Cas {
     QDate debut, fin;
     QString debutSaisi;
@@ -147,7 +147,7 @@ TEST_P(CreationNGAP, CurrentRowsThatCannotBeUpdated) {
   }
 }
 
-TEST_P(CreationNGAP, ChecksAndTheirMessages) {
+TEST_P(CreationNGAP, ControlesEtLeursMessages) {
   struct Cas {
     const char* quoi;
     std::function<void(FicheActeNGAP&)> saisir;
@@ -177,7 +177,7 @@ TEST_P(CreationNGAP, ChecksAndTheirMessages) {
   EXPECT_EQ(val(N("select typenomenclature from prestations where code = 'XQ'")).toString(), N("ABCDEFGH"));
 }
 
-TEST_P(CreationNGAP, RatesCoefficientsAgesAndForcing) {
+TEST_P(CreationNGAP, TauxCoefficientsAgesEtForcage) {
   ASSERT_EQ(creer(N("XQ"), [](FicheActeNGAP& f) {
               f.centPourCent = true;
               f.coefficient = false;
@@ -205,12 +205,12 @@ TEST_P(CreationNGAP, RatesCoefficientsAgesAndForcing) {
   EXPECT_EQ(parametre("FORCAGEZ"), N("-"));
 }
 
-TEST_P(CreationNGAP, AQuoteInTheCodeIsOnlyAValue) {
+TEST_P(CreationNGAP, UneApostropheDansLeCodeNEstQuUneValeur) {
   ASSERT_EQ(creer(N("X'Q"), {}), QString());
   EXPECT_EQ(compter(N("select count(*) from prestations where code = ?"), {N("X'Q")}), 1);
 }
 
-TEST_P(CreationNGAP, AFailureWritesNothingAndNamesTheTable) {
+TEST_P(CreationNGAP, UnEchecNEcritRienEtNommeLaTable) {
   sql(N("drop table prestaqual"));
   try {
     creer(N("XQ"), {});

@@ -35,7 +35,7 @@ class TestSituationsTarifs : public AvecActesPersonnels {
   int recalculs = 0;
 };
 
-TEST_F(TestSituationsTarifs, ChecksInOrder) {
+TEST_F(TestSituationsTarifs, ControlesDansLOrdre) {
   struct Cas {
     const char *debut, *fin, *message;
   } cas[] = {{"0", "99", "Régime de début invalide"}, {"", "99", "Régime de début invalide"},
@@ -49,7 +49,7 @@ TEST_F(TestSituationsTarifs, ChecksInOrder) {
   EXPECT_EQ(VerifierTestSituations(*ctx, N("1"), N("99")), N("Le test doit etre fait avec une ligne de prestation"));
 }
 
-TEST_F(TestSituationsTarifs, LinesByRegimeAndRestoredAfter) {
+TEST_F(TestSituationsTarifs, LignesParRegimeEtRestaureesApres) {
   struct Cas {
     int regime;
     int lignes;
@@ -77,7 +77,7 @@ TEST_F(TestSituationsTarifs, LinesByRegimeAndRestoredAfter) {
   EXPECT_EQ(lignes().value(0).split('\t').mid(1, 5).join('|').toStdString(), "01|C|01|25,00|");
 }
 
-TEST_F(TestSituationsTarifs, AFailureMidRunRestoresTheSheet) {
+TEST_F(TestSituationsTarifs, UnEchecEnCoursDeRouteRestaureLaFeuille) {
   int n = 0;
   bool dernier = false;
   EXPECT_THROW(TestSituations(

@@ -34,7 +34,7 @@ class TestTarifs : public AvecActesPersonnelsMoteurs {
   }
 };
 
-TEST_P(TestTarifs, DumpFormats) {
+TEST_P(TestTarifs, FormatsDuVidage) {
   const QByteArray attendu =
       "XQ  01 000025,00  03 000007,50  \r\n"
       "\r\n"
@@ -50,7 +50,7 @@ TEST_P(TestTarifs, DumpFormats) {
   EXPECT_TRUE(f.readAll().startsWith("XQ  01 000025,00"));
 }
 
-TEST_P(TestTarifs, CopyTwiceAddsNothingTheSecondTime) {
+TEST_P(TestTarifs, CopierDeuxFoisNAjouteRienLaSecondeFois) {
   sql(N("insert into saisie_actesE (specialite, acte_saisi, acte, prix_acte) values ('7', 'XQ', 'XQ', 99)"));
   EXPECT_EQ(RecopierTarifsPersonnels(*ctx->bases, N("1"), N("7")), 1);
   EXPECT_EQ(compter(N("select count(*) from saisie_actesE where specialite = '7'")), 2);

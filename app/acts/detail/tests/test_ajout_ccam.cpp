@@ -19,7 +19,7 @@ class AjoutCCAM : public AvecSaisieDetaillee {
   }
 };
 
-TEST_F(AjoutCCAM, AmountsOfAnAddedAct) {
+TEST_F(AjoutCCAM, MontantsDUnActeAjoute) {
   ActeLocal("LOCA001", "30", "ATM");
   const struct {
     const char* cas;
@@ -62,7 +62,7 @@ TEST_F(AjoutCCAM, AmountsOfAnAddedAct) {
   }
 }
 
-TEST_F(AjoutCCAM, UnknownActOrCareDateAddsNothing) {
+TEST_F(AjoutCCAM, ActeInconnuOuDateDeSoinsNAjouteRien) {
   OuvrirVide();
   Ajouter("CCCC003");
   EXPECT_TRUE(detail().lignesCCAM.isEmpty());
@@ -73,7 +73,7 @@ TEST_F(AjoutCCAM, UnknownActOrCareDateAddsNothing) {
   EXPECT_TRUE(Boites().isEmpty());
 }
 
-TEST_F(AjoutCCAM, FirstActTakesTheSheetsALDAndTheAMEQualifier) {
+TEST_F(AjoutCCAM, LePremierActePrendLALDDeLaFeuilleEtLeQualificatifAME) {
   OuvertureDetail o;
   o.concerneALD = true;
   o.cases.caseAME = true;
@@ -111,7 +111,7 @@ TEST_F(AjoutCCAM, ModifierZAndChargeSupplement) {
   }
 }
 
-TEST_F(AjoutCCAM, FirstLineShownAfterAnAdd) {
+TEST_F(AjoutCCAM, PremiereLigneMontreeApresUnAjout) {
   const struct {
     int avant, rangees, premiere, rangeeNouvelle;
   } cas[] = {{12, 5, 10, 3}, {2, 5, 1, 2}, {0, 5, 1, 0}};
@@ -126,7 +126,7 @@ TEST_F(AjoutCCAM, FirstLineShownAfterAnAdd) {
   }
 }
 
-TEST_F(AjoutCCAM, ResetAsksOnlyWhenSomethingIsForced) {
+TEST_F(AjoutCCAM, LaRazNeDemandeQueSiUnForcageExiste) {
   OuvrirVide();
   Ajouter("AAAA001");
   Ajouter("FFFF006");

@@ -14,7 +14,7 @@ namespace {
 
 class ChargementDetail : public AvecSaisieDetaillee {};
 
-TEST_F(ChargementDetail, ActsSplitInTheirOrder) {
+TEST_F(ChargementDetail, ActesRepartisDansLeurOrdre) {
   const struct {
     const char* cas;
     std::vector<std::pair<const char*, bool>> actes;  // code, CCAM
@@ -44,7 +44,7 @@ TEST_F(ChargementDetail, ActsSplitInTheirOrder) {
   }
 }
 
-TEST_F(ChargementDetail, ForcedControlsAndZeroCountsStayInTheCopy) {
+TEST_F(ChargementDetail, ControlesForcesEtCompteursNulsRestentDansLaCopie) {
   prestation_facturee& p = Acte(0, 1, "AAAA001");
   p.forcageCCAM.nb = 1;
   p.forcageCCAM.elements = QStringList{QString(), QStringLiteral("RC1")};
@@ -80,7 +80,7 @@ TEST_F(ChargementDetail, ForcedControlsAndZeroCountsStayInTheCopy) {
   EXPECT_EQ(ctx->feuille.saisiefse[0].wald, QStringLiteral("O"));
 }
 
-TEST_F(ChargementDetail, UnfinishedTypedTextGoesToTheSearchBox) {
+TEST_F(ChargementDetail, UnTexteTapeInacheveVaDansLaZoneDeRecherche) {
   const struct {
     const char* texte;
     qint16 debut, fin;
@@ -108,7 +108,7 @@ TEST_F(ChargementDetail, UnfinishedTypedTextGoesToTheSearchBox) {
   }
 }
 
-TEST_F(ChargementDetail, PractitionerDefaults) {
+TEST_F(ChargementDetail, ValeursParDefautDuPraticien) {
   const struct {
     const char* cas;
     const char* valeurs;  // detailOptionRechCCAM, detailCadreRechCCAM, detailMinLettresRechCCAM, activity, phase
@@ -137,7 +137,7 @@ TEST_F(ChargementDetail, PractitionerDefaults) {
   }
 }
 
-TEST_F(ChargementDetail, ExecutantAndComplementaryFrame) {
+TEST_F(ChargementDetail, ExecutantEtCadreComplementaire) {
   ctx->bases->executer(QStringLiteral("insert into executants (nomexecutant, identfac) values ('MARTIN', '00001234')"));
   ctx->bases->executer(QStringLiteral("insert into executants (nomexecutant, identfac) values ('DUPONT', '00009999')"));
   OuvertureDetail o;

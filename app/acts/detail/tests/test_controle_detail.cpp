@@ -80,7 +80,7 @@ prestation_facturee& NGAP(ControleDetail& t, int s, const char* code) {
   return p;
 }
 
-TEST_F(ControleDetail, ErrorsOfAnEntry) {
+TEST_F(ControleDetail, ErreursDUneSaisie) {
   const struct {
     const char* cas;
     std::function<void(ControleDetail&)> saisie;
@@ -190,7 +190,7 @@ TEST_F(ControleDetail, ErrorsOfAnEntry) {
   }
 }
 
-TEST_F(ControleDetail, ForcingAnError) {
+TEST_F(ControleDetail, ForcageDUneErreur) {
   Propre(Acte(0, 1, "BBBB002"));
   Propre(Acte(0, 2, "AAAA001"));
   Ouvrir();
@@ -215,7 +215,7 @@ TEST_F(ControleDetail, ForcingAnError) {
   EXPECT_EQ(ctx->feuille.facfse.prest[1].forcageCCAM.nb, 1);
 }
 
-TEST_F(ControleDetail, AnErrorThatCannotBeForcedKeepsTheWindowOpen) {
+TEST_F(ControleDetail, UneErreurNonForcableGardeLaFenetreOuverte) {
   Propre(Acte(0, 1, "FFFF006")).remboursementexceptionnelCCAM = QStringLiteral("O");
   NGAP(*this, 2, "IK");
   Ouvrir();
@@ -236,7 +236,7 @@ QString Identifiant(const char* numero) {
   return n + QString::number(CleModulo10(n + u'0'));
 }
 
-TEST_F(ControleDetail, ExecutantAndNGAPFindings) {
+TEST_F(ControleDetail, ConstatsExecutantEtNGAP) {
   const QString bon = Identifiant("12345678");
   const struct {
     const char* cas;
@@ -312,7 +312,7 @@ TEST_F(ControleDetail, ExecutantAndNGAPFindings) {
   }
 }
 
-TEST_F(ControleDetail, OverrunWarningAndCCAMCodingAsked) {
+TEST_F(ControleDetail, AvertissementDeDepassementEtCodageCCAMDemande) {
   prestation_facturee& p = NGAP(*this, 1, "C");
   p.baseremb = m("25");
   p.montantpaye = m("10025.01");
@@ -326,7 +326,7 @@ TEST_F(ControleDetail, OverrunWarningAndCCAMCodingAsked) {
   EXPECT_EQ(Boites().size(), 1);
 }
 
-TEST_F(ControleDetail, RadiologyApprovalSkippedBySetting) {
+TEST_F(ControleDetail, AgrementRadiologieSauteParReglage) {
   Propre(Acte(0, 1, "GGGG007"), "ADI");
   Ouvrir();
   controleur->CTRLCCAM_ControlerFacture();
@@ -352,7 +352,7 @@ class ExecutantNouveau : public ControleDetail, public ::testing::WithParamInter
   }
 };
 
-TEST_P(ExecutantNouveau, OneRowOnTheFirstOKOnly) {
+TEST_P(ExecutantNouveau, UneLigneAuPremierOKSeulement) {
   Propre(Acte(0, 1, "AAAA001"));
   const QString id = Identifiant("87654321");
   const auto saisir = [&] {

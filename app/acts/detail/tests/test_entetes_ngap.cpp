@@ -31,7 +31,7 @@ class EntetesNGAP : public AvecSaisieDetaillee {
   bool Visible(const char* nom) const { return modele->c(QString::fromLatin1(nom)).visible; }
 };
 
-TEST_F(EntetesNGAP, ToothChartOnTheRightButtonAndTheHeader) {
+TEST_F(EntetesNGAP, SchemaDentaireAuBoutonDroitEtALEntete) {
   struct Cas {
     const char* specialite;
     const char* acte;
@@ -69,7 +69,7 @@ TEST_F(EntetesNGAP, ToothChartOnTheRightButtonAndTheHeader) {
   EXPECT_EQ(T("nomenc", 0), N("21"));
 }
 
-TEST_F(EntetesNGAP, ExtraDataOfTheActOnItsOwnSlot) {
+TEST_F(EntetesNGAP, DonneesSupplementairesDeLActeSurSaProprePlace) {
   // A CCAM act before the NGAP act: the window gets the NGAP act's own slot.
   Acte(0, 1, "AAAA001");
   NGAP("C", 2);
@@ -97,7 +97,7 @@ TEST_F(EntetesNGAP, ExtraDataOfTheActOnItsOwnSlot) {
   EXPECT_EQ(ctx->feuille.facfse.prest[2].rembamo, Montant());
 }
 
-TEST_F(EntetesNGAP, CancelGivesTheSheetsSlotsBack) {
+TEST_F(EntetesNGAP, AnnulerRendLesPlacesDeLaFeuille) {
   // DVO's base is typed into the sheet's slot and the exoneration prices it
   // again there while the entry is open; Cancel gives the slot back.
   NGAP("DVO").baseremb = m("20");
@@ -115,7 +115,7 @@ TEST_F(EntetesNGAP, CancelGivesTheSheetsSlotsBack) {
   EXPECT_EQ(p.codjustif, 0);
 }
 
-TEST_F(EntetesNGAP, ForcingWithdrawnTurnsTheButtonBlack) {
+TEST_F(EntetesNGAP, LeForcageRetireRemetLeBoutonEnNoir) {
   NGAP("C");
   AjouterForcage5(ctx->feuille.facfse, 1);
   ASSERT_TRUE(ContientForcage5(ctx->feuille.facfse, 1));
@@ -130,7 +130,7 @@ TEST_F(EntetesNGAP, ForcingWithdrawnTurnsTheButtonBlack) {
   EXPECT_FALSE(ContientForcage5(ctx->feuille.facfse, 1));
 }
 
-TEST_F(EntetesNGAP, HeaderClicksOpenTheTopRowsLists) {
+TEST_F(EntetesNGAP, LesClicsDEnteteOuvrentLesListesDeLaPremiereLigne) {
   NGAP("C");
   ctx->cartes.praticien.categoriepraticien = QStringLiteral("R");
   Ouvrir();
@@ -155,7 +155,7 @@ TEST_F(EntetesNGAP, HeaderClicksOpenTheTopRowsLists) {
   for (const char* l : {"List1", "List2", "List3", "List4"}) EXPECT_FALSE(Visible(l)) << l;
 }
 
-TEST_F(EntetesNGAP, HeaderClicksDoNothingWithoutATopRow) {
+TEST_F(EntetesNGAP, LesClicsDEnteteNeFontRienSansPremiereLigne) {
   OuvrirVide();
   ASSERT_FALSE(c("comp", 0).visible);
   fenetres->dents = {QStringLiteral("38")};
@@ -164,7 +164,7 @@ TEST_F(EntetesNGAP, HeaderClicksDoNothingWithoutATopRow) {
   for (const char* l : {"List1", "List2", "List3", "List4"}) EXPECT_FALSE(Visible(l)) << l;
 }
 
-TEST_F(EntetesNGAP, QualifierListRefilledByTheMouseOnly) {
+TEST_F(EntetesNGAP, ListeDesQualificatifsRemplieParLaSourisSeulement) {
   NGAP("C");
   ctx->cartes.praticien.categoriepraticien = QStringLiteral("R");
   Ouvrir();
@@ -180,7 +180,7 @@ TEST_F(EntetesNGAP, QualifierListRefilledByTheMouseOnly) {
   EXPECT_EQ(modele->c(QStringLiteral("List3")).elements.size(), 6);
 }
 
-TEST_F(EntetesNGAP, ExonerationListAndTheSameItemPickedTwice) {
+TEST_F(EntetesNGAP, ListeDExonerationEtMemeElementChoisiDeuxFois) {
   NGAP("C");
   Ouvrir();
   controleur->SourisNGAP(QStringLiteral("just"), 0, 1);
@@ -202,7 +202,7 @@ TEST_F(EntetesNGAP, ExonerationListAndTheSameItemPickedTwice) {
   EXPECT_EQ(T("comp", 0), N("U"));
 }
 
-TEST_F(EntetesNGAP, ABoxLosingTheFocusHidesItsList) {
+TEST_F(EntetesNGAP, UneZoneQuiPerdLeFocusMasqueSaListe) {
   NGAP("C");
   Ouvrir();
   struct Cas {
@@ -219,7 +219,7 @@ TEST_F(EntetesNGAP, ABoxLosingTheFocusHidesItsList) {
   }
 }
 
-TEST_F(EntetesNGAP, DisplaysTabOrderAndRmoPlace) {
+TEST_F(EntetesNGAP, AffichagesOrdreDeTabulationEtPlaceRmo) {
   // The rows' fields take their places in the window's order row by row.
   const QStringList melange{QStringLiteral("Command1"), Indice("qd", 1),    Indice("comp", 0), Indice("presta", 0),
                             Indice("rmo", 1),          Indice("comp", 1),  Indice("rmo", 0),  Indice("ep", 2)};

@@ -8,7 +8,7 @@
 namespace velorand::acts {
 namespace {
 
-TEST(GeometrieDetail, RowsFitTheFrameHeightCountedWithTheFieldHeight) {
+TEST(GeometrieDetail, LesLignesTiennentDansLaHauteurDuCadreCompteeAvecCelleDuChamp) {
   const struct {
     double hauteur;
     int rangees;
@@ -16,7 +16,7 @@ TEST(GeometrieDetail, RowsFitTheFrameHeightCountedWithTheFieldHeight) {
   for (const auto& c : cas) EXPECT_EQ(RangeesPourCadre(c.hauteur), c.rangees) << c.hauteur;
 }
 
-TEST(GeometrieDetail, RowsArePlacedOnePitchLowerWithTheColumnsOfRowZero) {
+TEST(GeometrieDetail, LesLignesSontPlaceesUnPasPlusBasAvecLesColonnesDeLaLigneZero) {
   for (int i : {0, 1, 4, 11, 13}) {
     EXPECT_EQ(RectangleChamp(QStringLiteral("presta"), i), QRect(780, 420 + 325 * i, 915, 345));
     EXPECT_EQ(RectangleChamp(QStringLiteral("rmo"), i).top(), 420 + 325 * i);
@@ -35,7 +35,7 @@ TEST(GeometrieDetail, RowsArePlacedOnePitchLowerWithTheColumnsOfRowZero) {
   EXPECT_TRUE(ChampGrille(QStringLiteral("nomenc"))->arretTab);
 }
 
-TEST(GeometrieDetail, GridHeadersHaveTheirBackColours) {
+TEST(GeometrieDetail, LesEntetesDeGrilleOntLeurCouleurDeFond) {
   const ModeleDetailCCAM m;
   for (const char* n : {"Label1(9)", "Label1(2)", "Label1(8)", "Label1(11)", "Label1(1)", "Label1(3)", "Label1(0)",
                         "Label1(4)", "Label1(12)", "Label1(5)", "Label1(13)", "Label1(6)", "Label1(7)"})
@@ -45,7 +45,7 @@ TEST(GeometrieDetail, GridHeadersHaveTheirBackColours) {
   EXPECT_EQ(m.c(QStringLiteral("Label1(15)")).fond, -1);
 }
 
-TEST(GeometrieDetail, TheCareDateAndTheTypedLineAreShownOnly) {
+TEST(GeometrieDetail, LaDateDeSoinsEtLaLigneTapeeSontSeulementMontrees) {
   const ModeleDetailCCAM m;
   for (const char* n : {"datprest(0)", "saisie(0)"}) {
     EXPECT_TRUE(m.verrouille(QString::fromLatin1(n))) << n;
@@ -55,7 +55,7 @@ TEST(GeometrieDetail, TheCareDateAndTheTypedLineAreShownOnly) {
   EXPECT_EQ(m.c(QStringLiteral("saisie(0)")).fond, 0xFFFFFF);
 }
 
-TEST(GeometrieDetail, ScrollBarsRangesAndHeights) {
+TEST(GeometrieDetail, BarresDeDefilementPlagesEtHauteurs) {
   // NGAP: 11 rows and 11 lines hidden, 12 lines shown with maximum 2.
   BarreDefilement n = NGAP_AfficherScrollbar(11, 11);
   EXPECT_FALSE(n.visible);
@@ -77,12 +77,12 @@ TEST(GeometrieDetail, ScrollBarsRangesAndHeights) {
   EXPECT_EQ(DETCCAM_AfficherScrollbar(4, 0).hauteur, 1335);
 }
 
-TEST(GeometrieDetail, ResizeKeepsTheWidthAndTheMinimumHeight) {
+TEST(GeometrieDetail, LeRedimensionnementGardeLaLargeurEtLaHauteurMinimale) {
   EXPECT_EQ(TailleFenetreDetail({12000, 5000}), QSize(9600, 6500));
   EXPECT_EQ(TailleFenetreDetail({9000, 9000}), QSize(9600, 9000));
 }
 
-TEST(GeometrieDetail, FramesForTheSevenOptionRows) {
+TEST(GeometrieDetail, CadresDesSeptLignesDOptions) {
   const struct {
     bool e, n, c;
     int hauteur;
@@ -125,7 +125,7 @@ TEST(GeometrieDetail, FramesForTheSevenOptionRows) {
   EXPECT_EQ(aucun.hautBoutons, 1525);
 }
 
-TEST(GeometrieDetail, TabSequenceForTwoNgapAndThreeCcamRows) {
+TEST(GeometrieDetail, OrdreDeTabulationPourDeuxLignesNgapEtTroisCcam) {
   const QStringList s = DET_SequenceTabulation(2, 3);
   ASSERT_EQ(s.size(), 105);
   EXPECT_EQ(s.at(0), QStringLiteral("Frameexecutant"));

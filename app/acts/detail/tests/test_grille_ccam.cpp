@@ -31,7 +31,7 @@ class GrilleCCAM : public AvecSaisieDetaillee {
   void Taper(const char* colonne, int i, const QString& texte) { modele->definirTexte(Indice(colonne, i), texte); }
 };
 
-TEST_F(GrilleCCAM, DisplayAndNavigation) {
+TEST_F(GrilleCCAM, AffichageEtNavigation) {
   const struct {
     const char* cas;
     int lignes, premiere;
@@ -76,7 +76,7 @@ TEST_F(GrilleCCAM, DisplayAndNavigation) {
   }
 }
 
-TEST_F(GrilleCCAM, RowShowsItsLine) {
+TEST_F(GrilleCCAM, LaLigneDeGrilleMontreSaLigne) {
   Lignes(6, 2);
   lignetravailCCAM& l = W(5);
   l.donneeforcee[4] = true;
@@ -105,7 +105,7 @@ TEST_F(GrilleCCAM, RowShowsItsLine) {
   EXPECT_EQ(T("mod1", 0), Blancs(1));
 }
 
-TEST_F(GrilleCCAM, UpdateStoresTheRowAndColoursIt) {
+TEST_F(GrilleCCAM, LaMiseAJourStockeLaLigneEtLaColore) {
   OuvrirVide();
   Ajouter("AAAA001");  // type 1
   Ajouter("FFFF006");  // type 3
@@ -163,7 +163,7 @@ TEST_F(GrilleCCAM, UpdateStoresTheRowAndColoursIt) {
   EXPECT_TRUE(c("mod2", 0).rouge);
 }
 
-TEST_F(GrilleCCAM, AmountsTypedByHand) {
+TEST_F(GrilleCCAM, MontantsSaisisALaMain) {
   OuvrirVide();
   Ajouter("AAAA001");
   const Montant base = W(1).baseremb;
@@ -198,7 +198,7 @@ TEST_F(GrilleCCAM, AmountsTypedByHand) {
   EXPECT_FALSE(controleur->majEnCours());
 }
 
-TEST_F(GrilleCCAM, FreeActAndBack) {
+TEST_F(GrilleCCAM, ActeLibreEtRetour) {
   OuvrirVide();
   Ajouter("AAAA001");
   const Montant base = W(1).baseremb;
@@ -251,7 +251,7 @@ TEST_F(GrilleCCAM, ExonerationQuestions) {
   }
 }
 
-TEST_F(GrilleCCAM, AFailedUpdateLeavesLaterUpdatesWorking) {
+TEST_F(GrilleCCAM, UneMiseAJourEchoueeLaisseLesSuivantesFonctionner) {
   OuvrirVide();
   Ajouter("AAAA001");
   // Row 7 does not exist: the update fails, and the next one still stores.
@@ -261,7 +261,7 @@ TEST_F(GrilleCCAM, AFailedUpdateLeavesLaterUpdatesWorking) {
   EXPECT_EQ(W(1).qualifdep, N("D"));
 }
 
-TEST_F(GrilleCCAM, CareDateThatIsNoDate) {
+TEST_F(GrilleCCAM, DateDeSoinsQuiNEstPasUneDate) {
   OuvrirVide();
   Ajouter("AAAA001");
   modele->definirTexte(Indice("datprest", 0), QStringLiteral("99/99/2025"));
@@ -277,7 +277,7 @@ TEST_F(GrilleCCAM, CareDateThatIsNoDate) {
   EXPECT_TRUE(Boites().isEmpty());
 }
 
-TEST_F(GrilleCCAM, DisplayWritesAreNeverStoredBack) {
+TEST_F(GrilleCCAM, LesEcrituresDAffichageNeSontJamaisStockees) {
   OuvrirVide();
   Ajouter("AAAA001");
   W(1).activiteCCAM = Blancs(1);

@@ -30,7 +30,7 @@ class LignesCCAM : public AvecSaisieDetaillee, public ::testing::WithParamInterf
   }
 };
 
-TEST_P(LignesCCAM, LeavingTheAddRow) {
+TEST_P(LignesCCAM, SortieDeLaLigneDAjout) {
   const struct {
     const char* cas;
     const char* code;
@@ -64,7 +64,7 @@ TEST_P(LignesCCAM, LeavingTheAddRow) {
   EXPECT_EQ(W(1).prixunitaire, m("30"));
 }
 
-TEST_P(LignesCCAM, RowMenuAndRemoval) {
+TEST_P(LignesCCAM, MenuDeLigneEtSuppression) {
   Acte(0, 1, "AAAA001");
   Acte(0, 2, "ZZZZ999");
   ctx->feuille.saisiefse[0].datesaisie = QStringLiteral("01/06/2025");
@@ -105,7 +105,7 @@ TEST_P(LignesCCAM, RowMenuAndRemoval) {
   EXPECT_EQ(T("ccam", 0), N("(Ajout)"));
 }
 
-TEST_P(LignesCCAM, AssociationHalving) {
+TEST_P(LignesCCAM, DivisionParDeuxDeLAssociation) {
   const struct {
     const char* cas;
     long demande, force;
@@ -140,7 +140,7 @@ TEST_P(LignesCCAM, AssociationHalving) {
   }
 }
 
-TEST_P(LignesCCAM, RewritingTheRowsPricesNothing) {
+TEST_P(LignesCCAM, ReecrireLaLigneNeTarifeRien) {
   EcrireTexte(ctx->fichierinilocal, "general", "forceprixassoc", QStringLiteral("1"));
   OuvrirVide();
   for (int i = 0; i < 6; ++i) Ajouter("AAAA001", m("40"));
@@ -154,7 +154,7 @@ TEST_P(LignesCCAM, RewritingTheRowsPricesNothing) {
   EXPECT_EQ(T("mtccam", 4), N("40,00"));
 }
 
-TEST_P(LignesCCAM, UserActPricingOfTheAssociation) {
+TEST_P(LignesCCAM, TarificationDeLAssociationDUnActeUtilisateur) {
   OuvrirVide();
   Ajouter("LOCA001", m("30"), true);
   Ajouter("FFFF006");
@@ -170,7 +170,7 @@ TEST_P(LignesCCAM, UserActPricingOfTheAssociation) {
   EXPECT_TRUE(W(2).donneeforcee[2]);
 }
 
-TEST_P(LignesCCAM, CopyDownOfTheAssociation) {
+TEST_P(LignesCCAM, RecopieVersLeBasDeLAssociation) {
   OuvrirVide();
   for (int i = 0; i < 3; ++i) Ajouter("FFFF006");
   for (lignetravailCCAM& l : detail().lignesCCAM) l.associationCCAM = QStringLiteral("1");
@@ -183,7 +183,7 @@ TEST_P(LignesCCAM, CopyDownOfTheAssociation) {
   for (const lignetravailCCAM& l : detail().lignesCCAM) EXPECT_EQ(l.associationCCAM, N("1"));
 }
 
-TEST_P(LignesCCAM, PriorAgreementDateKeys) {
+TEST_P(LignesCCAM, TouchesDeDateDAccordPrealable) {
   OuvrirVide();
   Ajouter("AAAA001");
   Taper("epccam", 0, QStringLiteral("4"));
@@ -229,7 +229,7 @@ TEST_P(LignesCCAM, PriorAgreementDateKeys) {
   EXPECT_EQ(T("epdateccam", 0), QString());
 }
 
-TEST_P(LignesCCAM, ComplementaryInformationAndChoiceLists) {
+TEST_P(LignesCCAM, InformationsComplementairesEtListesDeChoix) {
   OuvrirVide();
   Ajouter("AAAA001");
   Ajouter("FFFF006");
@@ -246,7 +246,7 @@ TEST_P(LignesCCAM, ComplementaryInformationAndChoiceLists) {
   EXPECT_EQ(controleur->listeChoix().champ, N("crccam(1)"));
 }
 
-TEST_P(LignesCCAM, ALDBox) {
+TEST_P(LignesCCAM, CaseALD) {
   QString code = QStringLiteral("2");
   OuvertureDetail o;
   o.codeALD = [&code](const QDate&) { return code; };

@@ -36,7 +36,7 @@ class LignesNGAP : public AvecSaisieDetaillee {
   void Specialite(const char* s) { ctx->cartes.cps.situcps[1].champ[13] = s; }
 };
 
-TEST_F(LignesNGAP, ComplementOfAnSFIAct) {
+TEST_F(LignesNGAP, ComplementDUnActeSFI) {
   NGAP("SFI");
   Ouvrir();
   // A small letter: shown and stored in capitals, one supplement only.
@@ -56,7 +56,7 @@ TEST_F(LignesNGAP, ComplementOfAnSFIAct) {
   EXPECT_TRUE(Boites().isEmpty());
 }
 
-TEST_F(LignesNGAP, HolidayComplementRefusedOnAWeekday) {
+TEST_F(LignesNGAP, ComplementFerieRefuseUnJourDeSemaine) {
   NGAP("SFI", "02/06/2025");
   Ouvrir();
   Taper("comp", QStringLiteral("N"));
@@ -68,7 +68,7 @@ TEST_F(LignesNGAP, HolidayComplementRefusedOnAWeekday) {
   EXPECT_EQ(L().montantpaye, m("32"));
 }
 
-TEST_F(LignesNGAP, NursesHolidayFloorBefore2009) {
+TEST_F(LignesNGAP, PlancherFerieDesInfirmiersAvant2009) {
   struct Cas {
     const char* specialite;
     const char* date;
@@ -85,7 +85,7 @@ TEST_F(LignesNGAP, NursesHolidayFloorBefore2009) {
   }
 }
 
-TEST_F(LignesNGAP, Count) {
+TEST_F(LignesNGAP, Comptage) {
   NGAP("ZZQ");
   Ouvrir();
   Taper("denombrement", QStringLiteral("3"));
@@ -124,7 +124,7 @@ TEST_F(LignesNGAP, Base) {
   EXPECT_EQ(ctx->feuille.facfse.prest[1].baseremb, m("7.25"));
 }
 
-TEST_F(LignesNGAP, PriorAgreementCodeTakesThePrescriptionDate) {
+TEST_F(LignesNGAP, LeCodeDAccordPrealablePrendLaDateDePrescription) {
   NGAP("ZZQ");
   OuvertureDetail o;
   o.datePrescription = QStringLiteral("15/05/2025");
@@ -151,7 +151,7 @@ TEST_F(LignesNGAP, PriorAgreementCodeTakesThePrescriptionDate) {
   EXPECT_EQ(L().datep, N("02/05/2025"));
 }
 
-TEST_F(LignesNGAP, ALDWithoutRightsPricesEveryAct) {
+TEST_F(LignesNGAP, ALDSansDroitsTarifeChaqueActe) {
   NGAP("ZZQ");
   QString code = QStringLiteral("2");
   OuvertureDetail o;
@@ -169,7 +169,7 @@ TEST_F(LignesNGAP, ALDWithoutRightsPricesEveryAct) {
   EXPECT_EQ(T("tauxremb", 0), FormatMontant(Montant::DepuisCentimes(ctx->feuille.facfse.prest[1].tauxremb * 100)));
 }
 
-TEST_F(LignesNGAP, AnNGAPActAfterACCAMActIsPricedAtItsOwnPosition) {
+TEST_F(LignesNGAP, UnActeNGAPApresUnActeCCAMEstTarifeASaProprePosition) {
   Acte(0, 1, "AAAA001");
   prestation_facturee& p = Acte(0, 2, "ZZQ", false);
   p.quantite = p.coefficient = Decimal::Entier(1);
@@ -213,7 +213,7 @@ TEST_F(LignesNGAP, Qualifier) {
   EXPECT_EQ(ctx->feuille.saisiefse[0].wlieuexec, 1);
 }
 
-TEST_F(LignesNGAP, AmountAndJustification) {
+TEST_F(LignesNGAP, MontantEtJustification) {
   NGAP("ZZQ");
   Ouvrir();
   struct Cas {
@@ -236,7 +236,7 @@ TEST_F(LignesNGAP, AmountAndJustification) {
   EXPECT_EQ(T("just", 0), N("0"));
 }
 
-TEST_F(LignesNGAP, DetailColumnBySpeciality) {
+TEST_F(LignesNGAP, ColonneDeDetailParSpecialite) {
   struct Cas {
     const char* specialite;
     const char* titre;
@@ -259,7 +259,7 @@ TEST_F(LignesNGAP, DetailColumnBySpeciality) {
   }
 }
 
-TEST_F(LignesNGAP, RowDisplay) {
+TEST_F(LignesNGAP, AffichageDeLaLigne) {
   ctx->bases->executer(QStringLiteral("insert into prestations (code, groupefonctgeneral, groupefonctdetail) "
                                       "values ('IFD', 'ID', 'FORFAIT'), ('IK', 'ID', 'KILOM'), ('IXX', 'ID', 'AUTRE')"));
   ctx->bases->executer(QStringLiteral("insert into appareils (libelle, ident) values ('Panoramique', 7)"));
@@ -288,7 +288,7 @@ TEST_F(LignesNGAP, RowDisplay) {
   }
 }
 
-TEST_F(LignesNGAP, ListsKeysAndCalendar) {
+TEST_F(LignesNGAP, ListesTouchesEtCalendrier) {
   NGAP("SFI");
   Ouvrir();
   // "+" opens the list under the box and is dropped; a pick writes the row's box.
@@ -324,7 +324,7 @@ TEST_F(LignesNGAP, ListsKeysAndCalendar) {
   EXPECT_EQ(L().datep, N("20/05/2025"));
 }
 
-TEST_F(LignesNGAP, DetailCodeBySpeciality) {
+TEST_F(LignesNGAP, CodeDeDetailParSpecialite) {
   struct Cas {
     const char* specialite;
     const char* acte;

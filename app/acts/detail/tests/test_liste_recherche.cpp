@@ -120,7 +120,7 @@ class ListeRecherche : public AvecSaisieDetaillee, public ::testing::WithParamIn
   FenetresRecherche* fen = nullptr;
 };
 
-TEST_F(ListeRecherche, RowsMarkersAndColoursByModeCodeKeywordAndMinimumLetters) {
+TEST_F(ListeRecherche, LignesMarqueursEtCouleursParModeCodeMotCleEtLettresMinimum) {
   Perso("ZZAA001", "10", true, 0, "Radio thorax perso");
   Perso("ZZAA001", "12.5", true, 2);
   Perso("ZZBC003", "25", true, 3, "Echo 50% perso");
@@ -187,7 +187,7 @@ TEST_F(ListeRecherche, RowsMarkersAndColoursByModeCodeKeywordAndMinimumLetters) 
   EXPECT_EQ(modele->legende(QStringLiteral("FrameRechCCAM")), N("Recherche des actes CCAM [Actes personnels]"));
 }
 
-TEST_F(ListeRecherche, TheTariffQuestionAnsweredYesNoAndCancel) {
+TEST_F(ListeRecherche, LaQuestionDeTarifReponduOuiNonEtAnnuler) {
   Perso("ZZAA001", "12.5", true, 0);
   Perso("ZZBC003", "25", true, 0);
   Perso("QQQQ999", "8", true, 0);
@@ -214,7 +214,7 @@ TEST_F(ListeRecherche, TheTariffQuestionAnsweredYesNoAndCancel) {
   EXPECT_EQ(Boites().size(), 2);
 }
 
-TEST_F(ListeRecherche, ALoadSelectsTheRowOfCodeAmountActivityAndPhase) {
+TEST_F(ListeRecherche, UnChargementSelectionneLaLigneDuCodeMontantActiviteEtPhase) {
   Perso("ZZAA001", "10", true, 0);
   Perso("ZZAA001", "12.5", true, 0);
   Ouvrir(3);
@@ -232,7 +232,7 @@ TEST_F(ListeRecherche, ALoadSelectsTheRowOfCodeAmountActivityAndPhase) {
   EXPECT_EQ(Selection(), QString());
 }
 
-TEST_F(ListeRecherche, TypingDuringALoadEndsItAndOneLoadFollowsASecondLater) {
+TEST_F(ListeRecherche, LaFrappePendantUnChargementLeFinitEtUnChargementSuitUneSecondePlusTard) {
   Ouvrir(1);
   Charger();  // the hint row
   modele->definirTexte(QStringLiteral("selCCAM"), QStringLiteral("ZZ"));
@@ -268,7 +268,7 @@ TEST_F(ListeRecherche, TypingDuringALoadEndsItAndOneLoadFollowsASecondLater) {
   EXPECT_EQ(L().grille().lignes.size(), 2);
 }
 
-TEST_F(ListeRecherche, AReferenceAnswerBeyondTheUsualBuffersIsReadWhole) {
+TEST_F(ListeRecherche, UneReponseDuReferentielAuDelaDesTamponsHabituelsEstLueEntiere) {
   // 15 000 codes answer the keyword: far beyond 100 000 characters.
   std::string ref = kRef;
   for (int i = 0; i < 15000; ++i) {
@@ -282,7 +282,7 @@ TEST_F(ListeRecherche, AReferenceAnswerBeyondTheUsualBuffersIsReadWhole) {
   EXPECT_EQ(Lignes().value(0), N("+v|||ZZAA001|1|0||10,00"));
 }
 
-TEST_F(ListeRecherche, WithoutCcamTheTimerLoadsNothing) {
+TEST_F(ListeRecherche, SansCcamLaMinuterieNeChargeRien) {
   ctx->feuille.saisiefse[0].datesaisie = QStringLiteral("01/06/2025");
   OuvertureDetail o;
   o.gestionCCAM = false;
@@ -295,7 +295,7 @@ TEST_F(ListeRecherche, WithoutCcamTheTimerLoadsNothing) {
   EXPECT_EQ(L().nbLignes(), 0);
 }
 
-TEST_F(ListeRecherche, RowsWithoutAnActOfferNoMenuAndNoCommand) {
+TEST_F(ListeRecherche, LesLignesSansActeNeProposentNiMenuNiCommande) {
   Ouvrir(1);
   Charger();
   EXPECT_FALSE(L().listrech_MouseDown(2, 1));  // the hint row
@@ -320,7 +320,7 @@ TEST_F(ListeRecherche, RowsWithoutAnActOfferNoMenuAndNoCommand) {
   EXPECT_EQ(L().grille().bulle, N("Radiographie du thorax ZA1"));
 }
 
-TEST_F(ListeRecherche, TheMenuOffersByRowAndModeAndTheShortcutsNeedCtrl) {
+TEST_F(ListeRecherche, LeMenuProposeSelonLaLigneEtLeModeEtLesRaccourcisVeulentCtrl) {
   Perso("ZZAA001", "10", true, 1);
   Ouvrir(1);
   Charger(QStringLiteral("ZZ"));
@@ -358,7 +358,7 @@ TEST_F(ListeRecherche, TheMenuOffersByRowAndModeAndTheShortcutsNeedCtrl) {
   EXPECT_EQ(detail().lignesCCAM.size(), 2);
 }
 
-TEST_P(ListeRecherche, CommandsOnThePersonalActs) {
+TEST_P(ListeRecherche, CommandesSurLesActesPersonnels) {
   OuvrirBases(GetParam());
   Situation();
   ctx->cartes.praticien.idpscourant = 1;
@@ -463,7 +463,7 @@ TEST_P(ListeRecherche, CommandsOnThePersonalActs) {
 INSTANTIATE_TEST_SUITE_P(Moteurs, ListeRecherche, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          [](const auto& i) { return i.param == data::Moteur::SQLite ? "SQLite" : "PostgreSQL"; });
 
-TEST_F(ListeRecherche, TheKeywordListAndTheReferenceSearchButton) {
+TEST_F(ListeRecherche, LaListeDesMotsClesEtLeBoutonDeRechercheReferentiel) {
   for (const char* mc : {"THORAX", "ARTERE", "ARTICULATION", "AR BRAS", "ABDOMEN"})
     ctx->bases->executer(QStringLiteral("insert into CCAM_MotsCles (mc) values (?)"), {N(mc) + QStringLiteral("  ")});
   Ouvrir(1);

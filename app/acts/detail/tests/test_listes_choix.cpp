@@ -35,7 +35,7 @@ class ListesChoix : public AvecSaisieDetaillee {
   void Date(const char* date) { modele->definirTexte(Indice("datprest", 0), QString::fromLatin1(date)); }
 };
 
-TEST_F(ListesChoix, TheAddRowOpensNothing) {
+TEST_F(ListesChoix, LaLigneDAjoutNOuvreRien) {
   const int ajout = controleur->rangeeAjoutCCAM();
   ASSERT_GE(ajout, 0);
   Cliquer("SC", ajout);
@@ -46,7 +46,7 @@ TEST_F(ListesChoix, TheAddRowOpensNothing) {
   EXPECT_FALSE(L().visible);
 }
 
-TEST_F(ListesChoix, FixedListsTickTheCurrentValue) {
+TEST_F(ListesChoix, LesListesFixesCochentLaValeurCourante) {
   // RE's empty choice is one blank: ticked only on a blank field.
   modele->definirTexte(Indice("RE", 0), QStringLiteral(" "));
   Cliquer("RE", 0);
@@ -75,7 +75,7 @@ TEST_F(ListesChoix, FixedListsTickTheCurrentValue) {
   EXPECT_EQ(L().elements.last().bulle, QStringLiteral("...") + L().elements.last().texte.right(77));
 }
 
-TEST_F(ListesChoix, RedOrBlackByTheActType) {
+TEST_F(ListesChoix, RougeOuNoirSelonLeTypeDActe) {
   // FFFF006 is of type 3, AAAA001 is not.
   Cliquer("RE", 1);
   EXPECT_EQ(Textes(), (QStringList{N("(Aucun) [rouge]"), N("O - Oui"), N("N - Non")}));
@@ -88,7 +88,7 @@ TEST_F(ListesChoix, RedOrBlackByTheActType) {
   EXPECT_TRUE(L().champ.isEmpty());
 }
 
-TEST_F(ListesChoix, QualifierByCategoryAndHeight) {
+TEST_F(ListesChoix, QualificatifParCategorieEtHauteur) {
   const struct {
     const char* categorie;
     int elements;
@@ -108,7 +108,7 @@ TEST_F(ListesChoix, QualifierByCategoryAndHeight) {
   }
 }
 
-TEST_F(ListesChoix, KeysAndAlignment) {
+TEST_F(ListesChoix, TouchesEtAlignement) {
   const QRectF cadre = modele->cadres.value(QStringLiteral("FrameCCAM"));
   const struct {
     const char* colonne;
@@ -138,7 +138,7 @@ TEST_F(ListesChoix, KeysAndAlignment) {
   EXPECT_FALSE(L().visible);
 }
 
-TEST_F(ListesChoix, ReferenceLists) {
+TEST_F(ListesChoix, ListesDuReferentiel) {
   // Phases: AAAA001 has 2, EEEE005 none (no list).
   Cliquer("ph", 0);
   EXPECT_EQ(Textes(), (QStringList{N("0 - Phase 0"), N("1 - Phase 1")}));
@@ -159,7 +159,7 @@ TEST_F(ListesChoix, ReferenceLists) {
                                    N("2 - Voies d'abord différentes (50.0%)")}));
 }
 
-TEST_F(ListesChoix, ModifiersByRowAndDate) {
+TEST_F(ListesChoix, ModificateursParLigneEtDate) {
   // 01/06/2025 is a Sunday: "F" judged like the others.
   Cliquer("mod1", 0);
   const QStringList dimanche = Textes();
@@ -187,7 +187,7 @@ TEST_F(ListesChoix, ModifiersByRowAndDate) {
   EXPECT_TRUE(Textes().contains(N("F - Férié [rouge]"))) << Textes().join(u',').toStdString();
 }
 
-TEST_F(ListesChoix, SearchModesCaptionsAndHints) {
+TEST_F(ListesChoix, ModesDeRechercheLegendesEtAides) {
   const struct {
     int bouton;
     const char* legende;

@@ -31,7 +31,7 @@ class StockageDetail : public AvecSaisieDetaillee {
   const prestation_facturee& Slot(int s) const { return ctx->feuille.facfse.prest[static_cast<std::size_t>(s)]; }
 };
 
-TEST_F(StockageDetail, AddedActsTakeASlotAPositionAndAToken) {
+TEST_F(StockageDetail, LesActesAjoutesPrennentUnePlaceUnePositionEtUnJeton) {
   const struct {
     const char* cas;
     const char* texte;  // an NGAP act typed before, in slot 1; empty: none
@@ -62,7 +62,7 @@ TEST_F(StockageDetail, AddedActsTakeASlotAPositionAndAToken) {
   }
 }
 
-TEST_F(StockageDetail, NoRoomStoresNothingAndTheWindowStays) {
+TEST_F(StockageDetail, SansPlaceRienNEstEnregistreEtLaFenetreReste) {
   for (int s = 1; s <= 200; ++s) ctx->feuille.facfse.prest[static_cast<std::size_t>(s)].presta = QStringLiteral("X");
   OuvrirVide();
   Ajouter("AAAA001");
@@ -81,7 +81,7 @@ TEST_F(StockageDetail, NoRoomStoresNothingAndTheWindowStays) {
   EXPECT_EQ(W(1).numprest, 0);
 }
 
-TEST_F(StockageDetail, AMOPartRateCapAndForcedCodes) {
+TEST_F(StockageDetail, PartAMOTauxPlafondEtCodesForces) {
   Acte(0, 1, "AAAA001");
   Acte(0, 2, "FFFF006");
   Acte(0, 3, "EEEE005");
@@ -119,7 +119,7 @@ TEST_F(StockageDetail, AMOPartRateCapAndForcedCodes) {
   EXPECT_EQ(Slot(2).rembamo, m("50"));
 }
 
-TEST_F(StockageDetail, ExecutantPlaceAndNGAPFields) {
+TEST_F(StockageDetail, LieuDeLExecutantEtChampsNGAP) {
   Acte(0, 1, "C", false);
   OuvrirVide();
   modele->definirTexte(QStringLiteral("Text1"), QStringLiteral(" 123456789 "));
@@ -142,7 +142,7 @@ TEST_F(StockageDetail, ExecutantPlaceAndNGAPFields) {
   EXPECT_EQ(Ligne0().prestasaisie, QStringLiteral("C"));
 }
 
-TEST_F(StockageDetail, OKWithoutTheCheckThenACheckRefused) {
+TEST_F(StockageDetail, OKSansLeControlePuisUnControleRefuse) {
   Acte(0, 1, "BBBB002");
   int recalculs = 0;
   OuvertureDetail o;
@@ -173,7 +173,7 @@ TEST_F(StockageDetail, OKWithoutTheCheckThenACheckRefused) {
   EXPECT_EQ(Ligne0().preventioncommune, avant.preventioncommune);
 }
 
-TEST_F(StockageDetail, OKWritesTheDevicePreventionAndAsksThePathway) {
+TEST_F(StockageDetail, OKEcritAppareilPreventionEtDemandeLeParcours) {
   Acte(0, 1, "C", false).ep = QStringLiteral(" ");
   QStringList appels;
   OuvertureDetail o;
@@ -203,7 +203,7 @@ TEST_F(StockageDetail, OKWritesTheDevicePreventionAndAsksThePathway) {
   EXPECT_EQ(appels, (QStringList{N("recalculer"), N("enregreg")}));
 }
 
-TEST_F(StockageDetail, CareDateTypedOverAndInsuranceNature) {
+TEST_F(StockageDetail, DateDeSoinsRetapeeEtNatureDAssurance) {
   Acte(0, 1, "AAAA001");
   OuvrirVide();
   modele->definirTexte(Indice("datprest", 0), QStringLiteral("32/13/2025"));
@@ -224,7 +224,7 @@ TEST_F(StockageDetail, CareDateTypedOverAndInsuranceNature) {
   }
 }
 
-TEST_F(StockageDetail, FrequenciesAfterTheStore) {
+TEST_F(StockageDetail, FrequencesApresLEnregistrement) {
   Acte(0, 1, "AAAA001");
   OuvrirVide();
   W(1).montantpersonnelpresta = m("12.83");
@@ -243,7 +243,7 @@ TEST_F(StockageDetail, FrequenciesAfterTheStore) {
   EXPECT_TRUE(Journal().contains(QStringLiteral("AAAA001 non enregistr")));
 }
 
-TEST_F(StockageDetail, CancelLeavesTheSheetAsItWas) {
+TEST_F(StockageDetail, AnnulerLaisseLaFeuilleIntacte) {
   Acte(0, 1, "AAAA001");
   Acte(0, 2, "C", false);
   OuvrirVide();
@@ -265,7 +265,7 @@ TEST_F(StockageDetail, CancelLeavesTheSheetAsItWas) {
   }
 }
 
-TEST_F(StockageDetail, CopyOfTheFirstNGAPRow) {
+TEST_F(StockageDetail, CopieDeLaPremiereLigneNGAP) {
   Acte(0, 1, "C", false);
   Acte(0, 2, "K", false).codjustif = 3;
   Acte(0, 3, "V", false);
@@ -285,7 +285,7 @@ TEST_F(StockageDetail, CopyOfTheFirstNGAPRow) {
   }
 }
 
-TEST_F(StockageDetail, ExecutantCardWithABillingNumberNotNumeric) {
+TEST_F(StockageDetail, CarteExecutantAvecUnNumeroDeFacturationNonNumerique) {
   SSVbloc identite;
   for (int i = 0; i <= 6; ++i) identite.champ.append(QByteArray());
   identite.champ[5] = "DURAND";
@@ -318,7 +318,7 @@ TEST_F(StockageDetail, ExecutantCardWithABillingNumberNotNumeric) {
   EXPECT_EQ(T("Text1"), QStringLiteral("012345673"));
 }
 
-TEST_F(StockageDetail, OpenersTest) {
+TEST_F(StockageDetail, LignesQuiOuvrentLeDetail) {
   const struct {
     const char* cas;
     const char* date;
@@ -356,7 +356,7 @@ TEST_F(StockageDetail, OpenersTest) {
   }
 }
 
-TEST_F(StockageDetail, BiologyLists) {
+TEST_F(StockageDetail, ListesDeBiologie) {
   ctx->bases->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1104, 10, '1207')"));
   ctx->bases->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1207, 20, null)"));
   ctx->bases->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1208, 20, '0450;1208')"));

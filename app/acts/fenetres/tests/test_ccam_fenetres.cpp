@@ -90,7 +90,7 @@ class FenetresCCAM : public AvecReferentielCCAM {
   }
 };
 
-TEST_F(FenetresCCAM, OpensEmptyWithTheRootExpanded) {
+TEST_F(FenetresCCAM, SOuvreVideAvecLaRacineDepliee) {
   FenetreRechercheCCAM f(*ctx);
   f.show();
   EXPECT_EQ(f.windowTitle(), N("Orvo - Référentiel CCAM (Classification Commune des Actes Médicaux)"));
@@ -106,7 +106,7 @@ TEST_F(FenetresCCAM, OpensEmptyWithTheRootExpanded) {
   EXPECT_FALSE(f.findChild<QLabel*>(N("lblSpecia"))->isVisible());
 }
 
-TEST_F(FenetresCCAM, CriteriaAsATable) {
+TEST_F(FenetresCCAM, CriteresEnTable) {
   const struct {
     const char* code;
     std::array<const char*, 3> mots;
@@ -148,7 +148,7 @@ TEST_F(FenetresCCAM, CriteriaAsATable) {
   }
 }
 
-TEST_F(FenetresCCAM, ChapterActsNotesAndSelection) {
+TEST_F(FenetresCCAM, ActesDuChapitreNotesEtSelection) {
   FenetreRechercheCCAM f(*ctx);
   f.show();
   QTreeWidgetItem* squelette = f.arbre()->topLevelItem(0)->child(0);
@@ -170,7 +170,7 @@ TEST_F(FenetresCCAM, ChapterActsNotesAndSelection) {
   EXPECT_EQ(f.grille()->rowCount(), 0);
 }
 
-TEST_F(FenetresCCAM, ALongListingCountsAndStopsOnAClick) {
+TEST_F(FenetresCCAM, UneLongueListeCompteEtSArreteSurUnClic) {
   FenetreRechercheCCAM f(*ctx);
   f.show();
   QTreeWidgetItem* serie = f.arbre()->topLevelItem(0)->child(1);
@@ -198,7 +198,7 @@ TEST_F(FenetresCCAM, ALongListingCountsAndStopsOnAClick) {
   EXPECT_EQ(f.compte()->text(), N("2 actes trouvés"));
 }
 
-TEST_F(FenetresCCAM, ChoosingGivesTheContextActivityAndItsPrice) {
+TEST_F(FenetresCCAM, LeChoixDonneContexteActiviteEtPrix) {
   ctx->actes.fenetresCCAM.ajoutpersoCCAMautorise = true;
   ctx->actes.acteCCAMchoisi.acte = N("ANCIEN1");
   {
@@ -222,7 +222,7 @@ TEST_F(FenetresCCAM, ChoosingGivesTheContextActivityAndItsPrice) {
   EXPECT_FALSE(f.isVisible());
 }
 
-TEST_F(FenetresCCAM, ClosingAfterAChangeOffersTheSave) {
+TEST_F(FenetresCCAM, FermerApresUnChangementProposeLEnregistrement) {
   ctx->actes.referentielCCAMmodifie = true;
   {  // No: nothing saved, the flag stays.
     FenetreRechercheCCAM f(*ctx);
@@ -256,7 +256,7 @@ TEST_F(FenetresCCAM, ClosingAfterAChangeOffersTheSave) {
   EXPECT_EQ(DescriptionSauvegarde(QString(250, u'd')).size(), 200);
 }
 
-TEST_F(FenetresCCAM, DetailChecksItsContext) {
+TEST_F(FenetresCCAM, LeDetailControleSonContexte) {
   ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
   c.acteCCAMdetail = N("abcd0012");
   {
@@ -284,7 +284,7 @@ TEST_F(FenetresCCAM, DetailChecksItsContext) {
   EXPECT_EQ(f.grille()->rowCount(), lignes);
 }
 
-TEST_F(FenetresCCAM, DetailLinesOfAnAct) {
+TEST_F(FenetresCCAM, LignesDeDetailDUnActe) {
   ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
   c.acteCCAMdetail = N("ABCD001");
   c.activitedefautCCAM = N("4");  // not an activity of the act
@@ -327,7 +327,7 @@ TEST_F(FenetresCCAM, DetailLinesOfAnAct) {
   EXPECT_TRUE(Boites().value(0).contains(N("Actualiser l'affichage")));
 }
 
-TEST_F(FenetresCCAM, NumericDialogChecksAndChangesThePrice) {
+TEST_F(FenetresCCAM, LeDialogueNumeriqueControleEtChangeLePrix) {
   ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
   c.acteCCAMdetail = N("ABCD001");
   c.modificationCCAMautorisee = true;
@@ -389,7 +389,7 @@ TEST_F(FenetresCCAM, NumericDialogChecksAndChangesThePrice) {
   EXPECT_EQ(grille->item(prix, 1)->background().color(), QColor(192, 255, 192));
 }
 
-TEST_F(FenetresCCAM, RegroupementDialogOffersTheCodes) {
+TEST_F(FenetresCCAM, LeDialogueRegroupementProposeLesCodes) {
   GroupesDetailCCAM g{N("ABCD001"), N("1"), N("0"), N("751")};
   DialogueSaisieCCAM d(*ctx, true);
   d.code_ccam = N("CCAM-42");
@@ -408,7 +408,7 @@ TEST_F(FenetresCCAM, RegroupementDialogOffersTheCodes) {
 // Each dialog keeps its own caption whatever table it changes; the numeric
 // dialog's date of effect reads the French digit row as digits, the
 // regroupement dialog's takes the keys as typed.
-TEST_F(FenetresCCAM, ValueDialogsCaptionsAndDateKeys) {
+TEST_F(FenetresCCAM, DialoguesDeValeurLegendesEtTouchesDeDate) {
   GroupesDetailCCAM g{N("ABCD001"), N("1"), N("0"), N("751")};
   auto taper = [](QLineEdit* e, const QString& touches) {
     e->clear();
@@ -442,7 +442,7 @@ TEST_F(FenetresCCAM, ValueDialogsCaptionsAndDateKeys) {
   EXPECT_EQ(taper(regroupement.effet(), N("&é/")), N("&é/"));
 }
 
-TEST_F(FenetresCCAM, OtherDataTabsChangesAndCancellations) {
+TEST_F(FenetresCCAM, AutresDonneesOngletsChangementsEtAnnulations) {
   ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
   c.modificationCCAMautorisee = true;
   FenetreDonneesCCAM f(*ctx);
@@ -570,7 +570,7 @@ TEST_F(FenetresCCAM, OtherDataTabsChangesAndCancellations) {
   EXPECT_TRUE(fin.isEmpty()) << fin.join(u'\n').toStdString();
 }
 
-TEST_F(FenetresCCAM, OtherDataRefreshButtonAndRefusedCriteria) {
+TEST_F(FenetresCCAM, AutresDonneesBoutonRafraichirEtCriteresRefuses) {
   FenetreDonneesCCAM f(*ctx);
   f.show();
   f.actualiser();
@@ -609,7 +609,7 @@ TEST_F(FenetresCCAM, OtherDataRefreshButtonAndRefusedCriteria) {
   EXPECT_TRUE(fin.isEmpty()) << fin.join(u'\n').toStdString();
 }
 
-TEST_F(FenetresCCAM, DetailOfAnUnknownActAndAMissingPhase) {
+TEST_F(FenetresCCAM, DetailDUnActeInconnuEtDUnePhaseManquante) {
   ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
   {
     c.acteCCAMdetail = N("QQQQ999");
@@ -641,7 +641,7 @@ TEST_F(FenetresCCAM, DetailOfAnUnknownActAndAMissingPhase) {
 }
 
 // Tables of the value texts.
-TEST(ValeursDetailCCAM, Groups) {
+TEST(ValeursDetailCCAM, Groupes) {
   auto g = [](qint32 type, QList<QByteArray> champs) {
     SSVbloc b;
     b.typegroupe = type;

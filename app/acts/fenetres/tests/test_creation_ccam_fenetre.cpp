@@ -33,7 +33,7 @@ class CreationCCAMFenetre : public AvecActesPersonnels {
   }
 };
 
-TEST_F(CreationCCAMFenetre, CodeChecks) {
+TEST_F(CreationCCAMFenetre, ControlesDuCode) {
   // A code the reference knows is dropped from ActesCCAM at load.
   sql(N("insert into ActesCCAM (CodeActeCCAM, Libelle, CodeRegroupement, PrixUnitaire) values ('AAAA001', 'x', 'ADE', 1)"));
   sql(N("insert into ActesCCAM (CodeActeCCAM, Libelle, CodeRegroupement, PrixUnitaire) values ('ZZZZ001', 'z', 'ADE', 1)"));
@@ -71,7 +71,7 @@ TEST_F(CreationCCAMFenetre, CodeChecks) {
   EXPECT_EQ(fermetures, 1);
 }
 
-TEST_F(CreationCCAMFenetre, SaveWithThePersonalRow) {
+TEST_F(CreationCCAMFenetre, EnregistrementAvecLaLignePersonnelle) {
   ControleurCreationCCAM c(*ctx);
   c.Load();
   ModeleCreationCCAM& m = c.modele();
@@ -124,7 +124,7 @@ TEST_F(CreationCCAMFenetre, SaveWithThePersonalRow) {
 
 namespace {
 
-TEST_F(CreationCCAMFenetre, EscapeLeavesTheEditThenCloses) {
+TEST_F(CreationCCAMFenetre, EchapQuitteLaSaisiePuisFerme) {
   ControleurCreationCCAM c(*ctx);
   FenetreCreationCCAM f(*ctx, c);
   c.Load();
@@ -141,7 +141,7 @@ TEST_F(CreationCCAMFenetre, EscapeLeavesTheEditThenCloses) {
 
 // The window opens where it was last closed, 1620 twips from the top and 2500
 // from the left the first time.
-TEST_F(CreationCCAMFenetre, ThePlaceIsKept) {
+TEST_F(CreationCCAMFenetre, LaPositionEstGardee) {
   {
     ControleurCreationCCAM c(*ctx);
     FenetreCreationCCAM f(*ctx, c);

@@ -76,7 +76,7 @@ class ImportCCAM : public AvecActesPersonnelsMoteurs {
   QStringList demandes;
 };
 
-TEST_P(ImportCCAM, ListsTheActsTheReferenceLacksAndAddsTheTickedOnes) {
+TEST_P(ImportCCAM, ListeLesActesAbsentsDuReferentielEtAjouteLesCoches) {
   ControleurImportCCAM c(*ctx);
   ASSERT_NO_FATAL_FAILURE(charger(c));
   EXPECT_EQ(demandes, QStringList{QString::fromStdString(ws_.root()) + N("|cam*.*|Fichiers CCAM|cam*.*")});
@@ -153,7 +153,7 @@ TEST_P(ImportCCAM, ListsTheActsTheReferenceLacksAndAddsTheTickedOnes) {
   EXPECT_EQ(trois->frequence, 0);
 }
 
-TEST_P(ImportCCAM, AFailureWritesNothingAndNamesTheAct) {
+TEST_P(ImportCCAM, UnEchecNEcritRienEtNommeLActe) {
   ControleurImportCCAM c(*ctx);
   ASSERT_NO_FATAL_FAILURE(charger(c));
   c.modele().cliquer(N("Command1"));
@@ -173,7 +173,7 @@ TEST_P(ImportCCAM, AFailureWritesNothingAndNamesTheAct) {
   EXPECT_EQ(compter(N("select count(*) from ActesCCAM")), 0);
 }
 
-TEST_P(ImportCCAM, NoTickedRowClosesAndChangesNothing) {
+TEST_P(ImportCCAM, SansLigneCocheeFermeSansRienChanger) {
   ControleurImportCCAM c(*ctx);
   ASSERT_NO_FATAL_FAILURE(charger(c));
   c.modele().cliquer(N("Command1"));
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, ImportCCAM, ::testing::Values(Moteur::SQLite, 
 
 class ImportCCAMSQLite : public ImportCCAM {};
 
-TEST_P(ImportCCAMSQLite, AnnulerStopsBetweenSlicesKeepingTheRowsListed) {
+TEST_P(ImportCCAMSQLite, AnnulerArreteEntreDeuxTranchesEnGardantLesLignesListees) {
   ControleurImportCCAM c(*ctx);
   ASSERT_NO_FATAL_FAILURE(charger(c));
   ModeleImportCCAM& m = c.modele();
@@ -223,7 +223,7 @@ TEST_P(ImportCCAMSQLite, AnnulerStopsBetweenSlicesKeepingTheRowsListed) {
   EXPECT_TRUE(c.actccamarret);
 }
 
-TEST_P(ImportCCAMSQLite, OpeningWithoutFileOrBase) {
+TEST_P(ImportCCAMSQLite, OuvertureSansFichierNiBase) {
   {
     ControleurImportCCAM c(*ctx);
     int armee = 0, fermetures = 0;
@@ -258,7 +258,7 @@ TEST_P(ImportCCAMSQLite, OpeningWithoutFileOrBase) {
   EXPECT_EQ(b[1], N("Velorand|Erreur d'ouverture de la base CCAM."));
 }
 
-TEST_P(ImportCCAMSQLite, ResizeKeepsTheMinimum) {
+TEST_P(ImportCCAMSQLite, LeRedimensionnementGardeLeMinimum) {
   ControleurImportCCAM c(*ctx);
   int l = 100, h = 100;
   c.Resize(l, h);
@@ -273,7 +273,7 @@ TEST_P(ImportCCAMSQLite, ResizeKeepsTheMinimum) {
   EXPECT_EQ(c.places().value(N("Command3")).left(), 6030);
 }
 
-TEST_P(ImportCCAMSQLite, TheWindowSearchesOnTheEventLoopAndAdds) {
+TEST_P(ImportCCAMSQLite, LaFenetreChercheDansLaBoucleDEvenementsEtAjoute) {
   ControleurImportCCAM c(*ctx);
   FenetreImportCCAM f(*ctx, c);
   ASSERT_NO_FATAL_FAILURE(charger(c));

@@ -45,7 +45,7 @@ class CreationNGAPFenetre : public AvecActesPersonnels {
   }
 };
 
-TEST_F(CreationNGAPFenetre, CodeBoxAndLoadRefusals) {
+TEST_F(CreationNGAPFenetre, ZoneDuCodeEtRefusAuChargement) {
   ControleurCreationNGAP c(*ctx, [] { return kJour; });
   c.Load();
   ModeleCreationNGAP& m = c.modele();
@@ -75,7 +75,7 @@ TEST_F(CreationNGAPFenetre, CodeBoxAndLoadRefusals) {
   EXPECT_EQ(compter(N("select count(*) from prestations where code = ''")), 0);
 }
 
-TEST_F(CreationNGAPFenetre, NewActSavedWithItsMarksAndFoundByTheParser) {
+TEST_F(CreationNGAPFenetre, NouvelActeEnregistreAvecSesMarquesEtTrouveParLAnalyseur) {
   ControleurCreationNGAP c(*ctx, [] { return kJour; });
   int fermetures = 0;
   c.fermer = [&] { ++fermetures; };
@@ -118,7 +118,7 @@ TEST_F(CreationNGAPFenetre, NewActSavedWithItsMarksAndFoundByTheParser) {
   EXPECT_DOUBLE_EQ(it->prixacte->versDouble(), 21.5);
 }
 
-TEST_F(CreationNGAPFenetre, WindowLayoutsAndTyping) {
+TEST_F(CreationNGAPFenetre, DispositionsDeLaFenetreEtFrappe) {
   ControleurCreationNGAP c(*ctx, [] { return kJour; });
   FenetreCreationNGAP f(*ctx, c);
   c.Load();

@@ -27,7 +27,7 @@ class TestTarifsFenetre : public AvecActesPersonnels {
   }
 };
 
-TEST_F(TestTarifsFenetre, CommandsAndEscape) {
+TEST_F(TestTarifsFenetre, CommandesEtEchap) {
   ControleurTestTarifs c(*ctx);
   FenetreTestTarifs f(*ctx, c);
   c.Load();

@@ -34,7 +34,7 @@ class FenetresNotees : public FenetresListeActes {
   std::optional<QString> reponse;
 };
 
-class ListeActesTest : public AvecActesPersonnels {
+class EssaiListeActes : public AvecActesPersonnels {
  protected:
   void SetUp() override {
     velorand::testing::ApplicationTests();
@@ -62,7 +62,7 @@ class ListeActesTest : public AvecActesPersonnels {
   int fermetures = 0;
 };
 
-TEST_F(ListeActesTest, ALineInErrorOpensWithItsSpanSearched) {
+TEST_F(EssaiListeActes, UneLigneEnErreurSOuvreAvecSaPlageCherchee) {
   ligne(0, N("C+XX"), {});
   ctx->feuille.saisieactes.ErreursSaisie = {ErreurSaisie{3, 4}};
   auto c = ouvrir();
@@ -79,7 +79,7 @@ TEST_F(ListeActesTest, ALineInErrorOpensWithItsSpanSearched) {
   for (const QStringList& r : g.cellules) EXPECT_NE(r.value(1), N("FERIE"));
 }
 
-TEST_F(ListeActesTest, LeftThenRightTakes) {
+TEST_F(EssaiListeActes, GauchePuisDroitePrend) {
   ligne(0, N("C+"), {});
   auto c = ouvrir();
   EXPECT_EQ(t(*c, "tbSaisie"), N("C"));
@@ -93,7 +93,7 @@ TEST_F(ListeActesTest, LeftThenRightTakes) {
   EXPECT_EQ(fermetures, 1);
 }
 
-TEST_F(ListeActesTest, AnEmptyListHasOneEmptyRow) {
+TEST_F(EssaiListeActes, UneListeVideAUneLigneVide) {
   sql(N("delete from saisie_actes"));
   ligne(0, N("C"), {});
   auto c = ouvrir();
@@ -102,7 +102,7 @@ TEST_F(ListeActesTest, AnEmptyListHasOneEmptyRow) {
   EXPECT_EQ(t(*c, "tbSaisie"), N("C+"));
 }
 
-TEST_F(ListeActesTest, CcamMarkersAndThePricesRecorded) {
+TEST_F(EssaiListeActes, MarqueursCcamEtPrixEnregistres) {
   ligne(0, N(""), {});
   auto c = ouvrir();
   c->ChoisirOnglet(2);
@@ -137,7 +137,7 @@ TEST_F(ListeActesTest, CcamMarkersAndThePricesRecorded) {
   EXPECT_TRUE(ctx->feuille.saisiefse[0].prestasaisie.isEmpty());
 }
 
-TEST_F(ListeActesTest, AChangedReferencePriceIsMarked) {
+TEST_F(EssaiListeActes, UnPrixDeReferenceChangeEstMarque) {
   // The reference's price of FFFF006 changed to 15.00 since 2024: the answer carries a 3130.
   velorand::testing::writeFile(ws_.path("srt/modifref.srt"), "modification|CCAM-37|20240101|1500|FFFF006|1|0\n");
   Referentiel(kReferentielPersonnels);
@@ -150,7 +150,7 @@ TEST_F(ListeActesTest, AChangedReferencePriceIsMarked) {
   EXPECT_EQ(g.fonds[1], FondRose);
 }
 
-TEST_F(ListeActesTest, KeysOfTheSearchBox) {
+TEST_F(EssaiListeActes, TouchesDeLaZoneDeRecherche) {
   ligne(0, N("C"), {});
   auto c = ouvrir();
   const GrilleListe& g = c->modele().fgperso;
@@ -181,7 +181,7 @@ TEST_F(ListeActesTest, KeysOfTheSearchBox) {
   EXPECT_EQ(ctx->feuille.saisiefse[0].prestasaisie, N("C+B"));
 }
 
-TEST_F(ListeActesTest, SavedEntriesRecordedAppliedAndDeleted) {
+TEST_F(EssaiListeActes, SaisiesEnregistreesMemoriseesAppliqueesEtSupprimees) {
   ngap(3, N("C"), 2500);
   ngap(7, N("K"), 2100);
   ligne(0, N("C+K"), {3, 7});
@@ -223,7 +223,7 @@ TEST_F(ListeActesTest, SavedEntriesRecordedAppliedAndDeleted) {
   EXPECT_EQ(compter(N("select count(*) from CCAM_SaisieLigne")), 0);
 }
 
-TEST_F(ListeActesTest, TabAndSizeKeptButNotThePlusTab) {
+TEST_F(EssaiListeActes, OngletEtTailleGardesMaisPasLOngletPlus) {
   ligne(0, N(""), {});
   auto c = ouvrir();
   c->Resize(4000, 3000);
@@ -245,7 +245,7 @@ TEST_F(ListeActesTest, TabAndSizeKeptButNotThePlusTab) {
   EXPECT_EQ(d->modele().fgperso.lignes(), 2);
 }
 
-TEST_F(ListeActesTest, EscapeInTheWindowIsCancel) {
+TEST_F(EssaiListeActes, EchapDansLaFenetreVautAnnuler) {
   ligne(0, N("C"), {});
   ControleurListeActes c(*ctx, 0, false, nullptr);
   FenetreListeActes f(*ctx, c);
@@ -283,7 +283,7 @@ TEST_F(ListeActesTest, EscapeInTheWindowIsCancel) {
   EXPECT_EQ(c2.modele().fgperso.texte(c2.modele().fgperso.row, 1), N("XY"));
 }
 
-TEST_F(ListeActesTest, TheEntryBoxDoubleClickDumpsTheInvoiceInApprovalModeOnly) {
+TEST_F(EssaiListeActes, LeDoubleClicDeLaZoneDeSaisieVideLaFactureEnModeAgrementSeulement) {
   int vidages = 0;
   ctx->services.actes.vidageMemoireListe = [&vidages](ContexteApplication&) { ++vidages; };
   ligne(0, N("C"), {});

@@ -37,7 +37,7 @@ class ParamRecopie : public AvecActesPersonnels {
   QStringList elements(ModeleFormulaire& m, const char* liste) { return m.c(N(liste)).elements; }
 };
 
-TEST_F(ParamRecopie, ActsMovedExactly) {
+TEST_F(ParamRecopie, ActesDeplacesExactement) {
   ControleurParamListe c(*ctx);
   int fermetures = 0;
   c.fermer = [&] { ++fermetures; };
@@ -69,7 +69,7 @@ TEST_F(ParamRecopie, ActsMovedExactly) {
   EXPECT_EQ(fermetures, 1);
 }
 
-TEST_F(ParamRecopie, TheSettingsWindowClosesOnEscape) {
+TEST_F(ParamRecopie, LaFenetreDeReglagesSeFermeSurEchap) {
   ControleurParamListe c(*ctx);
   FenetreParamListe f(*ctx, c);
   c.Load();
@@ -85,7 +85,7 @@ TEST_F(ParamRecopie, TheSettingsWindowClosesOnEscape) {
   EXPECT_FALSE(f.isVisible());
 }
 
-TEST_F(ParamRecopie, CopyWindow) {
+TEST_F(ParamRecopie, FenetreDeRecopie) {
   sql(
       N("insert into praticien (IdPS, noidentfac, cleidentfac, nomps, prenomps) values (150, '10000000', '1', 'GRAND', "
         "'Jean')"));

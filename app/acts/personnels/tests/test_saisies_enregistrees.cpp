@@ -38,7 +38,7 @@ class SaisiesEnregistrees : public AvecActesPersonnelsMoteurs {
   }
 };
 
-TEST_P(SaisiesEnregistrees, TwoActsInSlots3And7GiveLines1And2AndAPartBeyondIsTypedText) {
+TEST_P(SaisiesEnregistrees, DeuxActesEnPlaces3Et7DonnentLesLignes1Et2EtLeResteEstDuTexteTape) {
   prestation_facturee& c = ngap(3, N("C"), 2500);
   c.codjustif = 3;
   prestation_facturee& a = ccam(7, N("AAAA001"), 1283);
@@ -74,7 +74,7 @@ TEST_P(SaisiesEnregistrees, TwoActsInSlots3And7GiveLines1And2AndAPartBeyondIsTyp
   EXPECT_NE(EnregistrerSaisie(*ctx, 20, 0, N("C+AAAA001+K5"), N("Consultation")), id);
 }
 
-TEST_P(SaisiesEnregistrees, MoreThanTheSlotsOfALineIsNotRecorded) {
+TEST_P(SaisiesEnregistrees, AuDelaDesPlacesDUneLigneRienNEstEnregistre) {
   QStringList parties;
   for (int i = 0; i < MaxPartiesSaisie + 1; ++i) parties << N("C");
   ligne(0, parties.join(u'+'), {});
@@ -85,7 +85,7 @@ TEST_P(SaisiesEnregistrees, MoreThanTheSlotsOfALineIsNotRecorded) {
   EXPECT_EQ(compter(N("select count(*) from CCAM_Saisie")), 0);
 }
 
-TEST_P(SaisiesEnregistrees, ThreeRowsReplayedOntoALineOfTwoActs) {
+TEST_P(SaisiesEnregistrees, TroisLignesRejoueesSurUneLigneDeDeuxActes) {
   ngap(1, N("C"), 2500);
   ngap(2, N("K"), 1000);
   ngap(3, N("V"), 3000);  // another line's act
@@ -150,7 +150,7 @@ TEST_P(SaisiesEnregistrees, ThreeRowsReplayedOntoALineOfTwoActs) {
   EXPECT_EQ(p[3].presta, N("V"));
 }
 
-TEST_P(SaisiesEnregistrees, DonneeForceeCodedAndDecoded) {
+TEST_P(SaisiesEnregistrees, DonneeForceeCodeeEtDecodee) {
   struct Cas {
     bool ccam;
     QString justif;  // CCAM: codjustifCCAM; NGAP: codjustif as digits
@@ -190,7 +190,7 @@ TEST_P(SaisiesEnregistrees, DonneeForceeCodedAndDecoded) {
   EXPECT_NE(journal.find("XOONNN"), std::string::npos);
 }
 
-TEST_P(SaisiesEnregistrees, TheLineDateFallsBackToTheSheetsThenToday) {
+TEST_P(SaisiesEnregistrees, LaDateDeLigneRetombeSurCelleDeLaFeuillePuisSurAujourdhui) {
   ligne(0, N(""), {}, N("02/01/2025"));
   EXPECT_EQ(DateLigneSaisie(*ctx, 0), QDate(2025, 1, 2));
   ligne(0, N(""), {}, N("pas une date"));
@@ -199,7 +199,7 @@ TEST_P(SaisiesEnregistrees, TheLineDateFallsBackToTheSheetsThenToday) {
   EXPECT_EQ(DateLigneSaisie(*ctx, 0), QDate::currentDate());
 }
 
-TEST_P(SaisiesEnregistrees, AmeNoEntryAndTooFewSlots) {
+TEST_P(SaisiesEnregistrees, AmeSansSaisieEtTropPeuDePlaces) {
   const qint64 id = entree({{{N("acte"), N("C")}, {N("qd"), N("D")}}, {{N("acte"), N("K")}}});
   // AME ticked: every act's qualifier "N".
   ligne(0, N(""), {});
@@ -230,7 +230,7 @@ TEST_P(SaisiesEnregistrees, AmeNoEntryAndTooFewSlots) {
   EXPECT_EQ(l.prestasaisie, N("C+K"));
 }
 
-TEST_P(SaisiesEnregistrees, RoundTripGivesTheRecordedFields) {
+TEST_P(SaisiesEnregistrees, LAllerRetourRendLesChampsEnregistres) {
   sql(N("insert into prestations (code, groupefonctgeneral) values ('SDE', 'DENT')"));
   prestation_facturee& a = ccam(4, N("AAAA001"), 4000);
   a.regroupementCCAM = N("SDE ");
@@ -287,7 +287,7 @@ TEST_P(SaisiesEnregistrees, RoundTripGivesTheRecordedFields) {
   EXPECT_EQ(rc.montantpaye, avantC.montantpaye);
 }
 
-TEST(DescriptionSaisie, ProposedDescription) {
+TEST(DescriptionSaisie, DescriptionProposee) {
   struct Cas {
     qint64 centimes;
     QChar separateur;
@@ -298,7 +298,7 @@ TEST(DescriptionSaisie, ProposedDescription) {
     EXPECT_EQ(DescriptionProposee(N("C+K"), Montant::DepuisCentimes(c.centimes), c.separateur), N(c.attendu));
 }
 
-TEST(TexteSaisie, SavedLineText) {
+TEST(TexteSaisie, TexteDeLigneEnregistre) {
   struct Cas {
     LigneSaisie ligne;
     const char* attendu;

@@ -34,7 +34,7 @@ class TablesPersonnelles : public AvecActesPersonnelsMoteurs {
   }
 };
 
-TEST_P(TablesPersonnelles, OneRowPerFiveValueIdentity) {
+TEST_P(TablesPersonnelles, UneLigneParIdentiteACinqValeurs) {
   data::BasesDonnees& b = *ctx->bases;
   ActePraticien a{0, 20, N("AAAA001"), N("1"), N("0"), N("Court"), N("Long"), Montant::DepuisCentimes(125000), true, 0};
   const qint64 id = AjouterActePraticien(b, a);
@@ -64,7 +64,7 @@ TEST_P(TablesPersonnelles, OneRowPerFiveValueIdentity) {
   EXPECT_FALSE(LireActeCCAMLocal(b, N("HORS'01")));
 }
 
-TEST_P(TablesPersonnelles, CopyFromAnotherPractitioner) {
+TEST_P(TablesPersonnelles, CopieDepuisUnAutrePraticien) {
   praticien(5, N("PETIT"));  // 10 or less: never offered
   praticien(10, N("DIX"));
   praticien(20, N("COURANT"));    // the current one: never offered
@@ -108,7 +108,7 @@ TEST_P(TablesPersonnelles, CopyFromAnotherPractitioner) {
   EXPECT_EQ(compter(N("select count(*) from CCAM_Saisie where idps = 20 and libelle = 'Dix'")), 0);
 }
 
-TEST_P(TablesPersonnelles, ListSettingsRowsAndMoves) {
+TEST_P(TablesPersonnelles, ListeReglagesLignesEtDeplacements) {
   const QString table = N("saisie_actes");
   auto acte = [&](const QString& spe, const QString& code, const QString& act, QVariant coef, double prix, bool pas) {
     sql(N("insert into saisie_actes (specialite, acte_saisi, acte, coef_autorise, prix_acte, pasliste) values (?, ?, "
@@ -137,7 +137,7 @@ TEST_P(TablesPersonnelles, ListSettingsRowsAndMoves) {
   EXPECT_EQ(compter(N("select pasliste from saisie_actes where specialite = '2'")), 0);
 }
 
-TEST(LigneParametrage, LineForms) {
+TEST(LigneParametrage, FormesDeLigne) {
   struct Cas {
     ActeListe a;
     const char* attendu;

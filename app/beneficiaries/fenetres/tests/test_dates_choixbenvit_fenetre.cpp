@@ -20,7 +20,7 @@ void taper(QWidget* w, int cle, const QString& texte, Qt::KeyboardModifiers mod 
   QCoreApplication::sendEvent(w, &relache);
 }
 
-TEST(DatesChoixBenvitFenetre, KeysReachTheValidityDates) {
+TEST(DatesChoixBenvitFenetre, LesTouchesAtteignentLesDatesDeValidite) {
   test::ChoixBenvitOuvert choix;
   FenetreChoixBenvit& fenetre = choix.fenetre;
   ModeleChoixBenvit& m = choix.controleur.modele();

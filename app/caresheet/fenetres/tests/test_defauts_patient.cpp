@@ -23,9 +23,9 @@ using velorand::test::jouerModal;
 
 namespace {
 
-class DefautsPatientTest : public ::testing::Test {
+class EssaiDefautsPatient : public ::testing::Test {
  protected:
-  DefautsPatientTest() {
+  EssaiDefautsPatient() {
     velorand::testing::ApplicationTests();
     ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
     velorand::testing::writeFile(ws.path("etc/vlsoin.ini"), "[general]\n");
@@ -43,7 +43,7 @@ class DefautsPatientTest : public ::testing::Test {
   QString ini;
 };
 
-TEST_F(DefautsPatientTest, ReadsWithTheirDefaultsAndShowsNumbersWithZeros) {
+TEST_F(EssaiDefautsPatient, LuesAvecLeursDefautsEtNombresMontresAvecZeros) {
   struct Cas {
     const char* section;
     DefautsPatient attendu;
@@ -60,7 +60,7 @@ TEST_F(DefautsPatientTest, ReadsWithTheirDefaultsAndShowsNumbersWithZeros) {
   }
 }
 
-TEST_F(DefautsPatientTest, OkWritesWhatWasTypedAnnulerAndCloseBoxNothing) {
+TEST_F(EssaiDefautsPatient, OkEcritLaSaisieAnnulerEtCaseDeFermetureRien) {
   QStringList vus;
   jouerModal({[&](QWidget* w) {
     EXPECT_EQ(w->windowTitle(), N("Valeurs par défaut patient"));
@@ -100,7 +100,7 @@ TEST_F(DefautsPatientTest, OkWritesWhatWasTypedAnnulerAndCloseBoxNothing) {
   EXPECT_TRUE(boites.questions().empty());
 }
 
-TEST_F(DefautsPatientTest, AFileThatCannotBeWrittenIsReportedAndTheDialogStays) {
+TEST_F(EssaiDefautsPatient, UnFichierNonInscriptibleEstSignaleEtLeDialogueReste) {
   // The INI's place is a folder: no write can succeed.
   const QString dossier = QString::fromStdString(ws.path("etc/dossier.ini"));
   std::filesystem::create_directories(dossier.toStdString());

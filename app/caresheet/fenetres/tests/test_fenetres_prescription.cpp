@@ -59,7 +59,7 @@ class Forcage : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Forcage, EscapeCancelsAndNeverStepsTheAmount) {
+TEST_F(Forcage, EchapAnnuleSansJamaisIncrementerLeMontant) {
   InfosCompPresta infos(*f, ligne);
   FenetreInfosCompPresta d(infos, boites, ini);
   d.show();
@@ -77,7 +77,7 @@ TEST_F(Forcage, EscapeCancelsAndNeverStepsTheAmount) {
   EXPECT_TRUE(d.ok()->isDefault());
 }
 
-TEST_F(Forcage, StepsThenOkStoresTheForcing) {
+TEST_F(Forcage, IncrementsPuisOkEnregistreLeForcage) {
   InfosCompPresta infos(*f, ligne);
   FenetreInfosCompPresta d(infos, boites, ini);
   d.show();
@@ -103,7 +103,7 @@ TEST_F(Forcage, StepsThenOkStoresTheForcing) {
   EXPECT_EQ(LireTexte(ini, "FrmInfosCompPresta", "mtdefaut", {}), N("2,50"));
 }
 
-TEST(FenetreRPPS, RefusedEntryStaysOpenAndCancelChangesNothing) {
+TEST(FenetreRPPS, UneSaisieRefuseeResteOuverteEtAnnulerNeChangeRien) {
   velorand::testing::ApplicationTests();
   DialoguesScriptees boites;
   auto f = std::make_unique<facture>();
@@ -133,7 +133,7 @@ TEST(FenetreRPPS, RefusedEntryStaysOpenAndCancelChangesNothing) {
   EXPECT_TRUE(f->rppsprescripteur.isEmpty());
 }
 
-TEST(FenetreRPPS, FourteenCharacterStructureIsRefusedNotCut) {
+TEST(FenetreRPPS, UneStructureDeQuatorzeCaracteresEstRefuseePasCoupee) {
   velorand::testing::ApplicationTests();
   DialoguesScriptees boites;
   auto f = std::make_unique<facture>();

@@ -41,7 +41,7 @@ void jouer(std::vector<std::function<void(QWidget*)>> etapes) {
 
 void fermer(QWidget* w) { w->close(); }
 
-TEST(PetitsChoix, PaymentModeWindowClosesOnlyOnAModeThatStands) {
+TEST(PetitsChoix, LaFenetreModeDePaiementNeSeFermeQueSurUnModeValable) {
   velorand::testing::ApplicationTests();
   bool ouverteApresFermeture = false;
   jouer({fermer,
@@ -60,7 +60,7 @@ TEST(PetitsChoix, PaymentModeWindowClosesOnlyOnAModeThatStands) {
   EXPECT_EQ(ChoisirModeReglement(nullptr, {N("A choisir")}, {10}), -1);
 }
 
-TEST(PetitsChoix, CloseBoxesCountAsCancel) {
+TEST(PetitsChoix, LesCasesDeFermetureValentAnnuler) {
   velorand::testing::ApplicationTests();
   Remplacement r;
   r.ident = 7;
@@ -79,14 +79,14 @@ TEST(PetitsChoix, CloseBoxesCountAsCancel) {
   EXPECT_EQ(ChoisirAccidentTravail(nullptr, at, QDate(2025, 3, 10)), 3);  // OK, nothing chosen
 }
 
-TEST(PetitsChoix, ToothNumbersByLabel) {
+TEST(PetitsChoix, NumerosDeDentParLibelle) {
   const std::pair<int, const char*> cas[] = {{0, "65"},  {4, "61"},  {5, "51"},  {9, "55"},  {10, "85"}, {14, "81"},
                                              {15, "71"}, {19, "75"}, {20, "11"}, {27, "18"}, {28, "21"}, {35, "28"},
                                              {36, "48"}, {43, "41"}, {44, "31"}, {51, "38"}, {-1, ""},   {52, ""}};
   for (const auto& [index, numero] : cas) EXPECT_EQ(NumeroDent(index), N(numero)) << index;
 }
 
-TEST(PetitsChoix, ToothChartGivesTheToothClicked) {
+TEST(PetitsChoix, LeSchemaDentaireDonneLaDentCliquee) {
   velorand::testing::ApplicationTests();
   QStringList mots;
   jouer({[&](QWidget* w) {
@@ -101,7 +101,7 @@ TEST(PetitsChoix, ToothChartGivesTheToothClicked) {
   EXPECT_TRUE(ChoisirDent(nullptr).isEmpty());
 }
 
-TEST(PetitsChoix, CcamFieldViewerShowsLineBreaksAndABlankTitle) {
+TEST(PetitsChoix, LaVisionneuseDeChampCcamMontreLesSautsDeLigneEtUnTitreVide) {
   velorand::testing::ApplicationTests();
   QString titre, texte;
   bool lecture = false;

@@ -71,7 +71,7 @@ class Formsoin : public ::testing::Test {
   std::unique_ptr<ControleurFormsoin> controleur;
 };
 
-TEST_F(Formsoin, LoadSetsTheControlsUp) {
+TEST_F(Formsoin, LeChargementRegleLesControles) {
   ControleurFormsoin& f = creer();
   // What a series built before left: the load starts with none.
   ctx.factures.fsessv.groupes().resize(3);
@@ -118,7 +118,7 @@ TEST_F(Formsoin, LoadSetsTheControlsUp) {
   EXPECT_EQ(f.tailleForme(), QSize(10000, 10000));
 }
 
-TEST_F(Formsoin, OneLineLoadsNoElement) {
+TEST_F(Formsoin, UneLigneNeChargeAucunElement) {
   velorand::testing::writeFile(ws.path("etc/velorand.ini"), "[specia01]\nnbligs1=0\n");
   creer().Load();
   EXPECT_EQ(ctx.feuille.formsoin.dernierelignechargee, 0);
@@ -126,7 +126,7 @@ TEST_F(Formsoin, OneLineLoadsNoElement) {
   EXPECT_FALSE(c("bta(0)").bulle.isEmpty());
 }
 
-TEST_F(Formsoin, SheetDateTypedOnlyWhenTheWindowsFolderFileAllowsIt) {
+TEST_F(Formsoin, DateDeFeuilleTapeeSeulementSiLeFichierDuDossierWindowsLePermet) {
   // The main INI of the command line is another file: its key does not count.
   ctx.fichierinilocal = QString::fromStdString(ws.path("etc/poste2.ini"));
   EcrireTexte(ctx.fichierinilocal, "general", "autoriserdatedifferente", N("1"));
@@ -140,7 +140,7 @@ TEST_F(Formsoin, SheetDateTypedOnlyWhenTheWindowsFolderFileAllowsIt) {
   EXPECT_TRUE(autre.c(N("datefds")).actif);
 }
 
-TEST_F(Formsoin, SettingsOfTheLineButtonsPaymentModeAndCaret) {
+TEST_F(Formsoin, ReglagesDesBoutonsDeLigneModeDePaiementEtCurseur) {
   const struct {
     const char* action;
     const char* reglement;
@@ -163,7 +163,7 @@ TEST_F(Formsoin, SettingsOfTheLineButtonsPaymentModeAndCaret) {
   }
 }
 
-TEST_F(Formsoin, ResizeLaysOutOnlyOutsideTheLoad) {
+TEST_F(Formsoin, LeRedimensionnementNeDisposeQueHorsChargement) {
   ControleurFormsoin& f = creer();
   int miseEnPage = 0;
   f.miseEnPageFaite = [&] { ++miseEnPage; };
@@ -183,7 +183,7 @@ TEST_F(Formsoin, ResizeLaysOutOnlyOutsideTheLoad) {
   EXPECT_FALSE(c("Labpres(2)").visible);
 }
 
-TEST_F(Formsoin, NewLayoutAddsAndRemovesLines) {
+TEST_F(Formsoin, UneNouvelleDispositionAjouteEtRetireDesLignes) {
   ControleurFormsoin& f = charger();
   modele.definirTexte(N("datact(0)"), N("01/12/2024"));
   EcrireTexte(QString::fromStdString(ws.path("etc/velorand.ini")), "specia01", "nbligs1", N("12"));
@@ -201,7 +201,7 @@ TEST_F(Formsoin, NewLayoutAddsAndRemovesLines) {
   EXPECT_EQ(ctx.feuille.formsoin.dernierelignechargee, 7);
 }
 
-TEST_F(Formsoin, FocusGivesAndWithdrawsThePollingPermissions) {
+TEST_F(Formsoin, LeFocusDonneEtRetireLesPermissionsDeScrutation) {
   ControleurFormsoin& f = charger();
   f.GotFocus();
   EXPECT_TRUE(ctx.scrutation.scrutationcps && ctx.scrutation.scrutationvitale);
@@ -217,7 +217,7 @@ TEST_F(Formsoin, FocusGivesAndWithdrawsThePollingPermissions) {
   EXPECT_FALSE(ctx.feuille.formsoin.formsoincharge);
 }
 
-TEST_F(Formsoin, SidesTakeTurns) {
+TEST_F(Formsoin, LesCotesAlternent) {
   ControleurFormsoin& f = charger();
   ctx.cartes.benec = 1;
   ctx.cartes.vitale.assure.nir = N("1550599123456");
@@ -245,7 +245,7 @@ TEST_F(Formsoin, SidesTakeTurns) {
   EXPECT_TRUE(c("r(0)").texte.isEmpty());
 }
 
-TEST_F(Formsoin, PatientNamesOnBothSides) {
+TEST_F(Formsoin, NomsDuPatientDesDeuxCotes) {
   ControleurFormsoin& f = charger();
   identite = {N("DUPONT"), N("Marie"), N("DUPONT"), N("Marie")};
   f.AfficherMalade();
@@ -273,7 +273,7 @@ class Navigation : public Formsoin {
   const EtatFormsoin& e() { return ctx.feuille.formsoin; }
 };
 
-TEST_F(Navigation, DownMovesThenScrollsOneLineAtATime) {
+TEST_F(Navigation, BasDeplacePuisDefileLigneParLigne) {
   for (int i = 1; i <= 7; ++i) bas();
   EXPECT_EQ(modele.focus(), N("cp(7)"));
   EXPECT_EQ(e().premiereligneaffichee, 0);
@@ -303,7 +303,7 @@ TEST_F(Navigation, DownMovesThenScrollsOneLineAtATime) {
   EXPECT_TRUE(notes.contains(N("Affecter 8")));
 }
 
-TEST_F(Navigation, UpScrollsBackAndNeverFillsADate) {
+TEST_F(Navigation, HautRemonteEtNeRemplitJamaisDeDate) {
   for (int i = 1; i <= 9; ++i) bas();
   ctx.feuille.saisiefse[1].datesaisie.clear();
   for (int i = 0; i < 7; ++i) haut();
@@ -327,7 +327,7 @@ TEST_F(Navigation, UpScrollsBackAndNeverFillsADate) {
   EXPECT_FALSE(e().ignorerfocus);
 }
 
-TEST_F(Navigation, LastReachableLineAndOtherKeys) {
+TEST_F(Navigation, DerniereLigneAtteignableEtAutresTouches) {
   ctx.feuille.formsoin.lignecourante = 200;
   ctx.feuille.formsoin.lignefocus = 200;
   bas();
@@ -344,7 +344,7 @@ TEST_F(Navigation, LastReachableLineAndOtherKeys) {
   EXPECT_TRUE(notes.isEmpty());
 }
 
-TEST_F(Navigation, TypedKeysEditTheFocusedLine) {
+TEST_F(Navigation, LesTouchesTapeesModifientLaLigneActive) {
   controleur->cp_KeyPress(0, u'v');
   controleur->cp_KeyPress(0, u'+');
   controleur->cp_KeyPress(0, u'\b');

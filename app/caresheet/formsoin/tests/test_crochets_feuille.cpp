@@ -9,7 +9,7 @@
 using namespace velorand;
 using namespace velorand::formsoin::test;
 
-TEST_F(CrochetsFeuille, TypedActsAreBoundWhenTheLineIsLeft) {
+TEST_F(CrochetsFeuille, ActesTapesLiesEnQuittantLaLigne) {
   taper(0, N("c+mpc"));
   EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C+MPC"));
   EXPECT_EQ(modele.c(N("cp(0)")).texte, N("C+MPC"));
@@ -44,7 +44,7 @@ TEST_F(CrochetsFeuille, TypedActsAreBoundWhenTheLineIsLeft) {
   EXPECT_EQ(modele.c(N("c(5)")).texte, L("25,00"));
 }
 
-TEST_F(CrochetsFeuille, DigitRowAndKeypadMinus) {
+TEST_F(CrochetsFeuille, RangeeDeChiffresEtMoinsDuPaveNumerique) {
   // é on the digit row is a 2: two consultations.
   taper(0, QStringLiteral("éc"));
   EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("2C"));
@@ -58,7 +58,7 @@ TEST_F(CrochetsFeuille, DigitRowAndKeypadMinus) {
   EXPECT_EQ(ctx.feuille.saisiefse[1].prestasaisie, N("6-6"));
 }
 
-TEST_F(CrochetsFeuille, LineInErrorIsMarkedAndBindsNothingWrong) {
+TEST_F(CrochetsFeuille, LigneEnErreurMarqueeEtRienDeFauxLie) {
   taper(0, N("cx"));
   EXPECT_FALSE(ctx.feuille.saisieactes.ErreursSaisie.isEmpty());
   EXPECT_TRUE(crochets().AnalyserSaisiePresta(0, 0));
@@ -72,7 +72,7 @@ TEST_F(CrochetsFeuille, LineInErrorIsMarkedAndBindsNothingWrong) {
   EXPECT_EQ(modele.c(N("c(5)")).texte, L("0,00"));
 }
 
-TEST_F(CrochetsFeuille, PatientIdentityFromTheVitaleReading) {
+TEST_F(CrochetsFeuille, IdentiteDuPatientDepuisLaLectureVitale) {
   ctx.cartes.identitepatient = QStringList{N("MARTIN"), N("Emma"), N("MARTIN"), N("Paul"), {}, {}, {}, {}, {}};
   const IdentitePatient id = controleur->crochets().identitePatient();
   EXPECT_EQ(id.nom, N("MARTIN"));
@@ -86,7 +86,7 @@ TEST_F(CrochetsFeuille, PatientIdentityFromTheVitaleReading) {
   EXPECT_EQ(modele.c(N("t(2)")).texte, N("MARTIN"));
 }
 
-TEST_F(CrochetsFeuille, CardReadingsUseTheFormsControls) {
+TEST_F(CrochetsFeuille, LesLecturesDeCarteUtilisentLesControlesDuFormulaire) {
   FormulaireCartesFormsoin formulaire(ctx, modele);
   modele.definirTexte(N("datefds"), N("07/03/2025"));
   EXPECT_EQ(formulaire.datefds(), N("07/03/2025"));

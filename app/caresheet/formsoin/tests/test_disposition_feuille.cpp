@@ -55,7 +55,7 @@ Disposition formulaire(QSize taille, int lignesChargees = 8) {
   return d;
 }
 
-TEST(Disposition, LinesLoadedAndUnloadedToTheLineCount) {
+TEST(Disposition, LignesChargeesEtDechargeesSelonLeNombreDeLignes) {
   Disposition d = formulaire({12000, 9000});
   EXPECT_EQ(MettreEnPage(d, medecin(12), {7, false}), 11);
   for (const QString& t : TableauxLigne()) EXPECT_TRUE(d.contient(t + QStringLiteral("(11)"))) << t.toStdString();
@@ -74,7 +74,7 @@ TEST(Disposition, LinesLoadedAndUnloadedToTheLineCount) {
   EXPECT_FALSE(d.contient(N("cp(1)")));
 }
 
-TEST(Disposition, SmallFormIsEnlargedBeforeAnythingIsPlaced) {
+TEST(Disposition, UneFenetreTropPetiteEstAgrandieAvantToutPlacement) {
   Disposition d = formulaire({8000, 5000});
   MettreEnPage(d, medecin(), {7, false});
   EXPECT_EQ(d[N("Formsoin")].r.size(), QSize(LargeurMinFeuille, HauteurMinFeuille));
@@ -87,7 +87,7 @@ TEST(Disposition, SmallFormIsEnlargedBeforeAnythingIsPlaced) {
   EXPECT_EQ(d[N("SSPanelbt")].largeur(), 9435 - 2370);
 }
 
-TEST(Disposition, PanelsInThousandthsOfTheActsSide) {
+TEST(Disposition, PanneauxEnMilliemesDuCoteActes) {
   Disposition d = formulaire({12370, 10375});
   MettreEnPage(d, medecin(), {7, false});
   // WV = 10000, HV = 10000.
@@ -108,7 +108,7 @@ TEST(Disposition, PanelsInThousandthsOfTheActsSide) {
   EXPECT_EQ(d.premierPlan, QStringList{N("Panelparcours")});
 }
 
-TEST(Disposition, ActGridRowsAndColumns) {
+TEST(Disposition, LignesEtColonnesDeLaGrilleDActes) {
   Disposition d = formulaire({12370, 10375});
   MettreEnPage(d, medecin(), {7, false});
   const int W5 = 6800, H5 = 5200;
@@ -129,7 +129,7 @@ TEST(Disposition, ActGridRowsAndColumns) {
   EXPECT_EQ(d[N("Label26")].r, QRect(0, basDernier + 20, W5 - 20, H5));
 }
 
-TEST(Disposition, FillerOnlyWhenMoreThan20TwipsRemain) {
+TEST(Disposition, BourrageSeulementAuDelaDe20TwipsRestants) {
   // Grid height = bottom of the last line + 20 exactly: no filler.
   ParamFeuille p = medecin(4);
   const int bas = dessin::HauteurTitre + dessin::HauteurEntetes + (dessin::HauteurTexte + 5) * 3 + dessin::HauteurTexte;
@@ -142,7 +142,7 @@ TEST(Disposition, FillerOnlyWhenMoreThan20TwipsRemain) {
   EXPECT_TRUE(d[N("Label26")].visible.value_or(false));
 }
 
-TEST(Disposition, HiddenColumnAndHiddenGrid) {
+TEST(Disposition, ColonneCacheeEtGrilleCachee) {
   ParamFeuille p = medecin();
   p.elements[53].pan = N("0");
   Disposition d = formulaire({12370, 10375});
@@ -168,7 +168,7 @@ TEST(Disposition, HiddenColumnAndHiddenGrid) {
     }
 }
 
-TEST(Disposition, FormHiddenAndShownUnlessAModalWindowIsOpen) {
+TEST(Disposition, FenetreCacheeEtMontreeSaufFenetreModaleOuverte) {
   Disposition d = formulaire({12370, 10375});
   MettreEnPage(d, medecin(), {7, false});
   EXPECT_TRUE(d.formeCacheeMontree);
@@ -189,7 +189,7 @@ class BlocPrescription : public ::testing::Test {
   ParamFeuille p;
 };
 
-TEST_F(BlocPrescription, NarrowBlockKeepsTheFieldWidths) {
+TEST_F(BlocPrescription, BlocEtroitGardeLesLargeursDesChamps) {
   const Disposition dessin = d;
   placer(1800, 1400);
   for (const char* nom : {"combosaiprescripteur(1)", "saiprescripteur(0)", "saiprescripteur(1)", "saiprescripteur(2)"})
@@ -197,7 +197,7 @@ TEST_F(BlocPrescription, NarrowBlockKeepsTheFieldWidths) {
   EXPECT_EQ(d[N("Check6")].r, dessin.at(N("Check6")).r);
 }
 
-TEST_F(BlocPrescription, WideBlockStretchesTheFields) {
+TEST_F(BlocPrescription, BlocLargeEtireLesChamps) {
   placer(3000, 1400);
   const Placement& combo = d[N("combosaiprescripteur(1)")];
   EXPECT_EQ(combo.droite(), 3000 - 420);
@@ -211,7 +211,7 @@ TEST_F(BlocPrescription, WideBlockStretchesTheFields) {
   EXPECT_EQ(d[N("Panelpresc")].fond, p.couleurpp);
 }
 
-TEST_F(BlocPrescription, SecondBlockCentredInAHighBlock) {
+TEST_F(BlocPrescription, SecondBlocCentreDansUnBlocHaut) {
   placer(3000, 1500);
   EXPECT_EQ(d[N("Panelpresc")].hauteur(), 1500);
   EXPECT_EQ(d[N("Panelpresc2")].haut(), 240);
@@ -220,7 +220,7 @@ TEST_F(BlocPrescription, SecondBlockCentredInAHighBlock) {
   EXPECT_FALSE(d[N("Panelpresc2")].visible.value_or(true));
 }
 
-TEST_F(BlocPrescription, HiddenIdentifierHidesItsLabelAndTheRppsBox) {
+TEST_F(BlocPrescription, IdentifiantCacheMasqueSonLibelleEtLaZoneRpps) {
   p.elements[14].pan = N("0");
   placer(3000, 1400);
   EXPECT_FALSE(d[N("saiprescripteur(2)")].visible.value_or(true));
@@ -231,7 +231,7 @@ TEST_F(BlocPrescription, HiddenIdentifierHidesItsLabelAndTheRppsBox) {
   EXPECT_EQ(d[N("Labprescripteur(0)")].legende.value_or(QString()), QStringLiteral("traitement prescrit le"));
 }
 
-TEST(NomsBeneficiaire, OneAboveTheOtherOrSideBySide) {
+TEST(NomsBeneficiaire, LUnAuDessusDeLAutreOuCoteACote) {
   Disposition d = formulaire({12370, 10375});
   ParamFeuille p = medecin();
   d[N("SSPanel1(4)")].r = QRect(0, 0, 6200, 240 + 900);
@@ -251,7 +251,7 @@ TEST(NomsBeneficiaire, OneAboveTheOtherOrSideBySide) {
   EXPECT_EQ(d[N("t(3)")].r, QRect(t2.droite(), 270, t2.largeur(), h));
 }
 
-TEST(Parcours, SpareHeightAndWidthAreShared) {
+TEST(Parcours, LaHauteurEtLaLargeurRestantesSontPartagees) {
   Disposition d = formulaire({12370, 10375});
   ParamFeuille p = medecin();
   d[N("SSPanel1(2)")].r.setWidth(5000);
@@ -282,7 +282,7 @@ TEST(Parcours, SpareHeightAndWidthAreShared) {
 // A panel narrower than its three boxes (the first size at 1024 x 768): the
 // last two on a second row, the rows under them lower, and the list and the
 // name boxes within the panel, not to panel 2's width.
-TEST(Parcours, ANarrowPanelTakesTwoRowsOfBoxes) {
+TEST(Parcours, UnPanneauEtroitPrendDeuxRangeesDeZones) {
   Disposition d = formulaire({12370, 10375});
   ParamFeuille p = medecin();
   d[N("SSPanel1(2)")].r.setWidth(5000);
@@ -299,7 +299,7 @@ TEST(Parcours, ANarrowPanelTakesTwoRowsOfBoxes) {
   EXPECT_LE(d[N("listmt")].bas(), 2205);
 }
 
-TEST(Paiement, ColumnAndPaymentBox) {
+TEST(Paiement, ColonneEtZoneDePaiement) {
   Disposition d = formulaire({12370, 10375});
   ParamFeuille p = medecin();
   d[N("Panelpai(0)")].r = QRect(0, 0, 4200, 3000);
@@ -331,7 +331,7 @@ TEST(Paiement, ColumnAndPaymentBox) {
   EXPECT_EQ(e[N("c(5)")].fond, -1);
 }
 
-TEST(DispositionBarreBoutons, FourEqualButtons) {
+TEST(DispositionBarreBoutons, QuatreBoutonsEgaux) {
   Disposition d = formulaire({12370, 10375});
   d[N("SSPanelverso")].r.setWidth(8300);
   PlacerBarreBoutons(d);
@@ -343,7 +343,7 @@ TEST(DispositionBarreBoutons, FourEqualButtons) {
   EXPECT_EQ(d[N("regpar")].gauche(), 60 + 3 * (l + 60));
 }
 
-TEST(Recto, HeadingsAndPanelsStackedFromTheTop) {
+TEST(Recto, TitresEtPanneauxEmpilesDepuisLeHaut) {
   for (const auto& [hauteur, entete, decalage] : {std::tuple{6000, 200, 0}, {6300, 210, 21}}) {
     Disposition d = formulaire({12370, 10375});
     d[N("SSPanelverso")].r = QRect(0, 0, 10000, hauteur);

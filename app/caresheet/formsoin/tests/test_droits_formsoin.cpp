@@ -63,7 +63,7 @@ class DroitsFormsoin : public ::testing::Test {
   std::unique_ptr<ControleurFormsoin> controleur;
 };
 
-TEST_F(DroitsFormsoin, SansVitaleAcceptedWritesTheCodeIntoTheCardAndTheBoxes) {
+TEST_F(DroitsFormsoin, SansVitaleAccepteEcritLeCodeDansLaCarteEtLesZones) {
   cocher("Check2", 1);
   fenetres.sansVitale = {[](ChoixDroitsSansVitale& d) {
     d.selectionner(-1);  // no label: the typed code
@@ -97,7 +97,7 @@ TEST_F(DroitsFormsoin, SansVitaleAcceptedWritesTheCodeIntoTheCardAndTheBoxes) {
 
 // Annuler (or the close box) and "&NON", from the option and from "Mode F.S.E":
 // the boxes and the card data stay as they were; the sheet is unsecured.
-TEST_F(DroitsFormsoin, SansVitaleCancelledOrRefusedChangesNothing) {
+TEST_F(DroitsFormsoin, SansVitaleAnnuleOuRefuseNeChangeRien) {
   struct Cas {
     const char* controle;
     std::function<void(ChoixDroitsSansVitale&)> reponse;
@@ -137,7 +137,7 @@ TEST_F(DroitsFormsoin, SansVitaleCancelledOrRefusedChangesNothing) {
   EXPECT_TRUE(rienDit());
 }
 
-TEST_F(DroitsFormsoin, SansVitaleWithoutPinOpensNoDialog) {
+TEST_F(DroitsFormsoin, SansVitaleSansCodePinNOuvreAucunDialogue) {
   ctx.cartes.codeporteurvalide = false;
   cocher("mdfse(1)", 1);
   EXPECT_EQ(fenetres.ouvertures, 0);
@@ -145,7 +145,7 @@ TEST_F(DroitsFormsoin, SansVitaleWithoutPinOpensNoDialog) {
   EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("N"));
 }
 
-TEST_F(DroitsFormsoin, ForcerCmuTakesTheChosenContractAndTicksTheTiersPayant) {
+TEST_F(DroitsFormsoin, ForcerCmuPrendLeContratChoisiEtCocheLeTiersPayant) {
   fenetres.cmu = {[](DialogueCMU& d) {
     d.choisirOption(2);
     d.Check5 = true;  // "Avec envoi direct à l'organisme"
@@ -184,7 +184,7 @@ TEST_F(DroitsFormsoin, ForcerCmuTakesTheChosenContractAndTicksTheTiersPayant) {
 
 // During an XML import no dialog opens: the imported contract and
 // complementary values are taken, or the kind of CMU last chosen.
-TEST_F(DroitsFormsoin, ForcerCmuDuringAnXmlImportTakesTheImportedContract) {
+TEST_F(DroitsFormsoin, ForcerCmuPendantUnImportXmlPrendLeContratImporte) {
   ctx.scrutation.importxmlencours = true;
   controleur->options.complementaireXML = {N("12345678"), N("ab12"), N("ro"), N("mut.fr"), N("x1")};
   cocher("CMU", 1);
@@ -211,7 +211,7 @@ TEST_F(DroitsFormsoin, ForcerCmuDuringAnXmlImportTakesTheImportedContract) {
   EXPECT_TRUE(rienDit());
 }
 
-TEST_F(DroitsFormsoin, ForcerCmuCancelledUnticksTheBoxAndKeepsTheSheet) {
+TEST_F(DroitsFormsoin, ForcerCmuAnnuleDecocheLaCaseEtGardeLaFeuille) {
   controleur->numerocontratCMU = N("ancien");
   ctx.complementaires.contratcourant.numero = N("12345678");
   ctx.feuille.facfse.mutuelleforcee = true;  // that contract was chosen before
@@ -233,7 +233,7 @@ TEST_F(DroitsFormsoin, ForcerCmuCancelledUnticksTheBoxAndKeepsTheSheet) {
   EXPECT_TRUE(rienDit());
 }
 
-TEST_F(DroitsFormsoin, ForcerCmuRefusedWithoutPatientOrUnknownContract) {
+TEST_F(DroitsFormsoin, ForcerCmuRefuseSansPatientOuContratInconnu) {
   struct Cas {
     int benec;
     const char* retire;

@@ -37,7 +37,7 @@ class InfosPresta : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(InfosPresta, NgapComputedAmountAndLines) {
+TEST_F(InfosPresta, MontantCalculeNgapEtLignes) {
   InfosCompPresta d(*f, ligne);
   EXPECT_EQ(d.montantCalcule(), E(1550));
   EXPECT_EQ(d.titre(), N("Informations complémentaires pour la prestation NGAP : C"));
@@ -56,7 +56,7 @@ TEST_F(InfosPresta, NgapComputedAmountAndLines) {
   EXPECT_EQ(f->prest[3].rembamo, E(1550));
 }
 
-TEST_F(InfosPresta, ForcingIsStoredOnceAndWithdrawn) {
+TEST_F(InfosPresta, LeForcageEstEnregistreUneFoisEtRetire) {
   for (int fois = 0; fois < 2; ++fois) {
     InfosCompPresta d(*f, ligne);
     d.cocherForcage(true);
@@ -78,7 +78,7 @@ TEST_F(InfosPresta, ForcingIsStoredOnceAndWithdrawn) {
   EXPECT_EQ(f->prest[3].rembamo, E(1550));
 }
 
-TEST_F(InfosPresta, RefusedAmountsStoreNothing) {
+TEST_F(InfosPresta, LesMontantsRefusesNEnregistrentRien) {
   struct Cas {
     const char* tape;
     const char* message;
@@ -104,7 +104,7 @@ TEST_F(InfosPresta, RefusedAmountsStoreNothing) {
   EXPECT_EQ(f->prest[3].rembamo, E(2500));
 }
 
-TEST_F(InfosPresta, StepButtons) {
+TEST_F(InfosPresta, BoutonsDIncrement) {
   InfosCompPresta d(*f, ligne);
   d.cocherForcage(true);
   d.pas = N("5,00");
@@ -122,7 +122,7 @@ TEST_F(InfosPresta, StepButtons) {
   EXPECT_FALSE(d.pasAGarder());
 }
 
-TEST_F(InfosPresta, CcamWorkLine) {
+TEST_F(InfosPresta, LigneDeTravailCcam) {
   lignetravailCCAM l;
   l.presta = N("QZFA001");
   l.numprest = 3;

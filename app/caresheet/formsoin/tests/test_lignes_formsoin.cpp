@@ -122,7 +122,7 @@ class LignesFormsoin : public ::testing::Test {
 
 // ---------------------------------------------------------------- line button
 
-TEST_F(LignesFormsoin, LineButtonCopiesTheLineToThePickedDates) {
+TEST_F(LignesFormsoin, LeBoutonDeLigneRecopieLaLigneAuxDatesChoisies) {
   saisir(0, "C", "06/10/2025", 26.5);
   saisir(1, "V", "06/10/2025", 30);
   notes.clear();
@@ -155,7 +155,7 @@ TEST_F(LignesFormsoin, LineButtonCopiesTheLineToThePickedDates) {
   EXPECT_EQ(c(N("cp(3)")).fond, ctx.feuille.formsoin.param.couleurpp);
 }
 
-TEST_F(LignesFormsoin, LineButtonRefusalsAndCancel) {
+TEST_F(LignesFormsoin, RefusEtAnnulationDuBoutonDeLigne) {
   // An empty line: its message, no calendar, nothing redrawn.
   int calendriers = 0;
   controleur->calendrierCopie = [&](DemandeCopie& d, const QString&) {
@@ -182,7 +182,7 @@ TEST_F(LignesFormsoin, LineButtonRefusalsAndCancel) {
   EXPECT_EQ(notes, (QStringList{N("Afficher 0 0"), N("Analyser 0 0"), N("Calculer"), N("Totaux")}));
 }
 
-TEST_F(LignesFormsoin, LineButtonSendsF7OrF8AsSet) {
+TEST_F(LignesFormsoin, LeBoutonDeLigneEnvoieF7OuF8SelonLeReglage) {
   const struct {
     const char* ini;
     QList<int> touches;
@@ -216,7 +216,7 @@ TEST_F(LignesFormsoin, LineButtonSendsF7OrF8AsSet) {
 
 // ---------------------------------------------------------------- date boxes
 
-TEST_F(LignesFormsoin, DateBoxArrowsMoveThroughTheActBoxAndScroll) {
+TEST_F(LignesFormsoin, LesFlechesDeLaZoneDateTraversentLaZoneActeEtDefilent) {
   EtatFormsoin& e = ctx.feuille.formsoin;
   ctx.feuille.saisiefse[0].prestasaisie = N("C");
   modele.donnerFocus(N("datact(0)"));
@@ -263,7 +263,7 @@ TEST_F(LignesFormsoin, DateBoxArrowsMoveThroughTheActBoxAndScroll) {
   EXPECT_EQ(e.premiereligneaffichee, 193);
 }
 
-TEST_F(LignesFormsoin, DateBoxRightButtonOpensTheSmallCalendar) {
+TEST_F(LignesFormsoin, LeBoutonDroitDeLaZoneDateOuvreLePetitCalendrier) {
   QString boite;
   QPoint position;
   controleur->afficheCalendrier = [&](const QString& nom, const QPoint& p) {
@@ -280,7 +280,7 @@ TEST_F(LignesFormsoin, DateBoxRightButtonOpensTheSmallCalendar) {
   EXPECT_EQ(modele.focus(), N("cp(1)"));
 }
 
-TEST_F(LignesFormsoin, DateBoxesOfTheSheetOpenTheSmallCalendar) {
+TEST_F(LignesFormsoin, LesZonesDateDeLaFeuilleOuvrentLePetitCalendrier) {
   QString boite;
   QPoint position;
   controleur->afficheCalendrier = [&](const QString& nom, const QPoint& p) {
@@ -326,7 +326,7 @@ TEST_F(LignesFormsoin, DateBoxesOfTheSheetOpenTheSmallCalendar) {
 // A new date on a sheet under the care pathway fills the pathway again and
 // recomputes the sheet; a text that is no date, or a speciality outside the
 // pathway, recomputes nothing.
-TEST_F(LignesFormsoin, DateChangeUnderTheCarePathwayRecomputes) {
+TEST_F(LignesFormsoin, UnChangementDeDateSousLeParcoursDeSoinsRecalcule) {
   modele.definirTexte(N("datact(1)"), N("07/10/2025"));
   EXPECT_TRUE(notes.isEmpty()) << notes.join(u',').toStdString();
   ctx.cartes.praticien.specialiteparcours = true;
@@ -340,7 +340,7 @@ TEST_F(LignesFormsoin, DateChangeUnderTheCarePathwayRecomputes) {
 // Typing in an act box stops the card polling; leaving the box binds the line
 // and, under the care pathway, checks the pathway before the amounts; a
 // suspended binding still parses the line, once.
-TEST_F(LignesFormsoin, ActBoxKeysAndFocusLoss) {
+TEST_F(LignesFormsoin, TouchesDeLaZoneActeEtPerteDeFocus) {
   ctx.scrutation.scrutationvitale = true;
   modele.donnerFocus(N("cp(0)"));
   controleur->cp_GotFocus(0);
@@ -360,7 +360,7 @@ TEST_F(LignesFormsoin, ActBoxKeysAndFocusLoss) {
 
 // ---------------------------------------------------------------- act boxes
 
-TEST_F(LignesFormsoin, ActBoxMouseButtons) {
+TEST_F(LignesFormsoin, BoutonsDeSourisDeLaZoneActe) {
   // Right: the personal act list for the line, then bound and recomputed.
   liste.acte = N("C");
   controleur->cp_MouseDown(1, boutons::Droit);
@@ -394,7 +394,7 @@ TEST_F(LignesFormsoin, ActBoxMouseButtons) {
   EXPECT_EQ(c(N("cp(2)")).fond, ctx.feuille.formsoin.param.couleurzs);
 }
 
-TEST_F(LignesFormsoin, CaretBlinksOnlyOnTheDefaultFocusColour) {
+TEST_F(LignesFormsoin, LeCurseurNeClignoteQueSurLaCouleurDeFocusParDefaut) {
   QList<QPair<QString, bool>> dessins;
   controleur->dessinerSaisiePresta = [&](const QString& nom, bool curseur) { dessins << qMakePair(nom, curseur); };
   modele.donnerFocus(N("cp(1)"));
@@ -412,7 +412,7 @@ TEST_F(LignesFormsoin, CaretBlinksOnlyOnTheDefaultFocusColour) {
 
 // ---------------------------------------------------------------- care pathway
 
-TEST_F(LignesFormsoin, ColleaguesListLoadsAndAnswersAClickAsSet) {
+TEST_F(LignesFormsoin, LaListeDesConfreresSeChargeEtRepondAuClicSelonLeReglage) {
   for (const char* ligne : {"('MARTIN', 'ANNE')", "('MARTINEZ', NULL)", "('DUPONT', 'LUC')"})
     b->executer(N("insert into confrere (nom, prenom) values ") + N(ligne));
   const QString nom = N("nomoriente");
@@ -476,7 +476,7 @@ class CommandesGrille : public LignesFormsoin {
 
 }  // namespace
 
-TEST_F(CommandesGrille, F5AndF6CopyTheLastLineToTheNextFreeOne) {
+TEST_F(CommandesGrille, F5EtF6RecopientLaDerniereLigneSurLaSuivanteLibre) {
   // Which mode copies the justification codes: F6 outside FSE mode, F5 only in paper mode.
   const struct {
     const char* fsevalid;
@@ -505,7 +505,7 @@ TEST_F(CommandesGrille, F5AndF6CopyTheLastLineToTheNextFreeOne) {
   }
 }
 
-TEST_F(CommandesGrille, HolidayMajorationOnASundayCopyOnlyWhenSet) {
+TEST_F(CommandesGrille, MajorationFerieeDuDimancheRecopieeSeulementSiReglee) {
   for (bool ajoute : {false, true}) {
     SCOPED_TRACE(ajoute);
     viderFeuille();
@@ -518,7 +518,7 @@ TEST_F(CommandesGrille, HolidayMajorationOnASundayCopyOnlyWhenSet) {
   }
 }
 
-TEST_F(CommandesGrille, NoFreeLineNoCopy) {
+TEST_F(CommandesGrille, SansLigneLibrePasDeCopie) {
   for (int i = 0; i <= DerniereLigne; ++i) {
     ctx.feuille.saisiefse[static_cast<std::size_t>(i)].prestasaisie = N("C");
     ctx.feuille.saisiefse[static_cast<std::size_t>(i)].datesaisie = N("06/10/2025");
@@ -533,7 +533,7 @@ TEST_F(CommandesGrille, NoFreeLineNoCopy) {
   EXPECT_EQ(LigneCibleCopie(ctx.feuille), 1);
 }
 
-TEST_F(CommandesGrille, LastActShowsTheLastLinesAndFirstActGoesBack) {
+TEST_F(CommandesGrille, DernierActeMontreLesDernieresLignesEtPremierActeRevient) {
   for (int i = 0; i < 30; ++i) {
     lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     l.prestasaisie = N("C");
@@ -571,7 +571,7 @@ TEST_F(CommandesGrille, LastActShowsTheLastLinesAndFirstActGoesBack) {
   EXPECT_EQ(ctx.feuille.formsoin.premiereligneaffichee, 0);
 }
 
-TEST_F(CommandesGrille, NinetyNineCopiesOnConsecutiveDaysUntilTheSlotsRunOut) {
+TEST_F(CommandesGrille, QuatreVingtDixNeufCopiesSurDesJoursConsecutifsJusquAuBoutDesPlaces) {
   // Line 0 without a valid date: refused, nothing copied.
   ctx.feuille.saisiefse[0].prestasaisie = N("C");
   ctx.feuille.saisiefse[0].datesaisie = N("31/02/2008");
@@ -595,7 +595,7 @@ TEST_F(CommandesGrille, NinetyNineCopiesOnConsecutiveDaysUntilTheSlotsRunOut) {
   EXPECT_EQ(acte(1).complementp, Blancs(1));
 }
 
-TEST_F(LignesFormsoin, TheDetailedEntryOpenedHoldsTheActBoxFocusLossOnce) {
+TEST_F(LignesFormsoin, LaSaisieDetailleeOuverteRetientUneFoisLaPerteDeFocusDeLaZoneActe) {
   saisir(0, "C", "06/10/2025", 25);
   modele.donnerFocus(N("cp(0)"));
   controleur->cp_GotFocus(0);

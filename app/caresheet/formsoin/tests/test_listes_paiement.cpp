@@ -38,7 +38,7 @@ class ListesPaiement : public ::testing::Test {
   ModeleFormsoin modele;
 };
 
-TEST_F(ListesPaiement, ModesBelow10UnlessAskedAndTheDefaultInTheList) {
+TEST_F(ListesPaiement, ModesSous10SaufDemandeEtDefautDansLaListe) {
   ControleurFormsoin f(ctx, modele);
   EcrireTexte(ctx.fichierinilocal, "options", "defautreglement", QStringLiteral("1"));
   f.ChargerListeModesReglement();
@@ -59,7 +59,7 @@ TEST_F(ListesPaiement, ModesBelow10UnlessAskedAndTheDefaultInTheList) {
   EXPECT_EQ(c("Comboreglement").index, 2);
 }
 
-TEST_F(ListesPaiement, BanksAndEmptyTables) {
+TEST_F(ListesPaiement, BanquesEtTablesVides) {
   ControleurFormsoin f(ctx, modele);
   f.ChargerListeBanques();
   EXPECT_EQ(c("Combobanque").elements.size(), 2);
@@ -75,7 +75,7 @@ TEST_F(ListesPaiement, BanksAndEmptyTables) {
 
 // The practitioner's refill (a login, a card reading) sorts by name, leaves
 // out an unnamed row and replaces what the list held.
-TEST_F(ListesPaiement, ThePractitionersRefillSortsTheBanksByName) {
+TEST_F(ListesPaiement, LeRemplissageDuPraticienTrieLesBanquesParNom) {
   ControleurFormsoin f(ctx, modele);
   modele.ajouterElement(QStringLiteral("Combobanque"), QStringLiteral("ANCIENNE"));
   ctx.bases->executer(QStringLiteral("insert into banque (nom) values ('')"));

@@ -117,7 +117,7 @@ class ModeDegrade : public ::testing::Test {
 };
 
 // The coverage code from a typed code or a label, with the regime of the card.
-TEST_F(ModeDegrade, CoverageCodeFromTheTypedCodeOrTheLabel) {
+TEST_F(ModeDegrade, CodeDeCouvertureDuCodeTapeOuDuLibelle) {
   struct Cas {
     const char* regime;
     const char* libelle;  // null: none selected
@@ -155,7 +155,7 @@ TEST_F(ModeDegrade, CoverageCodeFromTheTypedCodeOrTheLabel) {
   EXPECT_EQ(ctx.cartes.reponsechoixdroits, 0);
 }
 
-TEST_F(ModeDegrade, AcceptedLabelReachesThePatientTheBoxesAndThePricing) {
+TEST_F(ModeDegrade, UnLibelleAccepteAtteintLePatientLesZonesEtLaTarification) {
   ctx.feuille.saisiefse[0].prestasaisie = N("C");
   ctx.feuille.saisiefse[1].prestasaisie = N("V");
   boites.repondre(Dialogues::Ok);
@@ -198,7 +198,7 @@ TEST_F(ModeDegrade, AcceptedLabelReachesThePatientTheBoxesAndThePricing) {
   EXPECT_GE(notes.count(N("Calculer")), 1);
 }
 
-TEST_F(ModeDegrade, AlsaceLabelCertificateAndTreatingDoctor) {
+TEST_F(ModeDegrade, LibelleAlsaceAttestationEtMedecinTraitant) {
   parcours->moi = true;
   script.push_back([&](ChoixModeDegrade& d) {
     d.saisie().selectionner(entree(d, "Alsace-Moselle 90%"));
@@ -225,7 +225,7 @@ TEST_F(ModeDegrade, AlsaceLabelCertificateAndTreatingDoctor) {
   EXPECT_TRUE(notes.contains(N("RazParcours")));
 }
 
-TEST_F(ModeDegrade, RefusedClosedOrKeptOpenChangesNothing) {
+TEST_F(ModeDegrade, RefuseFermeOuLaisseOuvertNeChangeRien) {
   ctx.cartes.codecouverturesaisi = N("00100");
   const int piece = c("Combonpj").index;
   controleur->options.reponsecouverture = 6;  // a stale answer of an earlier dialog

@@ -93,7 +93,7 @@ class OptionsFormsoin : public ::testing::Test {
 
 // ---------------------------------------------------------------- new sheet
 
-TEST_F(OptionsFormsoin, NewSheetEmptiesTheSheetAndKeepsTheBeneficiary) {
+TEST_F(OptionsFormsoin, NouvelleFeuilleVideLaFeuilleEtGardeLeBeneficiaire) {
   choisirBeneficiaire(true);
   texte("t(2)", N("DUPONT"));
   texte("t(3)", N("JEAN"));
@@ -131,7 +131,7 @@ TEST_F(OptionsFormsoin, NewSheetEmptiesTheSheetAndKeepsTheBeneficiary) {
 }
 
 // Check-box settings out of 0..2 are brought in range and the reset goes to its end.
-TEST_F(OptionsFormsoin, NewSheetClampsCheckBoxSettings) {
+TEST_F(OptionsFormsoin, NouvelleFeuilleBorneLesReglagesDesCases) {
   ecrireIni("[options]\ntpamo=7\ntpmut=-3\nche11=2\nche12=9\nopagsncf=1\nlieuexec=1\ndeviserecettes=0\n"
             "montantPAV=20,50\nniveauPAV=3\n");
   controleur->InitialiserFeuilleSoins();
@@ -153,7 +153,7 @@ TEST_F(OptionsFormsoin, NewSheetClampsCheckBoxSettings) {
   EXPECT_EQ(controleur->options.montantPAV, Montant::DepuisCentimes(2050));
 }
 
-TEST_F(OptionsFormsoin, NewSheetModeAndSignatureFromTheSettings) {
+TEST_F(OptionsFormsoin, NouvelleFeuilleModeEtSignatureDesReglages) {
   struct Cas {
     const char* reglages;
     int modeAvant;
@@ -182,7 +182,7 @@ TEST_F(OptionsFormsoin, NewSheetModeAndSignatureFromTheSettings) {
   }
 }
 
-TEST_F(OptionsFormsoin, XmlImportWithANoCardSituationSkipsTheDialog) {
+TEST_F(OptionsFormsoin, ImportXmlAvecSituationSansCarteSauteLeDialogue) {
   choisirBeneficiaire(false);
   ctx.scrutation.importxmlencours = true;
   controleur->options.situationssvitaleXML = N("00100");
@@ -193,7 +193,7 @@ TEST_F(OptionsFormsoin, XmlImportWithANoCardSituationSkipsTheDialog) {
   EXPECT_FALSE(meffse);
 }
 
-TEST_F(OptionsFormsoin, NewSheetDuringXmlImportKeepsTheModeWithoutCard) {
+TEST_F(OptionsFormsoin, NouvelleFeuillePendantImportXmlGardeLeModeSansCarte) {
   ctx.scrutation.importxmlencours = true;
   controleur->options.modefacturexml = 2;
   cocher("mdfse(1)", 1);
@@ -203,7 +203,7 @@ TEST_F(OptionsFormsoin, NewSheetDuringXmlImportKeepsTheModeWithoutCard) {
 
 // Without a PIN on a 1.40 reader: the switch to "Désynchronisé"; its Cancel
 // ends the program through the main window's closing, the reset goes on.
-TEST_F(OptionsFormsoin, NewSheetWithoutPinSwitchesToUnsynchronised) {
+TEST_F(OptionsFormsoin, NouvelleFeuilleSansCodePinPasseEnDesynchronise) {
   ctx.cartes.codeporteurvalide = false;
   ecrireIni("[general]\nokdesynchro=1\n");
   modele.definirValeur(N("signature140(1)"), 1);
@@ -236,7 +236,7 @@ TEST_F(OptionsFormsoin, NewSheetWithoutPinSwitchesToUnsynchronised) {
   EXPECT_EQ(v("signature140(2)"), 1);
 }
 
-TEST_F(OptionsFormsoin, NewSheetIniValuesOfTheLinesAndPayment) {
+TEST_F(OptionsFormsoin, NouvelleFeuilleValeursIniDesLignesEtDuPaiement) {
   struct Cas {
     const char* delordo;
     const char* avant;
@@ -260,7 +260,7 @@ TEST_F(OptionsFormsoin, NewSheetIniValuesOfTheLinesAndPayment) {
 
 // The default act is typed into the first act box; a reload passes
 // sansFocus and neither moves the focus nor types.
-TEST_F(OptionsFormsoin, NewSheetTypesTheDefaultActUnlessReloading) {
+TEST_F(OptionsFormsoin, NouvelleFeuilleTapeLActeParDefautSaufRechargement) {
   ecrireIni("[general]\nprestadefaut= C \n[options]\nchoixorienteclick=0\n");
   b->executer(N("insert into confrere (nom, prenom) values ('BERNARD', 'JO')"));
   modele.donnerFocus(N("Text1"));
@@ -275,7 +275,7 @@ TEST_F(OptionsFormsoin, NewSheetTypesTheDefaultActUnlessReloading) {
 
 // ---------------------------------------------------------------- rights display
 
-TEST_F(OptionsFormsoin, RightsDisplayShowsThePatientAndTheComplementaryState) {
+TEST_F(OptionsFormsoin, LAffichageDesDroitsMontreLePatientEtLEtatComplementaire) {
   ctx.cartes.identitepatient = {N("MARTIN"), N("LEA"), N("MARTIN"), N("PAUL"), N("1 rue X"), N("01/02/2010"),
                                 N("31/12/2025"), N("30/06/2025"), QString()};
   ctx.complementaires.contratcourant.numero = N("ancien");
@@ -342,7 +342,7 @@ TEST_F(OptionsFormsoin, RightsDisplayShowsThePatientAndTheComplementaryState) {
 
 // ---------------------------------------------------------------- invoice mode
 
-TEST_F(OptionsFormsoin, SecuredModeNeedsUsableCardData) {
+TEST_F(OptionsFormsoin, LeModeSecuriseExigeDesDonneesCarteUtilisables) {
   // No beneficiary: no message, no option left.
   cocher("mdfse(3)", 1);
   cocher("mdfse(0)", 1);
@@ -381,7 +381,7 @@ TEST_F(OptionsFormsoin, SecuredModeNeedsUsableCardData) {
   EXPECT_TRUE(c("mdfse(4)").actif);
 }
 
-TEST_F(OptionsFormsoin, DegradedModeDialogClosedCountsAsRefused) {
+TEST_F(OptionsFormsoin, DialogueModeDegradeFermeVautRefus) {
   choisirBeneficiaire(false);
   controleur->options.reponsecouverture = 6;  // left by an earlier dialog
   int ouvertures = 0;
@@ -400,7 +400,7 @@ TEST_F(OptionsFormsoin, DegradedModeDialogClosedCountsAsRefused) {
   EXPECT_EQ(c("Combonpj").index, 3);
 }
 
-TEST_F(OptionsFormsoin, TlaModeAndComplementaryRequests) {
+TEST_F(OptionsFormsoin, ModeTlaEtDemandesComplementaires) {
   choisirBeneficiaire(true);
   cocher("mdfse(4)", 1);
   EXPECT_TRUE(ctx.feuille.facfse.pourletla);
@@ -428,7 +428,7 @@ TEST_F(OptionsFormsoin, TlaModeAndComplementaryRequests) {
 
 // ---------------------------------------------------------------- third-party payment
 
-TEST_F(OptionsFormsoin, AmeRefusedUnderCmuAcceptedWithItsContract) {
+TEST_F(OptionsFormsoin, AmeRefuseeSousCmuAccepteeAvecSonContrat) {
   choisirBeneficiaire(true);
   ctx.feuille.facfse.topcmu = true;
   cocher("CASAME", 1);
@@ -464,7 +464,7 @@ TEST_F(OptionsFormsoin, AmeRefusedUnderCmuAcceptedWithItsContract) {
   EXPECT_EQ(c("Combonpj").index, 1);
 }
 
-TEST_F(OptionsFormsoin, FreeCareAsksUnlessMinesAndUnticksAccidentAndMaternity) {
+TEST_F(OptionsFormsoin, SoinsGratuitsDemandeSaufMinesEtDecocheAccidentEtMaternite) {
   cocher("CheckSMG", 1);  // no beneficiary
   EXPECT_EQ(v("CheckSMG"), 0);
   choisirBeneficiaire(true);
@@ -500,7 +500,7 @@ TEST_F(OptionsFormsoin, FreeCareAsksUnlessMinesAndUnticksAccidentAndMaternity) {
   EXPECT_FALSE(c("SMGMT").visible);
 }
 
-TEST_F(OptionsFormsoin, MedicalTitleTicksAmo) {
+TEST_F(OptionsFormsoin, LeTitreMedicalCocheAmo) {
   cocher("Check7", 1);
   EXPECT_EQ(v("tpamo"), 1);
   EXPECT_EQ(ctx.feuille.facfse.tpamo, N("O"));
@@ -513,7 +513,7 @@ TEST_F(OptionsFormsoin, MedicalTitleTicksAmo) {
 
 // ---------------------------------------------------------------- accident
 
-TEST_F(OptionsFormsoin, AccidentBoxesExcludeEachOtherAndKeepTheDate) {
+TEST_F(OptionsFormsoin, LesCasesAccidentSExcluentEtGardentLaDate) {
   ctx.cartes.vitale.accidenttravail.clear();
   modele.definirTexte(N("regime"), N("02"));
   cocher("Check1(0)", 1);
@@ -550,7 +550,7 @@ TEST_F(OptionsFormsoin, AccidentBoxesExcludeEachOtherAndKeepTheDate) {
 
 // The card's work accidents: the choice fills the boxes; Annuler or the
 // close box unticks the work accident and leaves AMO as it was.
-TEST_F(OptionsFormsoin, WorkAccidentChoiceFillsOrRestores) {
+TEST_F(OptionsFormsoin, LeChoixAccidentDuTravailRemplitOuRestaure) {
   QStringList at(9);
   at[0] = N("011234567");
   at[3] = N("017510000");
@@ -599,7 +599,7 @@ TEST_F(OptionsFormsoin, WorkAccidentChoiceFillsOrRestores) {
   EXPECT_TRUE(c("dateacc").texte.isEmpty());
 }
 
-TEST(AccidentsCarte, CaptionsOfTheCardAccidents) {
+TEST(AccidentsCarte, LibellesDesAccidentsDeLaCarte) {
   QStringList at(9);
   at[0] = N("011234567");
   at[3] = N("017510000");
@@ -618,7 +618,7 @@ TEST(AccidentsCarte, CaptionsOfTheCardAccidents) {
   EXPECT_TRUE(LibelleAccident(at, 2, aujourdhui).isEmpty());
 }
 
-TEST_F(OptionsFormsoin, AccidentDateAndNumberChecks) {
+TEST_F(OptionsFormsoin, ControlesDeDateEtNumeroDAccident) {
   struct Cas {
     const char* tape;
     const char* montre;
@@ -647,7 +647,7 @@ TEST_F(OptionsFormsoin, AccidentDateAndNumberChecks) {
 
 // ---------------------------------------------------------------- maternity and options
 
-TEST_F(OptionsFormsoin, MaternityReplacesTheAccidentDate) {
+TEST_F(OptionsFormsoin, LaMaterniteRemplaceLaDateDAccident) {
   texte("dateacc", N("12/03/2005"));
   cocher("Check1(0)", 1);
   EXPECT_EQ(ctx.feuille.facfse.dateaccmat, N("12/03/2005"));
@@ -664,7 +664,7 @@ TEST_F(OptionsFormsoin, MaternityReplacesTheAccidentDate) {
   EXPECT_TRUE(ctx.feuille.facfse.dateaccmat.isEmpty());
 }
 
-TEST_F(OptionsFormsoin, NewbornPreventionAndExoneratingActExcludeEachOther) {
+TEST_F(OptionsFormsoin, NouveauNePreventionEtActeExonerantSExcluent) {
   cocher("checkPrevention", 1);
   cocher("checkActeExonerant", 1);
   EXPECT_EQ(v("checkPrevention"), 0);
@@ -683,7 +683,7 @@ TEST_F(OptionsFormsoin, NewbornPreventionAndExoneratingActExcludeEachOther) {
 }
 
 // "Concerne l'ALD" and the SNCF prescription reach the acts already typed.
-TEST_F(OptionsFormsoin, AldAndSncfReachTheTypedLines) {
+TEST_F(OptionsFormsoin, AldEtSncfAtteignentLesLignesTapees) {
   taperLigne(0, "C");
   taperLigne(1, "V");
   ctx.feuille.saisiefse[0].ald = N("N");
@@ -705,7 +705,7 @@ TEST_F(OptionsFormsoin, AldAndSncfReachTheTypedLines) {
   EXPECT_EQ(calculs(), 3);
 }
 
-TEST_F(OptionsFormsoin, PlaceOfExecutionOffersTheCarryOver) {
+TEST_F(OptionsFormsoin, LeLieuDExecutionProposeLeReport) {
   cocher("Option2", 1);  // no line in use: nothing asked
   cocher("Option1", 1);
   EXPECT_TRUE(boites.questions().empty());
@@ -723,7 +723,7 @@ TEST_F(OptionsFormsoin, PlaceOfExecutionOffersTheCarryOver) {
   }
 }
 
-TEST_F(OptionsFormsoin, ReplacementsOfTheSubstituteWithTheReplacedNames) {
+TEST_F(OptionsFormsoin, RemplacementsDuRemplacantAvecLesNomsRemplaces) {
   b->executer(N("insert into praticien (noidentfac, nomps, prenomps) values ('12345678', 'DURAND', 'ANNE')"));
   QSqlQuery q = b->executer(N("select idps from praticien where noidentfac = '12345678'"));
   ASSERT_TRUE(q.next());
@@ -746,7 +746,7 @@ TEST_F(OptionsFormsoin, ReplacementsOfTheSubstituteWithTheReplacedNames) {
 
 // ---------------------------------------------------------------- care pathway
 
-TEST_F(OptionsFormsoin, TreatingDoctorBoxesAndTheColleaguesList) {
+TEST_F(OptionsFormsoin, ZonesMedecinTraitantEtListeDesConfreres) {
   for (const char* ligne : {"('MARTIN', 'ANNE')", "('MARTINEZ', NULL)", "('D''ARC', 'JEANNE')", "('DUPONT', 'LUC')",
                             "('DIARRA', 'ALI')"})
     b->executer(N("insert into confrere (nom, prenom) values ") + N(ligne));
@@ -791,7 +791,7 @@ TEST_F(OptionsFormsoin, TreatingDoctorBoxesAndTheColleaguesList) {
 // Delete in the colleague's name box: the colleague found by the typed names
 // (other characters than letters and digits match any one), deleted after
 // asking with his links to the patients; the key consumed otherwise.
-TEST_F(OptionsFormsoin, DeleteKeyRemovesTheNamedColleagueAfterAsking) {
+TEST_F(OptionsFormsoin, LaToucheSupprOteLeConfrereNommeApresDemande) {
   for (const char* ligne : {"(1, 'D''ARC', 'JEANNE')", "(2, 'MARTIN', NULL)", "(3, 'MARTIN', 'ANNE')",
                             "(4, 'LONGUENOMDEFAMILLEX', 'MARIE-CHRISTINE-A')"})
     b->executer(N("insert into confrere (identconfrere, nom, prenom) values ") + N(ligne));
@@ -848,7 +848,7 @@ TEST_F(OptionsFormsoin, DeleteKeyRemovesTheNamedColleagueAfterAsking) {
   EXPECT_EQ(c("prenomoriente").texte, N("ANNE"));
 }
 
-TEST_F(OptionsFormsoin, FirstNameDoubleClickRecordsTheTreatingDoctor) {
+TEST_F(OptionsFormsoin, DoubleClicSurLePrenomEnregistreLeMedecinTraitant) {
   controleur->prenomoriente_DoubleClick();
   EXPECT_FALSE(notes.contains(N("ProposerMT")) || notes.contains(N("MajMT")));
   cocher("Checkjemt", 1);
@@ -860,14 +860,14 @@ TEST_F(OptionsFormsoin, FirstNameDoubleClickRecordsTheTreatingDoctor) {
   EXPECT_EQ(notes.count(N("ProposerMT")), 1);
 }
 
-TEST(MotifRecherche, OtherCharactersMatchAnyOne) {
+TEST(MotifRecherche, LesAutresCaracteresValentNImporteLequel) {
   EXPECT_EQ(data::MotifRechercheTexte(N("D'Arc é-è*?")), N("D?Arc?é?è*?"));
   EXPECT_EQ(MotifLike(N("A*B?C%D_E")), N("A%B_C\\%D\\_E"));
 }
 
 // The CCAM reference that cannot be read: said once, the CCAM functions off
 // until the practitioner's options are read again.
-TEST_F(OptionsFormsoin, UnreadableCcamReferenceTurnsTheCcamOffOnce) {
+TEST_F(OptionsFormsoin, UnReferentielCcamIllisibleCoupeLaCcamUneFois) {
   const QString sesam = ctx.espace.profil(ctx.parametres.fichiersesamini);
   ASSERT_TRUE(EcrireTexte(sesam, "SRT", "RepertoireTable", N("/opt/sesam/srt")));
   int appels = 0;

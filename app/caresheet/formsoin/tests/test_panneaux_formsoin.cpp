@@ -74,7 +74,7 @@ class Panneaux : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Panneaux, ActsOnTheFirstLineFillTheLinesAndTheTotals) {
+TEST_F(Panneaux, LesActesDeLaPremiereLigneRemplissentLesLignesEtLesTotaux) {
   EXPECT_EQ(c("bta(0)").legende, N("01"));
   modele.donnerFocus(N("cp(0)"));
   EXPECT_FALSE(c("enregreg").actif);  // nothing is saved while a line is typed
@@ -94,7 +94,7 @@ TEST_F(Panneaux, ActsOnTheFirstLineFillTheLinesAndTheTotals) {
   EXPECT_EQ(c("c(5)").texte, f.mttotal.texteEcran());
 }
 
-TEST_F(Panneaux, ArrowsAcrossAScrollKeepEveryLine) {
+TEST_F(Panneaux, LesFlechesAuTraversDUnDefilementGardentChaqueLigne) {
   // Ten lines on an eight-row grid, then back up to the top.
   modele.donnerFocus(N("cp(0)"));
   for (int ligne = 0; ligne < 10; ++ligne) {
@@ -115,7 +115,7 @@ TEST_F(Panneaux, ArrowsAcrossAScrollKeepEveryLine) {
   EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(15 * 2500));
 }
 
-TEST_F(Panneaux, FrancSwitchConvertsWhatIsLeftToPay) {
+TEST_F(Panneaux, LaBasculeFrancConvertitLeResteAPayer) {
   modele.definirLegende(N("mtpaye"), N("23,00"));
   EXPECT_EQ(ctx.feuille.formsoin.devisereglement, 1);
   modele.cliquer(N("SSCommand1(1)"));
@@ -130,7 +130,7 @@ TEST_F(Panneaux, FrancSwitchConvertsWhatIsLeftToPay) {
   EXPECT_EQ(c("Montantregle").texte, N("20,00"));
 }
 
-TEST_F(Panneaux, PaymentBelowWhatIsDueIsPartial) {
+TEST_F(Panneaux, UnReglementInferieurAuDuEstPartiel) {
   ctx.feuille.facfse.mttotal = Montant::DepuisCentimes(2500);
   struct Cas {
     const char* tape;
@@ -150,7 +150,7 @@ TEST_F(Panneaux, PaymentBelowWhatIsDueIsPartial) {
     EXPECT_FALSE(c(nom).actif) << nom;
 }
 
-TEST_F(Panneaux, PrescriptionDateAndIdentifier) {
+TEST_F(Panneaux, DateDePrescriptionEtIdentifiant) {
   texte("saiprescripteur(0)", N("05032025"));
   EXPECT_EQ(c("saiprescripteur(0)").texte, N("05/03/2025"));
   EXPECT_EQ(ctx.feuille.facfse.datpres, N("05/03/2025"));
@@ -171,7 +171,7 @@ TEST_F(Panneaux, PrescriptionDateAndIdentifier) {
   EXPECT_TRUE(c("saiprescripteur(2)").rouge);
 }
 
-TEST_F(Panneaux, TypedPrescriberJoinsTheTableAtTheSaveOnlyOnce) {
+TEST_F(Panneaux, LePrescripteurTapeEntreDansLaTableALEnregistrementUneSeuleFois) {
   texte("combosaiprescripteur(1)", N("L'HOTE"));
   texte("saiprescripteur(2)", N("12345678"));
   EXPECT_TRUE(ctx.feuille.formsoin.nouveauprescripteur);
@@ -183,7 +183,7 @@ TEST_F(Panneaux, TypedPrescriberJoinsTheTableAtTheSaveOnlyOnce) {
   EXPECT_EQ(c("combosaiprescripteur(1)").texte, N("L'HOTE"));
 }
 
-TEST_F(Panneaux, SpecialityFlags) {
+TEST_F(Panneaux, DrapeauxDeSpecialite) {
   const QStringList& l = c("speciaprescrip").elements;
   modele.definirIndex(N("speciaprescrip"), static_cast<int>(l.indexOf(N("Chirurgie dentaire"))));
   EXPECT_TRUE(ctx.feuille.formsoin.specialiteprescripteurliste);
@@ -196,7 +196,7 @@ TEST_F(Panneaux, SpecialityFlags) {
   EXPECT_FALSE(ctx.feuille.formsoin.specialiteprescripteurouvratp);
 }
 
-TEST_F(Panneaux, RPPSDialogDrivenByScriptedAnswers) {
+TEST_F(Panneaux, DialogueRPPSPiloteParDesReponsesScriptees) {
   facture& f = ctx.feuille.facfse;
   // Each opening takes the next scripted answer: the entry, then OK (true) or Annuler (false).
   std::vector<std::function<bool(SaisieRPPS&)>> reponses;
@@ -283,7 +283,7 @@ TEST_F(Panneaux, RPPSDialogDrivenByScriptedAnswers) {
   EXPECT_EQ(c("Check6").legende, N("RPPS/salarié/ bénévole"));
 }
 
-TEST(SaisieRPPS, ChecksOfTheIdentifiers) {
+TEST(SaisieRPPS, ControlesDesIdentifiants) {
   const facture f;
   struct Cas {
     SaisieRPPS::Mode mode;
@@ -321,7 +321,7 @@ TEST(SaisieRPPS, ChecksOfTheIdentifiers) {
   EXPECT_EQ(SaisieRPPS::LongueurStructure, 14);
 }
 
-TEST_F(Panneaux, BanksAreAddedByEnterAndRemovedOnlyByTheCommand) {
+TEST_F(Panneaux, LesBanquesSAjoutentParEntreeEtNeSOtentQueParLaCommande) {
   ctx.bases->executer(N("insert into banque (nom) values ('CIC')"));
   controleur->ChargerListeBanques();
   modele.definirIndex(N("Comboreglement"), 0);
@@ -356,7 +356,7 @@ TEST_F(Panneaux, BanksAreAddedByEnterAndRemovedOnlyByTheCommand) {
   EXPECT_EQ(compter(N("select count(*) from banque where nom = 'BNP'")), 0);
 }
 
-TEST_F(Panneaux, ChequeModeShowsTheCollectionDate) {
+TEST_F(Panneaux, LeModeChequeMontreLaDateDEncaissement) {
   modele.viderListe(N("Comboreglement"));
   for (const char* m : {"Espèces", "Chèque", "Virement", "CB"}) modele.ajouterElement(N("Comboreglement"), N(m));
   modele.definirIndex(N("Comboreglement"), 1);
@@ -372,7 +372,7 @@ TEST_F(Panneaux, ChequeModeShowsTheCollectionDate) {
   EXPECT_TRUE(c("Combobanque").texte.isEmpty());
 }
 
-TEST_F(Panneaux, SheetDateFollowsTheBoxAndAnInvalidOneIsRefusedAtTheSave) {
+TEST_F(Panneaux, LaDateDeFeuilleSuitLaZoneEtUneInvalideEstRefuseeALEnregistrement) {
   texte("datefds", N("070325"));
   EXPECT_EQ(c("datefds").texte, N("07/03/2025"));
   EXPECT_EQ(ctx.feuille.facfse.datfse, QDate(2025, 3, 7));
@@ -392,7 +392,7 @@ TEST_F(Panneaux, SheetDateFollowsTheBoxAndAnInvalidOneIsRefusedAtTheSave) {
   EXPECT_EQ(c("datefds").actif, actif);
 }
 
-TEST(AffichageDroits, SectionsOfTheCoverageBox) {
+TEST(AffichageDroits, SectionsDuCadreDeCouverture) {
   BeneficiaireVitale b;
   b.perdamo = {QStringList{N("20050101"), QString()}};
   b.percc = {PeriodeCouvertureCarte{N("20240101"), N("20241231"), N("1"), N("0100")}};
@@ -411,7 +411,7 @@ TEST(AffichageDroits, SectionsOfTheCoverageBox) {
   EXPECT_EQ(l.indexOf(N("Etat des  droits mutuelle")) + 2, l.indexOf(N("12345678\tG1\tX\tY")));
 }
 
-TEST_F(Panneaux, CoverageClickShowsTheChosenBeneficiarysRights) {
+TEST_F(Panneaux, LeClicCouvertureMontreLesDroitsDuBeneficiaireChoisi) {
   modele.cliquer(N("codecouverture"));
   EXPECT_TRUE(boites.questions().empty());  // no beneficiary chosen
   BeneficiaireVitale benef;
@@ -423,7 +423,7 @@ TEST_F(Panneaux, CoverageClickShowsTheChosenBeneficiarysRights) {
   EXPECT_EQ(boites.questions()[0].texte, TexteDroitsBeneficiaire(benef));
 }
 
-TEST_F(Panneaux, AfficherPrescripteurShowsTheSheetsPrescriber) {
+TEST_F(Panneaux, AfficherPrescripteurMontreLePrescripteurDeLaFeuille) {
   facture& f = ctx.feuille.facfse;
   f.datpres = N("01/03/2025");
   f.nomprescrip = N("MARTIN");
@@ -448,7 +448,7 @@ TEST_F(Panneaux, AfficherPrescripteurShowsTheSheetsPrescriber) {
   EXPECT_EQ(c("Check6").valeur, 0);
 }
 
-TEST_F(Panneaux, AccidentAndTreatingDoctorBoxesHaveTheirLimitsAndHints) {
+TEST_F(Panneaux, LesZonesAccidentEtMedecinTraitantOntLeursLimitesEtAides) {
   const struct {
     const char* nom;
     int longueur;
@@ -481,7 +481,7 @@ TEST_F(Panneaux, AccidentAndTreatingDoctorBoxesHaveTheirLimitsAndHints) {
   EXPECT_EQ(c("noacc").texte, N("12345678"));
 }
 
-TEST_F(Panneaux, AccidentMaternityAndDocumentDatesStepByKey) {
+TEST_F(Panneaux, LesDatesAccidentMaterniteEtPieceAvancentAuClavier) {
   const struct {
     const char* nom;
     int touche;

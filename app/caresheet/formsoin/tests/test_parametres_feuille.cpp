@@ -31,7 +31,7 @@ class ParametresFeuille : public ::testing::Test {
   SourcesParamFeuille sources;
 };
 
-TEST(NombresParametres, LeadingNumberRoundedHalfToEven) {
+TEST(NombresParametres, NombreDeTeteArrondiAuPair) {
   const struct {
     const char* texte;
     qint64 attendu;
@@ -40,7 +40,7 @@ TEST(NombresParametres, LeadingNumberRoundedHalfToEven) {
   for (const auto& c : cas) EXPECT_EQ(EntierParametre(QString::fromLatin1(c.texte)), c.attendu) << c.texte;
 }
 
-TEST_F(ParametresFeuille, DefaultsWithoutAnyFile) {
+TEST_F(ParametresFeuille, DefautsSansAucunFichier) {
   sources.iniLocal = QString::fromStdString(ws.path("etc/absent.ini"));
   sources.iniGeneral = QString::fromStdString(ws.path("etc/absent2.ini"));
   const ParamFeuille p = charger();
@@ -59,7 +59,7 @@ TEST_F(ParametresFeuille, DefaultsWithoutAnyFile) {
   EXPECT_EQ(p.elements[5].pan, QStringLiteral("0"));
 }
 
-TEST_F(ParametresFeuille, SituationSpecialitySelectsItsSection) {
+TEST_F(ParametresFeuille, LaSpecialiteDeLaSituationChoisitSaSection) {
   general("specia01", "nbligs1", QStringLiteral("8"));
   general("specia24", "nbligs1", QStringLiteral("12"));
   general("specia24", "recto", QStringLiteral("recto24"));
@@ -71,7 +71,7 @@ TEST_F(ParametresFeuille, SituationSpecialitySelectsItsSection) {
   EXPECT_EQ(p.sectionfse, QStringLiteral("fse01"));
 }
 
-TEST_F(ParametresFeuille, RedirectionTakesEverythingAfterTheThreeLayoutNames) {
+TEST_F(ParametresFeuille, LaRedirectionPrendToutApresLesTroisNomsDeDisposition) {
   general("specia01", "recto", QStringLiteral("rectoA"));
   general("specia01", "fse", QStringLiteral("fseA"));
   general("specia01", "specia", QStringLiteral("specia24"));
@@ -95,7 +95,7 @@ TEST_F(ParametresFeuille, RedirectionTakesEverythingAfterTheThreeLayoutNames) {
   EXPECT_EQ(charger(QStringLiteral("01"), true).nblignesfeuille, 3);
 }
 
-TEST_F(ParametresFeuille, WithoutSituationTheMainIniDefaultApplies) {
+TEST_F(ParametresFeuille, SansSituationLeDefautDeLIniPrincipalSApplique) {
   general("specia07", "nbligs1", QStringLiteral("7"));
   general("specia36", "nbligs1", QStringLiteral("36"));
   local("defaut", "specia", QStringLiteral("specia07"));
@@ -110,7 +110,7 @@ TEST_F(ParametresFeuille, WithoutSituationTheMainIniDefaultApplies) {
   EXPECT_EQ(ChargerParamFeuille(sources, avant).sectionfse, QStringLiteral("fse24"));
 }
 
-TEST_F(ParametresFeuille, NumbersAndClampsOfTheElements) {
+TEST_F(ParametresFeuille, NombresEtBornesDesElements) {
   general("specia01", "gau51", QStringLiteral("12.5"));
   general("specia01", "lar51", QStringLiteral("13.5"));
   general("specia01", "top51", QStringLiteral("abc"));
@@ -131,7 +131,7 @@ TEST_F(ParametresFeuille, NumbersAndClampsOfTheElements) {
   }
 }
 
-TEST_F(ParametresFeuille, LongValueIsCutTo249Characters) {
+TEST_F(ParametresFeuille, UneValeurLongueEstCoupeeA249Caracteres) {
   general("specia01", "titregeneral", QString(260, u'a'));
   EXPECT_EQ(charger(QStringLiteral("1"), true).titregeneral.size(), 249);
 }

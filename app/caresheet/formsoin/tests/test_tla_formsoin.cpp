@@ -58,7 +58,7 @@ class TLAFormsoin : public ::testing::Test {
 
 const QVariant kNulle = QVariant(QMetaType::fromType<QDate>());
 
-TEST_F(TLAFormsoin, WorkAccidentNumberAndPeriodsReachTheSheet) {
+TEST_F(TLAFormsoin, NumeroEtPeriodesDAccidentDuTravailAtteignentLaFeuille) {
   patient(1, "AT", kNulle, N("123456789"));
   modele.definirValeur(N("mdfse(4)"), 1);
   EXPECT_TRUE(ctx.feuille.facfse.pourletla);
@@ -73,7 +73,7 @@ TEST_F(TLAFormsoin, WorkAccidentNumberAndPeriodsReachTheSheet) {
     EXPECT_EQ(q.texte, N("Accident du travail : le patient présente-t-il le feuillet AT ?"));
 }
 
-TEST_F(TLAFormsoin, MaternityDateReachesTheSheet) {
+TEST_F(TLAFormsoin, LaDateDeMaterniteAtteintLaFeuille) {
   patient(1, "MT", QDate(2026, 5, 4), QVariant());
   modele.definirValeur(N("mdfse(4)"), 1);
   EXPECT_EQ(v("mater"), 1);
@@ -81,7 +81,7 @@ TEST_F(TLAFormsoin, MaternityDateReachesTheSheet) {
   EXPECT_EQ(percc().size(), 2);
 }
 
-TEST_F(TLAFormsoin, PatientModifiedSinceTheUnloadChangesNothing) {
+TEST_F(TLAFormsoin, UnPatientModifieDepuisLeDechargementNeChangeRien) {
   patient(0, "AT", QDate(2026, 5, 4), N("123456789"));
   const QList<PeriodeCouvertureCarte> avant{{N("202001010000"), QString(), N("0"), N("0100")}};
   ctx.cartes.vitale.beneficiaire(1).percc = avant;

@@ -17,7 +17,7 @@ namespace {
 
 Montant E(const char* euros) { return Montant::DepuisTexte(N(euros)); }
 
-class MtCompManuelTest : public ::testing::Test {
+class EssaiMtCompManuel : public ::testing::Test {
  protected:
   // Act `code` on entry line `ligne`, in the next free slot.
   prestation_facturee& Acte(int ligne, const char* code, const char* paye, const char* base, const char* amo,
@@ -62,7 +62,7 @@ class MtCompManuelTest : public ::testing::Test {
   std::unique_ptr<ControleurMtCompManuel> c;
 };
 
-TEST_F(MtCompManuelTest, LeMontantParDefautDUnContratResponsableEstEnregistreForce) {
+TEST_F(EssaiMtCompManuel, LeMontantParDefautDUnContratResponsableEstEnregistreForce) {
   Acte(0, "C", "25", "25", "17.5");
   Ouvrir();
   ASSERT_EQ(m().c(N("Lactes")).elements, QStringList{N("05/03/2026 - C")});
@@ -88,7 +88,7 @@ TEST_F(MtCompManuelTest, LeMontantParDefautDUnContratResponsableEstEnregistreFor
   EXPECT_TRUE(boites.questions().empty());
 }
 
-TEST_F(MtCompManuelTest, LesQuatreCasDuMontantLu) {
+TEST_F(EssaiMtCompManuel, LesQuatreCasDuMontantLu) {
   struct Cas {
     const char* nom;
     const char* paye;
@@ -115,7 +115,7 @@ TEST_F(MtCompManuelTest, LesQuatreCasDuMontantLu) {
   }
 }
 
-TEST_F(MtCompManuelTest, UnMontantSousLeDefautNEstEnregistreQueQuandSaBoiteEstQuittee) {
+TEST_F(EssaiMtCompManuel, UnMontantSousLeDefautNEstEnregistreQueQuandSaBoiteEstQuittee) {
   Acte(0, "C", "25", "25", "17.5", "5");
   Acte(0, "V", "25", "25", "17.5", "4");
   Ouvrir();
@@ -138,7 +138,7 @@ TEST_F(MtCompManuelTest, UnMontantSousLeDefautNEstEnregistreQueQuandSaBoiteEstQu
   EXPECT_TRUE(Slot(1).rembcompforce);
 }
 
-TEST_F(MtCompManuelTest, LesMontantsRefusesRendentLAncienMontant) {
+TEST_F(EssaiMtCompManuel, LesMontantsRefusesRendentLAncienMontant) {
   Acte(0, "C", "30", "25", "17.5");
   Ouvrir();
   struct Cas {
@@ -171,7 +171,7 @@ TEST_F(MtCompManuelTest, LesMontantsRefusesRendentLAncienMontant) {
   EXPECT_EQ(Slot(1).rembcomp, E("12.5"));
 }
 
-TEST_F(MtCompManuelTest, UnActeHNSansMontantNEstEnregistreQueSiOnLuiEnDonneUn) {
+TEST_F(EssaiMtCompManuel, UnActeHNSansMontantNEstEnregistreQueSiOnLuiEnDonneUn) {
   Acte(0, "HN", "40", "0", "0");
   Ouvrir();
   EXPECT_EQ(c->elements()[0].montant, Montant());
@@ -190,7 +190,7 @@ TEST_F(MtCompManuelTest, UnActeHNSansMontantNEstEnregistreQueSiOnLuiEnDonneUn) {
   EXPECT_EQ(Slot(1).rembcomp, E("10"));
 }
 
-TEST_F(MtCompManuelTest, UneFeuilleSansPremiereLigneDonneUneListeVide) {
+TEST_F(EssaiMtCompManuel, UneFeuilleSansPremiereLigneDonneUneListeVide) {
   Acte(1, "C", "25", "25", "17.5");  // line 0 empty: the lines end there
   Ouvrir();
   EXPECT_TRUE(m().c(N("Lactes")).elements.isEmpty());
@@ -199,7 +199,7 @@ TEST_F(MtCompManuelTest, UneFeuilleSansPremiereLigneDonneUneListeVide) {
   EXPECT_FALSE(Slot(1).rembcompforce);
 }
 
-TEST_F(MtCompManuelTest, LesTouchesDeLaRangeeDesChiffres) {
+TEST_F(EssaiMtCompManuel, LesTouchesDeLaRangeeDesChiffres) {
   EXPECT_EQ(ControleurMtCompManuel::Touche(u'\u00e9'), u'2');
   EXPECT_EQ(ControleurMtCompManuel::Touche(u'&'), u'1');
   EXPECT_EQ(ControleurMtCompManuel::Touche(u'5'), u'5');

@@ -19,7 +19,7 @@ LigneReglement Ligne(int code, int mode, qint64 centimes, const char* banque) {
   return l;
 }
 
-TEST(ListeReglements, ThreePaymentsInTheirOrder) {
+TEST(ListeReglements, TroisReglementsDansLeurOrdre) {
   const QStringList modes{N("Espèces"), N("Chèque"), N("Virement"), N("CB")};
   // The payer's label is trimmed; an amount below one keeps its leading zero.
   QStringList payeurs = LibellesPayeurs();

@@ -47,7 +47,7 @@ struct Journal {
   }
 };
 
-TEST(ModeleFormulaire, AValueRunsItsHandlerOnlyWhenItChanges) {
+TEST(ModeleFormulaire, UneValeurNeLanceSonGestionnaireQueQuandElleChange) {
   Exemple m;
   Journal j;
   j.suivre(m, m.noms());
@@ -82,7 +82,7 @@ TEST(ModeleFormulaire, AValueRunsItsHandlerOnlyWhenItChanges) {
   EXPECT_EQ(dits, (QStringList{N("OK"), N("Nom"), N("Nom"), N("Titre"), N("Titre")}));
 }
 
-TEST(ModeleFormulaire, TheOptionsOfAFrameExcludeOneAnother) {
+TEST(ModeleFormulaire, LesOptionsDUnCadreSExcluentEntreElles) {
   Exemple m;
   Journal j;
   j.suivre(m, m.noms());
@@ -97,7 +97,7 @@ TEST(ModeleFormulaire, TheOptionsOfAFrameExcludeOneAnother) {
   EXPECT_EQ(j.l, (QStringList{N("Click:Oui2"), N("Click:Oui1"), N("Click:Non1")}));
 }
 
-TEST(ModeleFormulaire, AClickAsAUsersOrAsTheFormsCode) {
+TEST(ModeleFormulaire, UnClicDeLUtilisateurOuDuCodeDuFormulaire) {
   struct Cas {
     const char* nom;
     bool actif, visible;
@@ -141,7 +141,7 @@ TEST(ModeleFormulaire, AClickAsAUsersOrAsTheFormsCode) {
   EXPECT_EQ(j.l, (QStringList{N("Click:OK"), N("DblClick:OK")}));
 }
 
-TEST(ModeleFormulaire, CaptionsInTheTextOrApart) {
+TEST(ModeleFormulaire, LegendesDansLeTexteOuAPart) {
   R apart;
   apart.legendes = R::Legendes::DansLegende;
   Exemple texte, legende(apart);
@@ -167,7 +167,7 @@ TEST(ModeleFormulaire, CaptionsInTheTextOrApart) {
   EXPECT_TRUE(j.l.isEmpty());
 }
 
-TEST(ModeleFormulaire, FocusMovesFromOneControlToTheNext) {
+TEST(ModeleFormulaire, LeFocusPasseDUnControleAuSuivant) {
   Exemple m;
   Journal j;
   j.suivre(m, m.noms());
@@ -180,7 +180,7 @@ TEST(ModeleFormulaire, FocusMovesFromOneControlToTheNext) {
   EXPECT_EQ(j.l, (QStringList{N("GotFocus:Nom"), N("LostFocus:Nom"), N("GotFocus:Liste"), N("LostFocus:Liste")}));
 }
 
-TEST(ModeleFormulaire, AnArraysHandlerServesEveryElementLoaded) {
+TEST(ModeleFormulaire, LeGestionnaireDUnTableauSertChaqueElementCharge) {
   Exemple m;
   QStringList l;
   m.brancher(N("ligne"), Evenement::Change, [&](const QString& nom) { l << nom; });
@@ -205,7 +205,7 @@ TEST(ModeleFormulaire, AnArraysHandlerServesEveryElementLoaded) {
   EXPECT_EQ(Indice("ligne", 3), N("ligne(3)"));
 }
 
-TEST(ModeleFormulaire, AnUnknownNameIsAnError) {
+TEST(ModeleFormulaire, UnNomInconnuEstUneErreur) {
   auto message = [](auto f) {
     try {
       f();
@@ -235,7 +235,7 @@ TEST(ModeleFormulaire, AnUnknownNameIsAnError) {
   EXPECT_EQ(message([] { Double d; }), N("Contrôle en double : A"));
 }
 
-TEST(ModeleFormulaire, AHandlerMayCascadeAndRebindWhileItRuns) {
+TEST(ModeleFormulaire, UnGestionnairePeutEnchainerEtRebrancherPendantSonExecution) {
   Exemple m;
   QStringList l;
   m.definirLongueurMax(N("Nom"), 3);

@@ -14,7 +14,7 @@ using namespace velorand::suivi::test;
 
 namespace {
 
-class ListeRSPTest : public AvecSuivi {
+class EssaiListeRSP : public AvecSuivi {
  protected:
   void SetUp() override {
     AvecSuivi::SetUp();
@@ -57,7 +57,7 @@ class ListeRSPTest : public AvecSuivi {
   qint32 a_ = 0, b_ = 0, c_ = 0, d_ = 0;
 };
 
-TEST_P(ListeRSPTest, UneLigneParFichier) {
+TEST_P(EssaiListeRSP, UneLigneParFichier) {
   struct Cas {
     bool traites, tous;
     QStringList rangs;
@@ -80,7 +80,7 @@ TEST_P(ListeRSPTest, UneLigneParFichier) {
   EXPECT_FALSE(SelectionRSP(bd(), {QStringLiteral("32/04/2026"), QStringLiteral("16/04/2026"), false, false, {}}).valide);
 }
 
-TEST_P(ListeRSPTest, DetailDesFichiers) {
+TEST_P(EssaiListeRSP, DetailDesFichiers) {
   const ListeRSP l = Selection(true, false);
   ASSERT_EQ(l.lignes.size(), 2);
   auto texte = [](const QList<QStringList>& lignes) {
@@ -111,7 +111,7 @@ TEST_P(ListeRSPTest, DetailDesFichiers) {
   EXPECT_FALSE(SelectionDetailRSP(bd(), {}, {}, false).charge);
 }
 
-TEST_P(ListeRSPTest, Limite) {
+TEST_P(EssaiListeRSP, Limite) {
   const ListeRSP l = SelectionRSP(bd(), {QStringLiteral("01/04/2026"), QStringLiteral("16/04/2026"), true, true, {}}, 1);
   EXPECT_TRUE(l.limiteAtteinte);
   EXPECT_EQ(l.lignes.size(), 2);  // the limit, then the file being read
@@ -125,7 +125,7 @@ TEST(FormatVideSiZero, Bornes) {
   EXPECT_EQ(formatvidesizero(-0.01), QStringLiteral("-0,01"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moteurs, ListeRSPTest, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Moteurs, EssaiListeRSP, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 
 }  // namespace

@@ -36,7 +36,7 @@ class Fenetres : public ::testing::Test {
   FeuilleParcours f;
 };
 
-TEST_F(Fenetres, Formoptps1TypedDatesAndOk) {
+TEST_F(Fenetres, Formoptps1DatesTapeesEtOk) {
   OptionsRowPraticien row;
   row.specialite = N("01");
   PraticienCourant p;
@@ -67,7 +67,7 @@ TEST_F(Fenetres, Formoptps1TypedDatesAndOk) {
   EXPECT_EQ(p.dateinstallsmpraticien, QString());
 }
 
-TEST_F(Fenetres, Formoptps1ClosedByItsBoxGivesNothing) {
+TEST_F(Fenetres, Formoptps1FermeeParSaCaseNeDonneRien) {
   OptionsRowPraticien row;
   row.specialite = N("05");
   PraticienCourant p;
@@ -81,7 +81,7 @@ TEST_F(Fenetres, Formoptps1ClosedByItsBoxGivesNothing) {
   EXPECT_EQ(p.optioncoordinationpraticien, N("O"));
 }
 
-TEST_F(Fenetres, SpecialitiesWindowAppliesWhatIsTyped) {
+TEST_F(Fenetres, LaFenetreSpecialitesAppliqueLaSaisie) {
   action = [](QDialog* d) {
     EXPECT_EQ(d->size(), QSize(6885 / 15, 4395 / 15));
     auto* liste = enfant<QListWidget>(d, "List1");
@@ -101,7 +101,7 @@ TEST_F(Fenetres, SpecialitiesWindowAppliesWhatIsTyped) {
   EXPECT_EQ(q.value(0).toDouble(), 30.0);
 }
 
-TEST_F(Fenetres, ExclusionCriteriaWindowNewRow) {
+TEST_F(Fenetres, FenetreCriteresDExclusionNouvelleLigne) {
   action = [](QDialog* d) {
     EXPECT_EQ(d->windowTitle(), N("Critères d'exclusion du parcours de soins"));
     enfant<QPushButton>(d, "Command2")->click();
@@ -120,7 +120,7 @@ TEST_F(Fenetres, ExclusionCriteriaWindowNewRow) {
   EXPECT_EQ(q.value(1).toString(), N("Mutuelle X"));
 }
 
-TEST_F(Fenetres, ImportWindowHasNoCloseBox) {
+TEST_F(Fenetres, LaFenetreImportNAPasDeCaseDeFermeture) {
   action = [](QDialog* d) {
     EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(d->size(), QSize(6540 / 15, 1695 / 15));

@@ -69,7 +69,7 @@ class FenetreRegroupements : public AvecSesamLiaison {
   std::unique_ptr<ContexteApplication> ctx;
 };
 
-TEST_F(FenetreRegroupements, TickAndApply) {
+TEST_F(FenetreRegroupements, CocherEtAppliquer) {
   ctx->bases->executer(N("delete from prestaqual where codeprestation = 'ADE'"));
   parcours::AfficherFrmparregroup(*ctx, nullptr);
   EXPECT_EQ(ouvertures, 1);
@@ -79,7 +79,7 @@ TEST_F(FenetreRegroupements, TickAndApply) {
   EXPECT_EQ(q.value(1).toInt(), 0);
 }
 
-TEST_F(FenetreRegroupements, AnSrtErrorOpensNoWindow) {
+TEST_F(FenetreRegroupements, UneErreurSrtNOuvreAucuneFenetre) {
   sv_.ORVOSV_SRT_TermLIB();
   parcours::AfficherFrmparregroup(*ctx, nullptr);
   EXPECT_EQ(ouvertures, 0);

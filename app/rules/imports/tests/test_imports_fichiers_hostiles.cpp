@@ -24,7 +24,7 @@ class ImportsHostiles : public ::testing::TestWithParam<data::Moteur> {
   FichiersImport f{GetParam()};
 };
 
-TEST_P(ImportsHostiles, RefusesEveryHostileFileAndStoresNothing) {
+TEST_P(ImportsHostiles, RefuseChaqueFichierHostileEtNeStockeRien) {
   const std::string dossier = f.b.espace().path("hostiles");
   const auto fichiers = velorand::test::EcrireFichiersHostiles(dossier, LigneConv({{1, "C"}, {6, "SIG"}}).toStdString());
   const qint64 conventions = Lignes("mutuelles4"), regroupements = Lignes("mutregroup");

@@ -11,7 +11,7 @@ using namespace velorand::complementaires::test;
 
 namespace {
 
-class LectureRegroup : public ::testing::Test {
+class EssaiLectureRegroupements : public ::testing::Test {
  protected:
   LectureRegroupements Lire(const QStringList& lignes) {
     QString fichier = f.Fichier(lignes, "reg.csv");
@@ -20,7 +20,7 @@ class LectureRegroup : public ::testing::Test {
   FichiersImport f;
 };
 
-TEST_F(LectureRegroup, EnteteListesEtNumerotation) {
+TEST_F(EssaiLectureRegroupements, EnteteListesEtNumerotation) {
   const LectureRegroupements r = Lire({N("\"code action\";\"cat\""), N("C;2,3;;A1;OC1;RC;Lib;;SIG;OS"),
                                        N("C;1,2;;A2;OC2;RC;Lib;;SIG;OS"), N(""), N("C;;01,22;A3;OC3;RC;Lib;;SIG;OS"),
                                        N("C;;02;A4;OC4;RC;Lib;;SIG;OS"), N("code;;;A5;OC5;;;;;")});
@@ -36,7 +36,7 @@ TEST_F(LectureRegroup, EnteteListesEtNumerotation) {
   EXPECT_EQ(r.liste[2].colonnes[0], N("code"));
 }
 
-TEST_F(LectureRegroup, CritereRegimeObligatoireEtNeufChamps) {
+TEST_F(EssaiLectureRegroupements, CritereRegimeObligatoireEtNeufChamps) {
   const LectureRegroupements r = Lire({N("M;;;123;OC; RO ;Lib;456;SIG;OS"), N("M;;;123;OC;RO;Lib;1234567890;SIG;OS"),
                                        N("C;;;124;OC;RC;Lib;456;OSFIN")});
   ASSERT_EQ(r.lignes.size(), 3);
@@ -50,7 +50,7 @@ TEST_F(LectureRegroup, CritereRegimeObligatoireEtNeufChamps) {
   EXPECT_EQ(r.lignes[2].pos(8), N("456"));
 }
 
-TEST_F(LectureRegroup, BaseAgrement) {
+TEST_F(EssaiLectureRegroupements, BaseAgrement) {
   f.dialogues.repondre(Dialogues::Oui);
   LectureRegroupements r = Lire({N("123;OC;RC;Lib;;SIG;OS"), N("124;OC;RC;Lib;;SIG;OS")});
   ASSERT_EQ(f.dialogues.questions().size(), 1u);
@@ -65,7 +65,7 @@ TEST_F(LectureRegroup, BaseAgrement) {
   EXPECT_EQ(r.liste[1].colonnes[0], N("2"));
 }
 
-TEST_F(LectureRegroup, SuppressionSeulementQuandAMCEtCritereExistent) {
+TEST_F(EssaiLectureRegroupements, SuppressionSeulementQuandAMCEtCritereExistent) {
   f.Executer(N("insert into mutregroup (AMC, critsec, orgsignataire) values ('123', '000000456', 'AUTRE')"));
   const LectureRegroupements r = Lire({N("S;;;123;OC;RO;Lib;456;SIG;OS"), N("S;;;123;OC;RC;Lib;457;SIG;OS"),
                                        N("S;;;123' or '1'='1;OC;RC;Lib;;SIG;OS")});

@@ -30,7 +30,7 @@ OptionsRowPraticien ligne(const char* specialite, QVariant option = {}, QVariant
   return r;
 }
 
-TEST(Formoptps1, LayoutFollowsTheSituationsSpeciality) {
+TEST(Formoptps1, LaDispositionSuitLaSpecialiteDeLaSituation) {
   struct Cas {
     const char* specialite;
     bool situation;
@@ -49,7 +49,7 @@ TEST(Formoptps1, LayoutFollowsTheSituationsSpeciality) {
   }
 }
 
-TEST(Formoptps1, LoadShowsTheRowNullsAsEmpty) {
+TEST(Formoptps1, LeChargementMontreLesNullDeLaLigneCommeVides) {
   Options o(ligne("01", N("O"), QDate(2024, 2, 1), {}));
   EXPECT_TRUE(o.m().estCoche(N("Check1")));
   EXPECT_TRUE(o.m().estCoche(N("Check2")));
@@ -63,7 +63,7 @@ TEST(Formoptps1, LoadShowsTheRowNullsAsEmpty) {
   EXPECT_TRUE(o.m().c(N("Label2")).visible);
 }
 
-TEST(Formoptps1, DateBoxesFormDigitsAndRedAnythingElse) {
+TEST(Formoptps1, LesZonesDateFormentDesChiffresEtRougissentLeReste) {
   Options o(ligne("01"));
   o.m().cliquer(N("Check2"));
   struct Cas {
@@ -88,7 +88,7 @@ TEST(Formoptps1, DateBoxesFormDigitsAndRedAnythingElse) {
   EXPECT_EQ(touche, '5');
 }
 
-TEST(Formoptps1, TwoWrongDatesGiveOneMessageAndNothing) {
+TEST(Formoptps1, DeuxDatesFaussesDonnentUnMessageEtRien) {
   Options o(ligne("01"));
   o.m().cliquer(N("Check2"));
   o.m().definirTexte(N("Text1"), N("x"));
@@ -101,7 +101,7 @@ TEST(Formoptps1, TwoWrongDatesGiveOneMessageAndNothing) {
   EXPECT_EQ(o.fermetures, 0);
 }
 
-TEST(Formoptps1, OkGivesTheAnswersAndIgnoresUntickedBoxes) {
+TEST(Formoptps1, OkDonneLesReponsesEtIgnoreLesCasesDecochees) {
   Options o(ligne("01", N("N")));
   o.m().cliquer(N("Check1"));
   o.m().cliquer(N("Check2"));

@@ -44,7 +44,7 @@ class Reglages : public ::testing::TestWithParam<data::Moteur> {
   std::size_t vues_ = 0;
 };
 
-TEST_P(Reglages, SpecialitiesPreselectTheSituationAndShowItsDurations) {
+TEST_P(Reglages, LesSpecialitesPreselectionnentLaSituationEtMontrentSesDurees) {
   f.Executer(N("delete from parametres where nom = 'FORCAGET'"));
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (1, 1, 36)"));
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (2, 1, 24.5)"));
@@ -73,7 +73,7 @@ TEST_P(Reglages, SpecialitiesPreselectTheSituationAndShowItsDurations) {
   EXPECT_TRUE(m.c(N("Text2")).visible);
 }
 
-TEST_P(Reglages, SpecialityExclusionAndAgeRanges) {
+TEST_P(Reglages, SpecialiteExclusionEtTranchesDAge) {
   f.Executer(N("update specialites set excluparc = 0, adsagemin = null, adsagemax = null, hadsagemin = 16, "
                "hadsagemax = 25 where code = 5"));
   ControleurFrmparspecia c(f.ctx, f.ctx.cartes.cps);
@@ -104,7 +104,7 @@ TEST_P(Reglages, SpecialityExclusionAndAgeRanges) {
   EXPECT_TRUE(m.c(N("Frame2")).visible);
 }
 
-TEST_P(Reglages, BadDurationsAndAgesAreRefusedAndTheStoredValuesShown) {
+TEST_P(Reglages, DureesEtAgesFauxRefusesEtValeursStockeesMontrees) {
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (2, 1, 12)"));
   f.Executer(N("update specialites set adsagemin = 3, adsagemax = 10 where code = 1"));
   ControleurFrmparspecia c(f.ctx, f.ctx.cartes.cps);
@@ -133,7 +133,7 @@ TEST_P(Reglages, BadDurationsAndAgesAreRefusedAndTheStoredValuesShown) {
   EXPECT_EQ(Valeur(N("select durval from T18 where contexte = 2 and specialite = 1")).toDouble(), 6.5);
 }
 
-TEST_P(Reglages, AllSpecialitiesTouchOnlySpecialityZero) {
+TEST_P(Reglages, ToutesSpecialitesNeToucheQueLaSpecialiteZero) {
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (1, 0, 24)"));
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (1, 5, 12)"));
   f.Executer(N("insert into T18 (contexte, specialite, durval) values (2, 5, 12)"));
@@ -157,14 +157,14 @@ TEST_P(Reglages, AllSpecialitiesTouchOnlySpecialityZero) {
   EXPECT_EQ(Valeur(N("select durval from T18 where contexte = 2 and specialite = 5")).toDouble(), 9.0);
 }
 
-TEST_P(Reglages, NoSpecialityClosesTheWindow) {
+TEST_P(Reglages, SansSpecialiteLaFenetreSeFerme) {
   f.Executer(N("delete from specialites"));
   ControleurFrmparspecia c(f.ctx, f.ctx.cartes.cps);
   EXPECT_FALSE(c.chargespecia());
   EXPECT_EQ(Boites(), QStringList{N("Aucune spécialité n'existe")});
 }
 
-TEST_P(Reglages, ExclusionCriteriaFromAnEmptyTableOn) {
+TEST_P(Reglages, CriteresDExclusionAPartirDUneTableVide) {
   f.Executer(N("delete from parametres where nom = 'FORCAGET'"));
   f.Acte(0, "C");
   QString d1, d2;
@@ -191,7 +191,7 @@ TEST_P(Reglages, ExclusionCriteriaFromAnEmptyTableOn) {
   EXPECT_EQ(m.c(N("Text1")).texte, N("1"));
 }
 
-TEST_P(Reglages, ExclusionCriteriaRefusalsEditAndDelete) {
+TEST_P(Reglages, CriteresDExclusionRefusModificationEtSuppression) {
   f.Executer(N("insert into T152 (libelle, regime, caisse, centre, agemina, agemaxa) values ('B crit', 2, 0, 0, 0, 0)"));
   f.Executer(N("insert into T152 (libelle, regime, caisse, centre, agemina, agemaxa) values ('A crit', 3, 0, 0, 0, 0)"));
   ControleurFrmparexclusitu c(f.ctx);

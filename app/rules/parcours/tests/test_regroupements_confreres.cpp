@@ -87,7 +87,7 @@ class ReglagesSRT : public AvecSesamLiaison, public ::testing::WithParamInterfac
   std::size_t vues_ = 0;
 };
 
-TEST_P(ReglagesSRT, TheRegroupementCodesOfTheReference) {
+TEST_P(ReglagesSRT, LesCodesDeRegroupementDuReferentiel) {
   Referentiel("regroupement|ATM|Actes techniques médicaux\nregroupement|ADC|Actes de chirurgie\n");
   const auto codes = RegroupementsSRT(*ctx, QDate::currentDate());
   ASSERT_TRUE(codes);
@@ -101,7 +101,7 @@ TEST_P(ReglagesSRT, TheRegroupementCodesOfTheReference) {
   EXPECT_EQ(Boites().size(), 1u);
 }
 
-TEST_P(ReglagesSRT, RegroupementFlagsAndRates) {
+TEST_P(ReglagesSRT, DrapeauxEtTauxDeRegroupement) {
   Referentiel("regroupement|ATM|Actes techniques médicaux\nregroupement|ADC|Actes de chirurgie\n");
   ctx->bases->executer(N("delete from prestaqual where codeprestation in ('ATM', 'ADC')"));
   ctx->bases->executer(N("delete from prestadiv where codeprestation in ('ATM', 'ADC')"));
@@ -149,7 +149,7 @@ TEST_P(ReglagesSRT, RegroupementFlagsAndRates) {
   EXPECT_TRUE(m.estCoche(N("Check6")));
 }
 
-TEST_P(ReglagesSRT, FellowDoctorsImport) {
+TEST_P(ReglagesSRT, ImportDesConfreres) {
   ctx->bases->executer(N("delete from confrere"));
   ctx->bases->executer(N("insert into confrere (nom, prenom) values ('DEJA', 'LA')"));
   const QVariant nul(QMetaType(QMetaType::QString));
@@ -182,7 +182,7 @@ TEST_P(ReglagesSRT, FellowDoctorsImport) {
   EXPECT_EQ(Valeur(N("select count(*) from confrere")).toInt(), 4);
 }
 
-TEST_P(ReglagesSRT, FellowDoctorsImportRefusesWhatIsNoPracticeDatabase) {
+TEST_P(ReglagesSRT, LImportDesConfreresRefuseCeQuiNEstPasUneBaseDeCabinet) {
   BasePratique("pratique/autre.mdb", {});
   velorand::testing::writeFile(ws_.path("pratique/texte.mdb"), "ceci n'est pas une base");
   {

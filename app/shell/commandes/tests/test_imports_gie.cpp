@@ -55,7 +55,7 @@ class ImportsGIE : public ::testing::TestWithParam<Moteur> {
   }
 };
 
-TEST_P(ImportsGIE, HundredRowsFailAndKeepTheOldTableAHundredAndOneReplaceIt) {
+TEST_P(ImportsGIE, CentLignesEchouentEtGardentLAncienneTableCentUneLaRemplacent) {
   anciennesLignes();
   ResultatImport r = ImporterOrgadest(*b, fichier(QStringLiteral("o100.csv"), courtes(100)), repondre(true));
   EXPECT_FALSE(r.recharge);
@@ -74,7 +74,7 @@ TEST_P(ImportsGIE, HundredRowsFailAndKeepTheOldTableAHundredAndOneReplaceIt) {
   EXPECT_EQ(n(QStringLiteral("SELECT destinataire + centreinfo FROM orgadest WHERE caisse = 7")), 107 + 207);
 }
 
-TEST_P(ImportsGIE, DuplicateKeyKeepsTheFirstLongLabelIsCutAndLongLayoutReadsTheAddress) {
+TEST_P(ImportsGIE, CleEnDoubleGardeLaPremiereLibelleLongCoupeEtFormatLongLitLAdresse) {
   QStringList l{QStringLiteral("\"code régime\";\"caisse\";\"centre\";\"libellé\";\"régime\";\"dest\"")};
   const QString libelle80(80, QLatin1Char('R'));
   for (int i = 1; i <= 101; ++i)
@@ -92,7 +92,7 @@ TEST_P(ImportsGIE, DuplicateKeyKeepsTheFirstLongLabelIsCutAndLongLayoutReadsTheA
   EXPECT_EQ(texte(QStringLiteral("SELECT ville || codpost || fax FROM orgadest WHERE caisse = 2")), QStringLiteral("Ville750010304"));
 }
 
-TEST_P(ImportsGIE, ALongFileWithoutTheQuotedWordIsRefusedLineByLine) {
+TEST_P(ImportsGIE, UnLongFichierSansLeMotCiteEstRefuseLigneParLigne) {
   anciennesLignes();
   QStringList l{QStringLiteral("\"code régime\";\"caisse\";\"centre\";\"libellé\";\"libellé régime\"")};
   for (int i = 1; i <= 3; ++i) l << QStringLiteral("1;%1;0;CPAM;REGIME GENERAL;3;4;;;;;;;").arg(i);
@@ -103,7 +103,7 @@ TEST_P(ImportsGIE, ALongFileWithoutTheQuotedWordIsRefusedLineByLine) {
   EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM orgadest")), 3);
 }
 
-TEST_P(ImportsGIE, AnEmptyLastLineIsAskedAboutAndCancelAfter150RowsKeepsTheOldTable) {
+TEST_P(ImportsGIE, UneDerniereLigneVideEstDemandeeEtAnnulerApres150LignesGardeLAncienneTable) {
   anciennesLignes();
   QStringList l = courtes(150);
   ResultatImport r = ImporterOrgadest(*b, fichier(QStringLiteral("vide.csv"), l, QStringLiteral("\r\n\r\n")), repondre(true));
@@ -122,14 +122,14 @@ TEST_P(ImportsGIE, AnEmptyLastLineIsAskedAboutAndCancelAfter150RowsKeepsTheOldTa
   EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM orgadest WHERE regime = 99")), 3);
 }
 
-TEST_P(ImportsGIE, NumbersBeyond32BitsAndForeignHeadersAreRefused) {
+TEST_P(ImportsGIE, NombresAuDelaDe32BitsEtEntetesEtrangersRefuses) {
   const QStringList l{QStringLiteral("\"colonne\";\"x\""), QStringLiteral("1;4294967296;0;X;1;2"),
                       QStringLiteral("1;2;0;X;1;2")};
   ImporterOrgadest(*b, fichier(QStringLiteral("bornes.csv"), l), repondre(true));
   EXPECT_EQ(questions, (QStringList{l[0], l[1]}));
 }
 
-TEST_P(ImportsGIE, AUtf8FileIsRefusedInFrenchAndTheTableStays) {
+TEST_P(ImportsGIE, UnFichierUtf8EstRefuseEnFrancaisEtLaTableReste) {
   anciennesLignes();
   const std::string chemin = b.espace().path("utf8.csv");
   velorand::testing::writeFile(chemin, "\"code régime\";x\r\n1;1;0;Sécurité;1;2\r\n");
@@ -142,7 +142,7 @@ TEST_P(ImportsGIE, AUtf8FileIsRefusedInFrenchAndTheTableStays) {
   EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM orgadest")), 3);
 }
 
-TEST_P(ImportsGIE, HostileFilesAreRefusedWithoutWaitingAndBothTablesStay) {
+TEST_P(ImportsGIE, LesFichiersHostilesSontRefusesSansAttenteEtLesDeuxTablesRestent) {
   anciennesLignes();
   b->executer(QStringLiteral("INSERT INTO mutcorresp (mutnum, regcaicen, noamc, libelle) VALUES ('OLD', '1', '2', 'x')"));
   const std::string dossier = b.espace().path("hostiles");
@@ -168,7 +168,7 @@ TEST_P(ImportsGIE, HostileFilesAreRefusedWithoutWaitingAndBothTablesStay) {
   EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM mutcorresp")), 1);
 }
 
-TEST_P(ImportsGIE, AnOrgadestLabelCutAtItsSemicolonIsNamedByItsLine) {
+TEST_P(ImportsGIE, UnLibelleOrgadestCoupeASonPointVirguleEstNommeParSaLigne) {
   QStringList l = courtes(101);
   l[5] = QStringLiteral("1;5;0;CPAM;75;105;205");  // line 6: the label "CPAM;75"
   const ResultatImport r = ImporterOrgadest(*b, fichier(QStringLiteral("coupe.csv"), l), repondre(true));
@@ -178,7 +178,7 @@ TEST_P(ImportsGIE, AnOrgadestLabelCutAtItsSemicolonIsNamedByItsLine) {
   EXPECT_TRUE(r.message.endsWith(QStringLiteral("Libellé coupé au « ; » qu'il contenait, ligne 6"))) << r.message.toStdString();
 }
 
-TEST_P(ImportsGIE, CorrespondencesPadTheKeyTrimTheLabelAndNeedFourLines) {
+TEST_P(ImportsGIE, LesCorrespondancesCompletentLaCleRognentLeLibelleEtVeulentQuatreLignes) {
   b->executer(QStringLiteral("INSERT INTO mutcorresp (mutnum, regcaicen, noamc, libelle) VALUES ('OLD', '1', '2', 'x')"));
   const QString trois = fichier(QStringLiteral("cor3.csv"), {QStringLiteral("\"code\";x;y;z"), QStringLiteral("M1;1001;A1;  Mutuelle  "),
                                                              QStringLiteral("M2;2;A2;L2"), QStringLiteral("court;1;2"),
@@ -208,7 +208,7 @@ TEST_P(ImportsGIE, CorrespondencesPadTheKeyTrimTheLabelAndNeedFourLines) {
 // of the workspace it is given, until it is killed (bounded).
 TEST(ImportEnfant, ImporteSansFin) {
   const QByteArray racine = qgetenv("VELORAND_IMPORT_ENFANT");
-  if (racine.isEmpty()) GTEST_SKIP() << "run by KillDuringTheReplacementLeavesOneWholeTable";
+  if (racine.isEmpty()) GTEST_SKIP() << "run by UnArretBrutalPendantLeRemplacementLaisseUneTableEntiere";
   data::test::application();
   auto b = data::BasesDonnees::ouvrir(data::test::parametresSQLite(racine.toStdString()));
   const QString fichier = QString::fromUtf8(racine) + QStringLiteral("/grand.csv");
@@ -218,7 +218,7 @@ TEST(ImportEnfant, ImporteSansFin) {
   }
 }
 
-TEST(ImportGIE, KillDuringTheReplacementLeavesOneWholeTable) {
+TEST(ImportGIE, UnArretBrutalPendantLeRemplacementLaisseUneTableEntiere) {
   data::test::application();
   velorand::testing::TempWorkspace ws;
   const auto p = data::test::parametresSQLite(ws.root());
@@ -254,7 +254,7 @@ TEST(ImportGIE, KillDuringTheReplacementLeavesOneWholeTable) {
   }
 }
 
-TEST(CompleterZeros, PadsShortTextsOnly) {
+TEST(CompleterZeros, NeCompleteQueLesTextesCourts) {
   EXPECT_EQ(CompleterZeros(QStringLiteral("1001"), 9), QStringLiteral("000001001"));
   EXPECT_EQ(CompleterZeros(QStringLiteral("1234567890"), 9), QStringLiteral("1234567890"));
   EXPECT_EQ(CompleterZeros(QString(), 3), QStringLiteral("000"));

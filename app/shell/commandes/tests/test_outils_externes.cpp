@@ -65,7 +65,7 @@ struct Outils : ::testing::Test {
   QString derniere() const { return dialogues.questions().empty() ? QString() : dialogues.questions().back().texte; }
 };
 
-TEST_F(Outils, TheMaintenanceToolStartsAfterYesAndItsAbsenceIsTold) {
+TEST_F(Outils, LOutilDeMaintenanceDemarreApresOuiEtSonAbsenceEstDite) {
   dialogues.repondre(Dialogues::Non);
   EXPECT_FALSE(LancerMaintenance(*ctx));
   EXPECT_EQ(dialogues.questions().size(), 1u);
@@ -81,14 +81,14 @@ TEST_F(Outils, TheMaintenanceToolStartsAfterYesAndItsAbsenceIsTold) {
   EXPECT_EQ(appel(), "");
 }
 
-TEST_F(Outils, TheInstallerAbsentIsToldInTheSameForm) {
+TEST_F(Outils, LInstallateurAbsentEstDitDansLaMemeFenetre) {
   dialogues.repondre(Dialogues::Oui);
   dialogues.repondre(Dialogues::Ok);
   EXPECT_FALSE(LancerInstallation(*ctx));
   EXPECT_TRUE(derniere().contains(QStringLiteral("(vlinst.exe)")));
 }
 
-TEST_F(Outils, TheLogOpensInOrvopadWithItsPathAsOneArgumentElseInTheViewer) {
+TEST_F(Outils, LeJournalSOuvreDansOrvopadAvecSonCheminEnUnArgumentSinonDansLaVisionneuse) {
   QString vu;
   VoirJournal(*ctx, [&](const QString& c) { vu = c; });
   EXPECT_TRUE(vu.endsWith(QStringLiteral("/log/Velorand.log")));
@@ -99,7 +99,7 @@ TEST_F(Outils, TheLogOpensInOrvopadWithItsPathAsOneArgumentElseInTheViewer) {
   EXPECT_EQ(appel(), ws.path("log/Velorand.log") + "\n");
 }
 
-TEST_F(Outils, TeleservicesOpenOnlyWebAddressesOfMoreThanTenCharacters) {
+TEST_F(Outils, TeleservicesNOuvrentQueDesAdressesWebDePlusDeDixCaracteres) {
   const struct {
     const char* adresse;
     bool ouverte;
@@ -120,7 +120,7 @@ TEST_F(Outils, TeleservicesOpenOnlyWebAddressesOfMoreThanTenCharacters) {
   EXPECT_EQ(bureau.urls.first().toString(), longue);
 }
 
-TEST_F(Outils, TheRestoreProposesTheLastOfTheUnbrokenRunAndReplacesTheFile) {
+TEST_F(Outils, LaRestaurationProposeLaDerniereDeLaSerieIntacteEtRemplaceLeFichier) {
   EcrireTexte(ctx->fichierinilocal, "general", "velorandini", QStringLiteral("c:\\velorand\\velorand.ini"));
   const QString ini = ctx->espace.chemin(QStringLiteral("c:\\velorand\\velorand.ini"));
   const std::string base = ini.left(ini.size() - 3).toStdString();

@@ -41,7 +41,7 @@ class RetoursForces : public ::testing::TestWithParam<Moteur> {
   }
 };
 
-TEST_P(RetoursForces, CriteriaMatchAsPatternsIgnoringCaseAndTouchNoPaymentUnlessExactlyRSPStar) {
+TEST_P(RetoursForces, LesCriteresSontDesMotifsSansCasseEtNeTouchentAucunReglementSaufRSPEtoileExact) {
   const QString avant = payeurs();
   EXPECT_EQ(ForcerRetraitement(*b, QString()), 0);
   EXPECT_EQ(ForcerRetraitement(*b, QStringLiteral("rsp*")), 3);
@@ -52,7 +52,7 @@ TEST_P(RetoursForces, CriteriaMatchAsPatternsIgnoringCaseAndTouchNoPaymentUnless
   EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL")), 1);  // XRSP0001
 }
 
-TEST_P(RetoursForces, QuotesAndLikeCharactersAreTakenLiterally) {
+TEST_P(RetoursForces, ApostrophesEtCaracteresDeLikePrisALaLettre) {
   b->executer(QStringLiteral("INSERT INTO RECEPTION_ARL (REC_CODEBAL, REC_NOM_FICHIER) VALUES ('B1', 'A_B%''C')"));
   EXPECT_EQ(ForcerRetraitement(*b, QStringLiteral("' OR 1=1 --")), 0);
   EXPECT_EQ(ForcerRetraitement(*b, QStringLiteral("A?B_*")), 0);  // "_" is no wildcard: the name has "%" there
@@ -60,14 +60,14 @@ TEST_P(RetoursForces, QuotesAndLikeCharactersAreTakenLiterally) {
   EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL")), 6);
 }
 
-TEST_P(RetoursForces, RSPStarEmptiesTheReturnsAndGivesBackOnlyTheEmptiedPayerToTheFund) {
+TEST_P(RetoursForces, RSPEtoileVideLesRetoursEtNeRendQueLePayeurVideALaCaisse) {
   EXPECT_EQ(RspTraitesAbsents(*b), 2);  // RSP00002 and rsp00003 are gone from the disk
   EXPECT_EQ(ForcerRetraitement(*b, QStringLiteral("RSP*")), 3);
   EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM retourpaiements")), 0);
   EXPECT_EQ(payeurs(), QStringLiteral("1:0:CPAM 2:0:CPAM 3:0:DIF 4:30:"));
 }
 
-TEST_P(RetoursForces, TheShiftMovesTheCounterAndTheNextInvoiceTakesIt) {
+TEST_P(RetoursForces, LeDecalageDeplaceLeCompteurEtLaFactureSuivanteLePrend) {
   b->executer(QStringLiteral("INSERT INTO stockage_DES (SDES_CODE) VALUES (149)"));
   if (GetParam() == Moteur::PostgreSQL)
     b->executer(QStringLiteral("SELECT setval(pg_get_serial_sequence('stockage_des', 'sdes_code'), 149)"));
@@ -81,12 +81,12 @@ TEST_P(RetoursForces, TheShiftMovesTheCounterAndTheNextInvoiceTakesIt) {
   EXPECT_EQ(DecalerNumerosFacture(*b, 1), 10153);  // the refusal changed nothing
 }
 
-TEST_P(RetoursForces, AHeaderNumberedZeroStopsTheShift) {
+TEST_P(RetoursForces, UnEnteteNumeroteZeroArreteLeDecalage) {
   b->executer(QStringLiteral("INSERT INTO stockage_DES (SDES_CODE) VALUES (0)"));
   EXPECT_EQ(DecalerNumerosFacture(*b, 5), 0);
 }
 
-TEST(Decalage, AnswersOutsideOneToTenThousandAreRefusedAndHalvesGoToEven) {
+TEST(Decalage, ReponsesHorsDeUnADixMilleRefuseesEtDemisArrondisAuPair) {
   EXPECT_EQ(NombreDecalage(QStringLiteral("1")), 1);
   EXPECT_EQ(NombreDecalage(QStringLiteral("10000")), 10000);
   EXPECT_EQ(NombreDecalage(QStringLiteral("2.5")), 2);
@@ -95,7 +95,7 @@ TEST(Decalage, AnswersOutsideOneToTenThousandAreRefusedAndHalvesGoToEven) {
     EXPECT_FALSE(NombreDecalage(QString::fromLatin1(refus))) << refus;
 }
 
-TEST(Exports, TheNumberTheAnswerStartsWith) {
+TEST(Exports, LeNombreParLequelCommenceLaReponse) {
   EXPECT_EQ(NumeroEnTete(QStringLiteral("25abc")), 25);
   EXPECT_EQ(NumeroEnTete(QStringLiteral(" 12.5")), 12);
   EXPECT_EQ(NumeroEnTete(QStringLiteral("abc")), 0);

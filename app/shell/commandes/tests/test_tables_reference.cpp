@@ -38,7 +38,7 @@ struct TablesReference : ::testing::Test {
   }
 };
 
-TEST_F(TablesReference, WarningsWithAndWithoutFullStops) {
+TEST_F(TablesReference, AvertissementsAvecEtSansPoint) {
   dialogues.repondre(Dialogues::Oui);
   dialogues.repondre(Dialogues::Oui);
   EXPECT_EQ(executer("partabspe"), QStringLiteral("editeur 0"));
@@ -63,7 +63,7 @@ TEST_F(TablesReference, WarningsWithAndWithoutFullStops) {
   EXPECT_EQ(executer("majconv"), QString());
 }
 
-TEST_F(TablesReference, EachEntryOpensItsWindowInItsOwnMode) {
+TEST_F(TablesReference, ChaqueEntreeOuvreSaFenetreDansSonPropreMode) {
   const struct {
     const char* entree;
     const char* appel;
@@ -79,7 +79,7 @@ TEST_F(TablesReference, EachEntryOpensItsWindowInItsOwnMode) {
   EXPECT_FALSE(ExecuterCommandeTable(ctx, f, QStringLiteral("majtarss")));
 }
 
-TEST_F(TablesReference, TheInsurersUpdateTakesTheSituationsSpeciality) {
+TEST_F(TablesReference, LaMiseAJourDesAssureursPrendLaSpecialiteDeLaSituation) {
   EXPECT_EQ(executer("impmut"), QStringLiteral("majref 17 0"));
   ctx.cartes.cps.situcps[2].champ = QList<QByteArray>(15);
   ctx.cartes.cps.situcps[2].champ[13] = "01";

@@ -27,7 +27,7 @@ using velorand::testing::writeFile;
 
 namespace {
 
-TEST(AgeTeleservices, SixteenYearsBeforeAndTheTwoRules) {
+TEST(AgeTeleservices, SeizeAnsAvantEtLesDeuxRegles) {
   EXPECT_EQ(DateSeizeAns(QDate(2026, 12, 16)), N("201012160000"));
   EXPECT_EQ(DateSeizeAns(QDate(2116, 2, 29)), N("210002280000"));  // 2100 has no 29 February
   EXPECT_EQ(DateSeizeAns(QDate(2028, 2, 29)), N("201202290000"));
@@ -122,7 +122,7 @@ struct Teleservices : ::testing::Test {
   bool existe(const char* f) { return QFile::exists(QString::fromStdString(ws.path(f))); }
 };
 
-TEST_F(Teleservices, EachCheckStopsTheRequestWithItsMessage) {
+TEST_F(Teleservices, ChaqueControleArreteLaDemandeAvecSonMessage) {
   ctx->cartes.benec = 0;
   dialogues.repondre(Dialogues::Ok);
   DeclarationMedecinTraitant(*ctx);
@@ -169,7 +169,7 @@ TEST_F(Teleservices, EachCheckStopsTheRequestWithItsMessage) {
   EXPECT_FALSE(existe("orvoHRI.xml"));
 }
 
-TEST_F(Teleservices, TheDeclarationRequestLineByLineAndItsClient) {
+TEST_F(Teleservices, LaDemandeDeDeclarationLigneParLigneEtSonClient) {
   carteLue();
   client("OrvoDMT");
   DeclarationMedecinTraitant(*ctx);
@@ -245,7 +245,7 @@ TEST_F(Teleservices, TheDeclarationRequestLineByLineAndItsClient) {
   EXPECT_EQ(valeurs.value(N("nom_assure")), N("DUPONT & FILS"));
 }
 
-TEST_F(Teleservices, TheHistoryRequestWithoutTheAssuredLinesAndWithoutItsClient) {
+TEST_F(Teleservices, LaDemandeDHistoriqueSansLesLignesAssureEtSansSonClient) {
   carteLue();
   ctx->cartes.benec = 1;  // the card's owner
   // An assured slot whose quality is not 00: the declaration's lines stay empty.

@@ -21,7 +21,7 @@ using namespace velorand::transmission::messagerie::test;
 
 namespace {
 
-class EnvoiCrash : public JambesProcessus {
+class EnvoiPlantage : public JambesProcessus {
  protected:
   // Four lots, each in a file of its own (the centre part of the key differs), all to one insurer.
   QList<qint32> LotsSepares() {
@@ -54,7 +54,7 @@ class EnvoiCrash : public JambesProcessus {
   }
 };
 
-TEST_F(EnvoiCrash, TueAuHasardPendantLEnvoiUnLotEnvoyeEstArriveEtUnEnvoiCoupeAttendLUtilisateur) {
+TEST_F(EnvoiPlantage, TueAuHasardPendantLEnvoiUnLotEnvoyeEstArriveEtUnEnvoiCoupeAttendLUtilisateur) {
   const int tours =
       qEnvironmentVariableIsSet("VELORAND_TOURS_KILL") ? qEnvironmentVariableIntValue("VELORAND_TOURS_KILL") : 8;
   std::mt19937 hasard(4747);

@@ -86,7 +86,7 @@ TEST_F(ReglagesConventions, LeDossierParDefautEtDeuxListesSeparees) {
   EXPECT_TRUE(LireTexte(ini, "Conventions", "EmetteursDeConfiance87654321", N("absente")).isEmpty());
 }
 
-TEST_F(ReglagesConventions, UnFichierDUneAdresseGardeeEstPrisAuProchainRun) {
+TEST_F(ReglagesConventions, UnFichierDUneAdresseGardeeEstPrisAuProchainPassage) {
   const QString liste = N("autre@x.fr; conv@mut-a.fr");
   Ouvrir(a, &liste);
   // Two normed files mailed to the practitioner, one from a trusted sender.

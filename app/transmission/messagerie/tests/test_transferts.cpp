@@ -21,7 +21,7 @@ using namespace velorand::transmission::messagerie::test;
 
 namespace {
 
-TEST_F(Jambes, UnRunEnvoieChaqueFichierUneFoisEtLeSuivantNeLeRenvoiePas) {
+TEST_F(Jambes, UnPassageEnvoieChaqueFichierUneFoisEtLeSuivantNeLeRenvoiePas) {
   const QList<qint32> lots = Lots(2);
   const std::string caisse = Caisse(lots[0]);
   JambeMessagerieReelle jambe;
@@ -81,7 +81,7 @@ TEST_F(Jambes, UnEnvoiCommenceEtInterrompuNEstNiEnregistreNiRenvoye) {
 
 // Every failure stops the run with its text, leaves the lots packed and no
 // sending mark behind.
-TEST_F(Jambes, ChaqueEchecArreteLeRunAvecSonTexte) {
+TEST_F(Jambes, ChaqueEchecArreteLePassageAvecSonTexte) {
   struct Cas {
     const char* nom;
     std::function<void()> preparer;
@@ -165,7 +165,7 @@ TEST_F(Jambes, LeReseauSanteSocialPrendLaSection8QuandLa0EstVide) {
   EXPECT_TRUE(Titres().join(u'\n').contains(QStringLiteral("n'a pas été paramétré correctement")));
 }
 
-TEST_F(Jambes, LesActualitesApresLeRunSeulementEnAgrementEtQuandElleNeSontPasCoupees) {
+TEST_F(Jambes, LesActualitesApresLePassageSeulementEnAgrementEtQuandElleNeSontPasCoupees) {
   struct Cas {
     const char* agrement;
     const char* aucune;

@@ -67,7 +67,7 @@ class FenetresNGAP : public AvecSaisieDetaillee {
   const lignedetailNGAP& L() { return ctx->actes.saisiedetail.lignesDetail[0]; }
 };
 
-TEST_F(FenetresNGAP, ToothChartOnTheRightButtonAndOnTheHeader) {
+TEST_F(FenetresNGAP, SchemaDentaireAuBoutonDroitEtSurLEntete) {
   ctx->cartes.cps.situcps[1].champ[13] = "19";
   NGAP("ZZQ").detaildent = QStringLiteral("11");
   auto f = Fenetre();
@@ -101,7 +101,7 @@ TEST_F(FenetresNGAP, ToothChartOnTheRightButtonAndOnTheHeader) {
   EXPECT_EQ(L().detaildent, QStringLiteral("38"));
 }
 
-TEST_F(FenetresNGAP, ExtraDataForcesTheAmoAmountAndTheButtonTurnsRed) {
+TEST_F(FenetresNGAP, LesDonneesSupplementairesForcentLeMontantAmoEtLeBoutonPasseAuRouge) {
   NGAP("C");
   auto f = Fenetre();
   QPushButton* plus = w<QPushButton>(*f, Indice("plusngap", 0));
@@ -128,7 +128,7 @@ TEST_F(FenetresNGAP, ExtraDataForcesTheAmoAmountAndTheButtonTurnsRed) {
   EXPECT_TRUE(f->modele().c(Indice("plusngap", 0)).rouge);
 }
 
-TEST_F(FenetresNGAP, HeaderClickAndAPickByTheMouseReachTheBox) {
+TEST_F(FenetresNGAP, ClicDEnteteEtChoixALaSourisAtteignentLaZone) {
   NGAP("C");
   auto f = Fenetre();
   QLineEdit* comp = w<QLineEdit>(*f, Indice("comp", 0));
@@ -161,7 +161,7 @@ TEST_F(FenetresNGAP, HeaderClickAndAPickByTheMouseReachTheBox) {
 
 }  // namespace
 
-TEST_F(FenetresNGAP, ExtraDataOfACcamRowForcesItsAmoAmount) {
+TEST_F(FenetresNGAP, LesDonneesSupplementairesDUneLigneCcamForcentSonMontantAmo) {
   ctx->cartes.praticien.idpscourant = 1;
   ActeLocal("LOCA001", "30", "ATM");
   NGAP("C");  // the line and its care date

@@ -66,7 +66,7 @@ class ForcageDetail : public AvecSaisieDetaillee {
   }
 };
 
-TEST_F(ForcageDetail, ATickedErrorIsStoredWithItsCode) {
+TEST_F(ForcageDetail, UneErreurCocheeEstEnregistreeAvecSonCode) {
   Propre(Acte(0, 1, "BBBB002"));
   Ouvrir();
   EXPECT_EQ(Controler([](FrmForcage& f) {
@@ -88,7 +88,7 @@ TEST_F(ForcageDetail, ATickedErrorIsStoredWithItsCode) {
   EXPECT_EQ(fenetres->forcages, 0);
 }
 
-TEST_F(ForcageDetail, TickAllAndCloseAndAnErrorToCorrect) {
+TEST_F(ForcageDetail, ToutCocherFermerEtUneErreurACorriger) {
   Propre(Acte(0, 1, "BBBB002"));
   Ouvrir();
   EXPECT_EQ(Controler([](FrmForcage& f) { f.Command4->click(); }), 1);
@@ -107,7 +107,7 @@ TEST_F(ForcageDetail, TickAllAndCloseAndAnErrorToCorrect) {
             -1);
 }
 
-TEST_F(ForcageDetail, SizeRuleAndPlace) {
+TEST_F(ForcageDetail, TailleRegleEtPosition) {
   EcrireTexte(ctx->fichierinilocal, "Forcage", "width", QStringLiteral("8000"));
   EcrireTexte(ctx->fichierinilocal, "Forcage", "height", QStringLiteral("5000"));
   FrmForcage f(*ctx);

@@ -52,7 +52,7 @@ class FenetreDetail : public AvecSaisieDetaillee {
   }
 };
 
-TEST_F(FenetreDetail, FramesRowsAndCaptionsOnALineWithNgapAndCcam) {
+TEST_F(FenetreDetail, CadresLignesEtLegendesSurUneLigneNgapEtCcam) {
   Situation();
   Acte(0, 1, "C", false);
   Acte(0, 2, "AAAA001");
@@ -102,7 +102,7 @@ TEST_F(FenetreDetail, LesBoutonsMontrentLeurLegendeEntiere) {
   EXPECT_LE(f->width(), 1024);
 }
 
-TEST_F(FenetreDetail, AResizeBelowTheMinimumIsCorrectedAndMoreRowsShowWhenTaller) {
+TEST_F(FenetreDetail, UnRedimensionnementSousLeMinimumEstCorrigeEtPlusHautMontrePlusDeLignes) {
   Situation();
   for (int s = 1; s <= 6; ++s) Acte(0, s, "C", false);
   auto f = Fenetre();
@@ -126,7 +126,7 @@ TEST_F(FenetreDetail, AResizeBelowTheMinimumIsCorrectedAndMoreRowsShowWhenTaller
   EXPECT_EQ(f->modele().focus(), QStringLiteral("selCCAM"));
 }
 
-TEST_F(FenetreDetail, ClosingWritesThePlaceAndCancelGivesTheSheetBack) {
+TEST_F(FenetreDetail, LaFermetureEcritLaPositionEtAnnulerRendLaFeuille) {
   Situation();
   Acte(0, 1, "AAAA001");
   ctx->feuille.saisiefse[0].wald = QStringLiteral("N");
@@ -147,7 +147,7 @@ TEST_F(FenetreDetail, ClosingWritesThePlaceAndCancelGivesTheSheetBack) {
   EXPECT_EQ(g->height(), 600);
 }
 
-TEST_F(FenetreDetail, TypingReachesTheModelAndOkStores) {
+TEST_F(FenetreDetail, LaFrappeAtteintLeModeleEtOkEnregistre) {
   Situation();
   Acte(0, 1, "C", false);
   bool recalcule = false;
@@ -190,7 +190,7 @@ TEST_F(FenetreDetail, TypingReachesTheModelAndOkStores) {
   EXPECT_EQ(f->result(), QDialog::Accepted);
 }
 
-TEST_F(FenetreDetail, NgapRowKeysOpenTheListsAndAPickReachesTheRow) {
+TEST_F(FenetreDetail, LesTouchesDUneLigneNgapOuvrentLesListesEtUnChoixAtteintLaLigne) {
   Situation();
   Acte(0, 1, "C", false);
   auto f = Fenetre();
@@ -222,7 +222,7 @@ namespace {
 // The choice list on the window: a click in a coded field opens it above the
 // field with the value ticked and the red items red; a click on an item
 // writes its value into the field, which keeps the focus, and hides the list.
-TEST_F(FenetreDetail, FixedBoxesTakeTheirLengthWhenTyped) {
+TEST_F(FenetreDetail, LesZonesFixesPrennentLeurLongueurALaFrappe) {
   Situation();
   Acte(0, 1, "AAAA001");
   auto f = Fenetre();
@@ -244,7 +244,7 @@ TEST_F(FenetreDetail, FixedBoxesTakeTheirLengthWhenTyped) {
   EXPECT_EQ(w<QLineEdit>(*f, "selCCAM")->text(), QStringLiteral("AAAA0"));
 }
 
-TEST_F(FenetreDetail, ArrowAndDeleteKeysOfACcamRowReachTheGrid) {
+TEST_F(FenetreDetail, FlechesEtSupprDUneLigneCcamAtteignentLaGrille) {
   Situation();
   for (int s = 1; s <= 3; ++s) Acte(0, s, "AAAA001");
   auto f = Fenetre();
@@ -283,7 +283,7 @@ TEST_F(FenetreDetail, ArrowAndDeleteKeysOfACcamRowReachTheGrid) {
   EXPECT_EQ(w<QLineEdit>(*f, "SC(0)")->text(), QString());
 }
 
-TEST_F(FenetreDetail, TheChoiceListOpensAboveTheFieldAndAPickReachesIt) {
+TEST_F(FenetreDetail, LaListeDeChoixSOuvreAuDessusDuChampEtUnChoixLAtteint) {
   Situation();
   Acte(0, 1, "FFFF006");
   auto f = Fenetre();

@@ -86,7 +86,7 @@ class FenetreRecherche : public AvecSaisieDetaillee {
   FenetresRecherche* rec = nullptr;
 };
 
-TEST_F(FenetreRecherche, TypedLettersFillTheGridAndTheMenuAddsTheAct) {
+TEST_F(FenetreRecherche, LesLettresTapeesRemplissentLaGrilleEtLeMenuAjouteLActe) {
   ListeRechercheQt* l = f->listrech();
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(l->parentWidget(), f->widget(QStringLiteral("FrameRechCCAM")));
@@ -130,7 +130,7 @@ TEST_F(FenetreRecherche, TypedLettersFillTheGridAndTheMenuAddsTheAct) {
   EXPECT_EQ(ctx->actes.saisiedetail.lignesCCAM.size(), 2);
 }
 
-TEST_F(FenetreRecherche, TheHeaderGivesItsColumnTooltips) {
+TEST_F(FenetreRecherche, LEnteteDonneLesBullesDeSesColonnes) {
   ListeRechercheQt* l = f->listrech();
   QWidget* v = l->horizontalHeader()->viewport();
   const auto survoler = [&](int colonne) {
@@ -148,7 +148,7 @@ TEST_F(FenetreRecherche, TheHeaderGivesItsColumnTooltips) {
   EXPECT_EQ(survoler(9), N("Montant"));
 }
 
-TEST_F(FenetreRecherche, TheKeywordBoxIsTypedAndDropsItsList) {
+TEST_F(FenetreRecherche, LaZoneMotCleEstTapeeEtDerouleSaListe) {
   for (const char* mc : {"RACHIS", "RADIO", "THORAX"})
     ctx->bases->executer(QStringLiteral("insert into CCAM_MotsCles (mc) values (?)"), {N(mc)});
   auto* combo = w<QComboBox>("Combmc");
@@ -168,7 +168,7 @@ TEST_F(FenetreRecherche, TheKeywordBoxIsTypedAndDropsItsList) {
   EXPECT_EQ(combo->currentText(), QStringLiteral("RA"));
 }
 
-TEST_F(FenetreRecherche, TheReferenceSearchLeavesTheChosenActSelectedInPers) {
+TEST_F(FenetreRecherche, LaRechercheReferentielLaisseLActeChoisiSelectionneDansPers) {
   w<QRadioButton>("Optionrccam(1)")->click();
   rec->choix = {QStringLiteral("ZZZX262"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("Ponction"),
                 QStringLiteral("Ponction du rachis"), m("45.5")};

@@ -112,7 +112,7 @@ class FenetreExemple : public ::testing::Test {
   ModeleRecherche& m = controleur.modele();
 };
 
-TEST_F(FenetreExemple, TheUsersActsReachTheModelAndItsChangesTheWidgets) {
+TEST_F(FenetreExemple, LesGestesDeLUtilisateurAtteignentLeModeleEtSesChangementsLesControles) {
   f.show();
   EXPECT_EQ(f.w<QLabel>("Label1")->text(), N("Nom"));
   EXPECT_EQ(f.w<QCheckBox>("Check1")->text(), N("Patients archivés"));
@@ -150,7 +150,7 @@ TEST_F(FenetreExemple, TheUsersActsReachTheModelAndItsChangesTheWidgets) {
   EXPECT_EQ(f.w<QLabel>("Label1")->text(), N("Nom de naissance"));
 }
 
-TEST_F(FenetreExemple, FocusAndAHandlersErrorGoThroughTheModel) {
+TEST_F(FenetreExemple, LeFocusEtLErreurDUnGestionnairePassentParLeModele) {
   f.show();
   QFocusEvent entree(QEvent::FocusIn), sortie(QEvent::FocusOut);
   QApplication::sendEvent(f.w<QLineEdit>("Text1"), &entree);
@@ -167,7 +167,7 @@ TEST_F(FenetreExemple, FocusAndAHandlersErrorGoThroughTheModel) {
   EXPECT_EQ(m.c(N("Text1")).texte, N("?x"));
 }
 
-TEST_F(FenetreExemple, TheModelOutlivesTheWindow) {
+TEST_F(FenetreExemple, LeModeleSurvitALaFenetre) {
   {
     ControleurRecherche c;
     {
