@@ -13,12 +13,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -452,7 +454,15 @@ struct CacheInstructions {
     if (it->second.libres.size() < MaxLibres) it->second.libres.push_back(std::move(q));
   }
 
-  void oublier(const QString& sql) { entrees.erase(sql); }
+  // Takes out the free queries of this text, for the caller to free.
+  std::vector<std::unique_ptr<QSqlQuery>> retirer(const QString& sql) {
+    std::vector<std::unique_ptr<QSqlQuery>> retirees;
+    if (auto it = entrees.find(sql); it != entrees.end()) {
+      retirees = std::move(it->second.libres);
+      entrees.erase(it);
+    }
+    return retirees;
+  }
 
   // The least used half goes.
   void oublierAnciens() {
@@ -1024,6 +1034,7 @@ std::unique_ptr<BasesDonnees> BasesDonnees::ouvrir(const ParametresBases& parame
 BasesDonnees::~BasesDonnees() {
   for (auto it = habitudes.begin(); it != habitudes.end();) it = it->first.first == this ? habitudes.erase(it) : std::next(it);
   preparees_.clear();
+  aLiberer_.clear();
   cache_.reset();
   {
     QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
@@ -1116,6 +1127,7 @@ void BasesDonnees::ouvrirPostgres(const ServeurPostgres& serveur) {
 void BasesDonnees::connecterPostgres() {
   // Statements prepared on the lost connection are gone with it.
   preparees_.clear();
+  aLiberer_.clear();
   cache_.reset();
   QSqlDatabase db = connexion();
   if (db.isOpen()) db.close();
@@ -1526,8 +1538,13 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
         return QSqlQuery(new ResultatPrete(cache_, sql, std::move(q)));
       }
       // Prepared again at the next call: the failure may have come with the connection.
-      cache_->oublier(sql);
-      traiterEchec(*q, sql, essai);
+      for (std::unique_ptr<QSqlQuery>& libre : cache_->retirer(sql)) libererALaFin(std::move(libre));
+      try {
+        traiterEchec(*q, sql, essai);
+      } catch (...) {
+        libererALaFin(std::move(q));
+        throw;
+      }
       continue;
     }
     QSqlQuery q(connexion());
@@ -1577,7 +1594,12 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
   // Prepared again at the next call: the failure may have come with the connection.
   std::unique_ptr<QSqlQuery> echouee = std::move(it->second);
   preparees_.erase(it);
-  traiterEchec(*echouee, sql, 1);
+  try {
+    traiterEchec(*echouee, sql, 1);
+  } catch (...) {
+    libererALaFin(std::move(echouee));
+    throw;
+  }
   throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(QString(), sql, sql.left(200)));
 }
 
@@ -1720,10 +1742,14 @@ bool BasesDonnees::envoyerPourValider() {
 }
 
 void BasesDonnees::terminerPreparees() {
+  // A bound on the statements kept (writes whose text varies start afresh)
+  // is kept by marquerTransaction(false), after the COMMIT or ROLLBACK.
   for (auto& [sql, q] : preparees_) q->finish();
-  // A bound on the statements kept: writes whose text varies start afresh
-  // (at the unit's end, when no caller holds one).
-  if (preparees_.size() > 64) preparees_.clear();
+}
+
+void BasesDonnees::libererALaFin(std::unique_ptr<QSqlQuery> q) {
+  // A lost connection freed them already.
+  if (transaction_ && moteur_ == Moteur::PostgreSQL && !aRouvrir_) aLiberer_.push_back(std::move(q));
 }
 
 // Raises the error of a failed statement. Returns (once) only when the
@@ -1745,8 +1771,9 @@ bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
                        QStringLiteral("Base occupée par un autre poste : %1. Réessayez dans un instant. (%2)")
                            .arg(basesOccupees(), texte));
     }
-  } else if (code == QLatin1String("40P01")) {
-    // The server's own text is English: it goes to the log only.
+  } else if (code == QLatin1String("40P01") || code == QLatin1String("40001")) {
+    // A deadlock or a serialization failure: the server's own text is
+    // English, it goes to the log only.
     q.finish();
     journaliser(QStringLiteral("Interblocage avec un autre poste : ") + texte);
     throw Interblocage(QStringLiteral("Un autre poste modifiait les mêmes données au même instant sur le serveur de "
@@ -1843,19 +1870,30 @@ QString BasesDonnees::texteErreurMoteur(const QString& code, const QString& sql,
 }
 
 void BasesDonnees::enTransaction(const std::function<void()>& travail, const QStringList& basesEcrites) {
-  for (int essai = 0;; ++essai) {
+  bool reconnectee = false;
+  for (int interblocages = 0;;) {
     try {
+      // Its end rolls the unit back (and frees its failed statements) before
+      // the next run starts on a clean connection.
       UniteDeTravail unite(*this, basesEcrites);
       travail();
       unite.valider();
       return;
     } catch (const ConnexionPerdue& e) {
-      if (essai > 0 || e.issueIncertaine()) throw;
+      if (reconnectee || e.issueIncertaine()) throw;
+      reconnectee = true;
       // The server rolled the unit back with the connection: run it again.
       journaliser(QStringLiteral("Unité de travail reprise après la perte de la connexion : ") + e.description());
     } catch (const Interblocage& e) {
-      if (essai > 0) throw;
-      journaliser(QStringLiteral("Unité de travail reprise après un interblocage : ") + e.description());
+      if (++interblocages >= EssaisInterblocage) throw;
+      // The other workstation, woken by the rollback, may take its rows first
+      // only if this one does not take them again at once: a random pause,
+      // longer at each new try, lets it through.
+      const int base = 20 << (interblocages - 1);
+      const int pause = base + static_cast<int>(QRandomGenerator::global()->bounded(2 * base));
+      journaliser(QStringLiteral("Unité de travail reprise dans %1 ms après un interblocage : ").arg(pause) +
+                  e.description());
+      QThread::msleep(static_cast<unsigned long>(pause));
     }
   }
 }

@@ -255,10 +255,13 @@ class BasesDonnees {
   // connection is opened again and travail runs once more; travail must
   // therefore read what it needs inside. A loss during the commit itself
   // raises ConnexionPerdue saying that the write may or may not be done.
-  // A unit the server cancelled for a deadlock with another workstation is
-  // run once more; a second one raises Interblocage.
+  // A unit the server cancelled for a deadlock or a serialization failure
+  // with another workstation is rolled back and run again, after a short
+  // random pause, up to EssaisInterblocage runs in all; the last one's
+  // failure raises Interblocage.
   // basesEcrites: the bases travail writes (see UniteDeTravail); empty: all.
   void enTransaction(const std::function<void()>& travail, const QStringList& basesEcrites = {});
+  static constexpr int EssaisInterblocage = 5;
 
   // Inserts one row unless a row with the same key (primary key or unique
   // index) is there: an existing row is a quiet no-op, also when another
@@ -294,6 +297,10 @@ class BasesDonnees {
     if (!ouverte) {
       differees_.clear();
       debutEnAttente_ = false;
+      // After the unit's COMMIT or ROLLBACK: freed inside an aborted
+      // transaction, their server statements would fail to go.
+      aLiberer_.clear();
+      if (preparees_.size() > 64) preparees_.clear();
     }
   }
   // PostgreSQL: nothing of the unit was sent yet (its BEGIN waits for its
@@ -323,6 +330,9 @@ class BasesDonnees {
   void rouvrirSiPerdue();
   void refuserSiRompue();
   bool traiterEchec(QSqlQuery& q, const QString& sql, int essai);
+  // A failed statement of a unit on PostgreSQL: freed at the unit's end
+  // (marquerTransaction(false)), once the server can free it; elsewhere at once.
+  void libererALaFin(std::unique_ptr<QSqlQuery> q);
   // A statement run as outside a unit of work while the unit's BEGIN waits:
   // on a connection found lost, opened again and run once more.
   QSqlQuery executerHorsUnite(const QString& sql, const QVariantList& valeurs = {});
@@ -360,6 +370,7 @@ class BasesDonnees {
   std::function<void(const QString&)> journal_;
   QMap<QString, QString> verrous_;  // SQLite schema alias -> statement that takes its write lock
   std::map<QString, std::unique_ptr<QSqlQuery>> preparees_;  // statement -> kept prepared query (executerPreparee)
+  std::vector<std::unique_ptr<QSqlQuery>> aLiberer_;          // see libererALaFin
   std::shared_ptr<CacheInstructions> cache_;
   quint64 instructionsExecutees_ = 0;  // executer's kept statements, replaced with the connection
 };

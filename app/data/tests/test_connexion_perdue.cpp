@@ -59,39 +59,79 @@ TEST_F(EssaiConnexionPerdue, UneUniteCoupeeEnCoursEstRepriseUneFois) {
   EXPECT_TRUE(journal_.join(u'\n').contains(QStringLiteral("Unité de travail reprise"))) << journal_.join(u'\n').toStdString();
 }
 
-// The server cancels one of two units that wait on each other (a deadlock
-// between workstations): it runs once more, and a second time is said in
-// French, the server's English text kept for the log.
-TEST_F(EssaiConnexionPerdue, UnInterblocageEstReprisUneFoisPuisDitEnFrancais) {
-  const QString interblocage =
-      QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END $$");
-  int passages = 0;
-  bases_->enTransaction([&] {
-    ++passages;
-    bases_->executer(QStringLiteral("insert into banque (nom) values ('A')"));
-    if (passages == 1) bases_->executer(interblocage);
-    bases_->executer(QStringLiteral("insert into banque (nom) values ('B')"));
-  });
-  EXPECT_EQ(passages, 2);
-  EXPECT_EQ(banques("A"), 1);
-  EXPECT_EQ(banques("B"), 1);
-
-  passages = 0;
-  try {
-    bases_->enTransaction([&] {
-      ++passages;
-      bases_->executer(QStringLiteral("insert into banque (nom) values ('C')"));
-      bases_->executer(interblocage);
+// Qt's warnings while alive: a prepared statement freed inside an aborted
+// transaction says "Unable to free statement" and stays on the server.
+QStringList* avertissementsQtConnexion = nullptr;
+class AvertissementsQtConnexion {
+ public:
+  AvertissementsQtConnexion() {
+    avertissementsQtConnexion = &messages;
+    precedent_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+      avertissementsQtConnexion->append(m);
     });
-    ADD_FAILURE() << "interblocage non signalé";
-  } catch (const Interblocage& e) {
-    EXPECT_EQ(e.numero(), velorand::data::numeros::BaseOccupee);
-    EXPECT_TRUE(e.description().startsWith(QStringLiteral("Un autre poste modifiait les mêmes données au même instant")))
-        << e.description().toStdString();
-    EXPECT_FALSE(e.description().contains(QStringLiteral("deadlock"))) << e.description().toStdString();
   }
-  EXPECT_EQ(passages, 2);
-  EXPECT_EQ(banques("C"), 0);
+  ~AvertissementsQtConnexion() {
+    qInstallMessageHandler(precedent_);
+    avertissementsQtConnexion = nullptr;
+  }
+  QStringList messages;
+
+ private:
+  QtMessageHandler precedent_ = nullptr;
+};
+
+// The server cancels one of two units that wait on each other (a deadlock
+// or a serialization failure between workstations), through a kept prepared
+// statement: the unit is rolled back and run again, twice in a row here, on a
+// clean connection; only a cancellation that lasts is said, in French, the
+// server's English text kept for the log.
+TEST_F(EssaiConnexionPerdue, UnInterblocageEstReprisPuisDitEnFrancaisSIlDure) {
+  bases_->executer(QStringLiteral(
+      "CREATE FUNCTION pg_temp.echec_concurrent(code text) RETURNS int LANGUAGE plpgsql AS $$ BEGIN "
+      "RAISE EXCEPTION 'deadlock detected or could not serialize access' USING ERRCODE = code; END $$"));
+  for (const char* code : {"40P01", "40001"}) {
+    SCOPED_TRACE(code);
+    const QString echec = QStringLiteral("SELECT pg_temp.echec_concurrent(?)");
+    const QString inserer = QStringLiteral("insert into banque (nom) values (?)");
+    bases_->executer(QStringLiteral("delete from banque where nom in ('A', 'B', 'C', 'D')"));
+    int passages = 0;
+    AvertissementsQtConnexion avertissements;
+    try {
+      bases_->enTransaction([&] {
+        ++passages;
+        bases_->executer(inserer, {QStringLiteral("A")});
+        if (passages <= 2) bases_->executer(echec, {QString::fromLatin1(code)});
+        bases_->executer(inserer, {QStringLiteral("B")});
+      });
+    } catch (const ErreurBase& e) {
+      ADD_FAILURE() << "deux annulations de suite non reprises : " << e.description().toStdString();
+    }
+    EXPECT_EQ(passages, 3);
+    EXPECT_EQ(banques("A"), 1);
+    EXPECT_EQ(banques("B"), 1);
+    EXPECT_FALSE(avertissements.messages.join(u'\n').contains(QStringLiteral("Unable to free statement")))
+        << avertissements.messages.join(u'\n').toStdString();
+
+    passages = 0;
+    try {
+      bases_->enTransaction([&] {
+        ++passages;
+        bases_->executer(inserer, {QStringLiteral("C")});
+        bases_->executer(echec, {QString::fromLatin1(code)});
+      });
+      ADD_FAILURE() << "interblocage non signalé";
+    } catch (const Interblocage& e) {
+      EXPECT_EQ(e.numero(), velorand::data::numeros::BaseOccupee);
+      EXPECT_TRUE(e.description().startsWith(QStringLiteral("Un autre poste modifiait les mêmes données au même instant")))
+          << e.description().toStdString();
+      EXPECT_FALSE(e.description().contains(QStringLiteral("deadlock"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(passages, BasesDonnees::EssaisInterblocage);
+    EXPECT_EQ(banques("C"), 0);
+    // The connection is usable at once.
+    bases_->executer(inserer, {QStringLiteral("D")});
+    EXPECT_EQ(banques("D"), 1);
+  }
   EXPECT_TRUE(journal_.join(u'\n').contains(QStringLiteral("deadlock detected"))) << journal_.join(u'\n').toStdString();
 }
 

@@ -192,8 +192,10 @@ TEST_F(LotsDeuxPostes, LesFacturesSontPrisesDansLOrdreDeLeursNumeros) {
 }
 
 // The other workstation takes the rows in the reverse order: the server
-// cancels this one's unit for the deadlock, and it is run again once, without
-// a word to the user.
+// cancels this one's unit for the deadlock, and it is rolled back and run
+// again (more than once if the rows are met in a cycle again), without a word
+// to the user; its failed statement is freed after the rollback, not inside
+// the aborted transaction.
 TEST_F(LotsDeuxPostes, UnInterblocageEstReprisSansMessage) {
   const qint32 basse = Signee(), haute = Signee();
   std::unique_ptr<data::BasesDonnees> autre = data::BasesDonnees::ouvrir(ParametresBases());
@@ -212,6 +214,7 @@ TEST_F(LotsDeuxPostes, UnInterblocageEstReprisSansMessage) {
   const QString erreurs = QString::fromUtf8(a.readAllStandardError());
   EXPECT_EQ(a.exitCode(), 0) << erreurs.toStdString();
   EXPECT_FALSE(erreurs.contains(QStringLiteral("deadlock"))) << erreurs.toStdString();
+  EXPECT_FALSE(erreurs.contains(QStringLiteral("Unable to free statement"))) << erreurs.toStdString();
   EXPECT_NE(Entete(basse).value(QStringLiteral("SDES_NO_LOT")).toInt(), 0);
   EXPECT_NE(Entete(haute).value(QStringLiteral("SDES_NO_LOT")).toInt(), 0);
 }
