@@ -64,7 +64,7 @@ int ModeSecurisation(const QString& t) {
 }
 
 ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, qint32 numero,
-                                   const SaisieTexte& saisie) {
+                                   const SaisieTexte& saisie, const Stockage::Ecrit* ecrit) {
   data::BasesDonnees& bd = *ctx.bases;
   const QString des = NomBase(base) + QStringLiteral("_DES");
   const QString fse = NomBase(base) + QStringLiteral("_FSE");
@@ -92,7 +92,11 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
   // The header and its unsigned groups in one read (a round trip on a server).
   std::optional<Entete> tete;
   QList<QByteArray> groupes;
-  {
+  if (ecrit && base == BaseStockage::Stockage) {
+    // Just written by a committed unit: the same bytes a read would give.
+    tete = Entete{ecrit->typefse, ecrit->typefacture};
+    groupes = ecrit->groupes;
+  } else {
     QSqlQuery q = bd.executer(QStringLiteral("SELECT d.SDES_TYPE_FSE, d.SDES_TYPE_FACTURE, g.SFSE_SSVBLOC FROM %1 d "
                                              "LEFT JOIN %2 g ON g.SFSE_CODE_STOCK = d.SDES_CODE AND g.SFSE_SIGNEE = 0 "
                                              "WHERE d.SDES_CODE = ? ORDER BY g.SFSE_CODE")

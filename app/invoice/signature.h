@@ -38,9 +38,11 @@ constexpr int LongueurMaximumCRL = 71;
 // Signs the unsigned groups of invoice `numero` of `base` with the current
 // card resources and PIN (ctx.cartes). Kind "3" becomes an FSE ("1") and a
 // linked DRE ("2") under a new number. saisie answers the [FORCAGE_DEBUG]
-// boxes (none given: they are not shown).
+// boxes (none given: they are not shown). ecrit: what a committed unit just
+// wrote of the invoice (Stockage::Ecrits), signed without reading it back;
+// null: read from the base.
 ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, qint32 numero,
-                                   const SaisieTexte& saisie = {});
+                                   const SaisieTexte& saisie = {}, const Stockage::Ecrit* ecrit = nullptr);
 
 // Secures the pre-signed invoice `numero` with the current practitioner's
 // card: its first signed group (SFSE_CODE order) is replaced by the secured

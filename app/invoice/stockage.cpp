@@ -223,8 +223,17 @@ qint32 Stockage::CreerStockage(BaseStockage base, const EnteteStockage& e, qint3
       colonnes += QStringLiteral(",SDES_CODE");
       v << numero;
     }
-    return inserer(base, colonnes, v, numero);
+    const qint32 code = inserer(base, colonnes, v, numero);
+    if (retenir_ && base == BaseStockage::Stockage && code > 0)
+      ecrits_[code] = Ecrit{SurLargeur(e.typefse, 1), SurLargeur(e.typefacture, 1), {}};
+    return code;
   });
+}
+
+const Stockage::Ecrit* Stockage::Ecrits(qint32 code) const {
+  if (bases_.transactionOuverte()) return nullptr;
+  const auto i = ecrits_.find(code);
+  return i == ecrits_.end() ? nullptr : &i->second;
 }
 
 bool Stockage::Stocker(BaseStockage base, qint32 code, const std::vector<SSVbloc>& groupes) {
@@ -235,7 +244,15 @@ bool Stockage::Stocker(BaseStockage base, qint32 code, const std::vector<SSVbloc
     while (n < groupes.size() && groupes[n].typegroupe != 0) ++n;
     QVariantList valeurs;
     valeurs.reserve(static_cast<qsizetype>(2 * n));
-    for (std::size_t k = 0; k < n; ++k) valeurs << code << depuisAnsi(ConstruitBufferSSV(groupes[k]));
+    // Kept only after its header (CreerStockage); more groups go after.
+    const auto retenu = ecrits_.find(code);
+    Ecrit* ecrit = retenir_ && base == BaseStockage::Stockage && retenu != ecrits_.end() ? &retenu->second : nullptr;
+    for (std::size_t k = 0; k < n; ++k) {
+      QString texte = depuisAnsi(ConstruitBufferSSV(groupes[k]));
+      // The bytes a read of the row gives back.
+      if (ecrit) ecrit->groupes << versAnsi(texte);
+      valeurs << code << std::move(texte);
+    }
     bases_.insererLignes(
         QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES ").arg(TableGroupes(base)),
         QStringLiteral("(?, 0, ?)"), 2, valeurs);

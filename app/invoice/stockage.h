@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace velorand {
@@ -136,6 +137,22 @@ class Stockage {
   // database error, inside the caller's unit as outside.
   qint32 DupliquerStockage(qint32 code, bool nonSignes, bool signes);
 
+  // What this object wrote of an invoice of base "stockage", as the signing
+  // reads it back: the header's two type letters and the unsigned groups'
+  // texts, in order. Kept only while Retenir(true), for the save's own
+  // signing (no read-back); its caller asks only once its unit committed.
+  struct Ecrit {
+    QString typefse, typefacture;
+    QList<QByteArray> groupes;
+  };
+  void Retenir(bool retenir) {
+    retenir_ = retenir;
+    ecrits_.clear();
+  }
+  // Null when nothing of `code` was kept (or its unit is still open).
+  const Ecrit* Ecrits(qint32 code) const;
+  void OublierEcrits() { ecrits_.clear(); }
+
   data::BasesDonnees& bases() { return bases_; }
   Dialogues& dialogues() { return dialogues_; }
   // Shows the box of a failure (ErreurStockage: its own; another Erreur:
@@ -153,6 +170,8 @@ class Stockage {
   data::BasesDonnees& bases_;
   Dialogues& dialogues_;
   std::function<void(const QString&)> journal_;
+  bool retenir_ = false;
+  std::map<qint32, Ecrit> ecrits_;
 };
 
 }  // namespace velorand::invoice

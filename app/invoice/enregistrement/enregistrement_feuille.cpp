@@ -69,8 +69,8 @@ void ServicesApresEnregistrementContexte::StockerGroupesSTS(qint32 numero) {
                   [&] { invoice::StockerGroupesSTS(ctx_, numero); });
 }
 
-bool ServicesApresEnregistrementContexte::SignerFSE(qint32 numero) {
-  return SignerFSEStockee(ctx_, BaseStockage::Stockage, numero) != ResultatSignature::Echec;
+bool ServicesApresEnregistrementContexte::SignerFSE(qint32 numero, const Stockage::Ecrit* ecrit) {
+  return SignerFSEStockee(ctx_, BaseStockage::Stockage, numero, {}, ecrit) != ResultatSignature::Echec;
 }
 
 void ServicesApresEnregistrementContexte::Recu(int mode, qint32 numero) {
@@ -260,6 +260,9 @@ void EnregistrementFeuille::executer() {
 
   // The sheet checked, confirmed, paid and stored in one unit.
   Stockage stockage(*ctx_.bases, ctx_.dialogues);
+  // What it writes is kept for the signing below: the groups are signed as
+  // built, without reading them back.
+  stockage.Retenir(true);
   ServicesMiseEnForme services{etapes_, entete_, stockage, &reglement_};
   // The check, the pricing, the build and then the new sheet read the same
   // reference rows again and again: kept until the save ends; a write (the
@@ -292,8 +295,11 @@ void EnregistrementFeuille::executer() {
     for (int i = 1; i <= nbfse; ++i) {
       ctx_.factures.constructeurs.indexfse = static_cast<qint16>(i);
       const qint32 numero = numeros[i - 1];
+      // A retry reads the invoice again: it may have changed meanwhile.
+      const Stockage::Ecrit* ecrit = stockage.Ecrits(numero);
       for (;;) {
-        const bool signee = apres_.SignerFSE(numero);
+        const bool signee = apres_.SignerFSE(numero, ecrit);
+        ecrit = nullptr;
         if (numero != 0) apres_.StockerGroupesSTS(numero);
         if (signee) {
           signees << numero;

@@ -6,6 +6,7 @@
 
 #include "invoice/services_facturation.h"
 #include "invoice/enregistrement/enregistrer_facture.h"
+#include "invoice/stockage.h"
 
 #include <QDate>
 
@@ -26,8 +27,9 @@ class ServicesApresEnregistrement {
  public:
   virtual ~ServicesApresEnregistrement() = default;
   virtual void Curseur(bool occupe) { (void)occupe; }
-  // Signs stored invoice `numero`: true when signed.
-  virtual bool SignerFSE(qint32 numero) = 0;
+  // Signs stored invoice `numero`: true when signed. ecrit: what the save's
+  // committed unit wrote of it (no read-back), or null.
+  virtual bool SignerFSE(qint32 numero, const Stockage::Ecrit* ecrit) = 0;
   // The complementary tarification's groups of the invoice (StockerGroupesSTS).
   virtual void StockerGroupesSTS(qint32 numero) { (void)numero; }
   // The receipt of invoice `numero`: 0 filled and opened, 2 filled only, 3 filled and printed.
@@ -57,7 +59,7 @@ class ServicesApresEnregistrement {
 class ServicesApresEnregistrementContexte : public ServicesApresEnregistrement {
  public:
   explicit ServicesApresEnregistrementContexte(ContexteApplication& ctx) : ctx_(ctx) {}
-  bool SignerFSE(qint32 numero) override;
+  bool SignerFSE(qint32 numero, const Stockage::Ecrit* ecrit) override;
   // The groups of the sheet's last STS call beside the invoice; a database
   // failure is shown and logged, and the save goes on (the invoice is stored).
   void StockerGroupesSTS(qint32 numero) override;

@@ -72,6 +72,7 @@ QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const
     if (reglement) reglement->EcrireLignes(numeros);
     unite.valider();
   } catch (...) {
+    stockage.OublierEcrits();  // rolled back: nothing of it is stored
     for (int i = 1; i <= NombreFSEMaximum; ++i) f.ident.nofse[static_cast<std::size_t>(i)] = 0;
     throw;
   }

@@ -113,8 +113,9 @@ class LectureVitaleReelle : public LectureCartes {
 
 class ApresTest : public ServicesApresEnregistrement {
  public:
-  bool SignerFSE(qint32 numero) override {
+  bool SignerFSE(qint32 numero, const Stockage::Ecrit* ecrit) override {
     signatures << numero;
+    ecrits << (ecrit != nullptr);
     if (panne) throw Erreur(velorand::numeros::ErreurInattendue, N("Lecteur débranché"));
     return echecs-- <= 0;
   }
@@ -125,6 +126,7 @@ class ApresTest : public ServicesApresEnregistrement {
     if (rapportEnPanne) throw Erreur(velorand::numeros::ErreurInattendue, N("base du dossier patient verrouillée"));
   }
   QList<qint32> signatures, rapports;
+  QList<bool> ecrits;  // whether each signing was given what the save wrote
   std::function<void()> rapportAvant;
   bool rapportEnPanne = false;
   QStringList recus;
@@ -209,6 +211,8 @@ TEST_P(Enregistrement, UneSauvegardeCompleteStockeSigneEtDonneUneNouvelleFeuille
   ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
   const qint32 numero = apres.signatures.value(0);
   EXPECT_EQ(apres.signatures, (QList<qint32>{numero, numero}));
+  // The first signing takes what the save wrote; the retry reads it again.
+  EXPECT_EQ(apres.ecrits, (QList<bool>{true, false}));
   EXPECT_TRUE(Textes().contains(N("Signature impossible pour la Feuille de soins  %1 Voulez-vous réessayer ?").arg(numero)))
       << Textes().join(u'|').toStdString();
   EXPECT_EQ(apres.recus, QStringList{QStringLiteral("2:%1").arg(numero)});

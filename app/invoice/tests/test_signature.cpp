@@ -100,6 +100,53 @@ TEST_P(SignatureFacture, UneFSESigneeUneSecondeFoisGardeUneSeuleLigneSignee) {
   EXPECT_TRUE(boites_.questions().empty());
 }
 
+// The save signs the groups it just wrote without reading them back: what
+// it kept must be, byte for byte, what the read gives (an accented field and
+// blank fields included), and only once its unit committed.
+TEST_P(SignatureFacture, LaSignatureSansRelectureSigneLesOctetsStockes) {
+  stockage_->Retenir(true);
+  qint32 code = 0;
+  {
+    UniteDeTravail unite(*ctx_->bases, {QStringLiteral("facturation")});
+    EnteteStockage e = EnteteExemple();
+    e.typefse = QStringLiteral("E");
+    e.typefacture = QStringLiteral("1");
+    code = stockage_->CreerStockage(BaseStockage::Stockage, e);
+    ASSERT_GT(code, 0);
+    std::vector<SSVbloc> groupes = GroupesExemple(code);
+    groupes.insert(groupes.end() - 1, Groupe(1321, {"", "0012345678", "H\xc9L\xc8NE  ", ""}));
+    ASSERT_TRUE(stockage_->Stocker(BaseStockage::Stockage, code, groupes));
+    EXPECT_EQ(stockage_->Ecrits(code), nullptr);  // not yet committed
+    unite.valider();
+  }
+  const Stockage::Ecrit* ecrit = stockage_->Ecrits(code);
+  ASSERT_NE(ecrit, nullptr);
+  EXPECT_EQ(ecrit->typefse, Champ(code, "SDES_TYPE_FSE"));
+  EXPECT_EQ(ecrit->typefacture, Champ(code, "SDES_TYPE_FACTURE"));
+  QList<QByteArray> relus;
+  QSqlQuery q = ctx_->bases->executer(
+      QStringLiteral("SELECT SFSE_SSVBLOC FROM stockage_FSE WHERE SFSE_CODE_STOCK = ? AND SFSE_SIGNEE = 0 ORDER BY SFSE_CODE"),
+      {code});
+  while (q.next()) relus << versAnsi(q.value(0).toString());
+  EXPECT_EQ(relus.size(), 7);
+  EXPECT_EQ(ecrit->groupes, relus);
+
+  ASSERT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code, {}, ecrit), ResultatSignature::Signee)
+      << Titres().join(u',').toStdString();
+  EXPECT_EQ(Signes(code), 1);
+  EXPECT_EQ(NonSignes(code), 7);
+  EXPECT_EQ(TypeSigne(code), 150);
+  EXPECT_EQ(Entete(code).value(QStringLiteral("SDES_FSE_SIGNEE")).toInt(), -1);
+  EXPECT_EQ(Champ(code, "SDES_EMPLACEMENT_FACTURE"), QStringLiteral("PDT"));
+  EXPECT_TRUE(boites_.questions().empty());
+
+  // A store that keeps nothing gives nothing to sign from.
+  Stockage autre(*ctx_->bases, boites_);
+  const qint32 deux = autre.CreerStockage(BaseStockage::Stockage, EnteteExemple());
+  ASSERT_TRUE(autre.Stocker(BaseStockage::Stockage, deux, GroupesExemple(deux)));
+  EXPECT_EQ(autre.Ecrits(deux), nullptr);
+}
+
 TEST_P(SignatureFacture, UneFSEAvecSaDREDevientDeuxFacturesLiees) {
   const qint32 code = Stocker(QStringLiteral("E"), QStringLiteral("3"));
   ASSERT_EQ(SignerFSEStockee(*ctx_, BaseStockage::Stockage, code), ResultatSignature::Signee) << Titres().join(u',').toStdString();
