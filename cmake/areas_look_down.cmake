@@ -94,9 +94,7 @@ set(allowed_state
   "invoice/enregistrement/enregistrement_feuille.cpp importxml"
   "invoice/fenetres/frmmessage.cpp impression"
   "invoice/groups/groupes_actes.cpp importxml"
-  "rules/complementaires/contrats.cpp cartes"
-  "rules/conventions/editeur_conventions.cpp cartes"
-  "rules/conventions/editeur_conventions.cpp feuille")
+  "rules/complementaires/contrats.cpp cartes")
 
 list(JOIN state_members "|" members_regex)
 set(reference_regex "(^|[^A-Za-z0-9_])(ctx|ctx_|contexte|contexte_)(\\(\\))?(\\.|->)(${members_regex})([^A-Za-z0-9_]|$)")

@@ -281,7 +281,8 @@ void ControleurFmajcomp::annuler() {
 }
 
 bool ControleurFmajcomp::estContratDeLaFeuille() const {
-  QString contrat = ctx_.feuille.facfse.cc.contrat;
+  const FeuilleConventions& f = ctx_.services.regles.feuilleConventions;
+  QString contrat = f.ContratFeuille ? f.ContratFeuille() : QString();
   while (contrat.endsWith(u' ')) contrat.chop(1);
   // No contract on the sheet: nothing of it can be changed.
   return !contrat.isEmpty() && m_.c(N("signataire")).texte == contrat;
@@ -420,10 +421,7 @@ void ControleurFmajcomp::fermer() {
     // What closing the editor asks of the care sheet (ctx.services.regles);
     // not given: there is no sheet to reset.
     const FeuilleConventions f = ctx_.services.regles.feuilleConventions;
-    if (!f.NouvelleFeuille || f.NouvelleFeuille()) {
-      ctx_.cartes.benec = 0;
-      if (f.RazIdentitePatient) f.RazIdentitePatient();
-    }
+    if ((!f.NouvelleFeuille || f.NouvelleFeuille()) && f.RazIdentitePatient) f.RazIdentitePatient();
   }
   if (fermeture) fermeture();
 }

@@ -140,7 +140,8 @@ void VerifierServices(const ServicesAires& s) {
       {"fenêtre de choix de la convention (règles)", bool(s.regles.fenetreChoixConvention)},
       {"contrats particuliers de l'import des conventions (règles)", bool(s.regles.contratsSpeciaux)},
       {"nouvelle feuille après l'éditeur des conventions (règles)",
-       s.regles.feuilleConventions.NouvelleFeuille && s.regles.feuilleConventions.RazIdentitePatient},
+       s.regles.feuilleConventions.ContratFeuille && s.regles.feuilleConventions.NouvelleFeuille &&
+           s.regles.feuilleConventions.RazIdentitePatient},
       {"éditeur des tables des conventions (règles)", bool(s.regles.editeurTablesConventions)},
       {"annonces dans la barre d'état (facturation)", bool(s.facturation.annonceEtat)},
       {"stockage des factures du retour de visite (TLA)", bool(s.tla.retourVisite.creerStockage)},

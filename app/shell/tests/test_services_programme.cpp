@@ -53,6 +53,8 @@ TEST(ServicesProgramme, UnServiceManquantArreteLeDemarrage) {
       {"choix de la convention", [](ServicesAires& s) { s.regles.fenetreChoixConvention = {}; }},
       {"contrats particuliers", [](ServicesAires& s) { s.regles.contratsSpeciaux = {}; }},
       {"nouvelle feuille après l'éditeur des conventions",
+       [](ServicesAires& s) { s.regles.feuilleConventions.ContratFeuille = {}; }},
+      {"nouvelle feuille après l'éditeur des conventions",
        [](ServicesAires& s) { s.regles.feuilleConventions.NouvelleFeuille = {}; }},
       {"nouvelle feuille après l'éditeur des conventions",
        [](ServicesAires& s) { s.regles.feuilleConventions.RazIdentitePatient = {}; }},

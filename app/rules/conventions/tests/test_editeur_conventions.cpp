@@ -262,10 +262,10 @@ TEST_P(EditeurSQLite, UneLigneStandardOuDisparueNEstPasModifiee) {
 TEST_P(EditeurSQLite, SuppressionEtFermetureApresLeContratDeLaFeuille) {
   const qint32 courant = Ligne(N("specialite, numcontrat, identsignataire, aiguillageSTS"), {1, N("12345678"), N("SIGF"), N("8")});
   const qint32 autre = Ligne(N("specialite, numcontrat, identsignataire, aiguillageSTS"), {1, N("99999999"), N("SIGA"), N("8")});
-  f.ctx.feuille.facfse.cc.contrat = N("SIGF      ");
   int nouvelles = 0, identites = 0;
   bool garder = true;
-  f.ctx.services.regles.feuilleConventions = {[&] {
+  f.ctx.services.regles.feuilleConventions = {[] { return N("SIGF      "); },
+                                              [&] {
                                                 ++nouvelles;
                                                 return !garder;
                                               },
@@ -292,12 +292,10 @@ TEST_P(EditeurSQLite, SuppressionEtFermetureApresLeContratDeLaFeuille) {
   EXPECT_EQ(Messages().last(), N("Vous avez modifié des éléments du contrat complémentaire en cours : la feuille de "
                                  "soins va être annulée"));
   EXPECT_EQ(nouvelles, 1);
-  EXPECT_EQ(f.ctx.cartes.benec, 1);
   EXPECT_EQ(identites, 0);
   EXPECT_EQ(fermetures, 1);
   garder = false;
   Cliquer("fermer");
-  EXPECT_EQ(f.ctx.cartes.benec, 0);
   EXPECT_EQ(identites, 1);
   EXPECT_EQ(fermetures, 2);
 }
