@@ -93,8 +93,7 @@ set(allowed_state
   "caresheet/formsoin/crochets_formsoin.cpp importxml"
   "invoice/enregistrement/enregistrement_feuille.cpp importxml"
   "invoice/fenetres/frmmessage.cpp impression"
-  "invoice/groups/groupes_actes.cpp importxml"
-  "rules/complementaires/contrats.cpp cartes")
+  "invoice/groups/groupes_actes.cpp importxml")
 
 list(JOIN state_members "|" members_regex)
 set(reference_regex "(^|[^A-Za-z0-9_])(ctx|ctx_|contexte|contexte_)(\\(\\))?(\\.|->)(${members_regex})([^A-Za-z0-9_]|$)")

@@ -112,7 +112,7 @@ ModeleFmajcomp::ModeleFmajcomp() : ModeleReglages({QStringLiteral("fmajcomp")}) 
     placer({N(kBoutons[i]), G::Bouton, {}, N(legendes[i]), {}, QRect(gauches[i], 6600, i == 5 ? 1455 : 1095, 375)});
 }
 
-ControleurFmajcomp::ControleurFmajcomp(ContexteApplication& ctx) : ctx_(ctx) {
+ControleurFmajcomp::ControleurFmajcomp(ContexteApplication& ctx, const DonneesCPS& cps) : ctx_(ctx), cps_(cps) {
   m_.brancher(N(fmajcomp::kSelectionContrat), Evenement::Change, [this] { rechercher(); });
   m_.brancher(N(fmajcomp::kContrats), Evenement::Click, [this] { afficher(); });
   m_.brancher(N("Nouveau"), Evenement::Click, [this] { nouveau(); });
@@ -133,7 +133,7 @@ void ControleurFmajcomp::DefinirAncienneTable(std::function<void()> ouvrir) {
 }
 
 bool ControleurFmajcomp::Form_Load() {
-  specialite_ = SpecialiteCourante(ctx_);
+  specialite_ = SpecialiteCourante(cps_);
   if (!specialite_) {
     parcours::Refuser(ctx_, N("Aucune situation de facturation n'est en cours : lisez la carte du praticien pour mettre "
                               "à jour les conventions complémentaires de sa spécialité."));

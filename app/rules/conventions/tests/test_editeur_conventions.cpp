@@ -20,7 +20,7 @@ namespace {
 
 class Editeur : public ::testing::TestWithParam<data::Moteur> {
  protected:
-  Editeur() : c(f.ctx) {
+  Editeur() : c(f.ctx, f.ctx.cartes.cps) {
     f.ListesLivrees();
     c.fermeture = [this] { ++fermetures; };
   }
@@ -304,7 +304,7 @@ TEST_P(EditeurSQLite, SansSituationLaFenetreNeSOuvrePasEtSaPlaceEstGardee) {
   f.ctx.cartes.cps.situec = 0;
   EXPECT_FALSE(c.Form_Load());
   EXPECT_EQ(f.dialogues.questions().size(), 1u);
-  ControleurFmajcomp d(f.ctx);
+  ControleurFmajcomp d(f.ctx, f.ctx.cartes.cps);
   f.ctx.cartes.cps.situec = 1;
   ASSERT_TRUE(d.Form_Load());
   EXPECT_EQ(d.top(), 0);
@@ -313,7 +313,7 @@ TEST_P(EditeurSQLite, SansSituationLaFenetreNeSOuvrePasEtSaPlaceEstGardee) {
   EXPECT_FALSE(d.modele().c(N("Command1")).actif);
   d.Form_Unload(true, 1200, 900);
   d.Form_Unload(false, 1, 1);
-  ControleurFmajcomp e(f.ctx);
+  ControleurFmajcomp e(f.ctx, f.ctx.cartes.cps);
   ASSERT_TRUE(e.Form_Load());
   EXPECT_EQ(e.top(), 1200);
   EXPECT_EQ(e.left(), 900);

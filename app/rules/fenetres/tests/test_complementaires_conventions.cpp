@@ -106,7 +106,7 @@ TEST_F(Conventions, FmajcompOuvertAvecUnNumeroAMC) {
     touche(d, Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
   };
-  AfficherFmajcomp(f.ctx, N("12345678"), nullptr);
+  AfficherFmajcomp(f.ctx, f.ctx.cartes.cps, N("12345678"), nullptr);
   EXPECT_TRUE(vu);
   QSqlQuery q = f.ctx.bases->executer(
       N("select typeconvention, aiguillageSTS, dreannul, specialite from mutuelles4 where numcontrat = '77777777'"));
@@ -158,7 +158,7 @@ TEST_F(Conventions, AncienneTableOuvreLEditeurDeTablesALaPlaceDeLaFenetre) {
     ancienne->click();
     EXPECT_FALSE(d->isVisible());
   };
-  AfficherFmajcomp(f.ctx, {}, nullptr);
+  AfficherFmajcomp(f.ctx, f.ctx.cartes.cps, {}, nullptr);
   EXPECT_EQ(ouvertures, 1);
   EXPECT_TRUE(cacheeALOuverture);
   EXPECT_TRUE(f.dialogues.questions().empty());
