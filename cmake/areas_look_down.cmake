@@ -89,7 +89,6 @@ set(allowed_state
   "cards/rights/sans_vitale.cpp feuille"
   "cards/vitale/formulaire_cartes.cpp feuille"
   "cards/vitale/lecture_vitale.cpp feuille"
-  "caresheet/formsoin/crochets_formsoin.cpp factures"
   "caresheet/formsoin/crochets_formsoin.cpp importxml"
   "invoice/enregistrement/enregistrement_feuille.cpp importxml"
   "invoice/fenetres/frmmessage.cpp impression"

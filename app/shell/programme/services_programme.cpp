@@ -4,6 +4,7 @@
 #include "acts/referentiel_ccam_srt.h"
 #include "acts/regles_ccam.h"
 #include "common/erreur.h"
+#include "invoice/groups/serie_fse.h"
 #include "invoice/stockage_tla.h"
 #include "pricing/tarification_feuille.h"
 #include "rules/fenetres/complementaires_choix_convention_qt.h"
@@ -90,6 +91,8 @@ ServicesAires ServicesDuProgramme(std::function<void()> codePin2) {
   s.regles.fenetreChoixConvention = complementaires::FenetreChoixConventionDuProgramme();
   // The normed convention import lays the special contract rows of the reference update.
   settings::refupdate::BrancherContratsSpeciaux(s);
+  // The care-sheet form's load empties the invoice's group series.
+  s.feuille.viderGroupesFSE = &invoice::ViderGroupesFSE;
   // The terminal's return of visit stores its invoices through the invoice storage.
   invoice::BrancherStockageTLA(s);
   // The care sheet's banks, the returns of the transmission run, the removal
@@ -135,6 +138,7 @@ void VerifierServices(const ServicesAires& s) {
       {"référentiel CCAM (feuille de soins)", bool(s.feuille.referentielCCAM)},
       {"appel du service de tarification complémentaire (feuille de soins)", bool(s.feuille.appelSTS)},
       {"fenêtre des montants complémentaires manuels (feuille de soins)", bool(s.feuille.fenetreMtCompManuel)},
+      {"séries de groupes vidées au chargement (feuille de soins)", bool(s.feuille.viderGroupesFSE)},
       {"règles CCAM de la tarification (tarification)", bool(s.tarification.reglesCCAM)},
       {"dialogue de forçage de la saisie détaillée (actes)", bool(s.actes.dialogueForcage)},
       {"fenêtre de choix de la convention (règles)", bool(s.regles.fenetreChoixConvention)},

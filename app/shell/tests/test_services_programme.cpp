@@ -48,6 +48,7 @@ TEST(ServicesProgramme, UnServiceManquantArreteLeDemarrage) {
       {"référentiel CCAM", [](ServicesAires& s) { s.feuille.referentielCCAM = {}; }},
       {"appel du service de tarification complémentaire", [](ServicesAires& s) { s.feuille.appelSTS = {}; }},
       {"montants complémentaires manuels", [](ServicesAires& s) { s.feuille.fenetreMtCompManuel = {}; }},
+      {"séries de groupes vidées au chargement", [](ServicesAires& s) { s.feuille.viderGroupesFSE = {}; }},
       {"règles CCAM de la tarification", [](ServicesAires& s) { s.tarification.reglesCCAM = {}; }},
       {"dialogue de forçage", [](ServicesAires& s) { s.actes.dialogueForcage = {}; }},
       {"choix de la convention", [](ServicesAires& s) { s.regles.fenetreChoixConvention = {}; }},
