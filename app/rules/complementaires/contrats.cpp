@@ -55,7 +55,6 @@ std::optional<int> SpecialiteCourante(const DonneesCPS& cps) {
   return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-
 void TypeContrat(ContexteApplication& ctx, ContratCourant& contrat) {
   contrat.type = 0;
   if (contrat.numero.isEmpty() || !ctx.bases) return;
