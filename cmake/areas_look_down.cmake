@@ -91,7 +91,6 @@ set(allowed_state
   "cards/vitale/lecture_vitale.cpp feuille"
   "caresheet/formsoin/crochets_formsoin.cpp importxml"
   "invoice/enregistrement/enregistrement_feuille.cpp importxml"
-  "invoice/fenetres/frmmessage.cpp impression"
   "invoice/groups/groupes_actes.cpp importxml")
 
 list(JOIN state_members "|" members_regex)

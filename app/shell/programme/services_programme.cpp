@@ -66,6 +66,7 @@ void DonnerServicesFacturation(invoice::ServicesFacturation& f) {
     printing::AppliquerChoix(ctx, printer);
     return true;
   };
+  f.policeImpressionMessage = &printing::PoliceImpression;
   // The save writes the memory dump of maintenance when orvosv32.ini asks for it, never shown.
   f.vidageMemoire = [](ContexteApplication& ctx, bool nomDate) { maintenance::AnalyseMemoire(ctx, false, nomDate); };
   // The invoice check's SRT control lists its errors in the CCAM control window.
@@ -128,6 +129,7 @@ void VerifierServices(const ServicesAires& s) {
       {"saisie de l'assistance STS (facturation)", bool(s.facturation.saisieSTS)},
       {"liste des erreurs de traitement d'une facture (facturation)", bool(s.facturation.listeErreurs)},
       {"choix de l'imprimante d'une facture (facturation)", bool(s.facturation.choixImprimanteMessage)},
+      {"police d'impression d'une facture (facturation)", bool(s.facturation.policeImpressionMessage)},
       {"impression de la copie d'une feuille de soins (facturation)", bool(s.facturation.impressionCopie)},
       {"vidage mémoire de l'enregistrement (facturation)", bool(s.facturation.vidageMemoire)},
       {"impression du reçu (facturation)", bool(s.facturation.impressionRecu)},

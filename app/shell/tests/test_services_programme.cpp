@@ -38,6 +38,8 @@ TEST(ServicesProgramme, UnServiceManquantArreteLeDemarrage) {
       {"saisie de l'assistance STS", [](ServicesAires& s) { s.facturation.saisieSTS = {}; }},
       {"liste des erreurs de traitement", [](ServicesAires& s) { s.facturation.listeErreurs = {}; }},
       {"choix de l'imprimante d'une facture", [](ServicesAires& s) { s.facturation.choixImprimanteMessage = {}; }},
+      {"police d'impression d'une facture",
+       [](ServicesAires& s) { s.facturation.policeImpressionMessage = {}; }},
       {"impression de la copie", [](ServicesAires& s) { s.facturation.impressionCopie = {}; }},
       {"vidage mémoire", [](ServicesAires& s) { s.facturation.vidageMemoire = {}; }},
       {"impression du reçu", [](ServicesAires& s) { s.facturation.impressionRecu = {}; }},
