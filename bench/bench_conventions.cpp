@@ -22,6 +22,7 @@
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 #include "rules/complementaires/choix_convention.h"
+#include "rules/complementaires/contrats.h"
 #include "rules/complementaires/recherche_conventions.h"
 #include "commun.h"
 
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
        [&] {
          QString sortie;
          qint32 n = 0;
-         RechercherConventionsAMC(ctx, amc, sortie, n);
+         RechercherConventionsAMC(ctx, amc, SpecialiteCourante(ctx.cartes.cps), sortie, n);
          return n;
        },
        [&] {
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
          e.caisse = QStringLiteral("751");
          e.centre = QStringLiteral("0031");
          e.routage = QStringLiteral("RO");
+         e.specialite = SpecialiteCourante(ctx.cartes.cps);
          QString noamc = QStringLiteral("AMC17");
          qint32 n = 0;
          int origine = 0;

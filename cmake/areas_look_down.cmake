@@ -89,14 +89,9 @@ set(allowed_state
   "cards/rights/sans_vitale.cpp feuille"
   "cards/vitale/formulaire_cartes.cpp feuille"
   "cards/vitale/lecture_vitale.cpp feuille"
-  "caresheet/formsoin/crochets_formsoin.cpp factures"
   "caresheet/formsoin/crochets_formsoin.cpp importxml"
   "invoice/enregistrement/enregistrement_feuille.cpp importxml"
-  "invoice/fenetres/frmmessage.cpp impression"
-  "invoice/groups/groupes_actes.cpp importxml"
-  "rules/complementaires/contrats.cpp cartes"
-  "rules/conventions/editeur_conventions.cpp cartes"
-  "rules/conventions/editeur_conventions.cpp feuille")
+  "invoice/groups/groupes_actes.cpp importxml")
 
 list(JOIN state_members "|" members_regex)
 set(reference_regex "(^|[^A-Za-z0-9_])(ctx|ctx_|contexte|contexte_)(\\(\\))?(\\.|->)(${members_regex})([^A-Za-z0-9_]|$)")

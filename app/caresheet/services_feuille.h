@@ -61,6 +61,9 @@ struct ServicesFeuille {
   // "Part complémentaire" without the tarification service opens
   // MtCompManuel (the program's windows). Unset: nothing shown or written.
   FenetreMtCompManuel fenetreMtCompManuel;
+  // The invoice's group series emptied when the form loads (invoice), so that
+  // nothing the check reads is left from another sheet. Unset: none to empty.
+  std::function<void(ContexteApplication&)> viderGroupesFSE;
 };
 
 }  // namespace velorand

@@ -50,8 +50,11 @@ struct ServicesFacturation {
   // box cFSE and "Non traitées uniquement". Unset: a message says it cannot open.
   ListeErreursFacture listeErreurs;
   // The invoice description's "Imprimer": the printer or a PDF file, chosen
-  // first. Unset: the run's printer.
+  // first, then the run's printer handed over. Unset: the default printer.
   ChoixImprimanteMessage choixImprimanteMessage;
+  // Its font: the print font of the run's printing settings (printing).
+  // Unset or empty: Lineprinter.
+  std::function<QString(const ContexteApplication&)> policeImpressionMessage;
   // The paper copy of a stored invoice, printed by the printing area. Unset:
   // the invoice is looked up and the copy said unavailable.
   ImpressionCopie impressionCopie;

@@ -131,7 +131,7 @@ ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& 
 
 Montant ServicesRemboursementFeuille::PartComplementaire(const prestation_facturee& acte) {
   if (!ctx_) return {};
-  return complementaires::CalculPartComplementaire(*ctx_, acte.montantpaye, acte.baseremb, acte.tauxremb, acte.presta);
+  return complementaires::CalculPartComplementaire(*ctx_, ctx_->cartes.cps, acte.montantpaye, acte.baseremb, acte.tauxremb, acte.presta);
 }
 
 void ServicesRemboursementFeuille::PrixUnitaireFacture(EtatFeuille& etat) {

@@ -6,6 +6,8 @@
 
 #include "rules/imports/lignes_import.h"
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -28,10 +30,13 @@ using FenetreChoixConvention = std::function<void(ChoixConvention&)>;
 // down in an empty table.
 using ContratsSpeciaux = std::function<void(data::BasesDonnees&)>;
 
-// What closing the convention editor asks of the care sheet when the sheet's
-// own contract was changed: a new sheet (which may ask, false when the user
-// kept the sheet), then the patient's identity cleared.
+// What the convention editor asks of the care sheet: the sheet's complementary
+// contract (which the editor will not delete, and whose change it watches),
+// and, when closing after that contract was changed, a new sheet (which may
+// ask, false when the user kept the sheet), then the chosen beneficiary and
+// the patient's identity cleared.
 struct FeuilleConventions {
+  std::function<QString()> ContratFeuille;
   std::function<bool()> NouvelleFeuille;
   std::function<void()> RazIdentitePatient;
 };
@@ -43,8 +48,8 @@ struct ServicesRegles {
   // The special contract rows of the reference update (settings). Unset: an
   // import into an empty table stops with an error.
   ContratsSpeciaux contratsSpeciaux;
-  // The care sheet reset by the convention editor (the main window). Unset:
-  // no sheet to reset.
+  // The care sheet as the convention editor sees and resets it (the main
+  // window). Unset: no sheet, so no contract of it to keep or reset.
   FeuilleConventions feuilleConventions;
   // The table editor on the convention rows (mode 4), which the editor's
   // "Ancienne table" opens (the main window). Unset: the button does nothing.

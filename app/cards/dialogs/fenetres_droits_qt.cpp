@@ -524,7 +524,7 @@ std::optional<QString> FenetresDroitsQt::saisie(const QString& invite) {
 FenetresDroitsQt::FenetresDroitsQt(ContexteApplication& ctx, QWidget* parent) : ctx_(ctx), parent_(parent) {}
 
 void FenetresDroitsQt::editeurConventions(const QString& contrat) {
-  complementaires::AfficherFmajcomp(ctx_, contrat, parent_);
+  complementaires::AfficherFmajcomp(ctx_, ctx_.cartes.cps, contrat, parent_);
 }
 
 }  // namespace velorand::rights

@@ -432,6 +432,7 @@ complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b
   e.routage = routage;
   e.criteres = criteres;
   e.numeroAMC2 = numeroAMC2;
+  e.specialite = complementaires::SpecialiteCourante(c.cps);
   if (b >= 1 && b <= c.vitale.benef.size()) {
     int type = 0, mode = 0;
     QString debut, fin;

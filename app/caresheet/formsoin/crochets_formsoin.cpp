@@ -30,12 +30,7 @@
 namespace velorand {
 
 void CrochetsFormsoinSansAnalyseur::ViderGroupesFSE() {
-  EtatFactures& f = ctx_.factures;
-  f.fsessv = invoice::TableauGroupesFSE{};
-  f.compteurs = invoice::CompteursTaille{};
-  // No series built yet: nothing the invoice check reads is left from another.
-  invoice::ContexteConstructeurs& c = f.constructeurs;
-  c.montanttotalfse = c.montantamofse = c.montantrestefse = c.montantcompfse = c.montantcompfacture = Montant();
+  if (ctx_.services.feuille.viderGroupesFSE) ctx_.services.feuille.viderGroupesFSE(ctx_);
 }
 
 void CrochetsFormsoinSansAnalyseur::CalculerTotauxFeuille() {

@@ -11,6 +11,7 @@
 #include "invoice/stockage.h"
 #include "invoice/textes_facture.h"
 #include "rules/complementaires/conventions.h"
+#include "rules/complementaires/contrats.h"
 #include "rules/complementaires/recherche_conventions.h"
 #include "velorand/utf8_qt.h"
 
@@ -165,7 +166,8 @@ void CreerDRERectificationAnnulation(ContexteApplication& ctx, const ServicesDRE
       const QString amc = ChampDRE(g, 2);
       const QString cle = amc.startsWith(QLatin1String("00")) ? amc.mid(2) : amc;
       QString contrat;
-      const bool trouvee = complementaires::RechercherConventionsAMC(ctx, cle, contrat, numeroconvention);
+      const bool trouvee = complementaires::RechercherConventionsAMC(
+          ctx, cle, complementaires::SpecialiteCourante(ctx.cartes.cps), contrat, numeroconvention);
       const std::optional<complementaires::Convention> c =
           trouvee && numeroconvention != 0 ? complementaires::LireConvention(b, numeroconvention) : std::nullopt;
       if (!c) {

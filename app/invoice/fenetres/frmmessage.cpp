@@ -77,7 +77,6 @@ QString FrmMessage::TexteImprime() const {
 
 void FrmMessage::Imprimer() {
   QPrinter imprimante(QPrinter::HighResolution);
-  if (ctx_ && !ctx_->impression.imprimante.isEmpty()) imprimante.setPrinterName(ctx_->impression.imprimante);
   if (preparerImprimante) {
     if (!preparerImprimante(imprimante)) return;
   } else if (ctx_ && ctx_->services.facturation.choixImprimanteMessage &&
@@ -99,9 +98,8 @@ void FrmMessage::Imprimer() {
 
 QString FrmMessage::PoliceImpression() const {
   const QString defaut = QStringLiteral("Lineprinter");
-  // The settings file of the last list printed; none yet: the default font.
-  if (!ctx_ || ctx_->impression.fichierini.isEmpty()) return defaut;
-  const QString police = LireTexte(ctx_->impression.fichierini, "impressions", "polimp", defaut).left(250);
+  if (!ctx_ || !ctx_->services.facturation.policeImpressionMessage) return defaut;
+  const QString police = ctx_->services.facturation.policeImpressionMessage(*ctx_);
   return police.isEmpty() ? defaut : police;
 }
 

@@ -20,16 +20,16 @@ struct ContexteApplication;
 namespace velorand::invoice {
 
 // The printer choice "Imprimer" asks before printing (false: nothing
-// printed) is ctx.services.facturation.choixImprimanteMessage; without it the
-// run's printer is used.
+// printed) is ctx.services.facturation.choixImprimanteMessage, which hands the
+// run's printer over; without it the default printer is used.
 
 class FrmMessage : public QDialog {
   Q_OBJECT
  public:
   // ouvrirErreurs: what "Visualiser les erreurs" opens (the processing-error
   // list of the invoice shown), once this window is closed. With a context the
-  // window keeps its place in [messages] and prints in [impressions] polimp
-  // of the printing settings file.
+  // window keeps its place in [messages] and prints in the printing's font
+  // (ctx.services.facturation.policeImpressionMessage).
   FrmMessage(const QString& texte, const QString& titre, bool boutonerreurs, std::function<void()> ouvrirErreurs,
              QWidget* parent = nullptr, ContexteApplication* ctx = nullptr);
   QPlainTextEdit* Text1 = nullptr;  // editable: the user may change the text before printing
@@ -40,11 +40,10 @@ class FrmMessage : public QDialog {
   int exec() override;
   // What "Imprimer" prints: the caption, an empty line, the text as it stands.
   QString TexteImprime() const;
-  // Prints it on the run's printer in the print font, size 10; `preparer`
+  // Prints it on the chosen printer in the print font, size 10; `preparer`
   // may set the printer up (tests: a PDF file) or refuse (false: nothing printed).
   void Imprimer();
-  // The print font: polimp of [impressions] in the printing settings file of
-  // the last list printed, "Lineprinter" when there is none or no key.
+  // The print font the printing gives, "Lineprinter" without it or when empty.
   QString PoliceImpression() const;
   std::function<bool(QPrinter&)> preparerImprimante;
   // Whatever closes it: its place written to [messages].

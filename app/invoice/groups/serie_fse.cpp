@@ -129,4 +129,12 @@ qint16 ConstruireSerieFSE(ContexteApplication& ctx, const FormulaireFacture& for
   }
 }
 
+void ViderGroupesFSE(ContexteApplication& ctx) {
+  EtatFactures& f = ctx.factures;
+  f.fsessv = TableauGroupesFSE{};
+  f.compteurs = CompteursTaille{};
+  ContexteConstructeurs& c = f.constructeurs;
+  c.montanttotalfse = c.montantamofse = c.montantrestefse = c.montantcompfse = c.montantcompfacture = Montant();
+}
+
 }  // namespace velorand::invoice

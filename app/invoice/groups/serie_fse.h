@@ -37,5 +37,10 @@ constexpr int LimiteGroupesFormatage = 500;
 qint16 ConstruireSerieFSE(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
                           ServicesEntete& services, int indexfse, const OptionsSerie& options);
 
+// No series built: the group array, its size counters and the invoice totals
+// emptied (the care-sheet form's load), so nothing the check reads is left
+// from another sheet.
+void ViderGroupesFSE(ContexteApplication& ctx);
+
 }  // namespace invoice
 }  // namespace velorand

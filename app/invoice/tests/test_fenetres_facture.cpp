@@ -145,22 +145,20 @@ TEST_F(FenetresFacture, ImprimerPasseParLeChoixDImprimante) {
   EXPECT_GT(QFileInfo(pdf).size(), 0);
 }
 
-// The print font comes from the printing settings file, never from the main
-// INI file.
+// The print font is the printing's (its settings file), never the main INI
+// file's; without it, or empty, Lineprinter.
 TEST_F(FenetresFacture, LaPoliceVientDuFichierDesReglagesDImpression) {
-  const QString reglages = QString::fromStdString(b_.espace().path("listes.ini"));
   EcrireTexte(ctx_->fichierinilocal, "impressions", "polimp", QStringLiteral("Arial"));
-  EcrireTexte(reglages, "impressions", "polimp", QStringLiteral("Courier New"));
   FrmMessage m(QStringLiteral("Ligne 1"), QStringLiteral("Actes de la facture 7"), false, {}, nullptr, ctx_.get());
-  const std::pair<QString, QString> cas[] = {
-      {QString(), QStringLiteral("Lineprinter")},
-      {reglages, QStringLiteral("Courier New")},
-      {QString::fromStdString(b_.espace().path("absent.ini")), QStringLiteral("Lineprinter")},
+  EXPECT_EQ(m.PoliceImpression(), QStringLiteral("Lineprinter"));
+  QString police = QStringLiteral("Courier New");
+  ctx_->services.facturation.policeImpressionMessage = [&](const ContexteApplication& ctx) {
+    EXPECT_EQ(&ctx, ctx_.get());
+    return police;
   };
-  for (const auto& [fichier, police] : cas) {
-    ctx_->impression.fichierini = fichier;
-    EXPECT_EQ(m.PoliceImpression(), police) << fichier.toStdString();
-  }
+  EXPECT_EQ(m.PoliceImpression(), QStringLiteral("Courier New"));
+  police.clear();
+  EXPECT_EQ(m.PoliceImpression(), QStringLiteral("Lineprinter"));
 }
 
 }  // namespace

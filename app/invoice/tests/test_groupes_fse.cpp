@@ -1,8 +1,12 @@
 // The group array of the invoice being formatted: appending, the end
 // marker, a spare field slot, the display patterns, amounts in cents, dates,
 // and the two zones of the invoice forcing group 1440.
+#include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "invoice/groupes_fse.h"
+#include "invoice/groups/serie_fse.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,24 @@ TEST(GroupesFSE, LePremierGroupeVaEnZeroPuisLeMarqueurDeFin) {
   TableauGroupesFSE autre;
   EXPECT_EQ(autre.AjouterGroupeFSE(-1), 0);
   EXPECT_EQ(autre.groupes().size(), 1u);
+}
+
+// The form's load: what a series built before left is gone, nothing the
+// check reads stays from another sheet.
+TEST(GroupesFSE, LeChargementDuFormulaireVideLaSerie) {
+  DialoguesScriptees boites;
+  ContexteApplication ctx(boites, QDir::tempPath());
+  ctx.factures.fsessv.groupes().resize(3);
+  ctx.factures.fsessv.FixerIndex(2);
+  ctx.factures.compteurs.actes = 1;
+  ctx.factures.constructeurs.montantcompfse = Montant::DepuisCentimes(300);
+  ctx.factures.constructeurs.montanttotalfse = Montant::DepuisCentimes(900);
+  ViderGroupesFSE(ctx);
+  EXPECT_EQ(ctx.factures.fsessv.indexfsessv(), -1);
+  EXPECT_EQ(ctx.factures.fsessv.groupes().size(), 1u);
+  EXPECT_EQ(ctx.factures.compteurs.total(), 0);
+  EXPECT_TRUE(ctx.factures.constructeurs.montantcompfse.estNul());
+  EXPECT_TRUE(ctx.factures.constructeurs.montanttotalfse.estNul());
 }
 
 TEST(GroupesFSE, UneCaseDeReserveNEstJamaisEcrite) {

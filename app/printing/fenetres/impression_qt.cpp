@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/erreur.h"
+#include "common/profil.h"
 #include "printing/fenetres/sortie_pdf.h"
 
 #include <QApplication>
@@ -130,6 +131,13 @@ bool ChoisirImprimante(ContexteApplication& ctx, QWidget* parent) {
   }
   if (occupe) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   return ok;
+}
+
+QString PoliceImpression(const ContexteApplication& ctx) {
+  const QString defaut = QStringLiteral("Lineprinter");
+  if (ctx.impression.fichierini.isEmpty()) return defaut;
+  const QString police = LireTexte(ctx.impression.fichierini, "impressions", "polimp", defaut).left(250);
+  return police.isEmpty() ? defaut : police;
 }
 
 void AppliquerChoix(const ContexteApplication& ctx, QPrinter& printer) {

@@ -59,6 +59,9 @@ bool ChoisirImprimante(ContexteApplication& ctx, QWidget* parent = nullptr);
 // Hands `printer` the printer and orientation chosen: a PDF file chosen
 // makes it a PDF printer; a PDF output set by the caller stays one.
 void AppliquerChoix(const ContexteApplication& ctx, QPrinter& printer);
+// The print font ([impressions] polimp) of the settings file of the last
+// list printed; none yet, or none set: Lineprinter.
+QString PoliceImpression(const ContexteApplication& ctx);
 
 // The entry of the choice's list that prints into a PDF file, after the
 // installed printers.

@@ -75,6 +75,23 @@ class FenetresImpression : public ::testing::Test {
   std::unique_ptr<ContexteApplication> ctx_;
 };
 
+// The print font comes from the settings file of the last list printed,
+// never from the main INI file; none yet, or absent: Lineprinter.
+TEST_F(FenetresImpression, LaPoliceVientDuFichierDesReglagesDImpression) {
+  const QString reglages = Chemin("listes.ini");
+  EcrireTexte(ctx_->fichierinilocal, "impressions", "polimp", QStringLiteral("Arial"));
+  EcrireTexte(reglages, "impressions", "polimp", QStringLiteral("Courier New"));
+  const std::pair<QString, QString> cas[] = {
+      {QString(), QStringLiteral("Lineprinter")},
+      {reglages, QStringLiteral("Courier New")},
+      {Chemin("absent.ini"), QStringLiteral("Lineprinter")},
+  };
+  for (const auto& [fichier, police] : cas) {
+    ctx_->impression.fichierini = fichier;
+    EXPECT_EQ(PoliceImpression(*ctx_), police) << fichier.toStdString();
+  }
+}
+
 TEST_F(FenetresImpression, ChoixDeLImprimante) {
   const QStringList installees = QPrinterInfo::availablePrinterNames();
   {

@@ -55,8 +55,6 @@ std::optional<int> SpecialiteCourante(const DonneesCPS& cps) {
   return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-std::optional<int> SpecialiteCourante(const ContexteApplication& ctx) { return SpecialiteCourante(ctx.cartes.cps); }
-
 void TypeContrat(ContexteApplication& ctx, ContratCourant& contrat) {
   contrat.type = 0;
   if (contrat.numero.isEmpty() || !ctx.bases) return;
@@ -65,8 +63,8 @@ void TypeContrat(ContexteApplication& ctx, ContratCourant& contrat) {
   if (q.next()) contrat.type = E(q.value(0));
 }
 
-int RechercherRegleContrat(ContexteApplication& ctx, ContratCourant& contrat, int tauxamo, const QString& typepresta,
-                           const QString& acte, RegleContrat& r) {
+int RechercherRegleContrat(ContexteApplication& ctx, const DonneesCPS& cps, ContratCourant& contrat, int tauxamo,
+                           const QString& typepresta, const QString& acte, RegleContrat& r) {
   if (!ctx.bases) return 0;
   data::BasesDonnees& base = *ctx.bases;
   const QString filtre = LireEntier(ctx.fichierinilocal, "options", "transfertversoct", 0) == 1
@@ -104,7 +102,7 @@ int RechercherRegleContrat(ContexteApplication& ctx, ContratCourant& contrat, in
     }
     return 0;
   }
-  const QString conv = ChampSituation(ctx.cartes.cps, 12);
+  const QString conv = ChampSituation(cps, 12);
   QSqlQuery q = base.executer(
       QStringLiteral("select * from mutuelles4 where numcontrat = ? and (convent is null or convent = ?) and "
                      "(typepresta is null or typepresta = ?) and (presta is null or presta = ?)") +
@@ -159,13 +157,13 @@ Decimal LimiteActeContrat(Montant montant, Montant base, int tauxamo, const Regl
   return plafond.estNegatif() ? Decimal() : plafond;
 }
 
-Montant CalculPartComplementaire(ContexteApplication& ctx, ContratCourant& contrat, Montant montant, Montant base,
-                                 int tauxamo, const QString& acte, double, int) {
-  const int specialite = SpecialiteCourante(ctx).value_or(0);
+Montant CalculPartComplementaire(ContexteApplication& ctx, const DonneesCPS& cps, ContratCourant& contrat,
+                                 Montant montant, Montant base, int tauxamo, const QString& acte, double, int) {
+  const int specialite = SpecialiteCourante(cps).value_or(0);
   const QString famille = specialite == 18 || specialite == 19 || specialite == 36 ? QStringLiteral("D")
                                                                                     : QStringLiteral("M");
   RegleContrat r;
-  RechercherRegleContrat(ctx, contrat, tauxamo, famille, acte, r);
+  RechercherRegleContrat(ctx, cps, contrat, tauxamo, famille, acte, r);
   const Decimal H = montant.valeur();
   const Decimal B = Montant::ArrondiMontant(base.valeur()).valeur();
   const Decimal T = Decimal::Entier(tauxamo);
@@ -191,9 +189,9 @@ Montant CalculPartComplementaire(ContexteApplication& ctx, ContratCourant& contr
   return m;
 }
 
-Montant CalculPartComplementaire(ContexteApplication& ctx, Montant montant, Montant base, int tauxamo,
-                                 const QString& acte) {
-  return CalculPartComplementaire(ctx, ctx.complementaires.contratcourant, montant, base, tauxamo, acte);
+Montant CalculPartComplementaire(ContexteApplication& ctx, const DonneesCPS& cps, Montant montant, Montant base,
+                                 int tauxamo, const QString& acte) {
+  return CalculPartComplementaire(ctx, cps, ctx.complementaires.contratcourant, montant, base, tauxamo, acte);
 }
 
 Montant LimiteForfaitContrat(ContexteApplication& ctx, const QString& contrat, Montant total) {
@@ -233,7 +231,8 @@ bool ChargerContratMutuelle(ContexteApplication& ctx, const EntreeContrat& e, QS
         return true;
       }
     }
-    EntreeRecherche r{e.contrat, e.regime, e.caisse, e.centre, e.routage, e.numeroAMC2, e.criteres, e.amcCarte};
+    EntreeRecherche r{e.contrat, e.regime, e.caisse, e.centre, e.routage, e.numeroAMC2, e.criteres, e.amcCarte,
+                      e.specialite};
     int origine = 0;
     const bool trouve = e.routage != QLatin1String("RO")
                             ? RechercherConventionsAMC(ctx, r, contratsortie, numeroconvention, origine)

@@ -33,20 +33,23 @@ struct RegleContrat {
   Decimal limforfait;
 };
 // The rule row of act `acte` (family `typepresta`, "M" or "D") for an act
-// whose AMO rate is `tauxamo`; also sets the contract type. Returns 0.
-int RechercherRegleContrat(ContexteApplication& ctx, ContratCourant& contrat, int tauxamo, const QString& typepresta,
-                           const QString& acte, RegleContrat& regle);
+// whose AMO rate is `tauxamo`, under the convention of the practitioner
+// card's current situation `cps`; also sets the contract type. Returns 0.
+int RechercherRegleContrat(ContexteApplication& ctx, const DonneesCPS& cps, ContratCourant& contrat, int tauxamo,
+                           const QString& typepresta, const QString& acte, RegleContrat& regle);
 
 // The per-act ceiling (not rounded, never negative).
 Decimal LimiteActeContrat(Montant montant, Montant base, int tauxamo, const RegleContrat& regle);
 
 // The complementary amount of one act: the fee `montant`, the base, the AMO
-// rate; `rapport` and `quantite` are passed on and not used.
-Montant CalculPartComplementaire(ContexteApplication& ctx, ContratCourant& contrat, Montant montant, Montant base,
-                                 int tauxamo, const QString& acte, double rapport = 0, int quantite = 1);
+// rate, for the practitioner card `cps` (its situation's speciality and
+// convention); `rapport` and `quantite` are passed on and not used.
+Montant CalculPartComplementaire(ContexteApplication& ctx, const DonneesCPS& cps, ContratCourant& contrat,
+                                 Montant montant, Montant base, int tauxamo, const QString& acte, double rapport = 0,
+                                 int quantite = 1);
 // The same for the sheet's current contract.
-Montant CalculPartComplementaire(ContexteApplication& ctx, Montant montant, Montant base, int tauxamo,
-                                 const QString& acte);
+Montant CalculPartComplementaire(ContexteApplication& ctx, const DonneesCPS& cps, Montant montant, Montant base,
+                                 int tauxamo, const QString& acte);
 
 // The sheet's complementary total after the contract's "F" row: its
 // ceiling, less its deductible, nothing under its threshold; unchanged
@@ -64,6 +67,8 @@ struct EntreeContrat {
   std::optional<int> modeCMU;
   // The beneficiary's complementary organism number on the card at the date.
   QString amcCarte;
+  // The practitioner's speciality (SpecialiteCourante of the card): the conventions searched are its.
+  std::optional<int> specialite;
 };
 // The convention that applies to the contract: the CMU and AME contracts by
 // their own row, others through the searches by routing code. True when a
@@ -93,7 +98,6 @@ bool ContratConnu(ContexteApplication& ctx, const QString& contrat);
 
 // The practitioner's speciality (field 13 of the card's current situation) as
 // a number; none without a situation or when it is not numeric.
-std::optional<int> SpecialiteCourante(const ContexteApplication& ctx);
 std::optional<int> SpecialiteCourante(const DonneesCPS& cps);
 
 }  // namespace velorand::complementaires

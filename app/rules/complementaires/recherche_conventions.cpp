@@ -132,7 +132,7 @@ bool RechercherConventionsRO(ContexteApplication& ctx, const EntreeRecherche& e,
     N = e.amcCarte;
   }
   // 3. The conventions; the speciality is bound as a number: none, no convention.
-  const std::optional<int> specialite = SpecialiteCourante(ctx);
+  const std::optional<int> specialite = e.specialite;
   QList<Convention> R;
   if (specialite) {
     QString sql = QStringLiteral(
@@ -239,7 +239,7 @@ bool RechercherConventionsAMC(ContexteApplication& ctx, const EntreeRecherche& e
     contratsortie.clear();
     return false;
   }
-  const std::optional<int> specialite = SpecialiteCourante(ctx);
+  const std::optional<int> specialite = e.specialite;
   QList<Convention> R;
   if (specialite) {
     sql = QStringLiteral("select * from mutuelles4 where specialite = ? and ");
@@ -275,10 +275,11 @@ bool RechercherConventionsAMC(ContexteApplication& ctx, const EntreeRecherche& e
                  numeroconvention);
 }
 
-bool RechercherConventionsAMC(ContexteApplication& ctx, const QString& numeroAMC, QString& contratsortie,
-                              qint32& numeroconvention) {
+bool RechercherConventionsAMC(ContexteApplication& ctx, const QString& numeroAMC, std::optional<int> specialite,
+                              QString& contratsortie, qint32& numeroconvention) {
   EntreeRecherche e;
   e.contrat = numeroAMC;
+  e.specialite = specialite;
   int origine = 0;
   return RechercherConventionsAMC(ctx, e, contratsortie, numeroconvention, origine);
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace velorand {
 struct ContexteApplication;
 }
@@ -19,6 +21,8 @@ struct EntreeRecherche {
   QString numeroAMC2;  // a second AMC number (only its first 10 characters count)
   QString criteres;    // "1" + type + code, "2" + two types + four codes, or empty
   QString amcCarte;    // the card's AMC number at the care date (RO search only)
+  // The practitioner's speciality (SpecialiteCourante of the card): none, no convention.
+  std::optional<int> specialite;
 };
 
 // The "RO" search. `noamc` in and out: the "No AMC" field, then the number
@@ -32,8 +36,9 @@ bool RechercherConventionsRO(ContexteApplication& ctx, const EntreeRecherche& e,
 bool RechercherConventionsAMC(ContexteApplication& ctx, const EntreeRecherche& e, QString& contratsortie,
                               qint32& numeroconvention, int& origine);
 
-// The DRE rectification and cancellation: the AMC number alone.
-bool RechercherConventionsAMC(ContexteApplication& ctx, const QString& numeroAMC, QString& contratsortie,
-                              qint32& numeroconvention);
+// The DRE rectification and cancellation: the AMC number alone, for the
+// practitioner's speciality.
+bool RechercherConventionsAMC(ContexteApplication& ctx, const QString& numeroAMC, std::optional<int> specialite,
+                              QString& contratsortie, qint32& numeroconvention);
 
 }  // namespace velorand::complementaires

@@ -112,7 +112,7 @@ ModeleFmajcomp::ModeleFmajcomp() : ModeleReglages({QStringLiteral("fmajcomp")}) 
     placer({N(kBoutons[i]), G::Bouton, {}, N(legendes[i]), {}, QRect(gauches[i], 6600, i == 5 ? 1455 : 1095, 375)});
 }
 
-ControleurFmajcomp::ControleurFmajcomp(ContexteApplication& ctx) : ctx_(ctx) {
+ControleurFmajcomp::ControleurFmajcomp(ContexteApplication& ctx, const DonneesCPS& cps) : ctx_(ctx), cps_(cps) {
   m_.brancher(N(fmajcomp::kSelectionContrat), Evenement::Change, [this] { rechercher(); });
   m_.brancher(N(fmajcomp::kContrats), Evenement::Click, [this] { afficher(); });
   m_.brancher(N("Nouveau"), Evenement::Click, [this] { nouveau(); });
@@ -133,7 +133,7 @@ void ControleurFmajcomp::DefinirAncienneTable(std::function<void()> ouvrir) {
 }
 
 bool ControleurFmajcomp::Form_Load() {
-  specialite_ = SpecialiteCourante(ctx_);
+  specialite_ = SpecialiteCourante(cps_);
   if (!specialite_) {
     parcours::Refuser(ctx_, N("Aucune situation de facturation n'est en cours : lisez la carte du praticien pour mettre "
                               "à jour les conventions complémentaires de sa spécialité."));
@@ -281,7 +281,8 @@ void ControleurFmajcomp::annuler() {
 }
 
 bool ControleurFmajcomp::estContratDeLaFeuille() const {
-  QString contrat = ctx_.feuille.facfse.cc.contrat;
+  const FeuilleConventions& f = ctx_.services.regles.feuilleConventions;
+  QString contrat = f.ContratFeuille ? f.ContratFeuille() : QString();
   while (contrat.endsWith(u' ')) contrat.chop(1);
   // No contract on the sheet: nothing of it can be changed.
   return !contrat.isEmpty() && m_.c(N("signataire")).texte == contrat;
@@ -420,10 +421,7 @@ void ControleurFmajcomp::fermer() {
     // What closing the editor asks of the care sheet (ctx.services.regles);
     // not given: there is no sheet to reset.
     const FeuilleConventions f = ctx_.services.regles.feuilleConventions;
-    if (!f.NouvelleFeuille || f.NouvelleFeuille()) {
-      ctx_.cartes.benec = 0;
-      if (f.RazIdentitePatient) f.RazIdentitePatient();
-    }
+    if ((!f.NouvelleFeuille || f.NouvelleFeuille()) && f.RazIdentitePatient) f.RazIdentitePatient();
   }
   if (fermeture) fermeture();
 }

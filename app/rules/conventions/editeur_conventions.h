@@ -25,6 +25,7 @@
 namespace velorand {
 
 struct ContexteApplication;
+struct DonneesCPS;
 
 namespace complementaires {
 
@@ -58,7 +59,8 @@ inline constexpr const char* kAncienneTable = "Command1";
 
 class ControleurFmajcomp {
  public:
-  explicit ControleurFmajcomp(ContexteApplication& ctx);
+  // cps: the practitioner card, whose current situation gives the speciality.
+  ControleurFmajcomp(ContexteApplication& ctx, const DonneesCPS& cps);
 
   ModeleFmajcomp& modele() { return m_; }
 
@@ -119,6 +121,7 @@ class ControleurFmajcomp {
 
   ContexteApplication& ctx_;
   ModeleFmajcomp m_;
+  const DonneesCPS& cps_;
   std::optional<int> specialite_;
   printing::VueListe vue_;
   // The numero of each listed row, read from the row itself: the actions act

@@ -186,8 +186,8 @@ void FenetreParamImportConventions::reject() {
   liaison_.signaler([&] { c_.modele().cliquer(N(paramimport::kFermer)); });
 }
 
-void AfficherFmajcomp(ContexteApplication& ctx, const QString& contrat, QWidget* proprietaire) {
-  ControleurFmajcomp c(ctx);
+void AfficherFmajcomp(ContexteApplication& ctx, const DonneesCPS& cps, const QString& contrat, QWidget* proprietaire) {
+  ControleurFmajcomp c(ctx, cps);
   if (!c.Form_Load()) return;
   FenetreFmajcomp f(ctx, c, proprietaire);
   if (!contrat.isEmpty())

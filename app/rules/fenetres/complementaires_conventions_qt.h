@@ -64,9 +64,10 @@ class FenetreParamImportConventions : public QDialog {
   QPlainTextEdit* emetteurs_;
 };
 
-// The editor, modal; `contrat` goes into its search box (the beneficiary
-// choice's AMC number), empty from the menu.
-void AfficherFmajcomp(ContexteApplication& ctx, const QString& contrat, QWidget* proprietaire);
+// The editor, modal, for the speciality of the practitioner card `cps`;
+// `contrat` goes into its search box (the beneficiary choice's AMC number),
+// empty from the menu.
+void AfficherFmajcomp(ContexteApplication& ctx, const DonneesCPS& cps, const QString& contrat, QWidget* proprietaire);
 // idps: the current practitioner's row.
 void AfficherParamImportConventions(ContexteApplication& ctx, qint32 idps, ServicesImportConventions services,
                                     QWidget* proprietaire);

@@ -81,7 +81,7 @@ LectureConventions LireConventionsCSV(ContexteApplication& ctx, const CartesRegl
     if (l.c[1] == QLatin1String("S")) {
       bool existe = false;
       try {
-        existe = ConventionExiste(ctx, l);
+        existe = ConventionExiste(ctx, cartes, l);
       } catch (const Erreur& e) {
         // The line is not shown; the reason stays in the event log.
         EcrireJournal(ctx, QStringLiteral("Ligne %1 du fichier %2 : recherche de la convention à supprimer impossible : %3")
@@ -103,8 +103,8 @@ LectureConventions LireConventionsCSV(ContexteApplication& ctx, const CartesRegl
   return r;
 }
 
-bool ConventionExiste(ContexteApplication& ctx, const LigneConventionCSV& l) {
-  const std::optional<int> specialite = SpecialiteCourante(ctx);
+bool ConventionExiste(ContexteApplication& ctx, const CartesRegles& cartes, const LigneConventionCSV& l) {
+  const std::optional<int> specialite = SpecialiteCourante(cartes.cps);
   if (!specialite || !ctx.bases) return false;
   // The speciality is compared here: the engine then searches by the signatory's index.
   QString sql = QStringLiteral("select specialite from mutuelles4 where identsignataire = ?");

@@ -50,7 +50,7 @@ LectureConventions LireConventionsCSV(ContexteApplication& ctx, const CartesRegl
 
 // True when mutuelles4 holds a row of the current speciality for that line's
 // key (its empty key values match anything); false without a situation.
-bool ConventionExiste(ContexteApplication& ctx, const LigneConventionCSV& ligne);
+bool ConventionExiste(ContexteApplication& ctx, const CartesRegles& cartes, const LigneConventionCSV& ligne);
 
 // Writes the ticked lines of `liste` (their rows in `lignes`) into
 // mutuelles4: searched by their exact key (an empty value finds an empty

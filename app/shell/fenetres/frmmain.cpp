@@ -163,9 +163,12 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   // maintenance and installation tools end the program at once, as the update assistant does.
   // The settings' table editor and reference update answer the reference-table commands.
   BrancherCommandesTables(*menu_, ctx_, *aires_.tables);
-  // Closing the convention editor after a change of the sheet's contract starts a new sheet.
-  ctx_.services.regles.feuilleConventions = {[this] { return NouvelleFeuilleFormsoin(); },
+  // The convention editor keeps the sheet's contract; closing it after a change of that
+  // contract starts a new sheet without the chosen beneficiary.
+  ctx_.services.regles.feuilleConventions = {[this] { return ctx_.feuille.facfse.cc.contrat; },
+                                             [this] { return NouvelleFeuilleFormsoin(); },
                                              [this] {
+                                               ctx_.cartes.benec = 0;
                                                if (ControleurFormsoin* c = aires_.feuille->Controleur())
                                                  c->RazIdentitePatient();
                                              }};

@@ -65,7 +65,7 @@ class FenetresTablesProgramme : public commandes::FenetresTables {
   void majref(int mode, int specialite, bool) override { settings::AfficherMajref(ctx_, mode, specialite, proprietaire_); }
   void frmparspecia() override { parcours::AfficherFrmparspecia(ctx_, ctx_.cartes.cps, proprietaire_); }
   void frmparexclusitu() override { parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
-  void fmajcomp() override { complementaires::AfficherFmajcomp(ctx_, {}, proprietaire_); }
+  void fmajcomp() override { complementaires::AfficherFmajcomp(ctx_, ctx_.cartes.cps, {}, proprietaire_); }
   void frmimptab(int mode) override {
     complementaires::OuvrirImportTable(ctx_, CartesPourRegles(ctx_.cartes), mode, {}, proprietaire_);
   }

@@ -4,6 +4,7 @@
 #include "acts/referentiel_ccam_srt.h"
 #include "acts/regles_ccam.h"
 #include "common/erreur.h"
+#include "invoice/groups/serie_fse.h"
 #include "invoice/stockage_tla.h"
 #include "pricing/tarification_feuille.h"
 #include "rules/fenetres/complementaires_choix_convention_qt.h"
@@ -65,6 +66,7 @@ void DonnerServicesFacturation(invoice::ServicesFacturation& f) {
     printing::AppliquerChoix(ctx, printer);
     return true;
   };
+  f.policeImpressionMessage = &printing::PoliceImpression;
   // The save writes the memory dump of maintenance when orvosv32.ini asks for it, never shown.
   f.vidageMemoire = [](ContexteApplication& ctx, bool nomDate) { maintenance::AnalyseMemoire(ctx, false, nomDate); };
   // The invoice check's SRT control lists its errors in the CCAM control window.
@@ -90,6 +92,8 @@ ServicesAires ServicesDuProgramme(std::function<void()> codePin2) {
   s.regles.fenetreChoixConvention = complementaires::FenetreChoixConventionDuProgramme();
   // The normed convention import lays the special contract rows of the reference update.
   settings::refupdate::BrancherContratsSpeciaux(s);
+  // The care-sheet form's load empties the invoice's group series.
+  s.feuille.viderGroupesFSE = &invoice::ViderGroupesFSE;
   // The terminal's return of visit stores its invoices through the invoice storage.
   invoice::BrancherStockageTLA(s);
   // The care sheet's banks, the returns of the transmission run, the removal
@@ -125,6 +129,7 @@ void VerifierServices(const ServicesAires& s) {
       {"saisie de l'assistance STS (facturation)", bool(s.facturation.saisieSTS)},
       {"liste des erreurs de traitement d'une facture (facturation)", bool(s.facturation.listeErreurs)},
       {"choix de l'imprimante d'une facture (facturation)", bool(s.facturation.choixImprimanteMessage)},
+      {"police d'impression d'une facture (facturation)", bool(s.facturation.policeImpressionMessage)},
       {"impression de la copie d'une feuille de soins (facturation)", bool(s.facturation.impressionCopie)},
       {"vidage mémoire de l'enregistrement (facturation)", bool(s.facturation.vidageMemoire)},
       {"impression du reçu (facturation)", bool(s.facturation.impressionRecu)},
@@ -135,12 +140,14 @@ void VerifierServices(const ServicesAires& s) {
       {"référentiel CCAM (feuille de soins)", bool(s.feuille.referentielCCAM)},
       {"appel du service de tarification complémentaire (feuille de soins)", bool(s.feuille.appelSTS)},
       {"fenêtre des montants complémentaires manuels (feuille de soins)", bool(s.feuille.fenetreMtCompManuel)},
+      {"séries de groupes vidées au chargement (feuille de soins)", bool(s.feuille.viderGroupesFSE)},
       {"règles CCAM de la tarification (tarification)", bool(s.tarification.reglesCCAM)},
       {"dialogue de forçage de la saisie détaillée (actes)", bool(s.actes.dialogueForcage)},
       {"fenêtre de choix de la convention (règles)", bool(s.regles.fenetreChoixConvention)},
       {"contrats particuliers de l'import des conventions (règles)", bool(s.regles.contratsSpeciaux)},
       {"nouvelle feuille après l'éditeur des conventions (règles)",
-       s.regles.feuilleConventions.NouvelleFeuille && s.regles.feuilleConventions.RazIdentitePatient},
+       s.regles.feuilleConventions.ContratFeuille && s.regles.feuilleConventions.NouvelleFeuille &&
+           s.regles.feuilleConventions.RazIdentitePatient},
       {"éditeur des tables des conventions (règles)", bool(s.regles.editeurTablesConventions)},
       {"annonces dans la barre d'état (facturation)", bool(s.facturation.annonceEtat)},
       {"stockage des factures du retour de visite (TLA)", bool(s.tla.retourVisite.creerStockage)},

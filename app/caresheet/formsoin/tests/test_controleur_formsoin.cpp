@@ -73,16 +73,14 @@ class Formsoin : public ::testing::Test {
 
 TEST_F(Formsoin, LeChargementRegleLesControles) {
   ControleurFormsoin& f = creer();
-  // What a series built before left: the load starts with none.
-  ctx.factures.fsessv.groupes().resize(3);
-  ctx.factures.fsessv.FixerIndex(2);
-  ctx.factures.compteurs.actes = 1;
-  ctx.factures.constructeurs.montantcompfse = Montant::DepuisCentimes(300);
+  // What a series built before left: the load asks the invoice to empty it.
+  int vidages = 0;
+  ctx.services.feuille.viderGroupesFSE = [&](ContexteApplication& c) {
+    EXPECT_EQ(&c, &ctx);
+    ++vidages;
+  };
   f.Load();
-  EXPECT_EQ(ctx.factures.fsessv.indexfsessv(), -1);
-  EXPECT_EQ(ctx.factures.fsessv.groupes().size(), 1u);
-  EXPECT_EQ(ctx.factures.compteurs.total(), 0);
-  EXPECT_TRUE(ctx.factures.constructeurs.montantcompfse.estNul());
+  EXPECT_EQ(vidages, 1);
   const EtatFormsoin& e = ctx.feuille.formsoin;
   EXPECT_TRUE(e.formsoincharge);
   EXPECT_FALSE(e.miseenpageencours);

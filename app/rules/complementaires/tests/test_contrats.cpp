@@ -22,8 +22,8 @@ class Contrats : public ::testing::TestWithParam<data::Moteur> {
   }
   Montant Part(const char* fee, const char* base, int taux, const char* acte = "C") {
     ContratCourant c{N("C1"), 0};
-    const Montant m = CalculPartComplementaire(f.ctx, c, Montant::DepuisTexte(N(fee)), Montant::DepuisTexte(N(base)),
-                                               taux, N(acte));
+    const Montant m = CalculPartComplementaire(f.ctx, f.ctx.cartes.cps, c, Montant::DepuisTexte(N(fee)),
+                                               Montant::DepuisTexte(N(base)), taux, N(acte));
     type = c.type;
     return m;
   }
@@ -86,7 +86,7 @@ TEST_P(Contrats, PlafondNonArronditPartAuCentime) {
     Regle(colonnes, {3, N("M"), N("C"), c.mode, c.taux, c.limite, c.tauxlimite, c.limite1, c.forfait});
     ContratCourant contrat{N("C1"), 0};
     RegleContrat r;
-    RechercherRegleContrat(f.ctx, contrat, 70, N("M"), N("C"), r);
+    RechercherRegleContrat(f.ctx, f.ctx.cartes.cps, contrat, 70, N("M"), N("C"), r);
     const Montant vingtcinq = Montant::DepuisTexte(N("25.00"));
     EXPECT_EQ(LimiteActeContrat(vingtcinq, vingtcinq, 70, r).reduit().texte(), N(c.plafond)) << c.plafond;
     EXPECT_EQ(Part("25.00", "25.00", 70).texte(), N(c.part)) << c.plafond << " " << c.taux;

@@ -30,6 +30,7 @@ class Recherche : public ::testing::TestWithParam<data::Moteur> {
     e.caisse = N("751");
     e.centre = N("0031");
     e.routage = N("RO");
+    e.specialite = SpecialiteCourante(f.ctx.cartes.cps);
     return e;
   }
   void Ini(const char* general) { f.Ini(general); }
@@ -131,14 +132,14 @@ TEST_P(Recherche, RechercheAMC) {
   f.Executer(N("insert into mutregroup (AMC, critsec, orgsignataire, typconv) values ('AMC1', '', 'SIG9', 'SP')"));
   const qint32 dre = f.Convention("SIG9", "CT9", "0", "", "SP");
   f.choix = [](ChoixConvention& c) { c.ok(); };
-  EXPECT_TRUE(RechercherConventionsAMC(f.ctx, N("AMC1"), sortie, numero));
+  EXPECT_TRUE(RechercherConventionsAMC(f.ctx, N("AMC1"), SpecialiteCourante(f.ctx.cartes.cps), sortie, numero));
   EXPECT_EQ(f.fenetres, 1);
   EXPECT_EQ(numero, dre);
   EXPECT_EQ(sortie, N("CT9"));
   // A number typed with a quote or a "%" is searched as typed: not found.
   for (const char* n : {"AMC1'", "AMC%", "AMC_"}) {
     sortie = N("x");
-    EXPECT_FALSE(RechercherConventionsAMC(f.ctx, N(n), sortie, numero)) << n;
+    EXPECT_FALSE(RechercherConventionsAMC(f.ctx, N(n), SpecialiteCourante(f.ctx.cartes.cps), sortie, numero)) << n;
     EXPECT_TRUE(sortie.isEmpty());
   }
 }
@@ -161,6 +162,7 @@ TEST_P(Recherche, ChargerContratMutuelleParRoutage) {
   e.caisse = N("751");
   e.centre = N("0031");
   e.routage = N("RO");
+  e.specialite = SpecialiteCourante(f.ctx.cartes.cps);
   QString sortie;
   qint32 numero = 0;
   int mode = 0;
@@ -192,6 +194,7 @@ TEST_P(Recherche, LeModeDeGestionVientDeLaRechercheQuiDecide) {
     e.caisse = N("751");
     e.centre = N("0031");
     e.routage = N(c.routage);
+    e.specialite = SpecialiteCourante(f.ctx.cartes.cps);
     QString sortie;
     qint32 numero = 0;
     int mode = 0;

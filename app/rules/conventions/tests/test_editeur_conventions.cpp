@@ -20,7 +20,7 @@ namespace {
 
 class Editeur : public ::testing::TestWithParam<data::Moteur> {
  protected:
-  Editeur() : c(f.ctx) {
+  Editeur() : c(f.ctx, f.ctx.cartes.cps) {
     f.ListesLivrees();
     c.fermeture = [this] { ++fermetures; };
   }
@@ -262,10 +262,10 @@ TEST_P(EditeurSQLite, UneLigneStandardOuDisparueNEstPasModifiee) {
 TEST_P(EditeurSQLite, SuppressionEtFermetureApresLeContratDeLaFeuille) {
   const qint32 courant = Ligne(N("specialite, numcontrat, identsignataire, aiguillageSTS"), {1, N("12345678"), N("SIGF"), N("8")});
   const qint32 autre = Ligne(N("specialite, numcontrat, identsignataire, aiguillageSTS"), {1, N("99999999"), N("SIGA"), N("8")});
-  f.ctx.feuille.facfse.cc.contrat = N("SIGF      ");
   int nouvelles = 0, identites = 0;
   bool garder = true;
-  f.ctx.services.regles.feuilleConventions = {[&] {
+  f.ctx.services.regles.feuilleConventions = {[] { return N("SIGF      "); },
+                                              [&] {
                                                 ++nouvelles;
                                                 return !garder;
                                               },
@@ -292,12 +292,10 @@ TEST_P(EditeurSQLite, SuppressionEtFermetureApresLeContratDeLaFeuille) {
   EXPECT_EQ(Messages().last(), N("Vous avez modifié des éléments du contrat complémentaire en cours : la feuille de "
                                  "soins va être annulée"));
   EXPECT_EQ(nouvelles, 1);
-  EXPECT_EQ(f.ctx.cartes.benec, 1);
   EXPECT_EQ(identites, 0);
   EXPECT_EQ(fermetures, 1);
   garder = false;
   Cliquer("fermer");
-  EXPECT_EQ(f.ctx.cartes.benec, 0);
   EXPECT_EQ(identites, 1);
   EXPECT_EQ(fermetures, 2);
 }
@@ -306,7 +304,7 @@ TEST_P(EditeurSQLite, SansSituationLaFenetreNeSOuvrePasEtSaPlaceEstGardee) {
   f.ctx.cartes.cps.situec = 0;
   EXPECT_FALSE(c.Form_Load());
   EXPECT_EQ(f.dialogues.questions().size(), 1u);
-  ControleurFmajcomp d(f.ctx);
+  ControleurFmajcomp d(f.ctx, f.ctx.cartes.cps);
   f.ctx.cartes.cps.situec = 1;
   ASSERT_TRUE(d.Form_Load());
   EXPECT_EQ(d.top(), 0);
@@ -315,7 +313,7 @@ TEST_P(EditeurSQLite, SansSituationLaFenetreNeSOuvrePasEtSaPlaceEstGardee) {
   EXPECT_FALSE(d.modele().c(N("Command1")).actif);
   d.Form_Unload(true, 1200, 900);
   d.Form_Unload(false, 1, 1);
-  ControleurFmajcomp e(f.ctx);
+  ControleurFmajcomp e(f.ctx, f.ctx.cartes.cps);
   ASSERT_TRUE(e.Form_Load());
   EXPECT_EQ(e.top(), 1200);
   EXPECT_EQ(e.left(), 900);

@@ -42,7 +42,7 @@ TEST_F(ListeConventions, LaDefinitionLivreeMontreLesConventionsNumeroEnTete) {
   f.ListesLivrees();
   const qint32 a = Ligne("11111111", "SIGA", "MUTUELLE A");
   const qint32 b = Ligne("22222222", "SIGB", "MUTUELLE B");
-  ControleurFmajcomp c(f.ctx);
+  ControleurFmajcomp c(f.ctx, f.ctx.cartes.cps);
   ASSERT_TRUE(c.Form_Load());
   // Copied into the main INI, accents read as the program writes them.
   EXPECT_EQ(LireEntier(ini(), "fmajcomp_liste", "colnb", 0), 11);
@@ -72,7 +72,7 @@ TEST_F(ListeConventions, UnePremiereColonneAutreQueLeNumeroVisePourtantLaLigneCh
   const qint32 a = Ligne("11111111", "SIGA", "MUTUELLE A");
   Ligne("22222222", "SIGB", "MUTUELLE B");
   ASSERT_GT(a, 2);
-  ControleurFmajcomp c(f.ctx);
+  ControleurFmajcomp c(f.ctx, f.ctx.cartes.cps);
   ASSERT_TRUE(c.Form_Load());
   EXPECT_EQ(c.modele().c(N("ListView1")).elements, (QStringList{N("1"), N("2")}));
   EXPECT_EQ(c.lignes()[1], (QStringList{N("2"), N("22222222")}));
@@ -90,7 +90,7 @@ TEST_F(ListeConventions, UnePremiereColonneAutreQueLeNumeroVisePourtantLaLigneCh
 
 TEST_F(ListeConventions, SansDefinitionLaFenetreSOuvreSurUneListeVide) {
   Ligne("11111111", "SIGA", "MUTUELLE A");
-  ControleurFmajcomp c(f.ctx);
+  ControleurFmajcomp c(f.ctx, f.ctx.cartes.cps);
   EXPECT_TRUE(c.Form_Load());
   ASSERT_EQ(f.dialogues.questions().size(), 1u);
   EXPECT_TRUE(f.dialogues.questions()[0].texte.startsWith(N("Affichage de la liste impossible : \nSection "
@@ -100,7 +100,7 @@ TEST_F(ListeConventions, SansDefinitionLaFenetreSOuvreSurUneListeVide) {
   EXPECT_TRUE(c.modele().c(N("Combo1")).elements.isEmpty());
   EXPECT_TRUE(c.modele().c(N("AMC")).texte.isEmpty());
   // Reported once while it keeps failing.
-  ControleurFmajcomp d(f.ctx);
+  ControleurFmajcomp d(f.ctx, f.ctx.cartes.cps);
   EXPECT_TRUE(d.Form_Load());
   EXPECT_EQ(f.dialogues.questions().size(), 1u);
   EXPECT_EQ(Nombre(), 1);
@@ -109,7 +109,7 @@ TEST_F(ListeConventions, SansDefinitionLaFenetreSOuvreSurUneListeVide) {
 TEST_F(ListeConventions, AncienneTableOuvreCeQueLaFenetreDonne) {
   f.ListesLivrees();
   Ligne("11111111", "SIGA", "MUTUELLE A");
-  ControleurFmajcomp c(f.ctx);
+  ControleurFmajcomp c(f.ctx, f.ctx.cartes.cps);
   ASSERT_TRUE(c.Form_Load());
   EXPECT_FALSE(c.modele().c(N("Command1")).actif);
   int ouvertures = 0;

@@ -106,7 +106,7 @@ TEST_F(Conventions, FmajcompOuvertAvecUnNumeroAMC) {
     touche(d, Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
   };
-  AfficherFmajcomp(f.ctx, N("12345678"), nullptr);
+  AfficherFmajcomp(f.ctx, f.ctx.cartes.cps, N("12345678"), nullptr);
   EXPECT_TRUE(vu);
   QSqlQuery q = f.ctx.bases->executer(
       N("select typeconvention, aiguillageSTS, dreannul, specialite from mutuelles4 where numcontrat = '77777777'"));
@@ -123,8 +123,13 @@ TEST_F(Conventions, FmajcompOuvertAvecUnNumeroAMC) {
 // unloaded with its place kept; the sheet's contract is not acted upon.
 TEST_F(Conventions, AncienneTableOuvreLEditeurDeTablesALaPlaceDeLaFenetre) {
   Ligne("12345678", "SIGB", "MUTUELLE A");
-  f.ctx.feuille.facfse.cc.contrat = N("SIGB");
-  int ouvertures = 0;
+  int ouvertures = 0, reprises = 0;
+  f.ctx.services.regles.feuilleConventions = {[] { return N("SIGB"); },
+                                              [&] {
+                                                ++reprises;
+                                                return true;
+                                              },
+                                              [&] { ++reprises; }};
   bool cacheeALOuverture = false;
   QDialog* fenetre = nullptr;
   f.ctx.services.regles.editeurTablesConventions = [&] {
@@ -153,11 +158,11 @@ TEST_F(Conventions, AncienneTableOuvreLEditeurDeTablesALaPlaceDeLaFenetre) {
     ancienne->click();
     EXPECT_FALSE(d->isVisible());
   };
-  AfficherFmajcomp(f.ctx, {}, nullptr);
+  AfficherFmajcomp(f.ctx, f.ctx.cartes.cps, {}, nullptr);
   EXPECT_EQ(ouvertures, 1);
   EXPECT_TRUE(cacheeALOuverture);
   EXPECT_TRUE(f.dialogues.questions().empty());
-  EXPECT_EQ(f.ctx.cartes.benec, 1);
+  EXPECT_EQ(reprises, 0);
   EXPECT_FALSE(LireTexte(f.ctx.fichierinilocal, "fmajcomp", "top").isEmpty());
 }
 
