@@ -84,7 +84,6 @@ endif()
 set(allowed_state
   "cards/rights/complementaire_manuel.cpp feuille"
   "cards/rights/droits_amo.cpp feuille"
-  "cards/rights/droits_complementaires.cpp feuille"
   "cards/rights/forcages.cpp feuille"
   "cards/rights/sans_vitale.cpp feuille"
   "cards/vitale/formulaire_cartes.cpp feuille"

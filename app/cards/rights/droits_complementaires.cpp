@@ -177,7 +177,7 @@ bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QSt
       k = 3;
     else if (contrat == cp.numcontratcmuter)
       k = 10;
-    if (k == 0) return s.ctx.feuille.facfse.topcmu;
+    if (k == 0) return s.formulaire.topcmu();
     type = k;
     source = 1;
     return true;
@@ -337,7 +337,7 @@ void AppliqueContratComplementaire(SourceDroits& s, int b, const QDate& dateref,
 
   // The whole change is made on a copy and stored only once it is complete.
   BeneficiaireVitale ben = cible;
-  const bool amc = saisie.contrat.size() > 8 || s.ctx.feuille.facfse.cc.modegestion == 2;
+  const bool amc = saisie.contrat.size() > 8 || s.formulaire.modegestionComplementaire() == 2;
   if (amc) {
     ben.perdmut.clear();
     ben.mutuelles.clear();

@@ -34,6 +34,10 @@ bool FormulaireCartesDonnees::demandesComplementaires() const {
 
 void FormulaireCartesDonnees::annulerDemandesComplementaires() { ctx_.feuille.facfse.tpcomp = QStringLiteral("N"); }
 
+bool FormulaireCartesDonnees::topcmu() const { return ctx_.feuille.facfse.topcmu; }
+
+int FormulaireCartesDonnees::modegestionComplementaire() const { return ctx_.feuille.facfse.cc.modegestion; }
+
 namespace {
 
 // The sheet's "O"/"N" flags that stand for boxes of the form.

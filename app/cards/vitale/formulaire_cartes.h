@@ -35,6 +35,10 @@ class FormulaireCartes {
   // tiers payant; and both unticked.
   virtual bool demandesComplementaires() const { return false; }
   virtual void annulerDemandesComplementaires() {}
+  // The sheet's CMU mark (topcmu) and its complementary management mode
+  // (cc.modegestion, 2: one AMC manages both parts).
+  virtual bool topcmu() const = 0;
+  virtual int modegestionComplementaire() const = 0;
   virtual void afficherIndicateurs(const IndicateursComplementaire& i) = 0;
   // The sheet's reimbursements and totals computed again; nothing on a form
   // that shows no amounts.
@@ -82,6 +86,8 @@ class FormulaireCartesDonnees : public FormulaireCartes {
   // The sheet's tpcomp flag stands for the two boxes.
   bool demandesComplementaires() const override;
   void annulerDemandesComplementaires() override;
+  bool topcmu() const override;
+  int modegestionComplementaire() const override;
   void afficherIndicateurs(const IndicateursComplementaire& i) override { indicateurs = i; }
   IndicateursComplementaire indicateurs;
   // The controls written by name: "tpamo" and "tpcomp" are the sheet's flags,
