@@ -85,7 +85,6 @@ set(allowed_state
   "cards/rights/complementaire_manuel.cpp feuille"
   "cards/rights/droits_amo.cpp feuille"
   "cards/rights/forcages.cpp feuille"
-  "cards/rights/sans_vitale.cpp feuille"
   "cards/vitale/formulaire_cartes.cpp feuille"
   "cards/vitale/lecture_vitale.cpp feuille"
   "caresheet/formsoin/crochets_formsoin.cpp importxml"

@@ -214,23 +214,17 @@ void AppliquerDroitsSansVitale(ContexteApplication& ctx, const ResultatSansVital
       ben.champs[p.possituation] = situation;
     }
   }
-  facture& f = ctx.feuille.facfse;
   if (r.ald == ResultatSansVitale::ALD::Oui) {
     feuille.cases.cocherALD(true);
-    f.aldfse = QStringLiteral("O");
-    if (r.reporterALD)
-      for (auto& ligne : ctx.feuille.saisiefse) {
-        if (ligne.prestasaisie.isEmpty()) break;
-        ligne.ald = f.aldfse;
-      }
+    feuille.cartes.definirALD(true, r.reporterALD);
   } else if (r.ald == ResultatSansVitale::ALD::Non) {
     feuille.cases.cocherALD(false);
-    f.aldfse = QStringLiteral("N");
+    feuille.cartes.definirALD(false, false);
   }
   feuille.cases.choisirPieceJustificative(3);
   c.regimealsacemoselle = r.alsace ? QStringLiteral("O") : QStringLiteral("N");
   feuille.cases.cocherAlsaceMoselle(r.alsace);
-  f.aideacquiscomp = r.aideacquiscomp;
+  feuille.cartes.definirAideAcquisComp(r.aideacquiscomp);
   if (r.aideacquiscomp && !feuille.cases.tiersPayantAMO()) feuille.cases.cocherTiersPayantAMO();
   feuille.cases.majParcoursSoins();
   c.reponsechoixdroits = r.reponse;
@@ -254,7 +248,7 @@ int ChoisirDroitsSansVitale(ContexteApplication& ctx, FenetresDroits& fenetres, 
     return NZChaine(q.value(0));
   };
   ChoixDroitsSansVitale dialogue(ctx.dialogues, mode, std::move(entrees), regime, LirePatientDroits(ctx),
-                                 !ctx.feuille.saisiefse[0].prestasaisie.isEmpty(), std::move(lecture));
+                                 feuille.cartes.lignesEnUsage(), std::move(lecture));
   fenetres.choixSansVitale(dialogue);
   AppliquerDroitsSansVitale(ctx, dialogue.resultat(), feuille);
   return c.reponsechoixdroits;

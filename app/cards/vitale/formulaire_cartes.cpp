@@ -38,6 +38,20 @@ bool FormulaireCartesDonnees::topcmu() const { return ctx_.feuille.facfse.topcmu
 
 int FormulaireCartesDonnees::modegestionComplementaire() const { return ctx_.feuille.facfse.cc.modegestion; }
 
+bool FormulaireCartesDonnees::lignesEnUsage() const { return !ctx_.feuille.saisiefse[0].prestasaisie.isEmpty(); }
+
+void FormulaireCartesDonnees::definirALD(bool ald, bool surLesLignes) {
+  facture& f = ctx_.feuille.facfse;
+  f.aldfse = ald ? QStringLiteral("O") : QStringLiteral("N");
+  if (!surLesLignes) return;
+  for (auto& ligne : ctx_.feuille.saisiefse) {
+    if (ligne.prestasaisie.isEmpty()) break;
+    ligne.ald = f.aldfse;
+  }
+}
+
+void FormulaireCartesDonnees::definirAideAcquisComp(bool aide) { ctx_.feuille.facfse.aideacquiscomp = aide; }
+
 namespace {
 
 // The sheet's "O"/"N" flags that stand for boxes of the form.

@@ -39,6 +39,13 @@ class FormulaireCartes {
   // (cc.modegestion, 2: one AMC manages both parts).
   virtual bool topcmu() const = 0;
   virtual int modegestionComplementaire() const = 0;
+  // The sheet holds acts (its first line is in use).
+  virtual bool lignesEnUsage() const = 0;
+  // The sheet's ALD answer (aldfse "O"/"N"); surLesLignes: also on every
+  // line up to the first one not in use.
+  virtual void definirALD(bool ald, bool surLesLignes) = 0;
+  // The sheet's help to acquire a complementary cover (aideacquiscomp).
+  virtual void definirAideAcquisComp(bool aide) = 0;
   virtual void afficherIndicateurs(const IndicateursComplementaire& i) = 0;
   // The sheet's reimbursements and totals computed again; nothing on a form
   // that shows no amounts.
@@ -88,6 +95,9 @@ class FormulaireCartesDonnees : public FormulaireCartes {
   void annulerDemandesComplementaires() override;
   bool topcmu() const override;
   int modegestionComplementaire() const override;
+  bool lignesEnUsage() const override;
+  void definirALD(bool ald, bool surLesLignes) override;
+  void definirAideAcquisComp(bool aide) override;
   void afficherIndicateurs(const IndicateursComplementaire& i) override { indicateurs = i; }
   IndicateursComplementaire indicateurs;
   // The controls written by name: "tpamo" and "tpcomp" are the sheet's flags,
