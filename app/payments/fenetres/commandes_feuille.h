@@ -4,6 +4,8 @@
 // "Enregistrer le rè&glement seul", "Enregistrer dans le brouil&lon"; and the
 // save entries greyed together with the form's save button.
 
+#include "common/commande_menu.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,16 +18,10 @@ namespace velorand {
 struct ContexteApplication;
 class ControleurFormsoin;
 
-// One row of the commands' table: the menu entry's control name and its command.
-struct CommandeFeuille {
-  QString nom;
-  std::function<void()> commande;
-};
-
 // What the commands need of the main menu.
 struct MenuFeuille {
   // Connects each row of the table to its entry.
-  std::function<void(const QList<CommandeFeuille>& table)> brancher;
+  std::function<void(const QList<CommandeMenu>& table)> brancher;
   // Enables or greys an entry.
   std::function<void(const QString& nom, bool actif)> activer;
 };

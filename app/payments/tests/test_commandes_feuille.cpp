@@ -165,8 +165,8 @@ TEST_F(CommandesFeuille, ReglementsFeuilleUneSeuleFenetre) {
 TEST_F(CommandesFeuille, MenusEtBrouillon) {
   QHash<QString, std::function<void()>> commandes;
   QHash<QString, bool> etats;
-  MenuFeuille menu{[&](const QList<CommandeFeuille>& table) {
-                     for (const CommandeFeuille& c : table) commandes.insert(c.nom, c.commande);
+  MenuFeuille menu{[&](const QList<CommandeMenu>& table) {
+                     for (const CommandeMenu& c : table) commandes.insert(c.nom, c.commande);
                    },
                    [&](const QString& nom, bool actif) { etats.insert(nom, actif); }};
   modele.activer(N("enregreg"), true);

@@ -5,6 +5,8 @@
 // A command entry shows greyed until the window or an area connects its
 // command (brancher); the entries that run nothing are marked so in the tree.
 
+#include "common/commande_menu.h"
+
 #include <QAction>
 #include <QHash>
 #include <QList>
@@ -17,21 +19,7 @@ class QMenu;
 
 namespace velorand::shell {
 
-// One row of a command table: the entry's control name (index: its place in
-// a control array) and the command it runs.
-struct CommandeMenu {
-  QString nom;
-  std::function<void()> commande;
-  int index = -1;
-};
-
-// A lower area's command table (rows of `nom` and `commande`) as the menu's.
-template <typename Ligne>
-QList<CommandeMenu> TableMenu(const QList<Ligne>& lignes) {
-  QList<CommandeMenu> table;
-  for (const Ligne& l : lignes) table.append({l.nom, l.commande});
-  return table;
-}
+using velorand::CommandeMenu;
 
 class MenuPrincipal {
  public:

@@ -204,7 +204,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
        [&ctx, f = fenetre.get()] { SignalerErreurs(ctx, {}, [&] { acts::AfficherParamListeActes(ctx, f); }); }},
   });
   BrancherCommandesFeuille(ctx, formsoin.controleur(),
-                           {[&menu](const QList<CommandeFeuille>& table) { menu.brancher(TableMenu(table)); },
+                           {[&menu](const QList<CommandeMenu>& table) { menu.brancher(table); },
                             [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
                            fenetre.get());
   // Every service given, or no start.

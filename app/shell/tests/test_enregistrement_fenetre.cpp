@@ -111,7 +111,7 @@ class EnregistrementFenetre : public AvecSesamLiaison {
     branchement = std::make_unique<BranchementFeuille>(ctx, f->controleur(), *cartes, *lecture);
     shell::MenuPrincipal& menu = principale->menu();
     BrancherCommandesFeuille(ctx, f->controleur(),
-                             {[&menu](const QList<CommandeFeuille>& table) { menu.brancher(shell::TableMenu(table)); },
+                             {[&menu](const QList<CommandeMenu>& table) { menu.brancher(table); },
                               [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
                              principale.get());
     principale->resize(1100, 800);
