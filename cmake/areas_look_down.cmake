@@ -82,9 +82,6 @@ endif()
 # The references to a higher area's state that stay, "file member", each for
 # the reason app/README.md gives under "État partagé".
 set(allowed_state
-  "cards/rights/complementaire_manuel.cpp feuille"
-  "cards/rights/droits_amo.cpp feuille"
-  "cards/rights/forcages.cpp feuille"
   "cards/vitale/formulaire_cartes.cpp feuille"
   "cards/vitale/lecture_vitale.cpp feuille"
   "caresheet/formsoin/crochets_formsoin.cpp importxml"

@@ -34,7 +34,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   facture& f = ctx_.feuille.facfse;
   const PositionsVitale& p = c.positions;
   RechercheContrat& rc = recherche_;
-  rights::SourceDroits source{ctx_, formulaire_, relecture_};
+  rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   const QDate dernier = formulaire_.dateDernierActe();
   auto benef = [&]() -> BeneficiaireVitale& { return c.vitale.beneficiaire(s); };
   const QString contrat = rights::SansBlancsFinaux(texte(choixbenvit::kContrat));
@@ -75,7 +75,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
           n = !etat_.cmuvitale;
         else if (choix.cmusortant)
           n = !etat_.sortiecmu;
-        if (n) rights::AjouteForcageAMO(ctx_, QStringLiteral("N"));
+        if (n) rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
       }
       appliquerEtChercher();
     } else if (amc) {
@@ -174,7 +174,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   // 6. The 1.40 layout.
   f.cc.nonaccordAMO = valeur(choixbenvit::kEntenteRefusAMO) == 1 ? QStringLiteral("D") : QStringLiteral(" ");
   f.cc.piecejustif = QStringLiteral("4");
-  if (rights::ForcageAMOPresent(ctx_, QStringLiteral("N")) || fiche) f.cc.piecejustif = QStringLiteral("0");
+  if (rights::ForcageAMOPresent(ctx_.feuille.facfse, QStringLiteral("N")) || fiche) f.cc.piecejustif = QStringLiteral("0");
   if (attestation == 1) f.cc.piecejustif = QStringLiteral("2");
   if (valeur(choixbenvit::kPriseEnCharge) == 1) {
     const std::optional<QString> ref = questions_.saisie(

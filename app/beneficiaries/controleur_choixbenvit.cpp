@@ -196,13 +196,13 @@ void ControleurChoixBenvit::afficher() {
   // 2. Forcings of the former display.
   if (!etat_.apresprolongation && (f.forcageFACAMO.nb > 0 || f.forcageFACAMC.nb > 0)) {
     ctx_.dialogues.message(kTitre, QStringLiteral("Attention les forçages de droits AMO et AMC sont réinitialisés !"));
-    rights::RazForcagesAMO(ctx_);
-    rights::RazForcagesAMC(ctx_);
+    rights::RazForcagesAMO(ctx_.feuille.facfse);
+    rights::RazForcagesAMC(ctx_.feuille.facfse);
   }
   // 3. Complementary requests of the sheet.
   if (formulaire_.demandesComplementaires()) {
     ctx_.dialogues.message(kTitre, QStringLiteral("Les demandes de tiers payant complémentaire sont réinitialisées"));
-    rights::RazDonneesFSE(ctx_);
+    rights::RazDonneesFSE(ctx_, ctx_.feuille);
     formulaire_.annulerDemandesComplementaires();
   }
   // 4.
@@ -231,7 +231,7 @@ void ControleurChoixBenvit::afficher() {
   complementaire(s, d, r);
 
   // 8. ALD, maternity and AMO services.
-  rights::SourceDroits source{ctx_, formulaire_, relecture_};
+  rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   QString champALD = champ(b.champs, c.positions.poscodeald);
   QString champSituation = champ(b.champs, c.positions.possituation);
   QDate dateref = d;
@@ -264,7 +264,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   const EtatComplementaires& cp = ctx_.complementaires;
   facture& f = ctx_.feuille.facfse;
   const BeneficiaireVitale& b = benef(s);
-  rights::SourceDroits source{ctx_, formulaire_, relecture_};
+  rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
 
   // CMU kind at the reference date; the sheet's management mode follows it.
   auto typeCMU = [&](int& type, QString& debut, QString& fin) {
@@ -567,7 +567,7 @@ void ControleurChoixBenvit::text2Change() {
   else
     etat_.compmodifiee = true;
   ctx_.feuille.facfse.topcmu = false;
-  rights::AfficheIndicateursComplementaire(ctx_, formulaire_);
+  rights::AfficheIndicateursComplementaire(ctx_.feuille.facfse, formulaire_);
 }
 
 void ControleurChoixBenvit::text2LostFocus() {
@@ -602,12 +602,12 @@ void ControleurChoixBenvit::trtlostfocus() {
       !reference.isValid())
     reference = dernier;
   auto chercher = [&](const QString& routage) {
-    rights::SourceDroits source{ctx_, formulaire_, relecture_};
+    rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
     return rights::ChargerContratBeneficiaire(source, s, reference, texte(choixbenvit::kContrat), routage);
   };
   bool trouve = true;
   surCarte([&] {
-    rights::SourceDroits source{ctx_, formulaire_, relecture_};
+    rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
     int type = 0, origine = 0;
     QString debut, fin;
     if (rights::TypeComplementaireBenef(source, s, type, origine, debut, fin, reference, QString()) &&
@@ -767,7 +767,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   EtatCartes& c = ctx_.cartes;
   facture& f = ctx_.feuille.facfse;
   const AssureVitale& a = c.vitale.assure;
-  rights::SourceDroits source{ctx_, formulaire_, relecture_};
+  rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   const QString crlf = QStringLiteral("\r\n");
 
   // ---- Phase 1: entry checks and preparation.
@@ -839,7 +839,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   }
   m.definirTexte(N(choixbenvit::kNumeroAdherent), texte(choixbenvit::kNumeroAdherent).toUpper());
   m.definirTexte(N(choixbenvit::kRoutage), texte(choixbenvit::kRoutage).toUpper());
-  rights::RazDonneesComplementaire(ctx_, formulaire_);
+  rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, formulaire_);
   f.cc.noamc = Fixe(texte(choixbenvit::kNumeroAMC), 10);
   int mode = texte(choixbenvit::kRoutage) == QLatin1String("RO") ? 1 : texte(choixbenvit::kRoutage).isEmpty() ? 0 : 2;
   int type = 0, source2 = 0;
@@ -873,7 +873,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     // Each lookup takes the list as it stands: the typed one first, then the
     // card's for the covering period.
     rc.chercher = [this, &f, &m, s, reference]() {
-      rights::SourceDroits sourceDroits{ctx_, formulaire_, relecture_};
+      rights::SourceDroits sourceDroits{ctx_, ctx_.feuille, formulaire_, relecture_};
       return rights::ChargerContratBeneficiaire(sourceDroits, s, reference, m.c(N(choixbenvit::kContrat)).texte,
                                                 m.c(N(choixbenvit::kRoutage)).texte, f.cc.noamc.trimmed(),
                                                 recherche_.listeConventions, recherche_.indiceAMC,
@@ -1142,7 +1142,7 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, FormulaireCartes& formulaire
   const lignesaisie& premiere = ctx.feuille.saisiefse[0];
   const QDate date = LireDateSaisie(premiere.datesaisie);
   if (!date.isValid() || premiere.prestasaisie.isEmpty()) return;
-  rights::SourceDroits source{ctx, formulaire, nullptr};
+  rights::SourceDroits source{ctx, ctx.feuille, formulaire, nullptr};
   QString champ = ctx.cartes.vitale.beneficiaire(b).champs.value(ctx.cartes.positions.poscodeald);
   QDate reference = formulaire.dateDernierActe();
   if (rights::CodeALDBenef(source, b, champ, reference, date) == QLatin1String("0")) return;
@@ -1239,7 +1239,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
     formulaire.definirCaseFeuille(N(formsoin::kDRE),
                                   static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "avecDRE", 0)));
 
-  IndicateursComplementaire i = rights::IndicateursDeLaFeuille(ctx);
+  IndicateursComplementaire i = rights::IndicateursDeLaFeuille(ctx.feuille.facfse);
   if (!r.idmut.isNull()) i.idmut = r.idmut;
   formulaire.afficherIndicateurs(i);
   formulaire.recalculerRemboursements();
@@ -1256,7 +1256,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
     return;
   }
   if (b >= 1 && b <= ctx.cartes.vitale.benef.size()) {
-    rights::SourceDroits source{ctx, formulaire, nullptr};
+    rights::SourceDroits source{ctx, ctx.feuille, formulaire, nullptr};
     QString champ = ctx.cartes.vitale.beneficiaire(b).champs.value(ctx.cartes.positions.possituation);
     const QDate dernier = formulaire.dateDernierActe();
     QDate reference = dernier;

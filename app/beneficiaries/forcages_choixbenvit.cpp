@@ -111,7 +111,7 @@ void ControleurChoixBenvit::forcerCMU() {
   }
   // After the boxes, whose change handling clears it.
   if (!c.cmusortant) f.topcmu = true;
-  rights::AfficheIndicateursComplementaire(ctx_, formulaire_);
+  rights::AfficheIndicateursComplementaire(ctx_.feuille.facfse, formulaire_);
   mettre(choixbenvit::kNumeroAssureAMC, QString());
   mettre(choixbenvit::kDomaine, ctx_.parametres.domainemessagerie.trimmed().toUpper());
   m.montrer(N(choixbenvit::kAttestationPresentee), true);
@@ -127,7 +127,7 @@ void ControleurChoixBenvit::donneesFiche() {
   etat_.cmuforcee = false;
   const QString identmutuelle = col("identmutuelle"), routage = col("routagefluxAMC");
   if (routage == QLatin1String("RO") && identmutuelle != m.c(N(choixbenvit::kContrat)).texte)
-    rights::AjouteForcageAMO(ctx_, QStringLiteral("N"));
+    rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
   mettre(choixbenvit::kContrat, identmutuelle);
   mettre(choixbenvit::kNumeroAdherent, col("noadhermut").trimmed());
   m.montrer(N(choixbenvit::kAttestationPresentee), true);
@@ -154,11 +154,11 @@ void ControleurChoixBenvit::forcerALD() {
     return;
   bool force = false;
   surCarte([&] {
-    rights::SourceDroits source{ctx_, formulaire_, relecture_};
+    rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
     force = rights::ForcerDroitsALD(source, s, formulaire_.dateDernierActe());
   });
   if (!force) return;
-  rights::AjouteForcageAMO(ctx_, QStringLiteral("A"));
+  rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("A"));
   modele_.definirValeur(N(choixbenvit::kALDOui), 1);
 }
 
@@ -167,7 +167,7 @@ void ControleurChoixBenvit::forcerMaternite() {
   if (s < 1 || s > carte_.benef.size()) return;
   const QDate d = formulaire_.dateDernierActe();
   surCarte([&] {
-    rights::SourceDroits source{ctx_, formulaire_, relecture_};
+    rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
     QString situation = champ(benef(s).champs, ctx_.cartes.positions.possituation);
     QDate dateref = d;
     const QString code = rights::CodeSituationBenef(source, s, situation, dateref, d);
@@ -178,7 +178,7 @@ void ControleurChoixBenvit::forcerMaternite() {
                                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNonAnnuler) != Dialogues::Oui)
         return;
       // The code only when a period really changed.
-      if (rights::ForcerDroitsMaternite(ctx_, s)) rights::AjouteForcageAMO(ctx_, QStringLiteral("M"));
+      if (rights::ForcerDroitsMaternite(ctx_, s)) rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("M"));
       return;
     }
     QString texte;
@@ -193,7 +193,7 @@ void ControleurChoixBenvit::forcerMaternite() {
       if (texte.isEmpty() || LireDateSaisie(texte).isValid()) break;
     }
     if (texte.isEmpty()) return;
-    if (rights::ForcerFinMaternite(ctx_, s, texte, d)) rights::AjouteForcageAMO(ctx_, QStringLiteral("M"));
+    if (rights::ForcerFinMaternite(ctx_, s, texte, d)) rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("M"));
   });
 }
 
@@ -207,7 +207,7 @@ void ControleurChoixBenvit::forcerServicesAMO() {
   // Nothing follows the dialog: showing the beneficiary again would undo a
   // CMU forced or contract boxes typed just before.
   surCarte([&] {
-    rights::ServicesAMO dialogue(ctx_, s);
+    rights::ServicesAMO dialogue(ctx_, ctx_.feuille.facfse, s);
     if (dialogueServicesAMO) dialogueServicesAMO(dialogue);
     if (!dialogue.ferme()) dialogue.annuler();
   });
@@ -250,7 +250,7 @@ void ControleurChoixBenvit::prolongerDroits() {
     const QString t = m.c(N(choixbenvit::kContrat)).texte;
     if (t == cp.numcontratcmubis || t == cp.numcontratcmu) {
       etat_.cmuforcee = true;
-      rights::AjouteForcageAMO(ctx_, QStringLiteral("N"));
+      rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
     }
     return;
   }
@@ -291,12 +291,12 @@ void ControleurChoixBenvit::prolongerDroits() {
 
   BeneficiaireVitale& w = carte_.beneficiaire(s);
   if (finAMC) {
-    if (codeAMC) rights::AjouteForcageAMC(ctx_, QStringLiteral("D"));
+    if (codeAMC) rights::AjouteForcageAMC(ctx_.feuille.facfse, QStringLiteral("D"));
     QStringList& e = w.donneescomp.last();
     if (p.posamcfin >= 0 && p.posamcfin < e.size()) e[p.posamcfin] = *finAMC;
   }
   if (finMut) {
-    if (codeAMO) rights::AjouteForcageAMO(ctx_, QStringLiteral("D"));
+    if (codeAMO) rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("D"));
     QStringList& e = w.perdmut.last();
     if (p.posperfin >= 0 && p.posperfin < e.size()) e[p.posperfin] = *finMut;
     if (debutMut && p.posperdebut >= 0 && p.posperdebut < e.size()) e[p.posperdebut] = *debutMut;

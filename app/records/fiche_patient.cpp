@@ -468,11 +468,11 @@ void PatientDepuisVitale(ContexteApplication& ctx, const QSqlRecord& r, int& ben
   ctx.cartes.benec = benec;
   ControlerRegimeCaisseCentre(ctx);
   benec = ctx.cartes.benec;
-  rights::RazDonneesFSE(ctx);
+  rights::RazDonneesFSE(ctx, ctx.feuille);
 }
 
 bool RazComplementairePatient(ContexteApplication& ctx, FormulaireCartes& formulaire, bool dreOuTpcomp) {
-  rights::RazDonneesComplementaire(ctx, formulaire);
+  rights::RazDonneesComplementaire(ctx, ctx.feuille.facfse, formulaire);
   ctx.complementaires.cmu = {};
   EtatFeuille& f = ctx.feuille;
   f.facfse.cc.noamc = QString(10, u' ');
@@ -480,7 +480,7 @@ bool RazComplementairePatient(ContexteApplication& ctx, FormulaireCartes& formul
   ctx.complementaires.contratcourant.numero.clear();
   if (dreOuTpcomp) {
     ctx.dialogues.message(kTitre, N("Les demandes de tiers payant complémentaire sont réinitialisées"));
-    rights::RazDonneesFSE(ctx);
+    rights::RazDonneesFSE(ctx, ctx.feuille);
   }
   f.facfse.topcmu = false;
   if (!ctx.cartes.vitale.benef.isEmpty()) {
@@ -494,8 +494,8 @@ bool RazComplementairePatient(ContexteApplication& ctx, FormulaireCartes& formul
     b1.champs.clear();
   }
   if (f.facfse.forcageFACAMO.nb > 0 || f.facfse.forcageFACAMC.nb > 0) {
-    rights::RazForcagesAMO(ctx);
-    rights::RazForcagesAMC(ctx);
+    rights::RazForcagesAMO(ctx.feuille.facfse);
+    rights::RazForcagesAMC(ctx.feuille.facfse);
   }
   return dreOuTpcomp;
 }

@@ -371,7 +371,7 @@ void ControleurFrmPatient::ChangerDiagnostic(int index, const QString& texte) {
     if (!cartes && v_.formsoin)
       cartes = (propres = std::make_unique<FormulaireCartesFormsoin>(ctx_, v_.formsoin->modele())).get();
     if (!cartes) cartes = (propres = std::make_unique<FormulaireCartesDonnees>(ctx_)).get();
-    rights::SourceDroits source{ctx_, *cartes};
+    rights::SourceDroits source{ctx_, ctx_.feuille, *cartes};
     const QDate date = cartes->dateDernierActe();
     QDate dateref = date;
     d[1] = rights::CodeALDBenef(source, b, benef.codeALD, dateref, date);
@@ -450,8 +450,8 @@ void ControleurFrmPatient::Ok() {
     IndicesChampsGroupes4(c);
     c.vitale.assure.champs.clear();
     cartes.cocherFsevalid(false);
-    rights::RazDonneesComplementaire(ctx_, cartes);
-    rights::RazDonneesFSE(ctx_);
+    rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes);
+    rights::RazDonneesFSE(ctx_, ctx_.feuille);
   };
   const QString invalide = N("Données patient invalides pour une feuille de soins");
 
@@ -533,7 +533,7 @@ void ControleurFrmPatient::Ok() {
   // 5.6 The invoicing mode.
   if (f.estCoche(N(formsoin::kModeTLA)) && c.benec > 0) {
     fs.crochets().ChargeContexteTLA();
-    rights::SourceDroits source{ctx_, cartes};
+    rights::SourceDroits source{ctx_, ctx_.feuille, cartes};
     const QDate date = cartes.dateDernierActe();
     QDate dateref = date;
     QString code = c.vitale.beneficiaire(c.benec).codeALD;

@@ -214,7 +214,7 @@ void EcrireBeneficiaire(ContexteApplication& ctx, int b, const QList<SSVbloc>& c
   // over the stored member number.
   if (remplissage.dispositionvitale != 2) {
     FormulaireCartesDonnees formulaire(ctx);
-    rights::SourceDroits source{ctx, formulaire};
+    rights::SourceDroits source{ctx, ctx.feuille, formulaire};
     const QDate date = formulaire.dateDernierActe().isValid() ? formulaire.dateDernierActe() : QDate::currentDate();
     remplissage.droitsComplementaires = rights::DroitsComplementairesOuverts(source, b, QString(), date);
   }

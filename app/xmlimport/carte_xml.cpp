@@ -127,7 +127,7 @@ void CopierIdentiteCarteXML(const ContexteApplication& ctx, FormulaireCartes& fo
 
 void ChoisirBeneficiaireXML(ContexteApplication& ctx, LectureCarteXML& l) {
   EtatCartes& c = ctx.cartes;
-  rights::RazDonneesFSE(ctx);
+  rights::RazDonneesFSE(ctx, ctx.feuille);
   c.benec = 0;
   c.vitalelue = false;
   cards::ReglesDecodage regles;

@@ -282,9 +282,9 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
 
   b.valeur(N(formsoin::kTiersPayantAMO), x.IDFSETPAMO == u"O" ? 1 : 0);
   FormulaireCartesDonnees sansFormulaire(ctx);
-  rights::SourceDroits source{ctx, feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire};
+  rights::SourceDroits source{ctx, ctx.feuille, feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire};
   if (x.IDFSETPCOMP == u"O") {
-    rights::RazDonneesComplementaire(ctx, source.formulaire);
+    rights::RazDonneesComplementaire(ctx, ctx.feuille.facfse, source.formulaire);
     fac.cc.modegestion = (x.IDFSEDRE || x.IDFSEDRESSFSE) ? 2 : 1;
     ComplementaireCarteXML(source, ctx.cartes.benec, x.IDFSECONTRATCOMP, x.IDFSEDATEFSE.date());
     // The convention at the rights date, as the DRE step looks it up.

@@ -131,7 +131,7 @@ bool SaisieComplementaireManuelle::ok() {
   if (ferme_) return accepte_;
   ContexteApplication& ctx = ctx_;
   const EtatCartes& c = ctx.cartes;
-  const facture& f = ctx.feuille.facfse;
+  const facture& f = feuille_.etat.facfse;
   const ChoixCMU& cmu = ctx.complementaires.cmu;
 
   Text10 = Text10.toUpper();
@@ -157,7 +157,7 @@ bool SaisieComplementaireManuelle::ok() {
     QDate sortie = dernier;
     if (ChoisirDateDroits(dernier, f.datpres, f.datfse, c.praticien.categoriepraticien,
                           SpecialiteSituationCourante(c.cps), !feuille_.cartes.actserie(), dernier, sortie,
-                          c.vitale.assure.regime, ctx.feuille.presenceactedentaire) == 1 &&
+                          c.vitale.assure.regime, feuille_.etat.presenceactedentaire) == 1 &&
         sortie.isValid())
       reference = sortie;
   }
@@ -170,7 +170,7 @@ bool SaisieComplementaireManuelle::ok() {
     return refuser(QStringLiteral("Vous devez valider qu'une attestation a été présentée pour faire un tiers payant "
                                   "sur la part complémentaire"));
 
-  SourceDroits sourceContrat{ctx, feuille_.cartes};
+  SourceDroits sourceContrat{ctx, feuille_.etat, feuille_.cartes};
   const complementaires::ContratTrouve trouve =
       ChargerContratBeneficiaire(sourceContrat, c.benec, reference, Text2, Text3, Text11);
   const QString inconnu =
@@ -239,7 +239,7 @@ bool SaisieComplementaireManuelle::ok() {
     e.indicateursaisi = Text5;
     e.attestationpapier = conv->attestationpapier;
     e.typeaccord = conv->typeaccord;
-    e.topcmu = ctx.feuille.facfse.topcmu;
+    e.topcmu = f.topcmu;
     e.cmu = cmu;
     e.contrat = cc.contrat;
     e.contratAME = contratAME;
@@ -266,30 +266,30 @@ bool SaisieComplementaireManuelle::ok() {
 
   // Recording: the card data first (a typed value it cannot store refuses the
   // entry and leaves the card as it was), then the sheet.
-  const complemebtairemutuelle avant = ctx.feuille.facfse.cc;
-  ctx.feuille.facfse.cc = cc;
+  facture& fw = feuille_.etat.facfse;
+  const complemebtairemutuelle avant = fw.cc;
+  fw.cc = cc;
   if (c.benec >= 1 && c.benec <= c.vitale.benef.size()) {
     try {
-      SourceDroits source{ctx, feuille_.cartes};
+      SourceDroits source{ctx, feuille_.etat, feuille_.cartes};
       // The typed text as it stands: its length, trailing blanks included, chooses the AMC case.
       ContratSaisi saisie{Text2, Text1, Text3, Text4, Text5, Text6, Text8, Text9, Text10};
       AppliqueContratComplementaire(source, c.benec, dernier, saisie, QString());
     } catch (const Erreur& e) {
-      ctx.feuille.facfse.cc = avant;
+      fw.cc = avant;
       return refuser(e.description());
     }
   }
-  facture& fw = ctx.feuille.facfse;
   if (!Text2.isEmpty()) fw.abandonpatient = true;
   ctx.cartes.praticien.utilisationSTS = utilisationSTS;
   contrat_ = Text2;
   ctx.complementaires.contratmanuel = Text2;
-  if (Command4Tag == QLatin1String("0") && fw.cc.modegestion == 1) AjouteForcageAMO(ctx, QStringLiteral("N"));
-  AfficheIndicateursComplementaire(ctx, feuille_.cartes);
+  if (Command4Tag == QLatin1String("0") && fw.cc.modegestion == 1) AjouteForcageAMO(fw, QStringLiteral("N"));
+  AfficheIndicateursComplementaire(fw, feuille_.cartes);
   // The workstation's own AME contract, not one fixed number: a workstation
   // set to another AME contract would otherwise never get its AMO box.
   if (SansBlancsFinaux(Text2) == contratAME && !feuille_.cases.tiersPayantAMO()) feuille_.cases.cocherTiersPayantAMO();
-  if (fw.cc.modegestion == 2 && ctx.feuille.saisiefse[0].prestasaisie.isEmpty()) feuille_.cases.cocherDRE();
+  if (fw.cc.modegestion == 2 && feuille_.etat.saisiefse[0].prestasaisie.isEmpty()) feuille_.cases.cocherDRE();
   accepte_ = true;
   ferme_ = true;
   return true;
@@ -314,14 +314,15 @@ QString SaisirComplementaireManuel(ContexteApplication& ctx, FenetresDroits& fen
 }
 
 bool ChoisirCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits& feuille) {
-  DialogueCMU dialogue(ctx.dialogues, ctx.complementaires.cmu, ctx.feuille.facfse.topcmu);
+  facture& f = feuille.etat.facfse;
+  DialogueCMU dialogue(ctx.dialogues, ctx.complementaires.cmu, f.topcmu);
   fenetres.choixCMU(dialogue);
   if (!dialogue.ferme()) dialogue.annuler();
   const ResultatCMU r = dialogue.resultat();
-  const bool topcmuAvant = ctx.feuille.facfse.topcmu;
+  const bool topcmuAvant = f.topcmu;
   ctx.complementaires.cmu = r.choix;
-  ctx.feuille.facfse.topcmu = r.topcmu;
-  if (!r.annule || r.topcmu != topcmuAvant) AfficheIndicateursComplementaire(ctx, feuille.cartes);
+  f.topcmu = r.topcmu;
+  if (!r.annule || r.topcmu != topcmuAvant) AfficheIndicateursComplementaire(f, feuille.cartes);
   return !r.annule;
 }
 

@@ -30,9 +30,9 @@ QDate dateReferenceScan(SourceDroits& s, int serie, const QDate& dateref, const 
   // A category without a date rule keeps the care date rather than no date.
   QDate sortie = datesoin;
   const QString& assure = ctx.cartes.vitale.assure.regime;
-  const int r = ChoisirDateDroits(datesoin, ctx.feuille.facfse.datpres, ctx.feuille.facfse.datfse,
+  const int r = ChoisirDateDroits(datesoin, s.feuille.facfse.datpres, s.feuille.facfse.datfse,
                                   ctx.cartes.praticien.categoriepraticien, SpecialiteSituationCourante(ctx.cartes.cps),
-                                  drapeau, dateref, sortie, assure, ctx.feuille.presenceactedentaire);
+                                  drapeau, dateref, sortie, assure, s.feuille.presenceactedentaire);
   return r == 1 ? sortie : QDate::currentDate();
 }
 
@@ -52,7 +52,7 @@ QString codeBenef(SourceDroits& s, Fonction f, int b, QString& code, QDate& date
 
   // Layout 0: the beneficiary group's own field, after a re-read at the sheet's dates.
   const QDate dernier = s.formulaire.dateDernierActe();
-  const QString& datpres = s.ctx.feuille.facfse.datpres;
+  const QString& datpres = s.feuille.facfse.datpres;
   bool relire = false;
   QDate d2 = dernier;
   QString d3 = datpres;
@@ -168,8 +168,7 @@ QDate DateReferenceDroits(const QString& categorie, const QString& specialite, c
   return datesoin;
 }
 
-IndicateursComplementaire IndicateursDeLaFeuille(const ContexteApplication& ctx) {
-  const facture& f = ctx.feuille.facfse;
+IndicateursComplementaire IndicateursDeLaFeuille(const facture& f) {
   IndicateursComplementaire i;
   i.topcmu = f.topcmu ? QStringLiteral("TOPCMU") : QString();
   i.idmut = f.cc.contrat;
@@ -182,16 +181,16 @@ IndicateursComplementaire IndicateursDeLaFeuille(const ContexteApplication& ctx)
   return i;
 }
 
-void AfficheIndicateursComplementaire(ContexteApplication& ctx, FormulaireCartes& formulaire) {
-  formulaire.afficherIndicateurs(IndicateursDeLaFeuille(ctx));
+void AfficheIndicateursComplementaire(const facture& f, FormulaireCartes& formulaire) {
+  formulaire.afficherIndicateurs(IndicateursDeLaFeuille(f));
 }
 
-void RazDonneesFSE(ContexteApplication& ctx) {
+void RazDonneesFSE(ContexteApplication& ctx, EtatFeuille& feuille) {
   const auto razGroupe = [](SSVbloc& groupe) { groupe.typegroupe = 0; };
   ctx.complementaires.compforce = false;
   ctx.complementaires.motifappelSTS = QStringLiteral("P");
-  ctx.feuille.sts.montantsSTSmodifies = false;
-  facture& f = ctx.feuille.facfse;
+  feuille.sts.montantsSTSmodifies = false;
+  facture& f = feuille.facfse;
   for (int i = 0; i <= DernierEmplacementLibre; ++i) {
     f.prest[static_cast<std::size_t>(i)].rembcomp = Montant();
     f.prest[static_cast<std::size_t>(i)].rembcompforce = false;
@@ -212,10 +211,9 @@ void RazDonneesFSE(ContexteApplication& ctx) {
   f.STSversionModule.clear();
 }
 
-void RazDonneesComplementaire(ContexteApplication& ctx, FormulaireCartes& formulaire) {
-  facture& f = ctx.feuille.facfse;
+void RazDonneesComplementaire(ContexteApplication& ctx, facture& f, FormulaireCartes& formulaire) {
   f.topcmu = false;
-  AfficheIndicateursComplementaire(ctx, formulaire);
+  AfficheIndicateursComplementaire(f, formulaire);
   ctx.complementaires.contratcourant.numero.clear();
   complemebtairemutuelle& cc = f.cc;
   const complemebtairemutuelle vide;

@@ -12,6 +12,8 @@
 namespace velorand {
 
 struct ContexteApplication;
+struct EtatFeuille;
+struct facture;
 
 namespace rights {
 
@@ -22,9 +24,12 @@ class RelectureDroits {
   virtual void RelireDroitsVitale(const QDate& date1, const QDate& date2, const QString& date3) = 0;
 };
 
-// What the coverage functions read beside the card data.
+// What the coverage functions read beside the card data. The sheet in entry
+// comes from the caller, which owns it: its prescription and sheet dates and
+// its dental mark choose the date of the rights.
 struct SourceDroits {
   ContexteApplication& ctx;
+  const EtatFeuille& feuille;
   FormulaireCartes& formulaire;
   RelectureDroits* relecture = nullptr;  // null: no re-read possible
 };
@@ -59,15 +64,15 @@ QDate DateReferenceDroits(const QString& categorie, const QString& specialite, c
                           QString& libelle);
 
 // Resets the complementary-tarification results a card's rights left on the
-// sheet (compforce, motifappelSTS, rembcomp of slots 0 to 201, the STS
-// formulas, forcageAMC).
-void RazDonneesFSE(ContexteApplication& ctx);
+// sheet `feuille` (compforce, motifappelSTS, rembcomp of slots 0 to 201, the
+// STS formulas, forcageAMC).
+void RazDonneesFSE(ContexteApplication& ctx, EtatFeuille& feuille);
 
-// The complementary data of the sheet emptied (a contract type "01" stays) and
-// the indicators shown.
-void RazDonneesComplementaire(ContexteApplication& ctx, FormulaireCartes& formulaire);
-IndicateursComplementaire IndicateursDeLaFeuille(const ContexteApplication& ctx);
-void AfficheIndicateursComplementaire(ContexteApplication& ctx, FormulaireCartes& formulaire);
+// The complementary data of the sheet's invoice emptied (a contract type "01"
+// stays) and the indicators shown.
+void RazDonneesComplementaire(ContexteApplication& ctx, facture& f, FormulaireCartes& formulaire);
+IndicateursComplementaire IndicateursDeLaFeuille(const facture& f);
+void AfficheIndicateursComplementaire(const facture& f, FormulaireCartes& formulaire);
 
 // bloc101assure from an assured group 40, or from an assured group 4 made without card.
 void PrepareGroupeAssure101(ContexteApplication& ctx);

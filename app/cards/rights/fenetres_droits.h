@@ -10,6 +10,10 @@
 
 #include <optional>
 
+namespace velorand {
+struct EtatFeuille;
+}
+
 namespace velorand::rights {
 
 class ChoixDroitsSansVitale;
@@ -56,6 +60,9 @@ struct FeuilleDroits {
   FormulaireCartes& cartes;
   FormulaireDroits& cases;
   FeuilleSoinsCartes& feuille;
+  // The sheet's data the dialogs read and record into (its invoice, lines
+  // and dental mark), owned by the form that opens them.
+  EtatFeuille& etat;
 };
 
 // The rights windows, modal. Each hands the user's actions to its logic; the

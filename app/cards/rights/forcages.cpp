@@ -28,13 +28,11 @@ bool disposition2(const ContexteApplication& ctx) { return ctx.cartes.positions.
 
 }  // namespace
 
-void AjouteForcageAMO(ContexteApplication& ctx, const QString& code) { ajouter(ctx.feuille.facfse.forcageFACAMO, code); }
-void AjouteForcageAMC(ContexteApplication& ctx, const QString& code) { ajouter(ctx.feuille.facfse.forcageFACAMC, code); }
-bool ForcageAMOPresent(const ContexteApplication& ctx, const QString& code) {
-  return ctx.feuille.facfse.forcageFACAMO.contient(code);
-}
-void RazForcagesAMO(ContexteApplication& ctx) { ctx.feuille.facfse.forcageFACAMO.vider(); }
-void RazForcagesAMC(ContexteApplication& ctx) { ctx.feuille.facfse.forcageFACAMC.vider(); }
+void AjouteForcageAMO(facture& f, const QString& code) { ajouter(f.forcageFACAMO, code); }
+void AjouteForcageAMC(facture& f, const QString& code) { ajouter(f.forcageFACAMC, code); }
+bool ForcageAMOPresent(const facture& f, const QString& code) { return f.forcageFACAMO.contient(code); }
+void RazForcagesAMO(facture& f) { f.forcageFACAMO.vider(); }
+void RazForcagesAMC(facture& f) { f.forcageFACAMC.vider(); }
 
 bool ForcerDroitsMaternite(ContexteApplication& ctx, int b) {
   if (!disposition2(ctx)) return false;
@@ -68,10 +66,10 @@ bool ForcerDroitsALD(SourceDroits& s, int b, const QDate& date) {
     // The date of the rights, as the layout-1 scan reads them; a category
     // without a date rule keeps the date given.
     QDate d = date;
-    const int r = ChoisirDateDroits(date, ctx.feuille.facfse.datpres, ctx.feuille.facfse.datfse,
+    const int r = ChoisirDateDroits(date, s.feuille.facfse.datpres, s.feuille.facfse.datfse,
                                     ctx.cartes.praticien.categoriepraticien,
                                     SpecialiteSituationCourante(ctx.cartes.cps), !s.formulaire.actserie(), date, d,
-                                    ctx.cartes.vitale.assure.regime, ctx.feuille.presenceactedentaire);
+                                    ctx.cartes.vitale.assure.regime, s.feuille.presenceactedentaire);
     if (r != 1) d = QDate::currentDate();
     QStringList& f = ctx.cartes.vitale.beneficiaire(b).champs;
     const int P = ctx.cartes.positions.posperiodes41;

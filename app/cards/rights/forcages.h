@@ -1,6 +1,6 @@
 #pragma once
-// The forcing codes of the care sheet (facfse's AMO and complementary lists:
-// no code twice, in the order added) and the forcings of maternity and ALD
+// The forcing codes of the care sheet (the AMO and complementary lists of the
+// invoice its caller hands over: no code twice, in the order added) and the forcings of maternity and ALD
 // rights in a beneficiary's coverage periods of the card data.
 
 #include "cards/rights/droits_amo.h"
@@ -11,14 +11,15 @@
 namespace velorand {
 
 struct ContexteApplication;
+struct facture;
 
 namespace rights {
 
-void AjouteForcageAMO(ContexteApplication& ctx, const QString& code);
-void AjouteForcageAMC(ContexteApplication& ctx, const QString& code);
-bool ForcageAMOPresent(const ContexteApplication& ctx, const QString& code);
-void RazForcagesAMO(ContexteApplication& ctx);
-void RazForcagesAMC(ContexteApplication& ctx);
+void AjouteForcageAMO(facture& f, const QString& code);
+void AjouteForcageAMC(facture& f, const QString& code);
+bool ForcageAMOPresent(const facture& f, const QString& code);
+void RazForcagesAMO(facture& f);
+void RazForcagesAMC(facture& f);
 
 // Layout 2: the next-to-last period takes the end of the last one. Fewer
 // than two periods, another layout, or an end already the same: nothing, and

@@ -37,7 +37,7 @@ QString champ(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i
 
 }  // namespace
 
-ServicesAMO::ServicesAMO(ContexteApplication& ctx, int b) : ctx_(ctx), b_(b) {
+ServicesAMO::ServicesAMO(ContexteApplication& ctx, facture& f, int b) : ctx_(ctx), facture_(f), b_(b) {
   const CarteVitale& carte = ctx.cartes.vitale;
   const BeneficiaireVitale& ben = carte.beneficiaire(b);
   bool rouge = false;
@@ -93,7 +93,7 @@ bool ServicesAMO::ok() {
     const QString valeurs[3] = {codeCarte(Text2), dateCarte(datdebf), dateCarte(datfinf)};
     for (int i = 0; i < 3 && i < carte.amofamille.size(); ++i) carte.amofamille[i] = valeurs[i];
   }
-  AjouteForcageAMO(ctx_, QStringLiteral("S"));
+  AjouteForcageAMO(facture_, QStringLiteral("S"));
   ferme_ = accepte_ = true;
   return true;
 }

@@ -8,14 +8,16 @@
 
 namespace velorand {
 struct ContexteApplication;
+struct facture;
 }
 
 namespace velorand::rights {
 
 class ServicesAMO {
  public:
-  // The load from the card data of beneficiary `b` (1-based).
-  ServicesAMO(ContexteApplication& ctx, int b);
+  // The load from the card data of beneficiary `b` (1-based); `f` is the
+  // sheet's invoice that takes the forcing.
+  ServicesAMO(ContexteApplication& ctx, facture& f, int b);
 
   // Frame1 "Services AMO bénéficiaire" and Frame2 "Services AMO famille".
   QString Text1, datdeb, datfin, Text2, datdebf, datfinf;
@@ -35,6 +37,7 @@ class ServicesAMO {
  private:
   bool refuser(const QString& message);
   ContexteApplication& ctx_;
+  facture& facture_;
   int b_;
   bool ferme_ = false;
   bool accepte_ = false;

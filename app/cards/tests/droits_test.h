@@ -71,7 +71,7 @@ class DroitsTest : public ::testing::Test {
     ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws.root()));
     ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
     cartes = std::make_unique<FormulaireCartesDonnees>(*ctx);
-    feuille = std::make_unique<FeuilleDroits>(FeuilleDroits{*cartes, cases, soins});
+    feuille = std::make_unique<FeuilleDroits>(FeuilleDroits{*cartes, cases, soins, ctx->feuille});
     ctx->complementaires.numcontratame = QStringLiteral("75500017");
   }
   QStringList textes() const {

@@ -133,7 +133,7 @@ TEST_F(CompManuel, UnContratConnuEstEnregistre) {
   EXPECT_TRUE(ctx->feuille.facfse.abandonpatient);
   // No card read: the complementary share is priced by the STS service.
   EXPECT_TRUE(ctx->cartes.praticien.utilisationSTS);
-  EXPECT_TRUE(ForcageAMOPresent(*ctx, QStringLiteral("N")));
+  EXPECT_TRUE(ForcageAMOPresent(ctx->feuille.facfse, QStringLiteral("N")));
   EXPECT_EQ(cartes->indicateurs.idmut, cc.contrat);
   // The card data: the contract as the beneficiary's mutuelle and its period.
   const BeneficiaireVitale& b = ctx->cartes.vitale.beneficiaire(1);
@@ -307,7 +307,7 @@ TEST_F(CompManuel, LesDonneesEnregistreesRemplissentLesZones) {
   EXPECT_EQ(ctx->feuille.facfse.cc.piecejustif, QStringLiteral("0"));
   // Separate management without an act typed: "Dre" ticked; no AMO forcing from the record.
   EXPECT_TRUE(cases.dre);
-  EXPECT_FALSE(ForcageAMOPresent(*ctx, QStringLiteral("N")));
+  EXPECT_FALSE(ForcageAMOPresent(ctx->feuille.facfse, QStringLiteral("N")));
 }
 
 TEST_F(CompManuel, LaCmuForceePasseALaSaisieManuelle) {

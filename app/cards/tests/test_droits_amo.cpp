@@ -64,7 +64,7 @@ class DroitsAMO : public ::testing::Test {
   }
 
   std::pair<QString, QString> codes(const QDate& datesoin) {
-    SourceDroits s{ctx, formulaire, nullptr};
+    SourceDroits s{ctx, ctx.feuille, formulaire, nullptr};
     QString ald, situation;
     QDate ref = datesoin;
     return {CodeALDBenef(s, 1, ald, ref, datesoin), CodeSituationBenef(s, 1, situation, ref, datesoin)};
@@ -156,7 +156,7 @@ TEST_F(DroitsAMO, DateImpossibleCodesForcesEtFormatZero) {
 
   // Layout 0 without a re-read: the caller's own field, even empty.
   IndicesChampsGroupes4(ctx.cartes.positions);
-  SourceDroits s{ctx, formulaire, nullptr};
+  SourceDroits s{ctx, ctx.feuille, formulaire, nullptr};
   QString ald = QStringLiteral("3"), situation;
   QDate ref = jour("01/01/2020");
   EXPECT_EQ(CodeALDBenef(s, 1, ald, ref, ref), "3");
@@ -198,7 +198,7 @@ TEST_F(DroitsAMO, RazComplementaireEtIndicateurs) {
   f.forcageFACAMO.nb = 2;
   f.forcageFACAMO.elements = QStringList{QString(), "N", "Y"};
   ctx.complementaires.contratcourant.numero = QStringLiteral("99990001");
-  RazDonneesComplementaire(ctx, formulaire);
+  RazDonneesComplementaire(ctx, ctx.feuille.facfse, formulaire);
   // The labels were refreshed after the CMU flag fell, before the fields were emptied.
   EXPECT_EQ(formulaire.indicateurs.topcmu, "");
   EXPECT_EQ(formulaire.indicateurs.idmut, "CONTRAT123");
@@ -212,7 +212,7 @@ TEST_F(DroitsAMO, RazComplementaireEtIndicateurs) {
   // The contract in force, which the pricing reads, goes with the data.
   EXPECT_TRUE(ctx.complementaires.contratcourant.numero.isEmpty());
   f.cc.typecontrat = QStringLiteral("02");
-  RazDonneesComplementaire(ctx, formulaire);
+  RazDonneesComplementaire(ctx, ctx.feuille.facfse, formulaire);
   EXPECT_EQ(f.cc.typecontrat, "  ");
 }
 

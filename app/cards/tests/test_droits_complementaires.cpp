@@ -84,7 +84,7 @@ class DroitsComplementaires : public ::testing::Test {
     ctx.cartes.benec = 1;
   }
 
-  SourceDroits source() { return SourceDroits{ctx, formulaire, nullptr}; }
+  SourceDroits source() { return SourceDroits{ctx, ctx.feuille, formulaire, nullptr}; }
   const BeneficiaireVitale& ben() { return ctx.cartes.vitale.beneficiaire(1); }
 
   velorand::testing::TempWorkspace ws;

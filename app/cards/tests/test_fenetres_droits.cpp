@@ -105,7 +105,7 @@ TEST_F(EssaiFenetresDroits, OngletsDeSaisieManuelleEtCaseDeFermeture) {
   FormulaireCartesDonnees cartes(ctx);
   FormulaireDroitsSansFeuille cases;
   FeuilleSansEffet soins;
-  FeuilleDroits feuille{cartes, cases, soins};
+  FeuilleDroits feuille{cartes, cases, soins, ctx.feuille};
   FenetresDroitsQt fenetres(ctx);
   SaisieComplementaireManuelle logique(ctx, fenetres, feuille, QStringLiteral("12345678"));
   FenetreCompManuel f(logique);
@@ -150,7 +150,7 @@ TEST_F(EssaiFenetresDroits, ServicesAMODatesTapeesIncrementeesEtEcrites) {
   b.debutservice = QStringLiteral("202402280000");
   b.finservice = QStringLiteral("000000000000");
   ctx.cartes.vitale.benef = {b};
-  ServicesAMO logique(ctx, 1);
+  ServicesAMO logique(ctx, ctx.feuille.facfse, 1);
   FenetreServicesAMO f(logique);
   f.show();
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Forçage Services AMO"));

@@ -34,7 +34,7 @@ class Forcages : public ::testing::Test {
   }
   QList<PeriodeCouvertureCarte>& percc() { return ctx.cartes.vitale.beneficiaire(1).percc; }
   std::pair<QString, QString> codes(const QDate& d) {
-    SourceDroits s{ctx, formulaire, nullptr};
+    SourceDroits s{ctx, ctx.feuille, formulaire, nullptr};
     QString a, b;
     QDate ref = d;
     return {CodeALDBenef(s, 1, a, ref, d), CodeSituationBenef(s, 1, b, ref, d)};
@@ -47,23 +47,24 @@ class Forcages : public ::testing::Test {
 };
 
 TEST_F(Forcages, LesListesGardentChaqueCodeUneFoisDansLOrdre) {
-  AjouteForcageAMO(ctx, "M");
-  AjouteForcageAMO(ctx, "M");
-  AjouteForcageAMO(ctx, "m");
-  AjouteForcageAMO(ctx, "N");
-  const ListeCodes& amo = ctx.feuille.facfse.forcageFACAMO;
+  facture f;
+  AjouteForcageAMO(f, "M");
+  AjouteForcageAMO(f, "M");
+  AjouteForcageAMO(f, "m");
+  AjouteForcageAMO(f, "N");
+  const ListeCodes& amo = f.forcageFACAMO;
   EXPECT_EQ(amo.nb, 3);
   EXPECT_EQ(amo.elements, (QStringList{"", "M", "m", "N"}));
-  AjouteForcageAMC(ctx, "D");
-  EXPECT_FALSE(ForcageAMOPresent(ctx, "D"));
-  EXPECT_TRUE(ForcageAMOPresent(ctx, "N"));
-  RazForcagesAMO(ctx);
+  AjouteForcageAMC(f, "D");
+  EXPECT_FALSE(ForcageAMOPresent(f, "D"));
+  EXPECT_TRUE(ForcageAMOPresent(f, "N"));
+  RazForcagesAMO(f);
   EXPECT_EQ(amo.nb, 0);
   EXPECT_EQ(amo.elements, QStringList{QString()});
-  EXPECT_FALSE(ForcageAMOPresent(ctx, "M"));
-  EXPECT_EQ(ctx.feuille.facfse.forcageFACAMC.nb, 1);
-  RazForcagesAMC(ctx);
-  EXPECT_EQ(ctx.feuille.facfse.forcageFACAMC.nb, 0);
+  EXPECT_FALSE(ForcageAMOPresent(f, "M"));
+  EXPECT_EQ(f.forcageFACAMC.nb, 1);
+  RazForcagesAMC(f);
+  EXPECT_EQ(f.forcageFACAMC.nb, 0);
 }
 
 TEST_F(Forcages, ForcagesMaternite) {
@@ -104,7 +105,7 @@ TEST_F(Forcages, ForcagesMaternite) {
 }
 
 TEST_F(Forcages, ForcageALDDansLesDeuxFormats) {
-  SourceDroits s{ctx, formulaire, nullptr};
+  SourceDroits s{ctx, ctx.feuille, formulaire, nullptr};
   // Layout 2 without periods: one period open at both ends, no message.
   carte2({});
   EXPECT_TRUE(ForcerDroitsALD(s, 1, jour("15/05/2026")));

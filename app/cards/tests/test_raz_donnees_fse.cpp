@@ -37,7 +37,7 @@ TEST(RazDonneesFSE, RemetAZeroSeulementLesResultatsComplementaires) {
   f.STSidentModule = QStringLiteral("M");
   ctx.complementaires.compforce = true;
   ctx.complementaires.motifappelSTS = QStringLiteral("A");
-  rights::RazDonneesFSE(ctx);
+  rights::RazDonneesFSE(ctx, ctx.feuille);
   EXPECT_EQ(p.rembcomp, Montant());
   EXPECT_FALSE(p.rembcompforce);
   EXPECT_EQ(p.forcageAMC.nb, 0);

@@ -78,6 +78,8 @@ bool ChoixBeneficiaireVitale::valider(int ligne, const CarteVitale& carte, Decis
 LecteurVitale::LecteurVitale(ContexteApplication& ctx, FormulaireCartes& formulaire, FenetresVitale& fenetres)
     : ctx_(ctx), formulaire_(formulaire), fenetres_(fenetres) {}
 
+rights::SourceDroits LecteurVitale::source() { return {ctx_, ctx_.feuille, formulaire_, this}; }
+
 void LecteurVitale::poserDisposition() {
   if (ctx_.cartes.lecteurV140) {
     IndicesChampsGroupes101(ctx_.cartes.positions);
@@ -229,8 +231,8 @@ void LecteurVitale::RazLectureVitale() {
   IndicesChampsGroupes4(c);
   c.vitale.assure.champs.clear();
   formulaire_.cocherFsevalid(false);
-  rights::RazDonneesComplementaire(ctx_, formulaire_);
-  rights::RazDonneesFSE(ctx_);
+  rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, formulaire_);
+  rights::RazDonneesFSE(ctx_, ctx_.feuille);
 }
 
 void LecteurVitale::modeCarteTest() {
@@ -490,7 +492,7 @@ void LecteurVitale::RelireDroitsVitale(QTimer& minuterie, const QDate& date1, co
 
 void LecteurVitale::DecodeDonneesVitale() {
   EtatCartes& c = ctx_.cartes;
-  rights::RazDonneesFSE(ctx_);
+  rights::RazDonneesFSE(ctx_, ctx_.feuille);
   // The card data are replaced: no beneficiary of the former card stays applied to them.
   c.benec = 0;
   c.vitalelue = false;
@@ -511,7 +513,7 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
   // The rights at the latest act date and the patient row first: a card whose
   // periods cannot be read, or a row that cannot be written, applies nothing.
   BeneficiaireVitale& b = c.vitale.beneficiaire(n);
-  rights::SourceDroits source{ctx_, formulaire_, this};
+  rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, this};
   const QDate dernier = formulaire_.dateDernierActe();
   QDate reference = dernier;
   QString ald = b.champs.value(c.positions.poscodeald);
@@ -552,7 +554,7 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
   }
   c.benec = n;
   c.vitalelue = true;
-  rights::RazDonneesComplementaire(ctx_, formulaire_);
+  rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, formulaire_);
   SelectionBeneficiaire(n);
 }
 

@@ -107,7 +107,7 @@ class LecteurVitale : public rights::RelectureDroits {
   void AfficherCPPatient();
 
   ContexteApplication& contexte() { return ctx_; }
-  rights::SourceDroits source() { return {ctx_, formulaire_, this}; }
+  rights::SourceDroits source();
 
  private:
   void poserDisposition();

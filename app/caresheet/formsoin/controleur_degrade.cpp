@@ -78,7 +78,8 @@ int ControleurFormsoin::ChoisirModeDegrade() {
   // The treating doctor the pathway knows for this patient.
   auto parcours = [this] { AfficherMedecinTraitantFormsoin(); };
   CasesModeDegrade cases(casesDroits_, dialogue.entreePiece(), parcours);
-  rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, cases, *feuilleDroits_};
+  rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, cases, *feuilleDroits_,
+                                ctx_.feuille};
   // The no-card dialog's own answer is not this one's.
   const int reponseSansVitale = c.reponsechoixdroits;
   rights::ResultatSansVitale r = dialogue.saisie().resultat();

@@ -65,7 +65,8 @@ void ControleurFormsoin::desecuriser() {
 
 bool ControleurFormsoin::dialogueSansVitale() {
   if (!fenetresDroits) return false;
-  rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_, *feuilleDroits_};
+  rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_, *feuilleDroits_,
+                                ctx_.feuille};
   return rights::ChoisirDroitsSansVitale(ctx_, *fenetresDroits, feuille) == rights::DroitsAcceptes;
 }
 
@@ -163,7 +164,7 @@ void ControleurFormsoin::CMU_Click() {
       choisi = true;
     } else if (fenetresDroits) {
       rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
-                                    *feuilleDroits_};
+                                    *feuilleDroits_, ctx_.feuille};
       choisi = rights::ForcerCMU(ctx_, *fenetresDroits, feuille);
     }
     if (!choisi) {
@@ -171,7 +172,7 @@ void ControleurFormsoin::CMU_Click() {
       refuser();
       return;
     }
-    rights::AjouteForcageAMO(ctx_, QStringLiteral("N"));
+    rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
     if (importe) {
       const ComplementaireXML& x = options.complementaireXML;
       complemebtairemutuelle& cc = f.cc;

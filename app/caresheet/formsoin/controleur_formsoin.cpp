@@ -32,10 +32,10 @@ ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin&
   casesDroits_.parcours = [this] { AfficherMedecinTraitantFormsoin(); };
   // Each act is priced on the coverage of its own date.
   crochets_->sourceDroits = [this] {
-    return rights::SourceDroits{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
+    return rights::SourceDroits{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
   };
   crochets_->droitsComplementairesOuverts = [this] {
-    rights::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
+    rights::SourceDroits source{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
     FormulaireCartes& f = formulaireCartes ? *formulaireCartes : cartesPropres_;
     return rights::DroitsComplementairesOuverts(source, ctx_.cartes.benec, QString(), f.dateDernierActe());
   };
@@ -45,7 +45,7 @@ ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin&
       return;
     }
     rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
-                                  *feuilleDroits_};
+                                  *feuilleDroits_, ctx_.feuille};
     rights::SaisirComplementaireManuel(ctx_, *fenetresDroits, feuille, ctx_.complementaires.contratmanuel);
   };
   // Of the rights display, what the complementary choice needs: the type of

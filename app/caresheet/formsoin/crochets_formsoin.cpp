@@ -86,7 +86,7 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
   }
   // The XML import does not take part yet: its inputs stay empty.
   void ecrireContratCarte(const QString&) override {}
-  void RazDonneesFSE() override { rights::RazDonneesFSE(ctx_); }
+  void RazDonneesFSE() override { rights::RazDonneesFSE(ctx_, ctx_.feuille); }
   void CalculerRemboursements() override { crochets_.CalculerRemboursements(); }
   void CalculerTotauxFeuille() override { crochets_.CalculerTotauxFeuille(); }
   void AfficherMontantsRembourses() override { crochets_.AfficherMontantsRembourses(); }

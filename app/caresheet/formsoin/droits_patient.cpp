@@ -102,7 +102,7 @@ void ControleurFormsoin::AfficherDroitsPatient() {
       L(formsoin::kRegime, a.regime);
       L(formsoin::kCaisse, a.caisse);
       L(formsoin::kCentre, a.centre);
-      rights::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_};
+      rights::SourceDroits source{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_};
       const int b = cartes.benec;
       const QDate date = source.formulaire.dateDernierActe();
       try {

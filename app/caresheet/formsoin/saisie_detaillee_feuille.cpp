@@ -37,7 +37,7 @@ SaisieDetailleeFeuille ControleurFormsoin::OuvrirSaisieDetaillee() {
   s.focaliserEnregistrement = [this] { modele_.donnerFocus(N(formsoin::kBoutonEnregistrer)); };
   s.finAnalyseInhibee = [this] { analyseligneinhibee = false; };
   s.codeALD = [this](const QDate& date) {
-    rights::SourceDroits source{ctx_, formulaireCartes ? *formulaireCartes : cartesPropres_};
+    rights::SourceDroits source{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_};
     const int b = ctx_.cartes.benec;
     QDate ref = date;
     return rights::CodeALDBenef(source, b, ctx_.cartes.vitale.beneficiaire(b).codeALD, ref, date);

@@ -131,7 +131,7 @@ bool ControlerRoutageConvention(ExecutionControle& x, const complementaires::Con
       return false;
     f.cc.domaine = Fixe(conv.domaine, 20);
   }
-  if (conv.aiguillageSTS != QLatin1String("N") && !rights::ForcageAMOPresent(x.ctx, QStringLiteral("N")) &&
+  if (conv.aiguillageSTS != QLatin1String("N") && !rights::ForcageAMOPresent(x.ctx.feuille.facfse, QStringLiteral("N")) &&
       f.cc.aiguillage != conv.aiguillageSTS && !conv.aiguillageSTS.isEmpty() && !f.topcmu) {
     x.dialogues.message(kTitre, N("Le code aiguillage STS (") + f.cc.aiguillage +
                                     N(") est différent du code aiguillage de la convention (") + conv.aiguillageSTS +
@@ -187,7 +187,7 @@ bool ControlerConvention(ExecutionControle& x, const complementaires::Convention
   }
   // 28
   const bool attestation = conv.attestationpapier.trimmed().toInt() != 0;
-  if (attestation && !rights::ForcageAMOPresent(ctx, QStringLiteral("N"))) {
+  if (attestation && !rights::ForcageAMOPresent(ctx.feuille.facfse, QStringLiteral("N"))) {
     if (f.cc.aiguillage != conv.aiguillageSTS && !conv.aiguillageSTS.isEmpty() && dre &&
         f.cc.piecejustif != QLatin1String("4")) {
       if (!x.forcage(N("Le code aiguillage STS de la carte est différent du code aiguillage de la convention : "
@@ -512,7 +512,7 @@ ServicesActes& ServicesControleContexte::actes() {
 }
 
 int ServicesControleContexte::IndicePeriodeComplementaire(const QDate& date) {
-  rights::SourceDroits s{ctx_, *formulaire_};
+  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   if (ctx_.cartes.benec < 1 || ctx_.cartes.benec > ctx_.cartes.vitale.benef.size()) return 0;
   return rights::IndicePeriodeComplementaire(s, ctx_.cartes.benec, QString(), date);
 }

@@ -480,7 +480,7 @@ int ServicesControleContexte::PraticienAutoriseTLA(qint32 idps) {
 }
 
 QString ServicesControleContexte::CodeSituationBenef(const QDate& date) {
-  rights::SourceDroits s{ctx_, *formulaire_};
+  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QStringLiteral("0100");
   QDate reference = date;
@@ -488,21 +488,21 @@ QString ServicesControleContexte::CodeSituationBenef(const QDate& date) {
 }
 
 QString ServicesControleContexte::NumeroComplementaireBenef(const QDate& date) {
-  rights::SourceDroits s{ctx_, *formulaire_};
+  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return {};
   return rights::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle, date);
 }
 
 QString ServicesControleContexte::DroitsComplementairesOuverts(const QDate& date) {
-  rights::SourceDroits s{ctx_, *formulaire_};
+  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QStringLiteral("N");
   return rights::DroitsComplementairesOuverts(s, b, ctx_.cartes.vitale.beneficiaire(b).droitsComplementaires, date);
 }
 
 QString ServicesControleContexte::DonneeComplementaireALaDate(const QDate& date) {
-  rights::SourceDroits s{ctx_, *formulaire_};
+  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return {};
   return rights::DonneeComplementaireALaDate(s, b, ctx_.cartes.vitale.beneficiaire(b).garanties, date);

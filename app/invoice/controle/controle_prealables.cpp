@@ -110,7 +110,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
                                                        Dialogues::Boutons::OuiNonAnnuler);
       if (r == Dialogues::Oui) {
         reponse = 1;
-        rights::AjouteForcageAMO(ctx, QStringLiteral("Y"));
+        rights::AjouteForcageAMO(ctx.feuille.facfse, QStringLiteral("Y"));
       } else if (r == Dialogues::Non) {
         reponse = 2;
         x.cocher(CaseFacture::TiersPayantAMO, false);

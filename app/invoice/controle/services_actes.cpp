@@ -56,7 +56,7 @@ int ServicesActesContexte::ControleCompletSRT(const LectureFormsoin& feuille) {
 QString ServicesActesContexte::CodeSituationBenef(const QDate& date) {
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QString();
-  rights::SourceDroits s{ctx_, *formulaire_};
+  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   QDate dateref = date;
   return rights::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, dateref, date);
 }
@@ -64,7 +64,7 @@ QString ServicesActesContexte::CodeSituationBenef(const QDate& date) {
 QString ServicesActesContexte::NumeroComplementaireBenef() {
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QString();
-  rights::SourceDroits s{ctx_, *formulaire_};
+  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   return rights::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle,
                                            formulaire_->dateDernierActe());
 }

@@ -381,7 +381,7 @@ void EnregistrementFeuille::executer() {
       LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1 || noupatient == 1 ||
       (noupatient == 0 && formsoin.lire().modeDegrade()) || fac.abandonpatient) {
     f_.RazIdentitePatient();
-    rights::RazDonneesComplementaire(ctx_, cartes_);
+    rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes_);
     c.benec = 0;
   }
   const QString orvosv = ctx_.espace.profil(QStringLiteral("orvosv32.ini"));

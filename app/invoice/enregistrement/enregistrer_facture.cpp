@@ -51,7 +51,7 @@ class Enregistrement {
         cartes_(cartes),
         l_(l),
         s_(s),
-        source_{ctx_, cartes_, nullptr} {}
+        source_{ctx_, ctx_.feuille, cartes_, nullptr} {}
 
   int executer();
 
@@ -287,12 +287,12 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
       ctx_.complementaires.numeroconvention = 0;
       formsoin_.cocher(CaseFacture::TiersPayantAMC, false);
       formsoin_.cocher(CaseFacture::TiersPayantAMO, false);
-      rights::RazDonneesComplementaire(ctx_, cartes_);
+      rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes_);
       e.oublierPatient();
       return EnregistrementRefuse;
     }
   }
-  if (!(rights::ForcageAMOPresent(ctx_, QStringLiteral("N")) && fac.cc.modegestion == 1) && !fac.topcmu &&
+  if (!(rights::ForcageAMOPresent(ctx_.feuille.facfse, QStringLiteral("N")) && fac.cc.modegestion == 1) && !fac.topcmu &&
       !e.donneesAMCmodifiees) {
     type = 0;
     if (rights::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString()) &&

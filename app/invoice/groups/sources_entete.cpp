@@ -95,7 +95,7 @@ void ServicesEnteteContexte::ControlerRegimeCaisseCentre() { velorand::Controler
 
 QString ServicesEnteteContexte::NumeroComplementaireBenef() {
   if (ctx_.cartes.benec < 1) return {};
-  rights::SourceDroits s{ctx_, formulaire_};
+  rights::SourceDroits s{ctx_, ctx_.feuille, formulaire_};
   const BeneficiaireVitale& b = ctx_.cartes.vitale.beneficiaire(ctx_.cartes.benec);
   return rights::NumeroComplementaireBenef(s, ctx_.cartes.benec, b.mutuelle, formulaire_.dateDernierActe());
 }

@@ -673,7 +673,7 @@ void ControleurFrmSTS::Recalculer_Click() {
 }
 
 void ControleurFrmSTS::EffacerTout_Click() {
-  rights::RazDonneesFSE(ctx_);
+  rights::RazDonneesFSE(ctx_, ctx_.feuille);
   appeler(true);
   AfficherTout();
 }

@@ -666,7 +666,7 @@ TEST(ControlerPrealables, DroitsEchusDemandesUneFoisParFeuille) {
   ASSERT_EQ(p.vus.size(), 1);
   EXPECT_TRUE(p.vus[0].startsWith(N("La date de fin des droits de la Carte Vitale est dépassée\r\nou la date de "
                                     "prescription")));
-  EXPECT_TRUE(rights::ForcageAMOPresent(p.ctx, N("Y")));
+  EXPECT_TRUE(rights::ForcageAMOPresent(p.ctx.feuille.facfse, N("Y")));
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
   // The new sheet forgets the answer.

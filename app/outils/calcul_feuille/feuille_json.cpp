@@ -704,7 +704,7 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
     PrixSupplements(x);
 
     FormulaireCartesOutil formulaire(*x.ctx, p.actserie);
-    rights::CouvertureDateeCarte couverture(rights::SourceDroits{*x.ctx, formulaire, nullptr});
+    rights::CouvertureDateeCarte couverture(rights::SourceDroits{*x.ctx, x.ctx->feuille, formulaire, nullptr});
     const pricing::CouvertureDatee dater = couverture.fonction();
     if (x.droitsDates) {
       const pricing::CouvertureCarte repli = p.couverture;

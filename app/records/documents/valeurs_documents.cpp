@@ -116,7 +116,7 @@ DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& f
   QString couverture;
   if (choisi) {
     CartesDocument formulaire(ctx, f);
-    rights::SourceDroits source{ctx, formulaire};
+    rights::SourceDroits source{ctx, ctx.feuille, formulaire};
     const QDate dernier = formulaire.dateDernierActe();
     QDate reference = dernier;
     QString ald = b.champs.value(c.positions.poscodeald);

@@ -41,7 +41,7 @@ class ComplementaireXml : public formsoin::test::CrochetsFeuille,
 
   DonneesXML x;
   FormulaireCartesDonnees formulaire;
-  rights::SourceDroits source{ctx, formulaire};
+  rights::SourceDroits source{ctx, ctx.feuille, formulaire};
 };
 
 TEST_P(ComplementaireXml, LeContratDuFichierDansLesDonneesCarte) {

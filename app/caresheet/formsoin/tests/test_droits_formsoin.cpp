@@ -160,7 +160,7 @@ TEST_F(DroitsFormsoin, ForcerCmuPrendLeContratChoisiEtCocheLeTiersPayant) {
   EXPECT_TRUE(ctx.feuille.facfse.topcmu);
   EXPECT_EQ(controleur->numerocontratCMU, N("       R"));
   EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("       R"));
-  EXPECT_TRUE(rights::ForcageAMOPresent(ctx, N("N")));
+  EXPECT_TRUE(rights::ForcageAMOPresent(ctx.feuille.facfse, N("N")));
   EXPECT_EQ(v("tpamo"), 1);
   EXPECT_EQ(v("tpcomp"), 1);
   EXPECT_EQ(ctx.feuille.facfse.tpamo, N("O"));
@@ -200,7 +200,7 @@ TEST_F(DroitsFormsoin, ForcerCmuPendantUnImportXmlPrendLeContratImporte) {
   EXPECT_EQ(cc.piecejustif, N("2"));
   EXPECT_EQ(cc.contratEDI, Blancs(19));
   EXPECT_TRUE(ctx.feuille.facfse.topcmu);
-  EXPECT_TRUE(rights::ForcageAMOPresent(ctx, N("N")));
+  EXPECT_TRUE(rights::ForcageAMOPresent(ctx.feuille.facfse, N("N")));
   EXPECT_EQ(v("tpamo"), 1);
   // "CMU caisse" last chosen in the dialog: its contract.
   cocher("CMU", 0);
@@ -224,7 +224,7 @@ TEST_F(DroitsFormsoin, ForcerCmuAnnuleDecocheLaCaseEtGardeLaFeuille) {
   EXPECT_TRUE(ctx.complementaires.cmu.cmuannule);
   EXPECT_FALSE(ctx.feuille.facfse.topcmu);
   EXPECT_TRUE(controleur->numerocontratCMU.isEmpty());
-  EXPECT_FALSE(rights::ForcageAMOPresent(ctx, N("N")));
+  EXPECT_FALSE(rights::ForcageAMOPresent(ctx.feuille.facfse, N("N")));
   // The third-party boxes and the complementary contract as they were.
   EXPECT_EQ(v("tpamo"), 1);
   EXPECT_EQ(v("tpcomp"), 1);
