@@ -85,8 +85,6 @@ set(allowed_state
   "cards/rights/complementaire_manuel.cpp feuille"
   "cards/rights/droits_amo.cpp feuille"
   "cards/rights/forcages.cpp feuille"
-  "cards/vitale/formulaire_cartes.cpp feuille"
-  "cards/vitale/lecture_vitale.cpp feuille"
   "caresheet/formsoin/crochets_formsoin.cpp importxml"
   "invoice/enregistrement/enregistrement_feuille.cpp importxml"
   "invoice/groups/groupes_actes.cpp importxml")

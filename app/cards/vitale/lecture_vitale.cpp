@@ -284,7 +284,7 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
   EtatCartes& c = ctx_.cartes;
   EtatScrutation& s = ctx_.scrutation;
   minuterie_ = &minuterie;
-  ctx_.feuille.facfse.fsesansvitale = false;
+  formulaire_.definirFsesansvitale(false);
   if (c.sanslecteur || s.lecturecpsencours || s.lecturevitaleencours) return;
   c.datesdernierelecture = {DateZero, DateZero};
   s.lecturevitaleencours = true;
@@ -300,10 +300,10 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
   for (int tour = 0; tour < kToursMax && action == Relire; ++tour) {
     s.lecturevitaleencours = true;
     QString libelle;
-    const lignesaisie& premiere = ctx_.feuille.saisiefse[0];
+    const PremiereLigneFeuille premiere = formulaire_.premiereLigne();
     const QDate reference = rights::DateReferenceDroits(
         c.praticien.categoriepraticien, SpecialiteSituationCourante(c.cps), formulaire_.dateDernierActe(),
-        ctx_.feuille.facfse.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);
+        premiere.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);
     code = ctx_.orvosv32.ORVOSV_LireDroitsVitale(c.ressourcecps, c.ressourcevitale, c.codeporteur,
                                                  reference.toString(QStringLiteral("yyyyMMdd")));
     poserDisposition();
@@ -429,7 +429,7 @@ void LecteurVitale::RelireDroitsVitale(QTimer& minuterie, const QDate& date1, co
   const QDate d3 = LireDateSaisie(date3);
   QDate a = DateZero, b = DateZero;
   if (categorie == QLatin1String("R")) {
-    if (ctx_.feuille.presenceactedentaire)
+    if (formulaire_.presenceactedentaire())
       a = b = formulaire_.dateDernierActe();
     else if (formulaire_.actserie())
       a = date2, b = d3.isValid() ? d3 : date1;
@@ -530,7 +530,7 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
     data::ContexteRemplissage remplissage;
     remplissage.dispositionvitale = c.positions.dispositionvitale;
     remplissage.identifiantPraticienCarte = champAnsi(c.cps.bloc1cps, 2);
-    remplissage.patientmedecinreferent = ctx_.feuille.facfse.patientmedecinreferent;
+    remplissage.patientmedecinreferent = formulaire_.patientmedecinreferent();
     if (contrat)
       remplissage.cc = {contrat->contrat,  contrat->noadherent, contrat->identifiantassureAMC,
                         contrat->indictrt, contrat->Routage,    contrat->hote,
@@ -580,8 +580,7 @@ void LecteurVitale::SelectionBeneficiaire(int n) {
                                   b.qualite,
                                   c.vitale.assure.typeimmat};
   if (c.cps.situec != 0 && c.codeporteurvalide && c.vitalelue) {
-    formulaire_.cocherFsevalid(true);
-    ctx_.feuille.facfse.ident.fsevalid = QStringLiteral("O");
+    formulaire_.cocherFsevalid(true);  // the box and the sheet's flag
   }
 }
 
