@@ -89,7 +89,8 @@ class FormulaireCartes {
   virtual bool laisserFeuillePrecedente() { return true; }
 };
 
-// Without a form: the date box is the sheet date, the latest act date
+// Without a form, over the sheet its caller hands it (the sheet in entry for
+// the program's areas): the date box is the sheet date, the latest act date
 // the latest date of the lines in use (else the sheet date), "Mode F.S.E" is
 // facfse.ident.fsevalid, "FSE sans VITALE" facfse.fsesansvitale; no series,
 // no TLA, no desynchronised signature, no AME; the indicators are kept to be read.
