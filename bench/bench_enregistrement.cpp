@@ -314,7 +314,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   controleur.Resize(QSize(12370, 10375));
   controleur.ChargerListeModesReglement();
   ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
-  FormulaireCartesDonnees cartes(ctx);
+  FormulaireCartesDonnees cartes(ctx.feuille);
   LectureSansCarte lecture;
   BranchementFeuille branchement(ctx, controleur, cartes, lecture);
   const QString jour = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));

@@ -82,8 +82,6 @@ endif()
 # The references to a higher area's state that stay, "file member", each for
 # the reason app/README.md gives under "État partagé".
 set(allowed_state
-  "cards/vitale/formulaire_cartes.cpp feuille"
-  "cards/vitale/lecture_vitale.cpp feuille"
   "caresheet/formsoin/crochets_formsoin.cpp importxml"
   "invoice/enregistrement/enregistrement_feuille.cpp importxml"
   "invoice/groups/groupes_actes.cpp importxml")

@@ -370,7 +370,7 @@ void ControleurFrmPatient::ChangerDiagnostic(int index, const QString& texte) {
     FormulaireCartes* cartes = v_.formsoin ? v_.formsoin->formulaireCartes : nullptr;
     if (!cartes && v_.formsoin)
       cartes = (propres = std::make_unique<FormulaireCartesFormsoin>(ctx_, v_.formsoin->modele())).get();
-    if (!cartes) cartes = (propres = std::make_unique<FormulaireCartesDonnees>(ctx_)).get();
+    if (!cartes) cartes = (propres = std::make_unique<FormulaireCartesDonnees>(ctx_.feuille)).get();
     rights::SourceDroits source{ctx_, ctx_.feuille, *cartes};
     const QDate date = cartes->dateDernierActe();
     QDate dateref = date;

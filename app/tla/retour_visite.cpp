@@ -213,7 +213,7 @@ void EcrireBeneficiaire(ContexteApplication& ctx, int b, const QList<SSVbloc>& c
   // they would write the sheet's contract, which an unload does not have,
   // over the stored member number.
   if (remplissage.dispositionvitale != 2) {
-    FormulaireCartesDonnees formulaire(ctx);
+    FormulaireCartesDonnees formulaire(ctx.feuille);
     rights::SourceDroits source{ctx, ctx.feuille, formulaire};
     const QDate date = formulaire.dateDernierActe().isValid() ? formulaire.dateDernierActe() : QDate::currentDate();
     remplissage.droitsComplementaires = rights::DroitsComplementairesOuverts(source, b, QString(), date);

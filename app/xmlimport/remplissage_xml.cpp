@@ -281,7 +281,7 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   if (b.m.existe(N(formsoin::kBoutonEnregistrer))) b.m.definirParDefaut(N(formsoin::kBoutonEnregistrer));
 
   b.valeur(N(formsoin::kTiersPayantAMO), x.IDFSETPAMO == u"O" ? 1 : 0);
-  FormulaireCartesDonnees sansFormulaire(ctx);
+  FormulaireCartesDonnees sansFormulaire(ctx.feuille);
   rights::SourceDroits source{ctx, ctx.feuille, feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire};
   if (x.IDFSETPCOMP == u"O") {
     rights::RazDonneesComplementaire(ctx, ctx.feuille.facfse, source.formulaire);

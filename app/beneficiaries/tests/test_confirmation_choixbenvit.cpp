@@ -31,7 +31,7 @@ namespace {
 
 class Confirmation : public ::testing::TestWithParam<data::Moteur> {
  protected:
-  Confirmation() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx), lecteur(ctx, formulaire, fenetres) {
+  Confirmation() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille), lecteur(ctx, formulaire, fenetres) {
     data::test::application();
     QDir().mkpath(ctx.espace.windows());
     ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");

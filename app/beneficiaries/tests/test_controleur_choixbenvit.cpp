@@ -39,7 +39,7 @@ CarteVitale carteTrois() {
 
 class ChoixBenvit : public ::testing::Test {
  protected:
-  ChoixBenvit() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx) {
+  ChoixBenvit() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     test::PreparerContexte(ctx, ws.root());
     poserCarte(carteTrois());
   }

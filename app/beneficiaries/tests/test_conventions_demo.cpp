@@ -45,7 +45,7 @@ TEST(ConventionsDemo, LaCarteFamilleOffreLeChoixDeSesDeuxConventions) {
     c.cliquerLigne(2);
     c.ok();
   };
-  FormulaireCartesDonnees formulaire(ctx);
+  FormulaireCartesDonnees formulaire(ctx.feuille);
   test::QuestionsScriptees questions;
   ControleurChoixBenvit f(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
   f.Charger();

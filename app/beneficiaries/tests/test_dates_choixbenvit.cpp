@@ -18,7 +18,7 @@ namespace {
 
 class DatesChoixBenvit : public ::testing::Test {
  protected:
-  DatesChoixBenvit() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx) {
+  DatesChoixBenvit() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     test::PreparerContexte(ctx, ws.root());
     ctx.cartes.positions = PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();

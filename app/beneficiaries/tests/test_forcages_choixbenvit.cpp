@@ -36,7 +36,7 @@ QString codes(const ListeCodes& l) {
 
 class Forcages : public ::testing::Test {
  protected:
-  Forcages() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx) {
+  Forcages() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     test::PreparerContexte(ctx, ws.root());
     ctx.parametres.domainemessagerie = QStringLiteral(" rss.fr ");
     ctx.cartes.positions = PositionsDisposition(2);

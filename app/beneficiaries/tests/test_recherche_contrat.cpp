@@ -73,7 +73,7 @@ TEST_P(RechercheContrat, LeContratAfficheCompleteLesBoites) {
           N("insert into mutuelles4 (numcontrat, typeaccord, Routage, hote, domaine, attestationpapier, specialite, "
             "identsignataire, criteresecondaire) values (%1, 1, '99990001', '')")
               .arg(QString::fromLatin1(c.convention)));
-    FormulaireCartesDonnees formulaire(ctx);
+    FormulaireCartesDonnees formulaire(ctx.feuille);
     PasDeQuestion questions;
     ControleurChoixBenvit f(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
     f.Charger();

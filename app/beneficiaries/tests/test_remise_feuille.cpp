@@ -34,7 +34,7 @@ namespace {
 class BancRemise {
  public:
   explicit BancRemise(data::Moteur moteur)
-      : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx), lecteur(ctx, formulaire, fenetres) {
+      : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille), lecteur(ctx, formulaire, fenetres) {
     data::test::application();
     QDir().mkpath(ctx.espace.windows());
     ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");

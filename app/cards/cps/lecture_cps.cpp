@@ -227,11 +227,10 @@ void RecopieConventionsStandard(ContexteApplication& ctx) {
   b.enTransaction([&] { data::CopierConventionsStandard(b, lignes, s); });
 }
 
-void DesactiveModeFSE(ContexteApplication& ctx, FormulaireCartes* formulaire) {
+void DesactiveModeFSE(ContexteApplication& ctx, FormulaireCartes& formulaire) {
   ctx.cartes.codeporteurvalide = false;
   if (!ctx.scrutation.praticienlogin) ctx.cartes.cps.situec = 0;
-  if (formulaire) formulaire->cocherFsevalid(false);
-  else FormulaireCartesDonnees(ctx).cocherFsevalid(false);
+  formulaire.cocherFsevalid(false);
 }
 
 int VerifSituationCentreSante(ContexteApplication& ctx, FenetresCPS& fenetres, int s) {
@@ -601,7 +600,7 @@ bool LectureCartesCPS::AccepterSituation(int n, bool ecrireLastcps) {
     sansPraticien();
     return false;
   }
-  cps::ChargeOptionsPraticien(ctx_, formulaire_);
+  cps::ChargeOptionsPraticien(ctx_, &formulaire_);
   cps::ChargeLibelleSpecialite(ctx_);
   RecopieConventionsStandard(ctx_);
   if (ecrireLastcps) EcrireTexte(ctx_.fichierinilocal, "general", "lastcps", nomps);

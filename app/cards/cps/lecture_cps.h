@@ -83,9 +83,9 @@ void ChargeOptionsPraticien(ContexteApplication& ctx, FormulaireCartes* formulai
 // A speciality without complementary conventions gets a copy of the standard ones.
 void RecopieConventionsStandard(ContexteApplication& ctx);
 // Forgets the card: no PIN accepted; no situation unless the practitioner
-// logged in; "Mode F.S.E" of the care sheet unticked (formulaire, when given;
-// its reaction marks the sheet as not electronic).
-void DesactiveModeFSE(ContexteApplication& ctx, FormulaireCartes* formulaire = nullptr);
+// logged in; "Mode F.S.E" of the care sheet unticked (its reaction marks the
+// sheet as not electronic).
+void DesactiveModeFSE(ContexteApplication& ctx, FormulaireCartes& formulaire);
 
 // Health-centre and replacement situations (speciality 99): 1 accepted, -1 refused.
 int VerifSituationCentreSante(ContexteApplication& ctx, FenetresCPS& fenetres, int s);
@@ -98,9 +98,9 @@ bool AttendCartePS(ContexteApplication& ctx, const QString& attendu, const QStri
 // The real card reading of the main window.
 class LectureCartesCPS : public LectureCartes {
  public:
-  // formulaire: the care sheet's card boxes ("Mode F.S.E"); none: the sheet's flag.
+  // formulaire: the care sheet's card boxes ("Mode F.S.E", "TLA").
   LectureCartesCPS(ContexteApplication& ctx, FeuilleSoinsCartes& feuille, FenetresCPS& fenetres,
-                   FormulaireCartes* formulaire = nullptr)
+                   FormulaireCartes& formulaire)
       : ctx_(ctx), feuille_(feuille), fenetres_(fenetres), formulaire_(formulaire) {}
   void LectureCPS(QTimer& minuterie) override;
   void LireCPSCommande(QTimer& minuterie) override;
@@ -108,7 +108,7 @@ class LectureCartesCPS : public LectureCartes {
   void LectureVitale(QTimer&) override {}
   void IndicesChampsPeriodes() override {}
   bool VerifCaissePraticien() override { return cps::VerifCaissePraticien(ctx_, fenetres_); }
-  void ChargeOptionsPraticien() override { cps::ChargeOptionsPraticien(ctx_, formulaire_); }
+  void ChargeOptionsPraticien() override { cps::ChargeOptionsPraticien(ctx_, &formulaire_); }
   void ChargeLibelleSpecialite() override { cps::ChargeLibelleSpecialite(ctx_); }
 
   // The situations of the card just read: one is taken at once, several go
@@ -125,7 +125,7 @@ class LectureCartesCPS : public LectureCartes {
   ContexteApplication& ctx_;
   FeuilleSoinsCartes& feuille_;
   FenetresCPS& fenetres_;
-  FormulaireCartes* formulaire_;
+  FormulaireCartes& formulaire_;
   // The last reading found no card and it was said (or the login form said it).
   bool absenceSignalee_ = false;
 };

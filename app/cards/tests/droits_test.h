@@ -70,7 +70,7 @@ class DroitsTest : public ::testing::Test {
     data::test::application();
     ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws.root()));
     ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-    cartes = std::make_unique<FormulaireCartesDonnees>(*ctx);
+    cartes = std::make_unique<FormulaireCartesDonnees>(ctx->feuille);
     feuille = std::make_unique<FeuilleDroits>(FeuilleDroits{*cartes, cases, soins, ctx->feuille});
     ctx->complementaires.numcontratame = QStringLiteral("75500017");
   }

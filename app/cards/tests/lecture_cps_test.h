@@ -10,6 +10,7 @@
 
 #include "cards/cps/lecture_cps.h"
 #include "cards/cps/second_cps.h"
+#include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 
@@ -108,11 +109,13 @@ class EssaiLectureCPS : public AvecSesamLiaison {
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
     ctx_->cartes.codeporteur = PinVide();
     ctx_->scrutation.scrutationcps = true;
-    lecture_ = std::make_unique<LectureCartesCPS>(*ctx_, feuille_, fenetres_);
+    formulaire_ = std::make_unique<FormulaireCartesDonnees>(ctx_->feuille);
+    lecture_ = std::make_unique<LectureCartesCPS>(*ctx_, feuille_, fenetres_, *formulaire_);
     minuterie_.setInterval(3000);
   }
   void TearDown() override {
     lecture_.reset();
+    formulaire_.reset();
     ctx_->bases.reset();
     EXPECT_EQ(orvosv_test::LecteurDemo({"remove"}), 0);
     AvecSesamLiaison::TearDown();
@@ -127,6 +130,7 @@ class EssaiLectureCPS : public AvecSesamLiaison {
   FeuilleSansEffet feuille_;
   FenetresScriptees fenetres_;
   std::unique_ptr<ContexteApplication> ctx_;
+  std::unique_ptr<FormulaireCartesDonnees> formulaire_;
   std::unique_ptr<LectureCartesCPS> lecture_;
   QTimer minuterie_;
 };

@@ -35,7 +35,7 @@ const QList<Periode> kPeriodes = {
 
 class DroitsAMO : public ::testing::Test {
  protected:
-  DroitsAMO() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx) {
+  DroitsAMO() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     ctx.cartes.praticien.categoriepraticien = QStringLiteral("R");
     ctx.feuille.facfse.datfse = jour("15/04/2026");
   }

@@ -53,7 +53,7 @@ class FormulaireAME : public FormulaireCartesDonnees {
 
 class DroitsComplementaires : public ::testing::Test {
  protected:
-  DroitsComplementaires() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx) {
+  DroitsComplementaires() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     ctx.feuille.facfse.datfse = jour(kDernierActe);
     EtatComplementaires& c = ctx.complementaires;
     c.numcontratcmu = QStringLiteral("99999997");

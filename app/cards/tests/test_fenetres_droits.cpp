@@ -102,7 +102,7 @@ TEST_F(EssaiFenetresDroits, SansCarteCodeTapeEtCaseDeFermeture) {
 TEST_F(EssaiFenetresDroits, OngletsDeSaisieManuelleEtCaseDeFermeture) {
   velorand::testing::TempWorkspace ws;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
-  FormulaireCartesDonnees cartes(ctx);
+  FormulaireCartesDonnees cartes(ctx.feuille);
   FormulaireDroitsSansFeuille cases;
   FeuilleSansEffet soins;
   FeuilleDroits feuille{cartes, cases, soins, ctx.feuille};

@@ -19,7 +19,7 @@ const QString kIntrouvable = QStringLiteral("On n'a jamais trouvé la situation 
 
 class Forcages : public ::testing::Test {
  protected:
-  Forcages() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx) {
+  Forcages() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     ctx.cartes.praticien.categoriepraticien = QStringLiteral("R");
     ctx.feuille.facfse.datfse = jour("15/04/2026");
   }

@@ -235,8 +235,8 @@ TEST_F(EssaiLectureCPS, UneCarteRefuseeDecocheModeFSE) {
   EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
   EXPECT_EQ(ctx_->feuille.facfse.ident.fsevalid, QStringLiteral("N"));
 
-  Formulaire formulaire(*ctx_);
-  LectureCartesCPS lecture(*ctx_, feuille_, fenetres_, &formulaire);
+  Formulaire formulaire(ctx_->feuille);
+  LectureCartesCPS lecture(*ctx_, feuille_, fenetres_, formulaire);
   ctx_->feuille.facfse.ident.fsevalid = QStringLiteral("O");
   ctx_->cartes.nomdernierporteur = QStringLiteral("####");
   fenetres_.pins = {QStringLiteral("1234")};

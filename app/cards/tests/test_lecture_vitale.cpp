@@ -48,7 +48,7 @@ class EssaiLectureVitale : public AvecSesamLiaison {
     CartePraticienLue(*ctx_);
     IndicesChampsGroupes4(ctx_->cartes);
     ctx_->scrutation.scrutationvitale = true;
-    formulaire_ = std::make_unique<FormulaireCartesDonnees>(*ctx_);
+    formulaire_ = std::make_unique<FormulaireCartesDonnees>(ctx_->feuille);
     lecteur_ = std::make_unique<LecteurVitale>(*ctx_, *formulaire_, fenetres_);
     minuterie_.setInterval(4000);
     minuterie_.start();
@@ -349,7 +349,7 @@ TEST_F(EssaiLectureVitale, LesCodesRetourDonnentLeurMessageEtLeurAction) {
     SCOPED_TRACE(c.code);
     DialoguesScriptees boites;
     ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
-    FormulaireCartesDonnees formulaire(ctx);
+    FormulaireCartesDonnees formulaire(ctx.feuille);
     FenetresVitaleScriptees fenetres;
     LecteurVitale lecteur(ctx, formulaire, fenetres);
     ctx.scrutation.lecturevitaledemandee = c.demandee;
@@ -374,7 +374,7 @@ TEST_F(EssaiLectureVitale, LesCodesRetourDonnentLeurMessageEtLeurAction) {
   for (auto [reponse, action] : {std::pair{Dialogues::Ok, int(Relire)}, std::pair{Dialogues::Annuler, int(Arreter)}}) {
     DialoguesScriptees boites;
     ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
-    FormulaireCartesDonnees formulaire(ctx);
+    FormulaireCartesDonnees formulaire(ctx.feuille);
     FenetresVitaleScriptees fenetres;
     LecteurVitale lecteur(ctx, formulaire, fenetres);
     boites.repondre(reponse);

@@ -74,7 +74,7 @@ TEST_F(OptionsPraticien, LeModeTLASuitLeReglageEtLaSpecialite) {
     ASSERT_TRUE(q.next());
     ctx.cartes.praticien.idpscourant = q.value(0).toInt();
     q.finish();
-    FormulaireCartesDonnees formulaire(ctx);
+    FormulaireCartesDonnees formulaire(ctx.feuille);
     formulaire.activerCaseFeuille(N("mdfse(4)"), !k.actif);
     cps::ChargeOptionsPraticien(ctx, &formulaire);
     EXPECT_EQ(ctx.cartes.praticien.utilisationTLA, k.actif);
@@ -84,7 +84,7 @@ TEST_F(OptionsPraticien, LeModeTLASuitLeReglageEtLaSpecialite) {
   EcrireTexte(ctx.fichierinilocal, "general", "TLA", N("0"));
   ctx.cartes.praticien.utilisationTLA = true;
   ctx.cartes.praticien.idpscourant = 999999;
-  FormulaireCartesDonnees formulaire(ctx);
+  FormulaireCartesDonnees formulaire(ctx.feuille);
   cps::ChargeOptionsPraticien(ctx, &formulaire);
   EXPECT_TRUE(ctx.cartes.praticien.utilisationTLA);
   EXPECT_FALSE(formulaire.inactives.contains(N("mdfse(4)")));

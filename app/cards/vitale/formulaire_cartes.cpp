@@ -7,50 +7,61 @@
 namespace velorand {
 
 QString FormulaireCartesDonnees::datefds() const {
-  return ctx_.feuille.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
+  return feuille_.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QDate FormulaireCartesDonnees::dateDernierActe() const {
   QDate derniere;
-  for (const lignesaisie& l : ctx_.feuille.saisiefse) {
+  for (const lignesaisie& l : feuille_.saisiefse) {
     if (l.prestasaisie.isEmpty()) continue;
     const QDate d = LireDateSaisie(l.datesaisie);
     if (d.isValid() && (!derniere.isValid() || d > derniere)) derniere = d;
   }
-  return derniere.isValid() ? derniere : ctx_.feuille.facfse.datfse;
+  return derniere.isValid() ? derniere : feuille_.facfse.datfse;
 }
 
-bool FormulaireCartesDonnees::fsevalid() const { return ctx_.feuille.facfse.ident.fsevalid == QLatin1String("O"); }
+bool FormulaireCartesDonnees::fsevalid() const { return feuille_.facfse.ident.fsevalid == QLatin1String("O"); }
 
 void FormulaireCartesDonnees::cocherFsevalid(bool coche) {
-  ctx_.feuille.facfse.ident.fsevalid = coche ? QStringLiteral("O") : QStringLiteral("N");
+  feuille_.facfse.ident.fsevalid = coche ? QStringLiteral("O") : QStringLiteral("N");
 }
 
-bool FormulaireCartesDonnees::fsessvitale() const { return ctx_.feuille.facfse.fsesansvitale; }
+bool FormulaireCartesDonnees::fsessvitale() const { return feuille_.facfse.fsesansvitale; }
+
+void FormulaireCartesDonnees::definirFsesansvitale(bool sansVitale) { feuille_.facfse.fsesansvitale = sansVitale; }
+
+PremiereLigneFeuille FormulaireCartesDonnees::premiereLigne() const {
+  const lignesaisie& premiere = feuille_.saisiefse[0];
+  return {feuille_.facfse.datpres, premiere.datesaisie, premiere.prestasaisie};
+}
+
+bool FormulaireCartesDonnees::presenceactedentaire() const { return feuille_.presenceactedentaire; }
+
+bool FormulaireCartesDonnees::patientmedecinreferent() const { return feuille_.facfse.patientmedecinreferent; }
 
 bool FormulaireCartesDonnees::demandesComplementaires() const {
-  return ctx_.feuille.facfse.tpcomp == QLatin1String("O");
+  return feuille_.facfse.tpcomp == QLatin1String("O");
 }
 
-void FormulaireCartesDonnees::annulerDemandesComplementaires() { ctx_.feuille.facfse.tpcomp = QStringLiteral("N"); }
+void FormulaireCartesDonnees::annulerDemandesComplementaires() { feuille_.facfse.tpcomp = QStringLiteral("N"); }
 
-bool FormulaireCartesDonnees::topcmu() const { return ctx_.feuille.facfse.topcmu; }
+bool FormulaireCartesDonnees::topcmu() const { return feuille_.facfse.topcmu; }
 
-int FormulaireCartesDonnees::modegestionComplementaire() const { return ctx_.feuille.facfse.cc.modegestion; }
+int FormulaireCartesDonnees::modegestionComplementaire() const { return feuille_.facfse.cc.modegestion; }
 
-bool FormulaireCartesDonnees::lignesEnUsage() const { return !ctx_.feuille.saisiefse[0].prestasaisie.isEmpty(); }
+bool FormulaireCartesDonnees::lignesEnUsage() const { return !feuille_.saisiefse[0].prestasaisie.isEmpty(); }
 
 void FormulaireCartesDonnees::definirALD(bool ald, bool surLesLignes) {
-  facture& f = ctx_.feuille.facfse;
+  facture& f = feuille_.facfse;
   f.aldfse = ald ? QStringLiteral("O") : QStringLiteral("N");
   if (!surLesLignes) return;
-  for (auto& ligne : ctx_.feuille.saisiefse) {
+  for (auto& ligne : feuille_.saisiefse) {
     if (ligne.prestasaisie.isEmpty()) break;
     ligne.ald = f.aldfse;
   }
 }
 
-void FormulaireCartesDonnees::definirAideAcquisComp(bool aide) { ctx_.feuille.facfse.aideacquiscomp = aide; }
+void FormulaireCartesDonnees::definirAideAcquisComp(bool aide) { feuille_.facfse.aideacquiscomp = aide; }
 
 namespace {
 
@@ -66,12 +77,12 @@ QString* drapeau(facture& f, const QString& nom) {
 }  // namespace
 
 int FormulaireCartesDonnees::caseFeuille(const QString& nom) const {
-  if (const QString* d = drapeau(ctx_.feuille.facfse, nom)) return *d == QLatin1String("O") ? 1 : 0;
+  if (const QString* d = drapeau(feuille_.facfse, nom)) return *d == QLatin1String("O") ? 1 : 0;
   return cases.value(nom, 0);
 }
 
 bool FormulaireCartesDonnees::definirCaseFeuille(const QString& nom, int valeur) {
-  if (QString* d = drapeau(ctx_.feuille.facfse, nom))
+  if (QString* d = drapeau(feuille_.facfse, nom))
     *d = valeur == 1 ? QStringLiteral("O") : QStringLiteral("N");
   else
     cases[nom] = valeur;

@@ -11,11 +11,17 @@
 
 namespace velorand {
 
-struct ContexteApplication;
+struct EtatFeuille;
 
 // The complementary indicators of the frame "Mutuelle/Complémentaire".
 struct IndicateursComplementaire {
   QString topcmu, idmut, modegestion, indictrt, forcagesamo, forcagescomp;
+};
+
+// What sets the date the rights are read at: the sheet's prescription date
+// and its first line's date and act, as entered.
+struct PremiereLigneFeuille {
+  QString datpres, datesaisie, prestasaisie;
 };
 
 class FormulaireCartes {
@@ -28,6 +34,14 @@ class FormulaireCartes {
   virtual bool fsevalid() const = 0;           // "Mode F.S.E" ticked
   virtual void cocherFsevalid(bool coche) = 0;
   virtual bool fsessvitale() const = 0;        // "FSE sans VITALE" ticked
+  // The sheet's own mark of a sheet made without the card (fsesansvitale),
+  // not the box.
+  virtual void definirFsesansvitale(bool sansVitale) = 0;
+  virtual PremiereLigneFeuille premiereLigne() const = 0;
+  // The sheet holds a dental act (presenceactedentaire).
+  virtual bool presenceactedentaire() const = 0;
+  // The sheet's patient has declared the practitioner as treating doctor.
+  virtual bool patientmedecinreferent() const = 0;
   virtual bool desynchronise() const = 0;      // signature "Désynchronisé" chosen
   // "AME" (CASAME) ticked; unticked for a form that does not say.
   virtual bool ame() const { return false; }
@@ -73,15 +87,20 @@ class FormulaireCartes {
   // back to) and emptied for the new patient. False: the user went back to
   // the sheet, which stays as it was.
   virtual bool laisserFeuillePrecedente() { return true; }
+  // The sheet this form shows: the card reading fills its card fields and
+  // hands it to the rights routines.
+  virtual EtatFeuille& feuille() = 0;
 };
 
-// Without a form: the date box is the sheet date, the latest act date
+// Without a form, over the sheet its caller hands it (the sheet in entry for
+// the program's areas): the date box is the sheet date, the latest act date
 // the latest date of the lines in use (else the sheet date), "Mode F.S.E" is
 // facfse.ident.fsevalid, "FSE sans VITALE" facfse.fsesansvitale; no series,
 // no TLA, no desynchronised signature, no AME; the indicators are kept to be read.
 class FormulaireCartesDonnees : public FormulaireCartes {
  public:
-  explicit FormulaireCartesDonnees(ContexteApplication& ctx) : ctx_(ctx) {}
+  explicit FormulaireCartesDonnees(EtatFeuille& feuille) : feuille_(feuille) {}
+  EtatFeuille& feuille() override { return feuille_; }
   QString datefds() const override;
   QDate dateDernierActe() const override;
   bool actserie() const override { return false; }
@@ -89,6 +108,10 @@ class FormulaireCartesDonnees : public FormulaireCartes {
   bool fsevalid() const override;
   void cocherFsevalid(bool coche) override;
   bool fsessvitale() const override;
+  void definirFsesansvitale(bool sansVitale) override;
+  PremiereLigneFeuille premiereLigne() const override;
+  bool presenceactedentaire() const override;
+  bool patientmedecinreferent() const override;
   bool desynchronise() const override { return false; }
   // The sheet's tpcomp flag stands for the two boxes.
   bool demandesComplementaires() const override;
@@ -115,7 +138,7 @@ class FormulaireCartesDonnees : public FormulaireCartes {
   int onglet = -1;
 
  private:
-  ContexteApplication& ctx_;
+  EtatFeuille& feuille_;
 };
 
 

@@ -23,7 +23,7 @@ class LectureCartesVitale : public cps::LectureCartesCPS {
  public:
   LectureCartesVitale(ContexteApplication& ctx, FeuilleSoinsCartes& feuille, cps::FenetresCPS& fenetresCPS,
                       FormulaireCartes& formulaire, FenetresVitale& fenetresVitale)
-      : LectureCartesCPS(ctx, feuille, fenetresCPS, &formulaire), ctx_(ctx), vitale_(ctx, formulaire, fenetresVitale) {}
+      : LectureCartesCPS(ctx, feuille, fenetresCPS, formulaire), ctx_(ctx), vitale_(ctx, formulaire, fenetresVitale) {}
   void LectureVitale(QTimer& minuterie) override { vitale_.LectureVitale(minuterie); }
   void LireVitaleCommande(QTimer& minuterie) override { vitale_.LireVitaleCommande(minuterie); }
   void IndicesChampsPeriodes() override;

@@ -78,7 +78,7 @@ bool ChoixBeneficiaireVitale::valider(int ligne, const CarteVitale& carte, Decis
 LecteurVitale::LecteurVitale(ContexteApplication& ctx, FormulaireCartes& formulaire, FenetresVitale& fenetres)
     : ctx_(ctx), formulaire_(formulaire), fenetres_(fenetres) {}
 
-rights::SourceDroits LecteurVitale::source() { return {ctx_, ctx_.feuille, formulaire_, this}; }
+rights::SourceDroits LecteurVitale::source() { return {ctx_, formulaire_.feuille(), formulaire_, this}; }
 
 void LecteurVitale::poserDisposition() {
   if (ctx_.cartes.lecteurV140) {
@@ -231,8 +231,8 @@ void LecteurVitale::RazLectureVitale() {
   IndicesChampsGroupes4(c);
   c.vitale.assure.champs.clear();
   formulaire_.cocherFsevalid(false);
-  rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, formulaire_);
-  rights::RazDonneesFSE(ctx_, ctx_.feuille);
+  rights::RazDonneesComplementaire(ctx_, formulaire_.feuille().facfse, formulaire_);
+  rights::RazDonneesFSE(ctx_, formulaire_.feuille());
 }
 
 void LecteurVitale::modeCarteTest() {
@@ -286,7 +286,7 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
   EtatCartes& c = ctx_.cartes;
   EtatScrutation& s = ctx_.scrutation;
   minuterie_ = &minuterie;
-  ctx_.feuille.facfse.fsesansvitale = false;
+  formulaire_.definirFsesansvitale(false);
   if (c.sanslecteur || s.lecturecpsencours || s.lecturevitaleencours) return;
   c.datesdernierelecture = {DateZero, DateZero};
   s.lecturevitaleencours = true;
@@ -302,10 +302,10 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
   for (int tour = 0; tour < kToursMax && action == Relire; ++tour) {
     s.lecturevitaleencours = true;
     QString libelle;
-    const lignesaisie& premiere = ctx_.feuille.saisiefse[0];
+    const PremiereLigneFeuille premiere = formulaire_.premiereLigne();
     const QDate reference = rights::DateReferenceDroits(
         c.praticien.categoriepraticien, SpecialiteSituationCourante(c.cps), formulaire_.dateDernierActe(),
-        ctx_.feuille.facfse.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);
+        premiere.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);
     code = ctx_.orvosv32.ORVOSV_LireDroitsVitale(c.ressourcecps, c.ressourcevitale, c.codeporteur,
                                                  reference.toString(QStringLiteral("yyyyMMdd")));
     poserDisposition();
@@ -431,7 +431,7 @@ void LecteurVitale::RelireDroitsVitale(QTimer& minuterie, const QDate& date1, co
   const QDate d3 = LireDateSaisie(date3);
   QDate a = DateZero, b = DateZero;
   if (categorie == QLatin1String("R")) {
-    if (ctx_.feuille.presenceactedentaire)
+    if (formulaire_.presenceactedentaire())
       a = b = formulaire_.dateDernierActe();
     else if (formulaire_.actserie())
       a = date2, b = d3.isValid() ? d3 : date1;
@@ -492,7 +492,7 @@ void LecteurVitale::RelireDroitsVitale(QTimer& minuterie, const QDate& date1, co
 
 void LecteurVitale::DecodeDonneesVitale() {
   EtatCartes& c = ctx_.cartes;
-  rights::RazDonneesFSE(ctx_, ctx_.feuille);
+  rights::RazDonneesFSE(ctx_, formulaire_.feuille());
   // The card data are replaced: no beneficiary of the former card stays applied to them.
   c.benec = 0;
   c.vitalelue = false;
@@ -513,7 +513,7 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
   // The rights at the latest act date and the patient row first: a card whose
   // periods cannot be read, or a row that cannot be written, applies nothing.
   BeneficiaireVitale& b = c.vitale.beneficiaire(n);
-  rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, this};
+  rights::SourceDroits source{ctx_, formulaire_.feuille(), formulaire_, this};
   const QDate dernier = formulaire_.dateDernierActe();
   QDate reference = dernier;
   QString ald = b.champs.value(c.positions.poscodeald);
@@ -532,7 +532,7 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
     data::ContexteRemplissage remplissage;
     remplissage.dispositionvitale = c.positions.dispositionvitale;
     remplissage.identifiantPraticienCarte = champAnsi(c.cps.bloc1cps, 2);
-    remplissage.patientmedecinreferent = ctx_.feuille.facfse.patientmedecinreferent;
+    remplissage.patientmedecinreferent = formulaire_.patientmedecinreferent();
     if (contrat)
       remplissage.cc = {contrat->contrat,  contrat->noadherent, contrat->identifiantassureAMC,
                         contrat->indictrt, contrat->Routage,    contrat->hote,
@@ -554,7 +554,7 @@ void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const
   }
   c.benec = n;
   c.vitalelue = true;
-  rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, formulaire_);
+  rights::RazDonneesComplementaire(ctx_, formulaire_.feuille().facfse, formulaire_);
   SelectionBeneficiaire(n);
 }
 
@@ -582,8 +582,7 @@ void LecteurVitale::SelectionBeneficiaire(int n) {
                                   b.qualite,
                                   c.vitale.assure.typeimmat};
   if (c.cps.situec != 0 && c.codeporteurvalide && c.vitalelue) {
-    formulaire_.cocherFsevalid(true);
-    ctx_.feuille.facfse.ident.fsevalid = QStringLiteral("O");
+    formulaire_.cocherFsevalid(true);  // the box and the sheet's flag
   }
 }
 

@@ -6,6 +6,9 @@
 
 namespace velorand {
 
+FormulaireCartesFormsoin::FormulaireCartesFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele)
+    : FormulaireCartesDonnees(ctx.feuille), ctx_(ctx), modele_(modele) {}
+
 bool FormulaireCartesFormsoin::ouverte(const char* nom) const {
   return ctx_.feuille.formsoin.formsoincharge && modele_.existe(QString::fromLatin1(nom));
 }

@@ -8,12 +8,12 @@
 
 namespace velorand {
 
+struct ContexteApplication;
 class ModeleFormsoin;
 
 class FormulaireCartesFormsoin : public FormulaireCartesDonnees {
  public:
-  FormulaireCartesFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele)
-      : FormulaireCartesDonnees(ctx), ctx_(ctx), modele_(modele) {}
+  FormulaireCartesFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele);
 
   QString datefds() const override;
   bool actserie() const override;

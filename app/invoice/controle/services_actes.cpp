@@ -34,7 +34,7 @@ class FenetreErreursSRTMessage : public FenetreErreursSRT {
 
 std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, FormsoinFacture* formsoin) {
   if (formsoin) return formsoin->formulaireCartes();
-  return std::make_unique<FormulaireCartesDonnees>(ctx);
+  return std::make_unique<FormulaireCartesDonnees>(ctx.feuille);
 }
 
 

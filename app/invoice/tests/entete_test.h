@@ -86,7 +86,7 @@ class Poste {
   Poste(const QString& racine, const QString& bibliotheque)
       : ctx_(std::make_unique<ContexteApplication>(
             boites, racine.isEmpty() ? QString::fromStdString(ws_.root()) : racine, bibliotheque)),
-        formulaireCartes_(*ctx_),
+        formulaireCartes_(ctx_->feuille),
         services(*ctx_, formulaireCartes_) {
     ContexteApplication& c = *ctx_;
     // Practitioner card: a GP billing in his own name.

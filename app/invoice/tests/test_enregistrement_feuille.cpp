@@ -153,7 +153,7 @@ class Enregistrement : public AvecPosteEnregistrement {
     ChargerFormulaire(*controleur, modele);
     modele.definirValeur(N("signature140(0)"), 1);
     lectures = std::make_unique<LecturesTest>(ctx);
-    cartes = std::make_unique<FormulaireCartesDonnees>(ctx);
+    cartes = std::make_unique<FormulaireCartesDonnees>(ctx.feuille);
     reglement = std::make_unique<invoice::test::ReglementMontantSaisi>(ctx, [this] { return modele.c(N("Montantregle")).texte; });
     enregistrement = std::make_unique<EnregistrementFeuille>(*controleur, *cartes, *lectures, poste->services, *reglement, apres);
     enregistrement->aujourdhui = [] { return QDate(2026, 3, 5); };

@@ -179,7 +179,7 @@ struct Execution {
 // The form's boxes the rights routines read: the sheet's series box.
 class FormulaireCartesOutil : public FormulaireCartesDonnees {
  public:
-  FormulaireCartesOutil(ContexteApplication& ctx, bool serie) : FormulaireCartesDonnees(ctx), serie_(serie) {}
+  FormulaireCartesOutil(ContexteApplication& ctx, bool serie) : FormulaireCartesDonnees(ctx.feuille), serie_(serie) {}
   bool actserie() const override { return serie_; }
 
  private:

@@ -37,7 +37,7 @@ QString Deux(const QString& t) {
 // when the form is given.
 class CartesDocument : public FormulaireCartesDonnees {
  public:
-  CartesDocument(ContexteApplication& ctx, const ModeleFormulaire* f) : FormulaireCartesDonnees(ctx), f_(f) {}
+  CartesDocument(ContexteApplication& ctx, const ModeleFormulaire* f) : FormulaireCartesDonnees(ctx.feuille), f_(f) {}
   bool actserie() const override { return Coche(f_, formsoin::kActesEnSerie); }
   bool modeTLA() const override {
     return f_ && f_->existe(N(formsoin::kModeTLA)) && f_->c(N(formsoin::kModeTLA)).valeur != 0;

@@ -405,7 +405,8 @@ TEST_F(EnregistrementFenetre, LaCarteCPSRetireeDemandeLeCodePorteur) {
   ContexteApplication& ctx = poste->ctx();
   ModeleFormsoin& m = f->modele();
   cps::test::FenetresScriptees fenetresCPS;
-  cps::LectureCartesCPS lectureCPS(ctx, *f, fenetresCPS);
+  FormulaireCartesDonnees sansFormulaire(ctx.feuille);
+  cps::LectureCartesCPS lectureCPS(ctx, *f, fenetresCPS, sansFormulaire);
   branchement.reset();
   branchement = std::make_unique<BranchementFeuille>(ctx, f->controleur(), *cartes, lectureCPS);
   TaperActe();

@@ -44,7 +44,7 @@ class CarteXML : public AvecSesamLiaison {
     IndicesChampsGroupes4(ctx_->cartes);
     ctx_->complementaires.numcontratcmu = QStringLiteral("99999997");
     ctx_->complementaires.numcontratcmubis = QStringLiteral("88888888");
-    formulaire_ = std::make_unique<FormulaireCartesDonnees>(*ctx_);
+    formulaire_ = std::make_unique<FormulaireCartesDonnees>(ctx_->feuille);
     lecteur_ = std::make_unique<LecteurVitale>(*ctx_, *formulaire_, fenetres_);
     lecture_ = std::make_unique<xmlimport::LectureCarteXML>(xmlimport::LectureCarteXML{*lecteur_, *formulaire_, fenetres_});
     minuterie_.setInterval(4000);

@@ -17,7 +17,7 @@ namespace {
 class ComplementaireXml : public formsoin::test::CrochetsFeuille,
                           public ::testing::WithParamInterface<data::Moteur> {
  protected:
-  ComplementaireXml() : CrochetsFeuille(GetParam()), formulaire(ctx) {}
+  ComplementaireXml() : CrochetsFeuille(GetParam()), formulaire(ctx.feuille) {}
   void SetUp() override {
     generaliste();
     // A single convention found is taken without the choice window.

@@ -37,7 +37,7 @@ TEST_P(ImportXmlMoteurs, EtapesDUneFeuilleSansCarteDansLOrdreDuCycle) {
   records::test::ContexteDossiers t(GetParam());
   ContexteApplication& ctx = t.ctx;
   ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
-  FormulaireCartesDonnees formulaire(ctx);
+  FormulaireCartesDonnees formulaire(ctx.feuille);
   rights::FormulaireDroitsSansFeuille cases;
   vitale::test::FenetresVitalePremierBeneficiaire fenetres;
   vitale::LecteurVitale lecteur(ctx, formulaire, fenetres);

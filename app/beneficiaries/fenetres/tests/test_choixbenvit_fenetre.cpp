@@ -38,7 +38,7 @@ class ChoixBenvitFenetre : public AvecSesamLiaison {
     applicationQt();
     ctx_ = data::test::ContexteEspace(boites_, ws_.root());
     CartePraticienLue(*ctx_);
-    formulaire_ = std::make_unique<FormulaireCartesDonnees>(*ctx_);
+    formulaire_ = std::make_unique<FormulaireCartesDonnees>(ctx_->feuille);
     fenetres_ = std::make_unique<FenetresVitaleQt>(*ctx_, fenetresCPS_);
     lecteur_ = std::make_unique<vitale::LecteurVitale>(*ctx_, *formulaire_, *fenetres_);
     EXPECT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
