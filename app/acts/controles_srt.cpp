@@ -35,8 +35,8 @@ bool ReglesLignes(ContexteApplication& ctx, const QDate& date, Regle regle) {
   QString numero = saisie ? saisie->executantligne.numident.trimmed() : QString();
   QString cle = saisie ? saisie->executantligne.cleident.trimmed() : QString();
   if (numero.isEmpty()) {
-    numero = ChampSituation(ctx, 8);
-    cle = ChampSituation(ctx, 9);
+    numero = ctx.cartes.cps.champSituation(8);
+    cle = ctx.cartes.cps.champSituation(9);
   }
   QList<GroupeRegle> zone;
   for (qint32 v = 1; v <= d.lignesCCAM.size(); ++v) {

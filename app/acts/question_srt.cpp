@@ -117,14 +117,6 @@ std::optional<qint32> EntierSRT(const std::optional<QByteArray>& champ) {
   return n;
 }
 
-QString ChampSituation(const ContexteApplication& ctx, int i) {
-  const DonneesCPS& cps = ctx.cartes.cps;
-  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
-  const SSVbloc& s = cps.situcps[cps.situec];
-  if (i < 0 || i >= s.champ.size()) return {};
-  return DonneesCPS::champ(s, i).trimmed();
-}
-
 QString Texte(const QByteArray& champ) { return depuisAnsi(champ); }
 
 double NombreTete(const QByteArray& champ) { return LireNombreTete(QString::fromLatin1(champ)).versDouble(); }

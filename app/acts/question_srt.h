@@ -85,9 +85,6 @@ QString DateSRT(const QDate& date);
 QString DateRegleSRT(const QDate& date);
 // A whole number read from a field; none when it is empty or not a number.
 std::optional<qint32> EntierSRT(const std::optional<QByteArray>& champ);
-// Field i of the billing situation (situcps at situec), trimmed; empty
-// when there is none.
-QString ChampSituation(const ContexteApplication& ctx, int i);
 // A field read as text of the program (Windows-1252).
 QString Texte(const QByteArray& champ);
 // The leading number of a field (0 when it starts with none).

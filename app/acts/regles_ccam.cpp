@@ -40,7 +40,7 @@ GroupeEntree Groupe3400(const ContexteApplication& ctx, const QString& conventio
 // situation's (fields 8 and 9).
 QPair<QString, QString> ExecutantLigne(const ContexteApplication& ctx, const lignesaisie& ligne) {
   const QString numero = ligne.executantligne.numident.trimmed();
-  if (numero.isEmpty()) return {ChampSituation(ctx, 8), ChampSituation(ctx, 9)};
+  if (numero.isEmpty()) return {ctx.cartes.cps.champSituation(8), ctx.cartes.cps.champSituation(9)};
   return {numero, ligne.executantligne.cleident.trimmed()};
 }
 
@@ -304,7 +304,7 @@ bool ExoActeRegle(ContexteApplication& ctx, qint32 n, const QString& convention,
 
 }  // namespace
 
-QString ConventionSituation(const ContexteApplication& ctx) { return ChampSituation(ctx, 12); }
+QString ConventionSituation(const ContexteApplication& ctx) { return ctx.cartes.cps.champSituation(12); }
 
 // ---------------------------------------------------------------------------
 // Work lines.

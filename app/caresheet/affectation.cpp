@@ -207,11 +207,7 @@ Montant MontantActe(const Decimal& coefficient, const Decimal& quantite, const D
 }
 
 QString SpecialiteCourante(const ContexteApplication& ctx) {
-  const DonneesCPS& cps = ctx.cartes.cps;
-  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return QStringLiteral("0");
-  const SSVbloc& s = cps.situcps[cps.situec];
-  if (s.champ.size() <= 13) return QStringLiteral("0");
-  return QString::number(NZEntier(QVariant(DonneesCPS::champ(s, 13))));
+  return QString::number(NZEntier(QVariant(ctx.cartes.cps.champSituation(13))));
 }
 
 void RemplirPrestation(ContexteApplication& ctx, int emplacement, int k, int ligne, const QList<ActeAnalyse>& actes,

@@ -31,6 +31,15 @@ struct DonneesCPS {
     if (situec < 1) horsLimites();
     return situation(situec);
   }
+  // Field i of the current situation, trimmed; empty without a current
+  // situation or without such a field (the rules read the speciality,
+  // convention and zone codes through it).
+  QString champSituation(int i) const {
+    if (situec < 1 || situec >= situcps.size()) return {};
+    const SSVbloc& s = situcps[situec];
+    if (i < 0 || i >= s.champ.size()) return {};
+    return depuisAnsi(s.champ[i]).trimmed();
+  }
   // Field i of a group as program text (missing field: raises Erreur IndiceHorsLimites).
   static QString champ(const SSVbloc& groupe, int i) {
     if (i < 0 || i >= groupe.champ.size()) horsLimites();

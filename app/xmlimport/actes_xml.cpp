@@ -26,8 +26,8 @@ bool AppliquerRegleBaseXML(ContexteApplication& ctx, int d, const QString& conve
   }
   QString numero = l.executantligne.numident.trimmed(), cle = l.executantligne.cleident.trimmed();
   if (numero.isEmpty()) {
-    numero = acts::ChampSituation(ctx, 8);
-    cle = acts::ChampSituation(ctx, 9);
+    numero = ctx.cartes.cps.champSituation(8);
+    cle = ctx.cartes.cps.champSituation(9);
   }
   QList<acts::GroupeRegle> zone{
       {acts::Groupe(3400, {convention, QString::number(ctx.cartes.praticien.caissepraticien)}), true}};

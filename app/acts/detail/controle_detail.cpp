@@ -36,7 +36,7 @@ void FenetresDetail::AfficherForcage(ContexteApplication& ctx) {
   if (dialogue) dialogue(ctx);
 }
 
-QString ControleurDetailCCAM::specialiteSituation() const { return ChampSituation(ctx_, 13); }
+QString ControleurDetailCCAM::specialiteSituation() const { return ctx_.cartes.cps.champSituation(13); }
 
 void ControleurDetailCCAM::erreur(const QString& texte, int j, int i, const QString& message) {
   AjouterErreurCCAM(ctx_, texte, j, i, message);
@@ -233,7 +233,7 @@ void ControleurDetailCCAM::controlerLigne(int j, int i, const QDate& date) {
                                 acte);
         break;
       }
-      if (!CTRLCCAM_AgrementRadio(ctx_, date, acte, activite, ChampSituation(ctx_, 16))) erreur(acte, j, i);
+      if (!CTRLCCAM_AgrementRadio(ctx_, date, acte, activite, ctx_.cartes.cps.champSituation(16))) erreur(acte, j, i);
       break;
     case 19: {
       FeriesReferenceSRT reference(ctx_);

@@ -272,7 +272,7 @@ void ListeRechercheCCAM::chargerPersonnels(int& m, const QString& pSelectActe, M
                           m_.c(QStringLiteral("Combmc")).texte, mode() == 4);
   RECH_InitialiserListeRecherche();
   bool sansQuestion = false;
-  QString nom = ChampSituation(ctx_, 8) + QStringLiteral("TARIFSSECU");
+  QString nom = ctx_.cartes.cps.champSituation(8) + QStringLiteral("TARIFSSECU");
   const bool aligner = LireParametre(*ctx_.bases, nom, QStringLiteral("0")).trimmed() == QLatin1String("1");
   const QDate d = dateSoin(), jour = QDate::currentDate();
   const QString specialite = Specialite2(c_.specialitePraticien());

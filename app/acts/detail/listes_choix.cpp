@@ -121,7 +121,7 @@ bool ControleurDetailCCAM::listeModificateurs(const QString& pActe, const QStrin
   QStringList autres;
   for (const char* m : {"mod1", "mod2", "mod3", "mod4"})
     if (colonne != QLatin1String(m)) autres << m_.c(Indice(m, ind)).texte;
-  const QString specialite = ChampSituation(ctx_, 13);
+  const QString specialite = ctx_.cartes.cps.champSituation(13);
   FeriesReferenceSRT feries(ctx_);
   auto permis = [&](QString& code) {
     bool ok = true;

@@ -153,7 +153,7 @@ bool ControleurDetailCCAM::DETCCAM_ControleLigneSaisie(int ind, bool) {
   for (const QString& n : mods)
     if (!CTRLCCAM_ModificateursActe(ctx_, date, code, t("act"), m_.c(n).texte)) colorer(n, true);
   FeriesReferenceSRT feries(ctx_);
-  if (!EstFerieOuFinDeSemaine(ctx_, feries, QString(), date, ChampSituation(ctx_, 13)))
+  if (!EstFerieOuFinDeSemaine(ctx_, feries, QString(), date, ctx_.cartes.cps.champSituation(13)))
     for (const QString& n : mods)
       if (m_.c(n).texte == QLatin1String("F")) colorer(n, true);
   return false;

@@ -29,6 +29,22 @@ TEST(CodesPraticien, TypePSTarifParSpecialite) {
   EXPECT_THROW(CodeSpecialitePS(carte), Erreur);
 }
 
+// Every rule reads the situation's codes through one accessor: trimmed,
+// Windows-1252, empty without a billing situation or such a field.
+TEST(CodesPraticien, ChampDeLaSituationCourante) {
+  DonneesCPS carte = cpsMedecin();
+  changerChamp(carte, 1, 13, QStringLiteral(" 01 "));
+  EXPECT_EQ(carte.champSituation(13), QStringLiteral("01"));
+  carte.situcps[1].champ[8] = QByteArray("Cr\xe9teil");
+  EXPECT_EQ(carte.champSituation(8), QStringLiteral("Créteil"));
+  EXPECT_EQ(carte.champSituation(-1), QString());
+  EXPECT_EQ(carte.champSituation(static_cast<int>(carte.situcps[1].champ.size())), QString());
+  for (const qint16 situation : {0, -1, 6}) {
+    carte.situec = situation;
+    EXPECT_EQ(carte.champSituation(13), QString()) << situation;
+  }
+}
+
 class Tarifs : public ::testing::TestWithParam<Moteur> {};
 
 TEST_P(Tarifs, PrixPrestationPrendLeTarifValideALaDateDeLActePuisToutProfil) {

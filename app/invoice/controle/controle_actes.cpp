@@ -320,7 +320,7 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
   if (!test(!controlecoefficient(e.regles, x.dialogues, code, Simple(p.coefficient)), N("Coefficient invalide")))
     return false;
   // 8. The IK zone.
-  if (!test(code.left(2) == QLatin1String("IK") && ChampSituationCPS(ctx, 15).toInt() == 0,
+  if (!test(code.left(2) == QLatin1String("IK") && ctx.cartes.cps.champSituation(15).toInt() == 0,
             N("Prestation IK incompatible avec la zone IK")))
     return false;
   // 9. Travel allowances against the line's first act.

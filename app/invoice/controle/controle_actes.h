@@ -83,8 +83,5 @@ struct ActeControle {
 bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeControle& a);
 bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const ActeControle& a);
 
-// Field `i` of the current practitioner situation, trimmed; empty when absent.
-QString ChampSituationCPS(const ContexteApplication& ctx, int i);
-
 }  // namespace invoice
 }  // namespace velorand

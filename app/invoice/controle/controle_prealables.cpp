@@ -16,14 +16,6 @@
 namespace velorand::invoice {
 namespace {
 
-// Field `i` of the current practitioner situation; empty when absent.
-QString ChampSituation(const ContexteApplication& ctx, int i) {
-  const DonneesCPS& cps = ctx.cartes.cps;
-  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
-  const SSVbloc& g = cps.situcps[cps.situec];
-  return i < g.champ.size() ? depuisAnsi(g.champ[i]).trimmed() : QString();
-}
-
 // The supporting document chosen is the Vitale card (item data 4): the list
 // holds four design positions (0 to 3) and the card entry is added after them.
 bool PieceCarteVitale(const LectureFormsoin& l) { return l.donneeNaturePiece == 4; }
@@ -80,7 +72,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
   x.relire();
   if (parcours == -1) return fin();
   // 7. The card's signing right.
-  if (ChampSituation(ctx, 19) != QLatin1String("1") && ctx.cartes.codeporteurvalide && !desynchronise) {
+  if (ctx.cartes.cps.champSituation(19) != QLatin1String("1") && ctx.cartes.codeporteurvalide && !desynchronise) {
     if (!x.anomalie(N("Carte CPS ne permettant pas la signature de facture.") + SautLigne() +
                     N("Vous ne pouvez enregistrer sauf en mode désynchronisé")))
       return fin();
@@ -93,7 +85,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
     QString libelle;
     const lignesaisie& l0 = ctx.feuille.saisiefse[0];
     const QDate reference =
-        rights::DateReferenceDroits(ctx.cartes.praticien.categoriepraticien, ChampSituation(ctx, 13),
+        rights::DateReferenceDroits(ctx.cartes.praticien.categoriepraticien, ctx.cartes.cps.champSituation(13),
                                     x.services.DateDernierActe(), f.datpres, l0.datesaisie, l0.prestasaisie, libelle);
     int& reponse = reponses.tiersdroitsechus;
     if (rights::DroitsAMOExpires(ctx, reference) && (reponse == 0 || reponse == 2)) {

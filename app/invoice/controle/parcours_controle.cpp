@@ -149,7 +149,7 @@ bool TestsDepassement(ExecutionControle& x, const ActeControle& a) {
   QString option = ctx.cartes.praticien.optioncoordinationpraticien;
   QString ips = f.IPS;
   const int declaration = (x.feuille.jeSuisMedecinTraitant ? 1 : 0) + (x.feuille.autreMedecinTraitant ? 1 : 0);
-  const bool permis = x.services.actes().RechercherA0T2(q, a.specialite, ChampSituationCPS(ctx, 12), option,
+  const bool permis = x.services.actes().RechercherA0T2(q, a.specialite, ctx.cartes.cps.champSituation(12), option,
                                                         f.topcmu, declaration, ips, a.p.presta);
   ctx.cartes.praticien.optioncoordinationpraticien = option;
   f.IPS = ips;
@@ -237,7 +237,7 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
   QString option = ctx.cartes.praticien.optioncoordinationpraticien;
   QString ips = f.IPS;
   const bool coordination =
-      x.services.actes().RechercherT17BIS(ChampSituationCPS(ctx, 12), option, f.topcmu, ips, p.presta);
+      x.services.actes().RechercherT17BIS(ctx.cartes.cps.champSituation(12), option, f.topcmu, ips, p.presta);
   ctx.cartes.praticien.optioncoordinationpraticien = option;
   f.IPS = ips;
   if (!coordination &&
@@ -314,13 +314,6 @@ bool TestsFin(ExecutionControle& x, const EtatParcoursControle& e) {
 
 }  // namespace
 
-QString ChampSituationCPS(const ContexteApplication& ctx, int i) {
-  const DonneesCPS& cps = ctx.cartes.cps;
-  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
-  const SSVbloc& g = cps.situcps[cps.situec];
-  return i < g.champ.size() ? depuisAnsi(g.champ[i]).trimmed() : QString();
-}
-
 QString TexteCoefficient(const Decimal& coefficient) {
   QString t = coefficient.reduit().texte();
   if (t.startsWith(QLatin1String("0.")))
@@ -337,7 +330,7 @@ bool SectionActes(ExecutionControle& x) {
   ctx.feuille.reponsesententes.clear();
   ctx.factures.nbactestransfert = 0;
   ContexteConstructeurs& c = ctx.factures.constructeurs;
-  const QString specialite = ChampSituationCPS(ctx, 13);
+  const QString specialite = ctx.cartes.cps.champSituation(13);
   for (int ligne = 0; ligne <= DerniereLigne; ++ligne) {
     c.lignefse = static_cast<qint16>(ligne);
     lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];

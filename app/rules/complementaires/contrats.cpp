@@ -16,12 +16,6 @@ Decimal D(const QVariant& v) { return Decimal::DepuisDouble(NZDouble(v)); }
 int E(const QVariant& v) { return static_cast<int>(NZEntier(v)); }
 const Decimal kCent = Decimal::Entier(100);
 
-QString ChampSituation(const DonneesCPS& cps, int champ) {
-  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
-  const SSVbloc& s = cps.situation(cps.situec);
-  return s.champ.size() > champ ? QString::fromLatin1(s.champ[champ]).trimmed() : QString();
-}
-
 // Single management for a contract routed by the AMO (or not routed), else separate (DRE).
 int ModeParRoutage(const QString& routage) { return routage.isEmpty() || routage == QLatin1String("RO") ? 1 : 2; }
 
@@ -51,7 +45,7 @@ bool ContratConnu(ContexteApplication& ctx, const QString& contrat) { return Pre
 
 std::optional<int> SpecialiteCourante(const DonneesCPS& cps) {
   bool ok = false;
-  const int n = ChampSituation(cps, 13).toInt(&ok);
+  const int n = cps.champSituation(13).toInt(&ok);
   return ok ? std::optional<int>(n) : std::nullopt;
 }
 
@@ -102,7 +96,7 @@ int RechercherRegleContrat(ContexteApplication& ctx, const DonneesCPS& cps, Cont
     }
     return 0;
   }
-  const QString conv = ChampSituation(cps, 12);
+  const QString conv = cps.champSituation(12);
   QSqlQuery q = base.executer(
       QStringLiteral("select * from mutuelles4 where numcontrat = ? and (convent is null or convent = ?) and "
                      "(typepresta is null or typepresta = ?) and (presta is null or presta = ?)") +

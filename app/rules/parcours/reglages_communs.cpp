@@ -21,10 +21,7 @@ QString FormeDeuxDecimales(const QVariant& valeur) {
 }
 
 QString CodeSpecialiteSituation(const DonneesCPS& cps) {
-  if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
-  const SSVbloc& s = cps.situcps[cps.situec];
-  if (s.champ.size() <= 13) return {};
-  const QString t = QString::fromLatin1(s.champ[13]).trimmed();
+  const QString t = cps.champSituation(13);
   bool ok = false;
   const int n = t.toInt(&ok);
   return ok ? QString::number(n).rightJustified(2, u'0') : t;
