@@ -86,10 +86,7 @@ set(allowed_state
   "cards/rights/droits_amo.cpp feuille"
   "cards/rights/forcages.cpp feuille"
   "cards/vitale/formulaire_cartes.cpp feuille"
-  "cards/vitale/lecture_vitale.cpp feuille"
-  "caresheet/formsoin/crochets_formsoin.cpp importxml"
-  "invoice/enregistrement/enregistrement_feuille.cpp importxml"
-  "invoice/groups/groupes_actes.cpp importxml")
+  "cards/vitale/lecture_vitale.cpp feuille")
 
 list(JOIN state_members "|" members_regex)
 set(reference_regex "(^|[^A-Za-z0-9_])(ctx|ctx_|contexte|contexte_)(\\(\\))?(\\.|->)(${members_regex})([^A-Za-z0-9_]|$)")
