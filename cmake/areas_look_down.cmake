@@ -80,11 +80,8 @@ if(state_count LESS 5)
 endif()
 
 # The references to a higher area's state that stay, "file member", each for
-# the reason app/README.md gives under "État partagé".
-set(allowed_state
-  "caresheet/formsoin/crochets_formsoin.cpp importxml"
-  "invoice/enregistrement/enregistrement_feuille.cpp importxml"
-  "invoice/groups/groupes_actes.cpp importxml")
+# the reason app/README.md gives under "État partagé". None today.
+set(allowed_state)
 
 list(JOIN state_members "|" members_regex)
 set(reference_regex "(^|[^A-Za-z0-9_])(ctx|ctx_|contexte|contexte_)(\\(\\))?(\\.|->)(${members_regex})([^A-Za-z0-9_]|$)")

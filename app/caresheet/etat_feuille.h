@@ -303,6 +303,21 @@ struct ReponsesControleFacture {
   bool informationSTS140518 = false;
 };
 
+// What the sheet taken from a care-sheet XML file keeps of that file: the
+// contract and CMU attestation the complementary choice takes, the STS
+// formulas the act groups take. The import writes it with each file it reads
+// and empties it with a refused one, as it does its own record; a new sheet
+// leaves it, since the import's cycle starts the sheet after reading the
+// file. Read only while importxmlencours.
+struct FeuilleXML {
+  QString contratcompxml;      // IDFSECONTRATCOMP, trimmed
+  bool attcmuxml = false;      // IDFSEATTCMU
+  QString formulefacture;      // IDFSESTSFORMULE, trimmed
+  // Per act line of the file, from 1 (element 0 empty): its FORMULE codes,
+  // from 1 (element 0 empty).
+  QList<QStringList> formulesactes{QStringList{QString()}};
+};
+
 struct EtatFeuille {
   QChar curseursaisie = QLatin1Char('_');     // main INI [options] caracterecurseur
   qint32 couleurcurseursaisie = 0xC0C0C0;     // [options] couleurcurseur
@@ -349,6 +364,8 @@ struct EtatFeuille {
   EtatFormsoin formsoin;
   // The save: the remembered patient, its flags.
   EtatEnregistrement enregistrement;
+  // The file of a sheet taken by the XML import.
+  FeuilleXML xml;
 };
 
 }  // namespace velorand

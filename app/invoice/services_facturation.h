@@ -38,6 +38,10 @@ using VidageMemoire = std::function<void(ContexteApplication& ctx, bool nomDate)
 using ImpressionRecu = std::function<void(ContexteApplication& ctx, const QString& document)>;
 using FabriqueFenetreErreursSRT = std::function<std::unique_ptr<FenetreErreursSRT>(ContexteApplication&)>;
 
+// The steps of the save of a sheet taken from a care-sheet XML file.
+enum class EtapeEnregistrementXML { Avant, Faite, Abandonnee };
+using ClassementFichierXML = std::function<void(ContexteApplication& ctx, EtapeEnregistrementXML etape)>;
+
 struct ServicesFacturation {
   // The portable terminal's rule of the transmission (PraticienAutoriseTLA).
   // Unset: 0, no right.
@@ -68,6 +72,10 @@ struct ServicesFacturation {
   // What the save says in passing, without a box (a sheet saved): the main
   // window's status bar. Unset: it goes nowhere.
   std::function<void(const QString&)> annonceEtat;
+  // The sheet's care-sheet XML file, kept by the XML import until the sheet
+  // is stored: marked before the store, filed once it is done, unmarked when
+  // it is not; nothing when no file waits. Unset: no file to file.
+  ClassementFichierXML classementFichierXML;
 };
 
 }  // namespace velorand::invoice

@@ -437,6 +437,21 @@ AnalyseXML AnalyserFichierXML(const QByteArray& fichier, const ParametresAnalyse
 void InitDonneesXML(ContexteApplication& ctx) {
   ctx.importxml.donnees =
       InitDonneesXML(LireEntier(ctx.fichierinilocal, "options", "che10", 0) == 1, QDateTime::currentDateTime());
+  DonnerFichierALaFeuille(ctx);
+}
+
+void DonnerFichierALaFeuille(ContexteApplication& ctx) {
+  const DonneesXML& x = ctx.importxml.donnees;
+  FeuilleXML f;
+  f.contratcompxml = x.IDFSECONTRATCOMP.trimmed();
+  f.attcmuxml = x.IDFSEATTCMU;
+  f.formulefacture = x.IDFSESTSFORMULE.trimmed();
+  // The lines and codes the record counts and holds, no more.
+  for (int i = 1; i <= x.nblignesacte && i < x.lignesacte.size(); ++i) {
+    const LigneActeXML& l = x.lignesacte[i];
+    f.formulesactes << l.FORMULE.mid(0, qMin<qsizetype>(l.nbFORMULE + 1, l.FORMULE.size()));
+  }
+  ctx.feuille.xml = std::move(f);
 }
 
 void AnalyserFichierXML(ContexteApplication& ctx, const QByteArray& fichier) {
@@ -445,6 +460,7 @@ void AnalyserFichierXML(ContexteApplication& ctx, const QByteArray& fichier) {
   p.maintenant = QDateTime::currentDateTime();
   AnalyseXML r = AnalyserFichierXML(fichier, p);
   ctx.importxml.donnees = std::move(r.donnees);
+  DonnerFichierALaFeuille(ctx);
   for (const QString& remarque : r.remarques) EcrireJournal(ctx, remarque);
 }
 

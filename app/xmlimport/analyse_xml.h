@@ -55,6 +55,10 @@ void AnalyserFichierXML(ContexteApplication& ctx, const QByteArray& fichier);
 // ctx.importxml.donnees emptied (a refused file).
 void InitDonneesXML(ContexteApplication& ctx);
 
+// What the sheet keeps of the file (ctx.feuille.xml) taken again from
+// ctx.importxml.donnees: after each change of the record that the sheet reads.
+void DonnerFichierALaFeuille(ContexteApplication& ctx);
+
 // The tests of values the workstation applies in the French regional form.
 // A date: day, month and year (d/m/yyyy, separators "/", "-" or ".", a year
 // of two digits read 1930 to 2029), or yyyy-mm-dd.

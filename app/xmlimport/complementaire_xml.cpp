@@ -175,6 +175,7 @@ void RemplirComplementaireXML(rights::SourceDroits& s, const QDate& dateDroits) 
       cmu.cmureferencee = true;
       cmu.cmuenvoidirect = true;
       x.IDFSECONTRATCOMP = QStringLiteral("       R");
+      DonnerFichierALaFeuille(ctx);
     } else {
       cmu.cmuautrecontrat = true;
     }

@@ -1,16 +1,14 @@
 #pragma once
 // The care-sheet XML import's part of the context (ctx.importxml): what the
 // parser took from the last file, kept until the next parse. Every field
-// bears the name of its element key; the import's steps, the care sheet and
-// the invoice group builder (IDFSESTSFORMULE, the FORMULE lists) read it.
+// bears the name of its element key; the import's steps read it, and give
+// the sheet what it keeps of the file (ctx.feuille.xml).
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-
-#include <functional>
 
 namespace velorand {
 
@@ -72,18 +70,14 @@ struct DonneesXML {
   QList<LigneActeXML> lignesacte{LigneActeXML()};
 };
 
-// The steps of the save of a sheet taken from a file.
-enum class EtapeEnregistrementXML { Avant, Faite, Abandonnee };
-
 struct EtatImportXml {
   DonneesXML donnees;
   // The no-card situation code the import fixed for the invoice (5 characters).
   QString situationsansvitale;
   // The file of the sheet taken, kept in xml/encours until the sheet is
-  // stored (then filed in xml/traites): a stop before that takes it again.
+  // stored (then filed in xml/traites, ClasserFeuilleXML): a stop before that
+  // takes it again. Empty when no file waits.
   QString fichierEnAttente, nomEnAttente, cheminEnAttente;
-  // Called by the save around the store; empty when no file waits.
-  std::function<void(EtapeEnregistrementXML)> enregistrement;
 };
 
 }  // namespace velorand

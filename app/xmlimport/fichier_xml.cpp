@@ -154,7 +154,6 @@ int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& enc
   ctx.importxml.fichierEnAttente = encours;
   ctx.importxml.nomEnAttente = nom.isEmpty() ? QFileInfo(encours).fileName() : nom;
   ctx.importxml.cheminEnAttente = cheminxml;
-  ctx.importxml.enregistrement = [&ctx](EtapeEnregistrementXML etape) { ClasserFeuilleXML(ctx, etape); };
   return 0;
 }
 
@@ -162,7 +161,6 @@ void OublierEnAttente(ContexteApplication& ctx) {
   ctx.importxml.fichierEnAttente.clear();
   ctx.importxml.nomEnAttente.clear();
   ctx.importxml.cheminEnAttente.clear();
-  ctx.importxml.enregistrement = nullptr;
 }
 
 // A file a crash left in xml/encours between its two moves. Marked before it
@@ -204,13 +202,13 @@ int Reprendre(ContexteApplication& ctx, SuiviFichierXML& suivi, const QFileInfo&
 
 }  // namespace
 
-void ClasserFeuilleXML(ContexteApplication& ctx, EtapeEnregistrementXML etape) {
+void ClasserFeuilleXML(ContexteApplication& ctx, invoice::EtapeEnregistrementXML etape) {
   EtatImportXml& x = ctx.importxml;
   if (x.fichierEnAttente.isEmpty()) return;
   const QLatin1String marque(MarqueEnregistrement);
   const bool marque_ = x.fichierEnAttente.endsWith(marque);
   switch (etape) {
-    case EtapeEnregistrementXML::Avant:
+    case invoice::EtapeEnregistrementXML::Avant:
       if (!marque_) {
         if (QFile::rename(x.fichierEnAttente, x.fichierEnAttente + marque))
           x.fichierEnAttente += marque;
@@ -219,11 +217,11 @@ void ClasserFeuilleXML(ContexteApplication& ctx, EtapeEnregistrementXML etape) {
                                  QStringLiteral(" n'a pas pu être marqué avant l'enregistrement de sa feuille."));
       }
       return;
-    case EtapeEnregistrementXML::Abandonnee:
+    case invoice::EtapeEnregistrementXML::Abandonnee:
       if (marque_ && QFile::rename(x.fichierEnAttente, x.fichierEnAttente.chopped(marque.size())))
         x.fichierEnAttente.chop(marque.size());
       return;
-    case EtapeEnregistrementXML::Faite: {
+    case invoice::EtapeEnregistrementXML::Faite: {
       const QString fichier = x.fichierEnAttente, chemin = x.cheminEnAttente;
       const QString range = Deplacer(ctx, fichier, QStringLiteral("traites"), x.nomEnAttente);
       OublierEnAttente(ctx);

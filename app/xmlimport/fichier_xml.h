@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 
+#include "invoice/services_facturation.h"
 #include "xmlimport/etat_importxml.h"
 
 namespace velorand {
@@ -46,8 +47,9 @@ inline constexpr char MarqueReprise[] = ".reprise";
 inline constexpr char MarqueEnregistrement[] = ".enregistrement";
 
 // The file of the sheet taken, at a step of its save: marked before the
-// store, filed in xml/traites once it is done, unmarked when it was not.
-void ClasserFeuilleXML(ContexteApplication& ctx, EtapeEnregistrementXML etape);
+// store, filed in xml/traites once it is done, unmarked when it was not;
+// nothing when no file waits. The save's classementFichierXML.
+void ClasserFeuilleXML(ContexteApplication& ctx, invoice::EtapeEnregistrementXML etape);
 
 // The workspace folders of the files taken (created readable by their owner only).
 QString DossierXML(const ContexteApplication& ctx, const QString& sousDossier);

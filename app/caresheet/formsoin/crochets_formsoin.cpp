@@ -84,7 +84,8 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
     if (crochets_.saisieContratManuel) crochets_.saisieContratManuel();
     else ctx_.complementaires.contratmanuel.clear();  // no window: as if cancelled
   }
-  // The XML import does not take part yet: its inputs stay empty.
+  // The file's contract goes into the card data with the import's own filling
+  // (ComplementaireCarteXML, with its periods), not here.
   void ecrireContratCarte(const QString&) override {}
   void RazDonneesFSE() override { rights::RazDonneesFSE(ctx_, ctx_.feuille); }
   void CalculerRemboursements() override { crochets_.CalculerRemboursements(); }
@@ -117,8 +118,8 @@ qint32 CrochetsFormsoinSansAnalyseur::ChoixModeComplementaire() {
   // An imported sheet gives its own contract and CMU attestation.
   complementaires::ImportXmlComplementaire xml;
   xml.importxmlencours = ctx_.scrutation.importxmlencours;
-  xml.contratcompxml = ctx_.importxml.donnees.IDFSECONTRATCOMP.trimmed();
-  xml.attcmuxml = ctx_.importxml.donnees.IDFSEATTCMU;
+  xml.contratcompxml = ctx_.feuille.xml.contratcompxml;
+  xml.attcmuxml = ctx_.feuille.xml.attcmuxml;
   complementaires::ChoixModeComplementaire(ctx_, FeuilleEnSaisie(ctx_), feuille, xml);
   if (ctx_.cartes.benec == 0) return 0;
   if (ctx_.complementaires.numeroconvention > 0) return ctx_.complementaires.numeroconvention;

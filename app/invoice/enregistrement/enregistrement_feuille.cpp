@@ -273,10 +273,10 @@ void EnregistrementFeuille::executer() {
   const ini::Snapshot reglages;
   // The sheet's XML file, if any, is marked while the sheet is stored and
   // filed once it is: a stop meanwhile never loses it nor imports it twice.
-  const auto fichierXML = ctx_.importxml.enregistrement;
-  if (fichierXML) fichierXML(EtapeEnregistrementXML::Avant);
+  const ClassementFichierXML fichierXML = ctx_.services.facturation.classementFichierXML;
+  if (fichierXML) fichierXML(ctx_, EtapeEnregistrementXML::Avant);
   const int r = EnregistrerFacture(f_, cartes_, lectures_, services);
-  if (fichierXML) fichierXML(r == 1 ? EtapeEnregistrementXML::Faite : EtapeEnregistrementXML::Abandonnee);
+  if (fichierXML) fichierXML(ctx_, r == 1 ? EtapeEnregistrementXML::Faite : EtapeEnregistrementXML::Abandonnee);
   ctx_.factures.constructeurs.miseenformeencours = false;
   // 0 (the practitioner card removed) stores nothing either: stop as on a refusal.
   if (r != 1) {

@@ -786,13 +786,13 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
   // An imported care sheet's formulas: the file's invoice formula, and the
   // act's own formula code of its act line when it is "052".
   if (ctx_.scrutation.importxmlencours) {
-    const DonneesXML& x = ctx_.importxml.donnees;
-    const QString formuleFichier = x.IDFSESTSFORMULE.trimmed();
+    const FeuilleXML& x = ctx_.feuille.xml;
+    const QString& formuleFichier = x.formulefacture;
     if (!formuleFichier.isEmpty() && !formuleActe) simple(FormatMotif(formuleFichier, QStringLiteral("000")));
-    if (l + 1 >= 1 && l + 1 <= x.nblignesacte && l + 1 < x.lignesacte.size()) {
-      const LigneActeXML& lx = x.lignesacte[l + 1];
-      if (lx.nbFORMULE > rang && rang + 1 < lx.FORMULE.size()) {
-        const QString code = FormatMotif(lx.FORMULE[rang + 1].trimmed(), QStringLiteral("000"));
+    if (l + 1 >= 1 && l + 1 < x.formulesactes.size()) {
+      const QStringList& formules = x.formulesactes[l + 1];
+      if (rang + 1 < formules.size()) {
+        const QString code = FormatMotif(formules[rang + 1].trimmed(), QStringLiteral("000"));
         if (!formuleActe && code == QLatin1String("052")) simple(code);
       }
     }

@@ -256,14 +256,10 @@ TEST(GroupesActes, LesFormulesDUnFichierImporte) {
     g.nbchamps = 2;
     return g;
   }();
-  DonneesXML& x = p.ctx().importxml.donnees;
-  x.IDFSESTSFORMULE = QStringLiteral(" 5 ");
-  x.nblignesacte = 2;
-  x.lignesacte = {LigneActeXML(), LigneActeXML(), LigneActeXML()};
-  x.lignesacte[1].FORMULE = {QString(), QStringLiteral("12"), QStringLiteral("52")};
-  x.lignesacte[1].nbFORMULE = 2;
-  x.lignesacte[2].FORMULE = {QString(), QStringLiteral("052")};
-  x.lignesacte[2].nbFORMULE = 1;
+  FeuilleXML& x = p.ctx().feuille.xml;
+  x.formulefacture = QStringLiteral("5");
+  x.formulesactes = {QStringList{QString()}, QStringList{QString(), QStringLiteral("12"), QStringLiteral("52")},
+                     QStringList{QString(), QStringLiteral("052")}};
   // Outside an import the file's values are not read.
   ASSERT_EQ(Serie(p, 1, {true, false}), 1);
   EXPECT_EQ(Groupes(p, 3710), QStringLiteral("3710 0007|041"));

@@ -19,6 +19,7 @@
 #include "tla/registre_tla.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/signfse_voisins.h"
+#include "xmlimport/fichier_xml.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -74,6 +75,8 @@ void DonnerServicesFacturation(invoice::ServicesFacturation& f) {
     return std::make_unique<invoice::FenetreErreursSRTModale>(c.fichierinilocal, nullptr);
   };
   // The copies of stored sheets are the care-sheet form's: printing::BrancherImpressionFeuille.
+  // The save files the sheet's care-sheet XML file that the XML import keeps.
+  f.classementFichierXML = &xmlimport::ClasserFeuilleXML;
 }
 
 }  // namespace
@@ -150,6 +153,7 @@ void VerifierServices(const ServicesAires& s) {
            s.regles.feuilleConventions.RazIdentitePatient},
       {"éditeur des tables des conventions (règles)", bool(s.regles.editeurTablesConventions)},
       {"annonces dans la barre d'état (facturation)", bool(s.facturation.annonceEtat)},
+      {"classement du fichier XML d'une feuille enregistrée (facturation)", bool(s.facturation.classementFichierXML)},
       {"stockage des factures du retour de visite (TLA)", bool(s.tla.retourVisite.creerStockage)},
       {"paiements des factures du retour de visite (TLA)", bool(s.tla.retourVisite.enregistrerPaiements)},
       {"nouvelle feuille après le retour de visite (TLA)", bool(s.tla.retourVisite.initialiserFeuille)},

@@ -32,6 +32,7 @@
 #include "payments/brouillons_formsoin.h"
 #include "payments/fenetres/commandes_feuille.h"
 #include "shell/fenetres/frmmain.h"
+#include "shell/programme/services_programme.h"
 #include "shell/tests/espace_demo.h"
 #include "shell/tests/fenetre_principale_test.h"
 #include "cards/rights/fenetres_droits.h"
@@ -487,6 +488,8 @@ class ImportXmlFenetre : public EnregistrementFenetre {
     aires.xml = std::make_unique<xmlimport::ImportXmlVelorand>(ctx, *cartes, casesDroits, *lecteurVitale,
                                                                fenetresVitale, &f->controleur().options,
                                                                &f->controleur());
+    // The save files the sheet's file through the service the program gives it.
+    ctx.services.facturation.classementFichierXML = shell::ServicesDuProgramme({}).facturation.classementFichierXML;
   }
   // The XML mode on, an owner-only drop folder named by fichierxml, no wait,
   // the automatic print caught in `imprimes`, a practitioner situation; the folder.

@@ -63,6 +63,7 @@ TEST(ServicesProgramme, UnServiceManquantArreteLeDemarrage) {
        [](ServicesAires& s) { s.regles.feuilleConventions.RazIdentitePatient = {}; }},
       {"éditeur des tables des conventions", [](ServicesAires& s) { s.regles.editeurTablesConventions = {}; }},
       {"annonces dans la barre d'état", [](ServicesAires& s) { s.facturation.annonceEtat = {}; }},
+      {"classement du fichier XML", [](ServicesAires& s) { s.facturation.classementFichierXML = {}; }},
       {"stockage des factures du retour de visite", [](ServicesAires& s) { s.tla.retourVisite.creerStockage = {}; }},
       {"paiements des factures du retour de visite",
        [](ServicesAires& s) { s.tla.retourVisite.enregistrerPaiements = {}; }},

@@ -48,15 +48,14 @@ int main(int argc, char** argv) {
       // The sheet's save, as the care sheet's: the file marked, the sheet
       // stored (its name in the progress file), the file filed; a pause on
       // either side of the store leaves the crash test a window there.
-      if (const auto enregistrement = ctx.importxml.enregistrement;
-          enregistrement && !ctx.importxml.donnees.BENEFNOM.isEmpty()) {
-        enregistrement(EtapeEnregistrementXML::Avant);
+      if (!ctx.importxml.fichierEnAttente.isEmpty() && !ctx.importxml.donnees.BENEFNOM.isEmpty()) {
+        xmlimport::ClasserFeuilleXML(ctx, invoice::EtapeEnregistrementXML::Avant);
         QThread::msleep(5);
         progres.write(ctx.importxml.donnees.BENEFNOM.toUtf8() + '\n');
         progres.flush();
         ::fsync(progres.handle());
         QThread::msleep(5);
-        enregistrement(EtapeEnregistrementXML::Faite);
+        xmlimport::ClasserFeuilleXML(ctx, invoice::EtapeEnregistrementXML::Faite);
       }
       ctx.scrutation.importxmlencours = false;
     } else if (Vide(depot) && Vide(encours)) {

@@ -149,6 +149,9 @@ TEST_P(ComplementaireXml, LaComplementaireDeLaFeuilleVientDuFichierEtDeLaConvent
               c.cc);
     EXPECT_EQ(ctx.complementaires.numeroconvention, c.convention);
     EXPECT_EQ(ctx.importxml.donnees.IDFSECONTRATCOMP, c.contratApres);
+    if (c.attcmu) {
+      EXPECT_EQ(ctx.feuille.xml.contratcompxml, "R") << "the sheet's copy follows the routed contract";
+    }
     EXPECT_EQ(ctx.complementaires.cmu.cmureferencee, c.attcmu);
     EXPECT_EQ(ctx.complementaires.cmu.cmuenvoidirect, c.attcmu);
     EXPECT_EQ(cc.noadherent, "ad42    ");
@@ -168,6 +171,39 @@ TEST_P(ComplementaireXml, LaComplementaireDeLaFeuilleVientDuFichierEtDeLaConvent
   remplir();
   EXPECT_EQ(ctx.complementaires.cmu, ChoixCMU{});
   EXPECT_EQ(ctx.feuille.facfse.cc.indictrt, "5 ") << "the file's indicator stays";
+}
+
+// The contract of the file being imported reaches the sheet's complementary
+// choice when its box is ticked: the CMU contract without the file's CMU
+// attestation is refused with its message; with it, it becomes the sheet's
+// contract.
+TEST_P(ComplementaireXml, LeChoixComplementairePrendLeContratDuFichierImporte) {
+  ctx.complementaires.numcontratcmu = N("99999997");
+  ctx.scrutation.importxmlencours = true;
+  struct Cas {
+    const char* nom;
+    const char* idfse;
+    bool refuse;
+  } const cas[] = {
+      {"CMU contract without the attestation", "<CONTRATCOMP> 99999997 </CONTRATCOMP>", true},
+      {"CMU contract with the attestation", "<CONTRATCOMP>99999997</CONTRATCOMP><ATTCMU>O</ATTCMU>", false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    AnalyserFichierXML(ctx, QByteArray("<TRFSE><IDFSE>") + c.idfse + "</IDFSE></TRFSE>");
+    ctx.complementaires.contratcourant.numero.clear();
+    ctx.feuille.facfse.mutuelleforcee = false;
+    const std::size_t avant = boites.questions().size();
+    // Ticked as the user does: the form's reaction makes the choice.
+    ASSERT_EQ(modele.c(N(formsoin::kTiersPayantAMC)).valeur, 0);
+    modele.definirValeur(N(formsoin::kTiersPayantAMC), 1);
+    const bool message = boites.questions().size() == avant + 1 &&
+                         boites.questions().back().texte.contains(N("Indiquer ATTCMU"));
+    EXPECT_EQ(message, c.refuse);
+    EXPECT_EQ(modele.c(N(formsoin::kTiersPayantAMC)).valeur, c.refuse ? 0 : 1);
+    EXPECT_EQ(ctx.feuille.facfse.tpcomp, c.refuse ? "N" : "O");
+    EXPECT_EQ(ctx.complementaires.contratcourant.numero, c.refuse ? "" : "99999997");
+  }
 }
 
 // Routed "RO", the convention is the one of the beneficiary's AMC number on

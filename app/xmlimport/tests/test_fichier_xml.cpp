@@ -59,11 +59,10 @@ class FichierXml : public ::testing::Test {
   }
   // The care sheet's save around its store.
   void Enregistrer() {
-    const auto enregistrement = t.ctx.importxml.enregistrement;
-    ASSERT_TRUE(enregistrement);
-    enregistrement(EtapeEnregistrementXML::Avant);
-    enregistrement(EtapeEnregistrementXML::Faite);
-    EXPECT_FALSE(t.ctx.importxml.enregistrement);
+    ASSERT_FALSE(t.ctx.importxml.fichierEnAttente.isEmpty());
+    ClasserFeuilleXML(t.ctx, invoice::EtapeEnregistrementXML::Avant);
+    ClasserFeuilleXML(t.ctx, invoice::EtapeEnregistrementXML::Faite);
+    EXPECT_TRUE(t.ctx.importxml.fichierEnAttente.isEmpty());
   }
   // A stop of the program: its state gone, the files left as they are.
   void Redemarrer() {
@@ -328,7 +327,7 @@ TEST_F(FichierXml, UneFeuilleNonEnregistreeNEstPasPerdue) {
   t.ctx.scrutation.importxmlencours = false;
   deposer(QStringLiteral("trfse.xml"), kSimple);
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 2), 0);
-  t.ctx.importxml.enregistrement(EtapeEnregistrementXML::Avant);
+  ClasserFeuilleXML(t.ctx, invoice::EtapeEnregistrementXML::Avant);
   Redemarrer();
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 3), 0);
   EXPECT_TRUE(t.ctx.importxml.donnees.BENEFNOM.isEmpty());

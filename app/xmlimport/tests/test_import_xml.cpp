@@ -4,6 +4,7 @@
 // no-card situation, the checks, and the care sheet's values from the file.
 
 #include "records/tests/dossiers_test.h"
+#include "invoice/tests/actes_test.h"
 
 #include "cards/rights/fenetres_droits.h"
 #include "cards/vitale/formulaire_cartes.h"
@@ -99,6 +100,43 @@ TEST(ImportXml, LAnalyseLitChe10EtJournaliseCeQuElleIgnore) {
   InitDonneesXML(ctx);
   EXPECT_EQ(ctx.importxml.donnees.nblignesacte, 0);
   EXPECT_TRUE(ctx.importxml.donnees.IDFSEACTSERIE);
+}
+
+// The file's STS formulas reach the act groups of its sheet, to its last act
+// line: the invoice formula for each act without one of its own, a detailed
+// line's own formula code when it is "052"; a refused file's no longer.
+TEST(ImportXml, LesFormulesSTSDuFichierVontAuxGroupesDeSaFeuille) {
+  invoice::test::Poste p;
+  invoice::test::PoserActe(p, 0, QStringLiteral("C"), "25");
+  invoice::test::PoserActe(p, 0, QStringLiteral("K"), "10");
+  invoice::test::PoserActe(p, 1, QStringLiteral("MPC"), "5").FormuleSTSacte = [] {
+    SSVbloc g;
+    g.typegroupe = 3710;
+    g.champ = {"7", "041"};
+    g.nbchamps = 2;
+    return g;
+  }();
+  invoice::test::PoserActe(p, 2, QStringLiteral("V"), "30");
+  const auto groupes3710 = [&p] {
+    QStringList l;
+    for (const QString& g : p.Serie().split(u'\n'))
+      if (g.startsWith(QStringLiteral("3710 "))) l << g;
+    return l.join(u'\n').toStdString();
+  };
+  AnalyserFichierXML(p.ctx(), "<TRFSE><IDFSE><STSFORMULE> 5 </STSFORMULE></IDFSE><ACTES><LIGNEACTE><DATEACTES>"
+                              "05/03/2026</DATEACTES><ACTES>C+K</ACTES><LDETAIL><ACTE>1</ACTE><FORMULE>12</FORMULE>"
+                              "</LDETAIL><LDETAIL><ACTE>2</ACTE><FORMULE>52</FORMULE></LDETAIL></LIGNEACTE><LIGNEACTE>"
+                              "<DATEACTES>05/03/2026</DATEACTES><ACTES>MPC</ACTES><LDETAIL><ACTE>1</ACTE><FORMULE>052"
+                              "</FORMULE></LDETAIL></LIGNEACTE><LIGNEACTE><DATEACTES>05/03/2026</DATEACTES><ACTES>V"
+                              "</ACTES><LDETAIL><ACTE>1</ACTE><FORMULE>52</FORMULE></LDETAIL></LIGNEACTE></ACTES>"
+                              "</TRFSE>");
+  p.ctx().scrutation.importxmlencours = true;
+  ASSERT_EQ(invoice::test::Serie(p, 1, {true, false}), 1);
+  EXPECT_EQ(groupes3710(),
+            "3710 0001|005|0\n3710 0002|005|0\n3710 0002|052|0\n3710 0007|041\n3710 0004|005|0\n3710 0004|052|0");
+  InitDonneesXML(p.ctx());
+  ASSERT_EQ(invoice::test::Serie(p, 1, {true, false}), 1);
+  EXPECT_EQ(groupes3710(), "3710 0007|041");
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 // After each kill every file dropped is, whole, in exactly one place (the
 // drop folder, xml/encours, xml/traites or xml/refuses), and no sheet the
 // child reported saved is reported twice, or anywhere but in xml/traites or,
-// its save interrupted, set aside in xml/refuses. A last run, left to end,
-// empties the drop folder and xml/encours.
+// its save interrupted, set aside in xml/refuses, or, killed in that save,
+// still marked for it in xml/encours (set aside at the next start). A last
+// run, left to end, empties the drop folder and xml/encours.
 // VELORAND_TOURS_CRASH sets the number of rounds (default 24).
 #include "velorand_dossiers.h"
 #include "common/profil.h"
@@ -70,7 +71,10 @@ class RepriseXmlPlantage : public ::testing::Test {
         const auto d = deposes.find(nom);
         EXPECT_TRUE(d != deposes.end() && d->second == f.size() && tete.startsWith(debut(nom)) && f.readAll() == fin())
             << "fichier altéré : " << n.toStdString();
-        ou[nom] << dossier;
+        // A file marked for its sheet's save counts apart: killed in that save.
+        ou[nom] << (dossier == xml("encours") && n.endsWith(QLatin1String(MarqueEnregistrement))
+                        ? dossier + QLatin1String(MarqueEnregistrement)
+                        : dossier);
       }
     return ou;
   }
@@ -91,8 +95,10 @@ class RepriseXmlPlantage : public ::testing::Test {
     for (const auto& [nom, fois] : importes) {
       EXPECT_EQ(fois, 1) << nom.toStdString() << " importé " << fois << " fois";
       const auto p = ou.find(nom);
-      EXPECT_TRUE(p != ou.end() && (p->second == QStringList{xml("traites")} || p->second == QStringList{xml("refuses")}))
-          << nom.toStdString();
+      const QStringList enregistrement{xml("encours") + QLatin1String(MarqueEnregistrement)};
+      EXPECT_TRUE(p != ou.end() && (p->second == QStringList{xml("traites")} ||
+                                    p->second == QStringList{xml("refuses")} || p->second == enregistrement))
+          << nom.toStdString() << " : " << (p != ou.end() ? p->second.join(u' ').toStdString() : std::string());
     }
   }
 
