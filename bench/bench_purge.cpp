@@ -13,7 +13,9 @@
 //           the bare DELETE statements of the same rows in one transaction;
 //   item 3: the accepted lots of one invoice each (a twentieth of the purged)
 //           with their Out files, beside the bare DELETE statements of the
-//           same rows and the same file removals in one transaction.
+//           same rows, the same file removals and the look at every Out file
+//           that the sweep of files no lot names needs whatever is purged
+//           (one directory read, one stat a file), in one transaction.
 // The bare statements name their rows by a WHERE clause on their codes: a
 // DELETE without one empties a SQLite table without visiting its rows, which
 // no purge can do. Rounds alternate the two. Checks after each: every kept
@@ -37,6 +39,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +51,7 @@
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "maintenance/elements_purge.h"
 #include "maintenance/execution_purge.h"
 #include "velorand_testing.h"
 
@@ -186,6 +192,7 @@ class Espace {
 
   // The groups created since the kept ones count again as purgeable.
   void Purges() { groupes_ = groupesGardes_; }
+  qsizetype fichiersGardes() const { return fichiers_; }
 
   int gardeesItem0 = 0, lotsGardesItem3 = 0, gardeesItem3 = 0;
 
@@ -277,14 +284,35 @@ void Plans(Espace& e) {
 }
 
 struct Temps {
-  double purge = 0, nu = 0;
+  double purge = 0, nu = 0, balayage = 0;
 };
+
+// The Out folder's sweep as bare as it goes: one directory read and one
+// stat a file, each file's day against the cutoff; the regular files seen
+// and, of them, the old ones.
+std::pair<qsizetype, qsizetype> BalayerOut(const QString& dossier, const QDate& limite) {
+  DIR* d = ::opendir(QFile::encodeName(dossier).constData());
+  if (!d) Arreter(QStringLiteral("dossier Out illisible"));
+  const qint64 debut = limite.startOfDay().toSecsSinceEpoch();
+  qsizetype vus = 0, anciens = 0;
+  while (const dirent* e = ::readdir(d)) {
+    struct stat etat;
+    if (e->d_name[0] == '.' || ::fstatat(::dirfd(d), e->d_name, &etat, 0) != 0 || !S_ISREG(etat.st_mode)) continue;
+    ++vus;
+    if (etat.st_mtim.tv_sec < debut) ++anciens;
+  }
+  ::closedir(d);
+  return {vus, anciens};
+}
 
 void Afficher(const char* moteur, int taille, const char* quoi, const Temps& t, int tours, int unites) {
   std::printf("%-10s %7d factures  %-7s purge %9.1f ms (%6.2f us/facture)   instructions nues %9.1f ms (%6.2f "
               "us/facture)   rapport %.2f\n",
               moteur, taille, quoi, t.purge / tours, t.purge * 1000 / tours / unites, t.nu / tours,
               t.nu * 1000 / tours / unites, t.purge / t.nu);
+  if (t.balayage > 0)
+    std::printf("%-10s %7d factures  %-7s dont balayage Out des instructions nues %6.2f ms\n", moteur, taille, quoi,
+                t.balayage / tours);
   std::printf("rapport %s %s, %d factures purgées : %.2f (objectif 3)\n", moteur, quoi, taille, t.purge / t.nu);
 }
 
@@ -331,14 +359,22 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
     e.VerifierGardes("item 3");
     const Plage l = e.Lots(lots, 4, ancien, prefixe);
     const Plage fl = e.Factures(lots, 2, acceptee, ancien, ancien, l, 1);
+    std::pair<qsizetype, qsizetype> vus;
     t3.nu += Mesurer([&] {
       b.enTransaction([&] {
         for (int i = 1; i <= lots; ++i) QFile::remove(e.out() + prefixe + QString::number(i));
         b.executer(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK BETWEEN ? AND ?"), {fl.premier, fl.dernier});
         b.executer(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_CODE BETWEEN ? AND ?"), {fl.premier, fl.dernier});
         b.executer(QStringLiteral("DELETE FROM ENVOI_LOT WHERE ENV_CODE BETWEEN ? AND ?"), {l.premier, l.dernier});
+        // Every Out file is looked at by the purge's rule, whatever it removes.
+        t3.balayage += Mesurer([&] { vus = BalayerOut(e.out(), maintenance::DateLimite(kAujourdhui, 0)); });
       });
     });
+    if (vus.first != e.fichiersGardes() || vus.second != 0)
+      Arreter(QStringLiteral("item 3 nu : %1 fichiers Out vus dont %2 anciens, attendu %3 et 0")
+                  .arg(vus.first)
+                  .arg(vus.second)
+                  .arg(e.fichiersGardes()));
     e.Purges();
     e.VerifierGardes("item 3 nu");
   }
@@ -372,6 +408,9 @@ bool Moteur(bool postgres, int purgees, int tours) {
     std::printf("%-10s item %d coût par facture purgée, magasin %d / %d : purge %.2f, instructions nues %.2f (objectif : "
                 "purge <= 1.25 ou <= instructions nues)\n",
                 moteur, i ? 3 : 0, taille, petite, croissance, croissanceNue);
+    if (i)
+      std::printf("%-10s item 3 instructions nues sans le balayage Out : %.2f\n", moteur,
+                  (g.nu - g.balayage) / (a.nu - a.balayage));
     plat = (croissance <= 1.25 || croissance <= croissanceNue) && plat;
   }
   return ok && plat;

@@ -373,6 +373,48 @@ TEST_P(Purge, UnFichierQuUnLotGardeNommeAutrementResteEtLOrphelinPart) {
   EXPECT_TRUE(Journal().contains(QStringLiteral("DOSSIER n'a pas pu être supprimé"))) << Journal().toStdString();
 }
 
+// Every Out folder is swept at every run, not only the files of the lots the
+// run removes: an old file of another mailbox that no lot names goes, and
+// so does the file of a lot deleted since (as the mailbox's command does),
+// in a run that removes no lot at all.
+TEST_P(Purge, LesOrphelinsOutPartentDeChaqueBoiteMemeSansLotPurge) {
+  const QString a = Boite(QStringLiteral("12345678"), "Out");
+  const QString b = Boite(QStringLiteral("87654321"), "Out");
+  const qint64 purge = AjouterLot({.receptARL = kAvant, .bal = a, .fichier = QStringLiteral("P0000001")});
+  const qint64 garde = AjouterLot({.etat = 3, .accepte = false, .bal = b, .fichier = QStringLiteral("GARDE001")});
+  const qint64 retire = AjouterLot({.etat = 3, .accepte = false, .bal = b, .fichier = QStringLiteral("RETIRE01")});
+  AjouterLot({.etat = 3, .accepte = false, .bal = a, .fichier = QStringLiteral("AILLEURS")});
+  struct Cas {
+    QString chemin;
+    QDate modifie;
+    bool premier, second;  // still there after each run
+  };
+  const Cas cas[] = {
+      {a + QStringLiteral("P0000001"), kAvant, false, false},
+      {b + QStringLiteral("ANCIEN01"), kAvant, false, false},
+      {b + QStringLiteral("GARDE001"), kAvant, true, true},
+      // Named only by a lot of the other mailbox.
+      {b + QStringLiteral("AILLEURS"), kAvant, false, false},
+      {b + QStringLiteral("RECENT01"), kApres, true, true},
+      {b + QStringLiteral("RETIRE01"), kAvant, true, false},
+  };
+  for (const Cas& c : cas) Fichier(c.chemin, c.modifie);
+
+  ExecutionPurge run(*ctx_);
+  ASSERT_TRUE(run.PurgerElement(3, kSixMois, kAujourdhui));
+  EXPECT_FALSE(Codes(QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT")).contains(purge));
+  for (const Cas& c : cas) EXPECT_EQ(QFileInfo::exists(c.chemin), c.premier) << c.chemin.toStdString();
+  EXPECT_EQ(run.compteurs.NbFichiersSupprimes, 3);
+
+  bd().executer(QStringLiteral("DELETE FROM ENVOI_LOT WHERE ENV_CODE = ?"), {retire});
+  ExecutionPurge suivant(*ctx_);
+  ASSERT_TRUE(suivant.PurgerElement(3, kSixMois, kAujourdhui));
+  for (const Cas& c : cas) EXPECT_EQ(QFileInfo::exists(c.chemin), c.second) << c.chemin.toStdString();
+  EXPECT_EQ(suivant.compteurs.NbFichiersSupprimes, 1);
+  EXPECT_EQ(suivant.compteurs.NbEnregSupprimes, 0);
+  EXPECT_TRUE(Codes(QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT")).contains(garde));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Purge, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL), NomMoteur);
 
 TEST(PurgeJournal, OteLesLignesDateesAuPlusTardDeLaDateLimiteEtGardeUneCopie) {
