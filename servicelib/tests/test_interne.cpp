@@ -228,6 +228,10 @@ TEST_F(Interne, CheminDeBibliothequeDepuisRepdll) {
   EXPECT_EQ(CheminBibliothequeSV("STSW32.DLL"), ws_.root() + "/SV/libstsw32.so");
   Options("repdll=/opt/sv/\n");
   EXPECT_EQ(CheminBibliothequeSV(DllSRT), "/opt/sv//libsrtw32.so");
+  Options("repdll=/opt/sw/\n");  // same size, at once
+  EXPECT_EQ(CheminBibliothequeSV(DllSRT), "/opt/sw//libsrtw32.so");
+  Options("AffichageMessages=0\n");
+  EXPECT_EQ(CheminBibliothequeSV(DllSRT), "libsrtw32.so");
 }
 
 // A delivery report's values go one to a line into the received files: a bare

@@ -6,6 +6,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <ctime>
+#include <map>
 
 #include "velorand/text1252.h"
 
@@ -168,28 +170,65 @@ bool lireFichierBorne(const std::string& chemin, std::string& contenu, std::size
   return lu;
 }
 
-bool chargerCarte(const std::string& chemin, Carte& carte, std::string& erreur) {
+namespace {
+
+bool memeFichier(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A card file as last read: the reader is asked for the same card many times
+// in a row, by every function that checks it.
+struct CarteLue {
+  struct stat st {};
   std::string texte;
-  if (!lireFichierBorne(chemin, texte, kTailleMaxCarte)) {
+  Carte carte;
+  // Its times were two seconds older than its reading: a later change, in
+  // place or by a replacement, shows in its stat. A file changed within the
+  // same tick of the file-system clock, with the same size, would not show in
+  // its times, so a fresher one is read again at every call (its text, when
+  // the same, is not analysed again).
+  bool rassise = false;
+};
+
+}  // namespace
+
+bool chargerCarte(const std::string& chemin, Carte& carte, std::string& erreur, bool* absente) {
+  thread_local std::map<std::string, CarteLue> lues;
+  struct stat st {};
+  const bool present = ::stat(chemin.c_str(), &st) == 0;
+  if (absente) *absente = !present;
+  auto it = lues.find(chemin);
+  if (present && it != lues.end() && it->second.rassise && memeFichier(it->second.st, st)) {
+    carte = it->second.carte;
+    return true;
+  }
+  timespec maintenant {};
+  ::clock_gettime(CLOCK_REALTIME, &maintenant);
+  std::string texte;
+  if (!present || !lireFichierBorne(chemin, texte, kTailleMaxCarte)) {
     erreur = "fichier illisible ou trop grand : " + chemin;
     return false;
   }
-  // The reader is asked for the same card many times in a row: the last
-  // text read is analysed once.
-  thread_local std::string dernierTexte;
-  thread_local Carte derniereCarte;
-  thread_local bool derniereValide = false;
-  if (derniereValide && texte == dernierTexte) {
-    carte = derniereCarte;
-    return true;
+  if (it == lues.end() || it->second.texte != texte) {
+    Carte lue;
+    if (!analyserCarte(texte, lue, erreur)) {
+      erreur = chemin + ", " + erreur;
+      return false;
+    }
+    if (it == lues.end()) {
+      if (lues.size() >= 16) lues.clear();
+      it = lues.emplace(chemin, CarteLue{}).first;
+    }
+    it->second.texte = std::move(texte);
+    it->second.carte = std::move(lue);
   }
-  if (!analyserCarte(texte, carte, erreur)) {
-    erreur = chemin + ", " + erreur;
-    return false;
-  }
-  dernierTexte = std::move(texte);
-  derniereCarte = carte;
-  derniereValide = true;
+  // The stat taken before the read: a change made since shows at the next call.
+  it->second.st = st;
+  it->second.rassise =
+      st.st_mtim.tv_sec + 2 <= maintenant.tv_sec && st.st_ctim.tv_sec + 2 <= maintenant.tv_sec;
+  carte = it->second.carte;
   return true;
 }
 

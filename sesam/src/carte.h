@@ -28,7 +28,9 @@ struct Carte {
 
 // Parses the text of a card file (UTF-8). False with a French message on error.
 bool analyserCarte(const std::string& texte, Carte& carte, std::string& erreur);
-bool chargerCarte(const std::string& chemin, Carte& carte, std::string& erreur);
+// Reads and parses a card file; `absente`, when given, tells that no file
+// is at `chemin`. A file read again unchanged is not read nor parsed again.
+bool chargerCarte(const std::string& chemin, Carte& carte, std::string& erreur, bool* absente = nullptr);
 
 // Reads a whole file of at most `maximum` bytes; false when absent, larger, or not a
 // regular file (checked before the open: a pipe is never waited on).

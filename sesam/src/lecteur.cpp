@@ -129,11 +129,10 @@ std::vector<Emplacement> lister() {
 
 Etat lireCarte(const std::string& ressource, Carte& carte) {
   if (!nomValide(ressource)) return Etat::Vide;
-  const std::string chemin = fichierRessource(ressource, ".carte");
-  std::error_code ec;
-  if (!fs::exists(chemin, ec)) return Etat::Vide;
   std::string erreur;
-  return chargerCarte(chemin, carte, erreur) ? Etat::Carte : Etat::Illisible;
+  bool absente = false;
+  if (chargerCarte(fichierRessource(ressource, ".carte"), carte, erreur, &absente)) return Etat::Carte;
+  return absente ? Etat::Vide : Etat::Illisible;
 }
 
 int essaisErrones(const std::string& identifiant) {

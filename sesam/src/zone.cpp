@@ -1,6 +1,6 @@
 #include "zone.h"
 
-#include "codec/datablocarray.h"
+#include "codec/databloc.h"
 
 namespace sesam {
 
@@ -18,19 +18,37 @@ std::string encoderGroupe(const Groupe& g) {
 }
 
 std::string encoderZone(const std::vector<Groupe>& groupes) {
+  // One group object for all, each group's bytes appended where they go.
   std::string out;
-  for (const auto& g : groupes) out += encoderGroupe(g);
+  orvosv::DataBloc bloc(0);
+  for (const auto& g : groupes) {
+    bloc.Vider(g.type);
+    for (const auto& c : g.champs) bloc.AddField(c);
+    bloc.AjouterBuffer(out);
+  }
   return out;
 }
 
 bool decoderZone(const void* donnees, std::size_t taille, std::vector<Groupe>& groupes) {
   if (taille == 0) return true;
   if (!donnees) return false;
-  return orvosv::ParcourirZone(donnees, taille, [&](std::unique_ptr<orvosv::DataBloc> bloc) {
-    Groupe g{bloc->GetType(), {}};
-    for (int32_t i = 0; i < bloc->GetFieldsCount(); ++i) g.champs.emplace_back(bloc->GetField(i));
-    groupes.push_back(std::move(g));
-  });
+  // Each group's fields are copied from the zone's bytes as the codec places
+  // them: no group object is built and dropped on the way.
+  const auto* octets = static_cast<const unsigned char*>(donnees);
+  orvosv::Places places;
+  std::size_t pos = 0;
+  while (pos < taille) {
+    orvosv::MesureGroupe m;
+    places.clear();
+    if (!orvosv::MesurerGroupe(octets + pos, taille - pos, m, &places)) return false;
+    const char* aire = reinterpret_cast<const char*>(octets + pos + m.debutAire);
+    Groupe& g = groupes.emplace_back();
+    g.type = m.type;
+    g.champs.reserve(places.size());
+    for (const auto& p : places) g.champs.emplace_back(aire + p.debut, p.longueur);
+    pos += m.consommes;
+  }
+  return true;
 }
 
 }  // namespace sesam

@@ -215,5 +215,34 @@ TEST_F(Formatage, SecurisationDUneFactureDesynchronisee) {
   EXPECT_EQ(s[0].champ(0), dre[0].champ(0));
 }
 
+// The groups a library is given come back field for field, whatever their
+// lengths; a zone that ends within a group is refused.
+TEST(ZoneDeGroupes, SeRelitTelleQuEcriteEtRefuseUneZoneCoupee) {
+  const std::vector<Groupe> groupes = {{1110, {"", "A", std::string(127, 'b'), std::string(128, 'c')}},
+                                       {7, {}},
+                                       {65535, {std::string("\x00\x01\xE9", 3), std::string(300, 'd')}}};
+  const std::string zone = encoderZone(groupes);
+  std::vector<Groupe> relus;
+  ASSERT_TRUE(decoderZone(zone.data(), zone.size(), relus));
+  ASSERT_EQ(relus.size(), groupes.size());
+  for (std::size_t i = 0; i < groupes.size(); ++i) {
+    EXPECT_EQ(relus[i].type, groupes[i].type);
+    EXPECT_EQ(relus[i].champs, groupes[i].champs) << "groupe " << i;
+  }
+  // A length written longer than needed (0x81 0x02) reads as its value.
+  const std::string longue("\x00\x05\x81\x04\x81\x02xy", 8);
+  ASSERT_TRUE(decoderZone(longue.data(), longue.size(), relus = {}));
+  ASSERT_EQ(relus.size(), 1u);
+  EXPECT_EQ(relus[0].champs, (std::vector<std::string>{"xy"}));
+  const std::size_t finPremier = encoderGroupe(groupes[0]).size();
+  const std::size_t finDeuxieme = finPremier + encoderGroupe(groupes[1]).size();
+  for (std::size_t n = 1; n < zone.size(); ++n) {
+    relus.clear();
+    EXPECT_EQ(decoderZone(zone.data(), n, relus), n == finPremier || n == finDeuxieme) << n << " octets";
+  }
+  EXPECT_TRUE(decoderZone(nullptr, 0, relus));
+  EXPECT_FALSE(decoderZone(nullptr, 4, relus));
+}
+
 }  // namespace
 }  // namespace sesam::test

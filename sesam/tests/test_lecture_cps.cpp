@@ -1,4 +1,11 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+
 #include "ssv_test.h"
+#include "velorand/ini.h"
 
 namespace sesam::test {
 namespace {
@@ -93,6 +100,58 @@ TEST_F(LectureCps, ReponsesDuLecteur) {
     if (c.carte) inserer("CPS", c.carte);
     EXPECT_EQ(lire("1234", nullptr, c.ressource), c.code) << (c.carte ? c.carte : "(vide)");
   }
+}
+
+// The reader keeps the card it read last: every later change of the card's
+// file must show at the next read, in the program as in the stand-in,
+// whether the file was just written or has stood for a while.
+TEST_F(LectureCps, UneCarteChangeeDansLeLecteurSeLitAuxAppelsSuivants) {
+  inserer("CPS", "cps-medecin");
+  const std::string fichier = lecteur::dossier() + "/CPS.carte";
+  auto nom = [&] {
+    std::vector<Groupe> g;
+    EXPECT_EQ(lire("1234", &g), 0);
+    Carte c;
+    EXPECT_EQ(lecteur::lireCarte("CPS", c), lecteur::Etat::Carte);
+    EXPECT_EQ(c.groupes.at(0).champ(5), g.empty() ? "" : g[0].champ(5)) << "the program and the stand-in agree";
+    return g.empty() ? std::string() : g[0].champ(5);
+  };
+  // Same size, same file: only its times and its bytes tell the change.
+  auto ecrireSurPlace = [&](const std::string& ancien, const std::string& nouveau) {
+    std::string t = velorand::testing::readFile(fichier);
+    const auto a = t.find("nomps = " + ancien);
+    ASSERT_NE(a, std::string::npos);
+    t.replace(a + 8, ancien.size(), nouveau);
+    const int fd = ::open(fichier.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, t.data(), t.size()), static_cast<ssize_t>(t.size()));
+    ::close(fd);
+  };
+  EXPECT_EQ(nom(), "DEMOLIBRE");
+  ecrireSurPlace("DEMOLIBRE", "DEMOLIBRX");
+  EXPECT_EQ(nom(), "DEMOLIBRX") << "rewritten at once after a read";
+
+  // A file that has stood two seconds is taken as it was read while its stat stays.
+  struct stat st {};
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_EQ(::stat(fichier.c_str(), &st), 0);
+    if (st.st_ctim.tv_sec + 2 < std::time(nullptr)) break;
+    ::usleep(100 * 1000);
+  }
+  EXPECT_EQ(nom(), "DEMOLIBRX");
+  EXPECT_EQ(nom(), "DEMOLIBRX");
+  ecrireSurPlace("DEMOLIBRX", "DEMOLIBRY");
+  EXPECT_EQ(nom(), "DEMOLIBRY") << "rewritten in place after standing";
+  std::string remplacant = velorand::testing::readFile(fichier);
+  remplacant.replace(remplacant.find("nomps = DEMOLIBRY") + 8, 9, "DEMOLIBRZ");
+  ASSERT_TRUE(velorand::ini::writeFileAtomically(fichier, remplacant));
+  EXPECT_EQ(nom(), "DEMOLIBRZ") << "replaced by another file";
+  lecteur::retirer("CPS");
+  Carte c;
+  EXPECT_EQ(lecteur::lireCarte("CPS", c), lecteur::Etat::Vide);
+  EXPECT_EQ(lire("1234"), 0xF001);
+  velorand::testing::writeFile(fichier, "carte = cps\n[1]\nx = \\q\n");
+  EXPECT_EQ(lecteur::lireCarte("CPS", c), lecteur::Etat::Illisible);
 }
 
 TEST_F(LectureCps, LesRessourcesSuiventGalssIni) {

@@ -727,6 +727,12 @@ long Follower::readInt(const std::string& section, const std::string& key, long 
   return intOf(findIn(*static_cast<const Profile*>(reading_.get()), section, key), def);
 }
 
+std::string Follower::readString(const std::string& section, const std::string& key, const std::string& def) const {
+  if (!reading_) return def;
+  const auto v = findIn(*static_cast<const Profile*>(reading_.get()), section, key);
+  return v ? trim(*v) : def;
+}
+
 std::vector<std::string> sections(const std::string& file) {
   const auto lu = lire(file);
   const Profile& p = *lu;

@@ -343,6 +343,8 @@ TEST_P(IniChange, EstSignaleeAUnSuiveurASonAppelSuivant) {
   EXPECT_EQ(suivi.readInt("Options", "AffichageBlocsSSV", 9), 9);  // nothing read yet
   EXPECT_TRUE(suivi.changed(f));
   EXPECT_EQ(suivi.readInt("Options", "AffichageBlocsSSV", 9), 1);
+  EXPECT_EQ(suivi.readString("options", " AffichageBlocsSSV ", "x"), "1");
+  EXPECT_EQ(suivi.readString("Options", "Absente", "x"), "x");
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(suivi.changed(f));
   // Another file of the folder read and changed: nothing to tell.
   EXPECT_EQ(ini::readInt(dir + "/voisin.ini", "Options", "Cle", 9), 1);

@@ -8,6 +8,7 @@
 
 #include "frame/parametres.h"
 #include "orvosv32.h"
+#include "velorand/ini.h"
 #include "velorand/workspace.h"
 
 namespace orvosv {
@@ -22,9 +23,31 @@ std::string CheminBibliothequeSV(const std::string& nomFichier) {
   std::string nom = "lib";
   for (char c : base) nom += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   nom += ".so";
-  const std::string repdll = LireOptionTexte("repdll");
-  if (repdll.empty()) return nom;
-  return velorand::workspace::localPath(repdll) + "/" + nom;
+  const std::string dossier = DossierBibliothequesSV();
+  if (dossier.empty()) return nom;
+  return dossier + "/" + nom;
+}
+
+std::string DossierBibliothequesSV() {
+  // Asked at every binding, a dozen times an invoice: the setting is still
+  // read at each call (one look at the settings' watch queue), the folder made
+  // again only when the file's reading or the workspace changed.
+  // Never destroyed, as the bindings' list: the library's end may bind again.
+  struct Suivi {
+    std::mutex verrou;
+    velorand::ini::Follower fichier;
+    std::string racine, dossier;
+  };
+  static Suivi* suivi = new Suivi;
+  std::lock_guard<std::mutex> verrou(suivi->verrou);
+  std::string racine = velorand::workspace::root();
+  const bool autreRacine = racine != suivi->racine;
+  if (suivi->fichier.changed(FichierParametres()) || autreRacine) {
+    const std::string repdll = suivi->fichier.readString(SectionOptions, "repdll");
+    suivi->dossier = repdll.empty() ? std::string() : velorand::workspace::localPath(racine, repdll);
+    suivi->racine = std::move(racine);
+  }
+  return suivi->dossier;
 }
 
 namespace {

@@ -20,6 +20,8 @@ inline constexpr const char* DllSTS = "STSW32.DLL";
 
 // "SSVW32.DLL" -> "<repdll>/libssvw32.so" (or "libssvw32.so" when repdll is empty).
 std::string CheminBibliothequeSV(const std::string& nomFichier);
+// The folder of repdll as a local path; empty when the setting is.
+std::string DossierBibliothequesSV();
 
 // Loads the library (one more load) and looks the function up. Null when the
 // library cannot be loaded (`erreur` = ORVOSV_ERR_BIBLIOTHEQUE_SV_ABSENTE) or

@@ -46,8 +46,9 @@ class Follower {
   // True at the first call, at a call for another file than the last one,
   // and whenever the file may have changed since the last call.
   bool changed(const std::string& file);
-  // As ini::readInt, from the reading the last call of changed() took.
+  // As ini::readInt and ini::readString, from the reading the last call of changed() took.
   long readInt(const std::string& section, const std::string& key, long def) const;
+  std::string readString(const std::string& section, const std::string& key, const std::string& def = {}) const;
   // True while the reading the last call took is kept by its folder's watch.
   bool watched() const { return mark_ != 0; }
 
