@@ -34,7 +34,10 @@ struct ListeCodes {
   int nb = 0;
   QStringList elements{QString()};
   // nb = 0 and one empty element.
+  // A new sheet empties the lists of every slot, most of them empty already:
+  // those are left as they are instead of made again.
   void vider() {
+    if (nb == 0 && elements.size() == 1 && elements.front().isNull()) return;
     nb = 0;
     elements = QStringList{QString()};
   }
@@ -51,6 +54,10 @@ struct ListeGroupes {
   int nb = 0;
   QList<SSVbloc> elements{SSVbloc()};
   void vider() {
+    if (nb == 0 && elements.size() == 1) {
+      const SSVbloc& g = elements.front();
+      if (g.typegroupe == 0 && g.nbchamps == 0 && g.champ.size() == 1 && g.champ.front().isNull()) return;
+    }
     nb = 0;
     elements = QList<SSVbloc>{SSVbloc()};
   }

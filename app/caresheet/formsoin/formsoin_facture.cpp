@@ -4,16 +4,15 @@
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/modele_formsoin.h"
 
+#include <array>
+#include <iterator>
+#include <tuple>
+
 namespace velorand {
 namespace {
 
 QString NomControle(const char* nom) { return QString::fromLatin1(nom); }
 
-bool CaseCochee(const ModeleFormsoin& m, const char* nom) { return m.estCoche(NomControle(nom)); }
-bool OptionChoisie(const ModeleFormsoin& m, const QString& nom) { return m.existe(nom) && m.c(nom).valeur != 0; }
-QString TexteControle(const ModeleFormsoin& m, const char* nom) {
-  return m.existe(NomControle(nom)) ? m.c(NomControle(nom)).texte : QString();
-}
 // The caption a label or box shows: its own caption, else its text.
 QString Legende(const EtatControle& c) { return c.legende.isEmpty() ? c.texte : c.legende; }
 
@@ -28,73 +27,125 @@ const char* NomCase(CaseFacture c) {
 
 }  // namespace
 
+namespace {
+
+// What the sheet's reading takes from the form, by control name.
+struct CaseLue {
+  const char* nom;
+  bool LectureFormsoin::*champ;
+};
+struct TexteLu {
+  const char* nom;
+  QString LectureFormsoin::*champ;
+};
+
+constexpr CaseLue kCasesLues[] = {
+    {formsoin::kModeFSE, &LectureFormsoin::modeFSE},
+    {formsoin::kFseSansVitale, &LectureFormsoin::fseSansVitale},
+    {formsoin::kTiersPayantAMO, &LectureFormsoin::tiersPayantAMO},
+    {formsoin::kTiersPayantAMC, &LectureFormsoin::tiersPayantAMC},
+    {formsoin::kForcerCMU, &LectureFormsoin::forcerCMU},
+    {formsoin::kAideMedicaleEtat, &LectureFormsoin::aideMedicaleEtat},
+    {formsoin::kTitreMedecin, &LectureFormsoin::titreMedecin},
+    {formsoin::kDRE, &LectureFormsoin::dre},
+    {formsoin::kDRESansFSE, &LectureFormsoin::dreSansFSE},
+    {formsoin::kConventionReferent, &LectureFormsoin::conventionReferent},
+    {formsoin::kTopMutualiste, &LectureFormsoin::topMutualiste},
+    {formsoin::kMaternite, &LectureFormsoin::maternite},
+    {formsoin::kAccidentTravail, &LectureFormsoin::accidentTravail},
+    {formsoin::kPremiersSoins, &LectureFormsoin::premiersSoins},
+    {formsoin::kSoinsMedicauxGratuits, &LectureFormsoin::soinsMedicauxGratuits},
+    {formsoin::kAvanceFrais, &LectureFormsoin::avanceFrais},
+    {formsoin::kPrevention, &LectureFormsoin::prevention},
+    {formsoin::kActesEnSerie, &LectureFormsoin::actesEnSerie},
+    {formsoin::kJeSuisMedecinTraitant, &LectureFormsoin::jeSuisMedecinTraitant},
+    {formsoin::kAutreMedecinTraitant, &LectureFormsoin::autreMedecinTraitant},
+    {formsoin::kPrescripteurSalarieBenevole, &LectureFormsoin::prescripteurSalarieBenevole},
+    {formsoin::kPrescriptionMedecinSNCF, &LectureFormsoin::prescriptionMedecinSNCF},
+    {formsoin::kCentPourCentMedecinSNCF, &LectureFormsoin::centPourCentMedecinSNCF},
+    {formsoin::kComptabiliserLb2035, &LectureFormsoin::comptabiliserLb2035},
+};
+
+constexpr TexteLu kTextesLus[] = {
+    {formsoin::kNumeroAdherent, &LectureFormsoin::numeroAdherent},
+    {formsoin::kRegimeAccident, &LectureFormsoin::regimeAccident},
+    {formsoin::kCaisseAccident, &LectureFormsoin::caisseAccident},
+    {formsoin::kCentreAccident, &LectureFormsoin::centreAccident},
+    {formsoin::kMontantPriseEnChargeSMG, &LectureFormsoin::montantPriseEnChargeSMG},
+    {formsoin::kDatePiece, &LectureFormsoin::datePiece},
+    {formsoin::kOriginePiece, &LectureFormsoin::originePiece},
+    {formsoin::kNomOriente, &LectureFormsoin::nomOriente},
+    {formsoin::kPrenomOriente, &LectureFormsoin::prenomOriente},
+    {formsoin::kDateFeuille, &LectureFormsoin::dateFeuille},
+    {"datact(0)", &LectureFormsoin::dateActePremiereLigne},
+    {formsoin::kMontantRegle, &LectureFormsoin::montantRegle},
+};
+
+constexpr std::size_t kNbCases = std::size(kCasesLues);
+constexpr std::size_t kNbTextes = std::size(kTextesLus);
+
+// The control names as the form's keys, made once: the sheet is read some
+// twenty times a save, and making each name again cost more than the reading.
+struct NomsLecture {
+  std::array<QString, std::tuple_size_v<decltype(LectureFormsoin::modesFacturation)>> modesFacturation;
+  std::array<QString, std::tuple_size_v<decltype(LectureFormsoin::modesSignature)>> modesSignature;
+  std::array<QString, kNbCases> cases;
+  std::array<QString, kNbTextes> textes;
+  QString topMutualiste = NomControle(formsoin::kTopMutualiste);
+  QString legendeCaisseAT = NomControle(formsoin::kLegendeCaisseAT);
+  QString soldeAPayer = NomControle(formsoin::kSoldeAPayer);
+  QString naturePiece = NomControle(formsoin::kNaturePiece);
+  QString panneauParcours = NomControle(formsoin::kPanneauParcours);
+  QString situationParcours = NomControle(formsoin::kSituationParcours);
+  QString specialitePrescripteur = NomControle(formsoin::kSpecialitePrescripteur);
+  QString modeReglement = NomControle(formsoin::kModeReglement);
+
+  NomsLecture() {
+    for (std::size_t i = 0; i < modesFacturation.size(); ++i) modesFacturation[i] = Indice("mdfse", static_cast<int>(i));
+    for (std::size_t i = 0; i < modesSignature.size(); ++i) modesSignature[i] = Indice("signature140", static_cast<int>(i));
+    for (std::size_t i = 0; i < kNbCases; ++i) cases[i] = NomControle(kCasesLues[i].nom);
+    for (std::size_t i = 0; i < kNbTextes; ++i) textes[i] = NomControle(kTextesLus[i].nom);
+  }
+};
+
+}  // namespace
+
 LectureFormsoin LireFormsoin(const ModeleFormsoin& m) {
-  using namespace formsoin;
+  static const NomsLecture noms;
   LectureFormsoin l;
-  for (int i = 0; i < static_cast<int>(l.modesFacturation.size()); ++i)
-    l.modesFacturation[static_cast<std::size_t>(i)] = OptionChoisie(m, Indice("mdfse", i));
-  for (int i = 0; i < static_cast<int>(l.modesSignature.size()); ++i)
-    l.modesSignature[static_cast<std::size_t>(i)] = OptionChoisie(m, Indice("signature140", i));
-
-  l.modeFSE = CaseCochee(m, kModeFSE);
-  l.fseSansVitale = CaseCochee(m, kFseSansVitale);
-  l.tiersPayantAMO = CaseCochee(m, kTiersPayantAMO);
-  l.tiersPayantAMC = CaseCochee(m, kTiersPayantAMC);
-  l.forcerCMU = CaseCochee(m, kForcerCMU);
-  l.aideMedicaleEtat = CaseCochee(m, kAideMedicaleEtat);
-  l.titreMedecin = CaseCochee(m, kTitreMedecin);
-  l.dre = CaseCochee(m, kDRE);
-  l.dreSansFSE = CaseCochee(m, kDRESansFSE);
-  l.conventionReferent = CaseCochee(m, kConventionReferent);
-  l.topMutualiste = CaseCochee(m, kTopMutualiste);
-  l.maternite = CaseCochee(m, kMaternite);
-  l.accidentTravail = CaseCochee(m, kAccidentTravail);
-  l.premiersSoins = CaseCochee(m, kPremiersSoins);
-  l.soinsMedicauxGratuits = CaseCochee(m, kSoinsMedicauxGratuits);
-  l.avanceFrais = CaseCochee(m, kAvanceFrais);
-  l.prevention = CaseCochee(m, kPrevention);
-  l.actesEnSerie = CaseCochee(m, kActesEnSerie);
-  l.jeSuisMedecinTraitant = CaseCochee(m, kJeSuisMedecinTraitant);
-  l.autreMedecinTraitant = CaseCochee(m, kAutreMedecinTraitant);
-  l.prescripteurSalarieBenevole = CaseCochee(m, kPrescripteurSalarieBenevole);
-  l.prescriptionMedecinSNCF = CaseCochee(m, kPrescriptionMedecinSNCF);
-  l.centPourCentMedecinSNCF = CaseCochee(m, kCentPourCentMedecinSNCF);
-  l.comptabiliserLb2035 = CaseCochee(m, kComptabiliserLb2035);
-
-  l.numeroAdherent = TexteControle(m, kNumeroAdherent);
-  l.regimeAccident = TexteControle(m, kRegimeAccident);
-  l.caisseAccident = TexteControle(m, kCaisseAccident);
-  l.centreAccident = TexteControle(m, kCentreAccident);
-  l.montantPriseEnChargeSMG = TexteControle(m, kMontantPriseEnChargeSMG);
-  l.datePiece = TexteControle(m, kDatePiece);
-  l.originePiece = TexteControle(m, kOriginePiece);
-  l.nomOriente = TexteControle(m, kNomOriente);
-  l.prenomOriente = TexteControle(m, kPrenomOriente);
-  l.dateFeuille = TexteControle(m, kDateFeuille);
-  l.dateActePremiereLigne = TexteControle(m, "datact(0)");
-  l.montantRegle = TexteControle(m, kMontantRegle);
-  if (m.existe(NomControle(kTopMutualiste))) l.legendeTopMutualiste = Legende(m.c(NomControle(kTopMutualiste)));
-  if (m.existe(NomControle(kLegendeCaisseAT))) l.legendeCaisseAT = Legende(m.c(NomControle(kLegendeCaisseAT)));
-  if (m.existe(NomControle(kSoldeAPayer))) l.soldeAPayer = Legende(m.c(NomControle(kSoldeAPayer)));
-
-  if (m.existe(NomControle(kNaturePiece))) {
-    const EtatControle& c = m.c(NomControle(kNaturePiece));
-    l.indexNaturePiece = c.index;
-    if (c.index >= 0 && c.index < c.donnees.size()) l.donneeNaturePiece = c.donnees[c.index].toInt();
+  for (std::size_t i = 0; i < l.modesFacturation.size(); ++i) {
+    const EtatControle* c = m.trouver(noms.modesFacturation[i]);
+    l.modesFacturation[i] = c && c->valeur != 0;
   }
-  l.panneauParcoursVisible = m.existe(NomControle(kPanneauParcours)) && m.c(NomControle(kPanneauParcours)).visible;
-  if (m.existe(NomControle(kSituationParcours))) {
-    const EtatControle& c = m.c(NomControle(kSituationParcours));
-    l.situationsParcours = c.elements;
-    l.indexSituationParcours = c.index;
-    l.situationParcours = c.texte;
+  for (std::size_t i = 0; i < l.modesSignature.size(); ++i) {
+    const EtatControle* c = m.trouver(noms.modesSignature[i]);
+    l.modesSignature[i] = c && c->valeur != 0;
   }
-  if (m.existe(NomControle(kSpecialitePrescripteur)))
-    l.indexSpecialitePrescripteur = m.c(NomControle(kSpecialitePrescripteur)).index;
-  if (m.existe(NomControle(kModeReglement))) {
-    const EtatControle& c = m.c(NomControle(kModeReglement));
-    l.modesReglement = c.elements;
-    l.donneesModesReglement = c.donnees;
+  for (std::size_t i = 0; i < kNbCases; ++i) {
+    const EtatControle* c = m.trouver(noms.cases[i]);
+    l.*(kCasesLues[i].champ) = c && c->valeur == 1;
+  }
+  for (std::size_t i = 0; i < kNbTextes; ++i)
+    if (const EtatControle* c = m.trouver(noms.textes[i])) l.*(kTextesLus[i].champ) = c->texte;
+  if (const EtatControle* c = m.trouver(noms.topMutualiste)) l.legendeTopMutualiste = Legende(*c);
+  if (const EtatControle* c = m.trouver(noms.legendeCaisseAT)) l.legendeCaisseAT = Legende(*c);
+  if (const EtatControle* c = m.trouver(noms.soldeAPayer)) l.soldeAPayer = Legende(*c);
+
+  if (const EtatControle* c = m.trouver(noms.naturePiece)) {
+    l.indexNaturePiece = c->index;
+    if (c->index >= 0 && c->index < c->donnees.size()) l.donneeNaturePiece = c->donnees[c->index].toInt();
+  }
+  const EtatControle* panneau = m.trouver(noms.panneauParcours);
+  l.panneauParcoursVisible = panneau && panneau->visible;
+  if (const EtatControle* c = m.trouver(noms.situationParcours)) {
+    l.situationsParcours = c->elements;
+    l.indexSituationParcours = c->index;
+    l.situationParcours = c->texte;
+  }
+  if (const EtatControle* c = m.trouver(noms.specialitePrescripteur)) l.indexSpecialitePrescripteur = c->index;
+  if (const EtatControle* c = m.trouver(noms.modeReglement)) {
+    l.modesReglement = c->elements;
+    l.donneesModesReglement = c->donnees;
   }
   return l;
 }

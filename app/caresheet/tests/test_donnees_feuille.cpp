@@ -129,6 +129,33 @@ TEST_F(Feuille, ListeDeForcageNgap) {
   EXPECT_THROW(ContientForcage5(fac(), 203), Erreur);
 }
 
+// Emptied, a list is as a new one whatever it held: a count of 0 over kept
+// elements, an empty text or group that is not the null one.
+TEST_F(Feuille, UneListeVideeEstCommeNeuve) {
+  const ListeCodes codesNeufs;
+  for (const QStringList& elements : {QStringList{QString(), QStringLiteral("5")}, QStringList{QStringLiteral("")},
+                                      QStringList{QString()}}) {
+    ListeCodes l;
+    l.elements = elements;
+    l.vider();
+    EXPECT_EQ(l, codesNeufs);
+    EXPECT_TRUE(l.elements.front().isNull());
+  }
+  const ListeGroupes groupesNeufs;
+  SSVbloc vide;
+  vide.champ = {QByteArray("")};
+  SSVbloc type;
+  type.typegroupe = 1110;
+  for (const QList<SSVbloc>& elements : {QList<SSVbloc>{SSVbloc(), SSVbloc()}, QList<SSVbloc>{vide},
+                                         QList<SSVbloc>{type}, QList<SSVbloc>{SSVbloc()}}) {
+    ListeGroupes l;
+    l.elements = elements;
+    l.vider();
+    EXPECT_EQ(l, groupesNeufs);
+    EXPECT_TRUE(l.elements.front().champ.front().isNull());
+  }
+}
+
 TEST_F(Feuille, ListeDeForcageAmcSansDoublon) {
   ListeCodes& l = slot(2).forcageAMC;
   AjouterValeurPrestation(fac(), 2, QStringLiteral("1"));

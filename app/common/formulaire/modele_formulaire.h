@@ -108,6 +108,11 @@ class ModeleFormulaire {
   bool estCoche(const QString& nom) const { return existe(nom) && c(nom).valeur == 1; }
   // An unknown name is an Erreur IndiceHorsLimites.
   const EtatControle& c(const QString& nom) const;
+  // The control, or null when the form lacks it: one look-up.
+  const EtatControle* trouver(const QString& nom) const {
+    const auto it = c_.constFind(nom);
+    return it == c_.constEnd() ? nullptr : &*it;
+  }
   // The caption a control shows, wherever the rules keep it.
   const QString& legende(const QString& nom) const;
   // The controls in design order.

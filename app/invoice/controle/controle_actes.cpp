@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace velorand::invoice {
 namespace {
@@ -113,7 +114,12 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   const facture& f = ctx.feuille.facfse;
   const prestation_facturee& p = a.p;
   const QString& code = p.presta;
-  const auto test = [&](bool echec, const QString& message) { return !echec || x.anomalie(message); };
+  // A message is made only when its test fails: most acts pass them all.
+  const auto test = [&](bool echec, const auto& message) {
+    if (!echec) return true;
+    if constexpr (std::is_invocable_v<decltype(message)>) return x.anomalie(message());
+    else return x.anomalie(message);
+  };
 
   // 1. ATD and ATL after their support act, at most half its amount.
   if (code == QLatin1String("ATL") || code == QLatin1String("ATD")) {
@@ -137,13 +143,13 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   if (!test(ctx.cartes.praticien.categoriepraticien == QLatin1String("A") &&
                 (code == QLatin1String("AIS") || code == QLatin1String("AMI")) && f.idprescripteur.size() >= 3 &&
                 f.idprescripteur[2] == u'5',
-            N("Identification du prescripteur invalide : une sage-femme ne peut prescrire de soins infirmiers")))
+            [] { return N("Identification du prescripteur invalide : une sage-femme ne peut prescrire de soins infirmiers"); }))
     return false;
   // 3. The first act of a line.
   if (!test(a.rang == 0 && code.size() > 1 &&
                 (code.startsWith(QLatin1String("IK")) || code.startsWith(QLatin1String("ID")) ||
                  code.startsWith(QLatin1String("IF"))),
-            FormeA(a, N("Première prestation de la ligne invalide"))))
+            [&] { return FormeA(a, N("Première prestation de la ligne invalide")); }))
     return false;
   // 4 to 6. The expense qualifier and the complement.
   const QString qualif = p.qualifdep.trimmed();
@@ -151,21 +157,21 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   static const QStringList qualifs = {QString(),          QStringLiteral("D"), QStringLiteral("G"), QStringLiteral("F"),
                                       QStringLiteral("E"), QStringLiteral("N"), QStringLiteral("A"), QStringLiteral("M"),
                                       QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("L")};
-  if (!test(!qualifs.contains(qualif), FormeA(a, N("Qualificatif dépense invalide")))) return false;
+  if (!test(!qualifs.contains(qualif), [&] { return FormeA(a, N("Qualificatif dépense invalide")); })) return false;
   if (!test(qualif == QLatin1String("F") && a.l.lieuexec == 0,
-            FormeA(a, N("Qualificatif dépense à 'F' Déplacement non prescrit et acte effectué au cabinet"))))
+            [&] { return FormeA(a, N("Qualificatif dépense à 'F' Déplacement non prescrit et acte effectué au cabinet")); }))
     return false;
   if (!test(!QStringList{QString(), QStringLiteral("N"), QStringLiteral("F"), QStringLiteral("U")}.contains(complement),
-            FormeA(a, N("Complément prestation invalide"))))
+            [&] { return FormeA(a, N("Complément prestation invalide")); }))
     return false;
   // 7 to 9. What the act allows.
   const int benec = ctx.cartes.benec;
   const QString qualite =
       benec >= 1 && benec <= ctx.cartes.vitale.benef.size() ? ctx.cartes.vitale.benef[benec - 1].qualite : QString();
   if (!test(!(O(f.matfse) && code == QLatin1String("FPE")) && QualiteInterditePresta(e.regles, qualite),
-            FormeA(a, N("Bénéficiaire invalide"))))
+            [&] { return FormeA(a, N("Bénéficiaire invalide")); }))
     return false;
-  if (!test(QualificatifInterditPresta(e.regles, f, p), FormeA(a, N("Qualificatif dépense invalide")))) return false;
+  if (!test(QualificatifInterditPresta(e.regles, f, p), [&] { return FormeA(a, N("Qualificatif dépense invalide")); })) return false;
   if (NatureInterditePresta(e.regles, f)) {
     const QString nature = O(f.smgfse) ? N("SMG")
                            : O(f.acctfse) ? N("Accident du travail")
@@ -188,7 +194,7 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   }
   // 12, 13. The complementary amount; fee exceeding under CMU.
   if (!test(O(f.tpcomp) && p.montantpaye - p.rembamo < p.rembcomp,
-            FormeA(a, N("Montant complémentaire + montant remboursé par AMO supérieur au montant facturé"))))
+            [&] { return FormeA(a, N("Montant complémentaire + montant remboursé par AMO supérieur au montant facturé")); }))
     return false;
   if (O(f.tpcomp) && !ctx.cartes.praticien.depcmupraticien && code != QLatin1String("HN") &&
       p.baseremb > Montant() && p.baseremb < p.montantpaye && qualif.isEmpty()) {
@@ -210,11 +216,11 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
       const QDate datpres = LireDateSaisie(f.datpres);
       if (!test(ctx.cartes.praticien.categoriepraticien == QLatin1String("A") && datpres.isValid() &&
                     datep.daysTo(datpres) > 0 && p.ep != QLatin1String("5"),
-                FormeA(a, N("Entente préalable avec date antérieure à la date de prescription"))))
+                [&] { return FormeA(a, N("Entente préalable avec date antérieure à la date de prescription")); }))
         return false;
       if (a.date.isValid()) {
         const qint64 d = datep.daysTo(a.date);
-        if (!test(d < 0, FormeA(a, N("Entente préalable avec date postérieure à la date de l'acte")))) return false;
+        if (!test(d < 0, [&] { return FormeA(a, N("Entente préalable avec date postérieure à la date de l'acte")); })) return false;
         if (!test(d < 10 && p.ep == QLatin1String("1"), invalide)) return false;
         if (!test(d < 0 && (p.ep == QLatin1String("4") || p.ep == QLatin1String("5")), invalide)) return false;
       }
@@ -224,20 +230,20 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   const QDate datpres = LireDateSaisie(f.datpres);
   if (PrescriptionObligatoirePresta(ctx, ctx.feuille.reponsescontrolefacture.traitementSF, code)) {
     const QString& id = f.idprescripteur;
-    if (!test(id.trimmed().isEmpty(), FormeA(a, N("Pas d'identification du prescripteur")))) return false;
+    if (!test(id.trimmed().isEmpty(), [&] { return FormeA(a, N("Pas d'identification du prescripteur")); })) return false;
     if (!test(id.size() != 9 || !Chiffres(id) || ControleNumeroIdentification(id) < 0 ||
                   ControleLongueurIdentifiant(id, ctx.cartes.cps.situec) < 0,
-              FormeA(a, N("Identification du prescripteur invalide"))))
+              [&] { return FormeA(a, N("Identification du prescripteur invalide")); }))
       return false;
-    if (!test(f.datpres.trimmed().isEmpty(), FormeA(a, N("Pas de date de prescription")))) return false;
-    if (!test(!datpres.isValid(), FormeA(a, N("Date de prescription invalide")))) return false;
+    if (!test(f.datpres.trimmed().isEmpty(), [&] { return FormeA(a, N("Pas de date de prescription")); })) return false;
+    if (!test(!datpres.isValid(), [&] { return FormeA(a, N("Date de prescription invalide")); })) return false;
     if (!test((f.prescripteursalarie || f.prescripteurbenevole) && f.speciaprescripteur == 0,
-              N("Spécialité du prescripteur salarié invalide")))
+              [] { return N("Spécialité du prescripteur salarié invalide"); }))
       return false;
-    if (!test(datpres.isValid() && datpres > f.datfse, N("Date de prescription postérieure à la date FSE")))
+    if (!test(datpres.isValid() && datpres > f.datfse, [] { return N("Date de prescription postérieure à la date FSE"); }))
       return false;
     if (!test(datpres.isValid() && a.date.isValid() && p.ep != QLatin1String("5") && datpres > a.date,
-              FormeA(a, N("Date de prescription invalide"))))
+              [&] { return FormeA(a, N("Date de prescription invalide")); }))
       return false;
   }
   // 16. The start of care of some specialities and of a series.
@@ -245,11 +251,11 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
                           a.specialite == QLatin1String("18");
   if (!test((specialite || (ctx.cartes.praticien.categoriepraticien == QLatin1String("R") && x.feuille.actesEnSerie)) &&
                 datpres.isValid() && a.date.isValid() && datpres > a.date,
-            FormeA(a, N("Date de prescription ou de début des soins invalide"))))
+            [&] { return FormeA(a, N("Date de prescription ou de début des soins invalide")); }))
     return false;
   // 17. The night complement of a prevention act.
   if (!test(code == QLatin1String("ZM") && p.complementp == QLatin1String("N") && x.feuille.prevention,
-            FormeA(a, N("Complément de nuit invalide pour cet acte en action de prévention"))))
+            [&] { return FormeA(a, N("Complément de nuit invalide pour cet acte en action de prévention")); }))
     return false;
   // 18. Visits and travel allowances at the surgery.
   if (a.l.lieuexec == 0) {
@@ -279,7 +285,8 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
   const prestation_facturee& p = a.p;
   const QString& code = p.presta;
   const auto rapport = [&](const QString& texte) { return x.anomalie(FormeA(a, texte)); };
-  const auto test = [&](bool echec, const QString& texte) { return !echec || rapport(texte); };
+  // A message is made only when its test fails: most acts pass them all.
+  const auto test = [&](bool echec, const char* texte) { return !echec || rapport(N(texte)); };
 
   // 1, 2. The weighted coefficient sums (a nil divisor counts as 1).
   const auto pondere = [&] {
@@ -316,12 +323,12 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
     }
   }
   // 6, 7. Quantity and coefficient.
-  if (!test(p.quantite > Decimal::Entier(99), N("Quantité supérieure à 99"))) return false;
-  if (!test(!controlecoefficient(e.regles, x.dialogues, code, Simple(p.coefficient)), N("Coefficient invalide")))
+  if (!test(p.quantite > Decimal::Entier(99), "Quantité supérieure à 99")) return false;
+  if (!test(!controlecoefficient(e.regles, x.dialogues, code, Simple(p.coefficient)), "Coefficient invalide"))
     return false;
   // 8. The IK zone.
   if (!test(code.left(2) == QLatin1String("IK") && ctx.cartes.cps.champSituation(15).toInt() == 0,
-            N("Prestation IK incompatible avec la zone IK")))
+            "Prestation IK incompatible avec la zone IK"))
     return false;
   // 9. Travel allowances against the line's first act.
   if (code == QLatin1String("ID") || code.left(2) == QLatin1String("IK") || code.left(2) == QLatin1String("IF")) {
@@ -336,27 +343,27 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
   if (p.codjustif == 3) e.situationExoneration = true;
   if (!test(code != QLatin1String("Z") && code != QLatin1String("ZN") && p.montantpaye > Montant() &&
                 p.qualifdep != QLatin1String("N") && p.codjustif != 3 && e.situationExoneration,
-            N("Code justification invalide (situation d'exonération)")))
+            "Code justification invalide (situation d'exonération)"))
     return false;
   // 12, 13. Night and holiday complements (a line without a valid date was reported).
   if (!test((p.complementp == QLatin1String("F") || p.complementp == QLatin1String("N")) &&
                 !MajorationNuitAutorisee(ctx, code),
-            N("Complément de prestation Nuit ou Jour férié invalide")))
+            "Complément de prestation Nuit ou Jour férié invalide"))
     return false;
   if (!test(p.complementp == QLatin1String("F") && a.date.isValid() &&
                 !EstFerieOuFinDeSemaine(ctx, x.services.actes().feries(), code, a.date, a.specialite),
-            N("Complément de Jour férié invalide")))
+            "Complément de Jour férié invalide"))
     return false;
   // 14. The device of technical fees.
   if (!test((code == QLatin1String("FTR") || code == QLatin1String("FTN")) && a.l.appasaisi == 0,
-            N("Indication numéro agrément de l'appareil")))
+            "Indication numéro agrément de l'appareil"))
     return false;
   // 15, 16. Free and non-free acts.
-  if (!test(p.qualifdep == QLatin1String("G") && !p.montantpaye.estNul(), N("Montant non nul pour acte gratuit")))
+  if (!test(p.qualifdep == QLatin1String("G") && !p.montantpaye.estNul(), "Montant non nul pour acte gratuit"))
     return false;
   if (!test(p.qualifdep != QLatin1String("G") && p.qualifdep != QLatin1String("N") && p.montantpaye.estNul() &&
                 code != QLatin1String("PAV") && !EstCodeHCS(code),
-            N("Montant nul pour acte non gratuit")))
+            "Montant nul pour acte non gratuit"))
     return false;
   // 17, 18. The KC and KFA/KFB bookkeeping.
   if (code == QLatin1String("KC") && Simple(p.coefficient) > e.coefMaxKC) {

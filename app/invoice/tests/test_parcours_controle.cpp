@@ -609,6 +609,20 @@ TEST(ParcoursControle, SuffixesDeLaLigneDeLActeEtDuCoefficient) {
                           N("K  .5"), N("K   .5"))));
 }
 
+// A second-section message, made only when its test fails, names the act
+// and its date; the walk then goes on to the next failing test.
+TEST(ParcoursControle, MessageDeLaDeuxiemeSectionEntier) {
+  PosteControle p;
+  p.f().prest[1].complementp = N("X");
+  p.f().prest[1].quantite = Decimal::Entier(100);
+  p.controler();
+  ASSERT_GE(p.avantParcours, 0);
+  const QStringList vus = p.vus.mid(p.avantParcours);
+  ASSERT_GE(vus.size(), 2);
+  EXPECT_EQ(vus[0], Invite(N("Complément prestation invalide\n\rpour la prestation C   1\n\rdu 05/03/2026")));
+  EXPECT_EQ(vus[1], Invite(N("Quantité supérieure à 99\n\rpour la prestation C   1\n\rdu 05/03/2026")));
+}
+
 TEST(ParcoursControle, TexteDuCoefficient) {
   EXPECT_EQ(TexteCoefficient(Decimal::Entier(2)), N(" 2"));
   EXPECT_EQ(TexteCoefficient(Decimal::DepuisTexte(N("1.50"))), N(" 1.5"));
