@@ -131,7 +131,17 @@ class AvecSaisieDetaillee : public AvecReferentielCCAM {
   }
 
   SaisieDetaillee& detail() { return ctx->actes.saisiedetail; }
-  lignetravailCCAM& W(int w) { return detail().lignesCCAM[w - 1]; }
+  // Work line w (from 1); a line the list does not hold fails the test.
+  lignetravailCCAM& W(int w) {
+    auto& lignes = detail().lignesCCAM;
+    if (w < 1 || w > lignes.size()) {
+      ADD_FAILURE() << "ligne de travail " << w << " absente (" << lignes.size() << " lignes)";
+      static lignetravailCCAM absente;
+      absente = {};
+      return absente;
+    }
+    return lignes[w - 1];
+  }
   const EtatControle& c(const char* colonne, int i) const { return modele->c(Indice(colonne, i)); }
   QString T(const char* colonne, int i) const { return c(colonne, i).texte; }
   QString T(const char* nom) const { return modele->c(QString::fromLatin1(nom)).texte; }

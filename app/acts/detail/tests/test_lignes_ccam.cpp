@@ -58,10 +58,10 @@ TEST_P(LignesCCAM, SortieDeLaLigneDAjout) {
       EXPECT_EQ(T("ccam", ajout), QString::fromLatin1(k.reste));
       EXPECT_EQ(c("ccam", ajout).rouge, k.rouge);
     }
+    // A local act comes with its own price, forced.
+    if (qstrcmp(k.code, "LOCA001") == 0) EXPECT_EQ(W(1).prixunitaire, m("30"));
   }
   EXPECT_TRUE(Boites().isEmpty());
-  // A local act comes with its own price, forced.
-  EXPECT_EQ(W(1).prixunitaire, m("30"));
 }
 
 TEST_P(LignesCCAM, MenuDeLigneEtSuppression) {
