@@ -33,14 +33,15 @@ void razGroupe(SSVbloc& groupe) { groupe.typegroupe = 0; }
 // The reset walks every line and slot of the sheet at each new sheet, most of
 // them unused: the blank texts are shared from here, and one already in
 // place is left as it is.
-const QString& blancs(int n) {
-  static const std::array<QString, 11> tous = [] {
-    std::array<QString, 11> b;
-    for (int i = 0; i < 11; ++i) b[static_cast<std::size_t>(i)] = Blancs(i);
-    return b;
-  }();
-  return tous[static_cast<std::size_t>(n)];
-}
+// Made at start, not behind a guard: the reset asks for them some 6 000
+// times a sheet.
+const std::array<QString, 11> tousBlancs = [] {
+  std::array<QString, 11> b;
+  for (int i = 0; i < 11; ++i) b[static_cast<std::size_t>(i)] = Blancs(i);
+  return b;
+}();
+
+inline const QString& blancs(int n) { return tousBlancs[static_cast<std::size_t>(n)]; }
 
 void poser(QString& texte, const QString& valeur) {
   // Shared, not copied: the next reset finds the very same text in place.

@@ -845,35 +845,72 @@ Memoire* memoireDe(const BasesDonnees* bases) {
   return it == memoires.end() ? nullptr : &it->second;
 }
 
-// A read whose rows may be kept: a SELECT that changes nothing and takes no lock.
-bool lectureMemorisable(const QString& sql) {
+enum class GenreInstruction { Donnees, Schema, Autre };
+
+// What the data layer asks of a statement's text before running it.
+struct Classement {
+  bool memorisable = false;  // a SELECT that changes nothing and takes no lock: its rows may be kept
+  bool sequence = false;     // a SELECT that takes or sets a sequence's number and changes no row
+  bool neutre = false;       // the start or the commit of a unit: changes no row
+  GenreInstruction genre = GenreInstruction::Autre;
+};
+
+Classement classerTexte(const QString& sql) {
   static const QRegularExpression effets(
       QStringLiteral(R"(\b(nextval|setval|for\s+update|for\s+share|pg_advisory\w*)\b)"),
       QRegularExpression::CaseInsensitiveOption);
-  // The texts are mostly the program's literals, read again and again: the
-  // answer kept by the text's own storage, which the entry holds alive.
-  struct Reponse {
-    QString sql;
-    bool memorisable = false;
-  };
-  thread_local std::array<Reponse, 64> reponses;
-  Reponse& r = reponses[(reinterpret_cast<std::uintptr_t>(sql.constData()) >> 4) % reponses.size()];
-  if (r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) return r.memorisable;
-  r.sql = sql;
-  r.memorisable = commencePar(sql, QLatin1StringView("select")) && !effets.match(sql).hasMatch();
-  return r.memorisable;
-}
-
-// A SELECT that takes or sets a sequence's number and does nothing else: no row changes.
-bool numeroSequence(const QString& sql) {
   static const QRegularExpression sequence(QStringLiteral(R"(\b(nextval|setval)\b)"),
                                            QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression autres(
       QStringLiteral(R"(\b(for\s+update|for\s+share|pg_advisory\w*|insert|update|delete)\b)"),
       QRegularExpression::CaseInsensitiveOption);
-  return commencePar(sql, QLatin1StringView("select")) && sequence.match(sql).hasMatch() &&
-         !autres.match(sql).hasMatch();
+  static const QRegularExpression neutre(
+      QStringLiteral(R"(^\s*(begin(\s+(immediate|exclusive|deferred))?|commit|end)\s*;?\s*$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  Classement c;
+  const bool select = commencePar(sql, QLatin1StringView("select"));
+  c.memorisable = select && !effets.match(sql).hasMatch();
+  c.sequence = select && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
+  c.neutre = neutre.match(sql).hasMatch();
+  // Reads and writes are kept prepared; a statement that changes the schema
+  // drops what was kept (PostgreSQL refuses a kept statement whose columns
+  // changed).
+  if (select) {
+    c.genre = GenreInstruction::Donnees;
+  } else {
+    for (const char* mot : {"insert", "update", "delete", "with"})
+      if (commencePar(sql, QLatin1StringView(mot))) c.genre = GenreInstruction::Donnees;
+    for (const char* mot : {"create", "drop", "alter", "attach", "detach"})
+      if (commencePar(sql, QLatin1StringView(mot))) c.genre = GenreInstruction::Schema;
+  }
+  return c;
 }
+
+// The texts are mostly the program's own, run again and again: each one's
+// answers are kept by its text (a bounded number), and the last ones by the
+// text's storage, which the entry holds alive so that no other text takes it.
+Classement classement(const QString& sql) {
+  struct Recente {
+    QString sql;
+    Classement c;
+  };
+  thread_local std::array<Recente, 64> recentes;
+  Recente& r = recentes[(reinterpret_cast<std::uintptr_t>(sql.constData()) >> 4) % recentes.size()];
+  if (r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) return r.c;
+  thread_local QHash<QString, Classement> reponses;
+  auto it = reponses.constFind(sql);
+  if (it == reponses.cend()) {
+    if (reponses.size() >= 1024) reponses.clear();
+    it = reponses.insert(sql, classerTexte(sql));
+  }
+  r.c = *it;
+  r.sql = sql;
+  return r.c;
+}
+
+bool lectureMemorisable(const QString& sql) { return classement(sql).memorisable; }
+
+bool numeroSequence(const QString& sql) { return classement(sql).sequence; }
 
 // The table a write changes (INSERT INTO t, UPDATE t, DELETE FROM t, a schema
 // or quotes around it); empty for any other statement.
@@ -948,10 +985,8 @@ bool nommeRetenu(const QString& lecture, const QString& table) {
 // forgets them all.
 void oublierApres(Memoire& memoire, const QString& sql) {
   if (memoire.lectures.empty()) return;
-  static const QRegularExpression neutre(
-      QStringLiteral(R"(^\s*(begin(\s+(immediate|exclusive|deferred))?|commit|end)\s*;?\s*$)"),
-      QRegularExpression::CaseInsensitiveOption);
-  if (neutre.match(sql).hasMatch() || numeroSequence(sql)) return;
+  const Classement c = classement(sql);
+  if (c.neutre || c.sequence) return;
   const QStringList tables = tablesEcrites(sql);
   if (tables.isEmpty()) {
     memoire.lectures.clear();
@@ -998,18 +1033,7 @@ class ResultatMemorise final : public QSqlResult {
   std::shared_ptr<const LectureGardee> lecture_;
 };
 
-enum class GenreInstruction { Donnees, Schema, Autre };
-
-// Reads and writes are kept prepared; a statement that changes the schema
-// drops what was kept (PostgreSQL refuses a kept statement whose columns
-// changed).
-GenreInstruction genreInstruction(const QString& sql) {
-  for (const char* mot : {"select", "insert", "update", "delete", "with"})
-    if (commencePar(sql, QLatin1StringView(mot))) return GenreInstruction::Donnees;
-  for (const char* mot : {"create", "drop", "alter", "attach", "detach"})
-    if (commencePar(sql, QLatin1StringView(mot))) return GenreInstruction::Schema;
-  return GenreInstruction::Autre;
-}
+GenreInstruction genreInstruction(const QString& sql) { return classement(sql).genre; }
 
 }  // namespace
 

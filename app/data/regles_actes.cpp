@@ -13,6 +13,16 @@ namespace {
 
 // NZDouble: Null gives 0, a comma reads as the decimal point, no number gives 0.
 double nzDouble(const QVariant& v) {
+  // A number as the driver gives it is its own value: no text to make and
+  // read back (the rules are read at each act of each check). A double's
+  // text is the shortest that reads back the same.
+  if (v.isNull()) return 0.0;
+  switch (v.metaType().id()) {
+    case QMetaType::Int: return static_cast<double>(*static_cast<const int*>(v.constData()));
+    case QMetaType::LongLong: return static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::Double: return *static_cast<const double*>(v.constData());
+    default: break;
+  }
   bool ok = false;
   const double d = VirguleEnPoint(texte(v)).trimmed().toDouble(&ok);
   return ok ? d : 0.0;

@@ -54,13 +54,53 @@ QString FormatMotif(const QString& valeur, const QString& motif) {
 
 QString FormatCentimes(Montant montant, const QString& motif) { return FormatMotif(montant.centimes(), motif); }
 
+namespace {
+
+// \s and \d as the group texts' patterns read them: ASCII only.
+bool blanc(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool chiffre(QChar c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+// dd/MM/yyyy at the start (blanks before), then an optional " h:mm" or
+// " hh:mm": yyyyMMddhhmm, 0000 for no time. Read by hand, once per act and
+// group of each save.
 QString FormatDateGroupe(const QString& date) {
-  static const QRegularExpression forme(QStringLiteral("^\\s*(\\d{2})/(\\d{2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2}))?"));
-  const auto m = forme.match(date);
-  if (!m.hasMatch()) return {};
-  QString suite = QStringLiteral("0000");
-  if (m.capturedLength(4) > 0) suite = m.captured(4).rightJustified(2, QLatin1Char('0')) + m.captured(5);
-  return m.captured(3) + m.captured(2) + m.captured(1) + suite;
+  const QStringView t(date);
+  const qsizetype n = t.size();
+  qsizetype i = 0;
+  while (i < n && blanc(t[i])) ++i;
+  auto chiffres = [&](qsizetype a, qsizetype k) {
+    if (a + k > n) return false;
+    for (qsizetype j = a; j < a + k; ++j)
+      if (!chiffre(t[j])) return false;
+    return true;
+  };
+  if (!chiffres(i, 2) || i + 2 >= n || t[i + 2] != u'/' || !chiffres(i + 3, 2) || i + 5 >= n || t[i + 5] != u'/' ||
+      !chiffres(i + 6, 4))
+    return {};
+  QString r;
+  r.reserve(12);
+  r.append(t.mid(i + 6, 4)).append(t.mid(i + 3, 2)).append(t.mid(i, 2));
+  qsizetype j = i + 10;
+  const qsizetype finBlancs = [&] {
+    qsizetype k = j;
+    while (k < n && blanc(t[k])) ++k;
+    return k;
+  }();
+  if (finBlancs > j) {
+    // One or two digits for the hour, the longer tried first.
+    for (qsizetype h : {2, 1}) {
+      const qsizetype k = finBlancs;
+      if (chiffres(k, h) && k + h < n && t[k + h] == u':' && chiffres(k + h + 1, 2)) {
+        if (h == 1) r.append(u'0');
+        r.append(t.mid(k, h)).append(t.mid(k + h + 1, 2));
+        return r;
+      }
+    }
+  }
+  r.append(QLatin1StringView("0000"));
+  return r;
 }
 
 QString CombinerForcagesAMO(const ListeCodes& l) {

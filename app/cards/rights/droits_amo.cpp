@@ -8,6 +8,10 @@
 #include "common/erreur.h"
 #include "common/texte_ansi.h"
 
+#include <QHash>
+
+#include <utility>
+
 namespace velorand::rights {
 
 namespace {
@@ -82,17 +86,26 @@ QString codeBenef(SourceDroits& s, Fonction f, int b, QString& code, QDate& date
 
 QDate DatePeriodeCarte(const QString& texte, const QDate& siVide) {
   if (texte.isEmpty()) return siVide;
+  // The same few periods are read at each act of each pricing and check:
+  // each text's date kept (a bounded number).
+  thread_local QHash<QString, QDate> lues;
+  if (const auto it = lues.constFind(texte); it != lues.cend()) return *it;
   const QDate d = LireDateSaisie(FormatDateCarte(texte));
   if (!d.isValid())
     throw Erreur(numeros::IndiceHorsLimites,
                  QStringLiteral("La date de période « %1 » de la carte VITALE n'est pas une date.").arg(texte));
+  if (lues.size() >= 256) lues.clear();
+  lues.insert(texte, d);
   return d;
 }
 
 int ChoisirDateDroits(const QDate& datesoin, const QString& datpres, const QDate& datfse, const QString& categorie,
                       const QString& specialite, bool serie, const QDate& date2, QDate& sortie, const QString& regime,
                       bool feuilledentaire) {
-  return ChoisirDateDroits(datesoin.toString(QStringLiteral("dd/MM/yyyy")), datpres, datfse, categorie,
+  // Asked for the same care date again and again: its text made once.
+  thread_local std::pair<QDate, QString> dernier{QDate(), QDate().toString(QStringLiteral("dd/MM/yyyy"))};
+  if (dernier.first != datesoin) dernier = {datesoin, datesoin.toString(QStringLiteral("dd/MM/yyyy"))};
+  return ChoisirDateDroits(dernier.second, datpres, datfse, categorie,
                            valeur(specialite), serie, date2, sortie, valeur(regime), feuilledentaire);
 }
 

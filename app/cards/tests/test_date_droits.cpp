@@ -2,6 +2,8 @@
 // regime and dental sheet; a date it needs that is not one is refused.
 
 #include "cards/rights/date_droits.h"
+#include "cards/rights/droits_amo.h"
+#include "common/erreur.h"
 #include "velorand_testing.h"
 
 #include <gtest/gtest.h>
@@ -42,5 +44,20 @@ TEST(ChoisirDateDroits, SelonCategorieEtSerie) {
                                 c.dentaire),
               c.statut);
     EXPECT_EQ(droits, c.droits);
+  }
+}
+
+TEST(DatePeriodeCarte, ChaqueTexteDonneSaDateAChaqueLecture) {
+  // Read twice each: the second reading gives what the first gave, an empty
+  // text its own default, a date that does not exist its refusal again.
+  for (int tour = 0; tour < 2; ++tour) {
+    SCOPED_TRACE(tour);
+    EXPECT_EQ(DatePeriodeCarte(QStringLiteral("201103200000"), QDate(2000, 1, 1)), QDate(2011, 3, 20));
+    EXPECT_EQ(DatePeriodeCarte(QStringLiteral("20110320"), QDate(2000, 1, 1)), QDate(2011, 3, 20));
+    EXPECT_EQ(DatePeriodeCarte(QStringLiteral("201103210000"), QDate(2000, 1, 1)), QDate(2011, 3, 21));
+    EXPECT_EQ(DatePeriodeCarte(QString(), QDate(2000, 1, 1)), QDate(2000, 1, 1));
+    EXPECT_EQ(DatePeriodeCarte(QString(), QDate(2099, 12, 31)), QDate(2099, 12, 31));
+    for (const char* faux : {"199802290000", "2011X3200000"})
+      EXPECT_THROW(DatePeriodeCarte(QString::fromLatin1(faux), QDate()), velorand::Erreur) << faux;
   }
 }

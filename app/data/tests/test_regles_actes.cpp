@@ -133,6 +133,31 @@ TEST_P(Regles, ChaqueColonneDeQualiteVaASaRegle) {
   }
 }
 
+TEST_P(Regles, ChaqueNombreLuGardeSaValeur) {
+  // Whole, fractional, negative, large and null values of the number columns
+  // (a real, a whole number): a fraction is not cut, a negative is true.
+  struct Cas {
+    const char *reel, *entier;
+    float valeur;
+    bool da;
+  };
+  const Cas cas[] = {{"2.5", "2", 2.5f, true},     {"0.1", "0", 0.1f, false},        {"-3", "-3", -3.0f, true},
+                     {"0", "0", 0.0f, false},      {"null", "null", 0.0f, false},    {"1e15", "32000", 1e15f, true}};
+  for (const Cas& c : cas) {
+    b->executer(QStringLiteral("delete from prestadiv where codeprestation = 'ZZN'"));
+    b->executer(QStringLiteral("delete from prestaqual where codeprestation = 'ZZN'"));
+    const QString reel = QLatin1String(c.reel);
+    b->executer(QStringLiteral("insert into prestadiv (codeprestation, coefmax) values ('ZZN', %1)").arg(reel));
+    b->executer(QStringLiteral("insert into prestaqual (codeprestation, ageminm, da) values ('ZZN', %1, %2)")
+                    .arg(reel, QLatin1String(c.entier)));
+    ReglesPresta r;
+    ChargerReglesPresta(*b, r, QStringLiteral("ZZN"));
+    EXPECT_FLOAT_EQ(r.coefmax, c.valeur) << c.reel;
+    EXPECT_FLOAT_EQ(r.ageminm, c.valeur) << c.reel;
+    EXPECT_EQ(r.da, c.da) << c.reel;
+  }
+}
+
 TEST_P(Regles, AccordsPrealablesEtFeries) {
   b->executer(QStringLiteral("insert into entente (codeprestation, coefficient, specialite) values ('ZZA', 30, 26)"));
   b->executer(QStringLiteral("insert into entente (codeprestation, coefficient, specialite) values ('ZZE', -1, 26)"));

@@ -45,7 +45,9 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
   int resultat = 1;
   QByteArray tampon(TailleReponse + 1, ' ');
   for (int index = 0; index < ReponsesMaximum; ++index) {
-    tampon.fill(' ', TailleReponse);
+    // fill without a size: with one it would cut the buffer to TailleReponse
+    // and the terminator below would fall past its end.
+    tampon.fill(' ');
     tampon[TailleReponse] = '\0';
     const int r = ctx.orvosv32.ORVOSV_RecupStruct(index, tampon.data(), TailleReponse);
     if (r == StructureAbsente) break;

@@ -95,9 +95,14 @@ QStringList DecouperDents(const QString& t) {
 }
 
 qint64 NombreTete(const QString& texte) {
-  static const QRegularExpression tete(QStringLiteral("^\\s*([+-]?\\d+)"));
-  const auto m = tete.match(texte);
-  return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+  // Blanks (ASCII), an optional sign, digits: read as that text reads.
+  const QStringView t(texte);
+  qsizetype i = 0;
+  while (i < t.size() && (t[i] == u' ' || (t[i] >= u'\t' && t[i] <= u'\r'))) ++i;
+  qsizetype fin = i < t.size() && (t[i] == u'+' || t[i] == u'-') ? i + 1 : i;
+  const qsizetype debutChiffres = fin;
+  while (fin < t.size() && t[fin] >= u'0' && t[fin] <= u'9') ++fin;
+  return fin > debutChiffres ? t.mid(i, fin - i).toLongLong() : 0;
 }
 
 QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis) {

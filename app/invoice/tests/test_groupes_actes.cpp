@@ -38,6 +38,9 @@ TEST(GroupesActes, LesDentsDUneListe) {
   EXPECT_EQ(DecouperDents(QStringLiteral("11++12")), (QStringList{"11", "", "12"}));
   EXPECT_EQ(NombreTete(QStringLiteral(" 7x")), 7);
   EXPECT_EQ(NombreTete(QString()), 0);
+  const std::pair<const char*, qint64> nombres[] = {{"-12", -12}, {"+3", 3},  {"\t 42 5", 42}, {"007", 7},
+                                                    {"x7", 0},    {"- 7", 0}, {"+", 0},         {"99999999999999999999", 0}};
+  for (const auto& [texte, attendu] : nombres) EXPECT_EQ(NombreTete(QString::fromLatin1(texte)), attendu) << texte;
   EXPECT_TRUE(EstCodeHCS(QStringLiteral("HCS")));
   EXPECT_FALSE(EstCodeHCS(QStringLiteral("hcs")));
   EXPECT_FALSE(EstCodeHCS(QStringLiteral("HCS ")));

@@ -85,6 +85,21 @@ TEST(GroupesFSE, MotifsDAffichage) {
   EXPECT_EQ(FormatDateGroupe(QStringLiteral("2026-04-15")), QString());
 }
 
+TEST(GroupesFSE, LaDateDUnGroupeEtSonHeure) {
+  // The time counts only after blanks, as h:mm or hh:mm; anything after is ignored.
+  const std::pair<const char*, const char*> cas[] = {
+      {"  15/04/2026 9:05", "202604150905"}, {"15/04/2026 09:05", "202604150905"},
+      {"15/04/2026\t12:30:59", "202604151230"}, {"15/04/2026  7:45", "202604150745"},
+      {"15/04/2026 123:45", "202604150000"}, {"15/04/2026 1:2", "202604150000"},
+      {"15/04/2026x 7:45", "202604150000"},  {"15/04/20261", "202604150000"},
+      {"15/04/2026 ", "202604150000"},       {"15/04/2026 12:5x", "202604150000"},
+      {"5/04/2026", ""},                     {"15/4/2026", ""},
+      {"15/04/26", ""},                      {"", ""},
+      {"x15/04/2026", ""}};
+  for (const auto& [texte, attendu] : cas)
+    EXPECT_EQ(FormatDateGroupe(QString::fromLatin1(texte)), QLatin1String(attendu)) << texte;
+}
+
 ListeCodes Liste(const QStringList& codes) {
   ListeCodes l;
   l.nb = static_cast<int>(codes.size());
