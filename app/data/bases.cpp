@@ -1781,18 +1781,10 @@ bool BasesDonnees::envoyerPourValider() {
   if (debutEnAttente_ && derniereReponse_.isValid() && derniereReponse_.elapsed() < 1000 && !aRouvrir_) {
     const std::vector<InstructionDifferee> instructions = instructionsDifferees();
     if (instructions.size() == 1) {
-      const InstructionDifferee& instruction = instructions.front();
-      // Prepared first where it is new: a connection lost then has written nothing.
-      QSqlQuery* q = instruction.preparee ? &preparee(instruction.texte) : nullptr;
       differees_.clear();
       debutEnAttente_ = false;
       try {
-        if (q) {
-          ++instructionsExecutees_;
-          lancerPreparee(*q, instruction.texte, instruction.valeurs).finish();
-        } else {
-          envoyerTexte(instruction.texte);
-        }
+        envoyerInstruction(instructions.front());
       } catch (const ConnexionPerdue& e) {
         // The statement was the unit's commit.
         throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant la validation : "
