@@ -901,8 +901,8 @@ QString tableEcrite(const QString& sql) {
 
 // An INSERT whose VALUES rows hold marks (and constants) only: each mark
 // takes its column's type, so the text prepared once takes any values that
-// the text with the values written in would. Other writes (expressions, SELECT, SET) keep
-// their values written in, typed by where they stand.
+// the text with the values written in would. Other writes (expressions,
+// SELECT, SET) keep their values written in, typed by where they stand.
 bool valeursSeules(const QString& sql) {
   static const QRegularExpression forme(
       QStringLiteral(R"re(^\s*insert\s+into\s+(?:"?\w+"?\s*\.\s*)?"?\w+"?\s*\([\w\s",]+\)\s*values\s*)re"
@@ -1691,7 +1691,8 @@ std::vector<BasesDonnees::InstructionDifferee> BasesDonnees::instructionsDiffere
   auto fermer = [&] {
     if (groupe.empty()) return;
     InstructionDifferee instruction;
-    instruction.preparee = std::all_of(groupe.begin(), groupe.end(), [](const EcritureDifferee* e) { return e->texte.isEmpty(); });
+    instruction.preparee =
+        std::all_of(groupe.begin(), groupe.end(), [](const EcritureDifferee* e) { return e->texte.isEmpty(); });
     auto texteDe = [&](const EcritureDifferee& e) {
       if (instruction.preparee) {
         instruction.valeurs += e.valeurs;
