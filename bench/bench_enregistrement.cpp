@@ -65,6 +65,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
@@ -139,6 +141,17 @@ double TempsProcesseur() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The times this thread gave the processor up: waiting (a commit's sync, a
+// server's answer, a lock, a sleep) and taken from it (another task ran).
+struct Bascules {
+  long attentes = 0, preemptions = 0;
+};
+Bascules LireBascules() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return {u.ru_nvcsw, u.ru_nivcsw};
 }
 
 // The numbers 1 to n as the table n(i).
@@ -257,6 +270,7 @@ struct Mesure {
   double remplissage = 0;  // s, to fill the store up to `factures`
   double programme = 0, nu = 0, unSeul = 0;  // ms, all rounds
   double cpuProgramme = 0, cpuNu = 0, cpuUnSeul = 0;  // processor ms, all rounds
+  long attentes = 0, attentesNues = 0, preemptions = 0, preemptionsNues = 0;  // all rounds
   quint64 instructions = 0, instructionsNues = 0;
   qint64 tarifications = 0;  // the sheet's pricings during the saves
   qsizetype groupes = 0;
@@ -350,11 +364,15 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     const quint64 instructions = b.instructionsExecutees();
     const double cpu = TempsProcesseur();
     const qint64 tarificationsAvant = tarifications;
+    const Bascules bascules = LireBascules();
     QElapsedTimer t;
     t.start();
     controleur.enregreg_Click();
     ecoule += t.nsecsElapsed();
     if (m) {
+      const Bascules apres = LireBascules();
+      m->attentes += apres.attentes - bascules.attentes;
+      m->preemptions += apres.preemptions - bascules.preemptions;
       m->tarifications += tarifications - tarificationsAvant;
       m->cpuProgramme += TempsProcesseur() - cpu;
       m->instructions += b.instructionsExecutees() - instructions;
@@ -492,6 +510,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
       q.finish();
     };
     double cpu = TempsProcesseur();
+    const Bascules bascules = LireBascules();
     t.start();
     for (int i = 0; i < feuilles; ++i) {
       qint32 code = 0;
@@ -542,6 +561,9 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     }
     nu += static_cast<double>(t.nsecsElapsed()) / 1e6;
     m.cpuNu += TempsProcesseur() - cpu;
+    const Bascules apres = LireBascules();
+    m.attentesNues += apres.attentes - bascules.attentes;
+    m.preemptionsNues += apres.preemptions - bascules.preemptions;
     if (compterApres("stockage_DES", "SDES_CODE") != feuilles ||
         compterApres("stockage_FSE", "SFSE_CODE_STOCK") != feuilles * groupes.size() ||
         compterApres("actes", "nofse") != feuilles * Lignes ||
@@ -590,6 +612,12 @@ void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
               m.cpuNu / n, static_cast<double>(m.instructionsNues) / n);
   std::printf("  rapport deux unités %10.2f (processeur %.2f) (objectif <= 1.5)\n", m.programme / m.nu,
               m.cpuProgramme / m.cpuNu);
+  // Wall time less processor time: what each waits on, and how often.
+  std::printf("  attente              enregistrement %.3f ms/feuille (%.1f attentes, %.1f préemptions), "
+              "deux unités %.3f ms/feuille (%.1f attentes, %.1f préemptions)\n",
+              (m.programme - m.cpuProgramme) / n, static_cast<double>(m.attentes) / n,
+              static_cast<double>(m.preemptions) / n, (m.nu - m.cpuNu) / n, static_cast<double>(m.attentesNues) / n,
+              static_cast<double>(m.preemptionsNues) / n);
   std::printf("  en un seul commit   %10.3f ms/feuille (processeur %7.3f), rapport %.2f (processeur %.2f)\n",
               m.unSeul / n, m.cpuUnSeul / n, m.programme / m.unSeul, m.cpuProgramme / m.cpuUnSeul);
 }

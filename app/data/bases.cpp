@@ -936,6 +936,27 @@ QString tableEcrite(const QString& sql) {
   return table;
 }
 
+// An INSERT whose VALUES rows hold marks (and constants) only: each mark
+// takes its column's type, so the text prepared once takes any values that
+// the text with the values written in would. Other writes (expressions,
+// SELECT, SET) keep their values written in, typed by where they stand.
+bool valeursSeules(const QString& sql) {
+  static const QRegularExpression forme(
+      QStringLiteral(R"re(^\s*insert\s+into\s+(?:"?\w+"?\s*\.\s*)?"?\w+"?\s*\([\w\s",]+\)\s*values\s*)re"
+                     R"re(\(\s*V(?:\s*,\s*V)*\s*\)(?:\s*,\s*\(\s*V(?:\s*,\s*V)*\s*\))*\s*$)re")
+          .replace(QStringLiteral("V"), QStringLiteral(R"re((?:\?|-?\d+|null|'[^'?]*'))re")),
+      QRegularExpression::CaseInsensitiveOption);
+  thread_local QHash<QString, bool> reponses;
+  if (const auto it = reponses.constFind(sql); it != reponses.cend()) return *it;
+  if (reponses.size() >= 1024) reponses.clear();
+  const bool seules = forme.match(sql).hasMatch();
+  reponses.insert(sql, seules);
+  return seules;
+}
+
+// The marks of a text of valeursSeules (none inside its quotes).
+qsizetype marques(const QString& sql) { return sql.count(u'?'); }
+
 // The tables a statement writes: a write's own (tableEcrite); for a WITH
 // whose parts write, every table written in it (a word after UPDATE that is
 // no table only forgets more). Empty for any other statement, a WITH that
@@ -1599,6 +1620,10 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
   if (debutEnAttente_ || !differees_.empty()) envoyerEnAttente();
   ++instructionsExecutees_;
+  return lancerPreparee(preparee(sql), sql, valeurs);
+}
+
+QSqlQuery& BasesDonnees::preparee(const QString& sql) {
   auto it = preparees_.find(sql);
   if (it == preparees_.end()) {
     auto q = std::make_unique<QSqlQuery>(connexion());
@@ -1609,13 +1634,17 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
     }
     it = preparees_.emplace(sql, std::move(q)).first;
   }
-  QSqlQuery& q = *it->second;
+  return *it->second;
+}
+
+QSqlQuery& BasesDonnees::lancerPreparee(QSqlQuery& q, const QString& sql, const QVariantList& valeurs) {
   for (qsizetype i = 0; i < valeurs.size(); ++i) q.bindValue(static_cast<int>(i), valeurs[i]);
   if (q.exec()) {
     derniereReponse_.start();
     return q;
   }
   // Prepared again at the next call: the failure may have come with the connection.
+  const auto it = preparees_.find(sql);
   std::unique_ptr<QSqlQuery> echouee = std::move(it->second);
   preparees_.erase(it);
   try {
@@ -1662,34 +1691,55 @@ void BasesDonnees::ecrire(const QString& sql, const QVariantList& valeurs) {
   rouvrirSiPerdue();
   refuserSiRompue();
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
-  differees_.push_back({table.toLower(), avecValeurs(*connexion().driver(), sql, valeurs)});
+  if (valeursSeules(sql)) {
+    if (marques(sql) != valeurs.size())
+      throw ErreurBase(numeros::ErreurMoteur,
+                       QStringLiteral("%1 valeurs pour l'instruction : ").arg(valeurs.size()) + sql.left(200));
+    differees_.push_back({table.toLower(), QString(), sql, valeurs});
+    return;
+  }
+  differees_.push_back({table.toLower(), avecValeurs(*connexion().driver(), sql, valeurs), QString(), {}});
 }
 
 // The waiting writes as statements, in their order: one WITH statement
 // for writes that neither write a table twice nor name a table that
 // another of them writes (its parts see the rows as they were before it,
 // in no set order); a new statement where one would.
-QStringList BasesDonnees::instructionsDifferees() {
-  QStringList instructions;
+// Where every write of a statement binds its values (the same text from
+// one unit to the next), it goes prepared: the server parses and plans the
+// text once on the connection, not at each unit, and the unit waits that
+// much less for its answer.
+std::vector<BasesDonnees::InstructionDifferee> BasesDonnees::instructionsDifferees() {
+  std::vector<InstructionDifferee> instructions;
   std::vector<const EcritureDifferee*> groupe;
   auto fermer = [&] {
     if (groupe.empty()) return;
-    QString texte;
+    InstructionDifferee instruction;
+    instruction.preparee =
+        std::all_of(groupe.begin(), groupe.end(), [](const EcritureDifferee* e) { return e->texte.isEmpty(); });
+    auto texteDe = [&](const EcritureDifferee& e) {
+      if (instruction.preparee) {
+        instruction.valeurs += e.valeurs;
+        return e.marques;
+      }
+      return e.texte.isEmpty() ? avecValeurs(*connexion().driver(), e.marques, e.valeurs) : e.texte;
+    };
+    QString& texte = instruction.texte;
     if (groupe.size() > 1) {
       texte = QStringLiteral("WITH ");
       for (std::size_t i = 0; i + 1 < groupe.size(); ++i)
-        texte += QStringLiteral("e%1 AS (%2), ").arg(i).arg(groupe[i]->texte);
+        texte += QStringLiteral("e%1 AS (%2), ").arg(i).arg(texteDe(*groupe[i]));
       texte.chop(2);
       texte += u' ';
     }
-    texte += groupe.back()->texte;
-    instructions << texte;
+    texte += texteDe(*groupe.back());
+    instructions.push_back(std::move(instruction));
     groupe.clear();
   };
   for (const EcritureDifferee& e : differees_) {
     bool separee = false;
     for (const EcritureDifferee* autre : groupe)
-      separee = separee || autre->table == e.table || nomme(autre->texte, e.table) || nomme(e.texte, autre->table);
+      separee = separee || autre->table == e.table || nomme(autre->nom(), e.table) || nomme(e.nom(), autre->table);
     if (separee) fermer();
     groupe.push_back(&e);
   }
@@ -1707,6 +1757,15 @@ void BasesDonnees::envoyerTexte(const QString& sql) {
   }
   traiterEchec(q, sql, 1);
   throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(QString(), sql, sql.left(200)));
+}
+
+void BasesDonnees::envoyerInstruction(const InstructionDifferee& instruction) {
+  if (!instruction.preparee) {
+    envoyerTexte(instruction.texte);
+    return;
+  }
+  ++instructionsExecutees_;
+  lancerPreparee(preparee(instruction.texte), instruction.texte, instruction.valeurs).finish();
 }
 
 QSqlQuery BasesDonnees::executerHorsUnite(const QString& sql, const QVariantList& valeurs) {
@@ -1729,9 +1788,9 @@ void BasesDonnees::envoyerEnAttente() {
     debutEnAttente_ = false;
   }
   if (differees_.empty()) return;
-  const QStringList instructions = instructionsDifferees();
+  const std::vector<InstructionDifferee> instructions = instructionsDifferees();
   differees_.clear();
-  for (const QString& instruction : instructions) envoyerTexte(instruction);
+  for (const InstructionDifferee& instruction : instructions) envoyerInstruction(instruction);
 }
 
 bool BasesDonnees::envoyerPourValider() {
@@ -1745,12 +1804,12 @@ bool BasesDonnees::envoyerPourValider() {
     return true;
   }
   if (debutEnAttente_ && derniereReponse_.isValid() && derniereReponse_.elapsed() < 1000 && !aRouvrir_) {
-    const QStringList instructions = instructionsDifferees();
+    const std::vector<InstructionDifferee> instructions = instructionsDifferees();
     if (instructions.size() == 1) {
       differees_.clear();
       debutEnAttente_ = false;
       try {
-        envoyerTexte(instructions.first());
+        envoyerInstruction(instructions.front());
       } catch (const ConnexionPerdue& e) {
         // The statement was the unit's commit.
         throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant la validation : "

@@ -338,8 +338,20 @@ class BasesDonnees {
   QSqlQuery executerHorsUnite(const QString& sql, const QVariantList& valeurs = {});
   // PostgreSQL: the unit's BEGIN and waiting writes, sent before a statement.
   void envoyerEnAttente();
-  QStringList instructionsDifferees();
+  // A statement for the server: its text, and where it was prepared, the
+  // values bound to its marks (none: values written in).
+  struct InstructionDifferee {
+    QString texte;
+    QVariantList valeurs;
+    bool preparee = false;
+  };
+  std::vector<InstructionDifferee> instructionsDifferees();
   void envoyerTexte(const QString& sql);
+  void envoyerInstruction(const InstructionDifferee& instruction);
+  // The kept prepared query of `sql`, prepared at its first use.
+  QSqlQuery& preparee(const QString& sql);
+  // Runs the kept prepared `q` of `sql` with `valeurs`; a failure raised.
+  QSqlQuery& lancerPreparee(QSqlQuery& q, const QString& sql, const QVariantList& valeurs);
   QString basesOccupees() const;
   QString baseDeLInstruction(const QString& sql) const;
   QString texteErreurMoteur(const QString& code, const QString& sql, const QString& texte) const;
@@ -354,8 +366,11 @@ class BasesDonnees {
   bool transaction_ = false;
   bool debutEnAttente_ = false;  // PostgreSQL: the unit's BEGIN not sent yet
   struct EcritureDifferee {
-    QString table;  // as the text names it, lower case
-    QString texte;  // values written in
+    QString table;        // as the text names it, lower case
+    QString texte;        // values written in; empty where bound at the send
+    QString marques;      // the text with its marks, where its values are bound
+    QVariantList valeurs;  // for `marques`
+    const QString& nom() const { return texte.isEmpty() ? marques : texte; }
   };
   std::vector<EcritureDifferee> differees_;  // the unit's waiting writes, in order
   QElapsedTimer derniereReponse_;             // since the server last answered

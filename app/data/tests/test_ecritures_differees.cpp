@@ -4,7 +4,7 @@
 // Null), in their order, before any later statement of the unit reads
 // them; a unit dropped leaves none; a refused one takes the whole unit with
 // it and the connection goes on. On PostgreSQL a unit of such writes alone
-// is one statement, a table written twice two.
+// is one statement, a table written twice two; bound inserts go prepared.
 #include "bases_test.h"
 
 using namespace velorand::data;
@@ -67,6 +67,35 @@ TEST_P(EcrituresDifferees, UneUniteDEcrituresSeulesEnUneInstruction) {
   });
   if (postgres()) { EXPECT_EQ(b->instructionsExecutees() - avant, 4u); }
   EXPECT_EQ(nomsB(), (QStringList{"?", "D"}));
+}
+
+// The same unit again and again (its values bound): rows exact each time;
+// on PostgreSQL one statement a unit, prepared once on the connection. A
+// write whose marks stand inside an expression keeps its values written in.
+TEST_P(EcrituresDifferees, UneUniteRepeteeGardeSonInstructionPreparee) {
+  const QVariant jour = b->valeurDate(QDate(2026, 12, 16));
+  const QString texte = QStringLiteral("l'apostrophe \\ et ? 'x' $1");
+  for (int tour = 0; tour < 3; ++tour) {
+    const quint64 avant = b->instructionsExecutees();
+    b->enTransaction([&] {
+      b->insererLignes(QStringLiteral("INSERT INTO essai_a (id, texte, jour) VALUES "), QStringLiteral("(?, ?, ?)"), 3,
+                       {10 * tour + 1, texte, jour, 10 * tour + 2, QVariant(QMetaType(QMetaType::QString)), jour});
+      b->ecrire(QStringLiteral("INSERT INTO essai_b (nom) VALUES (?), (NULL)"), {QStringLiteral("n%1").arg(tour)});
+    });
+    if (postgres()) { EXPECT_EQ(b->instructionsExecutees() - avant, 1u); }
+  }
+  EXPECT_EQ(lignesA(), (QStringList{"1|" + texte + "|2026-12-16", "2|~|2026-12-16", "11|" + texte + "|2026-12-16",
+                                    "12|~|2026-12-16", "21|" + texte + "|2026-12-16", "22|~|2026-12-16"}));
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_b where nom is null")), 3);
+  // The texts looked for are cut in two: the counting statement, prepared
+  // too, does not hold them.
+  const QString preparees = QStringLiteral("select count(*) from pg_prepared_statements where statement like ");
+  if (postgres()) { EXPECT_EQ(compter(*b, preparees + QStringLiteral("'%INSERT INTO ' || 'essai_a%'")), 1); }
+
+  b->enTransaction(
+      [&] { b->ecrire(QStringLiteral("INSERT INTO essai_b (nom) VALUES (upper(?))"), {QStringLiteral("bas")}); });
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_b where nom = 'BAS'")), 1);
+  if (postgres()) { EXPECT_EQ(compter(*b, preparees + QStringLiteral("'%(up' || 'per(%'")), 0); }
 }
 
 TEST_P(EcrituresDifferees, UneLectureDeLUniteVoitCeQuiAEteEcrit) {
