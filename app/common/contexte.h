@@ -91,7 +91,6 @@ struct EtatScrutation {
   bool reconstruirefeuille = false;    // lay the care sheet out again at the next CPS tick
   bool loginencours = false, loginaffiche = false, praticienlogin = false;
   bool transmissionencours = false;    // a transmission run is in progress
-  QString seriederniervitale;
   qint32 compteurattenteconnexion = 0;  // seconds still to wait for a dial-up connection
 };
 
