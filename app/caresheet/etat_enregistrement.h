@@ -3,7 +3,6 @@
 // patient of the last secured save, the flags the save raises while it
 // works, and the beneficiary-choice answers it reads.
 
-#include <QList>
 #include <QString>
 
 namespace velorand {
@@ -23,9 +22,6 @@ struct EtatEnregistrement {
   bool donneesAMCmodifiees = false;
   bool cmusaisiemain = false;
   int reponseattestationcmu = 0;
-  // The save's payment: the lines recorded for the sheet and the payment
-  // mode list's item data of each (read by the payment-mode question).
-  QList<int> modesreglements;
   // The amount to pay at the last save, for the card-payment command.
   QString montantapayer;
 };

@@ -57,16 +57,15 @@ struct ParametresCharges {
   qint32 intervallevitalesanscarte = 5000, intervallevitaleaveccarte = 50000;
   bool modetestDAZE = false;
   QString fichierinigeneral;
-  QString cheminbasebrouillon, cheminbasemedic, cheminbasedetail, cheminbasepatient, cheminbasefactu, cheminbaseenvoi;
   qint32 agrementencours = 0;
   QString symboleeuro;
   int liencartebancaire = 0;
   bool modecentresante = false;  // health-centre mode: the CPS reading takes only centre cards
   QDate datealignementAMPI = QDate(2001, 1, 1);  // [options] datealignementampi, as the start-up took it
-  // The drafts: main INI [general] gestionbrouillon, and the draft tables'
-  // prefix ("brouillon"); read by the beneficiary choice, the sheet, the save.
+  // The drafts: main INI [general] gestionbrouillon; read by the beneficiary
+  // choice, the sheet, the save. (The draft tables' prefix is the storage's:
+  // invoice/stockage.h.)
   int brouillonsactifs = 0;
-  QString prefixebrouillon;
   // [RSS] test (the card reading proposes the test fund with it) and
   // [general] domainedefaut (the mail domain the sending and the beneficiary
   // choice's forcing default to).
@@ -91,7 +90,6 @@ struct EtatScrutation {
   bool reconstruirefeuille = false;    // lay the care sheet out again at the next CPS tick
   bool loginencours = false, loginaffiche = false, praticienlogin = false;
   bool transmissionencours = false;    // a transmission run is in progress
-  QString seriederniervitale;
   qint32 compteurattenteconnexion = 0;  // seconds still to wait for a dial-up connection
 };
 

@@ -19,8 +19,6 @@ struct ReponsesControleBeneficiaire {
 };
 
 struct EtatFactures {
-  // The acts the last invoice check counted, read by the accounting link.
-  int nbactestransfert = 0;
   ReponsesControleBeneficiaire reponsesbeneficiaire;
   // fsessv and indexfsessv, the builders' context and the size counters.
   invoice::TableauGroupesFSE fsessv;

@@ -144,7 +144,6 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   p.suffixeeuro = p.devisetarifs == 1 ? QStringLiteral("e") : QString();
 
   // 8. Constants.
-  ctx.parametres.prefixebrouillon = QStringLiteral("brouillon");
   p.intervallecpssanscarte = 3000;
   p.intervallecpsaveccarte = 50000;
   p.intervallevitalesanscarte = 5000;
@@ -166,14 +165,8 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   ctx.complementaires.gestiontiersmutuelle = true;
   p.fichierinigeneral = texteOuDefaut(ini, "general", "velorandini", QStringLiteral("velorand.ini"));
 
-  // 13. Base paths (mapped into the workspace), contract numbers.
-  const data::ParametresBases bases = data::LireParametresBases(ini, ctx.espace);
-  p.cheminbasebrouillon = bases.chemins.brouillon;
-  p.cheminbasemedic = bases.chemins.medic;
-  p.cheminbasedetail = bases.chemins.detail;
-  p.cheminbasepatient = bases.chemins.patient;
-  p.cheminbasefactu = bases.chemins.facturation;
-  p.cheminbaseenvoi = bases.chemins.envoi;
+  // 13. The contract numbers. (The base paths are the data layer's:
+  // data::OuvrirBases reads them.)
   ctx.complementaires.numcontratcmu = texteOuDefaut(ini, "general", "contratcmu", QStringLiteral("99999997"));
   ctx.complementaires.numcontratcmubis = texteOuDefaut(ini, "general", "contratcmubis", QStringLiteral("88888888"));
   ctx.complementaires.numcontratcmuter = texteOuDefaut(ini, "general", "contratcmuter", QStringLiteral("55555551"));

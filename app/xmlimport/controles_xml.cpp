@@ -34,7 +34,10 @@ void SignalerAnomalieXML(ContexteApplication& ctx, const QString& texte) {
 
 int ControlerSituationSansVitale(ContexteApplication& ctx, rights::FormulaireDroits& cases) {
   const DonneesXML& x = ctx.importxml.donnees;
-  QString& situation = ctx.importxml.situationsansvitale;
+  // The coverage of a sheet without card has one home, the one the no-card
+  // dialog fills and the pricing reads: the dialog is skipped for a numeric
+  // situation, so the file's code must land there.
+  QString& situation = ctx.cartes.codecouverturesaisi;
   if (!x.IDFSESITUATIONSSVITALE.isEmpty()) {
     if (!NombreRegional(x.IDFSESITUATIONSSVITALE)) {
       ctx.dialogues.message(kTitreImportXml, QStringLiteral("Situation invalide en mode sans VITALE"));

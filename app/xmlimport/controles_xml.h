@@ -15,8 +15,8 @@ class FormulaireDroits;
 
 namespace xmlimport {
 
-// Forced mode 2: fixes ctx.importxml.situationsansvitale from the file's
-// situation, else from its coverage label (table libellevitale), and the
+// Forced mode 2: fixes the coverage of the sheet without card
+// (ctx.cartes.codecouverturesaisi) from the file's situation, else from its coverage label (table libellevitale), and the
 // supporting document "Carte Vitale" unless the CMU attestation was shown.
 // 0 accepted; -1 refused, a box said why.
 int ControlerSituationSansVitale(ContexteApplication& ctx, rights::FormulaireDroits& cases);

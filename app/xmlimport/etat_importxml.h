@@ -72,8 +72,6 @@ struct DonneesXML {
 
 struct EtatImportXml {
   DonneesXML donnees;
-  // The no-card situation code the import fixed for the invoice (5 characters).
-  QString situationsansvitale;
   // The file of the sheet taken, kept in xml/encours until the sheet is
   // stored (then filed in xml/traites, ClasserFeuilleXML): a stop before that
   // takes it again. Empty when no file waits.

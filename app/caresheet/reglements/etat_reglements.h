@@ -42,9 +42,6 @@ constexpr int NombreReglementsMaximum = 9;
 struct EtatReglements {
   // The sheet's payments in the order recorded (nblignesreglement is their count).
   QList<LigneReglement> lignesreglement;
-  // How many of them the accounting export takes (a payment for the next
-  // patient, recorded last, is not).
-  qint16 nbreglementscompta = 0;
   // Currency letter of the last payment for the next patient (its amount is
   // carried by the care sheet's montantreporte).
   QString devisepatientsuivant;

@@ -62,23 +62,17 @@ ResultatSaisieReglement SaisirReglement(ContexteApplication& ctx, const CadreReg
     r.resultat = -1;
     return r;
   }
-  if (c.issue == IssueReglement::MontantNul) {
-    e.nbreglementscompta = static_cast<qint16>(e.lignesreglement.size());
-    return r;
-  }
+  if (c.issue == IssueReglement::MontantNul) return r;
   const QString devise = MonnaieRecettes(ctx) != 0 ? QStringLiteral("E") : QStringLiteral("F");
   const LigneReglement ligne = LigneDuCadre(cadre, c.montant, devise);
   e.lignesreglement.append(ligne);
-  const qsizetype k = e.lignesreglement.size();
   ctx.feuille.montantdejaregle += VersMonnaieCourante(ctx, c.montant);
   const auto apayer = LireMontantRegle(cadre.mtpaye, separateur);
   const Montant du = apayer ? Montant::ArrondiMontant(*apayer) : Montant();
   r.montantrestant = TexteMontant(VersAutreMonnaie(ctx, du - ctx.feuille.montantdejaregle), separateur);
-  e.nbreglementscompta = static_cast<qint16>(k);
   if (ligne.codepayeur == payeurs::PatientSuivant) {
     r.patientsuivant = ligne.montant;
     e.devisepatientsuivant = ligne.devise;
-    e.nbreglementscompta = static_cast<qint16>(k - 1);
   }
   r.enregistre = true;
   return r;
@@ -95,7 +89,6 @@ void RevenirAuxReglements(ContexteApplication& ctx, const MarqueReglements& marq
 
 void ViderReglements(ContexteApplication& ctx) {
   ctx.reglements.lignesreglement.clear();
-  ctx.reglements.nbreglementscompta = 0;
 }
 
 bool CadreReglementActif(const QString& montantregle) { return montantregle != QLatin1String("0,00"); }

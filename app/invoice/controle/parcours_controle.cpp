@@ -204,14 +204,8 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
         !x.anomalie(N("Indicateur de parcours incorrect") + SuffixeLigne(l)))
       return false;
   }
-  // A6: the count the accounting link reads.
-  if (LireEntier(ctx.fichierinilocal, "options", "lbactsaisie", 0) == 0) {
-    if (LireEntier(ctx.fichierinilocal, "general", "ignoreactesparcours", 0) == 0 ||
-        !EstCodeHCS(p.presta.trimmed()))
-      ++ctx.factures.nbactestransfert;
-  } else if (a.rang == 0) {
-    ++ctx.factures.nbactestransfert;
-  }
+  // A6: the accounting link counts the sheet's lines itself when it writes
+  // them (payments/lb2035 CompterFeuille); no second count is kept here.
   // A7, A8
   ChargerReglesPresta(ctx, e.regles, p.presta);
   if (!p.prestaCCAM && e.regles.codeprestation.isEmpty() &&
@@ -328,7 +322,6 @@ bool SectionActes(ExecutionControle& x) {
   EtatParcoursControle e;
   x.services.DebutParcoursActes();
   ctx.feuille.reponsesententes.clear();
-  ctx.factures.nbactestransfert = 0;
   ContexteConstructeurs& c = ctx.factures.constructeurs;
   const QString specialite = ctx.cartes.cps.champSituation(13);
   for (int ligne = 0; ligne <= DerniereLigne; ++ligne) {

@@ -393,7 +393,6 @@ void EnregistrementFeuille::executer() {
   f_.InitialiserFeuilleSoins();
   f_.BasculerPanneauActes();
   f_.AfficherMalade();
-  e.modesreglements.clear();
   f_.ViderPartieReglement();
   ctx_.scrutation.scrutationvitale = true;
   apres_.Curseur(false);

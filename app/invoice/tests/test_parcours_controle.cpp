@@ -781,27 +781,6 @@ TEST(ParcoursControle, UnActeCcamDentairePoseLeDrapeau) {
   EXPECT_TRUE(p.ctx.feuille.presenceactedentaire);
 }
 
-TEST(ParcoursControle, ComptageComptable) {
-  struct Cas {
-    const char* ini;
-    int attendu;
-  };
-  const Cas cas[] = {{"[general]\n", 6}, {"[options]\nlbactsaisie=1\n", 2},
-                     {"[general]\nignoreactesparcours=1\n", 4}};
-  for (const Cas& c : cas) {
-    PosteControle p;
-    ReglesActes(p, {"MTN", "HCS"});
-    Acte(p, 0, "C");
-    Acte(p, 0, "MTN", "5");
-    Acte(p, 1, "C");
-    Acte(p, 1, "C");
-    Acte(p, 1, "HCS", "5");
-    velorand::testing::writeFile(p.b.espace().path("etc/vlsoin.ini"), c.ini);
-    p.controler();
-    EXPECT_EQ(p.ctx.factures.nbactestransfert, c.attendu) << c.ini;
-  }
-}
-
 TEST(ParcoursControle, LeDernierAppelStsAvecErreursFinitLeControle) {
   PosteControle p;
   p.ctx.cartes.praticien.utilisationSTS = true;

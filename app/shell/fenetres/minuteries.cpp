@@ -84,7 +84,9 @@ void MinuteriesPrincipales::Timxml_Timer() {
     if (LireEntier(ctx_.fichierinilocal, "general", "gestionxml", 0) == 0) Timxml.stop();
     if (ctx_.cartes.cps.situec == 0) return;
     if (aires_.xml->DetecterFichierXML() == -1) return;
-    s.seriederniervitale = QStringLiteral("99999");
+    // The last card is forgotten where the Vitale reading looks for it: the
+    // next reading takes the card in the reader as a new one.
+    ctx_.cartes.derniernirvitale = QStringLiteral("99999");
     const DonneesImportXml& x = aires_.xml->donneesImportXml();
     if (!x.assurenom.isEmpty() && aires_.xml->ControlerPatientXML() >= 0) aires_.xml->CreerPatientXML();
     if (x.benefnom.isEmpty() && x.benefssassure.isEmpty()) {

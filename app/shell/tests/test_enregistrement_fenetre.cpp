@@ -563,9 +563,10 @@ TEST_F(ImportXmlFenetre, UnFichierDeposeDevientUneFeuilleEnregistree) {
 }
 
 // Mode 2: a sheet without the card for a patient of the base, under the
-// file's no-card situation: marked made without the card, the supporting
-// document "Carte Vitale" absent; printed, then left for the user (a general
-// practitioner may not save a sheet without the card).
+// file's no-card situation, which becomes the sheet's coverage: marked made
+// without the card, the supporting document "Carte Vitale" absent; printed,
+// then left for the user (a general practitioner may not save a sheet
+// without the card).
 TEST_F(ImportXmlFenetre, EnMode2UneFeuilleSansVitaleEstRemplie) {
   ContexteApplication& ctx = poste->ctx();
   const QString depot = PreparerDepot();
@@ -573,6 +574,8 @@ TEST_F(ImportXmlFenetre, EnMode2UneFeuilleSansVitaleEstRemplie) {
                    "ranggem, qualite, typeimmat, regime, caissegest, centregest, dnaiss) VALUES (14, 'VASSEUR', "
                    "'ELODIE', 'VASSEUR', 'ELODIE', '2750175123456', '61', '1', 0, 'A', '01', '751', '0001', ?)"),
                  {(*b)->valeurDate(QDate(1975, 1, 15))});
+  // What the no-card dialog left for an earlier patient: the file's situation replaces it.
+  ctx.cartes.codecouverturesaisi = N("30200");
   Importer(depot,
            N("<TRFSE><BENEF><NOM>Vasseur</NOM><PRENOM>Elodie</PRENOM></BENEF><IDFSE><FORCERMODE>2</FORCERMODE>"
              "<SITUATIONSSVITALE>01100</SITUATIONSSVITALE><DATEFSE>%1</DATEFSE><TPAMO>N</TPAMO>"
@@ -583,7 +586,7 @@ TEST_F(ImportXmlFenetre, EnMode2UneFeuilleSansVitaleEstRemplie) {
                                  << essai::lireLatin1(ws_.path("log/Velorand.log")).toStdString();
   const ModeleFormsoin& m = f->modele();
   EXPECT_TRUE(ctx.feuille.facfse.fsesansvitale);
-  EXPECT_EQ(ctx.importxml.situationsansvitale, N("01100"));
+  EXPECT_EQ(ctx.cartes.codecouverturesaisi, N("01100")) << "the coverage the sheet's pricing reads";
   EXPECT_EQ(m.c(N("Combonpj")).index, 3);
   EXPECT_EQ(m.c(N("mdfse(1)")).valeur, 1);
   EXPECT_EQ(ctx.feuille.facfse.cc.piecejustif, N("2"));

@@ -143,10 +143,11 @@ TEST_F(Minuteries, LImportXmlAttendUnPraticienSArreteAvecSonReglageEtLacheUnPati
   compte->xml.benefprenom = QStringLiteral("Paul");
   compte->xml.modeforce = 1;
   ctx->scrutation.importxmlencours = true;
+  ctx->cartes.derniernirvitale = QStringLiteral("1500175123456");  // the card of the sheet before
   m.Timxml_Timer();
   EXPECT_EQ(compte->appels.value("RechercherPatientXML"), 1);
   EXPECT_FALSE(ctx->scrutation.importxmlencours);
-  EXPECT_EQ(ctx->scrutation.seriederniervitale, QStringLiteral("99999"));
+  EXPECT_EQ(ctx->cartes.derniernirvitale, QStringLiteral("99999")) << "the next Vitale reading decodes the card anew";
   EXPECT_TRUE(journal().contains(QStringLiteral("Patient non trouvé dans la base MARTIN Paul")));
 
   // 0 stops the polling after the tick; another value keeps it.

@@ -52,7 +52,7 @@ TEST_F(ControlesXML, SituationSansCarte) {
     QByteArray idfse;
     QString regime;     // field 3 of the assured group
     int resultat;
-    QString situation;  // situationsansvitale afterwards
+    QString situation;  // the no-card coverage afterwards
     int piece;          // the supporting document chosen (-1: none)
     QString message;
   } const cas[] = {
@@ -71,11 +71,11 @@ TEST_F(ControlesXML, SituationSansCarte) {
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.idfse.constData());
     Charger("<FORCERMODE>2</FORCERMODE>" + c.idfse);
-    t.ctx.importxml.situationsansvitale.clear();
+    t.ctx.cartes.codecouverturesaisi.clear();
     t.ctx.cartes.vitale.assure.champs = QStringList{"A", "1500175123456", "75", c.regime, "751", "0123", "10", "", ""};
     rights::FormulaireDroitsSansFeuille cases;
     EXPECT_EQ(ControlerSituationSansVitale(t.ctx, cases), c.resultat);
-    EXPECT_EQ(t.ctx.importxml.situationsansvitale, c.situation);
+    EXPECT_EQ(t.ctx.cartes.codecouverturesaisi, c.situation);
     EXPECT_EQ(cases.piece, c.piece);
     EXPECT_EQ(Messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
   }

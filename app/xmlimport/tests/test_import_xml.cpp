@@ -72,7 +72,7 @@ TEST_P(ImportXmlMoteurs, EtapesDUneFeuilleSansCarteDansLOrdreDuCycle) {
   EXPECT_EQ(options.situationssvitaleXML, "01100");
 
   EXPECT_EQ(import.ControlerSituationSansVitale(), 0);
-  EXPECT_EQ(ctx.importxml.situationsansvitale, "01100");
+  EXPECT_EQ(ctx.cartes.codecouverturesaisi, "01100");
   EXPECT_EQ(cases.piece, 3);
   EXPECT_EQ(import.ControlerIdentFSEXML(), 0);
   EXPECT_EQ(options.complementaireXML.contrat, "99999997");

@@ -76,7 +76,6 @@ TEST_F(BarreBoutons, LeDixiemeEstRefuse_PuisPatientSuivant) {
   ctx.feuille.montantdejaregle = Montant();
   modele.definirIndex(N("Combotiers"), 6);
   payer("5");
-  EXPECT_EQ(ctx.reglements.nbreglementscompta, 0);
   EXPECT_EQ(controleur->options.montantreporte, Montant::DepuisCentimes(500));
   // The next sheet starts with it.
   controleur->InitialiserFeuilleSoins();

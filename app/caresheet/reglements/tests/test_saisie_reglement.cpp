@@ -79,7 +79,6 @@ TEST_F(SaisieReglement, DeuxReglementsPartielsEnEurosPuisEnFrancs) {
   EXPECT_EQ(ctx.feuille.montantdejaregle.texte(), QStringLiteral("20.00"));
   EXPECT_EQ(r.montantrestant, QStringLiteral("65,60"));
   EXPECT_EQ(ctx.reglements.lignesreglement[1].devise, QStringLiteral("F"));
-  EXPECT_EQ(ctx.reglements.nbreglementscompta, 2);
   EXPECT_TRUE(boites.questions().empty());
 }
 
@@ -102,7 +101,7 @@ TEST_F(SaisieReglement, LeDixiemeEstRefuseEtLesNeufRestent) {
   const ResultatSaisieReglement r = saisir(Cadre(QStringLiteral("0,00")));
   EXPECT_EQ(r.resultat, 0);
   EXPECT_FALSE(r.enregistre);
-  EXPECT_EQ(ctx.reglements.nbreglementscompta, 9);
+  EXPECT_EQ(ctx.reglements.lignesreglement.size(), 9);
 }
 
 TEST_F(SaisieReglement, PaiementPourLePatientSuivant) {
@@ -112,7 +111,6 @@ TEST_F(SaisieReglement, PaiementPourLePatientSuivant) {
   c.codepayeur = payeurs::PatientSuivant;
   const ResultatSaisieReglement r = saisir(c);
   EXPECT_EQ(ctx.reglements.lignesreglement.size(), 2);
-  EXPECT_EQ(ctx.reglements.nbreglementscompta, 1);
   ASSERT_TRUE(r.patientsuivant.has_value());
   EXPECT_EQ(r.patientsuivant->texte(), QStringLiteral("5.50"));
   EXPECT_EQ(ctx.reglements.devisepatientsuivant, QStringLiteral("E"));
