@@ -59,7 +59,9 @@ TEST_P(LignesCCAM, SortieDeLaLigneDAjout) {
       EXPECT_EQ(c("ccam", ajout).rouge, k.rouge);
     }
     // A local act comes with its own price, forced.
-    if (qstrcmp(k.code, "LOCA001") == 0) EXPECT_EQ(W(1).prixunitaire, m("30"));
+    if (qstrcmp(k.code, "LOCA001") == 0) {
+      EXPECT_EQ(W(1).prixunitaire, m("30"));
+    }
   }
   EXPECT_TRUE(Boites().isEmpty());
 }
