@@ -88,30 +88,18 @@ QByteArray ConstruitBufferSSV(const SSVbloc& bloc) {
                  QStringLiteral("L'indice n'appartient pas à la sélection (champ %1 d'un groupe de %2 champs)")
                      .arg(bloc.champ.size())
                      .arg(bloc.nbchamps));
-  // Built in one allocation: the number as FormateTypeGroupe writes it (at
-  // least six digits, a sign before them), then each field after its marker.
-  const qint64 type = bloc.typegroupe;
-  char chiffres[24];
-  char* const finChiffres = chiffres + sizeof chiffres;
-  char* p = finChiffres;
-  for (quint64 v = static_cast<quint64>(type < 0 ? -type : type); v != 0 || finChiffres - p < 6; v /= 10)
-    *--p = static_cast<char>('0' + v % 10);
-  if (type < 0) *--p = '-';
-  const qsizetype marqueur = kMarqueurChamp.size();
-  qsizetype taille = (finChiffres - p) + marqueur;
-  for (int32_t i = 0; i < bloc.nbchamps; ++i) taille += marqueur + bloc.champ[i].size();
-  QByteArray texte(taille, Qt::Uninitialized);
-  char* o = texte.data();
-  auto poser = [&o](const char* d, qsizetype n) {
-    if (n > 0) memcpy(o, d, static_cast<std::size_t>(n));
-    o += n;
-  };
-  poser(p, finChiffres - p);
+  // Its size known first, the text grows in one allocation.
+  const QByteArray type = FormateTypeGroupe(bloc.typegroupe);
+  qsizetype taille = type.size() + kMarqueurChamp.size();
+  for (int32_t i = 0; i < bloc.nbchamps; ++i) taille += kMarqueurChamp.size() + bloc.champ[i].size();
+  QByteArray texte;
+  texte.reserve(taille);
+  texte += type;
   for (int32_t i = 0; i < bloc.nbchamps; ++i) {
-    poser(kMarqueurChamp.constData(), marqueur);
-    poser(bloc.champ[i].constData(), bloc.champ[i].size());
+    texte += kMarqueurChamp;
+    texte += bloc.champ[i];
   }
-  poser(kMarqueurChamp.constData(), marqueur);
+  texte += kMarqueurChamp;
   return texte;
 }
 

@@ -852,6 +852,11 @@ struct Classement {
   bool memorisable = false;  // a SELECT that changes nothing and takes no lock: its rows may be kept
   bool sequence = false;     // a SELECT that takes or sets a sequence's number and changes no row
   bool neutre = false;       // the start or the commit of a unit: changes no row
+  // An INSERT whose VALUES rows hold marks (and constants) only: each mark
+  // takes its column's type, so the text prepared once takes any values that
+  // the text with the values written in would. Other writes (expressions,
+  // SELECT, SET) keep their values written in, typed by where they stand.
+  bool valeursSeules = false;
   GenreInstruction genre = GenreInstruction::Autre;
 };
 
@@ -867,11 +872,17 @@ Classement classerTexte(const QString& sql) {
   static const QRegularExpression neutre(
       QStringLiteral(R"(^\s*(begin(\s+(immediate|exclusive|deferred))?|commit|end)\s*;?\s*$)"),
       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression insertionMarques(
+      QStringLiteral(R"re(^\s*insert\s+into\s+(?:"?\w+"?\s*\.\s*)?"?\w+"?\s*\([\w\s",]+\)\s*values\s*)re"
+                     R"re(\(\s*V(?:\s*,\s*V)*\s*\)(?:\s*,\s*\(\s*V(?:\s*,\s*V)*\s*\))*\s*$)re")
+          .replace(QStringLiteral("V"), QStringLiteral(R"re((?:\?|-?\d+|null|'[^'?]*'))re")),
+      QRegularExpression::CaseInsensitiveOption);
   Classement c;
   const bool select = commencePar(sql, QLatin1StringView("select"));
   c.memorisable = select && !effets.match(sql).hasMatch();
   c.sequence = select && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
   c.neutre = neutre.match(sql).hasMatch();
+  c.valeursSeules = !select && insertionMarques.match(sql).hasMatch();
   // Reads and writes are kept prepared; a statement that changes the schema
   // drops what was kept (PostgreSQL refuses a kept statement whose columns
   // changed).
@@ -936,23 +947,7 @@ QString tableEcrite(const QString& sql) {
   return table;
 }
 
-// An INSERT whose VALUES rows hold marks (and constants) only: each mark
-// takes its column's type, so the text prepared once takes any values that
-// the text with the values written in would. Other writes (expressions,
-// SELECT, SET) keep their values written in, typed by where they stand.
-bool valeursSeules(const QString& sql) {
-  static const QRegularExpression forme(
-      QStringLiteral(R"re(^\s*insert\s+into\s+(?:"?\w+"?\s*\.\s*)?"?\w+"?\s*\([\w\s",]+\)\s*values\s*)re"
-                     R"re(\(\s*V(?:\s*,\s*V)*\s*\)(?:\s*,\s*\(\s*V(?:\s*,\s*V)*\s*\))*\s*$)re")
-          .replace(QStringLiteral("V"), QStringLiteral(R"re((?:\?|-?\d+|null|'[^'?]*'))re")),
-      QRegularExpression::CaseInsensitiveOption);
-  thread_local QHash<QString, bool> reponses;
-  if (const auto it = reponses.constFind(sql); it != reponses.cend()) return *it;
-  if (reponses.size() >= 1024) reponses.clear();
-  const bool seules = forme.match(sql).hasMatch();
-  reponses.insert(sql, seules);
-  return seules;
-}
+bool valeursSeules(const QString& sql) { return classement(sql).valeursSeules; }
 
 // The marks of a text of valeursSeules (none inside its quotes).
 qsizetype marques(const QString& sql) { return sql.count(u'?'); }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <map>
 
+#include "velorand/file_stat.h"
 #include "velorand/text1252.h"
 
 namespace sesam {
@@ -172,23 +173,15 @@ bool lireFichierBorne(const std::string& chemin, std::string& contenu, std::size
 
 namespace {
 
-bool memeFichier(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 // A card file as last read: the reader is asked for the same card many times
 // in a row, by every function that checks it.
 struct CarteLue {
   struct stat st {};
   std::string texte;
   Carte carte;
-  // Its times were two seconds older than its reading: a later change, in
-  // place or by a replacement, shows in its stat. A file changed within the
-  // same tick of the file-system clock, with the same size, would not show in
-  // its times, so a fresher one is read again at every call (its text, when
-  // the same, is not analysed again).
+  // Settled when read (file_stat::settled): a later change, in place or by a
+  // replacement, shows in its stat; a fresher one is read again at every call
+  // (its text, when the same, is not analysed again).
   bool rassise = false;
 };
 
@@ -200,7 +193,7 @@ bool chargerCarte(const std::string& chemin, Carte& carte, std::string& erreur, 
   const bool present = ::stat(chemin.c_str(), &st) == 0;
   if (absente) *absente = !present;
   auto it = lues.find(chemin);
-  if (present && it != lues.end() && it->second.rassise && memeFichier(it->second.st, st)) {
+  if (present && it != lues.end() && it->second.rassise && velorand::file_stat::same(it->second.st, st)) {
     carte = it->second.carte;
     return true;
   }
@@ -226,8 +219,7 @@ bool chargerCarte(const std::string& chemin, Carte& carte, std::string& erreur, 
   }
   // The stat taken before the read: a change made since shows at the next call.
   it->second.st = st;
-  it->second.rassise =
-      st.st_mtim.tv_sec + 2 <= maintenant.tv_sec && st.st_ctim.tv_sec + 2 <= maintenant.tv_sec;
+  it->second.rassise = velorand::file_stat::settled(st, maintenant);
   carte = it->second.carte;
   return true;
 }

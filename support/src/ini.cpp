@@ -1,5 +1,7 @@
 #include "velorand/ini.h"
 
+#include "velorand/file_stat.h"
+
 #include <strings.h>
 
 #include <cerrno>
@@ -307,15 +309,15 @@ class CacheLectures {
     {
       std::lock_guard<std::mutex> verrou(mutex_);
       auto it = entrees_.find(file);
-      if (it != entrees_.end() && !it->second.surveille && memeFichier(it->second.st, st)) return it->second.profil;
+      if (it != entrees_.end() && !it->second.surveille && file_stat::same(it->second.st, st)) return it->second.profil;
     }
     timespec maintenant {};
     ::clock_gettime(CLOCK_REALTIME, &maintenant);
     auto profil = std::make_shared<const Profile>(file);
     struct stat apres {};
     // Kept only when the file did not change while it was read and is settled.
-    if (profil->loaded && ::stat(file.c_str(), &apres) == 0 && memeFichier(st, apres) &&
-        st.st_mtim.tv_sec + 2 <= maintenant.tv_sec && st.st_ctim.tv_sec + 2 <= maintenant.tv_sec) {
+    if (profil->loaded && ::stat(file.c_str(), &apres) == 0 && file_stat::same(st, apres) &&
+        file_stat::settled(st, maintenant)) {
       std::lock_guard<std::mutex> verrou(mutex_);
       garder(file, {st, profil, -1, false});
     }
@@ -447,12 +449,6 @@ class CacheLectures {
   }
 
   static void apresFourche() { fourche_ = true; }
-
-  static bool memeFichier(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-  }
 
   std::mutex mutex_;
   std::map<std::string, Entree> entrees_;
