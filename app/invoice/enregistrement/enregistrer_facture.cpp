@@ -324,8 +324,8 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
       return EnregistrementRefuse;
     }
   }
-  if ((droitsComplementaires() != droitsAvant || numeroComplementaire() != numeroAvant) && !formulaire().topMutualiste &&
-      !fac.mutuelleforcee) {
+  if ((droitsComplementaires() != droitsAvant || numeroComplementaire() != numeroAvant) &&
+      !formulaire().topMutualiste && !fac.mutuelleforcee) {
     refuser(QStringLiteral("La carte VITALE a été relue et les droits ont changé. Vérifiez les éléments et confirmez "
                            "l'enregistrement"));
     if (droitsComplementaires() == QLatin1String("N")) {

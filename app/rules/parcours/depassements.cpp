@@ -55,8 +55,8 @@ bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const 
                              f.cc.contrat.trimmed() == QLatin1String("75500017"));
   // The four texts made once (the check asks at every act).
   static const auto texte = [](const char* coord, const char* colonne) {
-    return QStringLiteral("select encmu, horscmu, parcours from T17BIS where convention = ? and coalesce(coord, 0) %1 0 "
-                          "and acte = ? and coalesce(%2, 0) <> 0 order by id")
+    return QStringLiteral("select encmu, horscmu, parcours from T17BIS where convention = ? and "
+                          "coalesce(coord, 0) %1 0 and acte = ? and coalesce(%2, 0) <> 0 order by id")
         .arg(QLatin1String(coord), QLatin1String(colonne));
   };
   static const QString textes[2][2] = {{texte("=", "horscmu"), texte("=", "encmu")},
