@@ -3,8 +3,6 @@
 #include "common/outils_texte.h"
 #include "data/valeur_texte.h"
 
-#include <QSqlRecord>
-
 #include <cmath>
 
 namespace velorand::data {
@@ -51,14 +49,15 @@ void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString
 
   q = LignePrestadiv(base, code);
   if (q.next()) {
-    const QSqlRecord r = q.record();
+    // Each column by name from the query itself: a copy of the whole row
+    // as a record would be made for six of its values.
     regles.codeprestation = code;
-    regles.actnatass = permis(r.value(QStringLiteral("actnatass")));
-    regles.actnatasm = permis(r.value(QStringLiteral("actnatasm")));
-    regles.actnatasat = permis(r.value(QStringLiteral("actnatasat")));
-    regles.coefmin = static_cast<float>(nzDouble(r.value(QStringLiteral("coefmin"))));
-    regles.coefmax = static_cast<float>(nzDouble(r.value(QStringLiteral("coefmax"))));
-    regles.actnatassmg = booleen(r.value(QStringLiteral("actnatassmg")));
+    regles.actnatass = permis(q.value(QStringLiteral("actnatass")));
+    regles.actnatasm = permis(q.value(QStringLiteral("actnatasm")));
+    regles.actnatasat = permis(q.value(QStringLiteral("actnatasat")));
+    regles.coefmin = static_cast<float>(nzDouble(q.value(QStringLiteral("coefmin"))));
+    regles.coefmax = static_cast<float>(nzDouble(q.value(QStringLiteral("coefmax"))));
+    regles.actnatassmg = booleen(q.value(QStringLiteral("actnatassmg")));
   }
 
   // The columns by position, in the order they are read (the check loads

@@ -161,8 +161,8 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   if (!test(qualif == QLatin1String("F") && a.l.lieuexec == 0,
             [&] { return FormeA(a, N("Qualificatif dépense à 'F' Déplacement non prescrit et acte effectué au cabinet")); }))
     return false;
-  if (!test(!QStringList{QString(), QStringLiteral("N"), QStringLiteral("F"), QStringLiteral("U")}.contains(complement),
-            [&] { return FormeA(a, N("Complément prestation invalide")); }))
+  static const QStringList complements = {QString(), QStringLiteral("N"), QStringLiteral("F"), QStringLiteral("U")};
+  if (!test(!complements.contains(complement), [&] { return FormeA(a, N("Complément prestation invalide")); }))
     return false;
   // 7 to 9. What the act allows.
   const int benec = ctx.cartes.benec;
@@ -288,12 +288,18 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
   // A message is made only when its test fails: most acts pass them all.
   const auto test = [&](bool echec, const char* texte) { return !echec || rapport(N(texte)); };
 
+  // The coefficient at single precision, as the tests read it; read again
+  // after a box, which lets the event loop run.
+  float coefficient = Simple(p.coefficient);
+
   // 1, 2. The weighted coefficient sums (a nil divisor counts as 1).
   const auto pondere = [&] {
     const float diviseur = p.diviseur.estNul() ? 1.0f : Simple(p.diviseur);
-    return p.quantite.versDouble() * ArrondiMontant(Simple(p.coefficient) / diviseur).versDouble();
+    return p.quantite.versDouble() * ArrondiMontant(coefficient / diviseur).versDouble();
   };
-  if (QStringList{QStringLiteral("K"), QStringLiteral("KC"), QStringLiteral("KCC"), QStringLiteral("KE")}.contains(code))
+  static const QStringList actesK = {QStringLiteral("K"), QStringLiteral("KC"), QStringLiteral("KCC"),
+                                     QStringLiteral("KE")};
+  if (actesK.contains(code))
     e.totalCoefK += pondere();
   else if (code == QLatin1String("Z") || code == QLatin1String("ZN"))
     e.totalCoefZ += pondere();
@@ -301,14 +307,13 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
   // 3 to 5. The prior agreement.
   if (p.qualifdep != QLatin1String("N")) {
     ActesEntente& ententes = ctx.feuille.reponsesententes;
-    const float coefficient = Simple(p.coefficient);
     if (!p.ep.trimmed().isEmpty() && LireDateSaisie(p.datep).isValid()) {
       if (!ententes.contains({code, coefficient})) ententes.append({code, coefficient});
     } else {
       const int r = LireCoefficientEntente(ctx, ententes, code, a.specialite, coefficient);
       int& reponse = ctx.feuille.reponsescontrolefacture.ententeprealable;
-      const QString necessaire = N("Entente préalable nécessaire");
       if (r < 0) {
+        const QString necessaire = N("Entente préalable nécessaire");
         if (reponse == 2 || r == -1) {
           if (!rapport(necessaire)) return false;
         } else if (reponse == 0) {
@@ -319,12 +324,13 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
           reponse = oui ? 2 : 1;
           if (oui && !rapport(necessaire)) return false;
         }
+        coefficient = Simple(p.coefficient);
       }
     }
   }
   // 6, 7. Quantity and coefficient.
   if (!test(p.quantite > Decimal::Entier(99), "Quantité supérieure à 99")) return false;
-  if (!test(!controlecoefficient(e.regles, x.dialogues, code, Simple(p.coefficient)), "Coefficient invalide"))
+  if (!test(!controlecoefficient(e.regles, x.dialogues, code, coefficient), "Coefficient invalide"))
     return false;
   // 8. The IK zone.
   if (!test(code.left(2) == QLatin1String("IK") && ctx.cartes.cps.champSituation(15).toInt() == 0,

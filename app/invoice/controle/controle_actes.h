@@ -66,6 +66,10 @@ struct EtatParcoursControle {
   bool complementNuitFerieLigne = false;
   // The rules of the act being tested.
   ReglesPresta regles;
+  // The chosen beneficiary's birth date and the card text it was read from.
+  bool naissanceLue = false;
+  QString texteNaissance;
+  QDate naissance;
 };
 
 // The act being tested and its line, with the card's situation fields the

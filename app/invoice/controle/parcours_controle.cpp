@@ -35,11 +35,18 @@ QString SuffixeCode(const lignesaisie& l, const prestation_facturee& p) {
   return LfCr() + N("pour la prestation ") + p.presta + N("  ") + LfCr() + N("du ") + l.datesaisie;
 }
 
-// The chosen beneficiary's birth date; invalid when none.
-QDate NaissanceBeneficiaire(const ContexteApplication& ctx) {
+// The chosen beneficiary's birth date; invalid when none. Read again only
+// when the card's text differs from the one read last in this walk.
+QDate NaissanceBeneficiaire(const ContexteApplication& ctx, EtatParcoursControle& e) {
   const int b = ctx.cartes.benec;
   if (b < 1 || b > ctx.cartes.vitale.benef.size()) return {};
-  return LireDateSaisie(FormatDateCarte(ctx.cartes.vitale.benef[b - 1].naissance));
+  const QString& texte = ctx.cartes.vitale.benef[b - 1].naissance;
+  if (!e.naissanceLue || texte != e.texteNaissance) {
+    e.naissance = LireDateSaisie(FormatDateCarte(texte));
+    e.texteNaissance = texte;
+    e.naissanceLue = true;
+  }
+  return e.naissance;
 }
 
 // An amount in the "######0.00" form with the workstation's decimal comma.
@@ -51,26 +58,27 @@ bool TestsLigne(ExecutionControle& x, EtatParcoursControle& e, int ligne) {
   ContexteApplication& ctx = x.ctx;
   const facture& f = ctx.feuille.facfse;
   const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
-  const QString suffixe = SuffixeLigne(l);
+  // Made only for a failed test: most lines pass them all.
+  const auto suffixe = [&l] { return SuffixeLigne(l); };
   // L1, L2
-  if (l.prestfac[0] == 0 && !x.anomalie(N("Prestation saisie incorrecte") + suffixe)) return false;
+  if (l.prestfac[0] == 0 && !x.anomalie(N("Prestation saisie incorrecte") + suffixe())) return false;
   const QDate date = LireDateSaisie(l.datesaisie);
-  if (!date.isValid() && !x.anomalie(N("Date de prestation invalide") + suffixe)) return false;
+  if (!date.isValid() && !x.anomalie(N("Date de prestation invalide") + suffixe())) return false;
   const QDate datpres = LireDateSaisie(f.datpres);
   const bool serie = x.feuille.actesEnSerie;
   // L3 to L5
   if (f.datfse.isValid() && date.isValid()) {
     if (!serie && datpres.isValid() && date < datpres &&
-        !x.anomalie(N("Date de prescription ou début des soins postérieure à la date de l'acte") + suffixe))
+        !x.anomalie(N("Date de prescription ou début des soins postérieure à la date de l'acte") + suffixe()))
       return false;
-    if (date > f.datfse && !x.anomalie(N("Date de prestation postérieure à date F.S.E.") + suffixe)) return false;
+    if (date > f.datfse && !x.anomalie(N("Date de prestation postérieure à date F.S.E.") + suffixe())) return false;
     if (ctx.cartes.praticien.categoriepraticien != QLatin1String("R") && !serie &&
         !ctx.feuille.presenceactedentaire) {
       if (ligne == 0)
         e.datePremiereLigne = date;
       else if (date != e.datePremiereLigne &&
                !x.anomalie(N("Acte isolé avec des prestations à des dates différentes hors soins dentaires") +
-                           suffixe))
+                           suffixe()))
         return false;
     }
   }
@@ -78,13 +86,13 @@ bool TestsLigne(ExecutionControle& x, EtatParcoursControle& e, int ligne) {
   const QDate dateaccmat = LireDateSaisie(f.dateaccmat);
   if (!f.matfse.trimmed().isEmpty() && f.matfse != QLatin1String("N") && dateaccmat.isValid() && date.isValid()) {
     if (dateaccmat > date &&
-        !x.anomalie(N("Date de prestation antérieure à la date accouchement ou de début de grossesse") + suffixe +
+        !x.anomalie(N("Date de prestation antérieure à la date accouchement ou de début de grossesse") + suffixe() +
                     LfCr() +
                     N("La date maternité est soit la date de début de grossesse, soit la date d'accouchement et "
                       "doit être inférieure à la date des soins")))
       return false;
     if (datpres.isValid() && dateaccmat > datpres &&
-        !x.anomalie(N("Date de prescription antérieure à la date accouchement ou de début de grossesse") + suffixe +
+        !x.anomalie(N("Date de prescription antérieure à la date accouchement ou de début de grossesse") + suffixe() +
                     LfCr()))
       return false;
   }
@@ -102,8 +110,9 @@ bool TestsLigne(ExecutionControle& x, EtatParcoursControle& e, int ligne) {
 bool TestsPAV(ExecutionControle& x, const ActeControle& a) {
   ContexteApplication& ctx = x.ctx;
   int& accepte = ctx.feuille.reponsescontrolefacture.pavbaseforceeacceptee;
-  if (LireEntier(ctx.fichierinilocal, "options", "niveauPAV", 1) <= 0 || a.p.presta != QLatin1String("PAV") ||
-      a.rang == 0 || accepte != 0)
+  // The setting is read only for a PAV act that the tests concern.
+  if (a.p.presta != QLatin1String("PAV") || a.rang == 0 || accepte != 0 ||
+      LireEntier(ctx.fichierinilocal, "options", "niveauPAV", 1) <= 0)
     return true;
   const auto boite = [&](const QStringList& lignes) {
     if (x.dialogues.message(QStringLiteral("Velorand Controle PAV"), Lignes(lignes), Dialogues::Icone::Aucune,
@@ -195,7 +204,7 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
   if (!TestsPAV(x, a)) return false;
   // A5
   if (ctx.cartes.praticien.specialiteparcours) {
-    const QDate naissance = NaissanceBeneficiaire(ctx);
+    const QDate naissance = NaissanceBeneficiaire(ctx, e);
     const bool nonConcerne = x.feuille.indexSituationParcours >= 0 &&
                              x.feuille.situationParcours.endsWith(N("(non concerné)"));
     if (a.date.isValid() && naissance.isValid() && !x.feuille.jeSuisMedecinTraitant &&
@@ -213,12 +222,12 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
     return false;
   // A9
   if (a.rang == 0) {
-    const QString association = N("Association d'actes incorrecte ") + SuffixeActe(l);
+    const auto association = [&l] { return N("Association d'actes incorrecte ") + SuffixeActe(l); };
     if (!PremierActePrincipal(ctx, a.ligne) &&
         !x.anomalie(N("Acte secondaire ne pouvant être facturé seul ou en premier") + SuffixeActe(l)))
       return false;
-    if (ControlerAssociationActes(ctx, a.ligne, a.specialite) < 0 && !x.anomalie(association)) return false;
-    if (ControlerMajorationsIncompatibles(ctx, a.ligne) < 0 && !x.anomalie(association)) return false;
+    if (ControlerAssociationActes(ctx, a.ligne, a.specialite) < 0 && !x.anomalie(association())) return false;
+    if (ControlerMajorationsIncompatibles(ctx, a.ligne) < 0 && !x.anomalie(association())) return false;
   }
   // A10
   if (!TestsDepassement(x, a)) return false;
@@ -238,7 +247,7 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
       !x.anomalie(N("Majoration de coordination incompatible avec le contexte ") + SuffixeCode(l, p)))
     return false;
   if (!(p.presta == QLatin1String("MNP") || p.presta == QLatin1String("MNO")) || !O(f.matfse)) {
-    const QDate naissance = NaissanceBeneficiaire(ctx);
+    const QDate naissance = NaissanceBeneficiaire(ctx, e);
     if (a.date.isValid() && naissance.isValid() &&
         !oklimiteagepresta(e.regles, x.dialogues, p.presta, a.date, naissance) &&
         !x.anomalie(N("Acte hors limites d'age") + SuffixeCode(l, p)))

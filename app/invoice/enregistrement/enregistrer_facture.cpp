@@ -19,6 +19,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <optional>
+
 namespace velorand::invoice {
 namespace {
 
@@ -108,6 +110,8 @@ int Enregistrement::executer() {
 
   // The portable terminal.
   LectureFormsoin feuille = lire();
+  // A box lets the event loop run: the form is read again after one.
+  bool boite = false;
   if (feuille.modeTLA()) {
     const bool dre = feuille.dre || feuille.dreSansFSE;
     switch (l_.VersionsTLAConfigurees()) {
@@ -127,6 +131,7 @@ int Enregistrement::executer() {
         return EnregistrementRefuse;
       case 2:
         if (!dre) break;
+        boite = true;
         ctx_.dialogues.message(kTitre,
                                QStringLiteral("Un ou plusieurs TLA 1.3x sont configurés sur ce poste.") + CRLF + CRLF +
                                    QStringLiteral("Les TLA 1.3x n'acceptant pas les DRE,") + CRLF +
@@ -142,12 +147,14 @@ int Enregistrement::executer() {
     refuser(QStringLiteral("Il faut au moins choisir un patient") + LFCR + QStringLiteral("Ou bien lire une carte VITALE"));
     return EnregistrementRefuse;
   }
-  if (nomPrenom() == e.nomdernierefeuille && ctx_.cartes.vitale.assure.nir == e.nirdernierefeuille &&
-      ctx_.dialogues.message(kTitre, QStringLiteral("Nouvelle feuille de soins pour le même patient ?"),
-                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
-    return EnregistrementRefuse;
+  if (nomPrenom() == e.nomdernierefeuille && ctx_.cartes.vitale.assure.nir == e.nirdernierefeuille) {
+    boite = true;
+    if (ctx_.dialogues.message(kTitre, QStringLiteral("Nouvelle feuille de soins pour le même patient ?"),
+                               Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+      return EnregistrementRefuse;
+  }
 
-  feuille = lire();
+  if (boite) feuille = lire();
   if (invoice::ControlerFacture(ctx_, feuille, formsoin_)) return EnregistrementRefuse;
 
   const QString droitsAvant = droitsComplementaires();
@@ -182,12 +189,13 @@ int Enregistrement::executer() {
     notices += CRLF + QStringLiteral("Attention, les montants de la part complémentaire proposés ne sont pas issus "
                                      "des moteurs de tarification SESAM-Vitale");
   const QString A = Montant2(fac.mtdu);
-  const QString F = LireEntier(ctx_.fichierinilocal, "options", "montantenfranc", 0) != 0
-                        ? QStringLiteral("(soit ") + Montant2(EurosVersFrancs(fac.mtdu)) + QStringLiteral(" FRF)")
-                        : QString();
   const bool amo = feuille.tiersPayantAMO;
 
-  if (LireEntier(ctx_.fichierinilocal, "options", "opctou", 0) != 0) {
+  const bool confirmation = LireEntier(ctx_.fichierinilocal, "options", "opctou", 0) != 0;
+  if (confirmation) {
+    const QString F = LireEntier(ctx_.fichierinilocal, "options", "montantenfranc", 0) != 0
+                          ? QStringLiteral("(soit ") + Montant2(EurosVersFrancs(fac.mtdu)) + QStringLiteral(" FRF)")
+                          : QString();
     const QString texte =
         ctx_.parametres.devisetarifs != 0
             ? patient + LFCR + QStringLiteral("Pour un montant réglé  de ") + A + QStringLiteral(" Euro ") + F +
@@ -204,7 +212,8 @@ int Enregistrement::executer() {
     }
   }
   const bool duChange = fac.mtdu != duAvant;
-  if ((LireEntier(ctx_.fichierinilocal, "options", "opctou", 0) != 0 ||
+  // The setting read again only after the confirmation's box.
+  if (((confirmation && LireEntier(ctx_.fichierinilocal, "options", "opctou", 0) != 0) ||
        LireEntier(ctx_.fichierinilocal, "options", "opcmd", 0) != 0) &&
       (fac.mttotal != totalAvant || duChange)) {
     const BeneficiaireVitale* b = beneficiaire();
@@ -240,26 +249,39 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   const int disposition = c.positions.dispositionvitale;
   const QDate dateLecture = c.datesdernierelecture[1];
   const QDate dernier = cartes_.dateDernierActe();
-  const QDate ligne0 = QDate::fromString(ctx_.feuille.saisiefse[0].datesaisie.left(10), QStringLiteral("dd/MM/yyyy"));
   const QString specialite = SpecialiteSituationCourante(c.cps);
+  // The form read at its first use and again after a card read, the one
+  // step here that changes it (the rights look-ups only read it).
+  std::optional<LectureFormsoin> lu;
+  const auto formulaire = [&]() -> const LectureFormsoin& {
+    if (!lu) lu = lire();
+    return *lu;
+  };
+  const auto lectureVitale = [&] {
+    l_.LectureVitale();
+    lu.reset();
+  };
 
   // The rights date moved: the card read again.
   if ((disposition == 1 || disposition == 2) && dateLecture.isValid() && dateLecture != DateZero) {
+    // The first line's date as it stands before a card read.
+    const QDate ligne0 =
+        QDate::fromString(ctx_.feuille.saisiefse[0].datesaisie.left(10), QStringLiteral("dd/MM/yyyy"));
     if (dernier.isValid()) {
       QString libelle;
       const QDate ref = rights::DateReferenceDroits(c.praticien.categoriepraticien, specialite, dernier, fac.datpres,
                                                     ctx_.feuille.saisiefse[0].datesaisie,
                                                     ctx_.feuille.saisiefse[0].prestasaisie, libelle);
-      if (ref != c.datesdernierelecture[1]) l_.LectureVitale();
+      if (ref != c.datesdernierelecture[1]) lectureVitale();
     }
-    if (ligne0.isValid() && ligne0 < c.datesdernierelecture[1]) l_.LectureVitale();
+    if (ligne0.isValid() && ligne0 < c.datesdernierelecture[1]) lectureVitale();
   }
-  if (fac.mutuelleforcee || lire().forcerCMU) {
+  if (fac.mutuelleforcee || formulaire().forcerCMU) {
     const QString numero = numeroComplementaire();
-    if (disposition == 0) l_.LectureVitale();
+    if (disposition == 0) lectureVitale();
     if (disposition != 2 && beneficiaire()) c.vitale.beneficiaire(c.benec).mutuelle = numero;
   } else if (disposition == 0) {
-    l_.LectureVitale();
+    lectureVitale();
   }
   if (!c.vitalelue) {
     refuser(QStringLiteral("Problème de lecture de la carte VITALE. Relisez-la (Fonction F2) et confirmez "
@@ -273,7 +295,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   }
   QDate dateDroits;
   if (rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, c.praticien.categoriepraticien, specialite,
-                                !lire().actesEnSerie, dernier, dateDroits, c.vitale.assure.regime,
+                                !formulaire().actesEnSerie, dernier, dateDroits, c.vitale.assure.regime,
                                 ctx_.feuille.presenceactedentaire) != 1)
     dateDroits = dernier;
   const QString droitsCMU =
@@ -281,7 +303,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
                      "l'enregistrement");
   int type = 0, origine = 0;
   QString debut, fin;
-  if (!lire().forcerCMU && !e.cmusaisiemain && fac.topcmu) {
+  if (!formulaire().forcerCMU && !e.cmusaisiemain && fac.topcmu) {
     if (!rights::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString())) {
       refuser(droitsCMU);
       ctx_.complementaires.numeroconvention = 0;
@@ -302,8 +324,8 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
       return EnregistrementRefuse;
     }
   }
-  if ((droitsComplementaires() != droitsAvant || numeroComplementaire() != numeroAvant) && !lire().topMutualiste &&
-      !fac.mutuelleforcee) {
+  if ((droitsComplementaires() != droitsAvant || numeroComplementaire() != numeroAvant) &&
+      !formulaire().topMutualiste && !fac.mutuelleforcee) {
     refuser(QStringLiteral("La carte VITALE a été relue et les droits ont changé. Vérifiez les éléments et confirmez "
                            "l'enregistrement"));
     if (droitsComplementaires() == QLatin1String("N")) {
@@ -313,7 +335,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
     e.oublierPatient();
     return EnregistrementRefuse;
   }
-  if (!lire().signatureDesynchronisee() && l_.TestPresenceCPS() != 1) {
+  if (!formulaire().signatureDesynchronisee() && l_.TestPresenceCPS() != 1) {
     l_.LectureCPS();
     if (!c.codeporteurvalide) {
       refuser(QStringLiteral("ATTENTION !! Votre carte CPS a été retirée du lecteur") + LFCR +

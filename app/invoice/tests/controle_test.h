@@ -119,6 +119,20 @@ class ServicesControleTest : public ServicesControleContexte {
   QList<qint32> tlaDemandes;
 };
 
+// The scripted boxes, with what happens while one is shown (the event loop
+// runs then: a card read, a change on the sheet).
+class DialoguesDuPoste : public DialoguesScriptees {
+ public:
+  std::function<void(const QString& texte)> pendant;
+
+ protected:
+  Reponse afficher(const QString& titre, const QString& texte, Icone icone, Boutons boutons,
+                   int boutonParDefaut) override {
+    if (pendant) pendant(texte);
+    return DialoguesScriptees::afficher(titre, texte, icone, boutons, boutonParDefaut);
+  }
+};
+
 class PosteControle {
  public:
   PosteControle()
@@ -215,7 +229,7 @@ class PosteControle {
   }
 
   data::test::BasesDeTest b;
-  DialoguesScriptees boites;
+  DialoguesDuPoste boites;
   ContexteApplication ctx;
   ModeleFormsoin modele;
   ServicesControleTest services;

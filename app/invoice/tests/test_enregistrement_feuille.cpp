@@ -519,6 +519,25 @@ TEST_P(Enregistrement, LaCarteCPSRetireeEstRelue) {
   EXPECT_EQ(lectures->pins, 0);
 }
 
+// The card read again by the secured checks may change the form: what they
+// read of it afterwards is the form as the read left it (here the
+// desynchronised signing chosen: no practitioner card test, the save goes on).
+TEST_P(Enregistrement, LeFormulaireEstLuApresLaRelectureDeLaCarte) {
+  ContexteApplication& ctx = poste->ctx();
+  Actes();
+  modele.definirValeur(N("mdfse(0)"), 1);
+  modele.definirValeur(N("signature140(1)"), 1);
+  ctx.cartes.positions.dispositionvitale = 0;  // layout 0: the card is read again at each save
+  ctx.cartes.lecteurV140 = true;                // a reader that signs desynchronised
+  lectures->presenceCPS = 0;
+  lectures->relue = [this] { modele.definirValeur(N("signature140(2)"), 1); };
+  const qint64 avant = Factures();
+  Enregistrer();
+  EXPECT_EQ(lectures->vitale, 1);
+  EXPECT_EQ(lectures->cps, 0);
+  EXPECT_EQ(Factures(), avant + 1) << Textes().join(u'|').toStdString();
+}
+
 // A signing that keeps failing, answered by Enter: the retry question's
 // default button is Non, so the save passes on after one attempt.
 TEST_P(Enregistrement, EntreeApresUneSignatureImpossibleArreteLesEssais) {

@@ -623,6 +623,56 @@ TEST(ParcoursControle, MessageDeLaDeuxiemeSectionEntier) {
   EXPECT_EQ(vus[1], Invite(N("Quantité supérieure à 99\n\rpour la prestation C   1\n\rdu 05/03/2026")));
 }
 
+// The line and association messages, made only when their test fails,
+// name the line's acts and its date.
+TEST(ParcoursControle, MessagesDeLigneEtDAssociationEntiers) {
+  PosteControle p;
+  p.f().datfse = QDate(2026, 3, 4);  // L4
+  p.ctx.bases->executer(N("insert into prestaass (specia, presta, associe) values (0, 'C', 'MCS')"));
+  p.controler();
+  ASSERT_GE(p.avantParcours, 0);
+  const QStringList vus = p.vus.mid(p.avantParcours);
+  ASSERT_EQ(vus.size(), 2);
+  EXPECT_EQ(vus[0], Invite(N("Date de prestation postérieure à date F.S.E.\n\rpour la prestation C\n\rdu 05/03/2026")));
+  EXPECT_EQ(vus[1], Invite(N("Association d'actes incorrecte \n\rpour la prestation C  \n\rdu 05/03/2026")));
+}
+
+// The beneficiary's birth date is read again when the card's text changes
+// between two acts of one walk (a card read while a box is shown): the next
+// act's age test takes the new date. The next run starts afresh.
+TEST(ParcoursControle, UneNaissanceChangeeEnCoursDeParcoursEstRelue) {
+  PosteControle p;
+  Colonne(p, "prestaqual", "agemaxa", 16, "C");
+  p.ctx.cartes.vitale.benef[0].naissance = N("20150101");
+  p.f().prest[1].quantite = Decimal::Entier(100);
+  Acte(p, 1, "C");
+  p.boites.pendant = [&p](const QString& texte) {
+    if (texte.startsWith(N("Quantité supérieure à 99"))) p.ctx.cartes.vitale.benef[0].naissance = N("19900101");
+  };
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.lignesParcours(), (QStringList{N("Quantité supérieure à 99"), N("Acte hors limites d'age")}));
+  p.boites.pendant = nullptr;
+  p.f().prest[1].quantite = Decimal::Entier(1);
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.lignesParcours(), (QStringList{N("Acte hors limites d'age"), N("Acte hors limites d'age")}));
+}
+
+// The coefficient's limits are tested on the act as it stands after the
+// prior-agreement question: the sheet may change while its box is shown.
+TEST(ParcoursControle, LeCoefficientApresLaQuestionDAccordPrealable) {
+  PosteControle p;
+  Colonne(p, "prestadiv", "coefmax", 2, "C");
+  p.ctx.bases->executer(N("insert into entente (codeprestation, coefficient, specialite) values ('C', -1, 1)"));
+  p.boites.pendant = [&p](const QString& texte) {
+    if (texte.startsWith(N("Une Entente préalable est elle nécessaire")))
+      p.f().prest[1].coefficient = Decimal::Entier(3);
+  };
+  p.repondre({NON});
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.lignesParcours(),
+            (QStringList{N("Une Entente préalable est elle nécessaire"), N("Coefficient invalide")}));
+}
+
 TEST(ParcoursControle, TexteDuCoefficient) {
   EXPECT_EQ(TexteCoefficient(Decimal::Entier(2)), N(" 2"));
   EXPECT_EQ(TexteCoefficient(Decimal::DepuisTexte(N("1.50"))), N(" 1.5"));

@@ -53,12 +53,16 @@ bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const 
   const facture& f = s.feuille.facfse;
   const bool enCMU = cmu || (f.tpcomp == QLatin1String("O") && ips == QLatin1String("S") &&
                              f.cc.contrat.trimmed() == QLatin1String("75500017"));
-  QSqlQuery r = ctx.bases->executer(
-      QStringLiteral("select encmu, horscmu, parcours from T17BIS where convention = ? and coalesce(coord, 0) %1 0 "
-                     "and acte = ? and coalesce(%2, 0) <> 0 order by id")
-          .arg(optioncoordination == QLatin1String("O") ? QStringLiteral("<>") : QStringLiteral("="),
-               enCMU ? QLatin1String("encmu") : QLatin1String("horscmu")),
-      {convention.trimmed().toInt(), code});
+  // The four texts made once (the check asks at every act).
+  static const auto texte = [](const char* coord, const char* colonne) {
+    return QStringLiteral("select encmu, horscmu, parcours from T17BIS where convention = ? and "
+                          "coalesce(coord, 0) %1 0 and acte = ? and coalesce(%2, 0) <> 0 order by id")
+        .arg(QLatin1String(coord), QLatin1String(colonne));
+  };
+  static const QString textes[2][2] = {{texte("=", "horscmu"), texte("=", "encmu")},
+                                       {texte("<>", "horscmu"), texte("<>", "encmu")}};
+  QSqlQuery r = ctx.bases->executer(textes[optioncoordination == QLatin1String("O") ? 1 : 0][enCMU ? 1 : 0],
+                                    {convention.trimmed().toInt(), code});
   if (!r.next()) return true;
   if (!Vrai(r.value(enCMU ? 0 : 1))) return false;
   if (ips.trimmed().isEmpty() && code.trimmed() == QLatin1String("MCC")) {
