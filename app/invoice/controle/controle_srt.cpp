@@ -43,7 +43,8 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
   c.erreursSRT.clear();
   int resultat = 1;
-  QByteArray tampon(TailleReponse + 1, ' ');
+  // Filled before each answer below.
+  QByteArray tampon(TailleReponse + 1, Qt::Uninitialized);
   for (int index = 0; index < ReponsesMaximum; ++index) {
     // fill without a size: with one it would cut the buffer to TailleReponse
     // and the terminator below would fall past its end.

@@ -9,13 +9,32 @@
 namespace velorand::invoice {
 
 // No NUL character reaches a group: a fixed text never assigned reads as blanks.
-inline void Fixer(SSVbloc& g, int i, const QString& valeur) {
-  QString v = valeur;
-  v.replace(QChar(u'\0'), QLatin1Char(' '));
-  g.champ[i] = versAnsi(v);
+// A text of Windows-1252's Latin-1 part (nearly every field) is copied byte
+// for byte in the same pass that blanks its NULs; any other goes the long way.
+inline QByteArray ChampGroupe(const QString& valeur) {
+  if (valeur.isNull()) return {};
+  const qsizetype n = valeur.size();
+  const auto* s = reinterpret_cast<const char16_t*>(valeur.constData());
+  QByteArray r(n, Qt::Uninitialized);
+  char* d = r.data();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = s[i];
+    if (u > 0xFF || (u >= 0x80 && u < 0xA0)) {
+      QString v = valeur;
+      v.replace(QChar(u'\0'), QLatin1Char(' '));
+      return versAnsi(v);
+    }
+    d[i] = u == 0 ? ' ' : static_cast<char>(u);
+  }
+  return r;
 }
 
-inline QString Rogne(const QString& t) { return QString(t).remove(QChar(u'\0')).trimmed(); }
+inline void Fixer(SSVbloc& g, int i, const QString& valeur) { g.champ[i] = ChampGroupe(valeur); }
+
+inline QString Rogne(const QString& t) {
+  if (!t.contains(QChar(u'\0'))) return t.trimmed();
+  return QString(t).remove(QChar(u'\0')).trimmed();
+}
 inline bool Oui(const QString& t) { return t == QLatin1String("O"); }
 
 }  // namespace velorand::invoice

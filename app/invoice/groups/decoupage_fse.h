@@ -5,6 +5,10 @@
 
 #include "caresheet/etat_feuille.h"
 
+#include <QList>
+#include <QPair>
+#include <QString>
+
 #include <functional>
 
 namespace velorand {
@@ -22,6 +26,20 @@ constexpr int NombreFSEMaximum = 10;
 
 // ExclusionParcours of the care-pathway rules, given a line's date.
 using ExclusionParcoursFn = std::function<bool(const QString& date)>;
+
+// `exclusion` asked once per date text within one walk of the acts (a count
+// or a build): nothing a walk does changes what the pathway rules read (the
+// sheet's dates and options, the cards, the exclusion rows), so a date met
+// again gets the answer it had. Each walk makes its own.
+class ExclusionParDate {
+ public:
+  explicit ExclusionParDate(ExclusionParcoursFn exclusion) : exclusion_(std::move(exclusion)) {}
+  bool operator()(const QString& date);
+
+ private:
+  ExclusionParcoursFn exclusion_;
+  QList<QPair<QString, bool>> reponses_;
+};
 
 // The care-pathway code of the act at (ligne, rang): the slot's codeT153 when
 // the pathway exclusion holds at the line's date, else 0.
