@@ -76,7 +76,10 @@ int CompterFSE(EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionPa
   return c.nbfse;
 }
 
-int CompterFSE(ContexteApplication& ctx, ServicesEntete& services, bool afficher) {
+int CompterFSE(ContexteApplication& ctx, ServicesEntete& services, bool afficher, ExclusionParDate* exclusion) {
+  if (exclusion)
+    return CompterFSE(ctx.feuille, ctx.factures.constructeurs,
+                      [exclusion](const QString& date) { return (*exclusion)(date); }, ctx.dialogues, afficher);
   return CompterFSE(ctx.feuille, ctx.factures.constructeurs,
                     [&services](const QString& date) { return services.ExclusionParcours(date); }, ctx.dialogues,
                     afficher);

@@ -55,8 +55,10 @@ int CompterFSE(EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionPa
                Dialogues& dialogues, bool afficher);
 
 // The same on the sheet in entry, its builders' context and the program's
-// boxes, the care pathway asked through `services`.
-int CompterFSE(ContexteApplication& ctx, ServicesEntete& services, bool afficher);
+// boxes, the care pathway asked through `services`, or through `exclusion`
+// when given (its answers then serve the builds that follow, see OptionsSerie).
+int CompterFSE(ContexteApplication& ctx, ServicesEntete& services, bool afficher,
+               ExclusionParDate* exclusion = nullptr);
 
 }  // namespace invoice
 }  // namespace velorand

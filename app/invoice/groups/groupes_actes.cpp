@@ -14,7 +14,9 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace velorand::invoice {
 namespace {
@@ -74,6 +76,30 @@ double DecimalEnDouble(const Decimal& d) {
   const int e = d.echelle();
   if (m >= -exact && m <= exact && e >= 0 && e <= 22) return static_cast<double>(m) / puissances[e];
   return d.versDouble();
+}
+
+Montant ArrondiMontantFloat(float valeur) {
+  // ArrondiMontant reads the float through its decimal text; the same few
+  // coefficients come back act after act and build after build. Kept by the
+  // float's bits, so each answer is the function's own for that very value;
+  // a value it refuses is never kept.
+  struct Entree {
+    quint32 bits = 0;
+    bool pleine = false;
+    Montant montant;
+  };
+  constexpr int Taille = 8;
+  thread_local std::array<Entree, Taille> memoire{};
+  thread_local int suivante = 0;
+  quint32 bits = 0;
+  static_assert(sizeof bits == sizeof valeur);
+  std::memcpy(&bits, &valeur, sizeof bits);
+  for (const Entree& e : memoire)
+    if (e.pleine && e.bits == bits) return e.montant;
+  const Montant montant = ArrondiMontant(valeur);
+  memoire[static_cast<std::size_t>(suivante)] = Entree{bits, true, montant};
+  suivante = (suivante + 1) % Taille;
+  return montant;
 }
 
 bool EstCodeHCS(const QString& code) {
@@ -399,7 +425,7 @@ qint16 GroupesActes::groupe1610(bool ccam) {
     const float diviseur = static_cast<float>(DecimalEnDouble(p.diviseur));
     if (diviseur == 0.0f)
       throw ErreurConstruction(QStringLiteral("Le diviseur du coefficient de %1 est nul.").arg(nomActe(p)));
-    const Montant coefficient = ArrondiMontant(static_cast<float>(DecimalEnDouble(p.coefficient)) / diviseur);
+    const Montant coefficient = ArrondiMontantFloat(static_cast<float>(DecimalEnDouble(p.coefficient)) / diviseur);
     f7 = FormatCentimes(coefficient, QStringLiteral("####00"));
     if (s == QLatin1String("37") || categorie == QLatin1String("B")) p.denombrement = x.denombrementligne;
     if (prix.estNul() && (!ccam || (p.qualifdep != QLatin1String("N") && !p.prestaCCAM))) {

@@ -56,6 +56,10 @@ qint64 NombreTete(const QString& texte);
 // without going through its text.
 double DecimalEnDouble(const Decimal& d);
 
+// ArrondiMontant of a float (the coefficient of group 1610), the last values
+// met kept.
+Montant ArrondiMontantFloat(float valeur);
+
 // Where an act stands: its entry line, its position and its slot.
 struct PositionActe {
   int rang = 0;

@@ -57,7 +57,24 @@ class SauvegardeCodesCarte {
 bool EstBlanc(const QString& texte) { return texte.startsWith(Nul) || texte.trimmed().isEmpty(); }
 
 QString DateGroupe(const QDate& date) {
-  return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000") : QString();
+  if (!date.isValid()) return {};
+  int annee = 0, mois = 0, jour = 0;
+  date.getDate(&annee, &mois, &jour);
+  // Written by hand for four-digit years (Qt's format parser is most of the
+  // cost otherwise); others as Qt writes them.
+  if (annee < 1 || annee > 9999) return date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000");
+  QString r(12, Qt::Uninitialized);
+  char16_t* p = reinterpret_cast<char16_t*>(r.data());
+  const auto deux = [&p](int v) {
+    *p++ = static_cast<char16_t>(u'0' + v / 10);
+    *p++ = static_cast<char16_t>(u'0' + v % 10);
+  };
+  deux(annee / 100);
+  deux(annee % 100);
+  deux(mois);
+  deux(jour);
+  for (int i = 0; i < 4; ++i) *p++ = u'0';
+  return r;
 }
 
 QString DateGroupe(const QString& texte) { return DateGroupe(LireDateSaisie(Rogne(texte))); }

@@ -71,7 +71,8 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
   actes.prixConstruits = options.prixunitaires;
   const couverturefse cle = f.couvfse.at(static_cast<std::size_t>(indexfse));
   ExclusionParDate exclusionParDate([&services](const QString& date) { return services.ExclusionParcours(date); });
-  const ExclusionParcoursFn exclusion = [&exclusionParDate](const QString& date) { return exclusionParDate(date); };
+  ExclusionParDate& parDate = options.exclusion ? *options.exclusion : exclusionParDate;
+  const ExclusionParcoursFn exclusion = [&parDate](const QString& date) { return parDate(date); };
   int ligneCourante = -1;
   ParcourirActes(feuille.saisiefse, f, [&](const ActeParcouru& a) {
     const couverturefse& l = feuille.saisiefse[static_cast<std::size_t>(a.ligne)].couvertureligne;

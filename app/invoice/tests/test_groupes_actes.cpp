@@ -342,3 +342,15 @@ TEST(GroupesActes, LeDoubleDUnDecimalEstCeluiDeSonTexte) {
   // A mantissa past 2^53 is not an exact double: it goes through the text.
   EXPECT_EQ(DecimalEnDouble(Decimal(9007199254740993LL, 0)), 9007199254740992.0);
 }
+
+// The float's rounding kept for the last values met gives the function's own
+// answer each time: more values than it keeps, each met again, the two zeros
+// apart, and a value it refuses refused again.
+TEST(GroupesActes, LArrondiDUnFloatGardeEstCeluiDeLaFonction) {
+  const float valeurs[] = {1.5f, 0.8f, 2.0f / 3.0f, 0.005f, 0.015f, -0.015f, 12345.678f, 0.0f, -0.0f,
+                           1e-7f, 0.125f, 0.375f, 7.0f / 3.0f, 33.333332f};
+  for (int tour = 0; tour < 3; ++tour)
+    for (const float v : valeurs) EXPECT_EQ(ArrondiMontantFloat(v), ArrondiMontant(v)) << v << " tour " << tour;
+  for (int i = 0; i < 2; ++i) EXPECT_THROW(ArrondiMontantFloat(std::numeric_limits<float>::quiet_NaN()), Erreur);
+  EXPECT_EQ(ArrondiMontantFloat(1.5f), Montant::DepuisCentimes(150));
+}
