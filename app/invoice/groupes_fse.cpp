@@ -61,21 +61,34 @@ SSVbloc& TableauGroupesFSE::NouveauGroupe(qint32 type, int nbchamps, qint16 nbac
   return g;
 }
 
-// Written by hand (the digits, the zeros the pattern asks, one allocation):
-// every number field of every group goes through it.
-QString FormatMotif(qint64 valeur, const QString& motif) {
+namespace {
+
+// FormatMotif's characters of a whole number into a text of type T (QString
+// or QByteArray), made once at its size; a null T for nothing written.
+template <typename T, typename Caractere>
+T EcrireMotif(qint64 valeur, const QString& motif) {
   qsizetype minimum = 0;
   for (const QChar c : motif) minimum += c == u'0';
   if (valeur == 0 && minimum == 0) return {};
   char16_t chiffres[20];
   int n = Chiffres(valeur, chiffres);
   const qsizetype signe = valeur < 0 ? 1 : 0;
-  QString r(signe + std::max<qsizetype>(n, minimum), Qt::Uninitialized);
-  char16_t* p = reinterpret_cast<char16_t*>(r.data());
-  if (signe) *p++ = u'-';
-  for (qsizetype i = n; i < minimum; ++i) *p++ = u'0';
-  while (n > 0) *p++ = chiffres[--n];
+  T r(signe + std::max<qsizetype>(n, minimum), Qt::Uninitialized);
+  auto* p = reinterpret_cast<Caractere*>(r.data());
+  if (signe) *p++ = '-';
+  for (qsizetype i = n; i < minimum; ++i) *p++ = '0';
+  while (n > 0) *p++ = static_cast<Caractere>(chiffres[--n]);
   return r;
+}
+
+}  // namespace
+
+// Written by hand (the digits, the zeros the pattern asks, one allocation):
+// every number field of every group goes through it.
+QString FormatMotif(qint64 valeur, const QString& motif) { return EcrireMotif<QString, char16_t>(valeur, motif); }
+
+QByteArray FormatMotifOctets(qint64 valeur, const QString& motif) {
+  return EcrireMotif<QByteArray, char>(valeur, motif);
 }
 
 QString FormatMotif(double valeur, const QString& motif) {

@@ -2,6 +2,8 @@
 // Field helpers shared by the builders of the invoice groups.
 
 #include "common/interface_ssv.h"
+#include "common/montant.h"
+#include "invoice/groupes_fse.h"
 #include "common/texte_ansi.h"
 
 #include <QString>
@@ -30,6 +32,16 @@ inline QByteArray ChampGroupe(const QString& valeur) {
 }
 
 inline void Fixer(SSVbloc& g, int i, const QString& valeur) { g.champ[i] = ChampGroupe(valeur); }
+
+// A whole number or an amount in cents with a display pattern, as
+// Fixer(g, i, FormatMotif(...)) and Fixer(g, i, FormatCentimes(...)) write
+// it, without the text in between.
+inline void FixerNombre(SSVbloc& g, int i, qint64 valeur, const QString& motif) {
+  g.champ[i] = FormatMotifOctets(valeur, motif);
+}
+inline void FixerCentimes(SSVbloc& g, int i, Montant montant, const QString& motif) {
+  g.champ[i] = FormatMotifOctets(montant.centimes(), motif);
+}
 
 inline QString Rogne(const QString& t) {
   if (!t.contains(QChar(u'\0'))) return t.trimmed();

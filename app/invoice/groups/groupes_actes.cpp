@@ -36,7 +36,6 @@ qint64 Arrondi(const Decimal& d) {
   return m;
 }
 qint64 Cents(const Decimal& d) { return Arrondi(d * Decimal::Entier(100)); }
-QString Centimes(const Decimal& d, const QString& motif) { return FormatMotif(Cents(d), motif); }
 
 // a / b to five decimals, halves away from zero; b is not 0.
 Decimal Diviser(const Decimal& a, const Decimal& b) {
@@ -462,17 +461,17 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   Fixer(g, 7, f7);
   Fixer(g, 8, f8);
   Fixer(g, 9, f9);
-  Fixer(g, 10, Centimes(prix, MSigne));
-  Fixer(g, 11, FormatCentimes(p.baseremb, MSigne));
-  Fixer(g, 12, FormatMotif(qint64{p.tauxremb}, QStringLiteral("##0")));
-  Fixer(g, 13, FormatCentimes(p.rembamo, MSigne));
+  FixerNombre(g, 10, Cents(prix), MSigne);
+  FixerCentimes(g, 11, p.baseremb, MSigne);
+  FixerNombre(g, 12, qint64{p.tauxremb}, QStringLiteral("##0"));
+  FixerCentimes(g, 13, p.rembamo, MSigne);
   if (!ccam && (z12 || z08)) {
     const Decimal facteur = z12 ? p.quantite * Decimal::Entier(x.coefficientZ12)
                                 : Decimal::Entier(x.quantiteZ08) * p.coefficient;
     const Montant base = Montant::ArrondiMontant(facteur * prix);
     const Montant amo = Montant::ArrondiMontant((base * Decimal::Entier(p.tauxremb)).diviseParPuissanceDix(2));
-    Fixer(g, 11, FormatCentimes(base, MSigne));
-    Fixer(g, 13, FormatCentimes(amo, MSigne));
+    FixerCentimes(g, 11, base, MSigne);
+    FixerCentimes(g, 13, amo, MSigne);
   }
   if (ccam && p.remboursementexceptionnelCCAM == QLatin1String("N")) {
     Fixer(g, 6, QStringLiteral("N"));
@@ -482,9 +481,9 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   if (conditionComplementaire()) {
     const bool pourTarification = ctx_.cartes.praticien.utilisationSTS && !x.miseenformeencours;
     const bool zeroEcrit = !pourTarification || (!ccam && p.rembcompforce);
-    Fixer(g, 14, FormatCentimes(p.rembcomp, zeroEcrit ? MSigne : MVide));
+    FixerCentimes(g, 14, p.rembcomp, zeroEcrit ? MSigne : MVide);
   }
-  Fixer(g, 15, FormatCentimes(p.mtm, MVide));
+  FixerCentimes(g, 15, p.mtm, MVide);
   ++compteurs().actes;
   return 1;
 }
@@ -495,16 +494,16 @@ qint16 GroupesActes::FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexe
   Fixer(g, 2, QString::number(lieuexec));
   Fixer(g, 3, Rogne(fo.presta));
   Fixer(g, 4, Rogne(fo.complementp));
-  Fixer(g, 5, FormatCentimes(fo.montantpaye, MSigne));
+  FixerCentimes(g, 5, fo.montantpaye, MSigne);
   Fixer(g, 6, QStringLiteral("L"));
   Fixer(g, 7, QStringLiteral("100"));
   Fixer(g, 8, QStringLiteral("01"));
   Fixer(g, 9, QStringLiteral("01"));
-  Fixer(g, 10, Centimes(fo.prixunitaire, MSigne));
-  Fixer(g, 11, FormatCentimes(fo.baseremb, MSigne));
-  Fixer(g, 12, FormatMotif(qint64{fo.tauxremb}, QStringLiteral("##0")));
-  Fixer(g, 13, FormatCentimes(fo.baseremb, MSigne));
-  Fixer(g, 15, FormatCentimes(fo.mtm, MVide));
+  FixerNombre(g, 10, Cents(fo.prixunitaire), MSigne);
+  FixerCentimes(g, 11, fo.baseremb, MSigne);
+  FixerNombre(g, 12, qint64{fo.tauxremb}, QStringLiteral("##0"));
+  FixerCentimes(g, 13, fo.baseremb, MSigne);
+  FixerCentimes(g, 15, fo.mtm, MVide);
   ++compteurs().actes;
   return 1;
 }
@@ -517,18 +516,18 @@ qint16 GroupesActes::FormaterGroupe1620() {
   SSVbloc& g = nouveau(1620, 12);
   Fixer(g, 1, FormatDateGroupe(ligne().datesaisie));
   Fixer(g, 2, d.presta);
-  Fixer(g, 3, FormatCentimes(d.montantpaye, MSigne));
-  Fixer(g, 4, FormatMotif(Arrondi(d.quantite), QStringLiteral("#0")));
-  Fixer(g, 5, Centimes(d.prixunitaire, MSigne));
-  Fixer(g, 6, FormatCentimes(d.baseremb, MSigne));
-  Fixer(g, 7, FormatMotif(qint64{d.tauxremb}, QStringLiteral("##0")));
-  Fixer(g, 8, FormatCentimes(d.rembamo, MSigne));
+  FixerCentimes(g, 3, d.montantpaye, MSigne);
+  FixerNombre(g, 4, Arrondi(d.quantite), QStringLiteral("#0"));
+  FixerNombre(g, 5, Cents(d.prixunitaire), MSigne);
+  FixerCentimes(g, 6, d.baseremb, MSigne);
+  FixerNombre(g, 7, qint64{d.tauxremb}, QStringLiteral("##0"));
+  FixerCentimes(g, 8, d.rembamo, MSigne);
   if (conditionComplementaire()) {
     const bool zeroEcrit = !ctx_.cartes.praticien.utilisationSTS || c().miseenformeencours;
-    Fixer(g, 9, FormatCentimes(d.rembcomp, zeroEcrit ? MSigne : MVide));
+    FixerCentimes(g, 9, d.rembcomp, zeroEcrit ? MSigne : MVide);
   }
   Fixer(g, 10, Rogne(d.qualifdep));
-  Fixer(g, 11, FormatCentimes(acte().mtm, MVide));
+  FixerCentimes(g, 11, acte().mtm, MVide);
   ++compteurs().deplacements;
   return 1;
 }
@@ -538,15 +537,15 @@ qint16 GroupesActes::FormaterGroupe1630() {
   SSVbloc& g = nouveau(1630, 12);
   Fixer(g, 1, FormatDateGroupe(ligne().datesaisie));
   Fixer(g, 2, Rogne(d.presta));
-  Fixer(g, 3, FormatMotif(Arrondi(d.quantite), QStringLiteral("##0")));
-  Fixer(g, 4, FormatCentimes(d.montantpaye, MSigne));
-  Fixer(g, 5, Centimes(d.prixunitaire, MSigne));
-  Fixer(g, 6, FormatCentimes(d.baseremb, MSigne));
-  Fixer(g, 7, FormatMotif(qint64{d.tauxremb}, QStringLiteral("##0")));
-  Fixer(g, 8, FormatCentimes(d.rembamo, MSigne));
-  Fixer(g, 9, FormatCentimes(d.rembcomp, Oui(ctx_.feuille.facfse.tpcomp) ? MSigne : MVide));
+  FixerNombre(g, 3, Arrondi(d.quantite), QStringLiteral("##0"));
+  FixerCentimes(g, 4, d.montantpaye, MSigne);
+  FixerNombre(g, 5, Cents(d.prixunitaire), MSigne);
+  FixerCentimes(g, 6, d.baseremb, MSigne);
+  FixerNombre(g, 7, qint64{d.tauxremb}, QStringLiteral("##0"));
+  FixerCentimes(g, 8, d.rembamo, MSigne);
+  FixerCentimes(g, 9, d.rembcomp, Oui(ctx_.feuille.facfse.tpcomp) ? MSigne : MVide);
   Fixer(g, 10, Rogne(d.qualifdep));
-  Fixer(g, 11, FormatCentimes(acte().mtm, MVide));
+  FixerCentimes(g, 11, acte().mtm, MVide);
   ++compteurs().deplacements;
   return 1;
 }
@@ -566,11 +565,11 @@ qint16 GroupesActes::FormaterGroupe1730() {
   Fixer(g, 2, QStringLiteral("A"));
   Fixer(g, 4, FormatDateGroupe(ligne().datesaisie));
   const Decimal prix = prix1610_.value_or(p.prixunitaire);
-  Fixer(g, 6, Centimes(prix, MSigne));
+  FixerNombre(g, 6, Cents(prix), MSigne);
   Fixer(g, 7, QStringLiteral("1"));
-  Fixer(g, 8, FormatCentimes(p.montantpaye, MSigne));
-  Fixer(g, 9, Centimes(prix, MSigne));
-  Fixer(g, 10, FormatCentimes(p.montantpaye, MSigne));
+  FixerCentimes(g, 8, p.montantpaye, MSigne);
+  FixerNombre(g, 9, Cents(prix), MSigne);
+  FixerCentimes(g, 10, p.montantpaye, MSigne);
   ++compteurs().details;
   return 1;
 }
@@ -639,7 +638,7 @@ qint16 GroupesActes::FormaterGroupe1850() {
 
 qint16 GroupesActes::FormaterGroupe1860() {
   SSVbloc& g = nouveau(1860, 2);
-  Fixer(g, 1, FormatMotif(NombreTete(acte().detaildent), QStringLiteral("00")));
+  FixerNombre(g, 1, NombreTete(acte().detaildent), QStringLiteral("00"));
   ++compteurs().complements;
   return 1;
 }
@@ -682,14 +681,14 @@ qint16 GroupesActes::FormaterGroupe1890() {
 qint16 GroupesActes::FormaterGroupe1910() {
   const ContexteConstructeurs& x = c();
   SSVbloc& g = ctx_.factures.fsessv.NouveauGroupe(1910, 6, 0, false);
-  Fixer(g, 0, FormatMotif(qint64{x.nbactesfse}, QStringLiteral("##0")));
+  FixerNombre(g, 0, qint64{x.nbactesfse}, QStringLiteral("##0"));
   const long devise = LireEntier(ctx_.fichierinilocal, "options", "devisetrans", 2);
   if (devise != 0 && devise != 1 && devise != 2) return 1;
   const Montant montants[] = {x.montanttotalfse, x.montantamofse, x.montantrestefse, x.montantcompfse,
                               x.montantcompfacture};
   for (int i = 0; i < 5; ++i) {
     const Montant m = devise == 1 ? ConvertirDevise(montants[i], 0, 1) : montants[i];
-    Fixer(g, i + 1, FormatCentimes(m, QStringLiteral("#######0")));
+    FixerCentimes(g, i + 1, m, QStringLiteral("#######0"));
   }
   return 1;
 }
@@ -742,13 +741,13 @@ qint16 GroupesActes::FormaterGroupe2010Deplacement() {
 
 qint16 GroupesActes::FormaterGroupe2020(int l, int rang) {
   SSVbloc& g = nouveau(2020, 2);
-  Fixer(g, 1, FormatCentimes(acteA(l, rang).baserembthAMO, MSigne));
+  FixerCentimes(g, 1, acteA(l, rang).baserembthAMO, MSigne);
   return 1;
 }
 
 qint16 GroupesActes::FormaterGroupe2020SMG(const prestation_facturee& forfait) {
   SSVbloc& g = nouveau(2020, 2);
-  Fixer(g, 1, FormatCentimes(forfait.baserembthAMO, MSigne));
+  FixerCentimes(g, 1, forfait.baserembthAMO, MSigne);
   return 1;
 }
 
@@ -820,7 +819,7 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
       Fixer(g, 1, QStringLiteral("011"));
       Fixer(g, 2, QStringLiteral("1"));
       Fixer(g, 3, QStringLiteral("1"));
-      Fixer(g, 4, FormatCentimes(p.montantpaye, QStringLiteral("#####000")));
+      FixerCentimes(g, 4, p.montantpaye, QStringLiteral("#####000"));
     } else if (Rogne(p.presta) == QLatin1String("HN")) {
       if (formuleActe) copieActe(true);
     } else {
