@@ -33,12 +33,33 @@ QByteArray sansBlancs(const QByteArray& champ) {
   return champ.mid(debut, fin - debut);
 }
 
+// Room for a sign and the 20 digits of the largest magnitude.
+constexpr qsizetype ChiffresTypeMaximum = 21;
+
+// The group number's characters into `sortie`, as FormateTypeGroupe gives
+// them; their count. Written by hand: every group of every save goes
+// through it.
+qsizetype EcrireType(qint64 type, char* sortie) {
+  char chiffres[20];
+  int n = 0;
+  // The magnitude taken unsigned, so the smallest value has one too.
+  quint64 v = type < 0 ? 0 - static_cast<quint64>(type) : static_cast<quint64>(type);
+  do {
+    chiffres[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  qsizetype k = 0;
+  if (type < 0) sortie[k++] = '-';
+  for (int i = n; i < 6; ++i) sortie[k++] = '0';
+  while (n > 0) sortie[k++] = chiffres[--n];
+  return k;
+}
+
 }  // namespace
 
 QByteArray FormateTypeGroupe(qint64 type) {
-  QByteArray chiffres = QByteArray::number(type < 0 ? -type : type);
-  if (chiffres.size() < 6) chiffres.prepend(QByteArray(6 - chiffres.size(), '0'));
-  return type < 0 ? "-" + chiffres : chiffres;
+  char texte[ChiffresTypeMaximum];
+  return QByteArray(texte, EcrireType(type, texte));
 }
 
 SSVbloc DecoupeBufferSSV(const QByteArray& texte) {
@@ -88,18 +109,24 @@ QByteArray ConstruitBufferSSV(const SSVbloc& bloc) {
                  QStringLiteral("L'indice n'appartient pas à la sélection (champ %1 d'un groupe de %2 champs)")
                      .arg(bloc.champ.size())
                      .arg(bloc.nbchamps));
-  // Its size known first, the text grows in one allocation.
-  const QByteArray type = FormateTypeGroupe(bloc.typegroupe);
-  qsizetype taille = type.size() + kMarqueurChamp.size();
-  for (int32_t i = 0; i < bloc.nbchamps; ++i) taille += kMarqueurChamp.size() + bloc.champ[i].size();
-  QByteArray texte;
-  texte.reserve(taille);
-  texte += type;
+  // Its size known first, the text is made at that size and copied into.
+  char type[ChiffresTypeMaximum];
+  const qsizetype tailleType = EcrireType(bloc.typegroupe, type);
+  const qsizetype marque = kMarqueurChamp.size();
+  qsizetype taille = tailleType + marque;
+  for (int32_t i = 0; i < bloc.nbchamps; ++i) taille += marque + bloc.champ[i].size();
+  QByteArray texte(taille, Qt::Uninitialized);
+  char* p = texte.data();
+  const auto copier = [&p](const char* octets, qsizetype n) {
+    if (n > 0) ::memcpy(p, octets, static_cast<size_t>(n));
+    p += n;
+  };
+  copier(type, tailleType);
   for (int32_t i = 0; i < bloc.nbchamps; ++i) {
-    texte += kMarqueurChamp;
-    texte += bloc.champ[i];
+    copier(kMarqueurChamp.constData(), marque);
+    copier(bloc.champ[i].constData(), bloc.champ[i].size());
   }
-  texte += kMarqueurChamp;
+  copier(kMarqueurChamp.constData(), marque);
   return texte;
 }
 

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <optional>
 
 namespace velorand::invoice {
 
@@ -24,21 +25,70 @@ void TableauGroupesFSE::AjouterMarqueurFin() {
   FixerIndex(AjouterGroupeFSE(index_));
 }
 
+namespace {
+
+// The magnitude's digits of `valeur`, last first; their count.
+int Chiffres(qint64 valeur, char16_t (&chiffres)[20]) {
+  // Taken unsigned, so the smallest value has a magnitude too.
+  quint64 v = valeur < 0 ? 0 - static_cast<quint64>(valeur) : static_cast<quint64>(valeur);
+  int n = 0;
+  do {
+    chiffres[n++] = static_cast<char16_t>(u'0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  return n;
+}
+
+}  // namespace
+
 SSVbloc& TableauGroupesFSE::NouveauGroupe(qint32 type, int nbchamps, qint16 nbactes, bool avecNumeroActe, int reserve) {
-  FixerIndex(AjouterGroupeFSE(index_));
-  SSVbloc& g = groupes_[static_cast<size_t>(index_)];
-  g.typegroupe = type;
-  g.nbchamps = nbchamps;
-  g.champ = QList<QByteArray>(std::max(1, nbchamps + reserve));
-  if (avecNumeroActe && nbchamps > 0) g.champ[0] = FormatMotif(qint64{nbactes}, QStringLiteral("0000")).toLatin1();
+  // As AjouterGroupeFSE after the last element, the group made in place.
+  const qint16 suivant = static_cast<qint16>(index_ + 1);
+  groupes_.resize(static_cast<size_t>(suivant));
+  SSVbloc& g = groupes_.emplace_back(
+      SSVbloc{.typegroupe = type, .champ = QList<QByteArray>(std::max(1, nbchamps + reserve)), .nbchamps = nbchamps});
+  FixerIndex(suivant);
+  if (avecNumeroActe && nbchamps > 0) {
+    // The act number on "0000".
+    if (nbactes >= 0 && nbactes <= 9999) {
+      char numero[4];
+      for (int i = 3, v = nbactes; i >= 0; --i, v /= 10) numero[i] = static_cast<char>('0' + v % 10);
+      g.champ[0] = QByteArray(numero, 4);
+    } else {
+      g.champ[0] = FormatMotif(qint64{nbactes}, QStringLiteral("0000")).toLatin1();
+    }
+  }
   return g;
 }
 
-QString FormatMotif(qint64 valeur, const QString& motif) {
-  const int minimum = static_cast<int>(motif.count(QLatin1Char('0')));
+namespace {
+
+// FormatMotif's characters of a whole number into a text of type T (QString
+// or QByteArray), made once at its size; a null T for nothing written.
+template <typename T, typename Caractere>
+T EcrireMotif(qint64 valeur, const QString& motif) {
+  qsizetype minimum = 0;
+  for (const QChar c : motif) minimum += c == u'0';
   if (valeur == 0 && minimum == 0) return {};
-  const QString chiffres = QString::number(valeur < 0 ? -valeur : valeur).rightJustified(minimum, QLatin1Char('0'));
-  return valeur < 0 ? QStringLiteral("-") + chiffres : chiffres;
+  char16_t chiffres[20];
+  int n = Chiffres(valeur, chiffres);
+  const qsizetype signe = valeur < 0 ? 1 : 0;
+  T r(signe + std::max<qsizetype>(n, minimum), Qt::Uninitialized);
+  auto* p = reinterpret_cast<Caractere*>(r.data());
+  if (signe) *p++ = '-';
+  for (qsizetype i = n; i < minimum; ++i) *p++ = '0';
+  while (n > 0) *p++ = static_cast<Caractere>(chiffres[--n]);
+  return r;
+}
+
+}  // namespace
+
+// Written by hand (the digits, the zeros the pattern asks, one allocation):
+// every number field of every group goes through it.
+QString FormatMotif(qint64 valeur, const QString& motif) { return EcrireMotif<QString, char16_t>(valeur, motif); }
+
+QByteArray FormatMotifOctets(qint64 valeur, const QString& motif) {
+  return EcrireMotif<QByteArray, char>(valeur, motif);
 }
 
 QString FormatMotif(double valeur, const QString& motif) {
@@ -46,7 +96,33 @@ QString FormatMotif(double valeur, const QString& motif) {
   return FormatMotif(static_cast<qint64>(std::round(valeur)), motif);
 }
 
+namespace {
+
+// The whole number a text of blanks, an optional minus and at most 15
+// digits reads as: toDouble gives that number exactly (below 2^53), so it is
+// the value the general reading would round. Anything else is left to it.
+std::optional<qint64> EntierSimple(QStringView t) {
+  qsizetype debut = 0, fin = t.size();
+  while (debut < fin && t[debut].isSpace()) ++debut;
+  while (fin > debut && t[fin - 1].isSpace()) --fin;
+  const bool negatif = debut < fin && t[debut] == u'-';
+  if (negatif) ++debut;
+  if (fin == debut || fin - debut > 15) return std::nullopt;
+  qint64 v = 0;
+  for (qsizetype i = debut; i < fin; ++i) {
+    const char16_t c = t[i].unicode();
+    if (c < u'0' || c > u'9') return std::nullopt;
+    v = v * 10 + (c - u'0');
+  }
+  return negatif ? -v : v;
+}
+
+}  // namespace
+
 QString FormatMotif(const QString& valeur, const QString& motif) {
+  // Card codes and counts are plain whole numbers: read without the general
+  // reading's copies and parser.
+  if (const std::optional<qint64> entier = EntierSimple(valeur)) return FormatMotif(*entier, motif);
   bool ok = false;
   const double nombre = QString(valeur).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
   return ok ? FormatMotif(nombre, motif) : valeur;

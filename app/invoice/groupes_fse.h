@@ -126,6 +126,8 @@ inline qint16 ValeurUn(bool) { return 1; }
 QString FormatMotif(const QString& valeur, const QString& motif);
 QString FormatMotif(qint64 valeur, const QString& motif);
 QString FormatMotif(double valeur, const QString& motif);
+// The same text as its bytes (null when the text is), for a group field.
+QByteArray FormatMotifOctets(qint64 valeur, const QString& motif);
 // An amount in cents with a pattern ("#######" gives nothing for 0).
 QString FormatCentimes(Montant montant, const QString& motif);
 // An entry line's date ("dd/mm/yyyy", a time after it allowed) as

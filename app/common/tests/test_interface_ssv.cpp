@@ -112,3 +112,22 @@ TEST(InterfaceSSV, UnTamponDeSortieEntierSeDecoupeCommeSonTexte) {
   EXPECT_EQ(champs(b), champs(a));
   EXPECT_EQ(b.champ[1], "012345678901");
 }
+
+// The group number and the fields copied as they are: every byte, NULs and
+// Windows-1252 letters included, empty fields kept, the sign before the zeros.
+TEST(InterfaceSSV, LeNumeroEtLesOctetsDuGroupeTelsQuels) {
+  const std::pair<qint64, const char*> numeros[] = {
+      {0, "000000"},      {7, "000007"},          {1610, "001610"},          {123456, "123456"},
+      {1234567, "1234567"}, {-7, "-000007"},      {-1234567, "-1234567"},    {2147483647, "2147483647"},
+      {-2147483648LL, "-2147483648"}, {9223372036854775807LL, "9223372036854775807"},
+  };
+  for (const auto& [numero, attendu] : numeros) EXPECT_EQ(FormateTypeGroupe(numero), QByteArray(attendu)) << numero;
+
+  SSVbloc b;
+  b.typegroupe = -12;
+  b.champ = {QByteArray("A\0B", 3), QByteArray(), QByteArray("\xE9\x80\xFF"), QByteArray("<#F>"), QByteArray("non lu")};
+  b.nbchamps = 4;
+  const QByteArray attendu = QByteArray("-000012<#F>") + QByteArray("A\0B", 3) + "<#F><#F>\xE9\x80\xFF<#F><#F><#F>";
+  EXPECT_EQ(ConstruitBufferSSV(b), attendu);
+  EXPECT_EQ(ConstruitBufferSSV(b).size(), attendu.size());
+}

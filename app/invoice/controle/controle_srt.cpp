@@ -43,7 +43,8 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
   c.erreursSRT.clear();
   int resultat = 1;
-  QByteArray tampon(TailleReponse + 1, ' ');
+  // Filled before each answer below.
+  QByteArray tampon(TailleReponse + 1, Qt::Uninitialized);
   for (int index = 0; index < ReponsesMaximum; ++index) {
     // fill without a size: with one it would cut the buffer to TailleReponse
     // and the terminator below would fall past its end.
@@ -83,13 +84,17 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
 int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
               ServicesEntete& services, FenetreErreursSRT& fenetre, bool pourSTS) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
-  const int nbfse = CompterFSE(ctx, services, false);
+  // The pathway exclusion asked once per date for the count and every build:
+  // the answers read and the window only change the acts' forcings.
+  ExclusionParDate exclusion([&services](const QString& date) { return services.ExclusionParcours(date); });
+  const int nbfse = CompterFSE(ctx, services, false, &exclusion);
   if (nbfse < 0) return -1;
   int resultat = 1;
   for (int indexfse = 1; indexfse <= nbfse; ++indexfse) {
     OptionsSerie options;
     options.pourSTS = pourSTS;
     options.controleSRT = true;
+    options.exclusion = &exclusion;
     const qint16 r = ConstruireSerieFSE(ctx, form, reglages, services, indexfse, options);
     if (r < 0) return r;
     if (ctx.factures.compteurs.total() > LimiteGroupesControle) {

@@ -2,6 +2,8 @@
 // Field helpers shared by the builders of the invoice groups.
 
 #include "common/interface_ssv.h"
+#include "common/montant.h"
+#include "invoice/groupes_fse.h"
 #include "common/texte_ansi.h"
 
 #include <QString>
@@ -9,13 +11,42 @@
 namespace velorand::invoice {
 
 // No NUL character reaches a group: a fixed text never assigned reads as blanks.
-inline void Fixer(SSVbloc& g, int i, const QString& valeur) {
-  QString v = valeur;
-  v.replace(QChar(u'\0'), QLatin1Char(' '));
-  g.champ[i] = versAnsi(v);
+// A text of Windows-1252's Latin-1 part (nearly every field) is copied byte
+// for byte in the same pass that blanks its NULs; any other goes the long way.
+inline QByteArray ChampGroupe(const QString& valeur) {
+  if (valeur.isNull()) return {};
+  const qsizetype n = valeur.size();
+  const auto* s = reinterpret_cast<const char16_t*>(valeur.constData());
+  QByteArray r(n, Qt::Uninitialized);
+  char* d = r.data();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = s[i];
+    if (u > 0xFF || (u >= 0x80 && u < 0xA0)) {
+      QString v = valeur;
+      v.replace(QChar(u'\0'), QLatin1Char(' '));
+      return versAnsi(v);
+    }
+    d[i] = u == 0 ? ' ' : static_cast<char>(u);
+  }
+  return r;
 }
 
-inline QString Rogne(const QString& t) { return QString(t).remove(QChar(u'\0')).trimmed(); }
+inline void Fixer(SSVbloc& g, int i, const QString& valeur) { g.champ[i] = ChampGroupe(valeur); }
+
+// A whole number or an amount in cents with a display pattern, as
+// Fixer(g, i, FormatMotif(...)) and Fixer(g, i, FormatCentimes(...)) write
+// it, without the text in between.
+inline void FixerNombre(SSVbloc& g, int i, qint64 valeur, const QString& motif) {
+  g.champ[i] = FormatMotifOctets(valeur, motif);
+}
+inline void FixerCentimes(SSVbloc& g, int i, Montant montant, const QString& motif) {
+  g.champ[i] = FormatMotifOctets(montant.centimes(), motif);
+}
+
+inline QString Rogne(const QString& t) {
+  if (!t.contains(QChar(u'\0'))) return t.trimmed();
+  return QString(t).remove(QChar(u'\0')).trimmed();
+}
 inline bool Oui(const QString& t) { return t == QLatin1String("O"); }
 
 }  // namespace velorand::invoice

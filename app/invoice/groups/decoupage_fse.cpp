@@ -11,6 +11,14 @@
 
 namespace velorand::invoice {
 
+bool ExclusionParDate::operator()(const QString& date) {
+  for (const auto& [connue, reponse] : reponses_)
+    if (connue == date) return reponse;
+  const bool reponse = exclusion_(date);
+  reponses_.append({date, reponse});
+  return reponse;
+}
+
 qint16 CodeT153ActeCourant(const EtatFeuille& feuille, int ligne, int rang, const ExclusionParcoursFn& exclusion) {
   const lignesaisie& l = feuille.saisiefse.at(static_cast<std::size_t>(ligne));
   QString date = l.datesaisie;
@@ -29,11 +37,13 @@ int CompterFSE(EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionPa
   // Every distinct key, in the order met; one key per act, the same value
   // used to look it up and to store it.
   QList<couverturefse> cles;
+  ExclusionParDate exclusionParDate(exclusion);
+  const ExclusionParcoursFn parDate = [&exclusionParDate](const QString& date) { return exclusionParDate(date); };
   ParcourirActes(feuille.saisiefse, f, [&](const ActeParcouru& a) {
     c.lignefse = static_cast<qint16>(a.ligne);
     c.rangprestfse = static_cast<qint16>(a.rang);
     const couverturefse& ligne = feuille.saisiefse[static_cast<std::size_t>(a.ligne)].couvertureligne;
-    const qint16 t153 = CodeT153ActeCourant(feuille, a.ligne, a.rang, exclusion);
+    const qint16 t153 = CodeT153ActeCourant(feuille, a.ligne, a.rang, parDate);
     int index = 0;
     while (index < cles.size() && !(cles[index].ald == ligne.ald && cles[index].codeT153 == t153 &&
                                     cles[index].situation == ligne.situation))
@@ -66,7 +76,10 @@ int CompterFSE(EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionPa
   return c.nbfse;
 }
 
-int CompterFSE(ContexteApplication& ctx, ServicesEntete& services, bool afficher) {
+int CompterFSE(ContexteApplication& ctx, ServicesEntete& services, bool afficher, ExclusionParDate* exclusion) {
+  if (exclusion)
+    return CompterFSE(ctx.feuille, ctx.factures.constructeurs,
+                      [exclusion](const QString& date) { return (*exclusion)(date); }, ctx.dialogues, afficher);
   return CompterFSE(ctx.feuille, ctx.factures.constructeurs,
                     [&services](const QString& date) { return services.ExclusionParcours(date); }, ctx.dialogues,
                     afficher);

@@ -5,6 +5,10 @@
 
 #include "caresheet/etat_feuille.h"
 
+#include <QList>
+#include <QPair>
+#include <QString>
+
 #include <functional>
 
 namespace velorand {
@@ -23,6 +27,20 @@ constexpr int NombreFSEMaximum = 10;
 // ExclusionParcours of the care-pathway rules, given a line's date.
 using ExclusionParcoursFn = std::function<bool(const QString& date)>;
 
+// `exclusion` asked once per date text within one walk of the acts (a count
+// or a build): nothing a walk does changes what the pathway rules read (the
+// sheet's dates and options, the cards, the exclusion rows), so a date met
+// again gets the answer it had. Each walk makes its own.
+class ExclusionParDate {
+ public:
+  explicit ExclusionParDate(ExclusionParcoursFn exclusion) : exclusion_(std::move(exclusion)) {}
+  bool operator()(const QString& date);
+
+ private:
+  ExclusionParcoursFn exclusion_;
+  QList<QPair<QString, bool>> reponses_;
+};
+
 // The care-pathway code of the act at (ligne, rang): the slot's codeT153 when
 // the pathway exclusion holds at the line's date, else 0.
 qint16 CodeT153ActeCourant(const EtatFeuille& feuille, int ligne, int rang, const ExclusionParcoursFn& exclusion);
@@ -37,8 +55,10 @@ int CompterFSE(EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionPa
                Dialogues& dialogues, bool afficher);
 
 // The same on the sheet in entry, its builders' context and the program's
-// boxes, the care pathway asked through `services`.
-int CompterFSE(ContexteApplication& ctx, ServicesEntete& services, bool afficher);
+// boxes, the care pathway asked through `services`, or through `exclusion`
+// when given (its answers then serve the builds that follow, see OptionsSerie).
+int CompterFSE(ContexteApplication& ctx, ServicesEntete& services, bool afficher,
+               ExclusionParDate* exclusion = nullptr);
 
 }  // namespace invoice
 }  // namespace velorand

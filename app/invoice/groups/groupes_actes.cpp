@@ -14,7 +14,9 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace velorand::invoice {
 namespace {
@@ -34,7 +36,6 @@ qint64 Arrondi(const Decimal& d) {
   return m;
 }
 qint64 Cents(const Decimal& d) { return Arrondi(d * Decimal::Entier(100)); }
-QString Centimes(const Decimal& d, const QString& motif) { return FormatMotif(Cents(d), motif); }
 
 // a / b to five decimals, halves away from zero; b is not 0.
 Decimal Diviser(const Decimal& a, const Decimal& b) {
@@ -55,12 +56,50 @@ bool EstZ12(const prestation_facturee& p) {
   return p.presta == QLatin1String("Z") && (EgalEntier(p.coefficient, 1) || EgalEntier(p.coefficient, 2));
 }
 bool EstZ08(const prestation_facturee& p) {
-  return p.presta == QLatin1String("Z") && static_cast<float>(p.coefficient.versDouble()) == 0.8f;
+  return p.presta == QLatin1String("Z") && static_cast<float>(DecimalEnDouble(p.coefficient)) == 0.8f;
 }
 
 int Nombre(const ListeCodes& l) { return std::min<int>(l.nb, static_cast<int>(l.elements.size()) - 1); }
 
 }  // namespace
+
+// The double nearest a decimal, as Decimal::versDouble gives it, without its
+// text: a mantissa below 2^53 and a power of ten up to 10^22 are both exact
+// doubles, so their quotient is the nearest double to the value, which is
+// what reading its text gives. Others go through the text.
+double DecimalEnDouble(const Decimal& d) {
+  constexpr qint64 exact = qint64{1} << 53;
+  static constexpr double puissances[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const qint64 m = d.mantisse();
+  const int e = d.echelle();
+  if (m >= -exact && m <= exact && e >= 0 && e <= 22) return static_cast<double>(m) / puissances[e];
+  return d.versDouble();
+}
+
+Montant ArrondiMontantFloat(float valeur) {
+  // ArrondiMontant reads the float through its decimal text; the same few
+  // coefficients come back act after act and build after build. Kept by the
+  // float's bits, so each answer is the function's own for that very value;
+  // a value it refuses is never kept.
+  struct Entree {
+    quint32 bits = 0;
+    bool pleine = false;
+    Montant montant;
+  };
+  constexpr int Taille = 8;
+  thread_local std::array<Entree, Taille> memoire{};
+  thread_local int suivante = 0;
+  quint32 bits = 0;
+  static_assert(sizeof bits == sizeof valeur);
+  std::memcpy(&bits, &valeur, sizeof bits);
+  for (const Entree& e : memoire)
+    if (e.pleine && e.bits == bits) return e.montant;
+  const Montant montant = ArrondiMontant(valeur);
+  memoire[static_cast<std::size_t>(suivante)] = Entree{bits, true, montant};
+  suivante = (suivante + 1) % Taille;
+  return montant;
+}
 
 bool EstCodeHCS(const QString& code) {
   static const QStringList codes{QStringLiteral("HCS"), QStringLiteral("MTN"), QStringLiteral("MTO"),
@@ -382,10 +421,10 @@ qint16 GroupesActes::groupe1610(bool ccam) {
     } else {
       f5 = FormatCentimes(p.topsmg ? p.mtsmg : p.montantpaye, MSigne);
     }
-    const float diviseur = static_cast<float>(p.diviseur.versDouble());
+    const float diviseur = static_cast<float>(DecimalEnDouble(p.diviseur));
     if (diviseur == 0.0f)
       throw ErreurConstruction(QStringLiteral("Le diviseur du coefficient de %1 est nul.").arg(nomActe(p)));
-    const Montant coefficient = ArrondiMontant(static_cast<float>(p.coefficient.versDouble()) / diviseur);
+    const Montant coefficient = ArrondiMontantFloat(static_cast<float>(DecimalEnDouble(p.coefficient)) / diviseur);
     f7 = FormatCentimes(coefficient, QStringLiteral("####00"));
     if (s == QLatin1String("37") || categorie == QLatin1String("B")) p.denombrement = x.denombrementligne;
     if (prix.estNul() && (!ccam || (p.qualifdep != QLatin1String("N") && !p.prestaCCAM))) {
@@ -422,17 +461,17 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   Fixer(g, 7, f7);
   Fixer(g, 8, f8);
   Fixer(g, 9, f9);
-  Fixer(g, 10, Centimes(prix, MSigne));
-  Fixer(g, 11, FormatCentimes(p.baseremb, MSigne));
-  Fixer(g, 12, FormatMotif(qint64{p.tauxremb}, QStringLiteral("##0")));
-  Fixer(g, 13, FormatCentimes(p.rembamo, MSigne));
+  FixerNombre(g, 10, Cents(prix), MSigne);
+  FixerCentimes(g, 11, p.baseremb, MSigne);
+  FixerNombre(g, 12, qint64{p.tauxremb}, QStringLiteral("##0"));
+  FixerCentimes(g, 13, p.rembamo, MSigne);
   if (!ccam && (z12 || z08)) {
     const Decimal facteur = z12 ? p.quantite * Decimal::Entier(x.coefficientZ12)
                                 : Decimal::Entier(x.quantiteZ08) * p.coefficient;
     const Montant base = Montant::ArrondiMontant(facteur * prix);
     const Montant amo = Montant::ArrondiMontant((base * Decimal::Entier(p.tauxremb)).diviseParPuissanceDix(2));
-    Fixer(g, 11, FormatCentimes(base, MSigne));
-    Fixer(g, 13, FormatCentimes(amo, MSigne));
+    FixerCentimes(g, 11, base, MSigne);
+    FixerCentimes(g, 13, amo, MSigne);
   }
   if (ccam && p.remboursementexceptionnelCCAM == QLatin1String("N")) {
     Fixer(g, 6, QStringLiteral("N"));
@@ -442,9 +481,9 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   if (conditionComplementaire()) {
     const bool pourTarification = ctx_.cartes.praticien.utilisationSTS && !x.miseenformeencours;
     const bool zeroEcrit = !pourTarification || (!ccam && p.rembcompforce);
-    Fixer(g, 14, FormatCentimes(p.rembcomp, zeroEcrit ? MSigne : MVide));
+    FixerCentimes(g, 14, p.rembcomp, zeroEcrit ? MSigne : MVide);
   }
-  Fixer(g, 15, FormatCentimes(p.mtm, MVide));
+  FixerCentimes(g, 15, p.mtm, MVide);
   ++compteurs().actes;
   return 1;
 }
@@ -455,16 +494,16 @@ qint16 GroupesActes::FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexe
   Fixer(g, 2, QString::number(lieuexec));
   Fixer(g, 3, Rogne(fo.presta));
   Fixer(g, 4, Rogne(fo.complementp));
-  Fixer(g, 5, FormatCentimes(fo.montantpaye, MSigne));
+  FixerCentimes(g, 5, fo.montantpaye, MSigne);
   Fixer(g, 6, QStringLiteral("L"));
   Fixer(g, 7, QStringLiteral("100"));
   Fixer(g, 8, QStringLiteral("01"));
   Fixer(g, 9, QStringLiteral("01"));
-  Fixer(g, 10, Centimes(fo.prixunitaire, MSigne));
-  Fixer(g, 11, FormatCentimes(fo.baseremb, MSigne));
-  Fixer(g, 12, FormatMotif(qint64{fo.tauxremb}, QStringLiteral("##0")));
-  Fixer(g, 13, FormatCentimes(fo.baseremb, MSigne));
-  Fixer(g, 15, FormatCentimes(fo.mtm, MVide));
+  FixerNombre(g, 10, Cents(fo.prixunitaire), MSigne);
+  FixerCentimes(g, 11, fo.baseremb, MSigne);
+  FixerNombre(g, 12, qint64{fo.tauxremb}, QStringLiteral("##0"));
+  FixerCentimes(g, 13, fo.baseremb, MSigne);
+  FixerCentimes(g, 15, fo.mtm, MVide);
   ++compteurs().actes;
   return 1;
 }
@@ -477,18 +516,18 @@ qint16 GroupesActes::FormaterGroupe1620() {
   SSVbloc& g = nouveau(1620, 12);
   Fixer(g, 1, FormatDateGroupe(ligne().datesaisie));
   Fixer(g, 2, d.presta);
-  Fixer(g, 3, FormatCentimes(d.montantpaye, MSigne));
-  Fixer(g, 4, FormatMotif(Arrondi(d.quantite), QStringLiteral("#0")));
-  Fixer(g, 5, Centimes(d.prixunitaire, MSigne));
-  Fixer(g, 6, FormatCentimes(d.baseremb, MSigne));
-  Fixer(g, 7, FormatMotif(qint64{d.tauxremb}, QStringLiteral("##0")));
-  Fixer(g, 8, FormatCentimes(d.rembamo, MSigne));
+  FixerCentimes(g, 3, d.montantpaye, MSigne);
+  FixerNombre(g, 4, Arrondi(d.quantite), QStringLiteral("#0"));
+  FixerNombre(g, 5, Cents(d.prixunitaire), MSigne);
+  FixerCentimes(g, 6, d.baseremb, MSigne);
+  FixerNombre(g, 7, qint64{d.tauxremb}, QStringLiteral("##0"));
+  FixerCentimes(g, 8, d.rembamo, MSigne);
   if (conditionComplementaire()) {
     const bool zeroEcrit = !ctx_.cartes.praticien.utilisationSTS || c().miseenformeencours;
-    Fixer(g, 9, FormatCentimes(d.rembcomp, zeroEcrit ? MSigne : MVide));
+    FixerCentimes(g, 9, d.rembcomp, zeroEcrit ? MSigne : MVide);
   }
   Fixer(g, 10, Rogne(d.qualifdep));
-  Fixer(g, 11, FormatCentimes(acte().mtm, MVide));
+  FixerCentimes(g, 11, acte().mtm, MVide);
   ++compteurs().deplacements;
   return 1;
 }
@@ -498,15 +537,15 @@ qint16 GroupesActes::FormaterGroupe1630() {
   SSVbloc& g = nouveau(1630, 12);
   Fixer(g, 1, FormatDateGroupe(ligne().datesaisie));
   Fixer(g, 2, Rogne(d.presta));
-  Fixer(g, 3, FormatMotif(Arrondi(d.quantite), QStringLiteral("##0")));
-  Fixer(g, 4, FormatCentimes(d.montantpaye, MSigne));
-  Fixer(g, 5, Centimes(d.prixunitaire, MSigne));
-  Fixer(g, 6, FormatCentimes(d.baseremb, MSigne));
-  Fixer(g, 7, FormatMotif(qint64{d.tauxremb}, QStringLiteral("##0")));
-  Fixer(g, 8, FormatCentimes(d.rembamo, MSigne));
-  Fixer(g, 9, FormatCentimes(d.rembcomp, Oui(ctx_.feuille.facfse.tpcomp) ? MSigne : MVide));
+  FixerNombre(g, 3, Arrondi(d.quantite), QStringLiteral("##0"));
+  FixerCentimes(g, 4, d.montantpaye, MSigne);
+  FixerNombre(g, 5, Cents(d.prixunitaire), MSigne);
+  FixerCentimes(g, 6, d.baseremb, MSigne);
+  FixerNombre(g, 7, qint64{d.tauxremb}, QStringLiteral("##0"));
+  FixerCentimes(g, 8, d.rembamo, MSigne);
+  FixerCentimes(g, 9, d.rembcomp, Oui(ctx_.feuille.facfse.tpcomp) ? MSigne : MVide);
   Fixer(g, 10, Rogne(d.qualifdep));
-  Fixer(g, 11, FormatCentimes(acte().mtm, MVide));
+  FixerCentimes(g, 11, acte().mtm, MVide);
   ++compteurs().deplacements;
   return 1;
 }
@@ -526,11 +565,11 @@ qint16 GroupesActes::FormaterGroupe1730() {
   Fixer(g, 2, QStringLiteral("A"));
   Fixer(g, 4, FormatDateGroupe(ligne().datesaisie));
   const Decimal prix = prix1610_.value_or(p.prixunitaire);
-  Fixer(g, 6, Centimes(prix, MSigne));
+  FixerNombre(g, 6, Cents(prix), MSigne);
   Fixer(g, 7, QStringLiteral("1"));
-  Fixer(g, 8, FormatCentimes(p.montantpaye, MSigne));
-  Fixer(g, 9, Centimes(prix, MSigne));
-  Fixer(g, 10, FormatCentimes(p.montantpaye, MSigne));
+  FixerCentimes(g, 8, p.montantpaye, MSigne);
+  FixerNombre(g, 9, Cents(prix), MSigne);
+  FixerCentimes(g, 10, p.montantpaye, MSigne);
   ++compteurs().details;
   return 1;
 }
@@ -599,7 +638,7 @@ qint16 GroupesActes::FormaterGroupe1850() {
 
 qint16 GroupesActes::FormaterGroupe1860() {
   SSVbloc& g = nouveau(1860, 2);
-  Fixer(g, 1, FormatMotif(NombreTete(acte().detaildent), QStringLiteral("00")));
+  FixerNombre(g, 1, NombreTete(acte().detaildent), QStringLiteral("00"));
   ++compteurs().complements;
   return 1;
 }
@@ -642,14 +681,14 @@ qint16 GroupesActes::FormaterGroupe1890() {
 qint16 GroupesActes::FormaterGroupe1910() {
   const ContexteConstructeurs& x = c();
   SSVbloc& g = ctx_.factures.fsessv.NouveauGroupe(1910, 6, 0, false);
-  Fixer(g, 0, FormatMotif(qint64{x.nbactesfse}, QStringLiteral("##0")));
+  FixerNombre(g, 0, qint64{x.nbactesfse}, QStringLiteral("##0"));
   const long devise = LireEntier(ctx_.fichierinilocal, "options", "devisetrans", 2);
   if (devise != 0 && devise != 1 && devise != 2) return 1;
   const Montant montants[] = {x.montanttotalfse, x.montantamofse, x.montantrestefse, x.montantcompfse,
                               x.montantcompfacture};
   for (int i = 0; i < 5; ++i) {
     const Montant m = devise == 1 ? ConvertirDevise(montants[i], 0, 1) : montants[i];
-    Fixer(g, i + 1, FormatCentimes(m, QStringLiteral("#######0")));
+    FixerCentimes(g, i + 1, m, QStringLiteral("#######0"));
   }
   return 1;
 }
@@ -702,13 +741,13 @@ qint16 GroupesActes::FormaterGroupe2010Deplacement() {
 
 qint16 GroupesActes::FormaterGroupe2020(int l, int rang) {
   SSVbloc& g = nouveau(2020, 2);
-  Fixer(g, 1, FormatCentimes(acteA(l, rang).baserembthAMO, MSigne));
+  FixerCentimes(g, 1, acteA(l, rang).baserembthAMO, MSigne);
   return 1;
 }
 
 qint16 GroupesActes::FormaterGroupe2020SMG(const prestation_facturee& forfait) {
   SSVbloc& g = nouveau(2020, 2);
-  Fixer(g, 1, FormatCentimes(forfait.baserembthAMO, MSigne));
+  FixerCentimes(g, 1, forfait.baserembthAMO, MSigne);
   return 1;
 }
 
@@ -780,7 +819,7 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
       Fixer(g, 1, QStringLiteral("011"));
       Fixer(g, 2, QStringLiteral("1"));
       Fixer(g, 3, QStringLiteral("1"));
-      Fixer(g, 4, FormatCentimes(p.montantpaye, QStringLiteral("#####000")));
+      FixerCentimes(g, 4, p.montantpaye, QStringLiteral("#####000"));
     } else if (Rogne(p.presta) == QLatin1String("HN")) {
       if (formuleActe) copieActe(true);
     } else {

@@ -57,7 +57,24 @@ class SauvegardeCodesCarte {
 bool EstBlanc(const QString& texte) { return texte.startsWith(Nul) || texte.trimmed().isEmpty(); }
 
 QString DateGroupe(const QDate& date) {
-  return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000") : QString();
+  if (!date.isValid()) return {};
+  int annee = 0, mois = 0, jour = 0;
+  date.getDate(&annee, &mois, &jour);
+  // Written by hand for four-digit years (Qt's format parser is most of the
+  // cost otherwise); others as Qt writes them.
+  if (annee < 1 || annee > 9999) return date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000");
+  QString r(12, Qt::Uninitialized);
+  char16_t* p = reinterpret_cast<char16_t*>(r.data());
+  const auto deux = [&p](int v) {
+    *p++ = static_cast<char16_t>(u'0' + v / 10);
+    *p++ = static_cast<char16_t>(u'0' + v % 10);
+  };
+  deux(annee / 100);
+  deux(annee % 100);
+  deux(mois);
+  deux(jour);
+  for (int i = 0; i < 4; ++i) *p++ = u'0';
+  return r;
 }
 
 QString DateGroupe(const QString& texte) { return DateGroupe(LireDateSaisie(Rogne(texte))); }
@@ -178,7 +195,7 @@ qint16 GroupesEntete::FormaterGroupe1110() {
   const int index = ctx_.factures.constructeurs.indexfse;
   const qint32 numero = index >= 1 && index <= 10 ? f.ident.nofse[static_cast<std::size_t>(index)] : 0;
   SSVbloc& g = nouveau(1110, 6);
-  Fixer(g, 0, FormatMotif(qint64{numero}, QStringLiteral("000000000")));
+  FixerNombre(g, 0, qint64{numero}, QStringLiteral("000000000"));
   Fixer(g, 1, QString::number(f.natop));
   Fixer(g, 2, DateGroupe(f.datfse));
   Fixer(g, 3, situation(0).left(1));
@@ -218,7 +235,7 @@ qint16 GroupesEntete::FormaterGroupe1130() {
   SSVbloc& g = nouveau(1130, 9);
   Fixer(g, 0, a.typeimmat);
   Fixer(g, 1, a.nir);
-  Fixer(g, 2, FormatMotif(Nombre(a.cle), QStringLiteral("00")));
+  FixerNombre(g, 2, Nombre(a.cle), QStringLiteral("00"));
   Fixer(g, 3, b.naissance);
   Fixer(g, 4, b.rang);
   Fixer(g, 5, b.qualite);
@@ -303,7 +320,7 @@ namespace {
 void Prescripteur121x(SSVbloc& g, const facture& f) {
   Fixer(g, 0, f.idprescripteur.left(8));
   Fixer(g, 1, f.idprescripteur.right(1));
-  Fixer(g, 2, FormatMotif(qint64{f.speciaprescripteur}, QStringLiteral("00")));
+  FixerNombre(g, 2, qint64{f.speciaprescripteur}, QStringLiteral("00"));
   Fixer(g, 3, DateGroupe(f.datpres));
   Fixer(g, 4, f.idprescription);
   Fixer(g, 5, f.rppsprescripteur.left(10));
@@ -579,7 +596,7 @@ qint16 GroupesEntete::FormaterGroupe1515() {
   const facture& f = ctx_.feuille.facfse;
   if (!Oui(f.smgfse)) return 1;
   SSVbloc& g = nouveau(1515, 1);
-  if (EstNombre(form_.SMGMT)) Fixer(g, 0, FormatCentimes(f.montantsmg, QStringLiteral("######0")));
+  if (EstNombre(form_.SMGMT)) FixerCentimes(g, 0, f.montantsmg, QStringLiteral("######0"));
   return 1;
 }
 

@@ -70,7 +70,9 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
   actes.PourControleSRT(options.controleSRT);
   actes.prixConstruits = options.prixunitaires;
   const couverturefse cle = f.couvfse.at(static_cast<std::size_t>(indexfse));
-  const ExclusionParcoursFn exclusion = [&services](const QString& date) { return services.ExclusionParcours(date); };
+  ExclusionParDate exclusionParDate([&services](const QString& date) { return services.ExclusionParcours(date); });
+  ExclusionParDate& parDate = options.exclusion ? *options.exclusion : exclusionParDate;
+  const ExclusionParcoursFn exclusion = [&parDate](const QString& date) { return parDate(date); };
   int ligneCourante = -1;
   ParcourirActes(feuille.saisiefse, f, [&](const ActeParcouru& a) {
     const couverturefse& l = feuille.saisiefse[static_cast<std::size_t>(a.ligne)].couvertureligne;

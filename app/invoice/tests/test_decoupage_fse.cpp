@@ -192,3 +192,36 @@ TEST(CompterFSE, OnzeClesSontRefuseesAvecLeurNombre) {
         << boites.questions()[0].texte.toStdString();
   }
 }
+
+// The pathway exclusion is asked once per date within one walk, and each
+// date keeps its own answer; the next walk asks again.
+TEST(CompterFSE, LExclusionDuParcoursEstDemandeeUneFoisParDateDansUnParcours) {
+  Feuille f;
+  f.ligne("01/03/2026", "0", "0100", {{"C", 2}, {"K", 2}});
+  f.ligne("02/03/2026", "0", "0100", {{"C", 2}});
+  f.ligne("01/03/2026", "0", "0100", {{"V", 2}});
+  QStringList demandes;
+  const ExclusionParcoursFn exclusion = [&demandes](const QString& date) {
+    demandes << date;
+    return date == QLatin1String("02/03/2026");
+  };
+  ContexteConstructeurs k;
+  DialoguesScriptees boites;
+  EXPECT_EQ(CompterFSE(*f, k, exclusion, boites, false), 2);
+  EXPECT_EQ(Cles(f->facfse, 2), QStringLiteral("0/0100/0 0/0100/2"));
+  EXPECT_EQ(demandes, QStringList({QStringLiteral("01/03/2026"), QStringLiteral("02/03/2026")}));
+  CompterFSE(*f, k, exclusion, boites, false);
+  EXPECT_EQ(demandes.size(), 4);
+
+  // The same through the wrapper a build uses: an empty date is a date of its own.
+  QStringList vues;
+  ExclusionParDate parDate([&vues](const QString& date) {
+    vues << date;
+    return date.isEmpty();
+  });
+  EXPECT_FALSE(parDate(QStringLiteral("01/03/2026")));
+  EXPECT_TRUE(parDate(QString()));
+  EXPECT_FALSE(parDate(QStringLiteral("01/03/2026")));
+  EXPECT_TRUE(parDate(QString()));
+  EXPECT_EQ(vues.size(), 2);
+}

@@ -328,3 +328,29 @@ TEST(GroupesActes, UneFSENeReprendQueSesActesNumerotesDepuisUn) {
 }
 
 }  // namespace
+
+// The double of a decimal is the one its text reads as, whether it is
+// worked out from the mantissa or read from the text.
+TEST(GroupesActes, LeDoubleDUnDecimalEstCeluiDeSonTexte) {
+  const Decimal cas[] = {
+      Decimal(15, 1),          Decimal(8, 1),         Decimal(-25, 1),   Decimal(0, 2),
+      Decimal(1, 0),           Decimal(1, 18),        Decimal(33333, 5), Decimal(123456789012345678LL, 18),
+      Decimal(9007199254740992LL, 3), Decimal(9007199254740993LL, 3), Decimal(-9007199254740993LL, 0),
+      Decimal(7, 1),           Decimal(1, 3),         Decimal(9223372036854775807LL, 4), Decimal(29, 2),
+  };
+  for (const Decimal& d : cas) EXPECT_EQ(DecimalEnDouble(d), d.texte().toDouble()) << d.texte().toStdString();
+  // A mantissa past 2^53 is not an exact double: it goes through the text.
+  EXPECT_EQ(DecimalEnDouble(Decimal(9007199254740993LL, 0)), 9007199254740992.0);
+}
+
+// The float's rounding kept for the last values met gives the function's own
+// answer each time: more values than it keeps, each met again, the two zeros
+// apart, and a value it refuses refused again.
+TEST(GroupesActes, LArrondiDUnFloatGardeEstCeluiDeLaFonction) {
+  const float valeurs[] = {1.5f, 0.8f, 2.0f / 3.0f, 0.005f, 0.015f, -0.015f, 12345.678f, 0.0f, -0.0f,
+                           1e-7f, 0.125f, 0.375f, 7.0f / 3.0f, 33.333332f};
+  for (int tour = 0; tour < 3; ++tour)
+    for (const float v : valeurs) EXPECT_EQ(ArrondiMontantFloat(v), ArrondiMontant(v)) << v << " tour " << tour;
+  for (int i = 0; i < 2; ++i) EXPECT_THROW(ArrondiMontantFloat(std::numeric_limits<float>::quiet_NaN()), Erreur);
+  EXPECT_EQ(ArrondiMontantFloat(1.5f), Montant::DepuisCentimes(150));
+}

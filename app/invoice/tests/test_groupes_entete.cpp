@@ -608,3 +608,15 @@ TEST(GroupesEntete, LectureDuFormulaire) {
   EXPECT_EQ(f.donneeCombonpj, 4);
   EXPECT_EQ(f.datepj, QStringLiteral("12/01/2003"));
 }
+
+// A date's group text is Qt's yyyyMMdd followed by 0000, whatever the year.
+TEST(GroupesEntete, LaDateDUnGroupeCommeQtLaFormate) {
+  const QDate dates[] = {QDate(1, 1, 1),     QDate(9, 2, 3),      QDate(999, 12, 31), QDate(2026, 3, 1),
+                         QDate(2024, 2, 29), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-1, 6, 15),
+                         QDate(-2026, 1, 9)};
+  for (const QDate& d : dates)
+    EXPECT_EQ(DateGroupe(d), d.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000")) << d.year();
+  EXPECT_EQ(DateGroupe(QDate(2026, 3, 1)), QStringLiteral("202603010000"));
+  EXPECT_EQ(DateGroupe(QDate()), QString());
+  EXPECT_EQ(DateGroupe(QStringLiteral("01/03/2026")), QStringLiteral("202603010000"));
+}

@@ -4,6 +4,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "invoice/groupes_fse.h"
+#include "invoice/groups/champs_groupe.h"
 #include "invoice/groups/serie_fse.h"
 
 #include <QDir>
@@ -83,6 +84,81 @@ TEST(GroupesFSE, MotifsDAffichage) {
   EXPECT_EQ(FormatDateGroupe(QStringLiteral("15/04/2026")), QStringLiteral("202604150000"));
   EXPECT_EQ(FormatDateGroupe(QStringLiteral("15/04/2026 9:05")), QStringLiteral("202604150905"));
   EXPECT_EQ(FormatDateGroupe(QStringLiteral("2026-04-15")), QString());
+}
+
+// A text made only of an optional minus and at most 15 digits (blanks
+// around) is read without the general reading; every text gives what the
+// general reading gives.
+TEST(GroupesFSE, UnTexteSeFormateCommeSaValeurLue) {
+  const auto generale = [](const QString& valeur, const QString& motif) {
+    bool ok = false;
+    const double nombre = QString(valeur).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    return ok ? FormatMotif(nombre, motif) : valeur;
+  };
+  const QString textes[] = {
+      QStringLiteral("0300"),  QStringLiteral(" 12 "),  QStringLiteral("\t7\n"),  QStringLiteral("-12"),
+      QStringLiteral("-0"),    QStringLiteral("+5"),    QStringLiteral("1,5"),    QStringLiteral("2.5"),
+      QStringLiteral("-2.5"),  QStringLiteral(""),      QStringLiteral("  "),     QStringLiteral("abc"),
+      QStringLiteral("12a"),   QStringLiteral("1 2"),   QStringLiteral("1e3"),    QStringLiteral("--1"),
+      QStringLiteral("-"),     QStringLiteral("999999999999999"), QStringLiteral("1234567890123456789"),
+      QString(QChar(0x00A0)) + QStringLiteral("42") + QChar(0x2003), QStringLiteral("\u0663"),
+      QStringLiteral("0000000000000000000042"), QString(),
+  };
+  for (const char* motif : {"00", "0000", "##0", "#######", "000000000"})
+    for (const QString& t : textes)
+      EXPECT_EQ(FormatMotif(t, QLatin1String(motif)), generale(t, QLatin1String(motif)))
+          << t.toStdString() << " " << motif;
+  EXPECT_EQ(FormatMotif(QStringLiteral(" 0300 "), QStringLiteral("00")), QStringLiteral("300"));
+  EXPECT_EQ(FormatMotif(QStringLiteral("-7"), QStringLiteral("000")), QStringLiteral("-007"));
+}
+
+TEST(GroupesFSE, MotifsDesEntiers) {
+  struct Cas {
+    qint64 valeur;
+    const char* motif;
+    const char* attendu;
+  };
+  const Cas cas[] = {
+      {0, "#######", ""},   {0, "0", "0"},          {0, "0000", "0000"},       {-5, "0000", "-0005"},
+      {-12345, "00", "-12345"}, {123, "#0#0#", "123"}, {7, "", "7"},          {-7, "#", "-7"},
+      {9223372036854775807LL, "00", "9223372036854775807"}, {-9223372036854775807LL, "0", "-9223372036854775807"},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(FormatMotif(c.valeur, QLatin1String(c.motif)), QLatin1String(c.attendu)) << c.valeur;
+
+  // The act number of field 0 on "0000", past four digits as it stands.
+  TableauGroupesFSE fsessv;
+  for (const auto& [nombre, attendu] : {std::pair<qint16, const char*>{0, "0000"}, {7, "0007"}, {201, "0201"},
+                                        {9999, "9999"}, {10000, "10000"}, {-1, "-0001"}})
+    EXPECT_EQ(fsessv.NouveauGroupe(1610, 2, nombre).champ[0], QByteArray(attendu)) << nombre;
+  EXPECT_EQ(fsessv.NouveauGroupe(1910, 2, 7, false).champ[0], QByteArray());
+  EXPECT_EQ(fsessv.indexfsessv(), 6);
+  EXPECT_EQ(fsessv.groupes().size(), 7u);
+}
+
+// A field's bytes: NULs blanked, Latin-1 letters byte for byte, the
+// Windows-1252 signs of 0x80-0x9F and characters it lacks converted as the
+// program converts text; a null text stays null.
+TEST(GroupesFSE, LesOctetsDUnChamp) {
+  const QString textes[] = {
+      QStringLiteral("ABC"), QStringLiteral(""), QString(QChar(0)) + QStringLiteral("A") + QChar(0),
+      QStringLiteral("éàç ÿ"), QStringLiteral("5 €"), QStringLiteral("cœur"), QStringLiteral("Ā"),
+      QString(QChar(0x85)), QString(QChar(0)) + QStringLiteral("€"), QStringLiteral("中"),
+  };
+  for (const QString& t : textes) {
+    QString v = t;
+    v.replace(QChar(0), QLatin1Char(' '));
+    SSVbloc g;
+    Fixer(g, 0, t);
+    EXPECT_EQ(g.champ[0], versAnsi(v)) << t.toStdString();
+    EXPECT_FALSE(g.champ[0].isNull()) << t.toStdString();
+  }
+  SSVbloc g;
+  Fixer(g, 0, QStringLiteral("éA"));
+  EXPECT_EQ(g.champ[0], QByteArray("\xE9" "A"));
+  Fixer(g, 0, QStringLiteral("€"));
+  EXPECT_EQ(g.champ[0], QByteArray("\x80"));
+  Fixer(g, 0, QString());
+  EXPECT_TRUE(g.champ[0].isNull());
 }
 
 TEST(GroupesFSE, LaDateDUnGroupeEtSonHeure) {

@@ -60,7 +60,8 @@ int32_t AppelerFonctionSRT(OperationSRT op, const char* premier, const char* sec
   const void* entree = octets.empty() ? nullptr : octets.data();
   const size_t tailleEntree = octets.size();
   const TraceOperation trace = TraceDe(op);
-  TracerZoneEntree(Ansi(trace.titre).c_str(), trace.cle, entree, tailleEntree);
+  // The title converted only for a trace that is on: most calls trace nothing.
+  if (LireOption(trace.cle, 0) != 0) TracerZoneEntree(Ansi(trace.titre).c_str(), trace.cle, entree, tailleEntree);
 
   int32_t erreur = 0;
   void* sortie = nullptr;
