@@ -184,7 +184,16 @@ QString Decimal::texte() const {
   return negatif ? u'-' + chiffres : chiffres;
 }
 
-double Decimal::versDouble() const { return texte().toDouble(); }
+// One IEEE division of two exact doubles is correctly rounded, as reading
+// the decimal text is: the same double without the text.
+double Decimal::versDouble() const {
+  static constexpr double puissances[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr qint64 exact = qint64{1} << 53;
+  if (echelle_ >= 0 && echelle_ <= 22 && mantisse_ > -exact && mantisse_ < exact)
+    return static_cast<double>(mantisse_) / puissances[echelle_];
+  return texte().toDouble();
+}
 
 Taux Taux::DepuisTexte(const QString& texte) {
   Decimal d;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace velorand;
 
 TEST(Montant, ArrondiMontantDesDecimales) {
@@ -78,4 +80,19 @@ TEST(Montant, ProduitsExactsAvantArrondi) {
   EXPECT_THROW(Decimal(INT64_MAX / 2, 0) * Decimal(4, 0), Erreur);
   EXPECT_LT(Montant::DepuisCentimes(-1), Montant());
   EXPECT_EQ(Decimal(150, 2), Decimal(15, 1));
+}
+
+// The double of a decimal is the one its text reads as, without the text.
+TEST(Montant, LeDoubleDUnDecimalEstCeluiDeSonTexte) {
+  const Decimal cas[] = {Decimal(0, 2),           Decimal(1234, 2),         Decimal(-1234, 2),
+                         Decimal(1, 22),          Decimal(3, 1),            Decimal(7, 0),
+                         Decimal(9007199254740991, 4), Decimal(-9007199254740993, 4),
+                         Decimal(123456789012345678, 18), Decimal(5, 23),   Decimal(49999999999, 5)};
+  for (const Decimal& d : cas) EXPECT_EQ(d.versDouble(), d.texte().toDouble()) << d.texte().toStdString();
+  std::mt19937_64 alea(20261218);
+  for (int i = 0; i < 20000; ++i) {
+    const qint64 m = static_cast<qint64>(alea() >> (alea() % 64)) * (alea() % 2 ? 1 : -1);
+    const Decimal d(m, static_cast<int>(alea() % 19));
+    ASSERT_EQ(d.versDouble(), d.texte().toDouble()) << d.texte().toStdString();
+  }
 }
