@@ -540,6 +540,7 @@ class ResultatSQLite final : public QSqlResult {
     setSelect(false);
     const void* reste = nullptr;
     const auto taille = int((sql.size() + 1) * sizeof(QChar));
+    if (!registre_->connexion) return false;
     const int res = sqlite3_prepare16_v3(registre_->connexion, sql.constData(), taille, SQLITE_PREPARE_PERSISTENT,
                                          &stmt_, &reste);
     if (res != SQLITE_OK) {
@@ -601,9 +602,9 @@ class ResultatSQLite final : public QSqlResult {
     return fetch(i);
   }
   int size() override { return -1; }
-  int numRowsAffected() override { return sqlite3_changes(registre_->connexion); }
+  int numRowsAffected() override { return registre_->connexion ? sqlite3_changes(registre_->connexion) : -1; }
   QVariant lastInsertId() const override {
-    if (isActive()) {
+    if (isActive() && registre_->connexion) {
       const qint64 id = sqlite3_last_insert_rowid(registre_->connexion);
       if (id) return id;
     }
@@ -646,6 +647,11 @@ class ResultatSQLite final : public QSqlResult {
   // One step: the row's values read as the driver reads them; false at the
   // end or on an error (set as the driver sets it).
   bool avancer(bool premiere) {
+    if (!stmt_) {
+      setLastError(QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("No query"), QSqlError::ConnectionError));
+      setAt(QSql::AfterLastRow);
+      return false;
+    }
     int res = sqlite3_step(stmt_);
     switch (res) {
       case SQLITE_ROW:
@@ -750,7 +756,8 @@ class ResultatSQLite final : public QSqlResult {
   }
 
   QSqlError erreur(const QString& texte, QSqlError::ErrorType genre, int code) const {
-    return QSqlError(texte, QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(registre_->connexion))), genre,
+    const void* message = registre_->connexion ? sqlite3_errmsg16(registre_->connexion) : nullptr;
+    return QSqlError(texte, message ? QString(reinterpret_cast<const QChar*>(message)) : QString(), genre,
                      QString::number(code));
   }
   bool echecNombre() {
@@ -780,6 +787,7 @@ class ResultatSQLite final : public QSqlResult {
 
 void RegistreSQLite::finaliserTout() {
   for (ResultatSQLite* r : vivants) r->finaliser();
+  connexion = nullptr;
 }
 
 namespace {
