@@ -612,7 +612,16 @@ class ResultatSQLite final : public QSqlResult {
   }
   QSqlRecord record() const override {
     if (!isActive() || !isSelect()) return QSqlRecord();
-    if (!enregistrement_) enregistrement_ = decrire();
+    if (!enregistrement_) {
+      // The same first row's types as a run before: the same description.
+      if (!descriptions_.empty() && typesDecrits_ == typesPremiere_) {
+        enregistrement_ = decrit_;
+      } else {
+        enregistrement_ = decrire();
+        decrit_ = *enregistrement_;
+        typesDecrits_ = typesPremiere_;
+      }
+    }
     return *enregistrement_;
   }
   void detachFromResultSet() override {
@@ -783,6 +792,8 @@ class ResultatSQLite final : public QSqlResult {
   std::vector<int> typesPremiere_;  // SQLite's type of each value of the first row; -1 when none
   mutable std::vector<Description> descriptions_;
   mutable std::optional<QSqlRecord> enregistrement_;
+  mutable QSqlRecord decrit_;  // the last description made, for the types typesDecrits_
+  mutable std::vector<int> typesDecrits_;
 };
 
 void RegistreSQLite::finaliserTout() {
@@ -976,12 +987,14 @@ struct CleLecture {
   QString sql;
   QVariantList valeurs;
   std::size_t empreinte = 0;
+  std::size_t empreinteTexte = 0;  // of sql alone
 
   // Null as the driver binds it: a null text is Null, an empty one is not.
   static bool nulle(const QVariant& x) { return nulleSelonPilote(x); }
 
   CleLecture(const QString& texte, const QVariantList& v) : sql(texte), valeurs(v) {
     std::size_t h = qHash(sql);
+    empreinteTexte = h;
     for (const QVariant& x : valeurs) {
       const int type = x.metaType().id();
       const bool nul = nulle(x);
@@ -1237,7 +1250,10 @@ struct Classement {
   // SELECT, SET) keep their values written in, typed by where they stand.
   bool valeursSeules = false;
   GenreInstruction genre = GenreInstruction::Autre;
+  QString table;  // tableEcriteLue
 };
+
+QString tableEcriteLue(const QString& sql);
 
 Classement classerTexte(const QString& sql) {
   static const QRegularExpression effets(
@@ -1262,6 +1278,7 @@ Classement classerTexte(const QString& sql) {
   c.sequence = select && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
   c.neutre = neutre.match(sql).hasMatch();
   c.valeursSeules = !select && insertionMarques.match(sql).hasMatch();
+  if (!select) c.table = tableEcriteLue(sql);
   // Reads and writes are kept prepared; a statement that changes the schema
   // drops what was kept (PostgreSQL refuses a kept statement whose columns
   // changed).
@@ -1315,16 +1332,9 @@ QString tableEcriteLue(const QString& sql) {
   return m.captured(1);
 }
 
-// tableEcrite for the program's texts, written again and again: the answers
-// kept (a bounded number).
-QString tableEcrite(const QString& sql) {
-  thread_local QHash<QString, QString> reponses;
-  if (const auto it = reponses.constFind(sql); it != reponses.cend()) return *it;
-  if (reponses.size() >= 1024) reponses.clear();
-  QString table = tableEcriteLue(sql);
-  reponses.insert(sql, table);
-  return table;
-}
+// tableEcrite for the program's texts, written again and again: kept with
+// the text's other answers (classement).
+QString tableEcrite(const QString& sql) { return classement(sql).table; }
 
 bool valeursSeules(const QString& sql) { return classement(sql).valeursSeules; }
 
@@ -1363,13 +1373,25 @@ bool nomme(const QString& texte, const QString& table) {
 
 // nomme for a kept read's text: the same reads meet the same writes at each
 // run of an operation, so the answers are kept (a bounded number).
-bool nommeRetenu(const QString& lecture, const QString& table) {
-  thread_local QHash<std::pair<QString, QString>, bool> reponses;
-  const std::pair<QString, QString> cle(lecture, table);
-  if (const auto it = reponses.constFind(cle); it != reponses.cend()) return *it;
+// The read's text is hashed once, with its key (a read's text runs to
+// hundreds of characters, the table's name to a few).
+struct CleNomme {
+  QString lecture;
+  QString table;
+  std::size_t empreinte;
+  bool operator==(const CleNomme& autre) const { return table == autre.table && lecture == autre.lecture; }
+};
+struct HachageNomme {
+  std::size_t operator()(const CleNomme& cle) const noexcept { return cle.empreinte; }
+};
+
+bool nommeRetenu(const CleLecture& lecture, const QString& table) {
+  thread_local std::unordered_map<CleNomme, bool, HachageNomme> reponses;
+  CleNomme cle{lecture.sql, table, qHashMulti(lecture.empreinteTexte, table)};
+  if (const auto it = reponses.find(cle); it != reponses.end()) return it->second;
   if (reponses.size() >= 4096) reponses.clear();
-  const bool oui = nomme(lecture, table);
-  reponses.insert(cle, oui);
+  const bool oui = nomme(lecture.sql, table);
+  reponses.emplace(std::move(cle), oui);
   return oui;
 }
 
@@ -1389,7 +1411,7 @@ void oublierApres(Memoire& memoire, const QString& sql) {
   }
   for (auto it = memoire.lectures.begin(); it != memoire.lectures.end();) {
     bool nommee = false;
-    for (const QString& table : tables) nommee = nommee || nommeRetenu(it->first.sql, table);
+    for (const QString& table : tables) nommee = nommee || nommeRetenu(it->first, table);
     it = nommee ? memoire.lectures.erase(it) : std::next(it);
   }
 }
