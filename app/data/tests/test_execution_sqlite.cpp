@@ -120,10 +120,14 @@ TEST(ExecutionSQLite, UneLectureDecritSesColonnesCommeLePilote) {
   b->executer(QStringLiteral("create table essai_colonnes (id integer primary key, nom text, prix real, brut)"));
   b->executer(QStringLiteral("insert into essai_colonnes (nom, prix, brut) values ('a', 1.5, 3), ('b', null, 'x')"));
   ConnexionPilote pilote(b.parametres().chemins.facturation);
-  for (const QString& sql : {QStringLiteral("SELECT id, nom AS \"Nom\", prix, brut, 1 + 1 FROM essai_colonnes ORDER BY id"),
-                             QStringLiteral("SELECT brut, prix FROM essai_colonnes WHERE id = ?"),
-                             QStringLiteral("SELECT * FROM essai_colonnes WHERE id > ?")}) {
-    const QVariantList valeurs = sql.contains(u'?') ? QVariantList{5} : QVariantList{};
+  // The same read again, its first row's types changing (brut: whole
+  // number, text, none), its description with them.
+  const QString parCle = QStringLiteral("SELECT brut, prix, brut + 0 FROM essai_colonnes WHERE id = ?");
+  const std::vector<std::pair<QString, QVariantList>> lectures = {
+      {QStringLiteral("SELECT id, nom AS \"Nom\", prix, brut, 1 + 1 FROM essai_colonnes ORDER BY id"), {}},
+      {parCle, {1}}, {parCle, {2}}, {parCle, {1}}, {parCle, {5}}, {parCle, {2}},
+      {QStringLiteral("SELECT * FROM essai_colonnes WHERE id > ?"), {5}}};
+  for (const auto& [sql, valeurs] : lectures) {
     QSqlQuery attendu(pilote.db());
     attendu.setForwardOnly(true);
     ASSERT_TRUE(attendu.prepare(sql));
