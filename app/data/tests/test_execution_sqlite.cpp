@@ -56,6 +56,8 @@ const std::vector<std::pair<const char*, QVariant>>& valeursEssai() {
   static const std::vector<std::pair<const char*, QVariant>> v = {
       {"texte", QStringLiteral("é€ l'été \U0001F600")},
       {"texte vide", QStringLiteral("")},
+      {"texte à demi-caractère seul", QString(QChar(0xD800)) + QStringLiteral("a") + QChar(0xDC00)},
+      {"texte ASCII", QStringLiteral("ABC 12")},
       {"texte nul", QVariant(QString())},
       {"nul typé", QVariant(QMetaType(QMetaType::QString))},
       {"nul", QVariant()},
