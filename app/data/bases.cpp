@@ -29,6 +29,7 @@
 #include <atomic>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <cstring>
 #include <limits>
@@ -417,6 +418,404 @@ int BasesDonnees::versionCourante() {
   return liste.isEmpty() ? 0 : liste.lastKey();
 }
 
+namespace {
+
+// Null as the driver binds it: a null text is Null, an empty one is not.
+bool nulleSelonPilote(const QVariant& x) {
+  if (x.isNull()) return true;
+  switch (x.metaType().id()) {
+    case QMetaType::QString: return static_cast<const QString*>(x.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(x.constData())->isNull();
+    case QMetaType::QDate: return static_cast<const QDate*>(x.constData())->isNull();
+    case QMetaType::QTime: return static_cast<const QTime*>(x.constData())->isNull();
+    case QMetaType::QDateTime: return static_cast<const QDateTime*>(x.constData())->isNull();
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// The statements the data layer keeps on a SQLite connection run on SQLite's
+// own interface (ResultatSQLite): Qt's driver, at each run of a kept
+// statement, makes a ":N" name for every value bound, copies the values
+// twice, describes the row's columns anew and builds its error objects, as
+// much work as SQLite's own for the save's small writes. ResultatSQLite
+// binds, runs and reads as the driver does (the same values stored, the same
+// rows given, the same error codes and texts), so what a caller sees is the
+// same. The connection's live ones are finalized before it closes, as the
+// driver does with its own.
+class ResultatSQLite;
+
+struct RegistreSQLite {
+  sqlite3* connexion = nullptr;
+  std::unordered_set<ResultatSQLite*> vivants;
+  // Before the connection closes: sqlite3_close refuses a connection with a
+  // statement left.
+  void finaliserTout();
+};
+
+class ResultatSQLite final : public QSqlResult {
+ public:
+  ResultatSQLite(const QSqlDriver* driver, std::shared_ptr<RegistreSQLite> registre)
+      : QSqlResult(driver), registre_(std::move(registre)) {
+    registre_->vivants.insert(this);
+  }
+  ~ResultatSQLite() override {
+    registre_->vivants.erase(this);
+    finaliser();
+  }
+
+  // Binds valeurs (the driver's mapping) and runs the statement up to its
+  // first row, as the driver's exec does.
+  bool lancer(const QVariantList& valeurs) {
+    ligne_.clear();
+    premiereEnAttente_ = false;
+    premiere_ = false;
+    fin_ = false;
+    typesPremiere_.clear();
+    enregistrement_.reset();
+    setLastError(QSqlError());
+    colonnes_ = stmt_ ? sqlite3_column_count(stmt_) : 0;
+    if (descriptions_.size() != std::size_t(colonnes_)) descriptions_.clear();
+    if (!stmt_) {
+      // An empty text: the driver reports no query (or the count of values).
+      if (!valeurs.isEmpty()) return echecNombre();
+      return echecSansInstruction();
+    }
+    int res = sqlite3_reset(stmt_);
+    if (res != SQLITE_OK) {
+      setLastError(erreur(QStringLiteral("Unable to reset statement"), QSqlError::StatementError, res));
+      finaliser();
+      return false;
+    }
+    if (sqlite3_bind_parameter_count(stmt_) != valeurs.size()) return echecNombre();
+    // Texts and byte arrays are bound in place: the values are kept until
+    // the next run, as the driver keeps its bound values.
+    valeurs_ = valeurs;
+    for (int i = 0; i < valeurs_.size(); ++i) {
+      res = lier(i + 1, valeurs_[i]);
+      if (res != SQLITE_OK) {
+        setLastError(erreur(QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, res));
+        finaliser();
+        return false;
+      }
+    }
+    premiere_ = avancer(true);
+    premiereEnAttente_ = true;
+    if (lastError().isValid()) {
+      setSelect(false);
+      setActive(false);
+      return false;
+    }
+    setSelect(colonnes_ > 0);
+    setActive(true);
+    return true;
+  }
+
+  void finaliser() {
+    if (!stmt_) return;
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+  }
+
+ protected:
+  QVariant data(int i) override {
+    if (i < 0 || i >= ligne_.size() || at() < 0) return QVariant();
+    return ligne_[i];
+  }
+  bool isNull(int i) override { return data(i).isNull(); }
+  bool reset(const QString& sql) override { return prepare(sql) && exec(); }
+  bool prepare(const QString& sql) override {
+    if (!driver() || !driver()->isOpen() || driver()->isOpenError()) return false;
+    finaliser();
+    ligne_.clear();
+    typesPremiere_.clear();
+    enregistrement_.reset();
+    descriptions_.clear();
+    colonnes_ = 0;
+    premiereEnAttente_ = false;
+    fin_ = false;
+    setAt(QSql::BeforeFirstRow);
+    setActive(false);
+    setSelect(false);
+    const void* reste = nullptr;
+    const auto taille = int((sql.size() + 1) * sizeof(QChar));
+    if (!registre_->connexion) return false;
+    const int res = sqlite3_prepare16_v3(registre_->connexion, sql.constData(), taille, SQLITE_PREPARE_PERSISTENT,
+                                         &stmt_, &reste);
+    if (res != SQLITE_OK) {
+      setLastError(erreur(QStringLiteral("Unable to execute statement"), QSqlError::StatementError, res));
+      finaliser();
+      return false;
+    }
+    if (reste && !QString(reinterpret_cast<const QChar*>(reste)).trimmed().isEmpty()) {
+      setLastError(erreur(QStringLiteral("Unable to execute multiple statements at a time"),
+                          QSqlError::StatementError, SQLITE_MISUSE));
+      finaliser();
+      return false;
+    }
+    colonnes_ = stmt_ ? sqlite3_column_count(stmt_) : 0;
+    return true;
+  }
+  bool exec() override { return lancer(boundValues()); }
+  // Forward only, as the data layer's queries are.
+  bool fetchNext() override {
+    if (fin_) return false;
+    if (premiereEnAttente_) {
+      premiereEnAttente_ = false;
+      if (!premiere_) {
+        fin_ = true;
+        return false;
+      }
+    } else if (!avancer(false)) {
+      fin_ = true;
+      return false;
+    }
+    setAt(at() + 1);
+    return true;
+  }
+  bool fetchFirst() override {
+    if (at() != QSql::BeforeFirstRow) return false;
+    return fetchNext();
+  }
+  bool fetch(int i) override {
+    if (!isActive() || i < 0) return false;
+    if (at() == i) return true;
+    if (at() > i || at() == QSql::AfterLastRow) return false;
+    while (at() < i)
+      if (!fetchNext()) return false;
+    return true;
+  }
+  bool fetchLast() override {
+    if (fin_) return false;
+    int i = at();
+    QVariantList derniere;
+    while (fetchNext()) {
+      ++i;
+      derniere = ligne_;
+    }
+    if (at() == QSql::AfterLastRow) {
+      ligne_ = derniere;
+      setAt(i);
+      return true;
+    }
+    return fetch(i);
+  }
+  int size() override { return -1; }
+  int numRowsAffected() override { return registre_->connexion ? sqlite3_changes(registre_->connexion) : -1; }
+  QVariant lastInsertId() const override {
+    if (isActive() && registre_->connexion) {
+      const qint64 id = sqlite3_last_insert_rowid(registre_->connexion);
+      if (id) return id;
+    }
+    return QVariant();
+  }
+  QSqlRecord record() const override {
+    if (!isActive() || !isSelect()) return QSqlRecord();
+    if (!enregistrement_) {
+      // The same first row's types as a run before: the same description.
+      if (!descriptions_.empty() && typesDecrits_ == typesPremiere_) {
+        enregistrement_ = decrit_;
+      } else {
+        enregistrement_ = decrire();
+        decrit_ = *enregistrement_;
+        typesDecrits_ = typesPremiere_;
+      }
+    }
+    return *enregistrement_;
+  }
+  void detachFromResultSet() override {
+    if (stmt_) sqlite3_reset(stmt_);
+  }
+
+ private:
+  // The driver's binding of one value.
+  int lier(int n, const QVariant& v) {
+    if (nulleSelonPilote(v)) return sqlite3_bind_null(stmt_, n);
+    switch (v.userType()) {
+      case QMetaType::QByteArray: {
+        const auto* octets = static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(stmt_, n, octets->constData(), int(octets->size()), SQLITE_STATIC);
+      }
+      case QMetaType::Int:
+      case QMetaType::Bool: return sqlite3_bind_int(stmt_, n, v.toInt());
+      case QMetaType::Double: return sqlite3_bind_double(stmt_, n, v.toDouble());
+      case QMetaType::UInt:
+      case QMetaType::LongLong: return sqlite3_bind_int64(stmt_, n, v.toLongLong());
+      case QMetaType::QString: {
+        const auto* texte = static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(stmt_, n, texte->unicode(), int(texte->size() * sizeof(QChar)), SQLITE_STATIC);
+      }
+      default: {
+        const QString texte = v.toString();
+        return sqlite3_bind_text16(stmt_, n, texte.unicode(), int(texte.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+      }
+    }
+  }
+
+  // One step: the row's values read as the driver reads them; false at the
+  // end or on an error (set as the driver sets it).
+  bool avancer(bool premiere) {
+    if (!stmt_) {
+      setLastError(QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("No query"), QSqlError::ConnectionError));
+      setAt(QSql::AfterLastRow);
+      return false;
+    }
+    int res = sqlite3_step(stmt_);
+    switch (res) {
+      case SQLITE_ROW:
+        if (premiere) {
+          typesPremiere_.resize(std::size_t(colonnes_));
+          for (int i = 0; i < colonnes_; ++i) typesPremiere_[std::size_t(i)] = sqlite3_column_type(stmt_, i);
+        }
+        lire();
+        return true;
+      case SQLITE_DONE:
+        if (premiere) typesPremiere_.assign(std::size_t(colonnes_), -1);
+        setAt(QSql::AfterLastRow);
+        sqlite3_reset(stmt_);
+        return false;
+      case SQLITE_CONSTRAINT:
+      case SQLITE_ERROR:
+        // The generic code: the reset gives the specific one.
+        res = sqlite3_reset(stmt_);
+        setLastError(erreur(QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError, res));
+        setAt(QSql::AfterLastRow);
+        return false;
+      default:
+        setLastError(erreur(QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError, res));
+        sqlite3_reset(stmt_);
+        setAt(QSql::AfterLastRow);
+        return false;
+    }
+  }
+
+  void lire() {
+    ligne_.resize(colonnes_);
+    for (int i = 0; i < colonnes_; ++i) {
+      QVariant& v = ligne_[i];
+      switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_BLOB:
+          v = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)), sqlite3_column_bytes(stmt_, i));
+          break;
+        case SQLITE_INTEGER: v = qint64(sqlite3_column_int64(stmt_, i)); break;
+        case SQLITE_FLOAT:
+          switch (numericalPrecisionPolicy()) {
+            case QSql::LowPrecisionInt32: v = sqlite3_column_int(stmt_, i); break;
+            case QSql::LowPrecisionInt64: v = qint64(sqlite3_column_int64(stmt_, i)); break;
+            default: v = sqlite3_column_double(stmt_, i); break;
+          }
+          break;
+        case SQLITE_NULL: v = QVariant(QMetaType::fromType<QString>()); break;
+        default:
+          v = QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt_, i)),
+                      sqlite3_column_bytes16(stmt_, i) / qsizetype(sizeof(QChar)));
+          break;
+      }
+    }
+  }
+
+  // The columns as the driver describes them: name, table and declared
+  // type kept from run to run, the type of the first row's value each run.
+  struct Description {
+    QString nom;
+    QString table;
+    int type = QMetaType::UnknownType;  // from the declared type; Unknown: none declared
+  };
+  QSqlRecord decrire() const {
+    if (descriptions_.empty()) {
+      for (int i = 0; i < colonnes_; ++i) {
+        Description d;
+        d.nom = QString(reinterpret_cast<const QChar*>(sqlite3_column_name16(stmt_, i))).remove(u'"');
+        d.table = QString(reinterpret_cast<const QChar*>(sqlite3_column_table_name16(stmt_, i))).remove(u'"');
+        const QString declare(reinterpret_cast<const QChar*>(sqlite3_column_decltype16(stmt_, i)));
+        if (!declare.isEmpty()) d.type = typeDeclare(declare);
+        descriptions_.push_back(std::move(d));
+      }
+    }
+    QSqlRecord r;
+    for (int i = 0; i < colonnes_; ++i) {
+      const Description& d = descriptions_[std::size_t(i)];
+      const int stp = std::size_t(i) < typesPremiere_.size() ? typesPremiere_[std::size_t(i)] : -1;
+      int type = d.type;
+      if (type == QMetaType::UnknownType) {
+        switch (stp) {
+          case SQLITE_INTEGER: type = QMetaType::Int; break;
+          case SQLITE_FLOAT: type = QMetaType::Double; break;
+          case SQLITE_BLOB: type = QMetaType::QByteArray; break;
+          case SQLITE_TEXT: type = QMetaType::QString; break;
+          default: type = QMetaType::UnknownType; break;
+        }
+      }
+      QSqlField champ(d.nom, QMetaType(type), d.table);
+      champ.setSqlType(stp);
+      r.append(champ);
+    }
+    return r;
+  }
+  static int typeDeclare(const QString& nom) {
+    const QString t = nom.toLower();
+    if (t == QLatin1String("integer") || t == QLatin1String("int")) return QMetaType::Int;
+    if (t == QLatin1String("double") || t == QLatin1String("float") || t == QLatin1String("real") ||
+        t.startsWith(QLatin1String("numeric")))
+      return QMetaType::Double;
+    if (t == QLatin1String("blob")) return QMetaType::QByteArray;
+    if (t == QLatin1String("boolean") || t == QLatin1String("bool")) return QMetaType::Bool;
+    return QMetaType::QString;
+  }
+
+  QSqlError erreur(const QString& texte, QSqlError::ErrorType genre, int code) const {
+    const void* message = registre_->connexion ? sqlite3_errmsg16(registre_->connexion) : nullptr;
+    return QSqlError(texte, message ? QString(reinterpret_cast<const QChar*>(message)) : QString(), genre,
+                     QString::number(code));
+  }
+  bool echecNombre() {
+    setLastError(QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError));
+    return false;
+  }
+  bool echecSansInstruction() {
+    setLastError(QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("No query"), QSqlError::ConnectionError));
+    setAt(QSql::AfterLastRow);
+    setSelect(false);
+    setActive(false);
+    return false;
+  }
+
+  std::shared_ptr<RegistreSQLite> registre_;
+  sqlite3_stmt* stmt_ = nullptr;
+  int colonnes_ = 0;
+  QVariantList valeurs_;
+  QVariantList ligne_;             // the current row's values
+  bool premiereEnAttente_ = false;  // the run's first step, not given yet
+  bool premiere_ = false;           // its answer
+  bool fin_ = false;
+  std::vector<int> typesPremiere_;  // SQLite's type of each value of the first row; -1 when none
+  mutable std::vector<Description> descriptions_;
+  mutable std::optional<QSqlRecord> enregistrement_;
+  mutable QSqlRecord decrit_;  // the last description made, for the types typesDecrits_
+  mutable std::vector<int> typesDecrits_;
+};
+
+void RegistreSQLite::finaliserTout() {
+  for (ResultatSQLite* r : vivants) r->finaliser();
+  connexion = nullptr;
+}
+
+namespace {
+
+// A query of the kept statements on a SQLite connection.
+std::unique_ptr<QSqlQuery> requeteSQLite(const QSqlDatabase& db, const std::shared_ptr<RegistreSQLite>& registre) {
+  auto q = std::make_unique<QSqlQuery>(new ResultatSQLite(db.driver(), registre));
+  q->setForwardOnly(true);
+  return q;
+}
+
+ResultatSQLite* resultatSQLite(QSqlQuery& q) {
+  return dynamic_cast<ResultatSQLite*>(const_cast<QSqlResult*>(q.result()));
+}
+
+}  // namespace
+
 // The statements executer keeps prepared on one connection: for each text,
 // the queries prepared from it that no caller holds now. Bounded: a text
 // holding values changes at every call and must not fill it.
@@ -439,8 +838,9 @@ struct CacheInstructions {
     std::unique_ptr<QSqlQuery> q = std::move(it->second.libres.back());
     it->second.libres.pop_back();
     // Another count of values than the last run: prepared afresh, so that
-    // the engine says the mismatch and no stale value is bound.
-    if (q->boundValues().size() != valeurs) return nullptr;
+    // the engine says the mismatch and no stale value is bound. (-1: bound
+    // afresh at each run, ResultatSQLite.)
+    if (valeurs >= 0 && q->boundValues().size() != valeurs) return nullptr;
     return q;
   }
 
@@ -587,22 +987,14 @@ struct CleLecture {
   QString sql;
   QVariantList valeurs;
   std::size_t empreinte = 0;
+  std::size_t empreinteTexte = 0;  // of sql alone
 
   // Null as the driver binds it: a null text is Null, an empty one is not.
-  static bool nulle(const QVariant& x) {
-    if (x.isNull()) return true;
-    switch (x.metaType().id()) {
-      case QMetaType::QString: return static_cast<const QString*>(x.constData())->isNull();
-      case QMetaType::QByteArray: return static_cast<const QByteArray*>(x.constData())->isNull();
-      case QMetaType::QDate: return static_cast<const QDate*>(x.constData())->isNull();
-      case QMetaType::QTime: return static_cast<const QTime*>(x.constData())->isNull();
-      case QMetaType::QDateTime: return static_cast<const QDateTime*>(x.constData())->isNull();
-      default: return false;
-    }
-  }
+  static bool nulle(const QVariant& x) { return nulleSelonPilote(x); }
 
   CleLecture(const QString& texte, const QVariantList& v) : sql(texte), valeurs(v) {
     std::size_t h = qHash(sql);
+    empreinteTexte = h;
     for (const QVariant& x : valeurs) {
       const int type = x.metaType().id();
       const bool nul = nulle(x);
@@ -858,7 +1250,10 @@ struct Classement {
   // SELECT, SET) keep their values written in, typed by where they stand.
   bool valeursSeules = false;
   GenreInstruction genre = GenreInstruction::Autre;
+  QString table;  // tableEcriteLue
 };
+
+QString tableEcriteLue(const QString& sql);
 
 Classement classerTexte(const QString& sql) {
   static const QRegularExpression effets(
@@ -883,6 +1278,7 @@ Classement classerTexte(const QString& sql) {
   c.sequence = select && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
   c.neutre = neutre.match(sql).hasMatch();
   c.valeursSeules = !select && insertionMarques.match(sql).hasMatch();
+  if (!select) c.table = tableEcriteLue(sql);
   // Reads and writes are kept prepared; a statement that changes the schema
   // drops what was kept (PostgreSQL refuses a kept statement whose columns
   // changed).
@@ -936,16 +1332,9 @@ QString tableEcriteLue(const QString& sql) {
   return m.captured(1);
 }
 
-// tableEcrite for the program's texts, written again and again: the answers
-// kept (a bounded number).
-QString tableEcrite(const QString& sql) {
-  thread_local QHash<QString, QString> reponses;
-  if (const auto it = reponses.constFind(sql); it != reponses.cend()) return *it;
-  if (reponses.size() >= 1024) reponses.clear();
-  QString table = tableEcriteLue(sql);
-  reponses.insert(sql, table);
-  return table;
-}
+// tableEcrite for the program's texts, written again and again: kept with
+// the text's other answers (classement).
+QString tableEcrite(const QString& sql) { return classement(sql).table; }
 
 bool valeursSeules(const QString& sql) { return classement(sql).valeursSeules; }
 
@@ -984,13 +1373,25 @@ bool nomme(const QString& texte, const QString& table) {
 
 // nomme for a kept read's text: the same reads meet the same writes at each
 // run of an operation, so the answers are kept (a bounded number).
-bool nommeRetenu(const QString& lecture, const QString& table) {
-  thread_local QHash<std::pair<QString, QString>, bool> reponses;
-  const std::pair<QString, QString> cle(lecture, table);
-  if (const auto it = reponses.constFind(cle); it != reponses.cend()) return *it;
+// The read's text is hashed once, with its key (a read's text runs to
+// hundreds of characters, the table's name to a few).
+struct CleNomme {
+  QString lecture;
+  QString table;
+  std::size_t empreinte;
+  bool operator==(const CleNomme& autre) const { return table == autre.table && lecture == autre.lecture; }
+};
+struct HachageNomme {
+  std::size_t operator()(const CleNomme& cle) const noexcept { return cle.empreinte; }
+};
+
+bool nommeRetenu(const CleLecture& lecture, const QString& table) {
+  thread_local std::unordered_map<CleNomme, bool, HachageNomme> reponses;
+  CleNomme cle{lecture.sql, table, qHashMulti(lecture.empreinteTexte, table)};
+  if (const auto it = reponses.find(cle); it != reponses.end()) return it->second;
   if (reponses.size() >= 4096) reponses.clear();
-  const bool oui = nomme(lecture, table);
-  reponses.insert(cle, oui);
+  const bool oui = nomme(lecture.sql, table);
+  reponses.emplace(std::move(cle), oui);
   return oui;
 }
 
@@ -1010,7 +1411,7 @@ void oublierApres(Memoire& memoire, const QString& sql) {
   }
   for (auto it = memoire.lectures.begin(); it != memoire.lectures.end();) {
     bool nommee = false;
-    for (const QString& table : tables) nommee = nommee || nommeRetenu(it->first.sql, table);
+    for (const QString& table : tables) nommee = nommee || nommeRetenu(it->first, table);
     it = nommee ? memoire.lectures.erase(it) : std::next(it);
   }
 }
@@ -1076,6 +1477,8 @@ BasesDonnees::~BasesDonnees() {
   preparees_.clear();
   aLiberer_.clear();
   cache_.reset();
+  // A query a caller still holds.
+  if (registreSQLite_) registreSQLite_->finaliserTout();
   {
     QSqlDatabase db = QSqlDatabase::database(nomConnexion_, false);
     if (db.isOpen()) db.close();
@@ -1127,6 +1530,8 @@ void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
     throw ErreurBase(numeros::OuvertureBase,
                      QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(factu, db.lastError().text()));
   InstallerComparaisonTextes(db);
+  registreSQLite_ = std::make_shared<RegistreSQLite>();
+  registreSQLite_->connexion = poignee(db);
   QMap<QString, QString> alias;  // file -> schema alias
   alias.insert(factu, QStringLiteral("main"));
   schemas_.append({QStringLiteral("facturation"), QStringLiteral("main")});
@@ -1563,17 +1968,16 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
   for (int essai = 0;; ++essai) {
     if (garder) {
       if (!cache_) cache_ = std::make_shared<CacheInstructions>(connexion());
-      std::unique_ptr<QSqlQuery> q = cache_->prendre(sql, valeurs.size());
+      const bool natif = registreSQLite_ != nullptr;
+      std::unique_ptr<QSqlQuery> q = cache_->prendre(sql, natif ? -1 : valeurs.size());
       bool ok = true;
-      if (q) {
-        for (qsizetype i = 0; i < valeurs.size(); ++i) q->bindValue(static_cast<int>(i), valeurs[i]);
-      } else {
-        q = std::make_unique<QSqlQuery>(cache_->base);
+      if (!q) {
+        q = natif ? requeteSQLite(cache_->base, registreSQLite_) : std::make_unique<QSqlQuery>(cache_->base);
         q->setForwardOnly(true);
         ok = q->prepare(sql);
-        for (const QVariant& v : valeurs) q->addBindValue(v);
       }
-      if (ok && q->exec()) {
+      if (ok) ok = lancerRequete(*q, valeurs);
+      if (ok) {
         derniereReponse_.start();
         return QSqlQuery(new ResultatPrete(cache_, sql, std::move(q)));
       }
@@ -1621,7 +2025,7 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
 QSqlQuery& BasesDonnees::preparee(const QString& sql) {
   auto it = preparees_.find(sql);
   if (it == preparees_.end()) {
-    auto q = std::make_unique<QSqlQuery>(connexion());
+    auto q = registreSQLite_ ? requeteSQLite(connexion(), registreSQLite_) : std::make_unique<QSqlQuery>(connexion());
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {
       traiterEchec(*q, sql, 1);
@@ -1632,9 +2036,14 @@ QSqlQuery& BasesDonnees::preparee(const QString& sql) {
   return *it->second;
 }
 
-QSqlQuery& BasesDonnees::lancerPreparee(QSqlQuery& q, const QString& sql, const QVariantList& valeurs) {
+bool BasesDonnees::lancerRequete(QSqlQuery& q, const QVariantList& valeurs) {
+  if (ResultatSQLite* natif = resultatSQLite(q)) return natif->lancer(valeurs);
   for (qsizetype i = 0; i < valeurs.size(); ++i) q.bindValue(static_cast<int>(i), valeurs[i]);
-  if (q.exec()) {
+  return q.exec();
+}
+
+QSqlQuery& BasesDonnees::lancerPreparee(QSqlQuery& q, const QString& sql, const QVariantList& valeurs) {
+  if (lancerRequete(q, valeurs)) {
     derniereReponse_.start();
     return q;
   }

@@ -74,6 +74,8 @@ enum class Moteur { SQLite, PostgreSQL };
 
 // The statements of executer kept prepared on one connection (bases.cpp).
 struct CacheInstructions;
+// The statements run on SQLite's own interface, per connection (bases.cpp).
+struct RegistreSQLite;
 
 // The paths of the bases (main INI, section general), mapped into the workspace.
 struct CheminsBases {
@@ -352,6 +354,8 @@ class BasesDonnees {
   QSqlQuery& preparee(const QString& sql);
   // Runs the kept prepared `q` of `sql` with `valeurs`; a failure raised.
   QSqlQuery& lancerPreparee(QSqlQuery& q, const QString& sql, const QVariantList& valeurs);
+  // Binds valeurs to the prepared `q` and runs it; false on a failure (in q's lastError).
+  bool lancerRequete(QSqlQuery& q, const QVariantList& valeurs);
   QString basesOccupees() const;
   QString baseDeLInstruction(const QString& sql) const;
   QString texteErreurMoteur(const QString& code, const QString& sql, const QString& texte) const;
@@ -387,6 +391,7 @@ class BasesDonnees {
   std::map<QString, std::unique_ptr<QSqlQuery>> preparees_;  // statement -> kept prepared query (executerPreparee)
   std::vector<std::unique_ptr<QSqlQuery>> aLiberer_;          // see libererALaFin
   std::shared_ptr<CacheInstructions> cache_;
+  std::shared_ptr<RegistreSQLite> registreSQLite_;  // SQLite: the kept statements' own
   quint64 instructionsExecutees_ = 0;  // executer's kept statements, replaced with the connection
 };
 
