@@ -8,6 +8,7 @@
 #include "common/profil.h"
 #include "data/lectures_memorisees.h"
 #include "pricing/deplacements.h"
+#include "pricing/lignes_datees.h"
 #include "pricing/prix_actes.h"
 #include "pricing/remboursement_detail.h"
 #include "pricing/taux_acte.h"
@@ -499,6 +500,7 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
   // The tariff, rate and act rows cannot change during one computation:
   // each is read once however many acts need it.
   const data::LecturesMemorisees lectures(bases);
+  const MemoireLignesDatees lignesDatees(bases);
   RetirerMarquesPAVSansActe(etat, p.pav.niveauPAV);
   if (etat.facfse.aldfse.isEmpty()) etat.facfse.aldfse = QStringLiteral("N");
   if (etat.facfse.accfse.isEmpty()) etat.facfse.accfse = QStringLiteral("N");

@@ -23,6 +23,26 @@ namespace velorand::pricing {
 std::vector<QVariantList> LignesValides(data::BasesDonnees& bases, const QString& selection,
                                         const QVariantList& valeurs, const QDate& date);
 
+// One pricing's reads of the dated tables: while an object lives on this
+// thread, LignesValides on the same base with the same text and values as an
+// earlier call takes that call's rows again (every period, the date chosen
+// anew) without reaching the base. The pricing's tariff and rate rows do not
+// change while it runs; the rows go with the object. An object made while
+// another lives leaves the reads to the outer one.
+class MemoireLignesDatees {
+ public:
+  explicit MemoireLignesDatees(data::BasesDonnees& bases);
+  ~MemoireLignesDatees();
+  MemoireLignesDatees(const MemoireLignesDatees&) = delete;
+  MemoireLignesDatees& operator=(const MemoireLignesDatees&) = delete;
+
+  struct Lecture;
+
+ private:
+  data::BasesDonnees& bases_;
+  std::vector<Lecture>* lectures_ = nullptr;  // null: an outer object keeps the reads
+};
+
 // A comparison the engine worked out as a column (1 on SQLite, true on
 // PostgreSQL): true only when it holds, not when it is Null.
 inline bool ConditionVraie(const QVariant& v) { return !v.isNull() && v.toInt() != 0; }
