@@ -7,6 +7,7 @@
 #include "caresheet/references_actes.h"
 #include "common/profil.h"
 #include "data/lectures_memorisees.h"
+#include "pricing/conversions_tarif.h"
 #include "pricing/deplacements.h"
 #include "pricing/lignes_datees.h"
 #include "pricing/prix_actes.h"
@@ -43,7 +44,7 @@ void ParcourirLignesCalcul(EtatFeuille& etat, bool finLigneVide, const std::func
 // act typed without a fraction).
 Decimal Ratio(const prestation_facturee& p) {
   if (p.diviseur.estNul() || p.diviseur == Decimal::Entier(1)) return Montant::ArrondiMontant(p.coefficient).valeur();
-  const double r = p.coefficient.versDouble() / p.diviseur.versDouble();
+  const double r = DecimalEnDouble(p.coefficient) / DecimalEnDouble(p.diviseur);
   return Montant::ArrondiMontant(Decimal::DepuisDouble(r)).valeur();
 }
 
@@ -177,14 +178,14 @@ ActeNGAP ActeNGAPPour(const EtatFeuille& etat, const ParametresRemboursement& p,
   n.specialite = specialite;
   n.ald = ald;
   n.accident = etat.facfse.accfse;
-  n.dateActe = dateActe.toString(QStringLiteral("dd/MM/yyyy"));
+  n.dateActe = TexteJourMoisAnnee(dateActe);
   n.dateNaissance = p.dateNaissance;
   n.datePrescription = etat.facfse.datpres;
   n.dateFeuille = etat.facfse.datfse;
   n.dateDernierActe = p.dateDernierActe;
   n.pasEnSerie = !p.actserie;
   n.acte = acte.presta.trimmed();
-  n.coefficient = Ratio(acte).versDouble();
+  n.coefficient = DecimalEnDouble(Ratio(acte));
   n.codegestion = p.codegestion;
   n.indicateur1 = codjustif == 1 ? QStringLiteral("O") : QStringLiteral("N");
   n.indicateur2 = exoneration;
@@ -414,7 +415,7 @@ ActeCCAM ActeCCAMPour(const EtatFeuille& etat, const ParametresRemboursement& p,
   c.specialite = specialite;
   c.couverture = couverture;
   c.accident = etat.facfse.accfse;
-  c.dateActe = dateActe.toString(QStringLiteral("dd/MM/yyyy"));
+  c.dateActe = TexteJourMoisAnnee(dateActe);
   c.datePrescription = etat.facfse.datpres;
   c.dateFeuille = etat.facfse.datfse;
   c.dateDernierActe = p.dateDernierActe;

@@ -14,6 +14,22 @@ namespace {
 
 // A whole number read from a text; none when it is not one.
 bool entier(const QString& texte, int& n) {
+  // One to four digits, the usual speciality, read as they stand.
+  if (!texte.isEmpty() && texte.size() <= 4) {
+    int v = 0;
+    bool chiffres = true;
+    for (const QChar c : texte) {
+      if (c.unicode() < u'0' || c.unicode() > u'9') {
+        chiffres = false;
+        break;
+      }
+      v = v * 10 + (c.unicode() - u'0');
+    }
+    if (chiffres) {
+      n = v;
+      return true;
+    }
+  }
   if (!EstNumerique(QVariant(texte))) return false;
   const double d = NZDouble(QVariant(texte));
   if (d < -32768 || d > 32767) return false;
