@@ -380,7 +380,9 @@ void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRe
       const QDate date = r == 3 && !pasEnSerie ? p.dateDernierActe : dateActe;
       const CouvertureCarte c = p.couvertureA(p.dateDernierActe, date);
       statut = TauxSous(appel, c.texte(), acte.tauxremb, acte.codjustif, acte.codjustif);
-      EcrireCouverture(ligne, p.couvertureA(p.dateDernierActe, date).texte());
+      // A card of the oldest layout re-reads its rights at each question, and
+      // the line takes the second answer; any other card answers alike.
+      EcrireCouverture(ligne, p.dispositionvitale == 0 ? p.couvertureA(p.dateDernierActe, date).texte() : c.texte());
     } else {
       const CouvertureCarte couvActe = p.couvertureA(p.dateDernierActe, dateActe);
       const CouvertureCarte couvSerie = p.couvertureA(dateActe, dateActe, true);
