@@ -1,6 +1,7 @@
 #include "pricing/lignes_datees.h"
 
 #include "data/bases.h"
+#include "data/regles_actes.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -42,7 +43,7 @@ constexpr std::size_t LecturesGardeesMax = 64;
 
 struct Memoire {
   data::BasesDonnees* bases = nullptr;
-  std::vector<MemoireLignesDatees::Lecture>* lectures = nullptr;
+  MemoireLignesDatees::Gardees* gardees = nullptr;
 };
 
 thread_local Memoire memoireCourante;
@@ -57,16 +58,43 @@ struct MemoireLignesDatees::Lecture {
   std::vector<QVariantList> lignes;
 };
 
+struct LigneActeGardee {
+  TableActes table;
+  QString code;
+  std::optional<QSqlRecord> ligne;
+};
+
+struct MemoireLignesDatees::Gardees {
+  std::vector<Lecture> lectures;
+  std::vector<LigneActeGardee> actes;
+};
+
 MemoireLignesDatees::MemoireLignesDatees(data::BasesDonnees& bases) : bases_(bases) {
-  if (memoireCourante.lectures) return;
-  lectures_ = new std::vector<Lecture>();
-  memoireCourante = {&bases_, lectures_};
+  if (memoireCourante.gardees) return;
+  gardees_ = new Gardees();
+  memoireCourante = {&bases_, gardees_};
 }
 
 MemoireLignesDatees::~MemoireLignesDatees() {
-  if (!lectures_) return;
+  if (!gardees_) return;
   memoireCourante = {};
-  delete lectures_;
+  delete gardees_;
+}
+
+std::optional<QSqlRecord> LigneActe(data::BasesDonnees& bases, TableActes table, const QString& code) {
+  const auto lire = [&]() -> std::optional<QSqlRecord> {
+    QSqlQuery q = table == TableActes::Prestations ? data::LignePrestation(bases, code)
+                                                   : data::LignePrestadiv(bases, code);
+    if (!q.next()) return std::nullopt;
+    return q.record();
+  };
+  if (memoireCourante.bases != &bases || !memoireCourante.gardees) return lire();
+  std::vector<LigneActeGardee>& actes = memoireCourante.gardees->actes;
+  for (const LigneActeGardee& a : actes)
+    if (a.table == table && a.code == code) return a.ligne;
+  std::optional<QSqlRecord> ligne = lire();
+  if (actes.size() < LecturesGardeesMax) actes.push_back({table, code, ligne});
+  return ligne;
 }
 
 std::vector<QVariantList> LignesValides(data::BasesDonnees& bases, const QString& selection,
@@ -75,7 +103,7 @@ std::vector<QVariantList> LignesValides(data::BasesDonnees& bases, const QString
   const QVariant d = bases.valeurDate(date);
   if (d.isNull()) return lignes;
   std::vector<MemoireLignesDatees::Lecture>* gardees =
-      memoireCourante.bases == &bases ? memoireCourante.lectures : nullptr;
+      memoireCourante.bases == &bases && memoireCourante.gardees ? &memoireCourante.gardees->lectures : nullptr;
   const MemoireLignesDatees::Lecture* lecture = nullptr;
   MemoireLignesDatees::Lecture lue;
   if (gardees) {

@@ -2,9 +2,11 @@
 // Rows of a dated reference table (debutvalid, finvalid) that hold at a date.
 
 #include <QDate>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace velorand::data {
@@ -37,11 +39,18 @@ class MemoireLignesDatees {
   MemoireLignesDatees& operator=(const MemoireLignesDatees&) = delete;
 
   struct Lecture;
+  struct Gardees;
 
  private:
   data::BasesDonnees& bases_;
-  std::vector<Lecture>* lectures_ = nullptr;  // null: an outer object keeps the reads
+  Gardees* gardees_ = nullptr;  // null: an outer object keeps the reads
 };
+
+// The code's row of the act tables as data::LignePrestation and
+// data::LignePrestadiv read it (its first row), none without one; kept as
+// LignesValides' keys are while a MemoireLignesDatees lives.
+enum class TableActes { Prestations, Prestadiv };
+std::optional<QSqlRecord> LigneActe(data::BasesDonnees& bases, TableActes table, const QString& code);
 
 // A comparison the engine worked out as a column (1 on SQLite, true on
 // PostgreSQL): true only when it holds, not when it is Null.

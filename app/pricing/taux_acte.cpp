@@ -3,6 +3,7 @@
 #include "common/conversions.h"
 #include "data/bases.h"
 #include "data/regles_actes.h"
+#include "pricing/lignes_datees.h"
 #include "pricing/taux_regles.h"
 #include "pricing/taux_tables.h"
 
@@ -144,13 +145,11 @@ int TauxAMOActeNGAP(ContexteTaux& ctx, ActeNGAP& a) {
   if (!entier(a.specialite, specialite) || specialite == 0 || specialite > 80) return -6;
 
   const QString code = a.acte.trimmed();
-  QSqlQuery q = data::LignePrestation(ctx.bases, code);
-  if (!q.next()) {
+  if (!LigneActe(ctx.bases, TableActes::Prestations, code)) {
     a.taux = 0;
     a.justification = 0;
     return -9;
   }
-  q.finish();
 
   a.taux = 0;
   QDate dateDroits;

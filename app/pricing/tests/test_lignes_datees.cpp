@@ -104,6 +104,37 @@ TEST_P(LignesDatees, UneTarificationGardeChaqueCleEtChoisitChaqueDate) {
   for (qsizetype i = 0; i < apres.size(); ++i) EXPECT_NE(apres[i], attendu[0][1][i]);
 }
 
+// An act's rows in the act tables, kept within one pricing: each table and
+// code its own row (or none), the next pricing reading them anew.
+TEST_P(LignesDatees, UneTarificationGardeLaLigneDeChaqueActe) {
+  prestation("QQ");
+  prestadiv("QQ", 70);
+  prestadiv("PD", 65);
+  // What each asks gives, as text: "-" without a row, else its RGA rate.
+  const auto lire = [&](TableActes table, const char* code) {
+    const std::optional<QSqlRecord> r = LigneActe(*b, table, QString::fromLatin1(code));
+    if (!r) return QStringLiteral("-");
+    return table == TableActes::Prestadiv ? QString::number(r->value(QStringLiteral("trtheorRGA")).toInt())
+                                          : QStringLiteral("+");
+  };
+  const struct {
+    TableActes table;
+    const char* code;
+    const char* attendu;
+  } cas[] = {{TableActes::Prestations, "QQ", "+"}, {TableActes::Prestadiv, "QQ", "70"},
+             {TableActes::Prestations, "PD", "-"}, {TableActes::Prestadiv, "PD", "65"},
+             {TableActes::Prestations, "ZZ", "-"}};
+  for (const auto& c : cas) EXPECT_EQ(lire(c.table, c.code), QString::fromLatin1(c.attendu)) << c.code;
+  {
+    const MemoireLignesDatees memoire(*b);
+    for (int tour = 0; tour < 2; ++tour)
+      for (const auto& c : cas) EXPECT_EQ(lire(c.table, c.code), QString::fromLatin1(c.attendu)) << c.code << tour;
+    b->executer(QStringLiteral("update prestadiv set trtheorRGA = 80 where codeprestation = 'QQ'"));
+    EXPECT_EQ(lire(TableActes::Prestadiv, "QQ"), QStringLiteral("70"));
+  }
+  EXPECT_EQ(lire(TableActes::Prestadiv, "QQ"), QStringLiteral("80"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, LignesDatees,
                          ::testing::Values(velorand::data::Moteur::SQLite, velorand::data::Moteur::PostgreSQL),
                          velorand::data::test::nomMoteur);
