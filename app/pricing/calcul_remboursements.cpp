@@ -7,7 +7,9 @@
 #include "caresheet/references_actes.h"
 #include "common/profil.h"
 #include "data/lectures_memorisees.h"
+#include "pricing/conversions_tarif.h"
 #include "pricing/deplacements.h"
+#include "pricing/lignes_datees.h"
 #include "pricing/prix_actes.h"
 #include "pricing/remboursement_detail.h"
 #include "pricing/taux_acte.h"
@@ -42,7 +44,7 @@ void ParcourirLignesCalcul(EtatFeuille& etat, bool finLigneVide, const std::func
 // act typed without a fraction).
 Decimal Ratio(const prestation_facturee& p) {
   if (p.diviseur.estNul() || p.diviseur == Decimal::Entier(1)) return Montant::ArrondiMontant(p.coefficient).valeur();
-  const double r = p.coefficient.versDouble() / p.diviseur.versDouble();
+  const double r = DecimalEnDouble(p.coefficient) / DecimalEnDouble(p.diviseur);
   return Montant::ArrondiMontant(Decimal::DepuisDouble(r)).valeur();
 }
 
@@ -176,14 +178,14 @@ ActeNGAP ActeNGAPPour(const EtatFeuille& etat, const ParametresRemboursement& p,
   n.specialite = specialite;
   n.ald = ald;
   n.accident = etat.facfse.accfse;
-  n.dateActe = dateActe.toString(QStringLiteral("dd/MM/yyyy"));
+  n.dateActe = TexteJourMoisAnnee(dateActe);
   n.dateNaissance = p.dateNaissance;
   n.datePrescription = etat.facfse.datpres;
   n.dateFeuille = etat.facfse.datfse;
   n.dateDernierActe = p.dateDernierActe;
   n.pasEnSerie = !p.actserie;
   n.acte = acte.presta.trimmed();
-  n.coefficient = Ratio(acte).versDouble();
+  n.coefficient = DecimalEnDouble(Ratio(acte));
   n.codegestion = p.codegestion;
   n.indicateur1 = codjustif == 1 ? QStringLiteral("O") : QStringLiteral("N");
   n.indicateur2 = exoneration;
@@ -378,7 +380,9 @@ void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRe
       const QDate date = r == 3 && !pasEnSerie ? p.dateDernierActe : dateActe;
       const CouvertureCarte c = p.couvertureA(p.dateDernierActe, date);
       statut = TauxSous(appel, c.texte(), acte.tauxremb, acte.codjustif, acte.codjustif);
-      EcrireCouverture(ligne, p.couvertureA(p.dateDernierActe, date).texte());
+      // A card of the oldest layout re-reads its rights at each question, and
+      // the line takes the second answer; any other card answers alike.
+      EcrireCouverture(ligne, p.dispositionvitale == 0 ? p.couvertureA(p.dateDernierActe, date).texte() : c.texte());
     } else {
       const CouvertureCarte couvActe = p.couvertureA(p.dateDernierActe, dateActe);
       const CouvertureCarte couvSerie = p.couvertureA(dateActe, dateActe, true);
@@ -413,7 +417,7 @@ ActeCCAM ActeCCAMPour(const EtatFeuille& etat, const ParametresRemboursement& p,
   c.specialite = specialite;
   c.couverture = couverture;
   c.accident = etat.facfse.accfse;
-  c.dateActe = dateActe.toString(QStringLiteral("dd/MM/yyyy"));
+  c.dateActe = TexteJourMoisAnnee(dateActe);
   c.datePrescription = etat.facfse.datpres;
   c.dateFeuille = etat.facfse.datfse;
   c.dateDernierActe = p.dateDernierActe;
@@ -499,6 +503,7 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
   // The tariff, rate and act rows cannot change during one computation:
   // each is read once however many acts need it.
   const data::LecturesMemorisees lectures(bases);
+  const MemoireLignesDatees lignesDatees(bases);
   RetirerMarquesPAVSansActe(etat, p.pav.niveauPAV);
   if (etat.facfse.aldfse.isEmpty()) etat.facfse.aldfse = QStringLiteral("N");
   if (etat.facfse.accfse.isEmpty()) etat.facfse.accfse = QStringLiteral("N");

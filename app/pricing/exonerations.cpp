@@ -3,6 +3,7 @@
 #include "common/conversions.h"
 #include "data/bases.h"
 #include "data/regles_actes.h"
+#include "pricing/lignes_datees.h"
 #include "pricing/taux_tables.h"
 
 #include <initializer_list>
@@ -98,14 +99,14 @@ int etapeTheorique(ContexteTaux& ctx, const EntreeExoneration& e, PairesCandidat
 int TauxTheorique(data::BasesDonnees& bases, int regime, const QString& categorie, const QString& acte,
                   PaireTaux& theorique) {
   theorique = {};
-  QSqlQuery q = data::LignePrestadiv(bases, acte.trimmed());
-  if (!q.next()) return -8;
+  const std::optional<QSqlRecord> q = LigneActe(bases, TableActes::Prestadiv, acte.trimmed());
+  if (!q) return -8;
   int taux = 0;
   if (regime == 10) {
-    if (!LirePourcentage(q.value(QStringLiteral("trtheorCRPCEN")), taux)) return -8;
+    if (!LirePourcentage(q->value(QStringLiteral("trtheorCRPCEN")), taux)) return -8;
   } else if (categorie == QLatin1String("R") && acte.trimmed() == QLatin1String("IFA")) {
     taux = 70;
-  } else if (!LirePourcentage(q.value(QStringLiteral("trtheorRGA")), taux)) {
+  } else if (!LirePourcentage(q->value(QStringLiteral("trtheorRGA")), taux)) {
     return -8;
   }
   theorique.taux = taux;

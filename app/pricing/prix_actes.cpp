@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace velorand::pricing {
 
 namespace {
@@ -34,33 +36,55 @@ struct Lecture {
   QString acte;
 };
 
+QString construireTextePrixPrest(const QString& suffixeeuro, bool avecZone) {
+  QString sql = QStringLiteral("select (convention = ?), prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid "
+                               "from %1 where specia = ? and Prestation = ?")
+                    .arg(TablePrixPrestations(suffixeeuro));
+  if (avecZone) sql += QStringLiteral(" and zonetarif = ?");
+  // Every period of the key, the one of the date chosen: a sheet's lines of
+  // several dates share the read.
+  sql += QStringLiteral(" order by debutvalid desc, id");
+  return sql;
+}
+
+// The read's text, made once for the two usual tables: the same text every
+// time, so the kept reads find it by its storage.
+QString textePrixPrest(const QString& suffixeeuro, bool avecZone) {
+  static const QString textes[4] = {
+      construireTextePrixPrest(QString(), false), construireTextePrixPrest(QString(), true),
+      construireTextePrixPrest(QStringLiteral("e"), false), construireTextePrixPrest(QStringLiteral("e"), true)};
+  if (suffixeeuro.isEmpty()) return textes[avecZone ? 1 : 0];
+  if (suffixeeuro == QLatin1String("e")) return textes[avecZone ? 3 : 2];
+  return construireTextePrixPrest(suffixeeuro, avecZone);
+}
+
+// `avecConvention` unset: the convention's row when there is one, else the
+// first row of any convention.
 std::optional<QVariantList> lirePrixPrest(data::BasesDonnees& bases, const QString& suffixeeuro, const QDate& date,
-                                          const Lecture& l, bool avecZone, bool avecConvention) {
+                                          const Lecture& l, bool avecZone, std::optional<bool> avecConvention) {
   if (!l.specialite) return std::nullopt;
   if (avecZone && !l.zone) return std::nullopt;
-  if (avecConvention && !l.convention) return std::nullopt;
+  if (avecConvention.value_or(false) && !l.convention) return std::nullopt;
   // The convention is not a condition of the read but a first column the
   // engine works out (convention = ?, Null without one): the reads with and
   // without it are one read, in the same order, the rows of the convention
   // those it marks true.
-  QString sql = QStringLiteral("select (convention = ?), prixconv, prixauto, majornuit, majordjf, debutvalid, finvalid "
-                               "from %1 where specia = ? and Prestation = ?")
-                    .arg(TablePrixPrestations(suffixeeuro));
   QVariantList valeurs{l.convention ? QVariant(*l.convention) : QVariant(QMetaType::fromType<int>()), *l.specialite,
                        l.acte};
-  if (avecZone) {
-    sql += QStringLiteral(" and zonetarif = ?");
-    valeurs << *l.zone;
+  if (avecZone) valeurs << *l.zone;
+  std::vector<QVariantList> lignes = LignesValides(bases, textePrixPrest(suffixeeuro, avecZone), valeurs, date);
+  if (lignes.empty()) return std::nullopt;
+  auto retenue = lignes.begin();
+  if (avecConvention.value_or(true)) {
+    // A Null convention marks no row.
+    retenue = std::find_if(lignes.begin(), lignes.end(), [](const QVariantList& v) { return ConditionVraie(v.front()); });
+    if (retenue == lignes.end()) {
+      if (avecConvention) return std::nullopt;
+      retenue = lignes.begin();
+    }
   }
-  // Every period of the key, the one of the date chosen: a sheet's lines of
-  // several dates share the read.
-  sql += QStringLiteral(" order by debutvalid desc, id");
-  for (QVariantList& ligne : LignesValides(bases, sql, valeurs, date)) {
-    if (avecConvention && !ConditionVraie(ligne.front())) continue;
-    ligne.removeFirst();
-    return std::move(ligne);
-  }
-  return std::nullopt;
+  retenue->removeFirst();
+  return std::move(*retenue);
 }
 
 Lecture lecture(const CleTarif& cle, bool acteNettoye) {
@@ -259,8 +283,8 @@ int LirePrixActe(data::BasesDonnees& bases, const QString& suffixeeuro, const Cl
     prix = MontantColonne((*q)[1]);
     return 1;
   }
-  q = lirePrixPrest(bases, suffixeeuro, cle.date, l, true, true);
-  if (!q) q = lirePrixPrest(bases, suffixeeuro, cle.date, l, true, false);
+  // The row of the convention, else the first row: both come from one read.
+  q = lirePrixPrest(bases, suffixeeuro, cle.date, l, true, std::nullopt);
   if (!q) {
     prix = Decimal();
     return -14;

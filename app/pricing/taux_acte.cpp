@@ -3,6 +3,7 @@
 #include "common/conversions.h"
 #include "data/bases.h"
 #include "data/regles_actes.h"
+#include "pricing/lignes_datees.h"
 #include "pricing/taux_regles.h"
 #include "pricing/taux_tables.h"
 
@@ -14,6 +15,22 @@ namespace {
 
 // A whole number read from a text; none when it is not one.
 bool entier(const QString& texte, int& n) {
+  // One to four digits, the usual speciality, read as they stand.
+  if (!texte.isEmpty() && texte.size() <= 4) {
+    int v = 0;
+    bool chiffres = true;
+    for (const QChar c : texte) {
+      if (c.unicode() < u'0' || c.unicode() > u'9') {
+        chiffres = false;
+        break;
+      }
+      v = v * 10 + (c.unicode() - u'0');
+    }
+    if (chiffres) {
+      n = v;
+      return true;
+    }
+  }
   if (!EstNumerique(QVariant(texte))) return false;
   const double d = NZDouble(QVariant(texte));
   if (d < -32768 || d > 32767) return false;
@@ -128,13 +145,11 @@ int TauxAMOActeNGAP(ContexteTaux& ctx, ActeNGAP& a) {
   if (!entier(a.specialite, specialite) || specialite == 0 || specialite > 80) return -6;
 
   const QString code = a.acte.trimmed();
-  QSqlQuery q = data::LignePrestation(ctx.bases, code);
-  if (!q.next()) {
+  if (!LigneActe(ctx.bases, TableActes::Prestations, code)) {
     a.taux = 0;
     a.justification = 0;
     return -9;
   }
-  q.finish();
 
   a.taux = 0;
   QDate dateDroits;

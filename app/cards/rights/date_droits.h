@@ -14,4 +14,9 @@ int ChoisirDateDroits(const QString& dateActe, const QString& datePrescription, 
                       const QString& categorie, int specialite, bool pasEnSerie, const QDate& dateDernierActe,
                       QDate& dateDroits, int regime, bool feuilledentaire);
 
+// The same with the act's date already read (the date its text reads as).
+int ChoisirDateDroits(const QDate& dateActe, const QString& datePrescription, const QDate& dateFeuille,
+                      const QString& categorie, int specialite, bool pasEnSerie, const QDate& dateDernierActe,
+                      QDate& dateDroits, int regime, bool feuilledentaire);
+
 }  // namespace velorand::rights

@@ -50,7 +50,8 @@ QString codeBenef(SourceDroits& s, Fonction f, int b, QString& code, QDate& date
   if (c.forcagecouverture) return ald ? c.forcageald.left(1) : c.forcagesituation.left(4);
   const int quel = ald ? CodeALD : CodeSituation;
   const int serie = f == Fonction::ALDSerie || f == Fonction::SituationSerie ? 1 : 0;
-  if (s.formulaire.modeTLA() || c.positions.dispositionvitale == 2)
+  // The layout first: the form's box is only read when it decides.
+  if (c.positions.dispositionvitale == 2 || s.formulaire.modeTLA())
     return CodeCouverturePeriode(s, quel, b, dateref, serie, datesoin);
   if (c.positions.dispositionvitale != 0) return CodeCouverturePeriode41(s, quel, b, dateref, serie, datesoin);
 
@@ -102,6 +103,10 @@ QDate DatePeriodeCarte(const QString& texte, const QDate& siVide) {
 int ChoisirDateDroits(const QDate& datesoin, const QString& datpres, const QDate& datfse, const QString& categorie,
                       const QString& specialite, bool serie, const QDate& date2, QDate& sortie, const QString& regime,
                       bool feuilledentaire) {
+  // A date of four-digit year reads back from its text as itself: no text.
+  if (datesoin.isValid() && datesoin.year() >= 1000 && datesoin.year() <= 9999)
+    return ChoisirDateDroits(datesoin, datpres, datfse, categorie, valeur(specialite), serie, date2, sortie,
+                             valeur(regime), feuilledentaire);
   // Asked for the same care date again and again: its text made once.
   thread_local std::pair<QDate, QString> dernier{QDate(), QDate().toString(QStringLiteral("dd/MM/yyyy"))};
   if (dernier.first != datesoin) dernier = {datesoin, datesoin.toString(QStringLiteral("dd/MM/yyyy"))};

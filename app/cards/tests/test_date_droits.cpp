@@ -3,6 +3,7 @@
 
 #include "cards/rights/date_droits.h"
 #include "cards/rights/droits_amo.h"
+#include "common/conversions.h"
 #include "common/erreur.h"
 #include "velorand_testing.h"
 
@@ -44,6 +45,20 @@ TEST(ChoisirDateDroits, SelonCategorieEtSerie) {
                                 c.dentaire),
               c.statut);
     EXPECT_EQ(droits, c.droits);
+    // The act's date already read, and the card's form of the call (care
+    // date, texts for the speciality and regime), choose the same.
+    const QDate acte = velorand::LireDateSaisie(QString::fromLatin1(c.acte));
+    QDate lue = garde;
+    EXPECT_EQ(ChoisirDateDroits(acte, QString::fromLatin1(c.prescription), feuille, QString::fromLatin1(c.categorie),
+                                c.specialite, c.pasEnSerie, dernier, lue, c.regime, c.dentaire),
+              c.statut);
+    EXPECT_EQ(lue, c.droits);
+    QDate carte = garde;
+    EXPECT_EQ(ChoisirDateDroits(acte, QString::fromLatin1(c.prescription), feuille, QString::fromLatin1(c.categorie),
+                                QString::number(c.specialite), c.pasEnSerie, dernier, carte,
+                                QString::number(c.regime), c.dentaire),
+              c.statut);
+    EXPECT_EQ(carte, c.droits);
   }
 }
 

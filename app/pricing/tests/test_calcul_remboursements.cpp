@@ -339,6 +339,30 @@ TEST_P(CalculFeuille, ForcageAMOEtPAV) {
   EXPECT_EQ(c.rembamo, m("23.10"));
 }
 
+// An act's rights asked at the latest act: a card of the oldest layout is
+// asked again for the line's coverage (its re-read may answer otherwise),
+// the line taking that answer; another card answers alike and is asked once.
+TEST_P(CalculFeuille, LaCouvertureDeLaLigneEstLaDerniereReponseDeLaCarte) {
+  acte(0, "C", "25");
+  int appels = 0;
+  p.couvertureDatee = [&](const QDate& reference, const QDate&, bool serie, CodesCouverture) {
+    EXPECT_FALSE(serie);
+    EXPECT_EQ(reference, p.dateDernierActe);
+    ++appels;
+    return CouvertureCarte{QString::number(appels % 10), QStringLiteral("%1").arg(appels, 4, 10, QLatin1Char('0'))};
+  };
+  for (const int disposition : {0, 2, 1}) {
+    SCOPED_TRACE(disposition);
+    p.dispositionvitale = disposition;
+    appels = 0;
+    calculer();
+    const int attendus = disposition == 0 ? 2 : 1;
+    EXPECT_EQ(appels, attendus);
+    EXPECT_EQ(etat.saisiefse[0].couvertureligne.ald, QString::number(attendus));
+    EXPECT_EQ(etat.saisiefse[0].couvertureligne.situation, QStringLiteral("%1").arg(attendus, 4, 10, QLatin1Char('0')));
+  }
+}
+
 // The flat contribution's mark lives in the slot: the totals, the save and the
 // groups see a forced AMO amount from the next computation on; it goes when
 // the PAV act goes; the user's own forcing "5" stays.

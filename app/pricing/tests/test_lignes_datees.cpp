@@ -6,6 +6,7 @@
 #include "pricing/lignes_datees.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 
 using namespace velorand;
 using namespace velorand::pricing;
@@ -58,6 +59,80 @@ TEST_P(LignesDatees, LesMemesLignesQueLeFiltreDuMoteur) {
     ASSERT_EQ(lignes.size(), attendu.size());
     for (std::size_t i = 0; i < lignes.size(); ++i) EXPECT_EQ(lignes[i][0].toInt(), attendu[i][0].toInt()) << i;
   }
+}
+
+// Within one pricing the key's rows are read once: each date still takes its
+// own rows, each key its own, and the next pricing reads the table anew.
+TEST_P(LignesDatees, UneTarificationGardeChaqueCleEtChoisitChaqueDate) {
+  const QString texte = QStringLiteral(
+      "select (convention = ?), prixconv, debutvalid, finvalid from prixprest where specia = ? and Prestation = ? "
+      "order by debutvalid desc, id");
+  const QVariant sansConvention(QMetaType::fromType<int>());
+  const QVariantList cles[] = {{1, 1, QStringLiteral("C")}, {0, 1, QStringLiteral("C")},
+                               {sansConvention, 1, QStringLiteral("C")}, {1, 1, QStringLiteral("K")}};
+  const QDate dates[] = {QDate(2020, 1, 1), QDate(2024, 2, 29), QDate(2025, 6, 15), QDate(2026, 1, 1),
+                         QDate(2100, 1, 1)};
+  // What each key gives at each date read on its own, first column as text
+  // ("" for Null): 1 for the key's convention, 0 for another, Null without one.
+  const auto lire = [&](const QVariantList& cle, const QDate& date) {
+    QStringList rendu;
+    for (const QVariantList& l : LignesValides(*b, texte, cle, date))
+      rendu << (l[0].isNull() ? QString() : QString::number(l[0].toInt())) + QLatin1Char('/') + l[1].toString();
+    return rendu;
+  };
+  QStringList attendu[4][5];
+  for (int c = 0; c < 4; ++c)
+    for (int j = 0; j < 5; ++j) attendu[c][j] = lire(cles[c], dates[j]);
+  EXPECT_FALSE(attendu[0][1].isEmpty());
+  EXPECT_TRUE(attendu[3][1].isEmpty());
+  {
+    const MemoireLignesDatees memoire(*b);
+    for (int tour = 0; tour < 2; ++tour)
+      for (int j = 0; j < 5; ++j)
+        for (int c = 0; c < 4; ++c) {
+          SCOPED_TRACE(QStringLiteral("clé %1, date %2, tour %3").arg(c).arg(j).arg(tour).toStdString());
+          EXPECT_EQ(lire(cles[c], dates[j]), attendu[c][j]);
+        }
+    // An object made inside leaves the reads to the outer one, which keeps them.
+    { const MemoireLignesDatees interieure(*b); }
+    b->executer(QStringLiteral("update prixprest set prixconv = prixconv + 1000"));
+    EXPECT_EQ(lire(cles[0], dates[1]), attendu[0][1]);
+  }
+  // The next pricing reads the table as it is now.
+  const QStringList apres = lire(cles[0], dates[1]);
+  ASSERT_EQ(apres.size(), attendu[0][1].size());
+  for (qsizetype i = 0; i < apres.size(); ++i) EXPECT_NE(apres[i], attendu[0][1][i]);
+}
+
+// An act's rows in the act tables, kept within one pricing: each table and
+// code its own row (or none), the next pricing reading them anew.
+TEST_P(LignesDatees, UneTarificationGardeLaLigneDeChaqueActe) {
+  prestation("QQ");
+  prestadiv("QQ", 70);
+  prestadiv("PD", 65);
+  // What each asks gives, as text: "-" without a row, else its RGA rate.
+  const auto lire = [&](TableActes table, const char* code) {
+    const std::optional<QSqlRecord> r = LigneActe(*b, table, QString::fromLatin1(code));
+    if (!r) return QStringLiteral("-");
+    return table == TableActes::Prestadiv ? QString::number(r->value(QStringLiteral("trtheorRGA")).toInt())
+                                          : QStringLiteral("+");
+  };
+  const struct {
+    TableActes table;
+    const char* code;
+    const char* attendu;
+  } cas[] = {{TableActes::Prestations, "QQ", "+"}, {TableActes::Prestadiv, "QQ", "70"},
+             {TableActes::Prestations, "PD", "-"}, {TableActes::Prestadiv, "PD", "65"},
+             {TableActes::Prestations, "ZZ", "-"}};
+  for (const auto& c : cas) EXPECT_EQ(lire(c.table, c.code), QString::fromLatin1(c.attendu)) << c.code;
+  {
+    const MemoireLignesDatees memoire(*b);
+    for (int tour = 0; tour < 2; ++tour)
+      for (const auto& c : cas) EXPECT_EQ(lire(c.table, c.code), QString::fromLatin1(c.attendu)) << c.code << tour;
+    b->executer(QStringLiteral("update prestadiv set trtheorRGA = 80 where codeprestation = 'QQ'"));
+    EXPECT_EQ(lire(TableActes::Prestadiv, "QQ"), QStringLiteral("70"));
+  }
+  EXPECT_EQ(lire(TableActes::Prestadiv, "QQ"), QStringLiteral("80"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, LignesDatees,
