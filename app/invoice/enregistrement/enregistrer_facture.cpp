@@ -9,6 +9,7 @@
 #include "caresheet/lecture_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "common/contexte.h"
+#include "common/conversions.h"
 #include "common/dialogues.h"
 #include "common/profil.h"
 #include "invoice/controle/controle_facture.h"
@@ -240,7 +241,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   const int disposition = c.positions.dispositionvitale;
   const QDate dateLecture = c.datesdernierelecture[1];
   const QDate dernier = cartes_.dateDernierActe();
-  const QDate ligne0 = QDate::fromString(ctx_.feuille.saisiefse[0].datesaisie.left(10), QStringLiteral("dd/MM/yyyy"));
+  const QDate ligne0 = DateSaisieLigne(ctx_.feuille.saisiefse[0].datesaisie);
   const QString specialite = SpecialiteSituationCourante(c.cps);
 
   // The rights date moved: the card read again.
@@ -325,6 +326,15 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
 }
 
 }  // namespace
+
+QDate DateSaisieLigne(const QString& saisie) {
+  const QStringView t = QStringView(saisie).left(10);
+  // All digits at their places: the date they give, or none when it does
+  // not exist; anything else (and year 0) goes to the parser.
+  if (t.size() == 10 && t[2] == u'/' && t[5] == u'/')
+    if (const QDate d = DateAuxPlaces(t, 6, 3, 0); d.isValid()) return d;
+  return QDate::fromString(t.toString(), QStringLiteral("dd/MM/yyyy"));
+}
 
 int EnregistrerFacture(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,
                        ServicesMiseEnForme& services) {

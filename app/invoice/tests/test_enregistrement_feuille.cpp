@@ -14,6 +14,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
+#include "invoice/enregistrement/enregistrer_facture.h"
 #include "data/parametres.h"
 #include "invoice/stockage.h"
 #include "pricing/tarification_feuille.h"
@@ -200,6 +201,21 @@ class Enregistrement : public AvecPosteEnregistrement {
   QStringList annonces;  // what the save said in the status bar
   int tarifications = 0;
 };
+
+// The first line's date read by hand where it can be: the same date as Qt's
+// parser gives, or none, for every form a typed date may take.
+TEST(DateSaisieLigne, LaMemeDateQueLeLecteurDeQt) {
+  for (const char* texte : {"05/03/2026", "29/02/2024", "29/02/2023", "31/04/2026", "00/01/2026", "01/13/2026",
+                            "01/01/0000", "01/01/0001", "31/12/9999", "5/3/2026", "05/03/26", "05-03-2026",
+                            "05/03/2026 10:30", "05/03/2026abc", " 5/03/2026", "05/ 3/2026", "0a/03/2026", "",
+                            "  /  /    ", "05/03/+026", "\xd9\xa1\xd9\xa2/03/2026"}) {
+    SCOPED_TRACE(texte);
+    const QString t = QString::fromUtf8(texte);
+    EXPECT_EQ(invoice::DateSaisieLigne(t), QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy")));
+  }
+  EXPECT_EQ(invoice::DateSaisieLigne(QStringLiteral("05/03/2026 10:30")), QDate(2026, 3, 5));
+  EXPECT_FALSE(invoice::DateSaisieLigne(QStringLiteral("31/04/2026")).isValid());
+}
 
 TEST_P(Enregistrement, UneSauvegardeCompleteStockeSigneEtDonneUneNouvelleFeuille) {
   Actes();
