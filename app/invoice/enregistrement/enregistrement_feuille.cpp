@@ -197,17 +197,24 @@ void EnregistrementFeuille::executer() {
   }
   formsoin.activerEnregistrement(false);
 
-  const QString situation = formsoin.lire().situationParcours;
-  if (situation != QLatin1String("Hors parcours - S") && fac.aideacquiscomp && !formsoin.lire().tiersPayantAMO &&
-      !questionTiersPayant(QStringLiteral("Patient entrant dans le cadre de l'aide à l'acquisition d'une "
-                                          "complémentaire : vous pouvez faire du tiers payant.")))
-    return;
-  if (situation == QLatin1String("Urgence - U") && !formsoin.lire().tiersPayantAMO &&
-      !questionTiersPayant(QStringLiteral("Acte effectué en urgence : vous pouvez faire du tiers payant.")))
-    return;
+  // The form read once for the questions and the card's test below; a
+  // question may tick a box (and a box waits on the user), so the form is
+  // read again after one.
+  LectureFormsoin feuille = formsoin.lire();
+  const QString situation = feuille.situationParcours;
+  if (situation != QLatin1String("Hors parcours - S") && fac.aideacquiscomp && !feuille.tiersPayantAMO) {
+    if (!questionTiersPayant(QStringLiteral("Patient entrant dans le cadre de l'aide à l'acquisition d'une "
+                                            "complémentaire : vous pouvez faire du tiers payant.")))
+      return;
+    feuille = formsoin.lire();
+  }
+  if (situation == QLatin1String("Urgence - U") && !feuille.tiersPayantAMO) {
+    if (!questionTiersPayant(QStringLiteral("Acte effectué en urgence : vous pouvez faire du tiers payant.")))
+      return;
+    feuille = formsoin.lire();
+  }
 
   // The practitioner card still there.
-  LectureFormsoin feuille = formsoin.lire();
   if (feuille.modeFSE && !feuille.signatureDesynchronisee() && lectures_.TestPresenceCPS() != 1) {
     apres_.Curseur(true);
     const QString porteur = NomPorteur(ctx_);

@@ -272,9 +272,12 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
                            "éléments et confirmez l'enregistrement"));
     return EnregistrementRefuse;
   }
+  // One read for the rights' date and the CMU test: nothing between them
+  // touches the form.
+  const LectureFormsoin feuille = lire();
   QDate dateDroits;
   if (rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, c.praticien.categoriepraticien, specialite,
-                                !lire().actesEnSerie, dernier, dateDroits, c.vitale.assure.regime,
+                                !feuille.actesEnSerie, dernier, dateDroits, c.vitale.assure.regime,
                                 ctx_.feuille.presenceactedentaire) != 1)
     dateDroits = dernier;
   const QString droitsCMU =
@@ -282,7 +285,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
                      "l'enregistrement");
   int type = 0, origine = 0;
   QString debut, fin;
-  if (!lire().forcerCMU && !e.cmusaisiemain && fac.topcmu) {
+  if (!feuille.forcerCMU && !e.cmusaisiemain && fac.topcmu) {
     if (!rights::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString())) {
       refuser(droitsCMU);
       ctx_.complementaires.numeroconvention = 0;

@@ -22,6 +22,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include "cards/tests/fenetres_vitale_premier.h"
 
@@ -268,6 +269,34 @@ TEST_P(Enregistrement, LesRefusDuFormulaireNeStockentRien) {
   EXPECT_EQ(Factures(), 0);
   EXPECT_TRUE(Actif());
   EXPECT_TRUE(apres.rapports.isEmpty());
+}
+
+// A third-party question answered Yes ticks the box, and the urgent care's
+// question that follows asks only while it is unticked.
+TEST_P(Enregistrement, UneQuestionDeTiersPayantCocheLaCaseAvantLaSuivante) {
+  const auto urgence = [](const QStringList& t) {
+    return std::count_if(t.begin(), t.end(), [](const QString& q) { return q.startsWith(N("Acte effectué en urgence")); });
+  };
+  // No: the urgent care's question comes next, its Cancel ends the save.
+  Actes();
+  poste->ctx().feuille.facfse.aideacquiscomp = true;
+  modele.definirTexte(N("listmt"), N("Urgence - U"));
+  poste->boites.repondre(Dialogues::Non);
+  poste->boites.repondre(Dialogues::Annuler);
+  Enregistrer();
+  ASSERT_EQ(Textes().size(), 2) << Textes().join(u'|').toStdString();
+  EXPECT_TRUE(Textes().value(0).startsWith(N("Patient entrant dans le cadre de l'aide")));
+  EXPECT_EQ(urgence(Textes()), 1);
+  EXPECT_EQ(modele.c(N("tpamo")).valeur, 0);
+  EXPECT_EQ(Factures(), 0);
+  // Yes: the box ticked, the urgent care's question not asked, the save
+  // on to the sheet's check (which asks its own questions of the box).
+  poste->boites.repondre(Dialogues::Oui);
+  Enregistrer();
+  const QStringList t = Textes().mid(2);
+  EXPECT_TRUE(t.value(0).startsWith(N("Patient entrant dans le cadre de l'aide")));
+  EXPECT_GT(t.size(), 1);
+  EXPECT_EQ(urgence(t), 0) << t.join(u'|').toStdString();
 }
 
 TEST_P(Enregistrement, LaDateDeLaFeuilleDevientCelleDuJour) {
