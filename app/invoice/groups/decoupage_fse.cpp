@@ -26,6 +26,20 @@ int CompterFSE(EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionPa
   c.indexfse = 1;
   c.nbfse = 0;
 
+  // The pathway's exclusion depends on the act's date alone (and on nothing
+  // the walk changes): asked once for each run of acts of the same date,
+  // the acts of a line sharing theirs.
+  QString dateDemandee;
+  bool exclue = false, demandee = false;
+  const ExclusionParcoursFn exclusionParDate = [&](const QString& date) {
+    if (!demandee || date != dateDemandee) {
+      exclue = exclusion(date);
+      dateDemandee = date;
+      demandee = true;
+    }
+    return exclue;
+  };
+
   // Every distinct key, in the order met; one key per act, the same value
   // used to look it up and to store it.
   QList<couverturefse> cles;
@@ -33,7 +47,7 @@ int CompterFSE(EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionPa
     c.lignefse = static_cast<qint16>(a.ligne);
     c.rangprestfse = static_cast<qint16>(a.rang);
     const couverturefse& ligne = feuille.saisiefse[static_cast<std::size_t>(a.ligne)].couvertureligne;
-    const qint16 t153 = CodeT153ActeCourant(feuille, a.ligne, a.rang, exclusion);
+    const qint16 t153 = CodeT153ActeCourant(feuille, a.ligne, a.rang, exclusionParDate);
     int index = 0;
     while (index < cles.size() && !(cles[index].ald == ligne.ald && cles[index].codeT153 == t153 &&
                                     cles[index].situation == ligne.situation))
