@@ -11,9 +11,8 @@
 #include "velorand/utf8_qt.h"
 
 #include <algorithm>
-#include <array>
+#include <deque>
 #include <unordered_map>
-#include <vector>
 
 namespace velorand {
 namespace {
@@ -29,12 +28,13 @@ const QString& Nom(const char* constante) {
   return i->second;
 }
 
-// Line k's act date and act code boxes, its number button and the number it shows.
+// Line k's act date and act code boxes, its number button and the number it
+// shows; a deque, so that the names handed out stay in place as lines are added.
 struct NomsLigne {
   QString date, code, numero, legende;
 };
 const NomsLigne& NomsDeLaLigne(int k) {
-  static std::vector<NomsLigne> lignes;
+  static std::deque<NomsLigne> lignes;
   while (static_cast<int>(lignes.size()) <= k) {
     const int i = static_cast<int>(lignes.size());
     lignes.push_back({Indice(formsoin::kDatesActes, i), Indice(formsoin::kCodesActes, i),
