@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+#include <array>
+
 namespace velorand::invoice {
 namespace {
 
@@ -47,6 +49,34 @@ struct Refus {
   QString titre, texte;
   Dialogues::Icone icone;
 };
+
+// The statements of a signing on each base: made once, the save signs at
+// every save.
+struct TextesSignature {
+  QString lecture, supprimer, ajout, marquer, une;
+};
+const TextesSignature& Textes(BaseStockage base) {
+  static const std::array<TextesSignature, 2> textes = [] {
+    std::array<TextesSignature, 2> t;
+    for (const BaseStockage b : {BaseStockage::Stockage, BaseStockage::Brouillon}) {
+      const QString des = NomBase(b) + QStringLiteral("_DES");
+      const QString fse = NomBase(b) + QStringLiteral("_FSE");
+      TextesSignature& x = t[b == BaseStockage::Brouillon ? 1 : 0];
+      x.lecture = QStringLiteral("SELECT d.SDES_TYPE_FSE, d.SDES_TYPE_FACTURE, g.SFSE_SSVBLOC FROM %1 d "
+                                 "LEFT JOIN %2 g ON g.SFSE_CODE_STOCK = d.SDES_CODE AND g.SFSE_SIGNEE = 0 "
+                                 "WHERE d.SDES_CODE = ? ORDER BY g.SFSE_CODE")
+                      .arg(des, fse);
+      x.supprimer = QStringLiteral("DELETE FROM %1 WHERE SFSE_SIGNEE <> 0 AND SFSE_CODE_STOCK = ?").arg(fse);
+      x.ajout = QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, -1, ?)").arg(fse);
+      x.marquer = QStringLiteral("UPDATE %1 SET SDES_FSE_SIGNEE = -1, SDES_REGROUP_LOT = ?, "
+                                 "SDES_EMPLACEMENT_FACTURE = ? WHERE SDES_CODE = ?")
+                      .arg(des);
+      x.une = QStringLiteral("WITH supprimes AS (%1), ajoute AS (%2) %3").arg(x.supprimer, x.ajout, x.marquer);
+    }
+    return t;
+  }();
+  return textes[base == BaseStockage::Brouillon ? 1 : 0];
+}
 
 }  // namespace
 
@@ -97,11 +127,7 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
     tete = Entete{ecrit->typefse, ecrit->typefacture};
     groupes = ecrit->groupes;
   } else {
-    QSqlQuery q = bd.executer(QStringLiteral("SELECT d.SDES_TYPE_FSE, d.SDES_TYPE_FACTURE, g.SFSE_SSVBLOC FROM %1 d "
-                                             "LEFT JOIN %2 g ON g.SFSE_CODE_STOCK = d.SDES_CODE AND g.SFSE_SIGNEE = 0 "
-                                             "WHERE d.SDES_CODE = ? ORDER BY g.SFSE_CODE")
-                                  .arg(des, fse),
-                              {numero});
+    QSqlQuery q = bd.executer(Textes(base).lecture, {numero});
     while (q.next()) {
       if (!tete) tete = Entete{q.value(0).toString(), q.value(1).toString()};
       const QVariant g = q.value(2);
@@ -186,17 +212,16 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
       return ResultatSignature::Echec;
     }
 
-  const QString supprimer = QStringLiteral("DELETE FROM %1 WHERE SFSE_SIGNEE <> 0 AND SFSE_CODE_STOCK = ?").arg(fse);
-  const QString ajout = QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES (?, -1, ?)").arg(fse);
-  const QString marquer = QStringLiteral("UPDATE %1 SET SDES_FSE_SIGNEE = -1, SDES_REGROUP_LOT = ?, "
-                                         "SDES_EMPLACEMENT_FACTURE = ? WHERE SDES_CODE = ?")
-                              .arg(des);
+  const TextesSignature& textes = Textes(base);
+  const QString& supprimer = textes.supprimer;
+  const QString& ajout = textes.ajout;
+  const QString& marquer = textes.marquer;
   if (!avecDRE && bd.moteur() == data::Moteur::PostgreSQL && !bd.transactionOuverte()) {
     // On a server the three writes go as one statement, atomic by itself:
     // one round trip instead of five. It leaves the same rows whether or not
     // an earlier run of it was done, so a run cut by a lost connection is
     // made again once on the new one.
-    const QString une = QStringLiteral("WITH supprimes AS (%1), ajoute AS (%2) %3").arg(supprimer, ajout, marquer);
+    const QString& une = textes.une;
     const QVariantList valeurs{numero, numero, depuisAnsi(signe), crl.toUpper(), EmplacementFacture(typefse), numero};
     try {
       try {

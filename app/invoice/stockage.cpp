@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <array>
+
 namespace velorand::invoice {
 namespace {
 
@@ -24,6 +26,39 @@ constexpr int Vrai = -1;  // Yes/No columns hold -1 and 0
 const QString kLimite = QStringLiteral(
     "Impossible de stocker la feuille de soins : numéro de FSE supérieur à 999999999.\r\n"
     "Vous devez créer une deuxième base de données Velorand.");
+
+// The header's insert on each base, its number given (reserved) or returned
+// by the base: made once, a header is stored at every save. The values go
+// in CreerStockage in the columns' order.
+const QString& TexteInsertionEntete(BaseStockage base, bool numeroDonne) {
+  static const std::array<QString, 4> textes = [] {
+    std::array<QString, 4> t;
+    for (const BaseStockage b : {BaseStockage::Stockage, BaseStockage::Brouillon})
+      for (const bool donne : {false, true}) {
+        QString colonnes = QStringLiteral(
+            "SDES_NO_LOT,SDES_TRANS_DEMANDEE,SDES_ARL,SDES_DATFSE,SDES_NOPATIENT,SDES_NOMPATIENT,SDES_PRENOMPATIENT,"
+            "SDES_NOSECU,SDES_ALDFSE,SDES_ACCFSE,SDES_TPAMO,SDES_TPCOMP,SDES_LIEUEXEC,SDES_CARNETM,SDES_ATDATEFIN,"
+            "SDES_ATNBJOURS,SDES_DATPRES,SDES_IDPRESCRIPTEUR,SDES_IDPRESCRIPTION,SDES_NOFSEANN,SDES_DATEFSEANN,"
+            "SDES_NOM_PRESCRIPT,SDES_CODE_PRATICIEN,SDES_FSE_SIGNEE,SDES_TYPE_FSE,SDES_IDENT_PS,SDES_CLE_IDENT_PS,"
+            "SDES_NO_SITU,SDES_NO_EMETTEUR,SDES_NOM_PRAT,SDES_RAISON_SOCIALE,SDES_CENTREINFO,");
+        if (b != BaseStockage::Brouillon)
+          colonnes += QStringLiteral(
+              "SDES_TYPE_IDENT_STRUCTURE,SDES_IDENT_STRUCTURE,SDES_CLE_IDENT_STRUCTURE,SDES_TYPE_FACTURE,"
+              "SDES_EMPLACEMENT_FACTURE,SDES_NO_FACTURE_ASSOCIEE,SDES_NO_FSE_ASSOCIEE,SDES_NO_DRE_ASSOCIEE,"
+              "SDES_IDREMPLACANT,SDES_TYPE_FLUX,SDES_ETAT_TLA,SDES_NO_FACT_TLA,SDES_NO_SERIE_TLA,SDES_NB_CHARG_TLA,");
+        colonnes += QStringLiteral("SDES_ABSENCEORDO,SDES_TRIBORDEREAU,SDES_NAISSBENEF");
+        if (donne) colonnes += QStringLiteral(",SDES_CODE");
+        const QStringList marques(colonnes.count(QLatin1Char(',')) + 1, QStringLiteral("?"));
+        QString& texte = t[static_cast<std::size_t>((b == BaseStockage::Brouillon ? 2 : 0) + (donne ? 1 : 0))];
+        texte = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(TableEntetes(b), colonnes, marques.join(QLatin1Char(',')));
+        // A number the base gives is read back at once.
+        if (!donne) texte += QStringLiteral(" RETURNING SDES_CODE");
+      }
+    return t;
+  }();
+  return textes[static_cast<std::size_t>((base == BaseStockage::Brouillon ? 2 : 0) + (numeroDonne ? 1 : 0))];
+}
 
 bool EstRefusDuNumero(const Erreur& e) {
   return e.description().contains(QLatin1String("check constraint"), Qt::CaseInsensitive) &&
@@ -90,22 +125,15 @@ R Stockage::dansUnite(BaseStockage base, const QString& contexte, R echec, F&& t
   return resultat;
 }
 
-qint32 Stockage::inserer(BaseStockage base, const QString& sqlColonnes, const QVariantList& valeurs, qint32 numero) {
-  const QStringList colonnes = sqlColonnes.split(QLatin1Char(','), Qt::SkipEmptyParts);
-  QStringList marques(colonnes.size(), QStringLiteral("?"));
+qint32 Stockage::inserer(const QString& sql, const QVariantList& valeurs, qint32 numero) {
   try {
     if (numero > 0) {
       // A reserved number: the header may go with the unit's other rows.
-      bases_.ecrire(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(TableEntetes(base), colonnes.join(QLatin1Char(',')), marques.join(QLatin1Char(','))),
-                    valeurs);
+      bases_.ecrire(sql, valeurs);
       return numero;
     }
     // Always inside a unit (dansUnite): the statement stays prepared for the next header.
-    QSqlQuery& q = bases_.executerPreparee(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING SDES_CODE")
-                                               .arg(TableEntetes(base), colonnes.join(QLatin1Char(',')),
-                                                    marques.join(QLatin1Char(','))),
-                                           valeurs);
+    QSqlQuery& q = bases_.executerPreparee(sql, valeurs);
     if (!q.next()) throw data::ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro de facture non rendu"));
     const qint32 nouveau = q.value(0).toInt();
     q.finish();
@@ -141,10 +169,12 @@ qint32 Stockage::ReserverNumero() {
 }
 
 qint64 Stockage::prochainSQLite() {
-  QSqlQuery q = bases_.executer(
+  // Made once: read at every save on a file base.
+  static const QString sql =
       QStringLiteral("SELECT MAX(n) FROM (SELECT seq AS n FROM main.sqlite_sequence WHERE name = 'stockage_DES' "
                      "UNION ALL SELECT MAX(SDES_CODE) FROM %1)")
-          .arg(TableEntetes(BaseStockage::Stockage)));
+          .arg(TableEntetes(BaseStockage::Stockage));
+  QSqlQuery q = bases_.executer(sql);
   const qint64 numero = (q.next() ? q.value(0).toLongLong() : 0) + 1;
   q.finish();
   return numero;
@@ -169,61 +199,25 @@ qint32 Stockage::ProchainNumero() {
 
 qint32 Stockage::CreerStockage(BaseStockage base, const EnteteStockage& e, qint32 numero) {
   return dansUnite<qint32>(base, QStringLiteral("Erreur dans la fonction CreerStockage"), 0, [&]() -> qint32 {
-    QString colonnes = QStringLiteral(
-        "SDES_NO_LOT,SDES_TRANS_DEMANDEE,SDES_ARL,SDES_DATFSE,SDES_NOPATIENT,SDES_NOMPATIENT,SDES_PRENOMPATIENT,"
-        "SDES_NOSECU,SDES_ALDFSE,SDES_ACCFSE,SDES_TPAMO,SDES_TPCOMP,SDES_LIEUEXEC,SDES_CARNETM,SDES_ATDATEFIN,"
-        "SDES_ATNBJOURS,SDES_DATPRES,SDES_IDPRESCRIPTEUR,SDES_IDPRESCRIPTION,SDES_NOFSEANN,SDES_DATEFSEANN,"
-        "SDES_NOM_PRESCRIPT,SDES_CODE_PRATICIEN,SDES_FSE_SIGNEE,SDES_TYPE_FSE,SDES_IDENT_PS,SDES_CLE_IDENT_PS,"
-        "SDES_NO_SITU,SDES_NO_EMETTEUR,SDES_NOM_PRAT,SDES_RAISON_SOCIALE,SDES_CENTREINFO,");
-    QVariantList v{0,
-                   0,
-                   0,
-                   bases_.valeurDate(e.datfse),
-                   e.nopatient,
-                   SurLargeur(e.nompatient, 27),
-                   SurLargeur(e.prenompatient, 27),
-                   SurLargeur(e.nosecu, 13),
-                   SurLargeur(e.aldfse, 1),
-                   SurLargeur(e.accfse, 1),
-                   SurLargeur(e.tpamo, 1),
-                   SurLargeur(e.tpcomp, 1),
-                   e.lieuexec,
-                   SurLargeur(e.carnetm, 1),
-                   SurLargeur(e.atdatefin, 12),
-                   SurLargeur(e.atnbjours, 3),
-                   SurLargeur(e.datpres, 12),
-                   SurLargeur(e.idprescripteur, 8),
-                   SurLargeur(e.idprescription, 15),
-                   e.nofseann,
-                   bases_.valeurDate(e.datefseann),  // the zero date is stored as no date
-                   SurLargeur(e.nomprescript, 27),
-                   e.codepraticien,
-                   e.fsesignee ? Vrai : 0,
-                   SurLargeur(e.typefse, 1),
-                   e.identps,
-                   e.cleidentps,
-                   e.nositu,
-                   e.noemetteur,
-                   e.nomprat,
-                   e.raisonsociale,
-                   e.centreinfo};
-    if (base != BaseStockage::Brouillon) {
-      colonnes += QStringLiteral(
-          "SDES_TYPE_IDENT_STRUCTURE,SDES_IDENT_STRUCTURE,SDES_CLE_IDENT_STRUCTURE,SDES_TYPE_FACTURE,"
-          "SDES_EMPLACEMENT_FACTURE,SDES_NO_FACTURE_ASSOCIEE,SDES_NO_FSE_ASSOCIEE,SDES_NO_DRE_ASSOCIEE,"
-          "SDES_IDREMPLACANT,SDES_TYPE_FLUX,SDES_ETAT_TLA,SDES_NO_FACT_TLA,SDES_NO_SERIE_TLA,SDES_NB_CHARG_TLA,");
+    QVariantList v;
+    v.reserve(60);
+    v << 0 << 0 << 0 << bases_.valeurDate(e.datfse) << e.nopatient << SurLargeur(e.nompatient, 27)
+      << SurLargeur(e.prenompatient, 27) << SurLargeur(e.nosecu, 13) << SurLargeur(e.aldfse, 1)
+      << SurLargeur(e.accfse, 1) << SurLargeur(e.tpamo, 1) << SurLargeur(e.tpcomp, 1) << e.lieuexec
+      << SurLargeur(e.carnetm, 1) << SurLargeur(e.atdatefin, 12) << SurLargeur(e.atnbjours, 3)
+      << SurLargeur(e.datpres, 12) << SurLargeur(e.idprescripteur, 8) << SurLargeur(e.idprescription, 15)
+      << e.nofseann
+      << bases_.valeurDate(e.datefseann)  // the zero date is stored as no date
+      << SurLargeur(e.nomprescript, 27) << e.codepraticien << (e.fsesignee ? Vrai : 0) << SurLargeur(e.typefse, 1)
+      << e.identps << e.cleidentps << e.nositu << e.noemetteur << e.nomprat << e.raisonsociale << e.centreinfo;
+    if (base != BaseStockage::Brouillon)
       v << SurLargeur(e.typeidentstructure, 2) << SurLargeur(e.identstructure, 14)
         << SurLargeur(e.cleidentstructure, 1) << SurLargeur(e.typefacture, 1) << SurLargeur(e.emplacementfacture, 3)
         << e.nofactureassociee << e.nofseassociee << e.nodreassociee << SurLargeur(e.idremplacant, 8)
         << SurLargeur(e.typeflux, 1) << e.etattla << e.nofacttla << e.noserietla << e.nbchargtla;
-    }
-    colonnes += QStringLiteral("SDES_ABSENCEORDO,SDES_TRIBORDEREAU,SDES_NAISSBENEF");
     v << QString() << SurLargeur(e.tribordereau, 3) << SurLargeur(e.naissbenef, 10);
-    if (numero > 0) {
-      colonnes += QStringLiteral(",SDES_CODE");
-      v << numero;
-    }
-    const qint32 code = inserer(base, colonnes, v, numero);
+    if (numero > 0) v << numero;
+    const qint32 code = inserer(TexteInsertionEntete(base, numero > 0), v, numero);
     if (retenir_ && base == BaseStockage::Stockage && code > 0)
       ecrits_[code] = Ecrit{SurLargeur(e.typefse, 1), SurLargeur(e.typefacture, 1), {}};
     return code;
@@ -248,14 +242,20 @@ bool Stockage::Stocker(BaseStockage base, qint32 code, const std::vector<SSVbloc
     const auto retenu = ecrits_.find(code);
     Ecrit* ecrit = retenir_ && base == BaseStockage::Stockage && retenu != ecrits_.end() ? &retenu->second : nullptr;
     for (std::size_t k = 0; k < n; ++k) {
-      QString texte = depuisAnsi(ConstruitBufferSSV(groupes[k]));
-      // The bytes a read of the row gives back.
-      if (ecrit) ecrit->groupes << versAnsi(texte);
-      valeurs << code << std::move(texte);
+      const QByteArray octets = ConstruitBufferSSV(groupes[k]);
+      // The bytes a read of the row gives back: every Windows-1252 byte
+      // comes back from its character as itself.
+      if (ecrit) ecrit->groupes << octets;
+      valeurs << code << depuisAnsi(octets);
     }
-    bases_.insererLignes(
-        QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES ").arg(TableGroupes(base)),
-        QStringLiteral("(?, 0, ?)"), 2, valeurs);
+    // Made once: the groups are stored at every save.
+    static const QString debuts[2] = {
+        QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES ")
+            .arg(TableGroupes(BaseStockage::Stockage)),
+        QStringLiteral("INSERT INTO %1 (SFSE_CODE_STOCK, SFSE_SIGNEE, SFSE_SSVBLOC) VALUES ")
+            .arg(TableGroupes(BaseStockage::Brouillon))};
+    static const QString ligne = QStringLiteral("(?, 0, ?)");
+    bases_.insererLignes(debuts[base == BaseStockage::Brouillon ? 1 : 0], ligne, 2, valeurs);
     return true;
   });
 }

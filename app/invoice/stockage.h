@@ -162,8 +162,9 @@ class Stockage {
  private:
   template <typename R, typename F>
   R dansUnite(BaseStockage base, const QString& contexte, R echec, F&& travail);
-  // The header's row; its number: `numero` when given (reserved), else the one the base gives.
-  qint32 inserer(BaseStockage base, const QString& sqlColonnes, const QVariantList& valeurs, qint32 numero);
+  // The header's row by its insert `sql`; its number: `numero` when given
+  // (reserved), else the one the base gives.
+  qint32 inserer(const QString& sql, const QVariantList& valeurs, qint32 numero);
   // SQLite: the next number of the billing base's counter.
   qint64 prochainSQLite();
 

@@ -11,8 +11,39 @@
 #include "velorand/utf8_qt.h"
 
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
 
 namespace velorand {
+namespace {
+
+// A new sheet comes at every save and sets some sixty controls by name: each
+// name is made once. Keyed by the constant's address, so only for names
+// spelled as literals (the form's constants); a node map, so that a name
+// handed out stays in place when others are added.
+const QString& Nom(const char* constante) {
+  static std::unordered_map<const char*, QString> noms;
+  auto i = noms.find(constante);
+  if (i == noms.end()) i = noms.emplace(constante, QString::fromUtf8(constante)).first;
+  return i->second;
+}
+
+// Line k's act date and act code boxes, its number button and the number it
+// shows; a deque, so that the names handed out stay in place as lines are added.
+struct NomsLigne {
+  QString date, code, numero, legende;
+};
+const NomsLigne& NomsDeLaLigne(int k) {
+  static std::deque<NomsLigne> lignes;
+  while (static_cast<int>(lignes.size()) <= k) {
+    const int i = static_cast<int>(lignes.size());
+    lignes.push_back({Indice(formsoin::kDatesActes, i), Indice(formsoin::kCodesActes, i),
+                      Indice(formsoin::kNumerosLignes, i), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))});
+  }
+  return lignes[static_cast<std::size_t>(k)];
+}
+
+}  // namespace
 
 int ControleurFormsoin::etatCase(const char* section, const char* cle, int defaut) const {
   // A check box holds 0, 1 or 2 (greyed); anything else is brought in range
@@ -27,19 +58,24 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   EtatFeuille& feuille = ctx_.feuille;
   facture& f = feuille.facfse;
   const QString& ini = ctx_.fichierinilocal;
-  auto existe = [&](const char* nom) { return m.existe(N(nom)); };
   auto vider = [&](const char* nom) {
-    if (existe(nom)) m.definirTexte(N(nom), QString());
+    const QString& n = Nom(nom);
+    if (m.existe(n)) m.definirTexte(n, QString());
   };
   auto decocher = [&](const char* nom) {
-    if (existe(nom)) m.definirValeur(N(nom), 0);
+    const QString& n = Nom(nom);
+    if (m.existe(n)) m.definirValeur(n, 0);
   };
   auto etat = [&](const char* nom, int valeur) {
-    if (existe(nom)) m.definirValeur(N(nom), valeur);
+    const QString& n = Nom(nom);
+    if (m.existe(n)) m.definirValeur(n, valeur);
   };
+  // Today once: the sheet's date and its first act's are the same day.
+  const QDate jour = aujourdhui();
+  const QString texteDuJour = jour.toString(QStringLiteral("dd/MM/yyyy"));
 
   // 1 to 3, 5, 7, 8: the working data of a new sheet.
-  ReinitialiserDonneesFeuille(ctx_, aujourdhui());
+  ReinitialiserDonneesFeuille(ctx_, jour);
   f.patientmedecinreferent = false;
   options.niveauPAV = static_cast<int>(LireEntier(ini, "options", "niveauPAV", 1));
   options.montantPAV = MontantPAV(LireTexte(ini, "options", "montantPAV", N("18,00")));
@@ -63,13 +99,13 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   if (cps.situec >= 1 && cps.situec < cps.situcps.size() && ctx_.cartes.codeporteurvalide) {
     const QString specialite = DonneesCPS::champ(cps.situcps[cps.situec], 13).trimmed();
     if (specialite == QLatin1String("01") || specialite == QLatin1String("22") || specialite == QLatin1String("23"))
-      m.montrer(N(formsoin::kCentPourCentMedecinSNCF), true);
+      m.montrer(Nom(formsoin::kCentPourCentMedecinSNCF), true);
     const long sansVitale =
         LireEntier(fichierGeneral, "general", "autorisersansvitale", specialite == QLatin1String("37") ? 1 : 0);
-    m.montrer(N(formsoin::kModeSansVitale), sansVitale != 0);
+    m.montrer(Nom(formsoin::kModeSansVitale), sansVitale != 0);
   }
   // 10 to 12.
-  if (!m.c(N(formsoin::kBanqueEmettrice)).elements.isEmpty()) m.definirIndex(N(formsoin::kBanqueEmettrice), -1);
+  if (!m.c(Nom(formsoin::kBanqueEmettrice)).elements.isEmpty()) m.definirIndex(Nom(formsoin::kBanqueEmettrice), -1);
   decocher(formsoin::kAccident);
   decocher(formsoin::kAccidentTravail);
   etat(formsoin::kAccidentNon, 1);
@@ -78,8 +114,8 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   decocher(formsoin::kMaternite);
   vider(formsoin::kDateMaternite);
   for (const char* nom : {formsoin::kHorsPlace, formsoin::kActeNouveauNe, formsoin::kTitreMedecin, formsoin::kEnRapportALD, formsoin::kCarnetMedical, formsoin::kAvanceFrais, formsoin::kActesEnSerie}) decocher(nom);
-  m.definirTexte(N(formsoin::kCodeCouverture), QString());
-  m.activer(N(formsoin::kAideMedicaleEtat), true);
+  m.definirTexte(Nom(formsoin::kCodeCouverture), QString());
+  m.activer(Nom(formsoin::kAideMedicaleEtat), true);
   decocher(formsoin::kAideMedicaleEtat);
   // 13.
   if (LireEntier(ini, "options", "noupatient", 1) == 1) {
@@ -90,12 +126,12 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   vider(formsoin::kFinArretTravail);
   // 14.
   if (LireEntier(ini, "general", "lienlb2035", 0) == 1) {
-    m.montrer(N(formsoin::kComptabiliserLb2035), true);
+    m.montrer(Nom(formsoin::kComptabiliserLb2035), true);
     etat(formsoin::kComptabiliserLb2035, etatCase("general", "comptab2035", 1));
   }
   // 15, 16.
   etat(formsoin::kTiersPayantAMO, etatCase("options", formsoin::kTiersPayantAMO, 0));
-  if (m.c(N(formsoin::kTiersPayantAMO)).valeur != 0) f.tpamo = N("O");
+  if (m.c(Nom(formsoin::kTiersPayantAMO)).valeur != 0) f.tpamo = N("O");
   etat(formsoin::kTiersPayantAMC, etatCase("options", "tpmut", 0));
   decocher(formsoin::kTopMutualiste);
   crochets_->ChoixModeComplementaire();
@@ -111,94 +147,95 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
           // The program ends through the main window's closing, not at once.
           quitterProgramme();
       }
-      m.definirValeur(N(formsoin::kSignatureDesynchronisee), 1);
+      m.definirValeur(Nom(formsoin::kSignatureDesynchronisee), 1);
     }
   } else {
     switch (LireEntier(ini, "options", "signerfse140", 1)) {
-      case 1: m.definirValeur(N(formsoin::kSignatureNormale), 1); break;
-      case 2: m.definirValeur(N(formsoin::kNonSignee), 1); break;
-      case 3: m.definirValeur(N(formsoin::kSignatureDesynchronisee), 1); break;
+      case 1: m.definirValeur(Nom(formsoin::kSignatureNormale), 1); break;
+      case 2: m.definirValeur(Nom(formsoin::kNonSignee), 1); break;
+      case 3: m.definirValeur(Nom(formsoin::kSignatureDesynchronisee), 1); break;
       default: break;
     }
   }
   // 18, 19. The invoice mode; a new sheet never starts without the card.
   if (!(ctx_.scrutation.importxmlencours && options.modefacturexml == 2)) {
     switch (LireEntier(ini, "options", "modefse140", 1)) {
-      case 1: m.definirValeur(N(formsoin::kModeSecurise), 1); break;
-      case 2: m.definirValeur(N(formsoin::kModeDegrade), 1); break;
-      case 3: m.definirValeur(Indice(formsoin::kModesFacture, m.c(N(formsoin::kModeTLA)).actif ? 4 : 0), 1); break;
-      case 4: m.definirValeur(N(formsoin::kModeSansVitale), 1); break;
+      case 1: m.definirValeur(Nom(formsoin::kModeSecurise), 1); break;
+      case 2: m.definirValeur(Nom(formsoin::kModeDegrade), 1); break;
+      case 3: m.definirValeur(Indice(formsoin::kModesFacture, m.c(Nom(formsoin::kModeTLA)).actif ? 4 : 0), 1); break;
+      case 4: m.definirValeur(Nom(formsoin::kModeSansVitale), 1); break;
       default: break;
     }
-    if (optionChoisie(formsoin::kModesFacture, 1)) m.definirValeur(N(formsoin::kModeSecurise), 1);
+    if (optionChoisie(formsoin::kModesFacture, 1)) m.definirValeur(Nom(formsoin::kModeSecurise), 1);
   }
   RevaliderModeSecurise();
   // 20.
   decocher(formsoin::kActeExonerant);
   decocher(formsoin::kPrevention);
-  m.montrer(N(formsoin::kReglementPartiel), true);
+  m.montrer(Nom(formsoin::kReglementPartiel), true);
   for (const char* nom : {formsoin::kCaisseAccident, formsoin::kCentreAccident, formsoin::kRegimeAccident}) vider(nom);
   decocher(formsoin::kPremiersSoins);
   decocher(formsoin::kAvanceFrais);
   decocher(formsoin::kPrescriptionMedecinSNCF);
-  m.activer(N(formsoin::kPrescriptionMedecinSNCF), true);
-  m.definirIndex(N(formsoin::kSpecialitePrescripteur), -1);
-  m.definirIndex(N(formsoin::kPayeur), 0);
-  m.definirTexte(N(formsoin::kDateFeuille), dateDuJour());
+  m.activer(Nom(formsoin::kPrescriptionMedecinSNCF), true);
+  m.definirIndex(Nom(formsoin::kSpecialitePrescripteur), -1);
+  m.definirIndex(Nom(formsoin::kPayeur), 0);
+  m.definirTexte(Nom(formsoin::kDateFeuille), texteDuJour);
   vider(formsoin::kDatePrescription);
   vider(formsoin::kListePrescripteurs);
   vider(formsoin::kIdentifiantPrescripteur);
   decocher(formsoin::kPrescripteurSalarieBenevole);
   // 21, 22.
-  m.definirValeur(N(LireEntier(ini, "options", "lieuexec", 0) != 0 ? "Option2" : "Option1"), 1);
+  m.definirValeur(Nom(LireEntier(ini, "options", "lieuexec", 0) != 0 ? "Option2" : "Option1"), 1);
   const bool euro = LireEntier(ini, "options", "deviserecettes", 1) != 0;
-  m.montrer(N(formsoin::kBasculerEuros), !euro);
-  m.montrer(N(formsoin::kBasculerFrancs), euro);
+  m.montrer(Nom(formsoin::kBasculerEuros), !euro);
+  m.montrer(Nom(formsoin::kBasculerFrancs), euro);
   e.devisereglement = euro ? 1 : 0;
   // 23.
   if (cartes.sanslecteur) etat(formsoin::kEnRapportALD, etatCase("options", "che13", 0));
   etat(formsoin::kActesEnSerie, etatCase("options", "che10", 0));
   etat(formsoin::kCarnetMedical, etatCase("options", "che11", 0));
   etat(formsoin::kAlsaceMoselle, etatCase("options", "che12", 0));
-  ctx_.cartes.regimealsacemoselle = m.c(N(formsoin::kAlsaceMoselle)).valeur == 1 ? N("O") : N("N");
+  ctx_.cartes.regimealsacemoselle = m.c(Nom(formsoin::kAlsaceMoselle)).valeur == 1 ? N("O") : N("N");
   etat(formsoin::kPrescriptionMedecinSNCF, etatCase("options", "opagsncf", 0));
   etat(formsoin::kMedecinPartenaireMines, etatCase("options", formsoin::kMedecinPartenaireMines, 0));
   // 24, 25. The act rows.
   for (int k = 0; k < e.param.nblignesfeuille && k <= e.dernierelignechargee; ++k) {
-    m.definirTexte(Indice(formsoin::kDatesActes, k), QString());
-    m.definirTexte(Indice(formsoin::kCodesActes, k), QString());
-    m.definirLegende(Indice(formsoin::kNumerosLignes, k), QStringLiteral("%1").arg(k + 1, 2, 10, QLatin1Char('0')));
+    const NomsLigne& ligne = NomsDeLaLigne(k);
+    m.definirTexte(ligne.date, QString());
+    m.definirTexte(ligne.code, QString());
+    m.definirLegende(ligne.numero, ligne.legende);
   }
   vider(formsoin::kDatePiece);
   vider(formsoin::kOriginePiece);
   e.premiereligneaffichee = 0;
   e.lignecourante = 0;
   e.lignefocus = 0;
-  m.definirIndex(N(formsoin::kNaturePiece), -1);
-  m.definirTexte(N(formsoin::kDateFeuille), dateDuJour());
-  m.definirTexte(Indice(formsoin::kDatesActes, 0), dateDuJour());
+  m.definirIndex(Nom(formsoin::kNaturePiece), -1);
+  m.definirTexte(Nom(formsoin::kDateFeuille), texteDuJour);
+  m.definirTexte(NomsDeLaLigne(0).date, texteDuJour);
   // 26. Approval tests.
   if (ctx_.parametres.agrementencours != 0) {
     const QString datefds = LireTexte(ini, "agrement", "datefds", N("20/01/2014"));
-    if (!datefds.isEmpty()) m.definirTexte(N(formsoin::kDateFeuille), datefds);
+    if (!datefds.isEmpty()) m.definirTexte(Nom(formsoin::kDateFeuille), datefds);
     const QString dateact0 = LireTexte(ini, "agrement", "dateact0", N("20/01/2014"));
-    if (!dateact0.isEmpty()) m.definirTexte(Indice(formsoin::kDatesActes, 0), dateact0);
-    m.definirTexte(N(formsoin::kOriginePiece), LireTexte(ini, "agrement", "origpj", N("123")));
+    if (!dateact0.isEmpty()) m.definirTexte(NomsDeLaLigne(0).date, dateact0);
+    m.definirTexte(Nom(formsoin::kOriginePiece), LireTexte(ini, "agrement", "origpj", N("123")));
     const QString prescription = LireTexte(ini, "agrement", "saiprescripteur0");
-    if (!prescription.isEmpty()) m.definirTexte(N(formsoin::kDatePrescription), prescription);
+    if (!prescription.isEmpty()) m.definirTexte(Nom(formsoin::kDatePrescription), prescription);
   }
   // 27. A payment carried over from the previous sheet.
   options.reportapplique = !options.montantreporte.estNul();
   feuille.montantdejaregle = options.reportapplique ? Montant() - options.montantreporte : Montant();
   // 28.
   const long defaut = LireEntier(ini, "options", "defautreglement", 0);
-  if (defaut >= -1 && defaut < m.c(N(formsoin::kModeReglement)).elements.size())
-    m.definirIndex(N(formsoin::kModeReglement), static_cast<int>(defaut));
+  if (defaut >= -1 && defaut < m.c(Nom(formsoin::kModeReglement)).elements.size())
+    m.definirIndex(Nom(formsoin::kModeReglement), static_cast<int>(defaut));
   QStringList& identite = ctx_.cartes.identitepatient;
   if (identite.size() > 1) identite[0].clear(), identite[1].clear();
   // 29, 30. The first act box, and the default act typed into it.
   if (!e.miseenpageencours && !sansFocus) {
-    m.donnerFocus(Indice(formsoin::kCodesActes, 0));
+    m.donnerFocus(NomsDeLaLigne(0).code);
     const QString presta = LireTexte(ini, "general", "prestadefaut").trimmed();
     for (QChar c : presta) {
       if (envoyerTouche) {

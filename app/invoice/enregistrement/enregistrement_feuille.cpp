@@ -188,26 +188,34 @@ void EnregistrementFeuille::executer() {
                                        CRLF + QStringLiteral("Vous ne pouvez pas facturer avec cette carte"));
     return;
   }
+  // The form read once for the date, the questions and the card's test
+  // below; the date changed, or a question asked (it may tick a box, and a
+  // box waits on the user), it is read again. Disabling the save button
+  // changes nothing the reading holds.
+  LectureFormsoin feuille = formsoin.lire();
   const QString jour = aujourdhui().toString(QStringLiteral("dd/MM/yyyy"));
-  if (LireEntier(ctx_.fichierinilocal, "general", "autoriserdatedifferente", 0) != 1 &&
-      formsoin.lire().dateFeuille != jour) {
+  if (LireEntier(ctx_.fichierinilocal, "general", "autoriserdatedifferente", 0) != 1 && feuille.dateFeuille != jour) {
     ctx_.dialogues.message(QStringLiteral("ATTENTION"),
                            QStringLiteral("La date de la facture est modifiée par la date du jour : ") + jour);
     formsoin.dateDuJour(jour);
+    feuille = formsoin.lire();
   }
   formsoin.activerEnregistrement(false);
 
-  const QString situation = formsoin.lire().situationParcours;
-  if (situation != QLatin1String("Hors parcours - S") && fac.aideacquiscomp && !formsoin.lire().tiersPayantAMO &&
-      !questionTiersPayant(QStringLiteral("Patient entrant dans le cadre de l'aide à l'acquisition d'une "
-                                          "complémentaire : vous pouvez faire du tiers payant.")))
-    return;
-  if (situation == QLatin1String("Urgence - U") && !formsoin.lire().tiersPayantAMO &&
-      !questionTiersPayant(QStringLiteral("Acte effectué en urgence : vous pouvez faire du tiers payant.")))
-    return;
+  const QString situation = feuille.situationParcours;
+  if (situation != QLatin1String("Hors parcours - S") && fac.aideacquiscomp && !feuille.tiersPayantAMO) {
+    if (!questionTiersPayant(QStringLiteral("Patient entrant dans le cadre de l'aide à l'acquisition d'une "
+                                            "complémentaire : vous pouvez faire du tiers payant.")))
+      return;
+    feuille = formsoin.lire();
+  }
+  if (situation == QLatin1String("Urgence - U") && !feuille.tiersPayantAMO) {
+    if (!questionTiersPayant(QStringLiteral("Acte effectué en urgence : vous pouvez faire du tiers payant.")))
+      return;
+    feuille = formsoin.lire();
+  }
 
   // The practitioner card still there.
-  LectureFormsoin feuille = formsoin.lire();
   if (feuille.modeFSE && !feuille.signatureDesynchronisee() && lectures_.TestPresenceCPS() != 1) {
     apres_.Curseur(true);
     const QString porteur = NomPorteur(ctx_);

@@ -9,6 +9,7 @@
 #include "caresheet/lecture_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "common/contexte.h"
+#include "common/conversions.h"
 #include "common/dialogues.h"
 #include "common/profil.h"
 #include "invoice/controle/controle_facture.h"
@@ -265,8 +266,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   // The rights date moved: the card read again.
   if ((disposition == 1 || disposition == 2) && dateLecture.isValid() && dateLecture != DateZero) {
     // The first line's date as it stands before a card read.
-    const QDate ligne0 =
-        QDate::fromString(ctx_.feuille.saisiefse[0].datesaisie.left(10), QStringLiteral("dd/MM/yyyy"));
+    const QDate ligne0 = DateSaisieLigne(ctx_.feuille.saisiefse[0].datesaisie);
     if (dernier.isValid()) {
       QString libelle;
       const QDate ref = rights::DateReferenceDroits(c.praticien.categoriepraticien, specialite, dernier, fac.datpres,
@@ -347,6 +347,15 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
 }
 
 }  // namespace
+
+QDate DateSaisieLigne(const QString& saisie) {
+  const QStringView t = QStringView(saisie).left(10);
+  // All digits at their places: the date they give, or none when it does
+  // not exist; anything else (and year 0) goes to the parser.
+  if (t.size() == 10 && t[2] == u'/' && t[5] == u'/')
+    if (const QDate d = DateAuxPlaces(t, 6, 3, 0); d.isValid()) return d;
+  return QDate::fromString(t.toString(), QStringLiteral("dd/MM/yyyy"));
+}
 
 int EnregistrerFacture(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,
                        ServicesMiseEnForme& services) {

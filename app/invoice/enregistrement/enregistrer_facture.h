@@ -7,6 +7,9 @@
 
 #include "invoice/enregistrement/mise_en_forme.h"
 
+#include <QDate>
+#include <QString>
+
 class QTimer;
 
 namespace velorand {
@@ -64,6 +67,11 @@ constexpr int CarteCPSRetiree = 0;
 // every exit.
 int EnregistrerFacture(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,
                        ServicesMiseEnForme& services);
+
+// A line's typed date as QDate::fromString(saisie.left(10), "dd/MM/yyyy")
+// reads it; the usual ten characters read by hand (the save reads the first
+// line's at every save).
+QDate DateSaisieLigne(const QString& saisie);
 
 // The formatting's questions asked of the form's controller.
 class EtapesFeuilleFormsoin : public EtapesFeuille {

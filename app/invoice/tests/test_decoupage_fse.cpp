@@ -145,6 +145,25 @@ TEST(CompterFSE, HorsParcoursLeCodeDeLActeNeComptePas) {
   EXPECT_EQ(CodeT153ActeCourant(*f, 0, 0, Toujours), 2);
 }
 
+// The exclusion asked once for each run of acts of the same date, and each
+// act keyed by the answer for its own date.
+TEST(CompterFSE, LExclusionDeChaqueDateCompte) {
+  Feuille f;
+  f.ligne("01/03/2026", "0", "0100", {{"C", 2}, {"K", 2}});
+  f.ligne("02/03/2026", "0", "0100", {{"C", 2}});
+  f.ligne("01/03/2026", "0", "0100", {{"V", 2}});
+  QStringList demandes;
+  const auto exclusion = [&](const QString& date) {
+    demandes << date;
+    return date == QLatin1String("01/03/2026");
+  };
+  ContexteConstructeurs k;
+  DialoguesScriptees boites;
+  EXPECT_EQ(CompterFSE(*f, k, exclusion, boites, false), 2);
+  EXPECT_EQ(Cles(f->facfse, 2), QLatin1String("0/0100/2 0/0100/0"));
+  EXPECT_EQ(demandes, (QStringList{QStringLiteral("01/03/2026"), QStringLiteral("02/03/2026"), QStringLiteral("01/03/2026")}));
+}
+
 TEST(CompterFSE, DateDePrescriptionPourDeuxFSEEtPasDeMessageSansDemande) {
   struct Cas {
     bool deuxcles;

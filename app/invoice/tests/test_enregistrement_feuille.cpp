@@ -14,6 +14,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
+#include "invoice/enregistrement/enregistrer_facture.h"
 #include "data/parametres.h"
 #include "invoice/stockage.h"
 #include "pricing/tarification_feuille.h"
@@ -21,6 +22,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include "cards/tests/fenetres_vitale_premier.h"
 
@@ -201,6 +203,21 @@ class Enregistrement : public AvecPosteEnregistrement {
   int tarifications = 0;
 };
 
+// The first line's date read by hand where it can be: the same date as Qt's
+// parser gives, or none, for every form a typed date may take.
+TEST(DateSaisieLigne, LaMemeDateQueLeLecteurDeQt) {
+  for (const char* texte : {"05/03/2026", "29/02/2024", "29/02/2023", "31/04/2026", "00/01/2026", "01/13/2026",
+                            "01/01/0000", "01/01/0001", "31/12/9999", "5/3/2026", "05/03/26", "05-03-2026",
+                            "05/03/2026 10:30", "05/03/2026abc", " 5/03/2026", "05/ 3/2026", "0a/03/2026", "",
+                            "  /  /    ", "05/03/+026", "\xd9\xa1\xd9\xa2/03/2026"}) {
+    SCOPED_TRACE(texte);
+    const QString t = QString::fromUtf8(texte);
+    EXPECT_EQ(invoice::DateSaisieLigne(t), QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy")));
+  }
+  EXPECT_EQ(invoice::DateSaisieLigne(QStringLiteral("05/03/2026 10:30")), QDate(2026, 3, 5));
+  EXPECT_FALSE(invoice::DateSaisieLigne(QStringLiteral("31/04/2026")).isValid());
+}
+
 TEST_P(Enregistrement, UneSauvegardeCompleteStockeSigneEtDonneUneNouvelleFeuille) {
   Actes();
   modele.definirValeur(N("signature140(1)"), 1);
@@ -252,6 +269,34 @@ TEST_P(Enregistrement, LesRefusDuFormulaireNeStockentRien) {
   EXPECT_EQ(Factures(), 0);
   EXPECT_TRUE(Actif());
   EXPECT_TRUE(apres.rapports.isEmpty());
+}
+
+// A third-party question answered Yes ticks the box, and the urgent care's
+// question that follows asks only while it is unticked.
+TEST_P(Enregistrement, UneQuestionDeTiersPayantCocheLaCaseAvantLaSuivante) {
+  const auto urgence = [](const QStringList& t) {
+    return std::count_if(t.begin(), t.end(), [](const QString& q) { return q.startsWith(N("Acte effectué en urgence")); });
+  };
+  // No: the urgent care's question comes next, its Cancel ends the save.
+  Actes();
+  poste->ctx().feuille.facfse.aideacquiscomp = true;
+  modele.definirTexte(N("listmt"), N("Urgence - U"));
+  poste->boites.repondre(Dialogues::Non);
+  poste->boites.repondre(Dialogues::Annuler);
+  Enregistrer();
+  ASSERT_EQ(Textes().size(), 2) << Textes().join(u'|').toStdString();
+  EXPECT_TRUE(Textes().value(0).startsWith(N("Patient entrant dans le cadre de l'aide")));
+  EXPECT_EQ(urgence(Textes()), 1);
+  EXPECT_EQ(modele.c(N("tpamo")).valeur, 0);
+  EXPECT_EQ(Factures(), 0);
+  // Yes: the box ticked, the urgent care's question not asked, the save
+  // on to the sheet's check (which asks its own questions of the box).
+  poste->boites.repondre(Dialogues::Oui);
+  Enregistrer();
+  const QStringList t = Textes().mid(2);
+  EXPECT_TRUE(t.value(0).startsWith(N("Patient entrant dans le cadre de l'aide")));
+  EXPECT_GT(t.size(), 1);
+  EXPECT_EQ(urgence(t), 0) << t.join(u'|').toStdString();
 }
 
 TEST_P(Enregistrement, LaDateDeLaFeuilleDevientCelleDuJour) {

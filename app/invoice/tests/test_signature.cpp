@@ -101,8 +101,9 @@ TEST_P(SignatureFacture, UneFSESigneeUneSecondeFoisGardeUneSeuleLigneSignee) {
 }
 
 // The save signs the groups it just wrote without reading them back: what
-// it kept must be, byte for byte, what the read gives (an accented field and
-// blank fields included), and only once its unit committed.
+// it kept must be, byte for byte, what the read gives (an accented field,
+// bytes of 0x80-0x9F and blank fields included), and only once its unit
+// committed.
 TEST_P(SignatureFacture, LaSignatureSansRelectureSigneLesOctetsStockes) {
   stockage_->Retenir(true);
   qint32 code = 0;
@@ -114,7 +115,7 @@ TEST_P(SignatureFacture, LaSignatureSansRelectureSigneLesOctetsStockes) {
     code = stockage_->CreerStockage(BaseStockage::Stockage, e);
     ASSERT_GT(code, 0);
     std::vector<SSVbloc> groupes = GroupesExemple(code);
-    groupes.insert(groupes.end() - 1, Groupe(1321, {"", "0012345678", "H\xc9L\xc8NE  ", ""}));
+    groupes.insert(groupes.end() - 1, Groupe(1321, {"", "0012345678", "H\xc9L\xc8NE  ", "", "10 \x80 \x81\x9d"}));
     ASSERT_TRUE(stockage_->Stocker(BaseStockage::Stockage, code, groupes));
     EXPECT_EQ(stockage_->Ecrits(code), nullptr);  // not yet committed
     unite.valider();

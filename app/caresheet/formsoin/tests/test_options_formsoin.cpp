@@ -153,6 +153,32 @@ TEST_F(OptionsFormsoin, NouvelleFeuilleBorneLesReglagesDesCases) {
   EXPECT_EQ(controleur->options.montantPAV, Montant::DepuisCentimes(2050));
 }
 
+// Every loaded line emptied and numbered again, sheet after sheet, also once
+// the form has more lines than before; the first line and the sheet dated today.
+TEST_F(OptionsFormsoin, NouvelleFeuilleVideEtNumeroteChaqueLigne) {
+  for (const int nombre : {8, 12}) {
+    velorand::testing::writeFile(b.espace().path("etc/velorand.ini"),
+                                 "[specia01]\nnbligs1=" + std::to_string(nombre) + "\n");
+    controleur->ChargerParamFeuille();
+    controleur->ConstruireFeuilleSoins();
+    ASSERT_EQ(ctx.feuille.formsoin.dernierelignechargee, nombre - 1);
+    for (int tour = 0; tour < 2; ++tour) {
+      for (int k = 0; k < nombre; ++k) {
+        texte(qPrintable(Indice("datact", k)), N("01/02/2024"));
+        modele.definirLegende(Indice("bta", k), N("xx"));
+      }
+      controleur->InitialiserFeuilleSoins(true);
+      for (int k = 0; k < nombre; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(c(qPrintable(Indice("datact", k))).texte, k == 0 ? N("10/03/2025") : QString());
+        EXPECT_TRUE(c(qPrintable(Indice("cp", k))).texte.isEmpty());
+        EXPECT_EQ(modele.legende(Indice("bta", k)), QString::number(k + 1).rightJustified(2, u'0'));
+      }
+      EXPECT_EQ(c("datefds").texte, N("10/03/2025"));
+    }
+  }
+}
+
 TEST_F(OptionsFormsoin, NouvelleFeuilleModeEtSignatureDesReglages) {
   struct Cas {
     const char* reglages;
