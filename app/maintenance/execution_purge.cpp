@@ -347,7 +347,9 @@ class Passe {
   // so the statement reads a superset, exact for any name: a name of
   // printable ASCII alone compares in SQL as in the program (ASCII letters
   // folded, spaces trimmed); any other name is always read. The exact
-  // comparison is made here.
+  // comparison is made here. Both parts are written as the lot name indexes
+  // are (schema version 45), each part a query of its own: an OR of the two
+  // is a scan of every lot on SQLite.
   QList<LotFichier> LotsNommant(const QSet<QString>& noms) {
     // An empty name too: a lot's name of spaces alone names a file of spaces alone.
     QStringList ascii;
@@ -358,14 +360,14 @@ class Passe {
     const QString debut = QStringLiteral(
                               "SELECT ENV_CODE, ENV_ETAT, ENV_ACCEPTE, ENV_DATE_RECEPT_ARL, ENV_DATE_T_MANUEL, ENV_BAL, "
                               "ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT NULL AND ") +
-                          (pg ? QStringLiteral("CAST(ENV_FICHIER AS text) <> '' AND (")
-                              : QStringLiteral("ENV_FICHIER <> '' AND ("));
+                          (pg ? QStringLiteral("CAST(ENV_FICHIER AS text) <> '' AND ")
+                              : QStringLiteral("ENV_FICHIER <> '' AND "));
     // Outside the printable ASCII range.
-    const QString autre = pg ? QStringLiteral("CAST(ENV_FICHIER AS text) ~ '[^ -~]'")
-                             : QStringLiteral("ENV_FICHIER GLOB '*[^ -~]*'");
+    const QString autre = debut + (pg ? QStringLiteral("CAST(ENV_FICHIER AS text) ~ '[^ -~]'")
+                                      : QStringLiteral("CAST(ENV_FICHIER AS text) GLOB '*[^ -~]*'"));
     // ASCII letters alone folded: the "C" collation, not the server's locale (a Turkish one folds "I" elsewhere).
-    const QString nom = pg ? QStringLiteral("lower(btrim(CAST(ENV_FICHIER AS text)) COLLATE \"C\")")
-                           : QStringLiteral("lower(trim(ENV_FICHIER))");
+    const QString nom = debut + (pg ? QStringLiteral("lower(trim(CAST(ENV_FICHIER AS text)) COLLATE \"C\")")
+                                    : QStringLiteral("lower(trim(CAST(ENV_FICHIER AS text)))"));
     QList<LotFichier> lots;
     QSet<qint64> lus;
     auto lire = [&](const QString& sql, const QVariantList& valeurs) {
@@ -385,15 +387,15 @@ class Passe {
       }
     };
     if (ascii.isEmpty()) {
-      if (!noms.isEmpty()) lire(debut + autre + u')', {});
+      if (!noms.isEmpty()) lire(autre, {});
       return lots;
     }
     if (pg) {
-      // One array: a statement is a round trip and a scan of the lots.
+      // One array, both parts in one statement: a statement is a round trip.
       QStringList elements;
       for (QString n : ascii)
         elements << u'"' + n.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")) + u'"';
-      lire(debut + autre + QStringLiteral(" OR ") + nom + QStringLiteral(" = ANY (CAST(? AS text[])))"),
+      lire(autre + QStringLiteral(" UNION ALL ") + nom + QStringLiteral(" = ANY (CAST(? AS text[]))"),
            {u'{' + elements.join(u',') + u'}'});
       return lots;
     }
@@ -402,8 +404,9 @@ class Passe {
       const qsizetype n = std::min(kParInstruction, ascii.size() - i);
       QVariantList valeurs;
       for (qsizetype k = 0; k < n; ++k) valeurs << ascii[i + k];
-      lire(debut + autre + QStringLiteral(" OR ") + nom + QStringLiteral(" IN (") +
-               QStringList(n, QStringLiteral("?")).join(u',') + QStringLiteral("))"),
+      // The names outside ASCII once, with the first batch.
+      lire((i == 0 ? autre + QStringLiteral(" UNION ALL ") : QString()) + nom + QStringLiteral(" IN (") +
+               QStringList(n, QStringLiteral("?")).join(u',') + u')',
            valeurs);
     }
     return lots;
