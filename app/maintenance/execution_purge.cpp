@@ -300,17 +300,23 @@ class Passe {
       if (!lotsGardes.contains(c.lot)) codesFactures << c.code;
     for (qint64 l : lots)
       if (!lotsGardes.contains(l)) codesLots << l;
+    SupprimerParCodes(QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), codesFactures);
+    SupprimerParCodes(QStringLiteral("ENVOI_LOT"), QStringLiteral("ENV_CODE"), codesLots);
+    // A removed lot's file goes once no lot left names it: a lot kept with
+    // its invoices, or one the other criterion judges later (its file is
+    // judged then), keeps it. Read after the removal, only the other lots
+    // naming these files come back, not the removed ones.
     QSet<QString> noms;
     for (qint64 l : codesLots)
       if (fichiers.contains(l)) noms.insert(NomCompare(fichiers[l].second));
-    const QHash<QString, bool> supprimables = FichierLotSupprimable(noms);
-    SupprimerParCodes(QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), codesFactures);
+    QSet<QString> nommes;
+    for (const LotFichier& l : LotsNommant(noms)) nommes.insert(Cle(l.bal, l.fichier));
     QSet<QString> vus;
     for (qint64 l : codesLots) {
       if (!fichiers.contains(l)) continue;
       const auto& [bal, fichier] = fichiers[l];
       const QString cle = Cle(bal, fichier);
-      if (vus.contains(cle) || !supprimables.value(cle, false)) continue;
+      if (nommes.contains(cle) || vus.contains(cle)) continue;
       vus.insert(cle);
       const QString chemin = Chemin(bal) + QLatin1Char('/') + fichier;
       // Removed at once: only a removal that fails asks whether the file was there.
@@ -319,7 +325,6 @@ class Passe {
       else if (QFileInfo::exists(chemin))
         SupprimerFichier(chemin);
     }
-    SupprimerParCodes(QStringLiteral("ENVOI_LOT"), QStringLiteral("ENV_CODE"), codesLots);
   }
 
   // A lot's file by its folder (compared normalised) and its name (case aside).
@@ -334,9 +339,6 @@ class Passe {
   // A lot with a file, as the file steps read it.
   struct LotFichier {
     qint64 code = 0;
-    int etat = 0;
-    bool accepte = false;
-    QVariant receptionARL, traiteMain;
     QString bal, fichier;
   };
 
@@ -358,8 +360,7 @@ class Passe {
     const bool pg = bd_.moteur() == data::Moteur::PostgreSQL;
     // On PostgreSQL as text: citext compares and matches through the server's lowering, row by row.
     const QString debut = QStringLiteral(
-                              "SELECT ENV_CODE, ENV_ETAT, ENV_ACCEPTE, ENV_DATE_RECEPT_ARL, ENV_DATE_T_MANUEL, ENV_BAL, "
-                              "ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT NULL AND ") +
+                              "SELECT ENV_CODE, ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT NULL AND ") +
                           (pg ? QStringLiteral("CAST(ENV_FICHIER AS text) <> '' AND ")
                               : QStringLiteral("ENV_FICHIER <> '' AND "));
     // Outside the printable ASCII range.
@@ -375,14 +376,10 @@ class Passe {
       while (q.next()) {
         LotFichier l;
         l.code = q.value(0).toLongLong();
-        l.fichier = q.value(6).toString();
+        l.fichier = q.value(2).toString();
         if (!noms.contains(NomCompare(l.fichier)) || lus.contains(l.code)) continue;
         lus.insert(l.code);
-        l.etat = q.value(1).toInt();
-        l.accepte = q.value(2).toInt() != 0;
-        l.receptionARL = q.value(3);
-        l.traiteMain = q.value(4);
-        l.bal = q.value(5).toString();
+        l.bal = q.value(1).toString();
         lots << l;
       }
     };
@@ -410,32 +407,6 @@ class Passe {
            valeurs);
     }
     return lots;
-  }
-
-  // Whether each lot file named `noms` may go: only when every lot packed
-  // into it is purgeable (accepted with its acknowledgement dated before the
-  // cutoff, or treated by hand before it).
-  QHash<QString, bool> FichierLotSupprimable(const QSet<QString>& noms) {
-    QHash<QString, bool> fichiers;
-    for (const LotFichier& l : LotsNommant(noms)) {
-      const QString cle = Cle(l.bal, l.fichier);
-      // A lot kept for its invoices keeps its file.
-      if (lotsGardes.contains(l.code)) {
-        fichiers[cle] = false;
-        continue;
-      }
-      bool passe = false;
-      // The day alone is compared: read without parsing the time (a format parser a row weighs on every lot).
-      if (l.etat == 4) {
-        const QDate d = data::BasesDonnees::lireDate(l.receptionARL);
-        passe = d.isValid() && d < limite_ && l.accepte;
-      } else if (l.etat == 7) {
-        const QDate d = data::BasesDonnees::lireDate(l.traiteMain);
-        passe = d.isValid() && d < limite_;
-      }
-      fichiers[cle] = fichiers.value(cle, true) && passe;
-    }
-    return fichiers;
   }
 
   // The files of the Out folders that no lot names, once older than the
