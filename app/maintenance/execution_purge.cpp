@@ -216,30 +216,45 @@ class Passe {
   // The invoices of a criterion on stockage_DES (its "?" the cutoff), each
   // judged by its state, its lot's and its payments; the kept ones recorded.
   QList<Candidate> Candidates(const QString& critere, bool avecLimite = true) {
-    QSqlQuery q = bd_.executer(
-        QStringLiteral("SELECT stockage_DES.SDES_CODE, stockage_DES.SDES_NO_LOT, SDES_ANNULEE, SDES_FSE_SIGNEE, "
-                       "SDES_TRANSMISE, SDES_ARL, SDES_ACCEPTEE, SDES_ATRAITERMAN, SDES_TRAITEMAN, ENVOI_LOT.ENV_CODE, "
-                       "ENVOI_LOT.ENV_ETAT, CASE WHEN EXISTS (SELECT 1 FROM paiements WHERE paiements.nofse = "
-                       "stockage_DES.SDES_CODE AND paiements.typetierspayant <> '') THEN 1 ELSE 0 END FROM stockage_DES "
-                       "LEFT JOIN ENVOI_LOT ON ENVOI_LOT.ENV_CODE = stockage_DES.SDES_NO_LOT WHERE ") +
-            critere,
-        avecLimite ? QVariantList{valeurLimite_} : QVariantList{});
+    // The flags come as the bits of one number: each column a row costs a
+    // conversion, the row's fetch grows with its columns, and the judging
+    // (RaisonDeGarder) is the same. A flag is set as toInt() != 0 reads it.
+    static const QString drapeaux = [] {
+      QStringList bits;
+      int bit = 1;
+      for (const char* colonne : {"SDES_ANNULEE", "SDES_FSE_SIGNEE", "SDES_TRANSMISE", "SDES_ARL", "SDES_ACCEPTEE",
+                                  "SDES_ATRAITERMAN", "SDES_TRAITEMAN"}) {
+        bits << QStringLiteral("CASE WHEN CAST(%1 AS integer) <> 0 THEN %2 ELSE 0 END").arg(QLatin1String(colonne)).arg(bit);
+        bit <<= 1;
+      }
+      bits << QStringLiteral("CASE WHEN ENVOI_LOT.ENV_CODE IS NULL THEN 0 ELSE %1 END").arg(bit);
+      bits << QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM paiements WHERE paiements.nofse = stockage_DES.SDES_CODE "
+                             "AND paiements.typetierspayant <> '') THEN %1 ELSE 0 END")
+                  .arg(bit << 1);
+      return bits.join(QStringLiteral(" + "));
+    }();
+    QSqlQuery q = bd_.executer(QStringLiteral("SELECT stockage_DES.SDES_CODE, stockage_DES.SDES_NO_LOT, ENVOI_LOT.ENV_ETAT, ") +
+                                   drapeaux +
+                                   QStringLiteral(" FROM stockage_DES LEFT JOIN ENVOI_LOT ON ENVOI_LOT.ENV_CODE = "
+                                                  "stockage_DES.SDES_NO_LOT WHERE ") +
+                                   critere,
+                               avecLimite ? QVariantList{valeurLimite_} : QVariantList{});
     QList<Candidate> candidates;
     while (q.next()) {
       Candidate c;
       c.code = q.value(0).toLongLong();
       c.lot = q.value(1).toLongLong();
+      const int b = q.value(3).toInt();
       // By place: a record built per row costs more than the row itself.
       invoice::DrapeauxFacture d;
-      d.annulee = q.value(2).toInt() != 0;
-      d.signee = q.value(3).toInt() != 0;
-      d.transmise = q.value(4).toInt() != 0;
-      d.arl = q.value(5).toInt() != 0;
-      d.acceptee = q.value(6).toInt() != 0;
-      d.atraiterman = q.value(7).toInt() != 0;
-      d.traiteman = q.value(8).toInt() != 0;
-      c.raison = RaisonDeGarder(d, !q.value(9).isNull(),
-                                transmission::EtatLotDe(q.value(10)), q.value(11).toInt() != 0);
+      d.annulee = b & 1;
+      d.signee = b & 2;
+      d.transmise = b & 4;
+      d.arl = b & 8;
+      d.acceptee = b & 16;
+      d.atraiterman = b & 32;
+      d.traiteman = b & 64;
+      c.raison = RaisonDeGarder(d, b & 128, transmission::EtatLotDe(q.value(2)), b & 256);
       if (c.raison != RaisonGarde::Aucune) gardees.insert(c.code, c.raison);
       candidates.append(c);
     }
@@ -318,7 +333,9 @@ class Passe {
       const QString cle = Cle(bal, fichier);
       if (nommes.contains(cle) || vus.contains(cle)) continue;
       vus.insert(cle);
-      const QString chemin = Chemin(bal) + QLatin1Char('/') + fichier;
+      auto dossier = dossiers_.constFind(bal);
+      if (dossier == dossiers_.cend()) dossier = dossiers_.insert(bal, Chemin(bal));
+      const QString chemin = *dossier + QLatin1Char('/') + fichier;
       // Removed at once: only a removal that fails asks whether the file was there.
       if (QFile::remove(chemin))
         ++fichiers_;
@@ -515,7 +532,7 @@ class Passe {
   qint32& fichiers_;
   QString racine_;
   QSet<QString> injoignables_;
-  QHash<QString, QString> dossiersNormalises_;
+  QHash<QString, QString> dossiersNormalises_, dossiers_;
   // Headers removed since the last group step.
   QList<qint64> facturesRetirees_;
 };
