@@ -92,9 +92,10 @@ class Passe {
   // invoices and its Out file; the acknowledgements left without a lot; the
   // Out files no lot names.
   void Lots() {
-    SupprimerLots(QStringLiteral("ENV_ETAT = 4 AND ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?"));
-    // Read after the accepted lots are gone: a shared file is judged against the lots that remain.
-    SupprimerLots(QStringLiteral("ENV_ETAT = 7 AND ENV_DATE_T_MANUEL < ?"));
+    // Both kinds in one read: a lot is of one kind, and a file they share is
+    // judged once both are gone, against the lots that remain.
+    SupprimerLots(QStringLiteral("(ENV_ETAT = 4 AND ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?) OR (ENV_ETAT = 7 AND "
+                                 "ENV_DATE_T_MANUEL < ?)"));
     GroupesOrphelins();
     PurgerARLNonRapproches();
     PurgerFichiersOutOrphelins();
@@ -286,11 +287,11 @@ class Passe {
     }
   }
 
-  // The lots of one criterion with their invoices and their files, but a
-  // lot holding an invoice that is not settled: it stays whole.
+  // The lots of a criterion (each "?" the cutoff) with their invoices and
+  // their files, but a lot holding an invoice that is not settled: it stays whole.
   void SupprimerLots(const QString& critere) {
     QSqlQuery q = bd_.executer(QStringLiteral("SELECT ENV_CODE, ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ") + critere,
-                               {valeurLimite_});
+                               QVariantList(critere.count(u'?'), valeurLimite_));
     QList<qint64> lots;
     QHash<qint64, QPair<QString, QString>> fichiers;
     while (q.next()) {
@@ -318,8 +319,7 @@ class Passe {
     SupprimerParCodes(QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), codesFactures);
     SupprimerParCodes(QStringLiteral("ENVOI_LOT"), QStringLiteral("ENV_CODE"), codesLots);
     // A removed lot's file goes once no lot left names it: a lot kept with
-    // its invoices, or one the other criterion judges later (its file is
-    // judged then), keeps it. Read after the removal, only the other lots
+    // its invoices keeps it. Read after the removal, only the other lots
     // naming these files come back, not the removed ones.
     QSet<QString> noms;
     for (qint64 l : codesLots)

@@ -134,10 +134,9 @@ TEST_P(NonReglees, UnLotAvecUneFactureNonRegleeResteEntierAvecSonFichierEtSonAcc
   EXPECT_EQ(run.compteurs.NbFichiersSupprimes, 1);
 }
 
-// A file shared by a lot of each criterion: the lot processed by hand is
-// judged after the acknowledged one is gone, and kept with its invoice
-// still to process, it keeps the file; a file that only purged lots of
-// both criteria name goes once the last of them goes.
+// A file shared by an acknowledged lot and a lot processed by hand: the
+// second, kept with its invoice still to process, keeps the file; a file
+// that only purged lots of both kinds name goes with them.
 TEST_P(NonReglees, UnFichierPartageAvecUnLotTraiteALaMainGardeResteAvecLui) {
   const QString out = Boite(QStringLiteral("12345678"), "Out");
   Fichier(out + QStringLiteral("F0000001"), kAvant.addMonths(-1));
