@@ -41,6 +41,7 @@
 #include <QSqlQuery>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,11 +80,23 @@ struct Plage {
   qint64 nombre() const { return dernier - premier + 1; }
 };
 
-double Mesurer(const std::function<void()>& f) {
+// This thread's processor time in ms: on a loaded machine the wall time
+// mixes in the waits for a processor, this does not.
+double TempsProcesseur() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The wall time of `f` in ms; its processor time added to `processeur`.
+double Mesurer(const std::function<void()>& f, double* processeur = nullptr) {
   QElapsedTimer t;
+  const double debut = TempsProcesseur();
   t.start();
   f();
-  return static_cast<double>(t.nsecsElapsed()) / 1e6;
+  const double mur = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  if (processeur) *processeur += TempsProcesseur() - debut;
+  return mur;
 }
 
 // One workspace: its bases, its mailbox, the rows it keeps.
@@ -284,7 +297,7 @@ void Plans(Espace& e) {
 }
 
 struct Temps {
-  double purge = 0, nu = 0, balayage = 0;
+  double purge = 0, nu = 0, balayage = 0, purgeProcesseur = 0, nuProcesseur = 0;
 };
 
 // The Out folder's sweep as bare as it goes: one directory read and one
@@ -310,6 +323,8 @@ void Afficher(const char* moteur, int taille, const char* quoi, const Temps& t, 
               "us/facture)   rapport %.2f\n",
               moteur, taille, quoi, t.purge / tours, t.purge * 1000 / tours / unites, t.nu / tours,
               t.nu * 1000 / tours / unites, t.purge / t.nu);
+  std::printf("%-10s %7d factures  %-7s temps processeur : purge %.1f ms, instructions nues %.1f ms\n", moteur, taille,
+              quoi, t.purgeProcesseur / tours, t.nuProcesseur / tours);
   if (t.balayage > 0)
     std::printf("%-10s %7d factures  %-7s dont balayage Out des instructions nues %6.2f ms\n", moteur, taille, quoi,
                 t.balayage / tours);
@@ -328,7 +343,7 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
     maintenance::ExecutionPurge p0(e.ctx());
     t0.purge += Mesurer([&] {
       if (!p0.PurgerElement(0, 0, kAujourdhui)) Arreter(QStringLiteral("item 0 en échec"));
-    });
+    }, &t0.purgeProcesseur);
     if (p0.compteurs.NbEnregSupprimes != taille * 11) Arreter(QStringLiteral("item 0 : compteur faux"));
     if (p0.compteurs.facturesGardees.size() != e.gardeesItem0)
       Arreter(QStringLiteral("item 0 : %1 factures gardées, attendu %2").arg(p0.compteurs.facturesGardees.size()).arg(e.gardeesItem0));
@@ -341,7 +356,7 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
         b.executer(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK BETWEEN ? AND ?"), {f.premier, f.dernier});
         b.executer(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_CODE BETWEEN ? AND ?"), {f.premier, f.dernier});
       });
-    });
+    }, &t0.nuProcesseur);
     e.Purges();
     e.VerifierGardes("item 0 nu");
 
@@ -350,7 +365,7 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
     maintenance::ExecutionPurge p3(e.ctx());
     t3.purge += Mesurer([&] {
       if (!p3.PurgerElement(3, 0, kAujourdhui)) Arreter(QStringLiteral("item 3 en échec"));
-    });
+    }, &t3.purgeProcesseur);
     if (p3.compteurs.NbEnregSupprimes != lots * 4 || p3.compteurs.NbFichiersSupprimes != lots)
       Arreter(QStringLiteral("item 3 : compteurs faux"));
     if (p3.compteurs.lotsGardes.size() != e.lotsGardesItem3 || p3.compteurs.facturesGardees.size() != e.gardeesItem3)
@@ -369,7 +384,7 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
         // Every Out file is looked at by the purge's rule, whatever it removes.
         t3.balayage += Mesurer([&] { vus = BalayerOut(e.out(), maintenance::DateLimite(kAujourdhui, 0)); });
       });
-    });
+    }, &t3.nuProcesseur);
     if (vus.first != e.fichiersGardes() || vus.second != 0)
       Arreter(QStringLiteral("item 3 nu : %1 fichiers Out vus dont %2 anciens, attendu %3 et 0")
                   .arg(vus.first)

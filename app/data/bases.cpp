@@ -217,6 +217,10 @@ QString typesMoteur(QString sql, Moteur moteur) {
       {"{DATE}", {"TEXT", "date"}},
       {"{DOUBLE}", {"REAL", "double precision"}},
       {"{SIMPLE}", {"REAL", "real"}},
+      // ASCII letters alone folded by lower(): SQLite's own lower() does no more; the "C" collation on PostgreSQL.
+      {"{COLLATION_C}", {"", " COLLATE \"C\""}},
+      // A text holding a character outside printable ASCII.
+      {"{HORS_ASCII}", {"GLOB '*[^ -~]*'", "~ '[^ -~]'"}},
   };
   for (const auto& [jeton, t] : types)
     sql.replace(QLatin1String(jeton), QLatin1String(moteur == Moteur::SQLite ? t.first : t.second));

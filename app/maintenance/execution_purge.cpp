@@ -92,9 +92,10 @@ class Passe {
   // invoices and its Out file; the acknowledgements left without a lot; the
   // Out files no lot names.
   void Lots() {
-    SupprimerLots(QStringLiteral("ENV_ETAT = 4 AND ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?"));
-    // Read after the accepted lots are gone: a shared file is judged against the lots that remain.
-    SupprimerLots(QStringLiteral("ENV_ETAT = 7 AND ENV_DATE_T_MANUEL < ?"));
+    // Both kinds in one read: a lot is of one kind, and a file they share is
+    // judged once both are gone, against the lots that remain.
+    SupprimerLots(QStringLiteral("(ENV_ETAT = 4 AND ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?) OR (ENV_ETAT = 7 AND "
+                                 "ENV_DATE_T_MANUEL < ?)"));
     GroupesOrphelins();
     PurgerARLNonRapproches();
     PurgerFichiersOutOrphelins();
@@ -216,30 +217,45 @@ class Passe {
   // The invoices of a criterion on stockage_DES (its "?" the cutoff), each
   // judged by its state, its lot's and its payments; the kept ones recorded.
   QList<Candidate> Candidates(const QString& critere, bool avecLimite = true) {
-    QSqlQuery q = bd_.executer(
-        QStringLiteral("SELECT stockage_DES.SDES_CODE, stockage_DES.SDES_NO_LOT, SDES_ANNULEE, SDES_FSE_SIGNEE, "
-                       "SDES_TRANSMISE, SDES_ARL, SDES_ACCEPTEE, SDES_ATRAITERMAN, SDES_TRAITEMAN, ENVOI_LOT.ENV_CODE, "
-                       "ENVOI_LOT.ENV_ETAT, CASE WHEN EXISTS (SELECT 1 FROM paiements WHERE paiements.nofse = "
-                       "stockage_DES.SDES_CODE AND paiements.typetierspayant <> '') THEN 1 ELSE 0 END FROM stockage_DES "
-                       "LEFT JOIN ENVOI_LOT ON ENVOI_LOT.ENV_CODE = stockage_DES.SDES_NO_LOT WHERE ") +
-            critere,
-        avecLimite ? QVariantList{valeurLimite_} : QVariantList{});
+    // The flags come as the bits of one number: each column a row costs a
+    // conversion, the row's fetch grows with its columns, and the judging
+    // (RaisonDeGarder) is the same. A flag is set as toInt() != 0 reads it.
+    static const QString drapeaux = [] {
+      QStringList bits;
+      int bit = 1;
+      for (const char* colonne : {"SDES_ANNULEE", "SDES_FSE_SIGNEE", "SDES_TRANSMISE", "SDES_ARL", "SDES_ACCEPTEE",
+                                  "SDES_ATRAITERMAN", "SDES_TRAITEMAN"}) {
+        bits << QStringLiteral("CASE WHEN CAST(%1 AS integer) <> 0 THEN %2 ELSE 0 END").arg(QLatin1String(colonne)).arg(bit);
+        bit <<= 1;
+      }
+      bits << QStringLiteral("CASE WHEN ENVOI_LOT.ENV_CODE IS NULL THEN 0 ELSE %1 END").arg(bit);
+      bits << QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM paiements WHERE paiements.nofse = stockage_DES.SDES_CODE "
+                             "AND paiements.typetierspayant <> '') THEN %1 ELSE 0 END")
+                  .arg(bit << 1);
+      return bits.join(QStringLiteral(" + "));
+    }();
+    QSqlQuery q = bd_.executer(QStringLiteral("SELECT stockage_DES.SDES_CODE, stockage_DES.SDES_NO_LOT, ENVOI_LOT.ENV_ETAT, ") +
+                                   drapeaux +
+                                   QStringLiteral(" FROM stockage_DES LEFT JOIN ENVOI_LOT ON ENVOI_LOT.ENV_CODE = "
+                                                  "stockage_DES.SDES_NO_LOT WHERE ") +
+                                   critere,
+                               avecLimite ? QVariantList{valeurLimite_} : QVariantList{});
     QList<Candidate> candidates;
     while (q.next()) {
       Candidate c;
       c.code = q.value(0).toLongLong();
       c.lot = q.value(1).toLongLong();
+      const int b = q.value(3).toInt();
       // By place: a record built per row costs more than the row itself.
       invoice::DrapeauxFacture d;
-      d.annulee = q.value(2).toInt() != 0;
-      d.signee = q.value(3).toInt() != 0;
-      d.transmise = q.value(4).toInt() != 0;
-      d.arl = q.value(5).toInt() != 0;
-      d.acceptee = q.value(6).toInt() != 0;
-      d.atraiterman = q.value(7).toInt() != 0;
-      d.traiteman = q.value(8).toInt() != 0;
-      c.raison = RaisonDeGarder(d, !q.value(9).isNull(),
-                                transmission::EtatLotDe(q.value(10)), q.value(11).toInt() != 0);
+      d.annulee = b & 1;
+      d.signee = b & 2;
+      d.transmise = b & 4;
+      d.arl = b & 8;
+      d.acceptee = b & 16;
+      d.atraiterman = b & 32;
+      d.traiteman = b & 64;
+      c.raison = RaisonDeGarder(d, b & 128, transmission::EtatLotDe(q.value(2)), b & 256);
       if (c.raison != RaisonGarde::Aucune) gardees.insert(c.code, c.raison);
       candidates.append(c);
     }
@@ -271,11 +287,11 @@ class Passe {
     }
   }
 
-  // The lots of one criterion with their invoices and their files, but a
-  // lot holding an invoice that is not settled: it stays whole.
+  // The lots of a criterion (each "?" the cutoff) with their invoices and
+  // their files, but a lot holding an invoice that is not settled: it stays whole.
   void SupprimerLots(const QString& critere) {
     QSqlQuery q = bd_.executer(QStringLiteral("SELECT ENV_CODE, ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ") + critere,
-                               {valeurLimite_});
+                               QVariantList(critere.count(u'?'), valeurLimite_));
     QList<qint64> lots;
     QHash<qint64, QPair<QString, QString>> fichiers;
     while (q.next()) {
@@ -300,26 +316,32 @@ class Passe {
       if (!lotsGardes.contains(c.lot)) codesFactures << c.code;
     for (qint64 l : lots)
       if (!lotsGardes.contains(l)) codesLots << l;
+    SupprimerParCodes(QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), codesFactures);
+    SupprimerParCodes(QStringLiteral("ENVOI_LOT"), QStringLiteral("ENV_CODE"), codesLots);
+    // A removed lot's file goes once no lot left names it: a lot kept with
+    // its invoices keeps it. Read after the removal, only the other lots
+    // naming these files come back, not the removed ones.
     QSet<QString> noms;
     for (qint64 l : codesLots)
       if (fichiers.contains(l)) noms.insert(NomCompare(fichiers[l].second));
-    const QHash<QString, bool> supprimables = FichierLotSupprimable(noms);
-    SupprimerParCodes(QStringLiteral("stockage_DES"), QStringLiteral("SDES_CODE"), codesFactures);
+    QSet<QString> nommes;
+    for (const LotFichier& l : LotsNommant(noms)) nommes.insert(Cle(l.bal, l.fichier));
     QSet<QString> vus;
     for (qint64 l : codesLots) {
       if (!fichiers.contains(l)) continue;
       const auto& [bal, fichier] = fichiers[l];
       const QString cle = Cle(bal, fichier);
-      if (vus.contains(cle) || !supprimables.value(cle, false)) continue;
+      if (nommes.contains(cle) || vus.contains(cle)) continue;
       vus.insert(cle);
-      const QString chemin = Chemin(bal) + QLatin1Char('/') + fichier;
+      auto dossier = dossiers_.constFind(bal);
+      if (dossier == dossiers_.cend()) dossier = dossiers_.insert(bal, Chemin(bal));
+      const QString chemin = *dossier + QLatin1Char('/') + fichier;
       // Removed at once: only a removal that fails asks whether the file was there.
       if (QFile::remove(chemin))
         ++fichiers_;
       else if (QFileInfo::exists(chemin))
         SupprimerFichier(chemin);
     }
-    SupprimerParCodes(QStringLiteral("ENVOI_LOT"), QStringLiteral("ENV_CODE"), codesLots);
   }
 
   // A lot's file by its folder (compared normalised) and its name (case aside).
@@ -334,9 +356,6 @@ class Passe {
   // A lot with a file, as the file steps read it.
   struct LotFichier {
     qint64 code = 0;
-    int etat = 0;
-    bool accepte = false;
-    QVariant receptionARL, traiteMain;
     QString bal, fichier;
   };
 
@@ -347,7 +366,9 @@ class Passe {
   // so the statement reads a superset, exact for any name: a name of
   // printable ASCII alone compares in SQL as in the program (ASCII letters
   // folded, spaces trimmed); any other name is always read. The exact
-  // comparison is made here.
+  // comparison is made here. Both parts are written as the lot name indexes
+  // are (schema version 45), each part a query of its own: an OR of the two
+  // is a scan of every lot on SQLite.
   QList<LotFichier> LotsNommant(const QSet<QString>& noms) {
     // An empty name too: a lot's name of spaces alone names a file of spaces alone.
     QStringList ascii;
@@ -356,16 +377,15 @@ class Passe {
     const bool pg = bd_.moteur() == data::Moteur::PostgreSQL;
     // On PostgreSQL as text: citext compares and matches through the server's lowering, row by row.
     const QString debut = QStringLiteral(
-                              "SELECT ENV_CODE, ENV_ETAT, ENV_ACCEPTE, ENV_DATE_RECEPT_ARL, ENV_DATE_T_MANUEL, ENV_BAL, "
-                              "ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT NULL AND ") +
-                          (pg ? QStringLiteral("CAST(ENV_FICHIER AS text) <> '' AND (")
-                              : QStringLiteral("ENV_FICHIER <> '' AND ("));
+                              "SELECT ENV_CODE, ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS NOT NULL AND ") +
+                          (pg ? QStringLiteral("CAST(ENV_FICHIER AS text) <> '' AND ")
+                              : QStringLiteral("ENV_FICHIER <> '' AND "));
     // Outside the printable ASCII range.
-    const QString autre = pg ? QStringLiteral("CAST(ENV_FICHIER AS text) ~ '[^ -~]'")
-                             : QStringLiteral("ENV_FICHIER GLOB '*[^ -~]*'");
+    const QString autre = debut + (pg ? QStringLiteral("CAST(ENV_FICHIER AS text) ~ '[^ -~]'")
+                                      : QStringLiteral("CAST(ENV_FICHIER AS text) GLOB '*[^ -~]*'"));
     // ASCII letters alone folded: the "C" collation, not the server's locale (a Turkish one folds "I" elsewhere).
-    const QString nom = pg ? QStringLiteral("lower(btrim(CAST(ENV_FICHIER AS text)) COLLATE \"C\")")
-                           : QStringLiteral("lower(trim(ENV_FICHIER))");
+    const QString nom = debut + (pg ? QStringLiteral("lower(trim(CAST(ENV_FICHIER AS text)) COLLATE \"C\")")
+                                    : QStringLiteral("lower(trim(CAST(ENV_FICHIER AS text)))"));
     QList<LotFichier> lots;
     QSet<qint64> lus;
     auto lire = [&](const QString& sql, const QVariantList& valeurs) {
@@ -373,27 +393,23 @@ class Passe {
       while (q.next()) {
         LotFichier l;
         l.code = q.value(0).toLongLong();
-        l.fichier = q.value(6).toString();
+        l.fichier = q.value(2).toString();
         if (!noms.contains(NomCompare(l.fichier)) || lus.contains(l.code)) continue;
         lus.insert(l.code);
-        l.etat = q.value(1).toInt();
-        l.accepte = q.value(2).toInt() != 0;
-        l.receptionARL = q.value(3);
-        l.traiteMain = q.value(4);
-        l.bal = q.value(5).toString();
+        l.bal = q.value(1).toString();
         lots << l;
       }
     };
     if (ascii.isEmpty()) {
-      if (!noms.isEmpty()) lire(debut + autre + u')', {});
+      if (!noms.isEmpty()) lire(autre, {});
       return lots;
     }
     if (pg) {
-      // One array: a statement is a round trip and a scan of the lots.
+      // One array, both parts in one statement: a statement is a round trip.
       QStringList elements;
       for (QString n : ascii)
         elements << u'"' + n.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")) + u'"';
-      lire(debut + autre + QStringLiteral(" OR ") + nom + QStringLiteral(" = ANY (CAST(? AS text[])))"),
+      lire(autre + QStringLiteral(" UNION ALL ") + nom + QStringLiteral(" = ANY (CAST(? AS text[]))"),
            {u'{' + elements.join(u',') + u'}'});
       return lots;
     }
@@ -402,37 +418,12 @@ class Passe {
       const qsizetype n = std::min(kParInstruction, ascii.size() - i);
       QVariantList valeurs;
       for (qsizetype k = 0; k < n; ++k) valeurs << ascii[i + k];
-      lire(debut + autre + QStringLiteral(" OR ") + nom + QStringLiteral(" IN (") +
-               QStringList(n, QStringLiteral("?")).join(u',') + QStringLiteral("))"),
+      // The names outside ASCII once, with the first batch.
+      lire((i == 0 ? autre + QStringLiteral(" UNION ALL ") : QString()) + nom + QStringLiteral(" IN (") +
+               QStringList(n, QStringLiteral("?")).join(u',') + u')',
            valeurs);
     }
     return lots;
-  }
-
-  // Whether each lot file named `noms` may go: only when every lot packed
-  // into it is purgeable (accepted with its acknowledgement dated before the
-  // cutoff, or treated by hand before it).
-  QHash<QString, bool> FichierLotSupprimable(const QSet<QString>& noms) {
-    QHash<QString, bool> fichiers;
-    for (const LotFichier& l : LotsNommant(noms)) {
-      const QString cle = Cle(l.bal, l.fichier);
-      // A lot kept for its invoices keeps its file.
-      if (lotsGardes.contains(l.code)) {
-        fichiers[cle] = false;
-        continue;
-      }
-      bool passe = false;
-      // The day alone is compared: read without parsing the time (a format parser a row weighs on every lot).
-      if (l.etat == 4) {
-        const QDate d = data::BasesDonnees::lireDate(l.receptionARL);
-        passe = d.isValid() && d < limite_ && l.accepte;
-      } else if (l.etat == 7) {
-        const QDate d = data::BasesDonnees::lireDate(l.traiteMain);
-        passe = d.isValid() && d < limite_;
-      }
-      fichiers[cle] = fichiers.value(cle, true) && passe;
-    }
-    return fichiers;
   }
 
   // The files of the Out folders that no lot names, once older than the
@@ -541,7 +532,7 @@ class Passe {
   qint32& fichiers_;
   QString racine_;
   QSet<QString> injoignables_;
-  QHash<QString, QString> dossiersNormalises_;
+  QHash<QString, QString> dossiersNormalises_, dossiers_;
   // Headers removed since the last group step.
   QList<qint64> facturesRetirees_;
 };

@@ -76,7 +76,8 @@ TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
   b->executer(QStringLiteral("drop table ENVOI_LOT_BLOC"));
   for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE", "ENV_MESSAGE_ID"})
     b->executer(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c)));
-  for (const char* i : {"ix_patient_secu", "ix_patient_nomassu", "ix_numlot_emetteur"})
+  for (const char* i : {"ix_patient_secu", "ix_patient_nomassu", "ix_numlot_emetteur", "ix_envoi_lot_nom_fichier",
+                        "ix_envoi_lot_nom_fichier_autre"})
     b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
   b->executer(QStringLiteral("alter table numlot drop column emetteur"));
   // The lot number all emitters shared.
@@ -122,6 +123,45 @@ TEST_P(Schema, ChaqueIndexGardeSonNom) {
                             : QStringLiteral("select count(*) from pg_indexes where indexname = lower(?)");
     EXPECT_EQ(compter(*b, sql, {nom}), 1) << nom.toStdString();
   }
+}
+
+// A store of version 44 receives the lot name indexes, and the statement
+// the purge writes for the lots naming its files finds them (the two
+// expressions must stay the same text on each side).
+TEST_P(Schema, UneBaseEnVersion44RecoitLesIndexDesNomsDeLot) {
+  BasesDeTest b(GetParam());
+  const bool pg = GetParam() == Moteur::PostgreSQL;
+  for (const char* i : {"ix_envoi_lot_nom_fichier", "ix_envoi_lot_nom_fichier_autre"})
+    b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
+  for (const QString& s : schemasVersionnes(GetParam()))
+    b->executer(QStringLiteral("delete from %1.versionschema where version > 44").arg(s));
+  b.fermer();
+  b.rouvrir();
+  EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());
+  const QString nom = pg ? QStringLiteral("lower(trim(CAST(ENV_FICHIER AS text)) COLLATE \"C\") = ANY (CAST('{f1}' AS text[]))")
+                         : QStringLiteral("lower(trim(CAST(ENV_FICHIER AS text))) IN ('f1')");
+  const QString autre = pg ? QStringLiteral("CAST(ENV_FICHIER AS text) ~ '[^ -~]'")
+                           : QStringLiteral("CAST(ENV_FICHIER AS text) GLOB '*[^ -~]*'");
+  // An empty table: the planner is told to leave the scan aside, as it does on a large one.
+  if (pg) b->executer(QStringLiteral("SET enable_seqscan = off"));
+  for (const auto& [condition, index] : {std::pair{nom, "ix_envoi_lot_nom_fichier"},
+                                         std::pair{autre, "ix_envoi_lot_nom_fichier_autre"}}) {
+    QSqlQuery q = b->executer((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) +
+                              QStringLiteral("SELECT ENV_CODE, ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ENV_FICHIER IS "
+                                             "NOT NULL AND %1 <> '' AND ")
+                                  .arg(pg ? QStringLiteral("CAST(ENV_FICHIER AS text)") : QStringLiteral("ENV_FICHIER")) +
+                              condition);
+    QString plan;
+    while (q.next()) plan += q.value(pg ? 0 : 3).toString() + u'\n';
+    EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(index)))))
+        << index << "\n" << plan.toStdString();
+  }
+  if (pg) b->executer(QStringLiteral("RESET enable_seqscan"));
+  // The names compare as the purge compares them: trimmed, ASCII letters lowered.
+  b->executer(QStringLiteral("insert into ENVOI_LOT (ENV_ETAT, ENV_BAL, ENV_FICHIER) values (4, 'Out', ' F1 '), "
+                             "(4, 'Out', 'F2'), (4, 'Out', 'F\u00c91')"));
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from ENVOI_LOT where ") + nom), 1);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from ENVOI_LOT where ") + autre), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Schema, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
@@ -243,7 +283,8 @@ TEST(SchemaSQLite, UneBaseAncienneVoitSesIndexReconstruits) {
     ASSERT_TRUE(q.exec(QStringLiteral("alter table numlot drop column emetteur")));
     for (const char* i : {"ix_stockage_des_ordre_lot", "ix_stockage_des_ordre_bordereau", "ix_stockage_des_purge_arl",
                           "ix_stockage_des_purge_type_datfse", "ix_envoi_lot_purge_arl", "ix_envoi_lot_purge_manuel",
-                          "ix_retourpaiements_purge_datecreation"})
+                          "ix_retourpaiements_purge_datecreation", "ix_envoi_lot_nom_fichier",
+                          "ix_envoi_lot_nom_fichier_autre"})
       ASSERT_TRUE(q.exec(QStringLiteral("drop index %1").arg(QLatin1String(i))));
     ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version = 1")));
     db.close();

@@ -134,6 +134,31 @@ TEST_P(NonReglees, UnLotAvecUneFactureNonRegleeResteEntierAvecSonFichierEtSonAcc
   EXPECT_EQ(run.compteurs.NbFichiersSupprimes, 1);
 }
 
+// A file shared by an acknowledged lot and a lot processed by hand: the
+// second, kept with its invoice still to process, keeps the file; a file
+// that only purged lots of both kinds name goes with them.
+TEST_P(NonReglees, UnFichierPartageAvecUnLotTraiteALaMainGardeResteAvecLui) {
+  const QString out = Boite(QStringLiteral("12345678"), "Out");
+  Fichier(out + QStringLiteral("F0000001"), kAvant.addMonths(-1));
+  Fichier(out + QStringLiteral("F0000002"), kAvant.addMonths(-1));
+  const qint64 accuse = AjouterLot({.receptARL = kAvant, .bal = out, .fichier = QStringLiteral("F0000001")});
+  AjouterFacture({.acceptee = true, .arl = kAvant, .lot = accuse});
+  const qint64 main = AjouterLot({.etat = 7, .accepte = false, .manuel = kAvant, .bal = out,
+                                  .fichier = QStringLiteral("f0000001 ")});
+  const qint64 aTraiter = AjouterFacture({.annulee = true, .arl = kAvant, .lot = main});
+  bd().executer(QStringLiteral("UPDATE stockage_DES SET SDES_ATRAITERMAN = -1 WHERE SDES_CODE = ?"), {aTraiter});
+  AjouterLot({.receptARL = kAvant, .bal = out, .fichier = QStringLiteral("F0000002")});
+  AjouterLot({.etat = 7, .accepte = false, .manuel = kAvant, .bal = out, .fichier = QStringLiteral("F0000002")});
+
+  ExecutionPurge run(*ctx_);
+  ASSERT_TRUE(run.PurgerElement(3, kSixMois, kAujourdhui));
+  EXPECT_EQ(Codes(QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT")), (QSet<qint64>{main}));
+  EXPECT_EQ(Codes(QStringLiteral("SELECT SDES_CODE FROM stockage_DES")), (QSet<qint64>{aTraiter}));
+  EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"F0000001"}));
+  EXPECT_EQ(run.compteurs.lotsGardes, (QSet<qint64>{main}));
+  EXPECT_EQ(run.compteurs.NbFichiersSupprimes, 1);
+}
+
 TEST_P(NonReglees, LeRapportDitCombienOntEteGardesEtPourquoi) {
   EcrireTexte(ctx_->fichierinilocal, "AutoPurge", "CompactDB", QStringLiteral("0"));
   EcrireTexte(ctx_->fichierinilocal, "AutoPurge", "Interval13", QString::number(kSixMois));
