@@ -181,6 +181,30 @@ struct EstListe : std::false_type {};
 template <class T>
 struct EstListe<QList<T>> : std::true_type {};
 
+// A struct made only of texts, lists and whole numbers, without a byte of
+// padding: two of them with the same bytes hold the same storages and numbers,
+// so they are equal, and one is an exact copy of the other.
+template <class T>
+constexpr bool Brut = std::is_integral_v<T> || std::is_same_v<T, QString> || EstListe<T>::value;
+template <class T, std::size_t N>
+constexpr bool Brut<std::array<T, N>> = Brut<T>;
+template <class C, class T>
+T TypeDuChamp(T C::*);
+template <class T, auto... M>
+constexpr bool QueDesOctetsDeValeur(Champs<M...>) {
+  return (Brut<decltype(TypeDuChamp(M))> && ...) && (sizeof(decltype(TypeDuChamp(M))) + ...) == sizeof(T);
+}
+template <class T>
+constexpr bool SansRembourrage = [] {
+  if constexpr (AvecChamps<T>) return QueDesOctetsDeValeur<T>(typename ChampsDe<T>::liste{});
+  else return false;
+}();
+template <class T>
+[[gnu::always_inline]] inline bool MemesOctets(const T& a, const T& b) {
+  static_assert(SansRembourrage<T>);
+  return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(T)) == 0;
+}
+
 template <class T>
 [[gnu::always_inline]] inline bool MemeValeur(const T& a, const T& b);
 template <class T>
@@ -221,6 +245,8 @@ template <class T>
   } else if constexpr (std::is_same_v<T, Decimal>) {
     return (a.mantisse() == b.mantisse() && a.echelle() == b.echelle()) || a == b;
   } else if constexpr (AvecChamps<T>) {
+    if constexpr (SansRembourrage<T>)
+      if (MemesOctets(a, b)) return true;
     return MemesChamps(a, b, typename ChampsDe<T>::liste{});
   } else if constexpr (TableauDObjets<T>::value) {
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -240,6 +266,8 @@ template <class T>
   if constexpr (std::is_same_v<T, QString> || EstListe<T>::value) {
     RecopierSuite(vers, depuis);
   } else if constexpr (AvecChamps<T>) {
+    if constexpr (SansRembourrage<T>)
+      if (MemesOctets(vers, depuis)) return;
     RecopierChamps(vers, depuis, typename ChampsDe<T>::liste{});
   } else if constexpr (TableauDObjets<T>::value) {
     for (std::size_t i = 0; i < vers.size(); ++i) Recopier(vers[i], depuis[i]);
@@ -247,5 +275,8 @@ template <class T>
     vers = depuis;
   }
 }
+
+static_assert(SansRembourrage<executant> && SansRembourrage<tableaumodificateursCCAM>);
+static_assert(!SansRembourrage<couverturefse> && !SansRembourrage<ListeCodes> && !SansRembourrage<prestation_facturee>);
 
 }  // namespace velorand::reprise
