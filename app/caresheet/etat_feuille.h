@@ -35,7 +35,8 @@ struct ListeCodes {
   QStringList elements{QString()};
   // nb = 0 and one empty element.
   // A new sheet empties the lists of every slot, most of them empty already:
-  // those are left as they are instead of made again.
+  // those are left as they are instead of made again. Looked at through const
+  // access: a list shared with a kept copy (the pricing's reuse) stays shared.
   void vider() {
     if (nb == 0 && elements.size() == 1 && elements.constFirst().isNull()) return;
     nb = 0;
