@@ -49,14 +49,14 @@ void poser(QString& texte, const QString& valeur) {
 }
 
 void vider(ListeCodes& l) {
-  if (l.nb != 0 || l.elements.size() != 1 || !l.elements.front().isNull()) l.vider();
+  if (l.nb != 0 || l.elements.size() != 1 || !l.elements.constFirst().isNull()) l.vider();
 }
 
 void vider(ListeGroupes& l) {
   const auto vide = [](const SSVbloc& g) {
     return g.typegroupe == 0 && g.nbchamps == 0 && g.champ.size() == 1 && g.champ.front().isNull();
   };
-  if (l.nb != 0 || l.elements.size() != 1 || !vide(l.elements.front())) l.vider();
+  if (l.nb != 0 || l.elements.size() != 1 || !vide(l.elements.constFirst())) l.vider();
 }
 
 void reinitialiserLigne(lignesaisie& ligne) {

@@ -35,9 +35,10 @@ struct ListeCodes {
   QStringList elements{QString()};
   // nb = 0 and one empty element.
   // A new sheet empties the lists of every slot, most of them empty already:
-  // those are left as they are instead of made again.
+  // those are left as they are instead of made again. Looked at through const
+  // access: a list shared with a kept copy (the pricing's reuse) stays shared.
   void vider() {
-    if (nb == 0 && elements.size() == 1 && elements.front().isNull()) return;
+    if (nb == 0 && elements.size() == 1 && elements.constFirst().isNull()) return;
     nb = 0;
     elements = QStringList{QString()};
   }
@@ -55,7 +56,7 @@ struct ListeGroupes {
   QList<SSVbloc> elements{SSVbloc()};
   void vider() {
     if (nb == 0 && elements.size() == 1) {
-      const SSVbloc& g = elements.front();
+      const SSVbloc& g = elements.constFirst();
       if (g.typegroupe == 0 && g.nbchamps == 0 && g.champ.size() == 1 && g.champ.front().isNull()) return;
     }
     nb = 0;

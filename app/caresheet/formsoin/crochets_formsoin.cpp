@@ -13,6 +13,7 @@
 #include "caresheet/etat_reglement.h"
 #include "caresheet/formsoin/controles_formsoin.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/entrees_tarification.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "data/codes_praticien.h"
 #include "caresheet/formsoin/modele_formsoin.h"
@@ -312,35 +313,50 @@ CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
   return cases;
 }
 
-// Everything the pricing reads of the sheet, the card and the form, and the
-// amounts it leaves in the act slots, as they stand now (cheap ones first):
-// equal after the last pricing and now, pricing again would give the same sheet.
+// Everything the pricing reads of the card and the form as it stands now
+// (cheap ones first); the sheet (facfse, saisiefse) beside it: equal after the
+// last pricing and now, pricing again would give the same sheet.
 auto CrochetsFormsoinFeuille::entrees() const {
   const EtatCartes& c = ctx_.cartes;
   return std::tuple<CasesFormulaire, int, int, const int&, const std::array<QDate, 2>&, const bool&, const bool&,
                     const bool&, const QString&, const QString&, const QString&, const QString&, const QString&,
-                    const qint32&, const CarteVitale&, const facture&, const std::array<lignesaisie, DerniereLigne + 1>&>{
+                    const qint32&, const CarteVitale&>{
       CasesDuFormulaire(modele_), modele_.c(N(formsoin::kTiersPayantAMO)).valeur, modele_.c(N(formsoin::kTiersPayantAMC)).valeur,
       c.benec, c.datesdernierelecture, c.vitalelue, c.relecturedroits, c.forcagecouverture,
       ctx_.complementaires.contratcourant.numero,
       c.codecouverturesaisi, c.forcageald, c.forcagesituation, c.regimealsacemoselle,
-      ctx_.complementaires.numeroconvention, c.vitale, ctx_.feuille.facfse, ctx_.feuille.saisiefse};
+      ctx_.complementaires.numeroconvention, c.vitale};
 }
 
-// The same, kept by value.
+// The same, kept by value, with the sheet and the amounts the pricing left in
+// its act slots. Kept from one save to the next: taken again, it only copies
+// what changed (reprise::Recopier).
 struct CrochetsFormsoinFeuille::EntreesTarification {
   using Valeurs = std::tuple<CasesFormulaire, int, int, int, std::array<QDate, 2>, bool, bool, bool, QString, QString,
-                             QString, QString, QString, qint32, CarteVitale, facture,
-                             std::array<lignesaisie, DerniereLigne + 1>>;
+                             QString, QString, QString, qint32, CarteVitale>;
+  EntreesTarification(Valeurs v, const facture& f, const std::array<lignesaisie, DerniereLigne + 1>& l)
+      : valeurs(std::move(v)), facfse(f), saisiefse(l) {}
   Valeurs valeurs;
+  facture facfse;
+  std::array<lignesaisie, DerniereLigne + 1> saisiefse;
+  // Taken after the last pricing, and kept since (GarderTampon).
+  bool valide = false;
 };
 
 void CrochetsFormsoinFeuille::CalculerRemboursements() {
-  tampon_.reset();
+  if (tampon_) tampon_->valide = false;
   const CasesFormulaire cases = CasesDuFormulaire(modele_);
   const TarificationFeuille& tarification = ctx_.services.feuille.tarification;
   forcagebaseAMO_ = tarification ? tarification(ctx_, cases, sourceDroits) : false;
-  if (garderTampon_) tampon_ = std::make_unique<EntreesTarification>(EntreesTarification{entrees()});
+  if (!garderTampon_) return;
+  if (!tampon_) {
+    tampon_ = std::make_unique<EntreesTarification>(entrees(), ctx_.feuille.facfse, ctx_.feuille.saisiefse);
+  } else {
+    tampon_->valeurs = entrees();
+    reprise::Recopier(tampon_->facfse, ctx_.feuille.facfse);
+    reprise::Recopier(tampon_->saisiefse, ctx_.feuille.saisiefse);
+  }
+  tampon_->valide = true;
 }
 
 // A unit price the last pricing read from the tariff is one of its outputs:
@@ -349,7 +365,7 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
 // split's, which the pricing never reads. Both compared as the pricing left
 // them; on a reuse the unit prices are given back, the keys kept.
 bool CrochetsFormsoinFeuille::reprendreTarification() {
-  const facture& avant = std::get<facture>(tampon_->valeurs);
+  const facture& avant = tampon_->facfse;
   facture& f = ctx_.feuille.facfse;
   std::vector<std::pair<std::size_t, Decimal>> remis;
   for (std::size_t i = 0; i < f.prest.size(); ++i) {
@@ -360,7 +376,8 @@ bool CrochetsFormsoinFeuille::reprendreTarification() {
   }
   const auto couvertures = f.couvfse;
   f.couvfse = avant.couvfse;
-  const bool inchangees = tampon_->valeurs == entrees();
+  const bool inchangees = tampon_->valeurs == entrees() && reprise::MemeValeur(avant, f) &&
+                          reprise::MemeValeur(tampon_->saisiefse, ctx_.feuille.saisiefse);
   f.couvfse = couvertures;
   if (inchangees) return true;
   for (const auto& [i, prix] : remis) f.prest[i].prixunitaire = prix;
@@ -368,13 +385,14 @@ bool CrochetsFormsoinFeuille::reprendreTarification() {
 }
 
 void CrochetsFormsoinFeuille::RecalculerRemboursementsSiModifie() {
-  if (tampon_ && reprendreTarification()) return;
+  if (tampon_ && tampon_->valide && reprendreTarification()) return;
   CalculerRemboursements();
 }
 
+// Forgotten, its storage kept for the next save's (a copy of what changed only).
 void CrochetsFormsoinFeuille::GarderTampon(bool garder) {
   garderTampon_ = garder;
-  if (!garder) tampon_.reset();
+  if (!garder && tampon_) tampon_->valide = false;
 }
 
 namespace {

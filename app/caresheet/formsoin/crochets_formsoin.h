@@ -206,7 +206,8 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinSansAnalyseur {
   bool moinsPave_ = false;
   // Whether the last computation found a forced AMO amount (forcagebaseAMO).
   bool forcagebaseAMO_ = false;
-  // What the last pricing read and left, while GarderTampon holds.
+  // What the last pricing read and left, while GarderTampon holds; its
+  // storage is kept from one save to the next.
   struct EntreesTarification;
   auto entrees() const;
   // Whether pricing again would give the sheet of the last pricing; if so,

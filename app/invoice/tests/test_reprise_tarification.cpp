@@ -206,6 +206,100 @@ TEST_P(RepriseTarification, LaRepriseLaisseLaFeuilleQueDonneraitUneNouvelleTarif
   }
 }
 
+// One field of the sheet or the card changed alone, anywhere (the act's
+// slot, a far slot, a far line, a list, a nested group): the formatting prices
+// again. Each case twice: changed after the save's pricing (the comparison
+// sees it), and changed before it then put back (the kept copy followed the
+// change: taken from the second save on, it only copies what changed).
+TEST_P(RepriseTarification, UnSeulChampChangeFaitTarifierDeNouveau) {
+  ContexteApplication& ctx = poste->ctx();
+  EtatFeuille& f = ctx.feuille;
+  PoserTarif(*ctx.bases, N("C"), 25, 35, 20);
+  struct Cas {
+    const char* nom;
+    std::function<void(EtatFeuille&)> changer;
+    int tarifications = 1;
+  };
+  const auto acte = [](EtatFeuille& e) -> prestation_facturee& { return e.facfse.prest[1]; };
+  const auto loin = [](EtatFeuille& e) -> prestation_facturee& { return e.facfse.prest[DernierEmplacement]; };
+  const auto derniere = [](EtatFeuille& e) -> lignesaisie& { return e.saisiefse[DerniereLigne]; };
+  const Cas cas[] = {
+      {"rien", [](EtatFeuille&) {}, 0},
+      {"le même texte ailleurs en mémoire",
+       [&](EtatFeuille& e) { acte(e).presta = QString(acte(e).presta.constData(), acte(e).presta.size()); }, 0},
+      {"le même nombre écrit autrement", [&](EtatFeuille& e) { acte(e).quantite = Decimal(10, 1); }, 0},
+      // The invoices' coverage keys are the split's.
+      {"une clé de couverture", [](EtatFeuille& e) { e.facfse.couvfse[3].situation = N("0104"); }, 0},
+      {"un texte de l'en-tête", [](EtatFeuille& e) { e.facfse.nomprescrip = N("MARTIN"); }},
+      {"une date de l'en-tête", [](EtatFeuille& e) { e.facfse.datefseann = QDate(2026, 1, 2); }},
+      {"une case de l'en-tête", [](EtatFeuille& e) { e.facfse.pourletla = !e.facfse.pourletla; }},
+      {"la complémentaire de l'en-tête", [](EtatFeuille& e) { e.facfse.cc.noadherent = N("12345678"); }},
+      {"un groupe STS de l'en-tête", [](EtatFeuille& e) { e.facfse.LibFormuleSTSfacture.champ.append("X"); }},
+      {"un texte de l'acte", [&](EtatFeuille& e) { acte(e).rmo = N("R"); }},
+      {"le texte de l'acte changé sur place", [&](EtatFeuille& e) { acte(e).presta.data()[0] = QChar(u'V'); }},
+      {"un nombre de l'acte", [&](EtatFeuille& e) { acte(e).quantite = Decimal::Entier(2); }},
+      {"le dernier modificateur AMC de l'acte", [&](EtatFeuille& e) { acte(e).modCCAM.modAMC[4] = N("A"); }},
+      {"la dernière donnée forcée de l'acte", [&](EtatFeuille& e) { acte(e).donneeforcee[5] = true; }},
+      {"une liste de codes de l'acte", [&](EtatFeuille& e) { acte(e).forcageCCAM.elements.append(N("Z")); }},
+      {"un groupe STS de l'acte", [&](EtatFeuille& e) { acte(e).LibFormuleSTSacte.champ.append("X"); }},
+      {"un choix de groupes STS de l'acte",
+       [&](EtatFeuille& e) { acte(e).ChoixFormuleSTSacte.elements[0].champ.append("X"); }},
+      {"un montant du dernier emplacement", [&](EtatFeuille& e) { loin(e).rembcomp = Montant::DepuisCentimes(1); }},
+      {"un texte du dernier emplacement", [&](EtatFeuille& e) { loin(e).datep = N("01/01/2026"); }},
+      {"un texte de la ligne de l'acte", [](EtatFeuille& e) { e.saisiefse[0].ordo = N("O"); }},
+      {"la dernière place de la ligne de l'acte", [](EtatFeuille& e) { e.saisiefse[0].prestfac[DerniereLigne] = 5; }},
+      {"l'exécutant de la dernière ligne", [&](EtatFeuille& e) { derniere(e).executantligne.numrpps = N("12345678901"); }},
+      {"la couverture de la dernière ligne", [&](EtatFeuille& e) { derniere(e).couvertureligne.codeT153 = 2; }},
+      {"la date de la dernière ligne", [&](EtatFeuille& e) { derniere(e).datesaisie = N("05/03/2026"); }},
+  };
+  CrochetsFormsoin& crochets = controleur->crochets();
+  const auto saisir = [&] {
+    f.facfse = vierge;
+    f.saisiefse = lignes;
+    modele.definirValeur(N("tpamo"), 0);
+    f.facfse.tpamo = N("N");
+    PoserActe(*poste, 0, N("C"), "25");
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    saisir();
+    crochets.GarderTampon(true);
+    const auto oublier = qScopeGuard([&] { crochets.GarderTampon(false); });
+    crochets.CalculerRemboursements();
+    const facture tarifee = f.facfse;
+    const auto lignesTarifees = f.saisiefse;
+    c.changer(f);
+    tarifications = 0;
+    crochets.RecalculerRemboursementsSiModifie();
+    EXPECT_EQ(tarifications, c.tarifications) << "changé après la tarification";
+
+    // Priced with the change, then the sheet as it was before it.
+    f.facfse = tarifee;
+    f.saisiefse = lignesTarifees;
+    c.changer(f);
+    crochets.CalculerRemboursements();
+    f.facfse = tarifee;
+    f.saisiefse = lignesTarifees;
+    tarifications = 0;
+    crochets.RecalculerRemboursementsSiModifie();
+    EXPECT_EQ(tarifications, c.tarifications) << "changé avant la tarification, puis remis";
+  }
+
+  // The card read: one of its lists.
+  saisir();
+  crochets.GarderTampon(true);
+  crochets.CalculerRemboursements();
+  ctx.cartes.vitale.amofamille.append(N("x"));
+  tarifications = 0;
+  crochets.RecalculerRemboursementsSiModifie();
+  EXPECT_EQ(tarifications, 1);
+  // Forgotten at the save's end: priced again, even unchanged.
+  crochets.GarderTampon(false);
+  tarifications = 0;
+  crochets.RecalculerRemboursementsSiModifie();
+  EXPECT_EQ(tarifications, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, RepriseTarification, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 
