@@ -145,8 +145,8 @@ TEST(CompterFSE, HorsParcoursLeCodeDeLActeNeComptePas) {
   EXPECT_EQ(CodeT153ActeCourant(*f, 0, 0, Toujours), 2);
 }
 
-// The exclusion asked once for each run of acts of the same date, and each
-// act keyed by the answer for its own date.
+// The exclusion asked once for each date of the walk, and each act keyed by
+// the answer for its own date (here the date met again is the excluded one).
 TEST(CompterFSE, LExclusionDeChaqueDateCompte) {
   Feuille f;
   f.ligne("01/03/2026", "0", "0100", {{"C", 2}, {"K", 2}});
@@ -161,7 +161,7 @@ TEST(CompterFSE, LExclusionDeChaqueDateCompte) {
   DialoguesScriptees boites;
   EXPECT_EQ(CompterFSE(*f, k, exclusion, boites, false), 2);
   EXPECT_EQ(Cles(f->facfse, 2), QLatin1String("0/0100/2 0/0100/0"));
-  EXPECT_EQ(demandes, (QStringList{QStringLiteral("01/03/2026"), QStringLiteral("02/03/2026"), QStringLiteral("01/03/2026")}));
+  EXPECT_EQ(demandes, (QStringList{QStringLiteral("01/03/2026"), QStringLiteral("02/03/2026")}));
 }
 
 TEST(CompterFSE, DateDePrescriptionPourDeuxFSEEtPasDeMessageSansDemande) {
