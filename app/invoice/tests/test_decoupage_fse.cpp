@@ -145,25 +145,6 @@ TEST(CompterFSE, HorsParcoursLeCodeDeLActeNeComptePas) {
   EXPECT_EQ(CodeT153ActeCourant(*f, 0, 0, Toujours), 2);
 }
 
-// The exclusion asked once for each date of the walk, and each act keyed by
-// the answer for its own date (here the date met again is the excluded one).
-TEST(CompterFSE, LExclusionDeChaqueDateCompte) {
-  Feuille f;
-  f.ligne("01/03/2026", "0", "0100", {{"C", 2}, {"K", 2}});
-  f.ligne("02/03/2026", "0", "0100", {{"C", 2}});
-  f.ligne("01/03/2026", "0", "0100", {{"V", 2}});
-  QStringList demandes;
-  const auto exclusion = [&](const QString& date) {
-    demandes << date;
-    return date == QLatin1String("01/03/2026");
-  };
-  ContexteConstructeurs k;
-  DialoguesScriptees boites;
-  EXPECT_EQ(CompterFSE(*f, k, exclusion, boites, false), 2);
-  EXPECT_EQ(Cles(f->facfse, 2), QLatin1String("0/0100/2 0/0100/0"));
-  EXPECT_EQ(demandes, (QStringList{QStringLiteral("01/03/2026"), QStringLiteral("02/03/2026")}));
-}
-
 TEST(CompterFSE, DateDePrescriptionPourDeuxFSEEtPasDeMessageSansDemande) {
   struct Cas {
     bool deuxcles;
@@ -214,23 +195,31 @@ TEST(CompterFSE, OnzeClesSontRefuseesAvecLeurNombre) {
 
 // The pathway exclusion is asked once per date within one walk, and each
 // date keeps its own answer; the next walk asks again.
+// The exclusion asked once for each date of the walk, and each act keyed by
+// the answer for its own date, whichever date is excluded.
 TEST(CompterFSE, LExclusionDuParcoursEstDemandeeUneFoisParDateDansUnParcours) {
-  Feuille f;
-  f.ligne("01/03/2026", "0", "0100", {{"C", 2}, {"K", 2}});
-  f.ligne("02/03/2026", "0", "0100", {{"C", 2}});
-  f.ligne("01/03/2026", "0", "0100", {{"V", 2}});
-  QStringList demandes;
-  const ExclusionParcoursFn exclusion = [&demandes](const QString& date) {
-    demandes << date;
-    return date == QLatin1String("02/03/2026");
-  };
-  ContexteConstructeurs k;
-  DialoguesScriptees boites;
-  EXPECT_EQ(CompterFSE(*f, k, exclusion, boites, false), 2);
-  EXPECT_EQ(Cles(f->facfse, 2), QStringLiteral("0/0100/0 0/0100/2"));
-  EXPECT_EQ(demandes, QStringList({QStringLiteral("01/03/2026"), QStringLiteral("02/03/2026")}));
-  CompterFSE(*f, k, exclusion, boites, false);
-  EXPECT_EQ(demandes.size(), 4);
+  const struct {
+    const char* exclue;
+    const char* cles;
+  } cas[] = {{"02/03/2026", "0/0100/0 0/0100/2"}, {"01/03/2026", "0/0100/2 0/0100/0"}};
+  for (const auto& c : cas) {
+    Feuille f;
+    f.ligne("01/03/2026", "0", "0100", {{"C", 2}, {"K", 2}});
+    f.ligne("02/03/2026", "0", "0100", {{"C", 2}});
+    f.ligne("01/03/2026", "0", "0100", {{"V", 2}});
+    QStringList demandes;
+    const ExclusionParcoursFn exclusion = [&demandes, &c](const QString& date) {
+      demandes << date;
+      return date == QLatin1String(c.exclue);
+    };
+    ContexteConstructeurs k;
+    DialoguesScriptees boites;
+    EXPECT_EQ(CompterFSE(*f, k, exclusion, boites, false), 2) << c.exclue;
+    EXPECT_EQ(Cles(f->facfse, 2), QLatin1String(c.cles)) << c.exclue;
+    EXPECT_EQ(demandes, QStringList({QStringLiteral("01/03/2026"), QStringLiteral("02/03/2026")})) << c.exclue;
+    CompterFSE(*f, k, exclusion, boites, false);
+    EXPECT_EQ(demandes.size(), 4) << c.exclue;
+  }
 
   // The same through the wrapper a build uses: an empty date is a date of its own.
   QStringList vues;
