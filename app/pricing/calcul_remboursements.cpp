@@ -44,7 +44,7 @@ void ParcourirLignesCalcul(EtatFeuille& etat, bool finLigneVide, const std::func
 // act typed without a fraction).
 Decimal Ratio(const prestation_facturee& p) {
   if (p.diviseur.estNul() || p.diviseur == Decimal::Entier(1)) return Montant::ArrondiMontant(p.coefficient).valeur();
-  const double r = DecimalEnDouble(p.coefficient) / DecimalEnDouble(p.diviseur);
+  const double r = p.coefficient.versDouble() / p.diviseur.versDouble();
   return Montant::ArrondiMontant(Decimal::DepuisDouble(r)).valeur();
 }
 
@@ -185,7 +185,7 @@ ActeNGAP ActeNGAPPour(const EtatFeuille& etat, const ParametresRemboursement& p,
   n.dateDernierActe = p.dateDernierActe;
   n.pasEnSerie = !p.actserie;
   n.acte = acte.presta.trimmed();
-  n.coefficient = DecimalEnDouble(Ratio(acte));
+  n.coefficient = Ratio(acte).versDouble();
   n.codegestion = p.codegestion;
   n.indicateur1 = codjustif == 1 ? QStringLiteral("O") : QStringLiteral("N");
   n.indicateur2 = exoneration;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <random>
+#include <vector>
 
 using namespace velorand;
 
@@ -82,17 +85,24 @@ TEST(Montant, ProduitsExactsAvantArrondi) {
   EXPECT_EQ(Decimal(150, 2), Decimal(15, 1));
 }
 
-// The double of a decimal is the one its text reads as, without the text.
+// The double of a decimal is the one its text reads as, without the text,
+// bit for bit (a zero's sign too); out of the exact range it goes by the text.
 TEST(Montant, LeDoubleDUnDecimalEstCeluiDeSonTexte) {
-  const Decimal cas[] = {Decimal(0, 2),           Decimal(1234, 2),         Decimal(-1234, 2),
-                         Decimal(1, 22),          Decimal(3, 1),            Decimal(7, 0),
-                         Decimal(9007199254740991, 4), Decimal(-9007199254740993, 4),
-                         Decimal(123456789012345678, 18), Decimal(5, 23),   Decimal(49999999999, 5)};
-  for (const Decimal& d : cas) EXPECT_EQ(d.versDouble(), d.texte().toDouble()) << d.texte().toStdString();
+  std::vector<Decimal> cas = {Decimal(0, 0),          Decimal(0, 2),          Decimal(1, 1),
+                              Decimal(115, 2),        Decimal(2675, 3),       Decimal(-1, 2),
+                              Decimal(3, 0),          Decimal(1, 22),         Decimal(9007199254740991, 2),
+                              Decimal(-9007199254740991, 15), Decimal(9007199254740993, 2), Decimal(-9007199254740993, 4),
+                              Decimal(123456789, 23), Decimal(5, -3),         Decimal(123456789012345678, 18),
+                              Decimal(std::numeric_limits<qint64>::max(), 4)};
   std::mt19937_64 alea(20261218);
   for (int i = 0; i < 20000; ++i) {
-    const qint64 m = static_cast<qint64>(alea() >> (alea() % 64)) * (alea() % 2 ? 1 : -1);
-    const Decimal d(m, static_cast<int>(alea() % 19));
-    ASSERT_EQ(d.versDouble(), d.texte().toDouble()) << d.texte().toStdString();
+    const int bits = static_cast<int>(alea() % 63) + 1;
+    qint64 m = static_cast<qint64>(alea() & ((quint64{1} << bits) - 1));
+    if (alea() % 2) m = -m;
+    cas.push_back(Decimal(m, static_cast<int>(alea() % 26) - 1));
+  }
+  for (const Decimal& d : cas) {
+    const double attendu = d.texte().toDouble(), obtenu = d.versDouble();
+    ASSERT_EQ(std::memcmp(&attendu, &obtenu, sizeof attendu), 0) << d.mantisse() << "e-" << d.echelle();
   }
 }

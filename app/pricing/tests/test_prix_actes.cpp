@@ -353,28 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, PrixActes,
 // The conversions the pricing makes without a text: the same double and the
 // same date text as the way through the text, over edge cases and a seeded
 // sweep of mantissas and scales.
-TEST(ConversionsTarif, LeMemeNombreEtLaMemeDateQueParLeTexte) {
-  std::vector<Decimal> cas = {Decimal(0, 0),          Decimal(1, 1),           Decimal(115, 2),
-                              Decimal(2675, 3),       Decimal(-1, 2),          Decimal(3, 0),
-                              Decimal(1, 22),         Decimal(9007199254740991, 2), Decimal(-9007199254740991, 15),
-                              Decimal(9007199254740993, 2), Decimal(123456789, 23), Decimal(5, -3),
-                              Decimal(std::numeric_limits<qint64>::max(), 4)};
-  quint64 x = 0x9E3779B97F4A7C15ULL;
-  for (int i = 0; i < 20000; ++i) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    const int bits = static_cast<int>(x % 63) + 1;
-    qint64 m = static_cast<qint64>((x >> 8) & ((quint64(1) << bits) - 1) & 0x7FFFFFFFFFFFFFFFULL);
-    if (x & 1) m = -m;
-    cas.push_back(Decimal(m, static_cast<int>((x >> 3) % 26) - 1));
-  }
-  for (const Decimal& d : cas) {
-    const double attendu = d.versDouble();
-    const double obtenu = DecimalEnDouble(d);
-    EXPECT_EQ(std::memcmp(&attendu, &obtenu, sizeof attendu), 0)
-        << d.mantisse() << "e-" << d.echelle() << ": " << attendu << " / " << obtenu;
-  }
+TEST(ConversionsTarif, LaMemeDateQueParLeTexte) {
   const QDate dates[] = {QDate(1000, 1, 1), QDate(1999, 12, 31), QDate(2000, 2, 29), QDate(2024, 10, 5),
                          QDate(9999, 12, 31), QDate(999, 12, 31), QDate(10000, 1, 1), QDate(-5, 3, 4),
                          QDate(12, 6, 7), QDate()};
