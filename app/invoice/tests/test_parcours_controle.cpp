@@ -673,6 +673,28 @@ TEST(ParcoursControle, LeCoefficientApresLaQuestionDAccordPrealable) {
             (QStringList{N("Une Entente préalable est elle nécessaire"), N("Coefficient invalide")}));
 }
 
+// The reference rows are read once a walk for lines with the same code: both
+// lines get the row's answer. A row changed between two checks is read
+// again by the next one.
+TEST(ParcoursControle, LesLignesDeReferenceSontReluesAChaqueControle) {
+  PosteControle p;
+  Acte(p, 1, "C");
+  EXPECT_FALSE(p.controler());
+  EXPECT_EQ(p.lignesParcours(), QStringList{});
+  p.ctx.bases->executer(N("insert into prestaass (specia, presta, associe) values (0, 'C', 'MCS')"));
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.lignesParcours(),
+            (QStringList{N("Association d'actes incorrecte "), N("Association d'actes incorrecte ")}));
+  Colonne(p, "prestations", "Type", N("S"), "C");
+  p.ctx.bases->executer(N("delete from prestaass"));
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.lignesParcours(), (QStringList{N("Acte secondaire ne pouvant être facturé seul ou en premier"),
+                                             N("Acte secondaire ne pouvant être facturé seul ou en premier")}));
+  Colonne(p, "prestations", "Type", N("A"), "C");
+  EXPECT_FALSE(p.controler());
+  EXPECT_EQ(p.lignesParcours(), QStringList{});
+}
+
 TEST(ParcoursControle, TexteDuCoefficient) {
   EXPECT_EQ(TexteCoefficient(Decimal::Entier(2)), N(" 2"));
   EXPECT_EQ(TexteCoefficient(Decimal::DepuisTexte(N("1.50"))), N(" 1.5"));
