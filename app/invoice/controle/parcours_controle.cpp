@@ -226,7 +226,8 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
     if (!PremierActePrincipal(ctx, a.ligne, e.lectures) &&
         !x.anomalie(N("Acte secondaire ne pouvant être facturé seul ou en premier") + SuffixeActe(l)))
       return false;
-    if (ControlerAssociationActes(ctx, a.ligne, a.specialite, e.lectures) < 0 && !x.anomalie(association())) return false;
+    if (ControlerAssociationActes(ctx, a.ligne, a.specialite, e.lectures) < 0 && !x.anomalie(association()))
+      return false;
     if (ControlerMajorationsIncompatibles(ctx, a.ligne) < 0 && !x.anomalie(association())) return false;
   }
   // A10
