@@ -3,6 +3,7 @@
 #include "common/contexte.h"
 #include "data/bases.h"
 #include "data/regles_actes.h"
+#include "invoice/controle/lectures_controle.h"
 #include "invoice/groups/groupes_actes.h"
 #include "rules/parcours/masques.h"
 
@@ -14,8 +15,6 @@ using parcours::MasqueCorrespondAligne;
 
 namespace {
 
-QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
 QList<const prestation_facturee*> Actes(const ContexteApplication& ctx, int ligne) {
   QList<const prestation_facturee*> actes;
   for (const PositionActe& a : ActesDeLaLigne(ctx, ligne))
@@ -26,22 +25,32 @@ QList<const prestation_facturee*> Actes(const ContexteApplication& ctx, int lign
 }  // namespace
 
 bool PremierActePrincipal(ContexteApplication& ctx, int ligne) {
+  LecturesControle lectures;
+  return PremierActePrincipal(ctx, ligne, lectures);
+}
+
+bool PremierActePrincipal(ContexteApplication& ctx, int ligne, LecturesControle& lectures) {
   bool resultat = false;
   const QList<const prestation_facturee*> actes = Actes(ctx, ligne);
   for (int i = 0; i < actes.size(); ++i) {
-    QSqlQuery q = data::LignePrestation(*ctx.bases, actes[i]->presta.trimmed());
-    if (!q.next()) {
+    const std::optional<QString> type = lectures.typePrestation(ctx, actes[i]->presta);
+    if (!type) {
       resultat = true;
       continue;
     }
-    const QString type = Texte(q.value(QStringLiteral("Type")));
-    if (type.trimmed().isEmpty() || type == QLatin1String("A")) return true;
-    if (type == QLatin1String("S") && i == 0) break;
+    if (type->trimmed().isEmpty() || *type == QLatin1String("A")) return true;
+    if (*type == QLatin1String("S") && i == 0) break;
   }
   return resultat;
 }
 
 int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString& specialite) {
+  LecturesControle lectures;
+  return ControlerAssociationActes(ctx, ligne, specialite, lectures);
+}
+
+int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString& specialite,
+                              LecturesControle& lectures) {
   const QList<const prestation_facturee*> actes = Actes(ctx, ligne);
   bool ok = false;
   const int specia = specialite.trimmed().toInt(&ok);
@@ -53,13 +62,8 @@ int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString
     }
     if (code == QLatin1String("HCS")) continue;
     // A speciality that does not read as a number matches only the rows for every speciality.
-    QSqlQuery q = ctx.bases->executer(
-        QStringLiteral("select associe from prestaass where (specia = 0 or specia = ?) and presta = ? order by id"),
-        {ok ? QVariant(specia) : QVariant(0), code});
-    bool lignes = false;
-    while (q.next()) {
-      lignes = true;
-      const QString associe = Texte(q.value(0));
+    const QList<QString>& associes = lectures.associes(ctx, ok ? specia : 0, code);
+    for (const QString& associe : associes) {
       if (associe.isEmpty()) continue;
       const QString masque = associe.trimmed();
       for (int j = 0; j < actes.size(); ++j) {
@@ -73,7 +77,7 @@ int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString
         if (correspond) return 0;
       }
     }
-    if (lignes) return -1;
+    if (!associes.isEmpty()) return -1;
   }
   return 0;
 }

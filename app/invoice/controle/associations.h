@@ -12,12 +12,17 @@ struct ContexteApplication;
 
 namespace invoice {
 
+class LecturesControle;
+
 // The line does not start with a secondary act (prestations.Type "S").
 bool PremierActePrincipal(ContexteApplication& ctx, int ligne);
+bool PremierActePrincipal(ContexteApplication& ctx, int ligne, LecturesControle& lectures);
 // 0 when the line's acts respect the allowed associations for the
 // speciality and no care-pathway code stands beside an NGAP "L" act; -1
 // otherwise.
 int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString& specialite);
+int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString& specialite,
+                              LecturesControle& lectures);
 // 0 when the line holds no incompatible pair of majorations, -1 otherwise.
 int ControlerMajorationsIncompatibles(ContexteApplication& ctx, int ligne);
 

@@ -25,13 +25,6 @@ namespace {
 
 float Simple(const Decimal& d) { return static_cast<float>(d.versDouble()); }
 
-// The first prestadiv row of the code (trimmed): the column, Null read as empty.
-std::optional<QString> ColonnePrestadiv(ContexteApplication& ctx, const QString& code, const char* colonne) {
-  QSqlQuery q = data::LignePrestadiv(*ctx.bases, code.trimmed());
-  if (!q.next()) return std::nullopt;
-  return NZChaine(q.value(QLatin1String(colonne)));
-}
-
 // The act line of the act messages: form A with the date, form B without.
 QString LigneActe(const QString& code, const Decimal& coefficient) {
   return LfCr() + N("pour la prestation ") + code + N("  ") + TexteCoefficient(coefficient);
@@ -68,12 +61,23 @@ bool controlecoefficient(const ReglesPresta& regles, Dialogues& dialogues, const
 }
 
 bool MajorationNuitAutorisee(ContexteApplication& ctx, const QString& code) {
-  const std::optional<QString> majnuit = ColonnePrestadiv(ctx, code, "majnuit");
+  LecturesControle lectures;
+  return MajorationNuitAutorisee(ctx, code, lectures);
+}
+
+bool MajorationNuitAutorisee(ContexteApplication& ctx, const QString& code, LecturesControle& lectures) {
+  const std::optional<QString> majnuit = lectures.colonnePrestadiv(ctx, code, "majnuit");
   return majnuit && *majnuit == QLatin1String("O");
 }
 
 bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float coefficient, const QString& specialite) {
-  const std::optional<QString> inddepl = ColonnePrestadiv(ctx, code, "inddepl");
+  LecturesControle lectures;
+  return DeplacementAutorise(ctx, code, coefficient, specialite, lectures);
+}
+
+bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float coefficient, const QString& specialite,
+                         LecturesControle& lectures) {
+  const std::optional<QString> inddepl = lectures.colonnePrestadiv(ctx, code, "inddepl");
   if (!inddepl) return false;
   if (*inddepl != QLatin1String("N")) return true;
   return code == QLatin1String("C") && specialite == QLatin1String("21") &&
@@ -93,7 +97,13 @@ bool QualificatifInterditPresta(const ReglesPresta& regles, const facture& f, co
 }
 
 bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const QString& code) {
-  const std::optional<QString> prescription = ColonnePrestadiv(ctx, code, "prescription");
+  LecturesControle lectures;
+  return PrescriptionObligatoirePresta(ctx, reponse, code, lectures);
+}
+
+bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const QString& code,
+                                   LecturesControle& lectures) {
+  const std::optional<QString> prescription = lectures.colonnePrestadiv(ctx, code, "prescription");
   if (!prescription) return false;
   if (code != QLatin1String("SF")) return *prescription == QLatin1String("O");
   if (reponse == 0) {
@@ -228,7 +238,7 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   }
   // 15. The prescription of acts that need one.
   const QDate datpres = LireDateSaisie(f.datpres);
-  if (PrescriptionObligatoirePresta(ctx, ctx.feuille.reponsescontrolefacture.traitementSF, code)) {
+  if (PrescriptionObligatoirePresta(ctx, ctx.feuille.reponsescontrolefacture.traitementSF, code, e.lectures)) {
     const QString& id = f.idprescripteur;
     if (!test(id.trimmed().isEmpty(), [&] { return FormeA(a, N("Pas d'identification du prescripteur")); })) return false;
     if (!test(id.size() != 9 || !Chiffres(id) || ControleNumeroIdentification(id) < 0 ||
@@ -310,7 +320,7 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
     if (!p.ep.trimmed().isEmpty() && LireDateSaisie(p.datep).isValid()) {
       if (!ententes.contains({code, coefficient})) ententes.append({code, coefficient});
     } else {
-      const int r = LireCoefficientEntente(ctx, ententes, code, a.specialite, coefficient);
+      const int r = LireCoefficientEntente(ctx, ententes, code, a.specialite, coefficient, e.lectures);
       int& reponse = ctx.feuille.reponsescontrolefacture.ententeprealable;
       if (r < 0) {
         const QString necessaire = N("Entente préalable nécessaire");
@@ -340,7 +350,7 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
   if (code == QLatin1String("ID") || code.left(2) == QLatin1String("IK") || code.left(2) == QLatin1String("IF")) {
     const prestation_facturee& premier = ActePosition(ctx, a.l, 0);
     if (!premier.prestaCCAM &&
-        !DeplacementAutorise(ctx, premier.presta, Simple(premier.coefficient), a.specialite) &&
+        !DeplacementAutorise(ctx, premier.presta, Simple(premier.coefficient), a.specialite, e.lectures) &&
         !x.anomalie(N("Prestation ID ou IK incompatible avec la prestation") +
                     LigneActe(premier.presta, premier.coefficient) + LfCr() + N("du ") + a.l.datesaisie))
       return false;
@@ -353,7 +363,7 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
     return false;
   // 12, 13. Night and holiday complements (a line without a valid date was reported).
   if (!test((p.complementp == QLatin1String("F") || p.complementp == QLatin1String("N")) &&
-                !MajorationNuitAutorisee(ctx, code),
+                !MajorationNuitAutorisee(ctx, code, e.lectures),
             "Complément de prestation Nuit ou Jour férié invalide"))
     return false;
   if (!test(p.complementp == QLatin1String("F") && a.date.isValid() &&

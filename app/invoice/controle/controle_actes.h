@@ -37,13 +37,18 @@ QString TexteCoefficient(const Decimal& coefficient);
 bool controlecoefficient(const ReglesPresta& regles, Dialogues& dialogues, const QString& code, float coefficient);
 // The act may carry the night majoration (prestadiv.majnuit "O").
 bool MajorationNuitAutorisee(ContexteApplication& ctx, const QString& code);
+bool MajorationNuitAutorisee(ContexteApplication& ctx, const QString& code, LecturesControle& lectures);
 // Travel allowances may go with the act.
 bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float coefficient, const QString& specialite);
+bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float coefficient, const QString& specialite,
+                         LecturesControle& lectures);
 // The act's expense qualifier is not allowed by the loaded act's rules.
 bool QualificatifInterditPresta(const ReglesPresta& regles, const facture& f, const prestation_facturee& acte);
 // The act needs a prescription; for SF the user's answer for the sheet
 // (reponse: 0 not asked, 1 Yes, 2 No) decides, asked once.
 bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const QString& code);
+bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const QString& code,
+                                   LecturesControle& lectures);
 
 // ---- the walk's state, shared by its sections
 
@@ -70,6 +75,8 @@ struct EtatParcoursControle {
   bool naissanceLue = false;
   QString texteNaissance;
   QDate naissance;
+  // The reference rows read by this walk.
+  LecturesControle lectures;
 };
 
 // The act being tested and its line, with the card's situation fields the

@@ -223,10 +223,11 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
   // A9
   if (a.rang == 0) {
     const auto association = [&l] { return N("Association d'actes incorrecte ") + SuffixeActe(l); };
-    if (!PremierActePrincipal(ctx, a.ligne) &&
+    if (!PremierActePrincipal(ctx, a.ligne, e.lectures) &&
         !x.anomalie(N("Acte secondaire ne pouvant être facturé seul ou en premier") + SuffixeActe(l)))
       return false;
-    if (ControlerAssociationActes(ctx, a.ligne, a.specialite) < 0 && !x.anomalie(association())) return false;
+    if (ControlerAssociationActes(ctx, a.ligne, a.specialite, e.lectures) < 0 && !x.anomalie(association()))
+      return false;
     if (ControlerMajorationsIncompatibles(ctx, a.ligne) < 0 && !x.anomalie(association())) return false;
   }
   // A10

@@ -3,6 +3,7 @@
 #include "caresheet/etat_feuille.h"
 #include "common/contexte.h"
 #include "data/bases.h"
+#include "invoice/controle/lectures_controle.h"
 
 namespace velorand::invoice {
 
@@ -26,6 +27,27 @@ int LireCoefficientEntente(ContexteApplication& ctx, ActesEntente& actes, const 
   for (qsizetype i = actes.size(); i < signalees.size(); ++i)
     actes.append({signalees[i].codeprestation, signalees[i].coefficient});
   return r;
+}
+
+int LireCoefficientEntente(ContexteApplication& ctx, ActesEntente& actes, const QString& code,
+                           const QString& specialite, float coefficient, LecturesControle& lectures) {
+  // As above and as data::LireCoefficientEntente, the rows from the walk's reads.
+  bool ok = false;
+  const int specia = specialite.trimmed().toInt(&ok);
+  if (!ok) return 0;
+  for (const auto& a : actes)
+    if (a.first == code && a.second == coefficient) return 0;
+  for (const float c : lectures.coefficientsEntente(ctx, code, specia)) {
+    if (c == coefficient) {
+      actes.append({code, coefficient});
+      return -1;
+    }
+    if (c == -1.0f) {
+      actes.append({code, coefficient});
+      return -2;
+    }
+  }
+  return 0;
 }
 
 }  // namespace velorand::invoice

@@ -4,6 +4,7 @@
 // once, in data/regles_actes; this layer only adapts the check's own types.
 
 #include "data/regles_actes.h"
+#include "invoice/controle/lectures_controle.h"
 
 #include <QDate>
 #include <QList>
@@ -38,6 +39,9 @@ using ActesEntente = QList<QPair<QString, float>>;
 // act.
 int LireCoefficientEntente(ContexteApplication& ctx, ActesEntente& actes, const QString& code,
                            const QString& specialite, float coefficient);
+// The same, the entente rows read through the walk's `lectures`.
+int LireCoefficientEntente(ContexteApplication& ctx, ActesEntente& actes, const QString& code,
+                           const QString& specialite, float coefficient, LecturesControle& lectures);
 
 }  // namespace invoice
 }  // namespace velorand

@@ -87,7 +87,16 @@ bool ServicesActesContexte::RechercherA0T2(const QString& qualifdep, const QStri
 
 bool ServicesActesContexte::RechercherT17BIS(const QString& convention, QString& optioncoordination, bool cmu,
                                              QString& ips, const QString& code) {
-  return parcours::RechercherT17BIS(ctx_, FeuilleEnSaisie(ctx_), convention, optioncoordination, cmu, ips, code);
+  const auto lire = [this](const QString& sql, int c, const QString& acte) -> parcours::LigneT17BIS {
+    auto cle = std::make_tuple(sql, c, acte);
+    const auto it = lignesT17BIS_.find(cle);
+    if (it != lignesT17BIS_.end()) return it->second;
+    parcours::LigneT17BIS ligne = parcours::LireLigneT17BIS(ctx_, sql, c, acte);
+    lignesT17BIS_.emplace(std::move(cle), ligne);
+    return ligne;
+  };
+  return parcours::RechercherT17BIS(ctx_, FeuilleEnSaisie(ctx_), convention, optioncoordination, cmu, ips, code,
+                                    lire);
 }
 
 }  // namespace velorand::invoice

@@ -6,12 +6,15 @@
 
 #include "invoice/services_facturation.h"
 #include "acts/feries.h"
+#include "rules/parcours/depassements.h"
 
 #include <QDate>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace velorand {
 
@@ -89,6 +92,9 @@ class ServicesActesContexte : public ServicesActes {
   ContexteApplication& ctx_;
   std::unique_ptr<FormulaireCartes> formulaire_;
   std::unique_ptr<FeriesReference> feries_;
+  // The T17BIS rows read by this check (made with it, dropped at its end):
+  // the same search for every act of the same code.
+  std::map<std::tuple<QString, int, QString>, parcours::LigneT17BIS> lignesT17BIS_;
 };
 
 }  // namespace invoice

@@ -387,7 +387,9 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   const QString s = specialite();
   const QString categorie = ctx_.cartes.praticien.categoriepraticien;
 
-  QString f5, f7, f8, f9;
+  // Fields 5, 7, 8 and 9 as numbers, written straight into the group
+  // (field 5 with MSigne, 7 with "####00", 8 and 9 with "00").
+  qint64 f5 = 0, f7 = 0, f8 = 0, f9 = 0;
   // The unit price the group carries: the pricing's, or derived here.
   Decimal prix = p.prixunitaire;
   const bool z12 = EstZ12(p) && x.denombrementligne != 0;
@@ -399,33 +401,33 @@ qint16 GroupesActes::groupe1610(bool ccam) {
                                    .arg(nomActe(p))
                                    .arg(x.coefficientZ12)
                                    .arg(327));
-    f5 = FormatCentimes(x.montantZ12, MSigne);
-    f7 = FormatMotif(qint64{x.coefficientZ12} * 100, QStringLiteral("####00"));
-    f9 = FormatMotif(qint64{x.denombrementligne}, QStringLiteral("00"));
-    f8 = QStringLiteral("01");
+    f5 = x.montantZ12.centimes();
+    f7 = qint64{x.coefficientZ12} * 100;
+    f9 = qint64{x.denombrementligne};
+    f8 = 1;
   } else if (z08) {
-    f5 = FormatCentimes(x.montantZ08, MSigne);
-    f7 = FormatCentimes(Montant::ArrondiMontant(p.coefficient), QStringLiteral("####00"));
-    f9 = QStringLiteral("01");
-    f8 = FormatMotif(qint64{x.quantiteZ08}, QStringLiteral("00"));
+    f5 = x.montantZ08.centimes();
+    f7 = Montant::ArrondiMontant(p.coefficient).centimes();
+    f9 = 1;
+    f8 = qint64{x.quantiteZ08};
   } else {
     if (!x.forfaitsdentairesCMU.estNul()) {
       if (ccam && p.prestaCCAM) {
-        f5 = FormatCentimes(p.montantpaye, MSigne);
+        f5 = p.montantpaye.centimes();
       } else {
         if (p.topsmg)
           ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("pas de forfait dentaire en SMG ???"));
-        f5 = FormatCentimes(x.forfaitsdentairesCMU + p.montantpaye, MSigne);
+        f5 = (x.forfaitsdentairesCMU + p.montantpaye).centimes();
       }
       x.forfaitsdentairesCMU = Montant();
     } else {
-      f5 = FormatCentimes(p.topsmg ? p.mtsmg : p.montantpaye, MSigne);
+      f5 = (p.topsmg ? p.mtsmg : p.montantpaye).centimes();
     }
     const float diviseur = static_cast<float>(DecimalEnDouble(p.diviseur));
     if (diviseur == 0.0f)
       throw ErreurConstruction(QStringLiteral("Le diviseur du coefficient de %1 est nul.").arg(nomActe(p)));
     const Montant coefficient = ArrondiMontantFloat(static_cast<float>(DecimalEnDouble(p.coefficient)) / diviseur);
-    f7 = FormatCentimes(coefficient, QStringLiteral("####00"));
+    f7 = coefficient.centimes();
     if (s == QLatin1String("37") || categorie == QLatin1String("B")) p.denombrement = x.denombrementligne;
     if (prix.estNul() && (!ccam || (p.qualifdep != QLatin1String("N") && !p.prestaCCAM))) {
       if (coefficient.estNul() || p.quantite.estNul())
@@ -435,8 +437,8 @@ qint16 GroupesActes::groupe1610(bool ccam) {
       prix = Diviser(Diviser(p.montantpaye.valeur(), coefficient.valeur()), p.quantite);
     }
     if (p.denombrement == 0) p.denombrement = 1;
-    f9 = FormatMotif(qint64{p.denombrement}, QStringLiteral("00"));
-    f8 = FormatMotif(Arrondi(p.quantite), QStringLiteral("00"));
+    f9 = qint64{p.denombrement};
+    f8 = Arrondi(p.quantite);
   }
 
   if (p.presta == QLatin1String("HN")) {
@@ -456,11 +458,11 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   Fixer(g, 2, QString::number(l.lieuexec));
   Fixer(g, 3, Rogne(ccam ? p.regroupementCCAM : p.presta));
   Fixer(g, 4, Rogne(p.complementp));
-  Fixer(g, 5, f5);
+  FixerNombre(g, 5, f5, MSigne);
   Fixer(g, 6, Rogne(p.qualifdep));
-  Fixer(g, 7, f7);
-  Fixer(g, 8, f8);
-  Fixer(g, 9, f9);
+  FixerNombre(g, 7, f7, QStringLiteral("####00"));
+  FixerNombre(g, 8, f8, QStringLiteral("00"));
+  FixerNombre(g, 9, f9, QStringLiteral("00"));
   FixerNombre(g, 10, Cents(prix), MSigne);
   FixerCentimes(g, 11, p.baseremb, MSigne);
   FixerNombre(g, 12, qint64{p.tauxremb}, QStringLiteral("##0"));

@@ -7,6 +7,8 @@
 #include "invoice/groupes_fse.h"
 #include "invoice/groups/champs_groupe.h"
 
+#include <algorithm>
+
 namespace velorand::invoice {
 namespace {
 
@@ -23,6 +25,12 @@ qint64 Nombre(const QString& t) {
 }
 
 bool EstNombre(const QString& t) {
+  // Up to 15 digits between blanks read as a number without the general
+  // reading (a centre code, a contract type); anything else goes that way.
+  const QStringView v = QStringView(t).trimmed();
+  if (!v.isEmpty() && v.size() <= 15 &&
+      std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    return true;
   bool ok = false;
   QString(t).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
   return ok;

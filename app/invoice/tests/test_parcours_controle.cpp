@@ -673,6 +673,54 @@ TEST(ParcoursControle, LeCoefficientApresLaQuestionDAccordPrealable) {
             (QStringList{N("Une Entente préalable est elle nécessaire"), N("Coefficient invalide")}));
 }
 
+// The reference rows are read once a walk for lines with the same code: both
+// lines get the row's answer. A row changed between two checks is read
+// again by the next one.
+TEST(ParcoursControle, LesLignesDeReferenceSontReluesAChaqueControle) {
+  PosteControle p;
+  Acte(p, 1, "C");
+  EXPECT_FALSE(p.controler());
+  EXPECT_EQ(p.lignesParcours(), QStringList{});
+  p.ctx.bases->executer(N("insert into prestaass (specia, presta, associe) values (0, 'C', 'MCS')"));
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.lignesParcours(),
+            (QStringList{N("Association d'actes incorrecte "), N("Association d'actes incorrecte ")}));
+  Colonne(p, "prestations", "Type", N("S"), "C");
+  p.ctx.bases->executer(N("delete from prestaass"));
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.lignesParcours(), (QStringList{N("Acte secondaire ne pouvant être facturé seul ou en premier"),
+                                             N("Acte secondaire ne pouvant être facturé seul ou en premier")}));
+  Colonne(p, "prestations", "Type", N("A"), "C");
+  EXPECT_FALSE(p.controler());
+  EXPECT_EQ(p.lignesParcours(), QStringList{});
+}
+
+// The T17BIS rows a check reads are kept for its other acts, each act's
+// own pathway indicator applied to the kept row; the next check reads them
+// again.
+TEST(ParcoursControle, LesLignesT17BISGardeesLeTempsDUnControle) {
+  PosteControle p;
+  p.ctx.bases->executer(N("delete from T17BIS"));
+  p.ctx.bases->executer(
+      N("insert into T17BIS (convention, coord, acte, encmu, horscmu, parcours) values (1, -1, 'MCG', 0, -1, 'SH')"));
+  const auto chercher = [](ServicesActesContexte& s, const char* option, const char* ips) {
+    QString o = N(option);
+    QString i = N(ips);
+    return s.RechercherT17BIS(N("1"), o, false, i, N("MCG"));
+  };
+  {
+    ServicesActesContexte s(p.ctx);
+    EXPECT_FALSE(chercher(s, "O", "H"));
+    EXPECT_TRUE(chercher(s, "O", "M"));
+    EXPECT_TRUE(chercher(s, "N", "H"));  // no row for that option
+    EXPECT_FALSE(chercher(s, "O", "S"));
+  }
+  p.ctx.bases->executer(N("update T17BIS set parcours = 'M'"));
+  ServicesActesContexte s(p.ctx);
+  EXPECT_TRUE(chercher(s, "O", "H"));
+  EXPECT_FALSE(chercher(s, "O", "M"));
+}
+
 TEST(ParcoursControle, TexteDuCoefficient) {
   EXPECT_EQ(TexteCoefficient(Decimal::Entier(2)), N(" 2"));
   EXPECT_EQ(TexteCoefficient(Decimal::DepuisTexte(N("1.50"))), N(" 1.5"));

@@ -47,8 +47,23 @@ bool RechercherA0T2(ContexteApplication& ctx, const QString& qualifdep, const QS
   return !p.next() || Vrai(p.value(0));
 }
 
+LigneT17BIS LireLigneT17BIS(ContexteApplication& ctx, const QString& sql, int convention, const QString& code) {
+  QSqlQuery r = ctx.bases->executer(sql, {convention, code});
+  if (!r.next()) return std::nullopt;
+  return std::array<QVariant, 3>{r.value(0), r.value(1), r.value(2)};
+}
+
 bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const QString& convention,
                       const QString& optioncoordination, bool cmu, const QString& ips, const QString& code) {
+  return RechercherT17BIS(ctx, s, convention, optioncoordination, cmu, ips, code,
+                          [&ctx](const QString& sql, int c, const QString& a) {
+                            return LireLigneT17BIS(ctx, sql, c, a);
+                          });
+}
+
+bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const QString& convention,
+                      const QString& optioncoordination, bool cmu, const QString& ips, const QString& code,
+                      const std::function<LigneT17BIS(const QString& sql, int convention, const QString& code)>& lire) {
   if (!ctx.bases) return true;
   const facture& f = s.feuille.facfse;
   const bool enCMU = cmu || (f.tpcomp == QLatin1String("O") && ips == QLatin1String("S") &&
@@ -61,10 +76,10 @@ bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const 
   };
   static const QString textes[2][2] = {{texte("=", "horscmu"), texte("=", "encmu")},
                                        {texte("<>", "horscmu"), texte("<>", "encmu")}};
-  QSqlQuery r = ctx.bases->executer(textes[optioncoordination == QLatin1String("O") ? 1 : 0][enCMU ? 1 : 0],
-                                    {convention.trimmed().toInt(), code});
-  if (!r.next()) return true;
-  if (!Vrai(r.value(enCMU ? 0 : 1))) return false;
+  const LigneT17BIS r = lire(textes[optioncoordination == QLatin1String("O") ? 1 : 0][enCMU ? 1 : 0],
+                             convention.trimmed().toInt(), code);
+  if (!r) return true;
+  if (!Vrai((*r)[enCMU ? 0 : 1])) return false;
   if (ips.trimmed().isEmpty() && code.trimmed() == QLatin1String("MCC")) {
     const BeneficiaireVitale* beneficiaire = s.cartes.beneficiaire();
     const QDate naissance = beneficiaire ? DateCarte(beneficiaire->naissance) : QDate();
@@ -72,7 +87,7 @@ bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const 
     if (naissance.isValid() && f.datfse.isValid() && dernier.isValid() && dernier < naissance.addYears(16))
       return true;
   }
-  const QString parcours = r.value(2).isNull() ? QString() : r.value(2).toString();
+  const QString parcours = (*r)[2].isNull() ? QString() : (*r)[2].toString();
   return ips.isEmpty() || !parcours.contains(ips);
 }
 

@@ -5,6 +5,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <optional>
 
 namespace velorand {
 
@@ -24,6 +29,15 @@ bool RechercherA0T2(ContexteApplication& ctx, const QString& qualifdep, const QS
 // s: the sheet in entry and its cards.
 bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const QString& convention,
                       const QString& optioncoordination, bool cmu, const QString& ips, const QString& code);
+// The first row of a T17BIS search (encmu, horscmu, parcours); none without one.
+using LigneT17BIS = std::optional<std::array<QVariant, 3>>;
+// The row of the search `sql` for the convention and the code, as the base gives it.
+LigneT17BIS LireLigneT17BIS(ContexteApplication& ctx, const QString& sql, int convention, const QString& code);
+// The same search, its row read by `lire` (a caller asking for many acts
+// may keep the rows it read).
+bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const QString& convention,
+                      const QString& optioncoordination, bool cmu, const QString& ips, const QString& code,
+                      const std::function<LigneT17BIS(const QString& sql, int convention, const QString& code)>& lire);
 // The lines of the qualifier list; the first character of each is the code.
 QStringList RemplirListeQualificatifs(const QString& categoriepraticien);
 
