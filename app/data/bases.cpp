@@ -495,9 +495,10 @@ class ResultatSQLite final : public QSqlResult {
     if (sqlite3_bind_parameter_count(stmt_) != valeurs.size()) return echecNombre();
     // Texts and byte arrays are bound in place: the values are kept until
     // the next run, as the driver keeps its bound values.
+    // (Read through a const list: shared with the caller's, not copied.)
     valeurs_ = valeurs;
     for (int i = 0; i < valeurs_.size(); ++i) {
-      res = lier(i + 1, valeurs_[i]);
+      res = lier(i + 1, std::as_const(valeurs_)[i]);
       if (res != SQLITE_OK) {
         setLastError(erreur(QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, res));
         finaliser();
@@ -999,7 +1000,9 @@ struct CleLecture {
   CleLecture(const QString& texte, const QVariantList& v) : sql(texte), valeurs(v) {
     std::size_t h = qHash(sql);
     empreinteTexte = h;
-    for (const QVariant& x : valeurs) {
+    // Read through a const list: the key shares the caller's values, and a
+    // non-const walk would copy them all.
+    for (const QVariant& x : std::as_const(valeurs)) {
       const int type = x.metaType().id();
       const bool nul = nulle(x);
       h = qHashMulti(h, type, nul);
