@@ -835,8 +835,26 @@ struct CacheInstructions {
     quint64 usage = 0;
   };
 
+  // A text with its hash (qHash, kept with the text's other answers by
+  // classement): executer's look-ups do not hash the whole text again.
+  struct TexteHache {
+    const QString& sql;
+    std::size_t empreinte;
+  };
+  struct Hachage {
+    using is_transparent = void;
+    std::size_t operator()(const QString& sql) const noexcept { return qHash(sql); }
+    std::size_t operator()(const TexteHache& t) const noexcept { return t.empreinte; }
+  };
+  struct Egal {
+    using is_transparent = void;
+    bool operator()(const QString& a, const QString& b) const noexcept { return a == b; }
+    bool operator()(const TexteHache& a, const QString& b) const noexcept { return a.sql == b; }
+    bool operator()(const QString& a, const TexteHache& b) const noexcept { return a == b.sql; }
+  };
+
   // A kept query of this text that binds `valeurs`, or none.
-  std::unique_ptr<QSqlQuery> prendre(const QString& sql, qsizetype valeurs) {
+  std::unique_ptr<QSqlQuery> prendre(const TexteHache& sql, qsizetype valeurs) {
     auto it = entrees.find(sql);
     if (it == entrees.end() || it->second.libres.empty()) return nullptr;
     it->second.usage = ++horloge;
@@ -849,18 +867,18 @@ struct CacheInstructions {
     return q;
   }
 
-  void rendre(const QString& sql, std::unique_ptr<QSqlQuery> q) {
+  void rendre(const TexteHache& sql, std::unique_ptr<QSqlQuery> q) {
     auto it = entrees.find(sql);
     if (it == entrees.end()) {
       if (entrees.size() >= MaxTextes) oublierAnciens();
-      it = entrees.emplace(sql, Entree{}).first;
+      it = entrees.emplace(sql.sql, Entree{}).first;
     }
     it->second.usage = ++horloge;
     if (it->second.libres.size() < MaxLibres) it->second.libres.push_back(std::move(q));
   }
 
   // Takes out the free queries of this text, for the caller to free.
-  std::vector<std::unique_ptr<QSqlQuery>> retirer(const QString& sql) {
+  std::vector<std::unique_ptr<QSqlQuery>> retirer(const TexteHache& sql) {
     std::vector<std::unique_ptr<QSqlQuery>> retirees;
     if (auto it = entrees.find(sql); it != entrees.end()) {
       retirees = std::move(it->second.libres);
@@ -880,7 +898,7 @@ struct CacheInstructions {
   }
 
   QSqlDatabase base;  // held: a lookup by name takes a global lock
-  std::unordered_map<QString, Entree> entrees;
+  std::unordered_map<QString, Entree, Hachage, Egal> entrees;
   quint64 horloge = 0;
 };
 
@@ -891,8 +909,9 @@ namespace {
 // drops it. A caller that runs another statement on it keeps it.
 class ResultatPrete final : public QSqlResult {
  public:
-  ResultatPrete(const std::shared_ptr<CacheInstructions>& cache, const QString& sql, std::unique_ptr<QSqlQuery> q)
-      : QSqlResult(q->driver()), cache_(cache), sql_(sql), q_(std::move(q)) {
+  ResultatPrete(const std::shared_ptr<CacheInstructions>& cache, const QString& sql, std::size_t empreinte,
+                std::unique_ptr<QSqlQuery> q)
+      : QSqlResult(q->driver()), cache_(cache), sql_(sql), empreinte_(empreinte), q_(std::move(q)) {
     QSqlResult::setQuery(sql);
     QSqlResult::setForwardOnly(true);
     suivre(true);
@@ -901,7 +920,7 @@ class ResultatPrete final : public QSqlResult {
     if (!rendre_) return;
     if (const std::shared_ptr<CacheInstructions> cache = cache_.lock()) {
       q_->finish();
-      cache->rendre(sql_, std::move(q_));
+      cache->rendre({sql_, empreinte_}, std::move(q_));
     }
   }
   QVariant handle() const override { return q_->result() ? q_->result()->handle() : QVariant(); }
@@ -963,6 +982,7 @@ class ResultatPrete final : public QSqlResult {
 
   std::weak_ptr<CacheInstructions> cache_;
   QString sql_;
+  std::size_t empreinte_;  // qHash(sql_)
   std::unique_ptr<QSqlQuery> q_;
   bool rendre_ = true;
 };
@@ -997,8 +1017,9 @@ struct CleLecture {
   // Null as the driver binds it: a null text is Null, an empty one is not.
   static bool nulle(const QVariant& x) { return nulleSelonPilote(x); }
 
-  CleLecture(const QString& texte, const QVariantList& v) : sql(texte), valeurs(v) {
-    std::size_t h = qHash(sql);
+  // empreinteDuTexte: qHash(texte), kept with the text's other answers.
+  CleLecture(const QString& texte, std::size_t empreinteDuTexte, const QVariantList& v) : sql(texte), valeurs(v) {
+    std::size_t h = empreinteDuTexte;
     empreinteTexte = h;
     // Read through a const list: the key shares the caller's values, and a
     // non-const walk would copy them all.
@@ -1257,7 +1278,8 @@ struct Classement {
   // SELECT, SET) keep their values written in, typed by where they stand.
   bool valeursSeules = false;
   GenreInstruction genre = GenreInstruction::Autre;
-  QString table;  // tableEcriteLue
+  QString table;               // tableEcriteLue
+  std::size_t empreinte = 0;   // qHash of the text
 };
 
 QString tableEcriteLue(const QString& sql);
@@ -1284,6 +1306,7 @@ Classement classerTexte(const QString& sql) {
   c.memorisable = select && !effets.match(sql).hasMatch();
   c.sequence = select && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
   c.neutre = neutre.match(sql).hasMatch();
+  c.empreinte = qHash(sql);
   c.valeursSeules = !select && insertionMarques.match(sql).hasMatch();
   if (!select) c.table = tableEcriteLue(sql);
   // Reads and writes are kept prepared; a statement that changes the schema
@@ -1302,7 +1325,10 @@ Classement classerTexte(const QString& sql) {
 
 // The texts are mostly the program's own, run again and again: each one's
 // answers are kept by its text (a bounded number), and the last ones by the
-// text's storage, which the entry holds alive so that no other text takes it.
+// text's storage, which the entry holds alive so that no other text takes it
+// (a QString's storage, shared, literal or raw, does not change while a copy
+// of it lives). The texts are compared all the same: on one storage Qt's
+// comparison stops at the pointers.
 Classement classement(const QString& sql) {
   struct Recente {
     QString sql;
@@ -1310,7 +1336,7 @@ Classement classement(const QString& sql) {
   };
   thread_local std::array<Recente, 64> recentes;
   Recente& r = recentes[(reinterpret_cast<std::uintptr_t>(sql.constData()) >> 4) % recentes.size()];
-  if (r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) return r.c;
+  if (r.sql.constData() == sql.constData() && r.sql == sql) return r.c;
   thread_local QHash<QString, Classement> reponses;
   auto it = reponses.constFind(sql);
   if (it == reponses.cend()) {
@@ -1321,10 +1347,6 @@ Classement classement(const QString& sql) {
   r.sql = sql;
   return r.c;
 }
-
-bool lectureMemorisable(const QString& sql) { return classement(sql).memorisable; }
-
-bool numeroSequence(const QString& sql) { return classement(sql).sequence; }
 
 // The table a write changes (INSERT INTO t, UPDATE t, DELETE FROM t, a schema
 // or quotes around it); empty for any other statement.
@@ -1407,9 +1429,8 @@ bool nommeRetenu(const CleLecture& lecture, const QString& table) {
 // write forgets the reads that name its table; anything else (a rollback,
 // the schema, a read with another effect, a statement not understood)
 // forgets them all.
-void oublierApres(Memoire& memoire, const QString& sql) {
+void oublierApres(Memoire& memoire, const QString& sql, const Classement& c) {
   if (memoire.lectures.empty()) return;
-  const Classement c = classement(sql);
   if (c.neutre || c.sequence) return;
   const QStringList tables = tablesEcrites(sql);
   if (tables.isEmpty()) {
@@ -1421,6 +1442,10 @@ void oublierApres(Memoire& memoire, const QString& sql) {
     for (const QString& table : tables) nommee = nommee || nommeRetenu(it->first, table);
     it = nommee ? memoire.lectures.erase(it) : std::next(it);
   }
+}
+
+void oublierApres(Memoire& memoire, const QString& sql) {
+  if (!memoire.lectures.empty()) oublierApres(memoire, sql, classement(sql));
 }
 
 // A kept read's rows, served again.
@@ -1456,8 +1481,6 @@ class ResultatMemorise final : public QSqlResult {
  private:
   std::shared_ptr<const LectureGardee> lecture_;
 };
-
-GenreInstruction genreInstruction(const QString& sql) { return classement(sql).genre; }
 
 }  // namespace
 
@@ -1928,11 +1951,12 @@ void BasesDonnees::refuserSiRompue() {
 QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs) {
   rouvrirSiPerdue();
   refuserSiRompue();
+  const Classement c = classement(sql);
   if (Memoire* memoire = memoireDe(this); memoire && !memoire->enLecture) {
-    if (!lectureMemorisable(sql)) {
-      oublierApres(*memoire, sql);
+    if (!c.memorisable) {
+      oublierApres(*memoire, sql, c);
     } else {
-      CleLecture cle(sql, valeurs);
+      CleLecture cle(sql, c.empreinte, valeurs);
       auto it = memoire->lectures.find(cle);
       if (it == memoire->lectures.end()) {
         auto lecture = std::make_shared<LectureGardee>();
@@ -1960,7 +1984,7 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
       return QSqlQuery(new ResultatMemorise(cache_ ? cache_->base.driver() : connexion().driver(), sql, it->second));
     }
   }
-  if (transaction_ && debutEnAttente_ && differees_.empty() && numeroSequence(sql)) {
+  if (transaction_ && debutEnAttente_ && differees_.empty() && c.sequence) {
     // A sequence's number is given outside any transaction: it goes without
     // the unit's BEGIN (run as outside a unit, again on a connection found
     // lost), which waits for the unit's next statement.
@@ -1968,7 +1992,7 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
   }
   if (transaction_ && (debutEnAttente_ || !differees_.empty())) envoyerEnAttente();
   ++instructionsExecutees_;
-  const GenreInstruction genre = genreInstruction(sql);
+  const GenreInstruction genre = c.genre;
   if (genre == GenreInstruction::Schema) cache_.reset();
   // On PostgreSQL a statement without values is one round trip as it is.
   const bool garder = genre == GenreInstruction::Donnees && (moteur_ == Moteur::SQLite || !valeurs.isEmpty());
@@ -1976,7 +2000,7 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
     if (garder) {
       if (!cache_) cache_ = std::make_shared<CacheInstructions>(connexion());
       const bool natif = registreSQLite_ != nullptr;
-      std::unique_ptr<QSqlQuery> q = cache_->prendre(sql, natif ? -1 : valeurs.size());
+      std::unique_ptr<QSqlQuery> q = cache_->prendre({sql, c.empreinte}, natif ? -1 : valeurs.size());
       bool ok = true;
       if (!q) {
         q = natif ? requeteSQLite(cache_->base, registreSQLite_) : std::make_unique<QSqlQuery>(cache_->base);
@@ -1986,10 +2010,10 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
       if (ok) ok = lancerRequete(*q, valeurs);
       if (ok) {
         derniereReponse_.start();
-        return QSqlQuery(new ResultatPrete(cache_, sql, std::move(q)));
+        return QSqlQuery(new ResultatPrete(cache_, sql, c.empreinte, std::move(q)));
       }
       // Prepared again at the next call: the failure may have come with the connection.
-      for (std::unique_ptr<QSqlQuery>& libre : cache_->retirer(sql)) libererALaFin(std::move(libre));
+      for (std::unique_ptr<QSqlQuery>& libre : cache_->retirer({sql, c.empreinte})) libererALaFin(std::move(libre));
       try {
         traiterEchec(*q, sql, essai);
       } catch (...) {
