@@ -21,6 +21,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -1404,23 +1405,38 @@ bool nomme(const QString& texte, const QString& table) {
 // run of an operation, so the answers are kept (a bounded number).
 // The read's text is hashed once, with its key (a read's text runs to
 // hundreds of characters, the table's name to a few).
+// The table's name is hashed once a write (empreinteTable, its qHash), and
+// a look-up takes no copy of the texts.
 struct CleNomme {
   QString lecture;
   QString table;
   std::size_t empreinte;
-  bool operator==(const CleNomme& autre) const { return table == autre.table && lecture == autre.lecture; }
+};
+struct VueNomme {
+  const QString& lecture;
+  const QString& table;
+  std::size_t empreinte;
 };
 struct HachageNomme {
+  using is_transparent = void;
   std::size_t operator()(const CleNomme& cle) const noexcept { return cle.empreinte; }
+  std::size_t operator()(const VueNomme& cle) const noexcept { return cle.empreinte; }
+};
+struct EgalNomme {
+  using is_transparent = void;
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const noexcept {
+    return a.table == b.table && a.lecture == b.lecture;
+  }
 };
 
-bool nommeRetenu(const CleLecture& lecture, const QString& table) {
-  thread_local std::unordered_map<CleNomme, bool, HachageNomme> reponses;
-  CleNomme cle{lecture.sql, table, qHashMulti(lecture.empreinteTexte, table)};
-  if (const auto it = reponses.find(cle); it != reponses.end()) return it->second;
+bool nommeRetenu(const CleLecture& lecture, const QString& table, std::size_t empreinteTable) {
+  thread_local std::unordered_map<CleNomme, bool, HachageNomme, EgalNomme> reponses;
+  const VueNomme vue{lecture.sql, table, qHashMulti(lecture.empreinteTexte, empreinteTable)};
+  if (const auto it = reponses.find(vue); it != reponses.end()) return it->second;
   if (reponses.size() >= 4096) reponses.clear();
   const bool oui = nomme(lecture.sql, table);
-  reponses.emplace(std::move(cle), oui);
+  reponses.emplace(CleNomme{lecture.sql, table, vue.empreinte}, oui);
   return oui;
 }
 
@@ -1437,9 +1453,11 @@ void oublierApres(Memoire& memoire, const QString& sql, const Classement& c) {
     memoire.lectures.clear();
     return;
   }
+  QVarLengthArray<std::size_t, 4> empreintes;
+  for (const QString& table : tables) empreintes.append(qHash(table));
   for (auto it = memoire.lectures.begin(); it != memoire.lectures.end();) {
     bool nommee = false;
-    for (const QString& table : tables) nommee = nommee || nommeRetenu(it->first, table);
+    for (qsizetype t = 0; t < tables.size() && !nommee; ++t) nommee = nommeRetenu(it->first, tables[t], empreintes[t]);
     it = nommee ? memoire.lectures.erase(it) : std::next(it);
   }
 }
