@@ -2012,8 +2012,11 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
   ++instructionsExecutees_;
   const GenreInstruction genre = c.genre;
   if (genre == GenreInstruction::Schema) cache_.reset();
-  // On PostgreSQL a statement without values is one round trip as it is.
-  const bool garder = genre == GenreInstruction::Donnees && (moteur_ == Moteur::SQLite || !valeurs.isEmpty());
+  // On PostgreSQL a statement without values is one round trip as it is. On
+  // SQLite the start and the commit of a unit, run at every unit, are kept
+  // prepared as well.
+  const bool garder = (genre == GenreInstruction::Donnees && (moteur_ == Moteur::SQLite || !valeurs.isEmpty())) ||
+                      (c.neutre && moteur_ == Moteur::SQLite);
   for (int essai = 0;; ++essai) {
     if (garder) {
       if (!cache_) cache_ = std::make_shared<CacheInstructions>(connexion());
