@@ -479,7 +479,7 @@ class ResultatSQLite final : public QSqlResult {
     fin_ = false;
     typesPremiere_.clear();
     enregistrement_.reset();
-    setLastError(QSqlError());
+    if (enEchec_) setLastError(QSqlError());
     colonnes_ = stmt_ ? sqlite3_column_count(stmt_) : 0;
     if (descriptions_.size() != std::size_t(colonnes_)) descriptions_.clear();
     if (!stmt_) {
@@ -508,7 +508,7 @@ class ResultatSQLite final : public QSqlResult {
     }
     premiere_ = avancer(true);
     premiereEnAttente_ = true;
-    if (lastError().isValid()) {
+    if (enEchec_) {
       setSelect(false);
       setActive(false);
       return false;
@@ -524,7 +524,17 @@ class ResultatSQLite final : public QSqlResult {
     stmt_ = nullptr;
   }
 
+  // The columns as record() gives them, for the query that wraps this one
+  // (which sets the current row's values itself).
+  QSqlRecord colonnes() const { return record(); }
+  bool enEchec() const { return enEchec_; }
+
  protected:
+  // Whether an error is set, known without copying it (lastError() copies).
+  void setLastError(const QSqlError& e) override {
+    enEchec_ = e.isValid();
+    QSqlResult::setLastError(e);
+  }
   QVariant data(int i) override {
     if (i < 0 || i >= ligne_.size() || at() < 0) return QVariant();
     return ligne_[i];
@@ -795,6 +805,7 @@ class ResultatSQLite final : public QSqlResult {
   bool premiereEnAttente_ = false;  // the run's first step, not given yet
   bool premiere_ = false;           // its answer
   bool fin_ = false;
+  bool enEchec_ = false;  // lastError().isValid()
   std::vector<int> typesPremiere_;  // SQLite's type of each value of the first row; -1 when none
   mutable std::vector<Description> descriptions_;
   mutable std::optional<QSqlRecord> enregistrement_;
@@ -936,7 +947,12 @@ class ResultatPrete final : public QSqlResult {
   bool fetchPrevious() override { return lu(q_->previous()); }
   int size() override { return q_->size(); }
   int numRowsAffected() override { return q_->numRowsAffected(); }
-  QSqlRecord record() const override { return q_->record(); }
+  // A SQLite statement's columns straight from it: q_->record() would also
+  // set the row's values, which the caller's query sets again.
+  QSqlRecord record() const override {
+    if (const ResultatSQLite* natif = resultatSQLite(*q_)) return natif->colonnes();
+    return q_->record();
+  }
   QVariant lastInsertId() const override { return q_->lastInsertId(); }
   void detachFromResultSet() override { q_->finish(); }
   bool nextResult() override { return suivre(q_->nextResult()); }
@@ -977,11 +993,18 @@ class ResultatPrete final : public QSqlResult {
     setSelect(q_->isSelect());
     setActive(q_->isActive());
     setAt(q_->at());
-    setLastError(q_->lastError());
+    // No error on either side: nothing to copy (lastError() copies).
+    const ResultatSQLite* natif = resultatSQLite(*q_);
+    if (!natif || natif->enEchec() || enEchec_) setLastError(q_->lastError());
     return ok;
+  }
+  void setLastError(const QSqlError& e) override {
+    enEchec_ = e.isValid();
+    QSqlResult::setLastError(e);
   }
 
   std::weak_ptr<CacheInstructions> cache_;
+  bool enEchec_ = false;  // lastError().isValid()
   QString sql_;
   std::size_t empreinte_;  // qHash(sql_)
   std::unique_ptr<QSqlQuery> q_;

@@ -147,7 +147,13 @@ TEST(ExecutionSQLite, UneLectureDecritSesColonnesCommeLePilote) {
     int lignes = 0;
     while (q.next()) {
       ASSERT_TRUE(attendu.next());
-      for (int i = 0; i < r.count(); ++i) EXPECT_EQ(decrire(q.value(i)), decrire(attendu.value(i)));
+      const QSqlRecord ligne = q.record(), lignea = attendu.record();
+      for (int i = 0; i < r.count(); ++i) {
+        EXPECT_EQ(decrire(q.value(i)), decrire(attendu.value(i)));
+        // The description on a row holds its values; a column by its name.
+        EXPECT_EQ(decrire(ligne.value(i)), decrire(lignea.value(i)));
+        EXPECT_EQ(decrire(q.value(ra.fieldName(i))), decrire(attendu.value(ra.fieldName(i))));
+      }
       ++lignes;
     }
     EXPECT_FALSE(attendu.next());
