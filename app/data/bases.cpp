@@ -21,6 +21,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -478,7 +479,7 @@ class ResultatSQLite final : public QSqlResult {
     fin_ = false;
     typesPremiere_.clear();
     enregistrement_.reset();
-    setLastError(QSqlError());
+    if (enEchec_) setLastError(QSqlError());
     colonnes_ = stmt_ ? sqlite3_column_count(stmt_) : 0;
     if (descriptions_.size() != std::size_t(colonnes_)) descriptions_.clear();
     if (!stmt_) {
@@ -495,9 +496,10 @@ class ResultatSQLite final : public QSqlResult {
     if (sqlite3_bind_parameter_count(stmt_) != valeurs.size()) return echecNombre();
     // Texts and byte arrays are bound in place: the values are kept until
     // the next run, as the driver keeps its bound values.
+    // (Read through a const list: shared with the caller's, not copied.)
     valeurs_ = valeurs;
     for (int i = 0; i < valeurs_.size(); ++i) {
-      res = lier(i + 1, valeurs_[i]);
+      res = lier(i + 1, std::as_const(valeurs_)[i]);
       if (res != SQLITE_OK) {
         setLastError(erreur(QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, res));
         finaliser();
@@ -506,7 +508,7 @@ class ResultatSQLite final : public QSqlResult {
     }
     premiere_ = avancer(true);
     premiereEnAttente_ = true;
-    if (lastError().isValid()) {
+    if (enEchec_) {
       setSelect(false);
       setActive(false);
       return false;
@@ -522,7 +524,17 @@ class ResultatSQLite final : public QSqlResult {
     stmt_ = nullptr;
   }
 
+  // The columns as record() gives them, for the query that wraps this one
+  // (which sets the current row's values itself).
+  QSqlRecord colonnes() const { return record(); }
+  bool enEchec() const { return enEchec_; }
+
  protected:
+  // Whether an error is set, known without copying it (lastError() copies).
+  void setLastError(const QSqlError& e) override {
+    enEchec_ = e.isValid();
+    QSqlResult::setLastError(e);
+  }
   QVariant data(int i) override {
     if (i < 0 || i >= ligne_.size() || at() < 0) return QVariant();
     return ligne_[i];
@@ -793,6 +805,7 @@ class ResultatSQLite final : public QSqlResult {
   bool premiereEnAttente_ = false;  // the run's first step, not given yet
   bool premiere_ = false;           // its answer
   bool fin_ = false;
+  bool enEchec_ = false;  // lastError().isValid()
   std::vector<int> typesPremiere_;  // SQLite's type of each value of the first row; -1 when none
   mutable std::vector<Description> descriptions_;
   mutable std::optional<QSqlRecord> enregistrement_;
@@ -834,8 +847,26 @@ struct CacheInstructions {
     quint64 usage = 0;
   };
 
+  // A text with its hash (qHash, kept with the text's other answers by
+  // classement): executer's look-ups do not hash the whole text again.
+  struct TexteHache {
+    const QString& sql;
+    std::size_t empreinte;
+  };
+  struct Hachage {
+    using is_transparent = void;
+    std::size_t operator()(const QString& sql) const noexcept { return qHash(sql); }
+    std::size_t operator()(const TexteHache& t) const noexcept { return t.empreinte; }
+  };
+  struct Egal {
+    using is_transparent = void;
+    bool operator()(const QString& a, const QString& b) const noexcept { return a == b; }
+    bool operator()(const TexteHache& a, const QString& b) const noexcept { return a.sql == b; }
+    bool operator()(const QString& a, const TexteHache& b) const noexcept { return a == b.sql; }
+  };
+
   // A kept query of this text that binds `valeurs`, or none.
-  std::unique_ptr<QSqlQuery> prendre(const QString& sql, qsizetype valeurs) {
+  std::unique_ptr<QSqlQuery> prendre(const TexteHache& sql, qsizetype valeurs) {
     auto it = entrees.find(sql);
     if (it == entrees.end() || it->second.libres.empty()) return nullptr;
     it->second.usage = ++horloge;
@@ -848,18 +879,18 @@ struct CacheInstructions {
     return q;
   }
 
-  void rendre(const QString& sql, std::unique_ptr<QSqlQuery> q) {
+  void rendre(const TexteHache& sql, std::unique_ptr<QSqlQuery> q) {
     auto it = entrees.find(sql);
     if (it == entrees.end()) {
       if (entrees.size() >= MaxTextes) oublierAnciens();
-      it = entrees.emplace(sql, Entree{}).first;
+      it = entrees.emplace(sql.sql, Entree{}).first;
     }
     it->second.usage = ++horloge;
     if (it->second.libres.size() < MaxLibres) it->second.libres.push_back(std::move(q));
   }
 
   // Takes out the free queries of this text, for the caller to free.
-  std::vector<std::unique_ptr<QSqlQuery>> retirer(const QString& sql) {
+  std::vector<std::unique_ptr<QSqlQuery>> retirer(const TexteHache& sql) {
     std::vector<std::unique_ptr<QSqlQuery>> retirees;
     if (auto it = entrees.find(sql); it != entrees.end()) {
       retirees = std::move(it->second.libres);
@@ -879,7 +910,7 @@ struct CacheInstructions {
   }
 
   QSqlDatabase base;  // held: a lookup by name takes a global lock
-  std::unordered_map<QString, Entree> entrees;
+  std::unordered_map<QString, Entree, Hachage, Egal> entrees;
   quint64 horloge = 0;
 };
 
@@ -890,8 +921,9 @@ namespace {
 // drops it. A caller that runs another statement on it keeps it.
 class ResultatPrete final : public QSqlResult {
  public:
-  ResultatPrete(const std::shared_ptr<CacheInstructions>& cache, const QString& sql, std::unique_ptr<QSqlQuery> q)
-      : QSqlResult(q->driver()), cache_(cache), sql_(sql), q_(std::move(q)) {
+  ResultatPrete(const std::shared_ptr<CacheInstructions>& cache, const QString& sql, std::size_t empreinte,
+                std::unique_ptr<QSqlQuery> q)
+      : QSqlResult(q->driver()), cache_(cache), sql_(sql), empreinte_(empreinte), q_(std::move(q)) {
     QSqlResult::setQuery(sql);
     QSqlResult::setForwardOnly(true);
     suivre(true);
@@ -900,7 +932,7 @@ class ResultatPrete final : public QSqlResult {
     if (!rendre_) return;
     if (const std::shared_ptr<CacheInstructions> cache = cache_.lock()) {
       q_->finish();
-      cache->rendre(sql_, std::move(q_));
+      cache->rendre({sql_, empreinte_}, std::move(q_));
     }
   }
   QVariant handle() const override { return q_->result() ? q_->result()->handle() : QVariant(); }
@@ -915,7 +947,12 @@ class ResultatPrete final : public QSqlResult {
   bool fetchPrevious() override { return lu(q_->previous()); }
   int size() override { return q_->size(); }
   int numRowsAffected() override { return q_->numRowsAffected(); }
-  QSqlRecord record() const override { return q_->record(); }
+  // A SQLite statement's columns straight from it: q_->record() would also
+  // set the row's values, which the caller's query sets again.
+  QSqlRecord record() const override {
+    if (const ResultatSQLite* natif = resultatSQLite(*q_)) return natif->colonnes();
+    return q_->record();
+  }
   QVariant lastInsertId() const override { return q_->lastInsertId(); }
   void detachFromResultSet() override { q_->finish(); }
   bool nextResult() override { return suivre(q_->nextResult()); }
@@ -956,12 +993,20 @@ class ResultatPrete final : public QSqlResult {
     setSelect(q_->isSelect());
     setActive(q_->isActive());
     setAt(q_->at());
-    setLastError(q_->lastError());
+    // No error on either side: nothing to copy (lastError() copies).
+    const ResultatSQLite* natif = resultatSQLite(*q_);
+    if (!natif || natif->enEchec() || enEchec_) setLastError(q_->lastError());
     return ok;
+  }
+  void setLastError(const QSqlError& e) override {
+    enEchec_ = e.isValid();
+    QSqlResult::setLastError(e);
   }
 
   std::weak_ptr<CacheInstructions> cache_;
+  bool enEchec_ = false;  // lastError().isValid()
   QString sql_;
+  std::size_t empreinte_;  // qHash(sql_)
   std::unique_ptr<QSqlQuery> q_;
   bool rendre_ = true;
 };
@@ -996,10 +1041,13 @@ struct CleLecture {
   // Null as the driver binds it: a null text is Null, an empty one is not.
   static bool nulle(const QVariant& x) { return nulleSelonPilote(x); }
 
-  CleLecture(const QString& texte, const QVariantList& v) : sql(texte), valeurs(v) {
-    std::size_t h = qHash(sql);
+  // empreinteDuTexte: qHash(texte), kept with the text's other answers.
+  CleLecture(const QString& texte, std::size_t empreinteDuTexte, const QVariantList& v) : sql(texte), valeurs(v) {
+    std::size_t h = empreinteDuTexte;
     empreinteTexte = h;
-    for (const QVariant& x : valeurs) {
+    // Read through a const list: the key shares the caller's values, and a
+    // non-const walk would copy them all.
+    for (const QVariant& x : std::as_const(valeurs)) {
       const int type = x.metaType().id();
       const bool nul = nulle(x);
       h = qHashMulti(h, type, nul);
@@ -1254,7 +1302,8 @@ struct Classement {
   // SELECT, SET) keep their values written in, typed by where they stand.
   bool valeursSeules = false;
   GenreInstruction genre = GenreInstruction::Autre;
-  QString table;  // tableEcriteLue
+  QString table;               // tableEcriteLue
+  std::size_t empreinte = 0;   // qHash of the text
 };
 
 QString tableEcriteLue(const QString& sql);
@@ -1281,6 +1330,7 @@ Classement classerTexte(const QString& sql) {
   c.memorisable = select && !effets.match(sql).hasMatch();
   c.sequence = select && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
   c.neutre = neutre.match(sql).hasMatch();
+  c.empreinte = qHash(sql);
   c.valeursSeules = !select && insertionMarques.match(sql).hasMatch();
   if (!select) c.table = tableEcriteLue(sql);
   // Reads and writes are kept prepared; a statement that changes the schema
@@ -1299,7 +1349,10 @@ Classement classerTexte(const QString& sql) {
 
 // The texts are mostly the program's own, run again and again: each one's
 // answers are kept by its text (a bounded number), and the last ones by the
-// text's storage, which the entry holds alive so that no other text takes it.
+// text's storage, which the entry holds alive so that no other text takes it
+// (a QString's storage, shared, literal or raw, does not change while a copy
+// of it lives). The texts are compared all the same: on one storage Qt's
+// comparison stops at the pointers.
 Classement classement(const QString& sql) {
   struct Recente {
     QString sql;
@@ -1307,7 +1360,7 @@ Classement classement(const QString& sql) {
   };
   thread_local std::array<Recente, 64> recentes;
   Recente& r = recentes[(reinterpret_cast<std::uintptr_t>(sql.constData()) >> 4) % recentes.size()];
-  if (r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) return r.c;
+  if (r.sql.constData() == sql.constData() && r.sql == sql) return r.c;
   thread_local QHash<QString, Classement> reponses;
   auto it = reponses.constFind(sql);
   if (it == reponses.cend()) {
@@ -1318,10 +1371,6 @@ Classement classement(const QString& sql) {
   r.sql = sql;
   return r.c;
 }
-
-bool lectureMemorisable(const QString& sql) { return classement(sql).memorisable; }
-
-bool numeroSequence(const QString& sql) { return classement(sql).sequence; }
 
 // The table a write changes (INSERT INTO t, UPDATE t, DELETE FROM t, a schema
 // or quotes around it); empty for any other statement.
@@ -1379,23 +1428,38 @@ bool nomme(const QString& texte, const QString& table) {
 // run of an operation, so the answers are kept (a bounded number).
 // The read's text is hashed once, with its key (a read's text runs to
 // hundreds of characters, the table's name to a few).
+// The table's name is hashed once a write (empreinteTable, its qHash), and
+// a look-up takes no copy of the texts.
 struct CleNomme {
   QString lecture;
   QString table;
   std::size_t empreinte;
-  bool operator==(const CleNomme& autre) const { return table == autre.table && lecture == autre.lecture; }
+};
+struct VueNomme {
+  const QString& lecture;
+  const QString& table;
+  std::size_t empreinte;
 };
 struct HachageNomme {
+  using is_transparent = void;
   std::size_t operator()(const CleNomme& cle) const noexcept { return cle.empreinte; }
+  std::size_t operator()(const VueNomme& cle) const noexcept { return cle.empreinte; }
+};
+struct EgalNomme {
+  using is_transparent = void;
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const noexcept {
+    return a.table == b.table && a.lecture == b.lecture;
+  }
 };
 
-bool nommeRetenu(const CleLecture& lecture, const QString& table) {
-  thread_local std::unordered_map<CleNomme, bool, HachageNomme> reponses;
-  CleNomme cle{lecture.sql, table, qHashMulti(lecture.empreinteTexte, table)};
-  if (const auto it = reponses.find(cle); it != reponses.end()) return it->second;
+bool nommeRetenu(const CleLecture& lecture, const QString& table, std::size_t empreinteTable) {
+  thread_local std::unordered_map<CleNomme, bool, HachageNomme, EgalNomme> reponses;
+  const VueNomme vue{lecture.sql, table, qHashMulti(lecture.empreinteTexte, empreinteTable)};
+  if (const auto it = reponses.find(vue); it != reponses.end()) return it->second;
   if (reponses.size() >= 4096) reponses.clear();
   const bool oui = nomme(lecture.sql, table);
-  reponses.emplace(std::move(cle), oui);
+  reponses.emplace(CleNomme{lecture.sql, table, vue.empreinte}, oui);
   return oui;
 }
 
@@ -1404,20 +1468,25 @@ bool nommeRetenu(const CleLecture& lecture, const QString& table) {
 // write forgets the reads that name its table; anything else (a rollback,
 // the schema, a read with another effect, a statement not understood)
 // forgets them all.
-void oublierApres(Memoire& memoire, const QString& sql) {
+void oublierApres(Memoire& memoire, const QString& sql, const Classement& c) {
   if (memoire.lectures.empty()) return;
-  const Classement c = classement(sql);
   if (c.neutre || c.sequence) return;
   const QStringList tables = tablesEcrites(sql);
   if (tables.isEmpty()) {
     memoire.lectures.clear();
     return;
   }
+  QVarLengthArray<std::size_t, 4> empreintes;
+  for (const QString& table : tables) empreintes.append(qHash(table));
   for (auto it = memoire.lectures.begin(); it != memoire.lectures.end();) {
     bool nommee = false;
-    for (const QString& table : tables) nommee = nommee || nommeRetenu(it->first, table);
+    for (qsizetype t = 0; t < tables.size() && !nommee; ++t) nommee = nommeRetenu(it->first, tables[t], empreintes[t]);
     it = nommee ? memoire.lectures.erase(it) : std::next(it);
   }
+}
+
+void oublierApres(Memoire& memoire, const QString& sql) {
+  if (!memoire.lectures.empty()) oublierApres(memoire, sql, classement(sql));
 }
 
 // A kept read's rows, served again.
@@ -1453,8 +1522,6 @@ class ResultatMemorise final : public QSqlResult {
  private:
   std::shared_ptr<const LectureGardee> lecture_;
 };
-
-GenreInstruction genreInstruction(const QString& sql) { return classement(sql).genre; }
 
 }  // namespace
 
@@ -1925,11 +1992,12 @@ void BasesDonnees::refuserSiRompue() {
 QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs) {
   rouvrirSiPerdue();
   refuserSiRompue();
+  const Classement c = classement(sql);
   if (Memoire* memoire = memoireDe(this); memoire && !memoire->enLecture) {
-    if (!lectureMemorisable(sql)) {
-      oublierApres(*memoire, sql);
+    if (!c.memorisable) {
+      oublierApres(*memoire, sql, c);
     } else {
-      CleLecture cle(sql, valeurs);
+      CleLecture cle(sql, c.empreinte, valeurs);
       auto it = memoire->lectures.find(cle);
       if (it == memoire->lectures.end()) {
         auto lecture = std::make_shared<LectureGardee>();
@@ -1957,7 +2025,7 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
       return QSqlQuery(new ResultatMemorise(cache_ ? cache_->base.driver() : connexion().driver(), sql, it->second));
     }
   }
-  if (transaction_ && debutEnAttente_ && differees_.empty() && numeroSequence(sql)) {
+  if (transaction_ && debutEnAttente_ && differees_.empty() && c.sequence) {
     // A sequence's number is given outside any transaction: it goes without
     // the unit's BEGIN (run as outside a unit, again on a connection found
     // lost), which waits for the unit's next statement.
@@ -1965,15 +2033,18 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
   }
   if (transaction_ && (debutEnAttente_ || !differees_.empty())) envoyerEnAttente();
   ++instructionsExecutees_;
-  const GenreInstruction genre = genreInstruction(sql);
+  const GenreInstruction genre = c.genre;
   if (genre == GenreInstruction::Schema) cache_.reset();
-  // On PostgreSQL a statement without values is one round trip as it is.
-  const bool garder = genre == GenreInstruction::Donnees && (moteur_ == Moteur::SQLite || !valeurs.isEmpty());
+  // On PostgreSQL a statement without values is one round trip as it is. On
+  // SQLite the start and the commit of a unit, run at every unit, are kept
+  // prepared as well.
+  const bool garder = (genre == GenreInstruction::Donnees && (moteur_ == Moteur::SQLite || !valeurs.isEmpty())) ||
+                      (c.neutre && moteur_ == Moteur::SQLite);
   for (int essai = 0;; ++essai) {
     if (garder) {
       if (!cache_) cache_ = std::make_shared<CacheInstructions>(connexion());
       const bool natif = registreSQLite_ != nullptr;
-      std::unique_ptr<QSqlQuery> q = cache_->prendre(sql, natif ? -1 : valeurs.size());
+      std::unique_ptr<QSqlQuery> q = cache_->prendre({sql, c.empreinte}, natif ? -1 : valeurs.size());
       bool ok = true;
       if (!q) {
         q = natif ? requeteSQLite(cache_->base, registreSQLite_) : std::make_unique<QSqlQuery>(cache_->base);
@@ -1983,10 +2054,10 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
       if (ok) ok = lancerRequete(*q, valeurs);
       if (ok) {
         derniereReponse_.start();
-        return QSqlQuery(new ResultatPrete(cache_, sql, std::move(q)));
+        return QSqlQuery(new ResultatPrete(cache_, sql, c.empreinte, std::move(q)));
       }
       // Prepared again at the next call: the failure may have come with the connection.
-      for (std::unique_ptr<QSqlQuery>& libre : cache_->retirer(sql)) libererALaFin(std::move(libre));
+      for (std::unique_ptr<QSqlQuery>& libre : cache_->retirer({sql, c.empreinte})) libererALaFin(std::move(libre));
       try {
         traiterEchec(*q, sql, essai);
       } catch (...) {

@@ -147,7 +147,13 @@ TEST(ExecutionSQLite, UneLectureDecritSesColonnesCommeLePilote) {
     int lignes = 0;
     while (q.next()) {
       ASSERT_TRUE(attendu.next());
-      for (int i = 0; i < r.count(); ++i) EXPECT_EQ(decrire(q.value(i)), decrire(attendu.value(i)));
+      const QSqlRecord ligne = q.record(), lignea = attendu.record();
+      for (int i = 0; i < r.count(); ++i) {
+        EXPECT_EQ(decrire(q.value(i)), decrire(attendu.value(i)));
+        // The description on a row holds its values; a column by its name.
+        EXPECT_EQ(decrire(ligne.value(i)), decrire(lignea.value(i)));
+        EXPECT_EQ(decrire(q.value(ra.fieldName(i))), decrire(attendu.value(ra.fieldName(i))));
+      }
       ++lignes;
     }
     EXPECT_FALSE(attendu.next());
@@ -271,6 +277,71 @@ TEST(ExecutionSQLite, ChaqueEchecDonneLeNumeroEtLeTexteDuPilote) {
 
 // A read held by a caller, half read, when the bases close: its statement
 // is finalized with the connection, which lets the file go.
+// The start and the commit of a unit, kept prepared: each failure gives the
+// driver's text, again on the next run; a start refused while another
+// workstation holds the base is BaseOccupee; once free, the unit starts,
+// writes and commits.
+TEST(ExecutionSQLite, UnDebutEtUneValidationGardesEchouentCommeParLePilote) {
+  BasesDeTest b(Moteur::SQLite);
+  b->executer(QStringLiteral("create table essai_debut (n integer)"));
+  const QString fichier = QDir::toNativeSeparators(b.parametres().chemins.facturation);
+  ConnexionPilote pilote(b.parametres().chemins.facturation);
+  const auto attendre = [&](const QString& sql) {
+    const std::optional<QSqlError> e = pilote.lancer(sql, {});
+    EXPECT_TRUE(e) << sql.toStdString();
+    return QStringLiteral("La base %1 a refusé l'opération. (").arg(fichier) + (e ? e->text() : QString()) +
+           QStringLiteral(" [") + sql + QStringLiteral("])");
+  };
+  const auto echouer = [&](const QString& sql, const QString& description) {
+    try {
+      b->executer(sql);
+      ADD_FAILURE() << sql.toStdString() << ": no error";
+    } catch (const ErreurBase& e) {
+      EXPECT_EQ(e.numero(), velorand::data::numeros::ErreurMoteur) << sql.toStdString();
+      EXPECT_EQ(e.description(), description);
+    }
+  };
+  const QString commit = QStringLiteral("COMMIT");
+  const QString debut = QStringLiteral("BEGIN");
+  const QString horsUnite = attendre(commit);
+  ASSERT_FALSE(pilote.lancer(debut, {}));
+  const QString dansUnite = attendre(debut);
+  ASSERT_FALSE(pilote.lancer(commit, {}));
+  for (int tour = 0; tour < 3; ++tour) {
+    SCOPED_TRACE(tour);
+    echouer(commit, horsUnite);
+    b->executer(debut);
+    echouer(debut, dansUnite);
+    b->executer(QStringLiteral("insert into essai_debut (n) values (?)"), {tour});
+    b->executer(commit);
+    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_debut")), tour + 1);
+  }
+  // Written for the other workstation too.
+  QSqlQuery lue(pilote.db());
+  ASSERT_TRUE(lue.exec(QStringLiteral("select count(*) from essai_debut")) && lue.next());
+  EXPECT_EQ(lue.value(0).toInt(), 3);
+  lue.finish();
+
+  b->executer(QStringLiteral("PRAGMA busy_timeout = 50"));
+  QSqlQuery verrou(pilote.db());
+  ASSERT_TRUE(verrou.exec(QStringLiteral("BEGIN IMMEDIATE")));
+  for (int tour = 0; tour < 2; ++tour) {
+    try {
+      b->executer(QStringLiteral("BEGIN IMMEDIATE"));
+      ADD_FAILURE() << "no error";
+    } catch (const ErreurBase& e) {
+      EXPECT_EQ(e.numero(), velorand::data::numeros::BaseOccupee);
+      EXPECT_TRUE(e.description().contains(QStringLiteral("database is locked"))) << e.description().toStdString();
+    }
+  }
+  ASSERT_TRUE(verrou.exec(QStringLiteral("ROLLBACK")));
+  b->executer(QStringLiteral("BEGIN IMMEDIATE"));
+  b->executer(QStringLiteral("insert into essai_debut (n) values (?)"), {9});
+  b->executer(commit);
+  ASSERT_TRUE(lue.exec(QStringLiteral("select count(*) from essai_debut")) && lue.next());
+  EXPECT_EQ(lue.value(0).toInt(), 4);
+}
+
 TEST(ExecutionSQLite, UneLectureEncoreTenueNeRetientPasLaBase) {
   BasesDeTest b(Moteur::SQLite);
   b->executer(QStringLiteral("create table essai_tenue (n integer)"));

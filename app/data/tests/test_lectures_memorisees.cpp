@@ -137,6 +137,34 @@ TEST_P(LecturesMemoriseesParMoteur, UneEcritureOublieLesLecturesDeSaTableSeuleme
   }
 }
 
+// Texts built at run time and dropped, a read and a write of one size in
+// turn, so that each may take the storage of the one before: each is judged
+// by its own words (the write forgets the read; the read is kept and counts
+// the new row).
+TEST(LecturesMemorisees, UnTexteRefaitSurLaPlaceDUnAutreEstJugeSurSesMots) {
+  BasesDeTest b(Moteur::SQLite);
+  creerTables(*b);
+  const LecturesMemorisees lectures(*b);
+  const auto compter = [&] {
+    const QString texte = QString::fromLatin1("select count(*) from essai_memo2        ");
+    QSqlQuery q = b->executer(texte);
+    return q.next() ? q.value(0).toInt() : -1;
+  };
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(compter(), i);
+    {
+      const QString texte = QString::fromLatin1("insert into essai_memo2 (nom) values (?)");
+      ASSERT_EQ(texte.size(), 40);
+      b->executer(texte, {QStringLiteral("N%1").arg(i)});
+    }
+    EXPECT_EQ(compter(), i + 1);
+    const quint64 instructions = b->instructionsExecutees();
+    EXPECT_EQ(compter(), i + 1);
+    EXPECT_EQ(b->instructionsExecutees(), instructions);  // kept
+  }
+}
+
 TEST_P(LecturesMemoriseesParMoteur, UneUniteAnnuleeOublieCeQuElleALu) {
   BasesDeTest b(GetParam());
   creerTables(*b);
