@@ -93,6 +93,7 @@ TEST(Montant, LeDoubleDUnDecimalEstCeluiDeSonTexte) {
                               Decimal(3, 0),          Decimal(1, 22),         Decimal(9007199254740991, 2),
                               Decimal(-9007199254740991, 15), Decimal(9007199254740993, 2), Decimal(-9007199254740993, 4),
                               Decimal(123456789, 23), Decimal(5, -3),         Decimal(123456789012345678, 18),
+                              Decimal(9007199254740992, 3), Decimal(33333, 5),     Decimal(29, 2),
                               Decimal(std::numeric_limits<qint64>::max(), 4)};
   std::mt19937_64 alea(20261218);
   for (int i = 0; i < 20000; ++i) {
@@ -105,4 +106,6 @@ TEST(Montant, LeDoubleDUnDecimalEstCeluiDeSonTexte) {
     const double attendu = d.texte().toDouble(), obtenu = d.versDouble();
     ASSERT_EQ(std::memcmp(&attendu, &obtenu, sizeof attendu), 0) << d.mantisse() << "e-" << d.echelle();
   }
+  // A mantissa past 2^53 is not an exact double: it goes through the text.
+  EXPECT_EQ(Decimal(9007199254740993LL, 0).versDouble(), 9007199254740992.0);
 }

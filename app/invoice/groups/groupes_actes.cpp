@@ -56,26 +56,12 @@ bool EstZ12(const prestation_facturee& p) {
   return p.presta == QLatin1String("Z") && (EgalEntier(p.coefficient, 1) || EgalEntier(p.coefficient, 2));
 }
 bool EstZ08(const prestation_facturee& p) {
-  return p.presta == QLatin1String("Z") && static_cast<float>(DecimalEnDouble(p.coefficient)) == 0.8f;
+  return p.presta == QLatin1String("Z") && static_cast<float>(p.coefficient.versDouble()) == 0.8f;
 }
 
 int Nombre(const ListeCodes& l) { return std::min<int>(l.nb, static_cast<int>(l.elements.size()) - 1); }
 
 }  // namespace
-
-// The double nearest a decimal, as Decimal::versDouble gives it, without its
-// text: a mantissa below 2^53 and a power of ten up to 10^22 are both exact
-// doubles, so their quotient is the nearest double to the value, which is
-// what reading its text gives. Others go through the text.
-double DecimalEnDouble(const Decimal& d) {
-  constexpr qint64 exact = qint64{1} << 53;
-  static constexpr double puissances[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const qint64 m = d.mantisse();
-  const int e = d.echelle();
-  if (m >= -exact && m <= exact && e >= 0 && e <= 22) return static_cast<double>(m) / puissances[e];
-  return d.versDouble();
-}
 
 Montant ArrondiMontantFloat(float valeur) {
   // ArrondiMontant reads the float through its decimal text; the same few
@@ -423,10 +409,10 @@ qint16 GroupesActes::groupe1610(bool ccam) {
     } else {
       f5 = (p.topsmg ? p.mtsmg : p.montantpaye).centimes();
     }
-    const float diviseur = static_cast<float>(DecimalEnDouble(p.diviseur));
+    const float diviseur = static_cast<float>(p.diviseur.versDouble());
     if (diviseur == 0.0f)
       throw ErreurConstruction(QStringLiteral("Le diviseur du coefficient de %1 est nul.").arg(nomActe(p)));
-    const Montant coefficient = ArrondiMontantFloat(static_cast<float>(DecimalEnDouble(p.coefficient)) / diviseur);
+    const Montant coefficient = ArrondiMontantFloat(static_cast<float>(p.coefficient.versDouble()) / diviseur);
     f7 = coefficient.centimes();
     if (s == QLatin1String("37") || categorie == QLatin1String("B")) p.denombrement = x.denombrementligne;
     if (prix.estNul() && (!ccam || (p.qualifdep != QLatin1String("N") && !p.prestaCCAM))) {

@@ -52,10 +52,6 @@ QStringList DecouperDents(const QString& detaildent);
 // 1860 and 2200 read a tooth.
 qint64 NombreTete(const QString& texte);
 
-// The double nearest a decimal: Decimal::versDouble's value, most often
-// without going through its text.
-double DecimalEnDouble(const Decimal& d);
-
 // ArrondiMontant of a float (the coefficient of group 1610), the last values
 // met kept.
 Montant ArrondiMontantFloat(float valeur);

@@ -329,20 +329,6 @@ TEST(GroupesActes, UneFSENeReprendQueSesActesNumerotesDepuisUn) {
 
 }  // namespace
 
-// The double of a decimal is the one its text reads as, whether it is
-// worked out from the mantissa or read from the text.
-TEST(GroupesActes, LeDoubleDUnDecimalEstCeluiDeSonTexte) {
-  const Decimal cas[] = {
-      Decimal(15, 1),          Decimal(8, 1),         Decimal(-25, 1),   Decimal(0, 2),
-      Decimal(1, 0),           Decimal(1, 18),        Decimal(33333, 5), Decimal(123456789012345678LL, 18),
-      Decimal(9007199254740992LL, 3), Decimal(9007199254740993LL, 3), Decimal(-9007199254740993LL, 0),
-      Decimal(7, 1),           Decimal(1, 3),         Decimal(9223372036854775807LL, 4), Decimal(29, 2),
-  };
-  for (const Decimal& d : cas) EXPECT_EQ(DecimalEnDouble(d), d.texte().toDouble()) << d.texte().toStdString();
-  // A mantissa past 2^53 is not an exact double: it goes through the text.
-  EXPECT_EQ(DecimalEnDouble(Decimal(9007199254740993LL, 0)), 9007199254740992.0);
-}
-
 // The float's rounding kept for the last values met gives the function's own
 // answer each time: more values than it keeps, each met again, the two zeros
 // apart, and a value it refuses refused again.
