@@ -502,26 +502,47 @@ qsizetype FinEcrite(const char* tampon, qsizetype taille) {
   while (fin > 0 && tampon[fin - 1] == ' ') --fin;
   return fin;
 }
+
+// One buffer of blanks for the fetches of this thread, at least n + 1 bytes,
+// blanked again after each fetch: all blanks between two fetches, whatever
+// ends one. It spares allocating and blanking a group's full size each time.
+char* TamponBlanc(qsizetype n) {
+  thread_local std::vector<char> tampon;
+  if (tampon.size() < static_cast<size_t>(n) + 1) tampon.assign(static_cast<size_t>(n) + 1, ' ');
+  return tampon.data();
+}
+
+// Blanks again what the library wrote (up to `fin`) and the NUL put at `n`.
+struct Blanchir {
+  char* p;
+  qsizetype fin = 0;
+  qsizetype n;
+  ~Blanchir() {
+    std::memset(p, ' ', static_cast<size_t>(fin));
+    p[n] = ' ';
+  }
+};
+
 }  // namespace
 
-int RecupererStructures(BibliothequeSV& sv, int taille, QList<SSVbloc>& groupes) {
-  // One buffer of blanks for every group, blanked again after each text, and
-  // each text split from its own bytes only, not to the buffer's end. The
-  // buffer stays with the thread for its next fetch: all blanks between two
-  // fetches, whatever ends one.
-  thread_local std::vector<char> tampon;
+int RecupererTexte(BibliothequeSV& sv, int index, int taille, QByteArray& texte) {
   const qsizetype n = std::max(taille, 0);
-  if (tampon.size() < static_cast<size_t>(n) + 1) tampon.assign(static_cast<size_t>(n) + 1, ' ');
-  char* const p = tampon.data();
-  struct Blanchir {
-    char* p;
-    qsizetype fin = 0;
-    qsizetype n;
-    ~Blanchir() {
-      std::memset(p, ' ', static_cast<size_t>(fin));
-      p[n] = ' ';
-    }
-  };
+  char* const p = TamponBlanc(n);
+  // Every byte up to the last one that is not a blank is blanked again (all
+  // of them if the call does not come back).
+  Blanchir blanchir{p, n, n};
+  p[n] = '\0';
+  const int resultat = sv.ORVOSV_RecupStruct(index, p, taille);
+  blanchir.fin = std::min(FinEcrite(p, n), n);
+  const void* nul = std::memchr(p, '\0', static_cast<size_t>(n));
+  texte = QByteArray(p, nul ? static_cast<const char*>(nul) - p : n);
+  return resultat;
+}
+
+int RecupererStructures(BibliothequeSV& sv, int taille, QList<SSVbloc>& groupes) {
+  // Each text split from its own bytes only, not to the buffer's end.
+  const qsizetype n = std::max(taille, 0);
+  char* const p = TamponBlanc(n);
   for (int index = 0; index < std::numeric_limits<int>::max(); ++index) {
     // Every byte up to the last one that is not a blank is blanked again
     // (all of them if the call does not come back).

@@ -214,4 +214,9 @@ class BibliothequeSV {
 // other negative answer (the groups read before it are kept).
 int RecupererStructures(BibliothequeSV& sv, int taille, QList<SSVbloc>& groupes);
 
+// One output group's answer, as ORVOSV_RecupStruct into a buffer of `taille`
+// blanks, with `texte` the buffer's bytes before its first NUL (all of them
+// when none). The buffer is the thread's own, not made at each call.
+int RecupererTexte(BibliothequeSV& sv, int index, int taille, QByteArray& texte);
+
 }  // namespace velorand

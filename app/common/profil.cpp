@@ -6,14 +6,29 @@
 #include <QCoreApplication>
 
 namespace velorand {
+namespace {
+
+// The file's path as the INI reader takes it (UTF-8), kept with the path it
+// came from: the settings are read dozens of times a save from the same file.
+const std::string& CheminUtf8(const QString& fichier) {
+  thread_local QString source;
+  thread_local std::string chemin;
+  if (fichier != source) {
+    chemin = fichier.toStdString();
+    source = fichier;
+  }
+  return chemin;
+}
+
+}  // namespace
 
 QString LireTexte(const QString& fichier, const char* section, const char* cle, const QString& defaut, int taille) {
   const std::size_t max = taille > 1 ? static_cast<std::size_t>(taille - 1) : 0;
-  return depuisAnsi(ini::readString(fichier.toStdString(), section, cle, versAnsi(defaut).toStdString(), max));
+  return depuisAnsi(ini::readString(CheminUtf8(fichier), section, cle, versAnsi(defaut).toStdString(), max));
 }
 
 long LireEntier(const QString& fichier, const char* section, const char* cle, long defaut) {
-  return ini::readInt(fichier.toStdString(), section, cle, defaut);
+  return ini::readInt(CheminUtf8(fichier), section, cle, defaut);
 }
 
 std::optional<QByteArray> ContenuProfil(const QString& fichier) {

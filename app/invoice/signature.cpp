@@ -4,6 +4,7 @@
 #include "common/gestion_erreur_sv.h"
 #include "common/groupesv.h"
 #include "common/journal.h"
+#include "common/liaison_orvosv32.h"
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 
@@ -178,7 +179,7 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
 
   // Every output group is fetched and checked before anything is written.
   QByteArray buffer;
-  const int type0 = sv.ORVOSV_RecupStruct(0, buffer, tailles::Groupes);
+  const int type0 = RecupererTexte(sv, 0, tailles::Groupes, buffer);
   if (!Parmi(type0, {150, 151, 152, 160, 161, 162})) {
     ctx.dialogues.message(QStringLiteral("Erreur RecupStruct"),
                           QStringLiteral("Structure récupérée différente de 150, 151, 152, 160, 161 ou 162 dans "
@@ -192,7 +193,7 @@ ResultatSignature SignerFSEStockee(ContexteApplication& ctx, BaseStockage base, 
   QByteArray signeDRE;
   QString crlDRE;
   if (avecDRE) {
-    const int type1 = sv.ORVOSV_RecupStruct(1, buffer, tailles::Groupes);
+    const int type1 = RecupererTexte(sv, 1, tailles::Groupes, buffer);
     if (!Parmi(type1, {160, 161, 162})) {
       ctx.dialogues.message(QStringLiteral("Erreur RecupStruct"),
                             QStringLiteral("Structure récupérée différente de 160, 161 ou 162 dans SignerFSEStockee()"),
@@ -320,7 +321,7 @@ bool SecuriserFactureStockee(ContexteApplication& ctx, BaseStockage base, qint32
                       true) != 0)
     return false;
   QByteArray buffer;
-  const int type = sv.ORVOSV_RecupStruct(0, buffer, tailles::Configuration);
+  const int type = RecupererTexte(sv, 0, tailles::Configuration, buffer);
   if (type != 150 && type != 160) {
     ctx.dialogues.message(QStringLiteral("Erreur RecupStruct"),
                           QStringLiteral("Structure récupérée différente de 150 ou 160 dans SecuriserFactureStockee()"),

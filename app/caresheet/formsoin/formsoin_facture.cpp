@@ -108,42 +108,81 @@ struct NomsLecture {
   }
 };
 
+// The controls the reading takes, found by name once for a model as long as
+// its controls stay where they are (its generation): the sheet is read some
+// fifteen times a save, and the look-ups were most of a reading.
+struct ControlesLus {
+  const ModeleFormulaire* modele = nullptr;
+  quint64 generation = 0;
+  std::array<const EtatControle*, std::tuple_size_v<decltype(LectureFormsoin::modesFacturation)>> modesFacturation{};
+  std::array<const EtatControle*, std::tuple_size_v<decltype(LectureFormsoin::modesSignature)>> modesSignature{};
+  std::array<const EtatControle*, kNbCases> cases{};
+  std::array<const EtatControle*, kNbTextes> textes{};
+  const EtatControle* topMutualiste = nullptr;
+  const EtatControle* legendeCaisseAT = nullptr;
+  const EtatControle* soldeAPayer = nullptr;
+  const EtatControle* naturePiece = nullptr;
+  const EtatControle* panneauParcours = nullptr;
+  const EtatControle* situationParcours = nullptr;
+  const EtatControle* specialitePrescripteur = nullptr;
+  const EtatControle* modeReglement = nullptr;
+
+  void trouver(const ModeleFormulaire& m) {
+    static const NomsLecture noms;
+    for (std::size_t i = 0; i < modesFacturation.size(); ++i) modesFacturation[i] = m.trouver(noms.modesFacturation[i]);
+    for (std::size_t i = 0; i < modesSignature.size(); ++i) modesSignature[i] = m.trouver(noms.modesSignature[i]);
+    for (std::size_t i = 0; i < kNbCases; ++i) cases[i] = m.trouver(noms.cases[i]);
+    for (std::size_t i = 0; i < kNbTextes; ++i) textes[i] = m.trouver(noms.textes[i]);
+    topMutualiste = m.trouver(noms.topMutualiste);
+    legendeCaisseAT = m.trouver(noms.legendeCaisseAT);
+    soldeAPayer = m.trouver(noms.soldeAPayer);
+    naturePiece = m.trouver(noms.naturePiece);
+    panneauParcours = m.trouver(noms.panneauParcours);
+    situationParcours = m.trouver(noms.situationParcours);
+    specialitePrescripteur = m.trouver(noms.specialitePrescripteur);
+    modeReglement = m.trouver(noms.modeReglement);
+    modele = &m;
+    generation = m.generation();
+  }
+};
+
 }  // namespace
 
 LectureFormsoin LireFormsoin(const ModeleFormsoin& m) {
-  static const NomsLecture noms;
+  thread_local ControlesLus lus;
+  if (lus.modele != &m || lus.generation != m.generation()) lus.trouver(m);
   LectureFormsoin l;
   for (std::size_t i = 0; i < l.modesFacturation.size(); ++i) {
-    const EtatControle* c = m.trouver(noms.modesFacturation[i]);
+    const EtatControle* c = lus.modesFacturation[i];
     l.modesFacturation[i] = c && c->valeur != 0;
   }
   for (std::size_t i = 0; i < l.modesSignature.size(); ++i) {
-    const EtatControle* c = m.trouver(noms.modesSignature[i]);
+    const EtatControle* c = lus.modesSignature[i];
     l.modesSignature[i] = c && c->valeur != 0;
   }
   for (std::size_t i = 0; i < kNbCases; ++i) {
-    const EtatControle* c = m.trouver(noms.cases[i]);
+    const EtatControle* c = lus.cases[i];
     l.*(kCasesLues[i].champ) = c && c->valeur == 1;
   }
   for (std::size_t i = 0; i < kNbTextes; ++i)
-    if (const EtatControle* c = m.trouver(noms.textes[i])) l.*(kTextesLus[i].champ) = c->texte;
-  if (const EtatControle* c = m.trouver(noms.topMutualiste)) l.legendeTopMutualiste = Legende(*c);
-  if (const EtatControle* c = m.trouver(noms.legendeCaisseAT)) l.legendeCaisseAT = Legende(*c);
-  if (const EtatControle* c = m.trouver(noms.soldeAPayer)) l.soldeAPayer = Legende(*c);
+    if (const EtatControle* c = lus.textes[i]) l.*(kTextesLus[i].champ) = c->texte;
+  if (const EtatControle* c = lus.topMutualiste) l.legendeTopMutualiste = Legende(*c);
+  if (const EtatControle* c = lus.legendeCaisseAT) l.legendeCaisseAT = Legende(*c);
+  if (const EtatControle* c = lus.soldeAPayer) l.soldeAPayer = Legende(*c);
 
-  if (const EtatControle* c = m.trouver(noms.naturePiece)) {
+  if (const EtatControle* c = lus.naturePiece) {
     l.indexNaturePiece = c->index;
     if (c->index >= 0 && c->index < c->donnees.size()) l.donneeNaturePiece = c->donnees[c->index].toInt();
   }
-  const EtatControle* panneau = m.trouver(noms.panneauParcours);
+  const EtatControle* panneau = lus.panneauParcours;
   l.panneauParcoursVisible = panneau && panneau->visible;
-  if (const EtatControle* c = m.trouver(noms.situationParcours)) {
+  if (const EtatControle* c = lus.situationParcours) {
     l.situationsParcours = c->elements;
     l.indexSituationParcours = c->index;
     l.situationParcours = c->texte;
   }
-  if (const EtatControle* c = m.trouver(noms.specialitePrescripteur)) l.indexSpecialitePrescripteur = c->index;
-  if (const EtatControle* c = m.trouver(noms.modeReglement)) {
+  if (const EtatControle* c = lus.specialitePrescripteur) l.indexSpecialitePrescripteur = c->index;
+  if (const EtatControle* c = lus.modeReglement) {
     l.modesReglement = c->elements;
     l.donneesModesReglement = c->donnees;
   }

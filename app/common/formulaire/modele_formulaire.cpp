@@ -2,6 +2,8 @@
 
 #include "common/erreur.h"
 
+#include <atomic>
+
 namespace velorand {
 
 namespace {
@@ -13,6 +15,11 @@ bool legendeEnTexte(const ReglesFormulaire& r, GenreControle g) {
 }
 
 }  // namespace
+
+quint64 ModeleFormulaire::Generation::Nouvelle() {
+  static std::atomic<quint64> compteur{0};
+  return ++compteur;
+}
 
 ModeleFormulaire::ModeleFormulaire(ReglesFormulaire regles) : regles_(std::move(regles)) {}
 
@@ -33,6 +40,7 @@ void ModeleFormulaire::ajouter(const DefinitionControle& d) {
   if (c_.contains(d.nom))
     throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("Contrôle en double : ") + d.nom);
   c_.insert(d.nom, depuis(d));
+  generation_.valeur = Generation::Nouvelle();
   ordre_.append(d.nom);
 }
 
@@ -97,6 +105,8 @@ void ModeleFormulaire::definirValeur(const QString& nom, int valeur) {
   c.valeur = valeur;
   if (c.genre == GenreControle::Option && valeur != 0) {
     // Option buttons of one frame exclude one another.
+    // Unshared here if the controls were shared: they move.
+    if (!c_.isDetached()) generation_.valeur = Generation::Nouvelle();
     for (auto it = c_.begin(); it != c_.end(); ++it)
       if (it.key() != nom && it->genre == GenreControle::Option && it->parent == c.parent && it->valeur != 0) {
         it->valeur = 0;
@@ -251,6 +261,7 @@ void ModeleFormulaire::chargerElement(const DefinitionControle& d) {
 
 void ModeleFormulaire::dechargerElement(const QString& nom) {
   if (!c_.remove(nom)) return;
+  generation_.valeur = Generation::Nouvelle();
   ordre_.removeAll(nom);
   if (focus_ == nom) focus_.clear();
   dire(QString());

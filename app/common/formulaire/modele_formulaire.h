@@ -113,6 +113,11 @@ class ModeleFormulaire {
     const auto it = c_.constFind(nom);
     return it == c_.constEnd() ? nullptr : &*it;
   }
+  // Changes whenever the controls may have moved in memory (one added or
+  // removed, the model copied, moved or assigned, the controls unshared): a
+  // pointer from trouver stays valid while the model's generation is the same.
+  // No two states of any models share a value.
+  quint64 generation() const { return generation_.valeur; }
   // The caption a control shows, wherever the rules keep it.
   const QString& legende(const QString& nom) const;
   // The controls in design order.
@@ -179,7 +184,26 @@ class ModeleFormulaire {
     if (change) change(nom);
   }
 
+  // A fresh value at each copy, move or assignment, for both sides.
+  struct Generation {
+    static quint64 Nouvelle();
+    quint64 valeur = Nouvelle();
+    Generation() = default;
+    Generation(const Generation&) {}
+    Generation(Generation&& autre) noexcept { autre.valeur = Nouvelle(); }
+    Generation& operator=(const Generation&) {
+      valeur = Nouvelle();
+      return *this;
+    }
+    Generation& operator=(Generation&& autre) noexcept {
+      valeur = Nouvelle();
+      autre.valeur = Nouvelle();
+      return *this;
+    }
+  };
+
   ReglesFormulaire regles_;
+  Generation generation_;
   QHash<QString, EtatControle> c_;
   QStringList ordre_;
   QString focus_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/fichiers.h"
+#include "common/profil.h"
 #include "common/tests/texte_chemin.h"
 #include "velorand/ini.h"
 #include "velorand_application.h"
@@ -99,6 +100,27 @@ TEST(Fichiers, CopieDeClesIni) {
   EXPECT_EQ(ini::readString(cible, "Options", "long"), std::string(1023, 'a'));
   EXPECT_EQ(ini::readString(cible, "Options", "autre"), "3");
   EXPECT_NE(readFile(cible).find("; garder ce commentaire"), std::string::npos);
+}
+
+// Reads that go from one settings file to another, paths that differ only by
+// an accented letter among them, each read their own file.
+TEST(Fichiers, ChaqueLectureIniLitSonPropreFichier) {
+  TempWorkspace ws;
+  const std::string a = ws.path("etc/poste.ini"), b = ws.path("etc/posté.ini"), c = ws.path("etc/posté2.ini");
+  writeFile(a, "[options]\r\nopctou=1\r\nnom=un\r\n");
+  writeFile(b, "[options]\r\nopctou=2\r\nnom=deux\r\n");
+  writeFile(c, "[options]\r\nopctou=3\r\n");
+  const QString qa = QString::fromUtf8(a.c_str()), qb = QString::fromUtf8(b.c_str()), qc = QString::fromUtf8(c.c_str());
+  for (int tour = 0; tour < 2; ++tour) {
+    EXPECT_EQ(LireEntier(qa, "options", "opctou", 0), 1);
+    EXPECT_EQ(LireEntier(qa, "options", "opctou", 0), 1);
+    EXPECT_EQ(LireEntier(qb, "options", "opctou", 0), 2);
+    EXPECT_EQ(LireTexte(qa, "options", "nom", QString(), 255), QStringLiteral("un"));
+    EXPECT_EQ(LireTexte(qb, "options", "nom", QString(), 255), QStringLiteral("deux"));
+    EXPECT_EQ(LireEntier(qc, "options", "opctou", 0), 3);
+    EXPECT_EQ(LireEntier(QString(), "options", "opctou", -1), -1);
+    EXPECT_EQ(LireEntier(qb, "options", "opctou", 0), 2);
+  }
 }
 
 TEST(Fichiers, LAttenteGardeLaBoucleDEvenementsVivante) {

@@ -65,6 +65,39 @@ TEST_F(LectureVitaleLiaison, LesLecturesApresUnRefusDonnentLesMemesGroupes) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"remove"}), 0);
 }
 
+// One group's text fetched alone is the wrapper's buffer up to its NUL, for
+// every size, and leaves the thread's buffer blank: the groups read after a
+// long text, shorter ones among them, come back the same.
+TEST_F(LectureVitaleLiaison, UnTexteRecupereSeulEstCeluiDuTamponEtLeLaisseBlanc) {
+  ASSERT_EQ(LireDroits("vitale-famille"), 0);
+  const auto champs = [](const QList<SSVbloc>& g) {
+    QList<QList<QByteArray>> r;
+    for (const SSVbloc& b : g) r.append(b.champ);
+    return r;
+  };
+  const QList<SSVbloc> reference = Groupes();
+  ASSERT_EQ(reference.size(), 11);
+  for (int taille : {40, tailles::Petite, tailles::Groupes, 0}) {
+    for (int index : {1, 0, 3, 10, 11}) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(taille).arg(index).toStdString());
+      QByteArray tampon;
+      const int attendu = sv_.ORVOSV_RecupStruct(index, tampon, taille);
+      const qsizetype nul = tampon.indexOf('\0');
+      QByteArray texte("reste");
+      EXPECT_EQ(RecupererTexte(sv_, index, taille, texte), attendu);
+      EXPECT_EQ(texte, tampon.left(nul < 0 ? tampon.size() : nul));
+      if (taille == tailles::Groupes && index < 11) {
+        EXPECT_FALSE(texte.isEmpty());
+      }
+    }
+    QList<SSVbloc> g;
+    ASSERT_EQ(RecupererStructures(sv_, tailles::Groupes, g), 0);
+    EXPECT_EQ(Types(g), Types(reference));
+    EXPECT_EQ(champs(g), champs(reference));
+  }
+  ASSERT_EQ(orvosv_test::LecteurDemo({"remove"}), 0);
+}
+
 // The rights period end of group 105 gets its lost leading zero back when it
 // comes on 11 characters, and only then.
 TEST_F(LectureVitaleLiaison, UneFinDePeriodeDeDroitsDeOnzeCaracteresRecoitSonZero) {

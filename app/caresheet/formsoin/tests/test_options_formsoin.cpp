@@ -7,6 +7,7 @@
 
 #include "caresheet/formsoin/accident_travail.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/formsoin/formsoin_facture.h"
 #include "caresheet/edition_saisie.h"
 #include "caresheet/formsoin/petits_choix.h"
 #include "caresheet/utilitaires_feuille.h"
@@ -16,6 +17,8 @@
 #include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
+
+#include <optional>
 
 using namespace velorand;
 using namespace velorand::data::test;
@@ -921,3 +924,40 @@ TEST_F(OptionsFormsoin, UnReferentielCcamIllisibleCoupeLaCcamUneFois) {
 }
 
 }  // namespace
+
+// The reading finds its controls once for a model and keeps them while they
+// stay where they are: a control removed and loaded again, another model read
+// between, a model moved or made again at the same place, each reading gives
+// what the model it reads holds now.
+TEST(LectureFormsoin, ChaqueLectureVoitLesControlesDuModeleLu) {
+  const QString acte = N("datact(0)"), adherent = QString::fromLatin1(formsoin::kNumeroAdherent);
+  std::optional<ModeleFormsoin> a(std::in_place);
+  a->definirTexte(acte, N("01/02/2026"));
+  EXPECT_EQ(LireFormsoin(*a).dateActePremiereLigne, N("01/02/2026"));
+  a->dechargerElement(acte);
+  EXPECT_EQ(LireFormsoin(*a).dateActePremiereLigne, QString());
+  a->chargerElement({acte, GenreControle::Texte});
+  EXPECT_EQ(LireFormsoin(*a).dateActePremiereLigne, QString());
+  a->definirTexte(acte, N("03/04/2026"));
+  a->definirTexte(adherent, N("A1"));
+  EXPECT_EQ(LireFormsoin(*a).dateActePremiereLigne, N("03/04/2026"));
+
+  ModeleFormsoin b;
+  b.definirTexte(adherent, N("B2"));
+  EXPECT_EQ(LireFormsoin(b).numeroAdherent, N("B2"));
+  EXPECT_EQ(LireFormsoin(*a).numeroAdherent, N("A1"));
+  EXPECT_EQ(LireFormsoin(b).dateActePremiereLigne, QString());
+
+  ModeleFormsoin c(std::move(*a));
+  EXPECT_EQ(LireFormsoin(c).numeroAdherent, N("A1"));
+  EXPECT_EQ(LireFormsoin(*a).numeroAdherent, QString());
+  EXPECT_EQ(LireFormsoin(c).dateActePremiereLigne, N("03/04/2026"));
+
+  a.reset();
+  a.emplace();
+  a->definirTexte(adherent, N("C3"));
+  const LectureFormsoin l = LireFormsoin(*a);
+  EXPECT_EQ(l.numeroAdherent, N("C3"));
+  EXPECT_EQ(l.dateActePremiereLigne, QString());
+  EXPECT_EQ(LireFormsoin(c).numeroAdherent, N("A1"));
+}
