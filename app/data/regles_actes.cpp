@@ -140,24 +140,25 @@ bool oklimiteagepresta(const ReglesPresta& r, Dialogues& dialogues, const QStrin
   return ok;
 }
 
+qint16 ReponseCoefficientEntente(const QList<float>& coefficients, float coefficient) {
+  for (const float c : coefficients) {
+    if (c == coefficient) return -1;
+    if (c == -1.0f) return -2;
+  }
+  return 0;
+}
+
 qint16 LireCoefficientEntente(BasesDonnees& base, QList<EntenteSignalee>& ententessignalees, const QString& code,
                               qint32 specialite, float coefficient) {
   for (const EntenteSignalee& e : ententessignalees)
     if (e.codeprestation == code && e.coefficient == coefficient) return 0;
   QSqlQuery q = base.executer(QStringLiteral("select coefficient from entente where codeprestation = ? and specialite = ? order by id"),
                               {code.trimmed(), specialite});
-  while (q.next()) {
-    const float c = static_cast<float>(q.value(0).toDouble());
-    if (c == coefficient) {
-      ententessignalees.append({code, coefficient});
-      return -1;
-    }
-    if (c == -1.0f) {
-      ententessignalees.append({code, coefficient});
-      return -2;
-    }
-  }
-  return 0;
+  QList<float> coefficients;
+  while (q.next()) coefficients.append(static_cast<float>(q.value(0).toDouble()));
+  const qint16 r = ReponseCoefficientEntente(coefficients, coefficient);
+  if (r != 0) ententessignalees.append({code, coefficient});
+  return r;
 }
 
 QList<ElementListe> ChargerJoursFeries(BasesDonnees& base) {

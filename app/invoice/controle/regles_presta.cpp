@@ -37,17 +37,9 @@ int LireCoefficientEntente(ContexteApplication& ctx, ActesEntente& actes, const 
   if (!ok) return 0;
   for (const auto& a : actes)
     if (a.first == code && a.second == coefficient) return 0;
-  for (const float c : lectures.coefficientsEntente(ctx, code, specia)) {
-    if (c == coefficient) {
-      actes.append({code, coefficient});
-      return -1;
-    }
-    if (c == -1.0f) {
-      actes.append({code, coefficient});
-      return -2;
-    }
-  }
-  return 0;
+  const int r = data::ReponseCoefficientEntente(lectures.coefficientsEntente(ctx, code, specia), coefficient);
+  if (r != 0) actes.append({code, coefficient});
+  return r;
 }
 
 }  // namespace velorand::invoice
