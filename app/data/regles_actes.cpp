@@ -140,6 +140,14 @@ bool oklimiteagepresta(const ReglesPresta& r, Dialogues& dialogues, const QStrin
   return ok;
 }
 
+QList<float> CoefficientsEntente(BasesDonnees& base, const QString& code, qint32 specialite) {
+  QSqlQuery q = base.executer(QStringLiteral("select coefficient from entente where codeprestation = ? and specialite = ? order by id"),
+                              {code.trimmed(), specialite});
+  QList<float> coefficients;
+  while (q.next()) coefficients.append(static_cast<float>(q.value(0).toDouble()));
+  return coefficients;
+}
+
 qint16 ReponseCoefficientEntente(const QList<float>& coefficients, float coefficient) {
   for (const float c : coefficients) {
     if (c == coefficient) return -1;
@@ -152,11 +160,7 @@ qint16 LireCoefficientEntente(BasesDonnees& base, QList<EntenteSignalee>& entent
                               qint32 specialite, float coefficient) {
   for (const EntenteSignalee& e : ententessignalees)
     if (e.codeprestation == code && e.coefficient == coefficient) return 0;
-  QSqlQuery q = base.executer(QStringLiteral("select coefficient from entente where codeprestation = ? and specialite = ? order by id"),
-                              {code.trimmed(), specialite});
-  QList<float> coefficients;
-  while (q.next()) coefficients.append(static_cast<float>(q.value(0).toDouble()));
-  const qint16 r = ReponseCoefficientEntente(coefficients, coefficient);
+  const qint16 r = ReponseCoefficientEntente(CoefficientsEntente(base, code, specialite), coefficient);
   if (r != 0) ententessignalees.append({code, coefficient});
   return r;
 }

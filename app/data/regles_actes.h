@@ -64,6 +64,9 @@ bool oklimiteagepresta(const ReglesPresta& regles, Dialogues& dialogues, const Q
 // to ententessignalees.
 qint16 LireCoefficientEntente(BasesDonnees& base, QList<EntenteSignalee>& ententessignalees, const QString& code,
                               qint32 specialite, float coefficient);
+// The code's (trimmed) agreement coefficients for the speciality, in the
+// rows' order.
+QList<float> CoefficientsEntente(BasesDonnees& base, const QString& code, qint32 specialite);
 // The same answer from the code's agreement coefficients as read (in the
 // rows' order), nothing appended.
 qint16 ReponseCoefficientEntente(const QList<float>& coefficients, float coefficient);

@@ -54,11 +54,7 @@ const QList<float>& LecturesControle::coefficientsEntente(ContexteApplication& c
   auto cle = std::make_pair(code.trimmed(), specialite);
   const auto it = ententes_.find(cle);
   if (it != ententes_.end()) return it->second;
-  QList<float> l;
-  QSqlQuery q = ctx.bases->executer(
-      QStringLiteral("select coefficient from entente where codeprestation = ? and specialite = ? order by id"),
-      {cle.first, specialite});
-  while (q.next()) l.append(static_cast<float>(q.value(0).toDouble()));
+  QList<float> l = data::CoefficientsEntente(*ctx.bases, cle.first, specialite);
   return ententes_.emplace(std::move(cle), std::move(l)).first->second;
 }
 
