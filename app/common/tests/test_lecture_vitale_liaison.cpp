@@ -8,6 +8,17 @@
 using namespace velorand;
 using LectureVitaleLiaison = AvecSesamLiaison;
 
+namespace {
+
+// Each group's fields, in order.
+QList<QList<QByteArray>> champs(const QList<SSVbloc>& g) {
+  QList<QList<QByteArray>> r;
+  for (const SSVbloc& b : g) r.append(b.champ);
+  return r;
+}
+
+}  // namespace
+
 TEST_F(LectureVitaleLiaison, LaCarteFamilleRevientEnSesGroupes) {
   ASSERT_EQ(LireDroits("vitale-famille"), 0);
   const QList<SSVbloc> g = Groupes();
@@ -43,11 +54,6 @@ TEST_F(LectureVitaleLiaison, LaCarteFamilleRevientEnSesGroupes) {
 // buffer too small, or made with another size, changes none of them.
 TEST_F(LectureVitaleLiaison, LesLecturesApresUnRefusDonnentLesMemesGroupes) {
   ASSERT_EQ(LireDroits("vitale-famille"), 0);
-  const auto champs = [](const QList<SSVbloc>& g) {
-    QList<QList<QByteArray>> r;
-    for (const SSVbloc& b : g) r.append(b.champ);
-    return r;
-  };
   const QList<SSVbloc> reference = Groupes();
   ASSERT_EQ(reference.size(), 11);
   for (int taille : {40, tailles::Petite, tailles::ListesCCAM, tailles::Groupes}) {
@@ -70,11 +76,6 @@ TEST_F(LectureVitaleLiaison, LesLecturesApresUnRefusDonnentLesMemesGroupes) {
 // long text, shorter ones among them, come back the same.
 TEST_F(LectureVitaleLiaison, UnTexteRecupereSeulEstCeluiDuTamponEtLeLaisseBlanc) {
   ASSERT_EQ(LireDroits("vitale-famille"), 0);
-  const auto champs = [](const QList<SSVbloc>& g) {
-    QList<QList<QByteArray>> r;
-    for (const SSVbloc& b : g) r.append(b.champ);
-    return r;
-  };
   const QList<SSVbloc> reference = Groupes();
   ASSERT_EQ(reference.size(), 11);
   for (int taille : {40, tailles::Petite, tailles::Groupes, 0}) {
