@@ -46,22 +46,32 @@ void EnregistrerActesFSE(data::BasesDonnees& bases, const EtatFeuille& feuille, 
     QSqlQuery existe = bases.executer(QStringLiteral("SELECT COUNT(*) FROM actes WHERE nofse = ?"), {p.nofse});
     if (existe.next() && existe.value(0).toLongLong() > 0) return;
   }
-  const QString monnaie = p.monnaietarif != 0 ? QStringLiteral("E") : QStringLiteral("F");
-  const QString patient = p.nom + QLatin1Char(' ') + p.prenom;
+  // The values every row shares, made once.
+  const QVariant nofse = p.nofse, idps = p.idps, idpatient = p.idpatient;
+  const QVariant monnaie = p.monnaietarif != 0 ? QStringLiteral("E") : QStringLiteral("F");
+  const QVariant patient = p.nom + QLatin1Char(' ') + p.prenom;
   QVariantList lignes;
   for (int i = 0; i <= DerniereLigne; ++i) {
     const lignesaisie& ligne = feuille.saisiefse[i];
     if (ligne.prestasaisie.isEmpty()) break;
+    QVariant date;  // the line's date, read at its first act
+    bool dateLue = false;
     for (int j = 0; j <= DerniereLigne; ++j) {
       const int k = ligne.prestfac[j];
+      // The first 0 ends the line's acts, as the pricing and the invoice's walk take them.
+      if (k == 0) break;
       if (k < 0 || k > DernierEmplacement) continue;
       const prestation_facturee& acte = feuille.facfse.prest[k];
       if (acte.presta.isEmpty()) continue;
       if (p.acteDeLaFSE && !p.acteDeLaFSE(i, j)) continue;
-      const QDate date = LireDateSaisie(ligne.datesaisie);
-      lignes << p.nofse << (date.isValid() ? bases.valeurDate(date) : QVariant(QMetaType(QMetaType::QDate))) << p.idps
-             << p.idpatient << acte.montantpaye.versDouble() << monnaie << acte.coefficient.versDouble()
-             << acte.quantite.versDouble() << acte.diviseur.versDouble() << acte.presta << patient;
+      if (!dateLue) {
+        const QDate d = LireDateSaisie(ligne.datesaisie);
+        date = d.isValid() ? bases.valeurDate(d) : QVariant(QMetaType(QMetaType::QDate));
+        dateLue = true;
+      }
+      lignes << nofse << date << idps << idpatient << acte.montantpaye.versDouble() << monnaie
+             << acte.coefficient.versDouble() << acte.quantite.versDouble() << acte.diviseur.versDouble() << acte.presta
+             << patient;
     }
   }
   // The invoice's acts in one statement (a round trip on a server), in their order.

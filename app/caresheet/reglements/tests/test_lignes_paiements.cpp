@@ -194,6 +194,59 @@ TEST_P(LignesPaiements, LUniteDeLAppelantAnnuleeNeLaisseRien) {
   EXPECT_EQ(compter(*b, QStringLiteral("SELECT COUNT(*) FROM actes")), 0);
 }
 
+TEST_P(LignesPaiements, ChaqueLigneDActeEntiere) {
+  // Every column of each act row, as read back: the values a row shares
+  // with the others (invoice, practitioner, patient, currency) and those of
+  // its line (date) and act. Line 2 has no date; line 1 a slot without code
+  // before its act.
+  feuille.facfse.prest[2].coefficient = Decimal(15, 1);
+  feuille.facfse.prest[2].quantite = Decimal::Entier(2);
+  feuille.facfse.prest[2].diviseur = Decimal::Entier(4);
+  feuille.facfse.prest[4].presta = QStringLiteral("V");
+  feuille.facfse.prest[4].montantpaye = M("30");
+  feuille.saisiefse[1].prestfac = {};
+  feuille.saisiefse[1].prestfac[0] = 5;  // an empty slot
+  feuille.saisiefse[1].prestfac[1] = 3;
+  feuille.saisiefse[2].prestasaisie = QStringLiteral("V");
+  feuille.saisiefse[2].datesaisie = QStringLiteral("  /  /    ");
+  feuille.saisiefse[2].prestfac[0] = 4;
+  PaiementsFSE p = Source(81);
+  p.monnaietarif = 0;
+  p.nom = QStringLiteral("MARTIN ");
+  {
+    UniteDeTravail unite(*b, {QStringLiteral("facturation")});
+    EnregistrerActesFSE(*b, feuille, p);
+    unite.valider();
+  }
+  QSqlQuery q = b->executer(QStringLiteral("SELECT * FROM actes ORDER BY ident"));
+  QStringList lignes;
+  while (q.next()) {
+    const QSqlRecord r = q.record();
+    QStringList c;
+    for (int i = 0; i < r.count(); ++i) {
+      const QString nom = r.fieldName(i).toLower();
+      const QVariant v = r.value(i);
+      if (nom == QLatin1String("ident")) continue;
+      if (v.isNull()) c << nom + QStringLiteral("=~");
+      else if (nom == QLatin1String("datefse")) c << nom + u'=' + BasesDonnees::lireDate(v).toString(Qt::ISODate);
+      else if (nom == QLatin1String("prixacte") || nom == QLatin1String("coefficient") ||
+               nom == QLatin1String("quantite") || nom == QLatin1String("diviseur"))
+        c << nom + u'=' + QString::number(v.toDouble(), 'f', 2);
+      else c << nom + u'=' + v.toString();
+    }
+    lignes << c.join(u'|');
+  }
+  const QString commun = QStringLiteral("nofse=81|%1|idps=3|idpatient=12|prixacte=%2|monnaie=F|coefficient=%3|"
+                                        "quantite=%4|diviseur=%5|prestation=%6|patient=MARTIN  Paul");
+  const QStringList attendu{
+      commun.arg("datefse=2025-03-10", "25.00", "1.00", "1.00", "1.00", "C"),
+      commun.arg("datefse=2025-03-10", "5.00", "1.50", "2.00", "4.00", "MCS"),
+      commun.arg("datefse=2025-03-11", "19.20", "1.00", "1.00", "1.00", "K"),
+      commun.arg("datefse=~", "30.00", "0.00", "0.00", "1.00", "V"),
+  };
+  EXPECT_EQ(lignes.join(u'\n').toStdString(), attendu.join(u'\n').toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, LignesPaiements, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
 
 }  // namespace
