@@ -72,7 +72,11 @@ QString NomBase(BaseStockage base) {
 }
 
 QString SurLargeur(const QString& valeur, int largeur) {
-  return valeur.left(largeur).leftJustified(largeur, QLatin1Char(' '));
+  // Cut or padded in one step, and shared when already at its width: a
+  // header has some thirty of them.
+  if (largeur < 0 || valeur.size() == largeur) return valeur;
+  if (valeur.size() > largeur) return valeur.left(largeur);
+  return valeur.leftJustified(largeur, QLatin1Char(' '));
 }
 
 EtatFacture EtatDe(const DrapeauxFacture& d) {
@@ -241,6 +245,7 @@ bool Stockage::Stocker(BaseStockage base, qint32 code, const std::vector<SSVbloc
     // Kept only after its header (CreerStockage); more groups go after.
     const auto retenu = ecrits_.find(code);
     Ecrit* ecrit = retenir_ && base == BaseStockage::Stockage && retenu != ecrits_.end() ? &retenu->second : nullptr;
+    if (ecrit) ecrit->groupes.reserve(ecrit->groupes.size() + static_cast<qsizetype>(n));
     for (std::size_t k = 0; k < n; ++k) {
       const QByteArray octets = ConstruitBufferSSV(groupes[k]);
       // The bytes a read of the row gives back: every Windows-1252 byte

@@ -90,14 +90,15 @@ EnteteStockage DescripteurFacture(const ContexteApplication& ctx, int indexfse, 
   e.codepraticien = p.idpscourant;
   e.fsesignee = false;
   e.typefse = LettreModeFSE(form);
-  e.identps = ChampCarte(situ, 8);
+  const QString identps = ChampCarte(situ, 8), cleps = ChampCarte(situ, 9);
+  e.identps = identps;
   bool ok = false;
-  const qint64 cle = ChampCarte(situ, 9).trimmed().toLongLong(&ok);
+  const qint64 cle = cleps.trimmed().toLongLong(&ok);
   e.cleidentps = QString::number(ok ? cle : 0);
   const QString numero = ChampCarte(situ, 0);
   e.nositu = numero.isEmpty() ? 0 : static_cast<qint16>(numero.at(0).unicode());
   e.noemetteur = p.moderemplacement == 1 ? p.noidentfacremplace.trimmed() + p.cleidentfacremplace
-                                         : ChampCarte(situ, 8) + ChampCarte(situ, 9);
+                                         : identps + cleps;
   e.nomprat = ChampCarte(ctx.cartes.cps.bloc1cps, 5);
   e.raisonsociale = ChampCarte(situ, 7);
   e.centreinfo = v.centreinfo;

@@ -287,6 +287,21 @@ TEST(EtatsFacture, LEtatSeLitDesDrapeaux) {
   for (const Cas& c : cas) EXPECT_EQ(EtatDe(c.d), c.attendu) << int(c.attendu);
 }
 
+// Each width as cutting then padding gives it, a null text included (a
+// null is bound as Null, a padded text is not).
+TEST(LargeurFixe, CouperPuisCompleter) {
+  const QString textes[] = {QString(), QStringLiteral(""), QStringLiteral("A"), QStringLiteral("ABC"),
+                            QStringLiteral("ABCD"), QStringLiteral("É€ x "), QStringLiteral("  ")};
+  for (const QString& t : textes)
+    for (const int largeur : {0, 1, 2, 3, 4, 12}) {
+      const QString attendu = t.left(largeur).leftJustified(largeur, u' ');
+      const QString obtenu = SurLargeur(t, largeur);
+      EXPECT_EQ(obtenu, attendu) << t.toStdString() << " " << largeur;
+      EXPECT_EQ(obtenu.isNull(), attendu.isNull()) << t.toStdString() << " " << largeur;
+      EXPECT_EQ(obtenu.size(), largeur) << t.toStdString() << " " << largeur;
+    }
+}
+
 }  // namespace
 
 // A unit storing two invoices, its process killed before its commit, leaves
