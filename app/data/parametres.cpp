@@ -1,9 +1,25 @@
 #include "data/parametres.h"
 
+#include <array>
+
 namespace velorand::data {
 
 namespace {
 QString normaliser(const QString& nom) { return nom.trimmed().toUpper(); }
+
+// The read of n names; made once for the short lists a caller asks at every save.
+QString TexteLecture(qsizetype n) {
+  const auto faire = [](qsizetype k) {
+    return QStringLiteral("select nom, valeur from parametres where nom in (%1)")
+        .arg(QStringList(k, QStringLiteral("?")).join(u','));
+  };
+  static const std::array<QString, 9> textes = [&faire] {
+    std::array<QString, 9> t;
+    for (qsizetype k = 1; k < 9; ++k) t[static_cast<std::size_t>(k)] = faire(k);
+    return t;
+  }();
+  return n > 0 && n < 9 ? textes[static_cast<std::size_t>(n)] : faire(n);
+}
 }  // namespace
 
 QString LireParametre(BasesDonnees& base, QString& nom, const QString& defaut) {
@@ -31,9 +47,7 @@ QStringList LireParametres(BasesDonnees& base, const QStringList& noms, const QS
   QList<bool> trouves(normes.size(), false);
   int lignes = 0, rendues = 0;
   try {
-    QSqlQuery q = base.executer(QStringLiteral("select nom, valeur from parametres where nom in (%1)")
-                                    .arg(QStringList(normes.size(), QStringLiteral("?")).join(u',')),
-                                liees);
+    QSqlQuery q = base.executer(TexteLecture(normes.size()), liees);
     while (q.next()) {
       ++lignes;
       const QString nom = q.value(0).toString();

@@ -35,8 +35,9 @@ void NumeroterSerie(std::vector<SSVbloc>& serie, qint32 numero) {
 // The forcing parameters of the installation (table parametres), in their order.
 void AppliquerForcages(ContexteApplication& ctx, const ReglagesFacture& reglages) {
   const QString codes = QStringLiteral("TNAUWZ");
-  QStringList noms;
-  for (const QChar code : codes) noms << QStringLiteral("FORCAGE") + code;
+  // Made once; the values are read at every save (the table editor may set them).
+  static const QStringList noms{QStringLiteral("FORCAGET"), QStringLiteral("FORCAGEN"), QStringLiteral("FORCAGEA"),
+                                QStringLiteral("FORCAGEU"), QStringLiteral("FORCAGEW"), QStringLiteral("FORCAGEZ")};
   const QStringList valeurs = data::LireParametres(*ctx.bases, noms, QString());
   for (qsizetype i = 0; i < codes.size(); ++i) {
     const QChar code = codes[i];
