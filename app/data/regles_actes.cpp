@@ -32,6 +32,18 @@ bool permis(const QVariant& v) { return !texte(v).startsWith(u'N'); }
 
 }  // namespace
 
+QVariant ValeurColonne(const QSqlQuery& q, const QSqlRecord& noms, ColonneLigne colonne) {
+  int i = colonne.position;
+  bool ici = i < noms.count();
+  if (ici) {
+    // The name as created first; PostgreSQL gives it in lower case.
+    const QString nom = noms.fieldName(i);
+    ici = nom == colonne.nom || nom.compare(colonne.nom, Qt::CaseInsensitive) == 0;
+  }
+  if (!ici) i = noms.indexOf(colonne.nom);
+  return i < 0 ? QVariant() : q.value(i);
+}
+
 QSqlQuery LignePrestation(BasesDonnees& base, const QString& code) {
   return base.executer(QStringLiteral("select * from prestations where code = ?"), {code});
 }
@@ -44,20 +56,22 @@ void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString
   if (!regles.codeprestation.isEmpty() && code == regles.codeprestation) return;
   regles = ReglesPresta();
 
+  // The columns' names taken before the row: after it, the record would
+  // carry a copy of every value.
   QSqlQuery q = LignePrestation(base, code);
-  if (q.next()) regles.groupefonctgeneral = texte(q.value(QStringLiteral("groupefonctgeneral")));
+  QSqlRecord noms = q.record();
+  if (q.next()) regles.groupefonctgeneral = texte(ValeurColonne(q, noms, colonnes::kGroupeFonctGeneral));
 
   q = LignePrestadiv(base, code);
+  noms = q.record();
   if (q.next()) {
-    // Each column by name from the query itself: a copy of the whole row
-    // as a record would be made for six of its values.
     regles.codeprestation = code;
-    regles.actnatass = permis(q.value(QStringLiteral("actnatass")));
-    regles.actnatasm = permis(q.value(QStringLiteral("actnatasm")));
-    regles.actnatasat = permis(q.value(QStringLiteral("actnatasat")));
-    regles.coefmin = static_cast<float>(nzDouble(q.value(QStringLiteral("coefmin"))));
-    regles.coefmax = static_cast<float>(nzDouble(q.value(QStringLiteral("coefmax"))));
-    regles.actnatassmg = booleen(q.value(QStringLiteral("actnatassmg")));
+    regles.actnatass = permis(ValeurColonne(q, noms, colonnes::kActNatAss));
+    regles.actnatasm = permis(ValeurColonne(q, noms, colonnes::kActNatAsM));
+    regles.actnatasat = permis(ValeurColonne(q, noms, colonnes::kActNatAsAt));
+    regles.coefmin = static_cast<float>(nzDouble(ValeurColonne(q, noms, colonnes::kCoefMin)));
+    regles.coefmax = static_cast<float>(nzDouble(ValeurColonne(q, noms, colonnes::kCoefMax)));
+    regles.actnatassmg = booleen(ValeurColonne(q, noms, colonnes::kActNatAsSMG));
   }
 
   // The columns by position, in the order they are read (the check loads

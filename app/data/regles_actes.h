@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSqlRecord>
 #include <QString>
 
 namespace velorand::data {
@@ -44,6 +45,31 @@ struct NatureFeuille {
 // that the reads kept during a save serve every caller with one read.
 QSqlQuery LignePrestation(BasesDonnees& base, const QString& code);
 QSqlQuery LignePrestadiv(BasesDonnees& base, const QString& code);
+
+// A column of such a row: its name and its place in the table as the schema
+// creates it. The place is tried first and checked by name (a search by
+// name compares every column before it, at each value read).
+struct ColonneLigne {
+  QLatin1String nom;
+  int position;
+};
+namespace colonnes {
+inline constexpr ColonneLigne kType{QLatin1String("Type"), 2};
+inline constexpr ColonneLigne kGroupeFonctGeneral{QLatin1String("groupefonctgeneral"), 7};
+inline constexpr ColonneLigne kActNatAss{QLatin1String("actnatass"), 1};
+inline constexpr ColonneLigne kActNatAsAt{QLatin1String("actnatasat"), 2};
+inline constexpr ColonneLigne kActNatAsM{QLatin1String("actnatasm"), 3};
+inline constexpr ColonneLigne kPrescription{QLatin1String("prescription"), 4};
+inline constexpr ColonneLigne kCoefMin{QLatin1String("coefmin"), 6};
+inline constexpr ColonneLigne kCoefMax{QLatin1String("coefmax"), 7};
+inline constexpr ColonneLigne kIndDepl{QLatin1String("inddepl"), 8};
+inline constexpr ColonneLigne kMajNuit{QLatin1String("majnuit"), 9};
+inline constexpr ColonneLigne kActNatAsSMG{QLatin1String("actnatassmg"), 15};
+}  // namespace colonnes
+// The column's value on the row the query stands on. `noms` are the query's
+// columns, its record taken before its first row (names only, no values).
+// Invalid when the row has no such column.
+QVariant ValeurColonne(const QSqlQuery& q, const QSqlRecord& noms, ColonneLigne colonne);
 
 // Loads the rules of act `code` (the act code of the entry line's slot) into
 // `regles`, unless they are loaded already. Each new load starts from empty
