@@ -54,13 +54,17 @@ QSqlQuery LignePrestadiv(BasesDonnees& base, const QString& code) {
 
 void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString& code) {
   if (!regles.codeprestation.isEmpty() && code == regles.codeprestation) return;
-  regles = ReglesPresta();
+  regles = LireReglesPresta(base, code);
+}
 
+ReglesPresta LireReglesPresta(BasesDonnees& base, const QString& code, LecteurLignesActe* lecteur) {
+  ReglesPresta regles;
   // The columns' names taken before the row: after it, the record would
   // carry a copy of every value.
   QSqlQuery q = LignePrestation(base, code);
   QSqlRecord noms = q.record();
   if (q.next()) regles.groupefonctgeneral = texte(ValeurColonne(q, noms, colonnes::kGroupeFonctGeneral));
+  if (lecteur) lecteur->prestation(q, noms);
 
   q = LignePrestadiv(base, code);
   noms = q.record();
@@ -73,9 +77,9 @@ void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString
     regles.coefmax = static_cast<float>(nzDouble(ValeurColonne(q, noms, colonnes::kCoefMax)));
     regles.actnatassmg = booleen(ValeurColonne(q, noms, colonnes::kActNatAsSMG));
   }
+  if (lecteur) lecteur->prestadiv(q, noms);
 
-  // The columns by position, in the order they are read (the check loads
-  // an act's rules at each line of each check).
+  // The columns by position, in the order they are read.
   q = base.executer(QStringLiteral("select assure, collateral, Conjoint, conjointdivorce, concubin, conjointsepare, "
                                    "enfant, conjointveuf, autreayantdroit, actegratuit, deplanp, exigence, entente, "
                                    "nonremb, ageminm, agemaxm, agemina, agemaxa, da, dm, daed, dmde "
@@ -83,7 +87,7 @@ void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString
                     {code});
   if (!q.next()) {
     regles.codeprestation.clear();
-    return;
+    return regles;
   }
   int i = 0;
   auto b = [&] { return booleen(q.value(i++)); };
@@ -110,6 +114,7 @@ void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString
   regles.dm = b();
   regles.daed = b();
   regles.dmde = b();
+  return regles;
 }
 
 bool QualiteInterditePresta(const ReglesPresta& r, const QString& qualite) {

@@ -76,6 +76,22 @@ QVariant ValeurColonne(const QSqlQuery& q, const QSqlRecord& noms, ColonneLigne 
 // rules, so nothing of the previous act remains; a code without a prestadiv
 // or prestaqual row leaves no act loaded.
 void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString& code);
+
+// The prestations and prestadiv rows the rules of an act are read from,
+// handed to a caller that takes more of their columns from the same read:
+// the query stands on the code's row, or is not valid when there is none;
+// `noms` are its columns.
+class LecteurLignesActe {
+ public:
+  virtual void prestation(const QSqlQuery& q, const QSqlRecord& noms) = 0;
+  virtual void prestadiv(const QSqlQuery& q, const QSqlRecord& noms) = 0;
+
+ protected:
+  ~LecteurLignesActe() = default;
+};
+// The rules of `code` read afresh (as a new load of ChargerReglesPresta),
+// each row read handed to `lecteur` when given.
+ReglesPresta LireReglesPresta(BasesDonnees& base, const QString& code, LecteurLignesActe* lecteur = nullptr);
 // True when the loaded act is not allowed for the beneficiary's quality (a text holding its number).
 bool QualiteInterditePresta(const ReglesPresta& regles, const QString& qualite);
 // True when the loaded act is not allowed for the care sheet's insurance nature.

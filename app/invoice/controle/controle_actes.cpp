@@ -66,7 +66,7 @@ bool MajorationNuitAutorisee(ContexteApplication& ctx, const QString& code) {
 }
 
 bool MajorationNuitAutorisee(ContexteApplication& ctx, const QString& code, LecturesControle& lectures) {
-  const std::optional<QString> majnuit = lectures.colonnePrestadiv(ctx, code, "majnuit");
+  const std::optional<QString> majnuit = lectures.colonnePrestadiv(ctx, code, ColonnePrestadiv::MajNuit);
   return majnuit && *majnuit == QLatin1String("O");
 }
 
@@ -77,7 +77,7 @@ bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float co
 
 bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float coefficient, const QString& specialite,
                          LecturesControle& lectures) {
-  const std::optional<QString> inddepl = lectures.colonnePrestadiv(ctx, code, "inddepl");
+  const std::optional<QString> inddepl = lectures.colonnePrestadiv(ctx, code, ColonnePrestadiv::IndDepl);
   if (!inddepl) return false;
   if (*inddepl != QLatin1String("N")) return true;
   return code == QLatin1String("C") && specialite == QLatin1String("21") &&
@@ -103,7 +103,7 @@ bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const
 
 bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const QString& code,
                                    LecturesControle& lectures) {
-  const std::optional<QString> prescription = lectures.colonnePrestadiv(ctx, code, "prescription");
+  const std::optional<QString> prescription = lectures.colonnePrestadiv(ctx, code, ColonnePrestadiv::Prescription);
   if (!prescription) return false;
   if (code != QLatin1String("SF")) return *prescription == QLatin1String("O");
   if (reponse == 0) {

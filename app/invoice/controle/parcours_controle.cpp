@@ -216,7 +216,7 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
   // A6: the accounting link counts the sheet's lines itself when it writes
   // them (payments/lb2035 CompterFeuille); no second count is kept here.
   // A7, A8
-  ChargerReglesPresta(ctx, e.regles, p.presta);
+  ChargerReglesPresta(ctx, e.regles, p.presta, e.lectures);
   if (!p.prestaCCAM && e.regles.codeprestation.isEmpty() &&
       !x.anomalie(N("Acte saisi invalide") + SuffixeActe(l)))
     return false;

@@ -11,6 +11,12 @@ void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const Q
   data::ChargerReglesPresta(*ctx.bases, regles, code);
 }
 
+void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const QString& code,
+                         LecturesControle& lectures) {
+  if (!regles.codeprestation.isEmpty() && code == regles.codeprestation) return;
+  regles = lectures.regles(ctx, code);
+}
+
 bool NatureInterditePresta(const ReglesPresta& regles, const facture& f) {
   return data::NatureInterditePresta(regles, {f.smgfse, f.matfse, f.acctfse});
 }

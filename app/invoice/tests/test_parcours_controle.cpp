@@ -695,6 +695,40 @@ TEST(ParcoursControle, LesLignesDeReferenceSontReluesAChaqueControle) {
   EXPECT_EQ(p.lignesParcours(), QStringList{});
 }
 
+// The rules and the prestadiv row of each code are read once a walk and
+// answer every act of that code, whatever act stands between two of them;
+// a row changed between two checks is read again by the next one.
+TEST(ParcoursControle, LesReglesDeChaqueCodeLuesUneFoisParControle) {
+  PosteControle p;
+  ReglesActes(p, {"K"});
+  Colonne(p, "prestadiv", "coefmax", 2, "C");
+  Colonne(p, "prestadiv", "coefmax", 10, "K");
+  Colonne(p, "prestadiv", "prescription", N("O"), "K");
+  Acte(p, 1, "K", "25", "5");
+  Acte(p, 2, "C", "25", "3");
+  const auto messages = [&p] {
+    EXPECT_TRUE(p.controler());
+    QStringList l = p.vus.mid(std::max(p.avantParcours, 0));
+    for (QString& m : l) m = m.section(N("\n\rdu "), 0, 0).replace(N("\n\r"), N(" / "));
+    return l;
+  };
+  // An act that needs a prescription, on a sheet without one: four messages.
+  const auto sansPrescription = [](const char* acte) {
+    QStringList l;
+    for (const char* m : {"Pas d'identification du prescripteur", "Identification du prescripteur invalide",
+                          "Pas de date de prescription", "Date de prescription invalide"})
+      l << N(m) + N(" / pour la prestation ") + N(acte);
+    return l;
+  };
+  EXPECT_EQ(messages(), sansPrescription("K   5") << N("Coefficient invalide / pour la prestation C   3"));
+  Colonne(p, "prestadiv", "coefmax", 4, "C");
+  Colonne(p, "prestadiv", "coefmax", 4, "K");
+  Colonne(p, "prestadiv", "prescription", N("N"), "K");
+  Colonne(p, "prestadiv", "prescription", N("O"), "C");
+  EXPECT_EQ(messages(), sansPrescription("C   1") << N("Coefficient invalide / pour la prestation K   5")
+                                                  << sansPrescription("C   3"));
+}
+
 // The T17BIS rows a check reads are kept for its other acts, each act's
 // own pathway indicator applied to the kept row; the next check reads them
 // again.
