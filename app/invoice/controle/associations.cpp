@@ -64,8 +64,7 @@ int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString
 int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString& specialite,
                               LecturesControle& lectures) {
   const ActesLigne actes = Actes(ctx, ligne);
-  bool ok = false;
-  const int specia = specialite.trimmed().toInt(&ok);
+  const std::optional<int> specia = lectures.numeroSpecialite(specialite);
   for (int i = 0; i < actes.size(); ++i) {
     const QString& code = actes[i]->presta;
     if (code != QLatin1String("HCS") && EstCodeHCS(code)) {
@@ -74,7 +73,7 @@ int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString
     }
     if (code == QLatin1String("HCS")) continue;
     // A speciality that does not read as a number matches only the rows for every speciality.
-    const QList<QString>& associes = lectures.associes(ctx, ok ? specia : 0, code);
+    const QList<QString>& associes = lectures.associes(ctx, specia.value_or(0), code);
     for (const QString& associe : associes) {
       if (associe.isEmpty()) continue;
       const QString masque = associe.trimmed();

@@ -40,6 +40,10 @@ bool Chiffres(const QString& t) {
   return !t.isEmpty();
 }
 
+// Empty, or one of the one-letter codes: the lists of expense qualifiers
+// and act complements, without a list searched at each act.
+bool UnDesCodes(const QString& t, QStringView codes) { return t.isEmpty() || (t.size() == 1 && codes.contains(t.front())); }
+
 const prestation_facturee& ActePosition(const ContexteApplication& ctx, const lignesaisie& l, int rang) {
   const int k = l.prestfac[static_cast<std::size_t>(rang)];
   return ctx.feuille.facfse.prest[static_cast<std::size_t>(std::clamp(k, 0, DernierEmplacement))];
@@ -164,15 +168,12 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   // 4 to 6. The expense qualifier and the complement.
   const QString qualif = p.qualifdep.trimmed();
   const QString complement = p.complementp.trimmed();
-  static const QStringList qualifs = {QString(),          QStringLiteral("D"), QStringLiteral("G"), QStringLiteral("F"),
-                                      QStringLiteral("E"), QStringLiteral("N"), QStringLiteral("A"), QStringLiteral("M"),
-                                      QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("L")};
-  if (!test(!qualifs.contains(qualif), [&] { return FormeA(a, N("Qualificatif dépense invalide")); })) return false;
+  if (!test(!UnDesCodes(qualif, u"DGFENAMBCL"), [&] { return FormeA(a, N("Qualificatif dépense invalide")); }))
+    return false;
   if (!test(qualif == QLatin1String("F") && a.l.lieuexec == 0,
             [&] { return FormeA(a, N("Qualificatif dépense à 'F' Déplacement non prescrit et acte effectué au cabinet")); }))
     return false;
-  static const QStringList complements = {QString(), QStringLiteral("N"), QStringLiteral("F"), QStringLiteral("U")};
-  if (!test(!complements.contains(complement), [&] { return FormeA(a, N("Complément prestation invalide")); }))
+  if (!test(!UnDesCodes(complement, u"NFU"), [&] { return FormeA(a, N("Complément prestation invalide")); }))
     return false;
   // 7 to 9. What the act allows.
   const int benec = ctx.cartes.benec;

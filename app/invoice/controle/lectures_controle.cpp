@@ -98,4 +98,13 @@ const QList<float>& LecturesControle::coefficientsEntente(ContexteApplication& c
   return ententes_.emplace(std::move(cle), std::move(l)).first->second;
 }
 
+std::optional<int> LecturesControle::numeroSpecialite(const QString& specialite) {
+  if (!specialite_ || specialite_->first != specialite) {
+    bool ok = false;
+    const int n = specialite.trimmed().toInt(&ok);
+    specialite_.emplace(specialite, ok ? std::optional<int>(n) : std::nullopt);
+  }
+  return specialite_->second;
+}
+
 }  // namespace velorand::invoice

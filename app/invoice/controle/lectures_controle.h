@@ -42,6 +42,9 @@ class LecturesControle {
   // The entente coefficients of the code (trimmed) for the speciality, in
   // their order.
   const QList<float>& coefficientsEntente(ContexteApplication& ctx, const QString& code, int specialite);
+  // The practitioner's speciality as a number ("01" is 1), none when it is
+  // no number: read again only for another text than the last one.
+  std::optional<int> numeroSpecialite(const QString& specialite);
 
  private:
   using Prestadiv = std::optional<std::array<QString, 3>>;
@@ -51,6 +54,7 @@ class LecturesControle {
   std::map<QString, std::optional<QString>> types_;
   std::map<std::pair<int, QString>, QList<QString>> associes_;
   std::map<std::pair<QString, int>, QList<float>> ententes_;
+  std::optional<std::pair<QString, std::optional<int>>> specialite_;
 };
 
 }  // namespace invoice

@@ -38,12 +38,11 @@ int LireCoefficientEntente(ContexteApplication& ctx, ActesEntente& actes, const 
 int LireCoefficientEntente(ContexteApplication& ctx, ActesEntente& actes, const QString& code,
                            const QString& specialite, float coefficient, LecturesControle& lectures) {
   // As above and as data::LireCoefficientEntente, the rows from the walk's reads.
-  bool ok = false;
-  const int specia = specialite.trimmed().toInt(&ok);
-  if (!ok) return 0;
+  const std::optional<int> specia = lectures.numeroSpecialite(specialite);
+  if (!specia) return 0;
   for (const auto& a : actes)
     if (a.first == code && a.second == coefficient) return 0;
-  const int r = data::ReponseCoefficientEntente(lectures.coefficientsEntente(ctx, code, specia), coefficient);
+  const int r = data::ReponseCoefficientEntente(lectures.coefficientsEntente(ctx, code, *specia), coefficient);
   if (r != 0) actes.append({code, coefficient});
   return r;
 }
