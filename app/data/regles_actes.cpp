@@ -117,12 +117,21 @@ ReglesPresta LireReglesPresta(BasesDonnees& base, const QString& code, LecteurLi
   return regles;
 }
 
+std::optional<double> NombreQualite(const QString& qualite) {
+  if (!EstNumerique(qualite)) return std::nullopt;
+  const double v = NombreEnTete(VirguleEnPoint(qualite.trimmed()));
+  if (v != std::floor(v)) return std::nullopt;
+  return v;
+}
+
 bool QualiteInterditePresta(const ReglesPresta& r, const QString& qualite) {
   if (r.codeprestation.isEmpty()) return false;
-  if (!EstNumerique(qualite)) return false;
-  const double v = NombreEnTete(VirguleEnPoint(qualite.trimmed()));
-  if (v != std::floor(v)) return false;
-  switch (static_cast<int>(v)) {
+  return QualiteInterditePresta(r, NombreQualite(qualite));
+}
+
+bool QualiteInterditePresta(const ReglesPresta& r, std::optional<double> qualite) {
+  if (r.codeprestation.isEmpty() || !qualite) return false;
+  switch (static_cast<int>(*qualite)) {
     case 0: return !r.assure;
     case 1: return !r.collateral;
     case 2: return !r.Conjoint;

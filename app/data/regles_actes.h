@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QString>
 
+#include <optional>
+
 namespace velorand::data {
 
 // The rules of the act loaded last (reglespresta).
@@ -94,6 +96,10 @@ class LecteurLignesActe {
 ReglesPresta LireReglesPresta(BasesDonnees& base, const QString& code, LecteurLignesActe* lecteur = nullptr);
 // True when the loaded act is not allowed for the beneficiary's quality (a text holding its number).
 bool QualiteInterditePresta(const ReglesPresta& regles, const QString& qualite);
+// The quality's text as a whole number; none when it is not one.
+std::optional<double> NombreQualite(const QString& qualite);
+// The same test from the quality's number.
+bool QualiteInterditePresta(const ReglesPresta& regles, std::optional<double> qualite);
 // True when the loaded act is not allowed for the care sheet's insurance nature.
 bool NatureInterditePresta(const ReglesPresta& regles, const NatureFeuille& nature);
 // True when the age on dateActe, for birth date `naissance`, lies within the

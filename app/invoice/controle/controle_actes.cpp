@@ -90,14 +90,20 @@ bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float co
 
 bool QualificatifInterditPresta(const ReglesPresta& regles, const facture& f, const prestation_facturee& acte) {
   if (acte.presta != regles.codeprestation || regles.codeprestation.isEmpty()) return false;
+  // Each qualifier is one letter: any other text is none of them.
   const QString& q = acte.qualifdep;
-  if (q == QLatin1String("G")) return !regles.actegratuit;
-  if (q == QLatin1String("D") || q == QLatin1String("B")) return !regles.entente;
-  if (q == QLatin1String("E") || q == QLatin1String("C")) return !regles.exigence;
-  if (q == QLatin1String("N")) return !regles.nonremb;
-  if (q == QLatin1String("F")) return !regles.deplanp;
-  if (q == QLatin1String("L")) return !O(f.smgfse);
-  return false;
+  if (q.size() != 1) return false;
+  switch (q.front().unicode()) {
+    case u'G': return !regles.actegratuit;
+    case u'D':
+    case u'B': return !regles.entente;
+    case u'E':
+    case u'C': return !regles.exigence;
+    case u'N': return !regles.nonremb;
+    case u'F': return !regles.deplanp;
+    case u'L': return !O(f.smgfse);
+    default: return false;
+  }
 }
 
 bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const QString& code) {
@@ -179,7 +185,13 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   const int benec = ctx.cartes.benec;
   const QString qualite =
       benec >= 1 && benec <= ctx.cartes.vitale.benef.size() ? ctx.cartes.vitale.benef[benec - 1].qualite : QString();
-  if (!test(!(O(f.matfse) && code == QLatin1String("FPE")) && QualiteInterditePresta(e.regles, qualite),
+  // The quality's number is read again only for another text than the last one.
+  if (!e.qualiteLue || qualite != e.texteQualite) {
+    e.nombreQualite = data::NombreQualite(qualite);
+    e.texteQualite = qualite;
+    e.qualiteLue = true;
+  }
+  if (!test(!(O(f.matfse) && code == QLatin1String("FPE")) && QualiteInterditePresta(e.regles, e.nombreQualite),
             [&] { return FormeA(a, N("Bénéficiaire invalide")); }))
     return false;
   if (!test(QualificatifInterditPresta(e.regles, f, p), [&] { return FormeA(a, N("Qualificatif dépense invalide")); })) return false;
@@ -344,11 +356,11 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
   if (!test(!controlecoefficient(e.regles, x.dialogues, code, coefficient), "Coefficient invalide"))
     return false;
   // 8. The IK zone.
-  if (!test(code.left(2) == QLatin1String("IK") && ctx.cartes.cps.champSituation(15).toInt() == 0,
+  if (!test(code.startsWith(QLatin1String("IK")) && ctx.cartes.cps.champSituation(15).toInt() == 0,
             "Prestation IK incompatible avec la zone IK"))
     return false;
   // 9. Travel allowances against the line's first act.
-  if (code == QLatin1String("ID") || code.left(2) == QLatin1String("IK") || code.left(2) == QLatin1String("IF")) {
+  if (code == QLatin1String("ID") || code.startsWith(QLatin1String("IK")) || code.startsWith(QLatin1String("IF"))) {
     const prestation_facturee& premier = ActePosition(ctx, a.l, 0);
     if (!premier.prestaCCAM &&
         !DeplacementAutorise(ctx, premier.presta, Simple(premier.coefficient), a.specialite, e.lectures) &&

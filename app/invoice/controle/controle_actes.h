@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace velorand {
 
 struct ContexteApplication;
@@ -75,6 +77,10 @@ struct EtatParcoursControle {
   bool naissanceLue = false;
   QString texteNaissance;
   QDate naissance;
+  // The chosen beneficiary's quality as a number and the card text it was read from.
+  bool qualiteLue = false;
+  QString texteQualite;
+  std::optional<double> nombreQualite;
   // The reference rows read by this walk.
   LecturesControle lectures;
 };

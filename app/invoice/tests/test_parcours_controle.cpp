@@ -657,6 +657,21 @@ TEST(ParcoursControle, UneNaissanceChangeeEnCoursDeParcoursEstRelue) {
   EXPECT_EQ(p.lignesParcours(), (QStringList{N("Acte hors limites d'age"), N("Acte hors limites d'age")}));
 }
 
+// The beneficiary's quality is read again when the card's text changes
+// between two acts of one walk: the next act's quality test takes it.
+TEST(ParcoursControle, UneQualiteChangeeEnCoursDeParcoursEstRelue) {
+  PosteControle p;
+  Colonne(p, "prestaqual", "enfant", 0, "C");
+  p.ctx.cartes.vitale.benef[0].qualite = N("0");
+  p.f().prest[1].quantite = Decimal::Entier(100);
+  Acte(p, 1, "C");
+  p.boites.pendant = [&p](const QString& texte) {
+    if (texte.startsWith(N("Quantité supérieure à 99"))) p.ctx.cartes.vitale.benef[0].qualite = N("6");
+  };
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.lignesParcours(), (QStringList{N("Quantité supérieure à 99"), N("Bénéficiaire invalide")}));
+}
+
 // The coefficient's limits are tested on the act as it stands after the
 // prior-agreement question: the sheet may change while its box is shown.
 TEST(ParcoursControle, LeCoefficientApresLaQuestionDAccordPrealable) {
