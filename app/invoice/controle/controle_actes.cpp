@@ -51,6 +51,15 @@ const prestation_facturee& ActePosition(const ContexteApplication& ctx, const li
 
 }  // namespace
 
+const QDate& DateSaisieLue::lire(const QString& texte) {
+  if (!lue_ || texte != texte_) {
+    date_ = LireDateSaisie(texte);
+    texte_ = texte;
+    lue_ = true;
+  }
+  return date_;
+}
+
 bool controlecoefficient(const ReglesPresta& regles, Dialogues& dialogues, const QString& code, float coefficient) {
   if (code == regles.codeprestation && !code.isEmpty()) {
     if (regles.coefmin > 0 && coefficient < regles.coefmin) return false;
@@ -236,7 +245,7 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
     if (!datep.isValid()) {
       if (!x.anomalie(invalide)) return false;
     } else {
-      const QDate datpres = LireDateSaisie(f.datpres);
+      const QDate datpres = e.datePrescription.lire(f.datpres);
       if (!test(ctx.cartes.praticien.categoriepraticien == QLatin1String("A") && datpres.isValid() &&
                     datep.daysTo(datpres) > 0 && p.ep != QLatin1String("5"),
                 [&] { return FormeA(a, N("Entente préalable avec date antérieure à la date de prescription")); }))
@@ -250,7 +259,7 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
     }
   }
   // 15. The prescription of acts that need one.
-  const QDate datpres = LireDateSaisie(f.datpres);
+  const QDate datpres = e.datePrescription.lire(f.datpres);
   if (PrescriptionObligatoirePresta(ctx, ctx.feuille.reponsescontrolefacture.traitementSF, code, e.lectures)) {
     const QString& id = f.idprescripteur;
     if (!test(id.trimmed().isEmpty(), [&] { return FormeA(a, N("Pas d'identification du prescripteur")); })) return false;

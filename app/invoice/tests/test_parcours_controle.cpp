@@ -672,6 +672,20 @@ TEST(ParcoursControle, UneQualiteChangeeEnCoursDeParcoursEstRelue) {
   EXPECT_EQ(p.lignesParcours(), (QStringList{N("Quantité supérieure à 99"), N("Bénéficiaire invalide")}));
 }
 
+// The prescription date is read again when its text changes between two
+// lines of one walk: the next line's tests take it.
+TEST(ParcoursControle, UneDateDePrescriptionChangeeEnCoursDeParcoursEstRelue) {
+  PosteControle p;
+  p.f().prest[1].quantite = Decimal::Entier(100);
+  Acte(p, 1, "C");
+  p.boites.pendant = [&p](const QString& texte) {
+    if (texte.startsWith(N("Quantité supérieure à 99"))) p.f().datpres = N("06/03/2026");
+  };
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.lignesParcours(), (QStringList{N("Quantité supérieure à 99"),
+                                             N("Date de prescription ou début des soins postérieure à la date de l'acte")}));
+}
+
 // The coefficient's limits are tested on the act as it stands after the
 // prior-agreement question: the sheet may change while its box is shown.
 TEST(ParcoursControle, LeCoefficientApresLaQuestionDAccordPrealable) {
