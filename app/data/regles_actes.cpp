@@ -32,6 +32,18 @@ bool permis(const QVariant& v) { return !texte(v).startsWith(u'N'); }
 
 }  // namespace
 
+QVariant ValeurColonne(const QSqlQuery& q, const QSqlRecord& noms, ColonneLigne colonne) {
+  int i = colonne.position;
+  bool ici = i < noms.count();
+  if (ici) {
+    // The name as created first; PostgreSQL gives it in lower case.
+    const QString nom = noms.fieldName(i);
+    ici = nom == colonne.nom || nom.compare(colonne.nom, Qt::CaseInsensitive) == 0;
+  }
+  if (!ici) i = noms.indexOf(colonne.nom);
+  return i < 0 ? QVariant() : q.value(i);
+}
+
 QSqlQuery LignePrestation(BasesDonnees& base, const QString& code) {
   return base.executer(QStringLiteral("select * from prestations where code = ?"), {code});
 }
@@ -42,26 +54,32 @@ QSqlQuery LignePrestadiv(BasesDonnees& base, const QString& code) {
 
 void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString& code) {
   if (!regles.codeprestation.isEmpty() && code == regles.codeprestation) return;
-  regles = ReglesPresta();
+  regles = LireReglesPresta(base, code);
+}
 
+ReglesPresta LireReglesPresta(BasesDonnees& base, const QString& code, LecteurLignesActe* lecteur) {
+  ReglesPresta regles;
+  // The columns' names taken before the row: after it, the record would
+  // carry a copy of every value.
   QSqlQuery q = LignePrestation(base, code);
-  if (q.next()) regles.groupefonctgeneral = texte(q.value(QStringLiteral("groupefonctgeneral")));
+  QSqlRecord noms = q.record();
+  if (q.next()) regles.groupefonctgeneral = texte(ValeurColonne(q, noms, colonnes::kGroupeFonctGeneral));
+  if (lecteur) lecteur->prestation(q, noms);
 
   q = LignePrestadiv(base, code);
+  noms = q.record();
   if (q.next()) {
-    // Each column by name from the query itself: a copy of the whole row
-    // as a record would be made for six of its values.
     regles.codeprestation = code;
-    regles.actnatass = permis(q.value(QStringLiteral("actnatass")));
-    regles.actnatasm = permis(q.value(QStringLiteral("actnatasm")));
-    regles.actnatasat = permis(q.value(QStringLiteral("actnatasat")));
-    regles.coefmin = static_cast<float>(nzDouble(q.value(QStringLiteral("coefmin"))));
-    regles.coefmax = static_cast<float>(nzDouble(q.value(QStringLiteral("coefmax"))));
-    regles.actnatassmg = booleen(q.value(QStringLiteral("actnatassmg")));
+    regles.actnatass = permis(ValeurColonne(q, noms, colonnes::kActNatAss));
+    regles.actnatasm = permis(ValeurColonne(q, noms, colonnes::kActNatAsM));
+    regles.actnatasat = permis(ValeurColonne(q, noms, colonnes::kActNatAsAt));
+    regles.coefmin = static_cast<float>(nzDouble(ValeurColonne(q, noms, colonnes::kCoefMin)));
+    regles.coefmax = static_cast<float>(nzDouble(ValeurColonne(q, noms, colonnes::kCoefMax)));
+    regles.actnatassmg = booleen(ValeurColonne(q, noms, colonnes::kActNatAsSMG));
   }
+  if (lecteur) lecteur->prestadiv(q, noms);
 
-  // The columns by position, in the order they are read (the check loads
-  // an act's rules at each line of each check).
+  // The columns by position, in the order they are read.
   q = base.executer(QStringLiteral("select assure, collateral, Conjoint, conjointdivorce, concubin, conjointsepare, "
                                    "enfant, conjointveuf, autreayantdroit, actegratuit, deplanp, exigence, entente, "
                                    "nonremb, ageminm, agemaxm, agemina, agemaxa, da, dm, daed, dmde "
@@ -69,7 +87,7 @@ void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString
                     {code});
   if (!q.next()) {
     regles.codeprestation.clear();
-    return;
+    return regles;
   }
   int i = 0;
   auto b = [&] { return booleen(q.value(i++)); };
@@ -96,14 +114,24 @@ void ChargerReglesPresta(BasesDonnees& base, ReglesPresta& regles, const QString
   regles.dm = b();
   regles.daed = b();
   regles.dmde = b();
+  return regles;
+}
+
+std::optional<double> NombreQualite(const QString& qualite) {
+  if (!EstNumerique(qualite)) return std::nullopt;
+  const double v = NombreEnTete(VirguleEnPoint(qualite.trimmed()));
+  if (v != std::floor(v)) return std::nullopt;
+  return v;
 }
 
 bool QualiteInterditePresta(const ReglesPresta& r, const QString& qualite) {
   if (r.codeprestation.isEmpty()) return false;
-  if (!EstNumerique(qualite)) return false;
-  const double v = NombreEnTete(VirguleEnPoint(qualite.trimmed()));
-  if (v != std::floor(v)) return false;
-  switch (static_cast<int>(v)) {
+  return QualiteInterditePresta(r, NombreQualite(qualite));
+}
+
+bool QualiteInterditePresta(const ReglesPresta& r, std::optional<double> qualite) {
+  if (r.codeprestation.isEmpty() || !qualite) return false;
+  switch (static_cast<int>(*qualite)) {
     case 0: return !r.assure;
     case 1: return !r.collateral;
     case 2: return !r.Conjoint;

@@ -158,6 +158,38 @@ TEST_P(Regles, ChaqueNombreLuGardeSaValeur) {
   }
 }
 
+// Tables whose columns stand in another order than the schema's (or lack
+// one): each rule still comes from its own column, found by name.
+TEST_P(Regles, LesColonnesSontLuesParLeurNomQuelleQueSoitLeurPlace) {
+  b->executer(QStringLiteral("drop table prestations"));
+  b->executer(QStringLiteral("drop table prestadiv"));
+  b->executer(QStringLiteral("create table prestations (groupefonctgeneral text, code text, libelle text, forcage "
+                             "text, codageaffine integer, nonsoumisemtm integer, typenomenclature text, Type text)"));
+  b->executer(QStringLiteral("create table prestadiv (actnatassmg integer, coefmax double precision, coefmin double "
+                             "precision, actnatasm text, codeprestation text, actnatasat text, actnatass text, "
+                             "inddepl text)"));
+  b->executer(QStringLiteral("insert into prestations (code, groupefonctgeneral, Type) values ('ZZA', 'DENT', 'A')"));
+  b->executer(QStringLiteral("insert into prestadiv (codeprestation, actnatass, actnatasm, actnatasat, coefmin, coefmax, "
+                             "actnatassmg) values ('ZZA', 'N', 'O', 'N', 1.5, 2.5, 1)"));
+  ChargerReglesPresta(*b, regles, QStringLiteral("ZZA"));
+  EXPECT_EQ(regles.codeprestation, QStringLiteral("ZZA"));
+  EXPECT_EQ(regles.groupefonctgeneral, QStringLiteral("DENT"));
+  EXPECT_FALSE(regles.actnatass);
+  EXPECT_TRUE(regles.actnatasm);
+  EXPECT_FALSE(regles.actnatasat);
+  EXPECT_FLOAT_EQ(regles.coefmin, 1.5f);
+  EXPECT_FLOAT_EQ(regles.coefmax, 2.5f);
+  EXPECT_TRUE(regles.actnatassmg);
+  EXPECT_TRUE(regles.assure);
+
+  // A column missing from the table reads as Null.
+  QSqlQuery q = LignePrestadiv(*b, QStringLiteral("ZZA"));
+  const QSqlRecord noms = q.record();
+  ASSERT_TRUE(q.next());
+  EXPECT_FALSE(ValeurColonne(q, noms, colonnes::kMajNuit).isValid());
+  EXPECT_EQ(ValeurColonne(q, noms, colonnes::kActNatAss).toString(), QStringLiteral("N"));
+}
+
 TEST_P(Regles, AccordsPrealablesEtFeries) {
   b->executer(QStringLiteral("insert into entente (codeprestation, coefficient, specialite) values ('ZZA', 30, 26)"));
   b->executer(QStringLiteral("insert into entente (codeprestation, coefficient, specialite) values ('ZZE', -1, 26)"));

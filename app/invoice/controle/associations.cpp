@@ -8,6 +8,7 @@
 #include "rules/parcours/masques.h"
 
 #include <QSqlQuery>
+#include <QVarLengthArray>
 
 namespace velorand::invoice {
 using parcours::MasqueCorrespond;
@@ -15,10 +16,21 @@ using parcours::MasqueCorrespondAligne;
 
 namespace {
 
-QList<const prestation_facturee*> Actes(const ContexteApplication& ctx, int ligne) {
-  QList<const prestation_facturee*> actes;
-  for (const PositionActe& a : ActesDeLaLigne(ctx, ligne))
-    actes.append(&ctx.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)]);
+// The line's acts as ActesDeLaLigne finds them, kept on the stack: these
+// tests build them three times for the first act of each line of each check.
+using ActesLigne = QVarLengthArray<const prestation_facturee*, 16>;
+
+ActesLigne Actes(const ContexteApplication& ctx, int ligne) {
+  ActesLigne actes;
+  const lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
+  for (int rang = 0; rang <= DerniereLigne; ++rang) {
+    const int k = l.prestfac[static_cast<std::size_t>(rang)];
+    if (k == 0) break;
+    if (k < 0 || k > DernierEmplacement)
+      throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
+    const prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
+    if (!p.presta.isEmpty()) actes.append(&p);
+  }
   return actes;
 }
 
@@ -31,7 +43,7 @@ bool PremierActePrincipal(ContexteApplication& ctx, int ligne) {
 
 bool PremierActePrincipal(ContexteApplication& ctx, int ligne, LecturesControle& lectures) {
   bool resultat = false;
-  const QList<const prestation_facturee*> actes = Actes(ctx, ligne);
+  const ActesLigne actes = Actes(ctx, ligne);
   for (int i = 0; i < actes.size(); ++i) {
     const std::optional<QString> type = lectures.typePrestation(ctx, actes[i]->presta);
     if (!type) {
@@ -51,9 +63,8 @@ int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString
 
 int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString& specialite,
                               LecturesControle& lectures) {
-  const QList<const prestation_facturee*> actes = Actes(ctx, ligne);
-  bool ok = false;
-  const int specia = specialite.trimmed().toInt(&ok);
+  const ActesLigne actes = Actes(ctx, ligne);
+  const std::optional<int> specia = lectures.numeroSpecialite(specialite);
   for (int i = 0; i < actes.size(); ++i) {
     const QString& code = actes[i]->presta;
     if (code != QLatin1String("HCS") && EstCodeHCS(code)) {
@@ -62,7 +73,7 @@ int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString
     }
     if (code == QLatin1String("HCS")) continue;
     // A speciality that does not read as a number matches only the rows for every speciality.
-    const QList<QString>& associes = lectures.associes(ctx, ok ? specia : 0, code);
+    const QList<QString>& associes = lectures.associes(ctx, specia.value_or(0), code);
     for (const QString& associe : associes) {
       if (associe.isEmpty()) continue;
       const QString masque = associe.trimmed();
@@ -83,7 +94,7 @@ int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString
 }
 
 int ControlerMajorationsIncompatibles(ContexteApplication& ctx, int ligne) {
-  const QList<const prestation_facturee*> actes = Actes(ctx, ligne);
+  const ActesLigne actes = Actes(ctx, ligne);
   const auto autre = [&actes](int i, const QStringList& codes) {
     for (int j = 0; j < actes.size(); ++j)
       if (j != i && codes.contains(actes[j]->presta)) return true;

@@ -40,12 +40,25 @@ bool Chiffres(const QString& t) {
   return !t.isEmpty();
 }
 
+// Empty, or one of the one-letter codes: the lists of expense qualifiers
+// and act complements, without a list searched at each act.
+bool UnDesCodes(const QString& t, QStringView codes) { return t.isEmpty() || (t.size() == 1 && codes.contains(t.front())); }
+
 const prestation_facturee& ActePosition(const ContexteApplication& ctx, const lignesaisie& l, int rang) {
   const int k = l.prestfac[static_cast<std::size_t>(rang)];
   return ctx.feuille.facfse.prest[static_cast<std::size_t>(std::clamp(k, 0, DernierEmplacement))];
 }
 
 }  // namespace
+
+const QDate& DateSaisieLue::lire(const QString& texte) {
+  if (!lue_ || texte != texte_) {
+    date_ = LireDateSaisie(texte);
+    texte_ = texte;
+    lue_ = true;
+  }
+  return date_;
+}
 
 bool controlecoefficient(const ReglesPresta& regles, Dialogues& dialogues, const QString& code, float coefficient) {
   if (code == regles.codeprestation && !code.isEmpty()) {
@@ -66,7 +79,7 @@ bool MajorationNuitAutorisee(ContexteApplication& ctx, const QString& code) {
 }
 
 bool MajorationNuitAutorisee(ContexteApplication& ctx, const QString& code, LecturesControle& lectures) {
-  const std::optional<QString> majnuit = lectures.colonnePrestadiv(ctx, code, "majnuit");
+  const std::optional<QString> majnuit = lectures.colonnePrestadiv(ctx, code, ColonnePrestadiv::MajNuit);
   return majnuit && *majnuit == QLatin1String("O");
 }
 
@@ -77,7 +90,7 @@ bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float co
 
 bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float coefficient, const QString& specialite,
                          LecturesControle& lectures) {
-  const std::optional<QString> inddepl = lectures.colonnePrestadiv(ctx, code, "inddepl");
+  const std::optional<QString> inddepl = lectures.colonnePrestadiv(ctx, code, ColonnePrestadiv::IndDepl);
   if (!inddepl) return false;
   if (*inddepl != QLatin1String("N")) return true;
   return code == QLatin1String("C") && specialite == QLatin1String("21") &&
@@ -86,14 +99,20 @@ bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float co
 
 bool QualificatifInterditPresta(const ReglesPresta& regles, const facture& f, const prestation_facturee& acte) {
   if (acte.presta != regles.codeprestation || regles.codeprestation.isEmpty()) return false;
+  // Each qualifier is one letter: any other text is none of them.
   const QString& q = acte.qualifdep;
-  if (q == QLatin1String("G")) return !regles.actegratuit;
-  if (q == QLatin1String("D") || q == QLatin1String("B")) return !regles.entente;
-  if (q == QLatin1String("E") || q == QLatin1String("C")) return !regles.exigence;
-  if (q == QLatin1String("N")) return !regles.nonremb;
-  if (q == QLatin1String("F")) return !regles.deplanp;
-  if (q == QLatin1String("L")) return !O(f.smgfse);
-  return false;
+  if (q.size() != 1) return false;
+  switch (q.front().unicode()) {
+    case u'G': return !regles.actegratuit;
+    case u'D':
+    case u'B': return !regles.entente;
+    case u'E':
+    case u'C': return !regles.exigence;
+    case u'N': return !regles.nonremb;
+    case u'F': return !regles.deplanp;
+    case u'L': return !O(f.smgfse);
+    default: return false;
+  }
 }
 
 bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const QString& code) {
@@ -103,7 +122,7 @@ bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const
 
 bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const QString& code,
                                    LecturesControle& lectures) {
-  const std::optional<QString> prescription = lectures.colonnePrestadiv(ctx, code, "prescription");
+  const std::optional<QString> prescription = lectures.colonnePrestadiv(ctx, code, ColonnePrestadiv::Prescription);
   if (!prescription) return false;
   if (code != QLatin1String("SF")) return *prescription == QLatin1String("O");
   if (reponse == 0) {
@@ -164,21 +183,24 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
   // 4 to 6. The expense qualifier and the complement.
   const QString qualif = p.qualifdep.trimmed();
   const QString complement = p.complementp.trimmed();
-  static const QStringList qualifs = {QString(),          QStringLiteral("D"), QStringLiteral("G"), QStringLiteral("F"),
-                                      QStringLiteral("E"), QStringLiteral("N"), QStringLiteral("A"), QStringLiteral("M"),
-                                      QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("L")};
-  if (!test(!qualifs.contains(qualif), [&] { return FormeA(a, N("Qualificatif dépense invalide")); })) return false;
+  if (!test(!UnDesCodes(qualif, u"DGFENAMBCL"), [&] { return FormeA(a, N("Qualificatif dépense invalide")); }))
+    return false;
   if (!test(qualif == QLatin1String("F") && a.l.lieuexec == 0,
             [&] { return FormeA(a, N("Qualificatif dépense à 'F' Déplacement non prescrit et acte effectué au cabinet")); }))
     return false;
-  static const QStringList complements = {QString(), QStringLiteral("N"), QStringLiteral("F"), QStringLiteral("U")};
-  if (!test(!complements.contains(complement), [&] { return FormeA(a, N("Complément prestation invalide")); }))
+  if (!test(!UnDesCodes(complement, u"NFU"), [&] { return FormeA(a, N("Complément prestation invalide")); }))
     return false;
   // 7 to 9. What the act allows.
   const int benec = ctx.cartes.benec;
   const QString qualite =
       benec >= 1 && benec <= ctx.cartes.vitale.benef.size() ? ctx.cartes.vitale.benef[benec - 1].qualite : QString();
-  if (!test(!(O(f.matfse) && code == QLatin1String("FPE")) && QualiteInterditePresta(e.regles, qualite),
+  // The quality's number is read again only for another text than the last one.
+  if (!e.qualiteLue || qualite != e.texteQualite) {
+    e.nombreQualite = data::NombreQualite(qualite);
+    e.texteQualite = qualite;
+    e.qualiteLue = true;
+  }
+  if (!test(!(O(f.matfse) && code == QLatin1String("FPE")) && QualiteInterditePresta(e.regles, e.nombreQualite),
             [&] { return FormeA(a, N("Bénéficiaire invalide")); }))
     return false;
   if (!test(QualificatifInterditPresta(e.regles, f, p), [&] { return FormeA(a, N("Qualificatif dépense invalide")); })) return false;
@@ -223,7 +245,7 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
     if (!datep.isValid()) {
       if (!x.anomalie(invalide)) return false;
     } else {
-      const QDate datpres = LireDateSaisie(f.datpres);
+      const QDate datpres = e.datePrescription.lire(f.datpres);
       if (!test(ctx.cartes.praticien.categoriepraticien == QLatin1String("A") && datpres.isValid() &&
                     datep.daysTo(datpres) > 0 && p.ep != QLatin1String("5"),
                 [&] { return FormeA(a, N("Entente préalable avec date antérieure à la date de prescription")); }))
@@ -237,7 +259,7 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
     }
   }
   // 15. The prescription of acts that need one.
-  const QDate datpres = LireDateSaisie(f.datpres);
+  const QDate datpres = e.datePrescription.lire(f.datpres);
   if (PrescriptionObligatoirePresta(ctx, ctx.feuille.reponsescontrolefacture.traitementSF, code, e.lectures)) {
     const QString& id = f.idprescripteur;
     if (!test(id.trimmed().isEmpty(), [&] { return FormeA(a, N("Pas d'identification du prescripteur")); })) return false;
@@ -343,11 +365,11 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
   if (!test(!controlecoefficient(e.regles, x.dialogues, code, coefficient), "Coefficient invalide"))
     return false;
   // 8. The IK zone.
-  if (!test(code.left(2) == QLatin1String("IK") && ctx.cartes.cps.champSituation(15).toInt() == 0,
+  if (!test(code.startsWith(QLatin1String("IK")) && ctx.cartes.cps.champSituation(15).toInt() == 0,
             "Prestation IK incompatible avec la zone IK"))
     return false;
   // 9. Travel allowances against the line's first act.
-  if (code == QLatin1String("ID") || code.left(2) == QLatin1String("IK") || code.left(2) == QLatin1String("IF")) {
+  if (code == QLatin1String("ID") || code.startsWith(QLatin1String("IK")) || code.startsWith(QLatin1String("IF"))) {
     const prestation_facturee& premier = ActePosition(ctx, a.l, 0);
     if (!premier.prestaCCAM &&
         !DeplacementAutorise(ctx, premier.presta, Simple(premier.coefficient), a.specialite, e.lectures) &&

@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace velorand {
 
 struct ContexteApplication;
@@ -57,6 +59,18 @@ struct PositionControle {
   int rang = 0;
 };
 
+// A date of the sheet as its text reads, read again only for another text
+// than the last one (the walk reads the same texts at each line and act).
+class DateSaisieLue {
+ public:
+  const QDate& lire(const QString& texte);
+
+ private:
+  bool lue_ = false;
+  QString texte_;
+  QDate date_;
+};
+
 struct EtatParcoursControle {
   bool situationExoneration = false;
   qint16 coefMaxKC = 0;
@@ -75,6 +89,12 @@ struct EtatParcoursControle {
   bool naissanceLue = false;
   QString texteNaissance;
   QDate naissance;
+  // The chosen beneficiary's quality as a number and the card text it was read from.
+  bool qualiteLue = false;
+  QString texteQualite;
+  std::optional<double> nombreQualite;
+  // The line's date, the prescription's and the delivery's or accident's.
+  DateSaisieLue dateLigne, datePrescription, dateAccouchement;
   // The reference rows read by this walk.
   LecturesControle lectures;
 };

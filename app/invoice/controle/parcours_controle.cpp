@@ -62,9 +62,9 @@ bool TestsLigne(ExecutionControle& x, EtatParcoursControle& e, int ligne) {
   const auto suffixe = [&l] { return SuffixeLigne(l); };
   // L1, L2
   if (l.prestfac[0] == 0 && !x.anomalie(N("Prestation saisie incorrecte") + suffixe())) return false;
-  const QDate date = LireDateSaisie(l.datesaisie);
+  const QDate date = e.dateLigne.lire(l.datesaisie);
   if (!date.isValid() && !x.anomalie(N("Date de prestation invalide") + suffixe())) return false;
-  const QDate datpres = LireDateSaisie(f.datpres);
+  const QDate datpres = e.datePrescription.lire(f.datpres);
   const bool serie = x.feuille.actesEnSerie;
   // L3 to L5
   if (f.datfse.isValid() && date.isValid()) {
@@ -83,7 +83,7 @@ bool TestsLigne(ExecutionControle& x, EtatParcoursControle& e, int ligne) {
     }
   }
   // L6
-  const QDate dateaccmat = LireDateSaisie(f.dateaccmat);
+  const QDate dateaccmat = e.dateAccouchement.lire(f.dateaccmat);
   if (!f.matfse.trimmed().isEmpty() && f.matfse != QLatin1String("N") && dateaccmat.isValid() && date.isValid()) {
     if (dateaccmat > date &&
         !x.anomalie(N("Date de prestation antérieure à la date accouchement ou de début de grossesse") + suffixe() +
@@ -216,7 +216,7 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
   // A6: the accounting link counts the sheet's lines itself when it writes
   // them (payments/lb2035 CompterFeuille); no second count is kept here.
   // A7, A8
-  ChargerReglesPresta(ctx, e.regles, p.presta);
+  ChargerReglesPresta(ctx, e.regles, p.presta, e.lectures);
   if (!p.prestaCCAM && e.regles.codeprestation.isEmpty() &&
       !x.anomalie(N("Acte saisi invalide") + SuffixeActe(l)))
     return false;
@@ -341,7 +341,7 @@ bool SectionActes(ExecutionControle& x) {
     if (!TestsLigne(x, e, ligne)) return false;
     e.nbActesCoefLigne = 0;
     e.complementNuitFerieLigne = false;
-    const QDate date = LireDateSaisie(l.datesaisie);
+    const QDate date = e.dateLigne.lire(l.datesaisie);
     for (int rang = 0; rang <= DerniereLigne; ++rang) {
       c.rangprestfse = static_cast<qint16>(rang);
       const int k = l.prestfac[static_cast<std::size_t>(rang)];

@@ -11,6 +11,12 @@ void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const Q
   data::ChargerReglesPresta(*ctx.bases, regles, code);
 }
 
+void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const QString& code,
+                         LecturesControle& lectures) {
+  if (!regles.codeprestation.isEmpty() && code == regles.codeprestation) return;
+  regles = lectures.regles(ctx, code);
+}
+
 bool NatureInterditePresta(const ReglesPresta& regles, const facture& f) {
   return data::NatureInterditePresta(regles, {f.smgfse, f.matfse, f.acctfse});
 }
@@ -32,12 +38,11 @@ int LireCoefficientEntente(ContexteApplication& ctx, ActesEntente& actes, const 
 int LireCoefficientEntente(ContexteApplication& ctx, ActesEntente& actes, const QString& code,
                            const QString& specialite, float coefficient, LecturesControle& lectures) {
   // As above and as data::LireCoefficientEntente, the rows from the walk's reads.
-  bool ok = false;
-  const int specia = specialite.trimmed().toInt(&ok);
-  if (!ok) return 0;
+  const std::optional<int> specia = lectures.numeroSpecialite(specialite);
+  if (!specia) return 0;
   for (const auto& a : actes)
     if (a.first == code && a.second == coefficient) return 0;
-  const int r = data::ReponseCoefficientEntente(lectures.coefficientsEntente(ctx, code, specia), coefficient);
+  const int r = data::ReponseCoefficientEntente(lectures.coefficientsEntente(ctx, code, *specia), coefficient);
   if (r != 0) actes.append({code, coefficient});
   return r;
 }

@@ -22,6 +22,9 @@ using data::ReglesPresta;
 
 // Loads the rules of `code` unless they are the loaded ones.
 void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const QString& code);
+// The same, the rules read once a walk for each code through its `lectures`.
+void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const QString& code,
+                         LecturesControle& lectures);
 
 // The age limits (true also for a code other than the loaded one, with a box
 // when some act is loaded) and the beneficiary's quality (the card's code, 0

@@ -657,6 +657,35 @@ TEST(ParcoursControle, UneNaissanceChangeeEnCoursDeParcoursEstRelue) {
   EXPECT_EQ(p.lignesParcours(), (QStringList{N("Acte hors limites d'age"), N("Acte hors limites d'age")}));
 }
 
+// The beneficiary's quality is read again when the card's text changes
+// between two acts of one walk: the next act's quality test takes it.
+TEST(ParcoursControle, UneQualiteChangeeEnCoursDeParcoursEstRelue) {
+  PosteControle p;
+  Colonne(p, "prestaqual", "enfant", 0, "C");
+  p.ctx.cartes.vitale.benef[0].qualite = N("0");
+  p.f().prest[1].quantite = Decimal::Entier(100);
+  Acte(p, 1, "C");
+  p.boites.pendant = [&p](const QString& texte) {
+    if (texte.startsWith(N("Quantité supérieure à 99"))) p.ctx.cartes.vitale.benef[0].qualite = N("6");
+  };
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.lignesParcours(), (QStringList{N("Quantité supérieure à 99"), N("Bénéficiaire invalide")}));
+}
+
+// The prescription date is read again when its text changes between two
+// lines of one walk: the next line's tests take it.
+TEST(ParcoursControle, UneDateDePrescriptionChangeeEnCoursDeParcoursEstRelue) {
+  PosteControle p;
+  p.f().prest[1].quantite = Decimal::Entier(100);
+  Acte(p, 1, "C");
+  p.boites.pendant = [&p](const QString& texte) {
+    if (texte.startsWith(N("Quantité supérieure à 99"))) p.f().datpres = N("06/03/2026");
+  };
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.lignesParcours(), (QStringList{N("Quantité supérieure à 99"),
+                                             N("Date de prescription ou début des soins postérieure à la date de l'acte")}));
+}
+
 // The coefficient's limits are tested on the act as it stands after the
 // prior-agreement question: the sheet may change while its box is shown.
 TEST(ParcoursControle, LeCoefficientApresLaQuestionDAccordPrealable) {
@@ -693,6 +722,40 @@ TEST(ParcoursControle, LesLignesDeReferenceSontReluesAChaqueControle) {
   Colonne(p, "prestations", "Type", N("A"), "C");
   EXPECT_FALSE(p.controler());
   EXPECT_EQ(p.lignesParcours(), QStringList{});
+}
+
+// The rules and the prestadiv row of each code are read once a walk and
+// answer every act of that code, whatever act stands between two of them;
+// a row changed between two checks is read again by the next one.
+TEST(ParcoursControle, LesReglesDeChaqueCodeLuesUneFoisParControle) {
+  PosteControle p;
+  ReglesActes(p, {"K"});
+  Colonne(p, "prestadiv", "coefmax", 2, "C");
+  Colonne(p, "prestadiv", "coefmax", 10, "K");
+  Colonne(p, "prestadiv", "prescription", N("O"), "K");
+  Acte(p, 1, "K", "25", "5");
+  Acte(p, 2, "C", "25", "3");
+  const auto messages = [&p] {
+    EXPECT_TRUE(p.controler());
+    QStringList l = p.vus.mid(std::max(p.avantParcours, 0));
+    for (QString& m : l) m = m.section(N("\n\rdu "), 0, 0).replace(N("\n\r"), N(" / "));
+    return l;
+  };
+  // An act that needs a prescription, on a sheet without one: four messages.
+  const auto sansPrescription = [](const char* acte) {
+    QStringList l;
+    for (const char* m : {"Pas d'identification du prescripteur", "Identification du prescripteur invalide",
+                          "Pas de date de prescription", "Date de prescription invalide"})
+      l << N(m) + N(" / pour la prestation ") + N(acte);
+    return l;
+  };
+  EXPECT_EQ(messages(), sansPrescription("K   5") << N("Coefficient invalide / pour la prestation C   3"));
+  Colonne(p, "prestadiv", "coefmax", 4, "C");
+  Colonne(p, "prestadiv", "coefmax", 4, "K");
+  Colonne(p, "prestadiv", "prescription", N("N"), "K");
+  Colonne(p, "prestadiv", "prescription", N("O"), "C");
+  EXPECT_EQ(messages(), sansPrescription("C   1") << N("Coefficient invalide / pour la prestation K   5")
+                                                  << sansPrescription("C   3"));
 }
 
 // The T17BIS rows a check reads are kept for its other acts, each act's
