@@ -263,6 +263,51 @@ TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
   EXPECT_EQ(fac().mttotal, Montant());
 }
 
+// Every blank field of a line and a slot comes back to its blanks, whether it
+// held another text of the same length, a null text, the same blanks in a
+// buffer of its own or already the reset's; twice, as sheet follows sheet.
+TEST_F(Feuille, UneNouvelleFeuilleRemetChaqueZoneABlanc) {
+  const auto zonesLigne = [](lignesaisie& l) {
+    executant& e = l.executantligne;
+    return std::vector<QString*>{&e.numident, &e.cleident, &e.condexer, &e.codeconv, &e.zonetarif, &e.specia};
+  };
+  const auto zonesEmplacement = [](prestation_facturee& p) {
+    std::vector<QString*> z{&p.codjustifCCAM, &p.ep, &p.extensionCCAM, &p.activiteCCAM, &p.phasetraitementCCAM,
+                            &p.associationCCAM, &p.remboursementexceptionnelCCAM, &p.supplementchargeCCAM,
+                            &p.topexofacture, &p.datep, &p.DonneesCCAM, &p.regroupementCCAM};
+    for (QString& m : p.modCCAM.modAMO) z.push_back(&m);
+    for (QString& m : p.modCCAM.modAMC) z.push_back(&m);
+    return z;
+  };
+  const int lignes[] = {0, 1, 2, 3, DerniereLigne};
+  for (int tour = 0; tour < 3; ++tour) {
+    std::vector<qsizetype> longueurs;
+    for (const int i : lignes) {
+      std::vector<QString*> zones = zonesLigne(ligne(i));
+      for (QString* z : zonesEmplacement(slot(i))) zones.push_back(z);
+      for (std::size_t k = 0; k < zones.size(); ++k) {
+        QString& z = *zones[k];
+        longueurs.push_back(z.size());
+        // Round 2 leaves the reset's own blanks in place.
+        if (tour == 0) z = QString(z.size(), QChar(u'A' + static_cast<char16_t>(k % 26)));
+        if (tour == 1) z = (k + static_cast<std::size_t>(i)) % 2 ? QString() : QString(z.size(), u' ');
+      }
+    }
+    ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14));
+    std::size_t n = 0;
+    for (const int i : lignes) {
+      std::vector<QString*> zones = zonesLigne(ligne(i));
+      for (QString* z : zonesEmplacement(slot(i))) zones.push_back(z);
+      for (QString* z : zones) {
+        SCOPED_TRACE(::testing::Message() << "tour " << tour << ", ligne " << i << ", zone " << n);
+        const qsizetype l = longueurs[n++];
+        ASSERT_GT(l, 0);
+        EXPECT_EQ(*z, QString(l, u' '));
+      }
+    }
+  }
+}
+
 TEST_F(Feuille, UneNouvelleFeuilleLibereChaqueEmplacementNommeParUneLigne) {
   // Slot 202 named by two lines, past their first 0: its act, detail and
   // SMG amount go, the fields only a line's own slot resets stay.
