@@ -340,6 +340,32 @@ TEST_F(Feuille, UneNouvelleFeuilleLibereChaqueEmplacementNommeParUneLigne) {
   EXPECT_THROW(ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14)), Erreur);
 }
 
+// A slot named at any place of a line is freed, the places before and after
+// it naming slot 0 or not, down to the line's last place.
+TEST_F(Feuille, UneNouvelleFeuilleLibereLesEmplacementsNommesAToutePlace) {
+  const struct {
+    int ligne;
+    std::size_t place;
+    qint16 emplacement;
+  } cas[] = {{0, 0, 11}, {1, 1, 12}, {1, 2, 13}, {2, 3, 14}, {2, 4, 15}, {3, 7, 16},
+             {4, 100, 17}, {5, 199, 18}, {5, 200, 19}, {6, 201, 20}, {DerniereLigne, 201, 21}};
+  for (int tour = 0; tour < 2; ++tour) {
+    for (const auto& c : cas) {
+      ligne(c.ligne).prestfac[c.place] = c.emplacement;
+      slot(c.emplacement).presta = QStringLiteral("K");
+      slot(c.emplacement).actedetail = QStringLiteral("DET");
+    }
+    ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14));
+    for (const auto& c : cas) {
+      SCOPED_TRACE(c.emplacement);
+      EXPECT_EQ(ligne(c.ligne).prestfac[c.place], 0);
+      EXPECT_TRUE(slot(c.emplacement).presta.isEmpty());
+      // Only a slot named by a line loses its detail.
+      EXPECT_TRUE(slot(c.emplacement).actedetail.isEmpty());
+    }
+  }
+}
+
 TEST_F(Feuille, DeductionSmgJamaisEnDessousDeZero) {
   // Paid 25, base 15 at 100 %: the patient owes the exceeding 10, which the
   // DAP line takes over up to the agreed amount.
