@@ -74,7 +74,7 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   };
   // Today once: the sheet's date and its first act's are the same day.
   const QDate jour = aujourdhui();
-  const QString texteDuJour = jour.toString(QStringLiteral("dd/MM/yyyy"));
+  const QString texteDuJour = TexteDateFeuille(jour);
 
   // 1 to 3, 5, 7, 8: the working data of a new sheet.
   ReinitialiserDonneesFeuille(ctx_, jour);

@@ -366,6 +366,17 @@ TEST_F(Feuille, UneNouvelleFeuilleLibereLesEmplacementsNommesAToutePlace) {
   }
 }
 
+// The form's date text is Qt's "dd/MM/yyyy", years of one to four digits,
+// out of range and an invalid date included.
+TEST(TexteDateFeuille, LeMemeTexteQueQt) {
+  const QDate dates[] = {QDate(2025, 3, 10), QDate(2000, 1, 1),  QDate(1999, 12, 31), QDate(2024, 2, 29),
+                         QDate(9999, 12, 31), QDate(1000, 10, 5), QDate(999, 7, 14),   QDate(10, 1, 1),
+                         QDate(1, 1, 1),      QDate(-1, 6, 30),   QDate(-2024, 1, 1),  QDate(10000, 1, 1),
+                         QDate(2025, 2, 30),  QDate()};
+  for (const QDate& d : dates)
+    EXPECT_EQ(TexteDateFeuille(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toJulianDay();
+}
+
 TEST_F(Feuille, DeductionSmgJamaisEnDessousDeZero) {
   // Paid 25, base 15 at 100 %: the patient owes the exceeding 10, which the
   // DAP line takes over up to the agreed amount.
