@@ -12,6 +12,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <cstring>
 
 namespace velorand {
@@ -43,9 +44,22 @@ const std::array<QString, 11> tousBlancs = [] {
 
 inline const QString& blancs(int n) { return tousBlancs[static_cast<std::size_t>(n)]; }
 
-void poser(QString& texte, const QString& valeur) {
-  // Shared, not copied: the next reset finds the very same text in place.
-  if (texte.constData() != valeur.constData() || texte.size() != valeur.size()) texte = valeur;
+// A shared blank text and its buffer, held apart so that the reset's
+// comparisons read them once, not again for each field of each slot.
+struct Blanc {
+  const QString& texte;
+  const char16_t* donnees;
+  qsizetype taille;
+};
+inline Blanc blanc(int n) {
+  const QString& b = blancs(n);
+  return {b, b.data_ptr().data(), b.size()};
+}
+
+// Shared, not copied: the next reset finds the very same text in place. A
+// text holding the blank's very buffer (and size) is it.
+inline void poser(QString& texte, const Blanc& b) {
+  if (texte.data_ptr().data() != b.donnees || texte.size() != b.taille) texte = b.texte;
 }
 
 void vider(ListeCodes& l) {
@@ -59,15 +73,20 @@ void vider(ListeGroupes& l) {
   if (l.nb != 0 || l.elements.size() != 1 || !vide(l.elements.constFirst())) l.vider();
 }
 
-void reinitialiserLigne(lignesaisie& ligne) {
+// The blanks a line's and a slot's reset give.
+struct BlancsReset {
+  Blanc un = blanc(1), deux = blanc(2), quatre = blanc(4), huit = blanc(8), dix = blanc(10);
+};
+
+void reinitialiserLigne(lignesaisie& ligne, const BlancsReset& b) {
   ligne.prestasaisie.clear();
   executant& e = ligne.executantligne;
-  poser(e.numident, blancs(8));
-  poser(e.cleident, blancs(1));
-  poser(e.condexer, blancs(1));
-  poser(e.codeconv, blancs(1));
-  poser(e.zonetarif, blancs(2));
-  poser(e.specia, blancs(2));
+  poser(e.numident, b.huit);
+  poser(e.cleident, b.un);
+  poser(e.condexer, b.un);
+  poser(e.codeconv, b.un);
+  poser(e.zonetarif, b.deux);
+  poser(e.specia, b.deux);
   e.lieuexercice.clear();
   e.identreseau.clear();
   ligne.preventioncommune = false;
@@ -75,14 +94,26 @@ void reinitialiserLigne(lignesaisie& ligne) {
   ligne.appasaisi = 0;
 }
 
-void reinitialiserEmplacement(prestation_facturee& p) {
-  for (QString* t : {&p.presta, &p.complementp, &p.qualifdep, &p.naturemajo, &p.rmo, &p.detaildent}) t->clear();
+// Field by field, not through lists of pointers: the reset runs over every
+// slot at each new sheet, most of them as the last one left them.
+void reinitialiserEmplacement(prestation_facturee& p, const BlancsReset& b) {
+  p.presta.clear();
+  p.complementp.clear();
+  p.qualifdep.clear();
+  p.naturemajo.clear();
+  p.rmo.clear();
+  p.detaildent.clear();
   p.coefficient = Decimal();
   p.prixunitaire = Decimal();
   p.prixunitairelu = false;
-  for (Montant* m : {&p.montantpaye, &p.baseremb, &p.rembamo, &p.rembcomp, &p.baserembthAMO, &p.baserembhorsforfait,
-                     &p.montantpersonnelpresta, &p.mtm})
-    *m = Montant();
+  p.montantpaye = Montant();
+  p.baseremb = Montant();
+  p.rembamo = Montant();
+  p.rembcomp = Montant();
+  p.baserembthAMO = Montant();
+  p.baserembhorsforfait = Montant();
+  p.montantpersonnelpresta = Montant();
+  p.mtm = Montant();
   p.tauxremb = 0;
   p.codjustif = 0;
   p.denombrement = 0;
@@ -90,14 +121,20 @@ void reinitialiserEmplacement(prestation_facturee& p) {
   p.diviseur = Decimal::Entier(1);
   p.rembcompforce = false;
   p.prestaCCAM = false;
-  for (QString* t : {&p.codjustifCCAM, &p.ep, &p.extensionCCAM, &p.activiteCCAM, &p.phasetraitementCCAM,
-                     &p.associationCCAM, &p.remboursementexceptionnelCCAM, &p.supplementchargeCCAM, &p.topexofacture})
-    poser(*t, blancs(1));
-  poser(p.datep, blancs(10));
-  poser(p.DonneesCCAM, blancs(4));
-  poser(p.regroupementCCAM, blancs(4));
-  for (QString& m : p.modCCAM.modAMO) poser(m, blancs(1));
-  for (QString& m : p.modCCAM.modAMC) poser(m, blancs(1));
+  poser(p.codjustifCCAM, b.un);
+  poser(p.ep, b.un);
+  poser(p.extensionCCAM, b.un);
+  poser(p.activiteCCAM, b.un);
+  poser(p.phasetraitementCCAM, b.un);
+  poser(p.associationCCAM, b.un);
+  poser(p.remboursementexceptionnelCCAM, b.un);
+  poser(p.supplementchargeCCAM, b.un);
+  poser(p.topexofacture, b.un);
+  poser(p.datep, b.dix);
+  poser(p.DonneesCCAM, b.quatre);
+  poser(p.regroupementCCAM, b.quatre);
+  for (QString& m : p.modCCAM.modAMO) poser(m, b.un);
+  for (QString& m : p.modCCAM.modAMC) poser(m, b.un);
   vider(p.forcageCCAM);
   // The AMO and AMC lists keep their elements; a count of 0 empties them for every reader.
   p.forcageAMO.nb = 0;
@@ -177,15 +214,28 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
   // The acts' slots named by the lines, each freed once: every unused place
   // of the 202 lines names slot 0, and freeing a slot again changes nothing.
   std::bitset<DernierEmplacement + 1> liberes;
+  const BlancsReset b;
   for (int i = 0; i <= DerniereLigne; ++i) {
     lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
-    reinitialiserLigne(ligne);
-    reinitialiserEmplacement(f.prest[static_cast<std::size_t>(i)]);
+    reinitialiserLigne(ligne, b);
+    reinitialiserEmplacement(f.prest[static_cast<std::size_t>(i)], b);
     // Most lines name no slot but 0, freed already: nothing to do there
     // (one comparison of the line's places in place of a walk of each).
     static constexpr decltype(ligne.prestfac) aucun{};
     if (liberes.test(0) && std::memcmp(ligne.prestfac.data(), aucun.data(), sizeof aucun) == 0) continue;
-    for (qint16& k : ligne.prestfac) {
+    auto& places = ligne.prestfac;
+    for (std::size_t j = 0; j < places.size();) {
+      // A line in use names a few slots and then 0 at its other places: four
+      // places naming slot 0, freed already, are passed over at once.
+      if (j + 4 <= places.size() && liberes.test(0)) {
+        std::uint64_t quatre;
+        std::memcpy(&quatre, &places[j], sizeof quatre);
+        if (quatre == 0) {
+          j += 4;
+          continue;
+        }
+      }
+      qint16& k = places[j++];
       if (k >= 0 && k <= DernierEmplacement && liberes.test(static_cast<std::size_t>(k))) {
         k = 0;
         continue;
@@ -196,15 +246,29 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
       p.actedetail.clear();
       p.prestaCCAM = false;
       p.topsmg = false;
-      poser(p.activiteCCAM, blancs(1));
-      poser(p.associationCCAM, blancs(1));
-      poser(p.codjustifCCAM, blancs(1));
+      poser(p.activiteCCAM, b.un);
+      poser(p.associationCCAM, b.un);
+      poser(p.codjustifCCAM, b.un);
       p.codjustif = 0;
       p.mtsmg = Montant();
       vider(p.forcageacteNGAP);
       k = 0;
     }
   }
+}
+
+QString TexteDateFeuille(const QDate& date) {
+  const int annee = date.isValid() ? date.year() : 0;
+  // Qt's format writer otherwise (the years it pads or signs differently).
+  if (annee < 1 || annee > 9999) return date.toString(QStringLiteral("dd/MM/yyyy"));
+  const int jour = date.day(), mois = date.month();
+  const char16_t texte[10] = {char16_t(u'0' + jour / 10),           char16_t(u'0' + jour % 10),
+                              u'/',
+                              char16_t(u'0' + mois / 10),           char16_t(u'0' + mois % 10),
+                              u'/',
+                              char16_t(u'0' + annee / 1000),        char16_t(u'0' + annee / 100 % 10),
+                              char16_t(u'0' + annee / 10 % 10),     char16_t(u'0' + annee % 10)};
+  return QString(reinterpret_cast<const QChar*>(texte), 10);
 }
 
 void ChangerActeEmplacement(facture& fac, int emplacement, const QString& code) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "traces/tracerbloc.h"
 #include "espace_orvosv.h"
 #include "velorand/ini.h"
+#include "velorand_dossiers.h"
 #include "velorand_testing.h"
 
 using namespace orvosv;
@@ -232,6 +235,54 @@ TEST_F(Interne, CheminDeBibliothequeDepuisRepdll) {
   EXPECT_EQ(CheminBibliothequeSV(DllSRT), "/opt/sw//libsrtw32.so");
   Options("AffichageMessages=0\n");
   EXPECT_EQ(CheminBibliothequeSV(DllSRT), "libsrtw32.so");
+}
+
+// A function once bound is bound again from the folder of [Options] repdll
+// when that setting or the workspace moves it; a folder without the library
+// and a name the library lacks are refused at every call.
+TEST_F(Interne, UneFonctionLieeSuitLeDossierDeRepdll) {
+  int32_t erreur = 0;
+  const auto lier = [&erreur](const char* fonction) {
+    erreur = -1;
+    return LierFonctionSV(DllSSV, fonction, erreur);
+  };
+  const auto fichierDe = [](void* f) {
+    Dl_info info{};
+    return f && dladdr(f, &info) != 0 && info.dli_fname ? std::string(info.dli_fname) : std::string();
+  };
+  const std::string sesam = "repdll=" + velorand::testing::dossierSesam() + "\n";
+  Options(sesam);
+  void* const original = lier("SSV_LireConfig");
+  ASSERT_NE(original, nullptr);
+  // Two copies of the stand-in: each is a library of its own for the loader.
+  velorand::testing::TempWorkspace autre;
+  for (const std::string& racine : {ws_.root(), autre.root()}) {
+    std::filesystem::create_directories(racine + "/SV");
+    std::filesystem::copy_file(fichierDe(original), racine + "/SV/libssvw32.so");
+  }
+  velorand::testing::writeFile(autre.path("etc/orvosv32.ini"), "[Options]\nrepdll=C:\\SV\n");
+  setenv("VELORAND_WORKSPACE", ws_.root().c_str(), 1);
+  for (int tour = 0; tour < 2; ++tour) {
+    Options(sesam);
+    EXPECT_EQ(lier("SSV_LireConfig"), original);
+    Options("repdll=C:\\SV\n");
+    void* const ici = lier("SSV_LireConfig");
+    EXPECT_EQ(fichierDe(ici), ws_.path("SV/libssvw32.so"));
+    EXPECT_EQ(lier("SSV_LireConfig"), ici);
+    // The same setting in another workspace: its own copy.
+    setenv("VELORAND_WORKSPACE", autre.root().c_str(), 1);
+    EXPECT_EQ(fichierDe(lier("SSV_LireConfig")), autre.path("SV/libssvw32.so"));
+    setenv("VELORAND_WORKSPACE", ws_.root().c_str(), 1);
+    EXPECT_EQ(lier("SSV_LireConfig"), ici);
+    EXPECT_EQ(erreur, 0);
+    EXPECT_EQ(lier("SSV_FonctionAbsente"), nullptr);
+    EXPECT_EQ(erreur, ORVOSV_ERR_FONCTION_SV_ABSENTE);
+    EXPECT_EQ(lier("SSV_FonctionAbsente"), nullptr);
+    EXPECT_EQ(erreur, ORVOSV_ERR_FONCTION_SV_ABSENTE);
+    Options("repdll=C:\\Ailleurs\n");
+    EXPECT_EQ(lier("SSV_LireConfig"), nullptr);
+    EXPECT_EQ(erreur, ORVOSV_ERR_BIBLIOTHEQUE_SV_ABSENTE);
+  }
 }
 
 // A delivery report's values go one to a line into the received files: a bare

@@ -58,21 +58,23 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   EtatFeuille& feuille = ctx_.feuille;
   facture& f = feuille.facfse;
   const QString& ini = ctx_.fichierinilocal;
+  // A control already at the value it is given is left as it is, as the
+  // model itself would leave it (no change, no handler): one look-up for it.
   auto vider = [&](const char* nom) {
     const QString& n = Nom(nom);
-    if (m.existe(n)) m.definirTexte(n, QString());
+    if (const EtatControle* c = m.trouver(n); c && !c->texte.isEmpty()) m.definirTexte(n, QString());
   };
   auto decocher = [&](const char* nom) {
     const QString& n = Nom(nom);
-    if (m.existe(n)) m.definirValeur(n, 0);
+    if (const EtatControle* c = m.trouver(n); c && c->valeur != 0) m.definirValeur(n, 0);
   };
   auto etat = [&](const char* nom, int valeur) {
     const QString& n = Nom(nom);
-    if (m.existe(n)) m.definirValeur(n, valeur);
+    if (const EtatControle* c = m.trouver(n); c && c->valeur != valeur) m.definirValeur(n, valeur);
   };
   // Today once: the sheet's date and its first act's are the same day.
   const QDate jour = aujourdhui();
-  const QString texteDuJour = jour.toString(QStringLiteral("dd/MM/yyyy"));
+  const QString texteDuJour = TexteDateFeuille(jour);
 
   // 1 to 3, 5, 7, 8: the working data of a new sheet.
   ReinitialiserDonneesFeuille(ctx_, jour);

@@ -263,6 +263,51 @@ TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
   EXPECT_EQ(fac().mttotal, Montant());
 }
 
+// Every blank field of a line and a slot comes back to its blanks, whether it
+// held another text of the same length, a null text, the same blanks in a
+// buffer of its own or already the reset's; twice, as sheet follows sheet.
+TEST_F(Feuille, UneNouvelleFeuilleRemetChaqueZoneABlanc) {
+  const auto zonesLigne = [](lignesaisie& l) {
+    executant& e = l.executantligne;
+    return std::vector<QString*>{&e.numident, &e.cleident, &e.condexer, &e.codeconv, &e.zonetarif, &e.specia};
+  };
+  const auto zonesEmplacement = [](prestation_facturee& p) {
+    std::vector<QString*> z{&p.codjustifCCAM, &p.ep, &p.extensionCCAM, &p.activiteCCAM, &p.phasetraitementCCAM,
+                            &p.associationCCAM, &p.remboursementexceptionnelCCAM, &p.supplementchargeCCAM,
+                            &p.topexofacture, &p.datep, &p.DonneesCCAM, &p.regroupementCCAM};
+    for (QString& m : p.modCCAM.modAMO) z.push_back(&m);
+    for (QString& m : p.modCCAM.modAMC) z.push_back(&m);
+    return z;
+  };
+  const int lignes[] = {0, 1, 2, 3, DerniereLigne};
+  for (int tour = 0; tour < 3; ++tour) {
+    std::vector<qsizetype> longueurs;
+    for (const int i : lignes) {
+      std::vector<QString*> zones = zonesLigne(ligne(i));
+      for (QString* z : zonesEmplacement(slot(i))) zones.push_back(z);
+      for (std::size_t k = 0; k < zones.size(); ++k) {
+        QString& z = *zones[k];
+        longueurs.push_back(z.size());
+        // Round 2 leaves the reset's own blanks in place.
+        if (tour == 0) z = QString(z.size(), QChar(u'A' + static_cast<char16_t>(k % 26)));
+        if (tour == 1) z = (k + static_cast<std::size_t>(i)) % 2 ? QString() : QString(z.size(), u' ');
+      }
+    }
+    ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14));
+    std::size_t n = 0;
+    for (const int i : lignes) {
+      std::vector<QString*> zones = zonesLigne(ligne(i));
+      for (QString* z : zonesEmplacement(slot(i))) zones.push_back(z);
+      for (QString* z : zones) {
+        SCOPED_TRACE(::testing::Message() << "tour " << tour << ", ligne " << i << ", zone " << n);
+        const qsizetype l = longueurs[n++];
+        ASSERT_GT(l, 0);
+        EXPECT_EQ(*z, QString(l, u' '));
+      }
+    }
+  }
+}
+
 TEST_F(Feuille, UneNouvelleFeuilleLibereChaqueEmplacementNommeParUneLigne) {
   // Slot 202 named by two lines, past their first 0: its act, detail and
   // SMG amount go, the fields only a line's own slot resets stay.
@@ -293,6 +338,43 @@ TEST_F(Feuille, UneNouvelleFeuilleLibereChaqueEmplacementNommeParUneLigne) {
   // A line naming a slot past the last one is refused, as before.
   ligne(6).prestfac[2] = DernierEmplacement + 1;
   EXPECT_THROW(ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14)), Erreur);
+}
+
+// A slot named at any place of a line is freed, the places before and after
+// it naming slot 0 or not, down to the line's last place.
+TEST_F(Feuille, UneNouvelleFeuilleLibereLesEmplacementsNommesAToutePlace) {
+  const struct {
+    int ligne;
+    std::size_t place;
+    qint16 emplacement;
+  } cas[] = {{0, 0, 11}, {1, 1, 12}, {1, 2, 13}, {2, 3, 14}, {2, 4, 15}, {3, 7, 16},
+             {4, 100, 17}, {5, 199, 18}, {5, 200, 19}, {6, 201, 20}, {DerniereLigne, 201, 21}};
+  for (int tour = 0; tour < 2; ++tour) {
+    for (const auto& c : cas) {
+      ligne(c.ligne).prestfac[c.place] = c.emplacement;
+      slot(c.emplacement).presta = QStringLiteral("K");
+      slot(c.emplacement).actedetail = QStringLiteral("DET");
+    }
+    ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14));
+    for (const auto& c : cas) {
+      SCOPED_TRACE(c.emplacement);
+      EXPECT_EQ(ligne(c.ligne).prestfac[c.place], 0);
+      EXPECT_TRUE(slot(c.emplacement).presta.isEmpty());
+      // Only a slot named by a line loses its detail.
+      EXPECT_TRUE(slot(c.emplacement).actedetail.isEmpty());
+    }
+  }
+}
+
+// The form's date text is Qt's "dd/MM/yyyy", years of one to four digits,
+// out of range and an invalid date included.
+TEST(TexteDateFeuille, LeMemeTexteQueQt) {
+  const QDate dates[] = {QDate(2025, 3, 10), QDate(2000, 1, 1),  QDate(1999, 12, 31), QDate(2024, 2, 29),
+                         QDate(9999, 12, 31), QDate(1000, 10, 5), QDate(999, 7, 14),   QDate(10, 1, 1),
+                         QDate(1, 1, 1),      QDate(-1, 6, 30),   QDate(-2024, 1, 1),  QDate(10000, 1, 1),
+                         QDate(2025, 2, 30),  QDate()};
+  for (const QDate& d : dates)
+    EXPECT_EQ(TexteDateFeuille(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toJulianDay();
 }
 
 TEST_F(Feuille, DeductionSmgJamaisEnDessousDeZero) {

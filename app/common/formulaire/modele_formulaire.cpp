@@ -8,7 +8,8 @@ namespace velorand {
 
 namespace {
 
-QString cle(const QString& nom, Evenement e) { return nom + u'#' + QString::number(static_cast<int>(e)); }
+// One handler slot for each event.
+static_assert(static_cast<int>(Evenement::DblClick) == 4);
 
 bool legendeEnTexte(const ReglesFormulaire& r, GenreControle g) {
   return r.legendes == ReglesFormulaire::Legendes::DansTexte || g == GenreControle::Etiquette;
@@ -48,7 +49,7 @@ std::pair<QString, int> ModeleFormulaire::Tableau(const QString& nom) {
   const int p = nom.indexOf(u'(');
   if (p < 0 || !nom.endsWith(u')')) return {nom, -1};
   bool ok = false;
-  const int i = nom.mid(p + 1, nom.size() - p - 2).toInt(&ok);
+  const int i = QStringView(nom).mid(p + 1, nom.size() - p - 2).toInt(&ok);
   return ok ? std::pair<QString, int>{nom.left(p), i} : std::pair<QString, int>{nom, -1};
 }
 
@@ -69,10 +70,20 @@ const QString& ModeleFormulaire::legende(const QString& nom) const {
 EtatControle& ModeleFormulaire::m(const QString& nom) { return const_cast<EtatControle&>(c(nom)); }
 
 void ModeleFormulaire::lancer(const QString& nom, Evenement e) {
-  auto it = gestionnaires_.constFind(cle(nom, e));
-  if (it == gestionnaires_.constEnd()) it = gestionnaires_.constFind(cle(Tableau(nom).first, e));
-  if (it == gestionnaires_.constEnd()) return;
-  const Gestionnaire g = *it;  // a handler may rebind
+  // Looked up by name, then by array name: the handlers run at every change
+  // of a value, and a key made of the name and the event cost an allocation.
+  const int i = static_cast<int>(e);
+  const quint8 bit = static_cast<quint8>(1u << i);
+  auto it = gestionnaires_.constFind(nom);
+  if (it == gestionnaires_.constEnd() || !(it->lies & bit)) {
+    // Only an element of an array has a second place to look.
+    if (!nom.endsWith(u')')) return;
+    const QString tableau = Tableau(nom).first;
+    if (tableau.size() == nom.size()) return;
+    it = gestionnaires_.constFind(tableau);
+    if (it == gestionnaires_.constEnd() || !(it->lies & bit)) return;
+  }
+  const Gestionnaire g = it->gestionnaire[static_cast<std::size_t>(i)];  // a handler may rebind
   g(nom);
 }
 
@@ -83,7 +94,10 @@ void ModeleFormulaire::brancher(const QString& nomOuTableau, Evenement e, Gestio
     for (const QString& nom : ordre_) tableau = tableau || nom.startsWith(element);
     if (!tableau) c(nomOuTableau);  // the unknown-control error
   }
-  gestionnaires_.insert(cle(nomOuTableau, e), std::move(g));
+  Branchements& b = gestionnaires_[nomOuTableau];
+  const int i = static_cast<int>(e);
+  b.gestionnaire[static_cast<std::size_t>(i)] = std::move(g);
+  b.lies = static_cast<quint8>(b.lies | (1u << i));
 }
 
 void ModeleFormulaire::brancher(const QString& nomOuTableau, Evenement e, std::function<void()> g) {

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <utility>
 
@@ -202,13 +203,20 @@ class ModeleFormulaire {
     }
   };
 
+  // The handlers of one control or array, by event; bit e of `lies` says
+  // whether event e has one.
+  struct Branchements {
+    std::array<Gestionnaire, 5> gestionnaire;
+    quint8 lies = 0;
+  };
+
   ReglesFormulaire regles_;
   Generation generation_;
   QHash<QString, EtatControle> c_;
   QStringList ordre_;
   QString focus_;
   QString parDefaut_;
-  QHash<QString, Gestionnaire> gestionnaires_;
+  QHash<QString, Branchements> gestionnaires_;
 };
 
 }  // namespace velorand

@@ -1,5 +1,6 @@
 #include "invoice/enregistrement/enregistrement_feuille.h"
 
+#include "caresheet/donnees_feuille.h"
 #include "caresheet/regles_feuille.h"
 #include "records/documents/modeles_documents.h"
 
@@ -193,7 +194,7 @@ void EnregistrementFeuille::executer() {
   // box waits on the user), it is read again. Disabling the save button
   // changes nothing the reading holds.
   LectureFormsoin feuille = formsoin.lire();
-  const QString jour = aujourdhui().toString(QStringLiteral("dd/MM/yyyy"));
+  const QString jour = TexteDateFeuille(aujourdhui());
   if (LireEntier(ctx_.fichierinilocal, "general", "autoriserdatedifferente", 0) != 1 && feuille.dateFeuille != jour) {
     ctx_.dialogues.message(QStringLiteral("ATTENTION"),
                            QStringLiteral("La date de la facture est modifiée par la date du jour : ") + jour);

@@ -4,9 +4,27 @@
 #include "velorand/text1252.h"
 #include "velorand/workspace.h"
 
+#include <mutex>
+
 namespace orvosv {
 
-std::string FichierParametres() { return velorand::workspace::windowsFile("orvosv32.ini"); }
+std::string FichierParametres() {
+  // Asked a few times by every export: the path is made again only when the
+  // workspace's root moves. Never destroyed: the library's end still reads
+  // its settings.
+  struct Chemin {
+    std::mutex verrou;
+    std::string racine, fichier;
+  };
+  static Chemin* chemin = new Chemin;
+  std::string racine = velorand::workspace::root();
+  std::lock_guard<std::mutex> verrou(chemin->verrou);
+  if (chemin->fichier.empty() || racine != chemin->racine) {
+    chemin->fichier = velorand::workspace::windowsFile("orvosv32.ini");
+    chemin->racine = std::move(racine);
+  }
+  return chemin->fichier;
+}
 
 long LireParametre(const std::string& section, const std::string& cle, long defaut) {
   return velorand::ini::readInt(FichierParametres(), section, cle, defaut);

@@ -85,7 +85,9 @@ int32_t ORVOSV_TerminerFSE(const char* lecteurCPS, const char* lecteurVitale, co
   const DataBlocArray* zone = contexte.GetZone(Zone::FSE);
   if (!zone) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
   const Octets& entree = zone->GetBuffer();
-  TracerZoneEntree(Ansi("Bloc en entrée de ORVOSV_TerminerFSE").c_str(), "AffichageBlocsFSE", entree.data(),
+  // A constant text: converted once (never destroyed, as the library's end may still run).
+  static const std::string* const titre = new std::string(Ansi("Bloc en entrée de ORVOSV_TerminerFSE"));
+  TracerZoneEntree(titre->c_str(), "AffichageBlocsFSE", entree.data(),
                    entree.size());
 
   int32_t resultat;
@@ -128,7 +130,9 @@ int32_t ORVOSV_TerminerLot(const char* lecteurCPS, const char* lecteurVitale, co
   const DataBlocArray* zone = contexte.GetZone(Zone::Lot);
   if (!zone) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
   const Octets entree = ZoneEntreeLot(*zone);
-  TracerZoneEntree(Ansi("Bloc en entrée de ORVOSV_TerminerLot").c_str(), "AffichageBlocsLot", entree.data(),
+  // A constant text: converted once (never destroyed, as the library's end may still run).
+  static const std::string* const titre = new std::string(Ansi("Bloc en entrée de ORVOSV_TerminerLot"));
+  TracerZoneEntree(titre->c_str(), "AffichageBlocsLot", entree.data(),
                    entree.size());
 
   int32_t resultat;

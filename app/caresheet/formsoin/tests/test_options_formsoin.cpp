@@ -182,6 +182,36 @@ TEST_F(OptionsFormsoin, NouvelleFeuilleVideEtNumeroteChaqueLigne) {
   }
 }
 
+// Each text emptied, box unticked or set from its setting, whatever it held
+// before the new sheet, and left as it is when it holds that value already.
+TEST_F(OptionsFormsoin, NouvelleFeuilleRemetChaqueControleAvantCommeApres) {
+  ecrireIni("[options]\nche10=2\nche11=1\n");
+  struct Cas {
+    const char* nom;
+    const char* texte;  // null: a box, `valeur` ticked before
+    int valeur;
+    int attendu;
+  };
+  const Cas cas[] = {
+      {"SMGMT", "12,00", 0, 0},     {"Text1", "PAYEUR", 0, 0},       {"noadh", "123", 0, 0},
+      {"t(4)", "3", 0, 0},          {"t(5)", "12/03/2025", 0, 0},    {"saiprescripteur(0)", "01/03/2025", 0, 0},
+      {"prems", nullptr, 1, 0},     {"checkPrevention", nullptr, 1, 0}, {"SSCheck1", nullptr, 1, 0},
+      {"actserie", nullptr, 0, 2},  {"actserie", nullptr, 1, 2},     {"carnetmed", nullptr, 0, 1},
+      {"s(6)", nullptr, 0, 1},
+  };
+  for (int tour = 0; tour < 2; ++tour) {
+    for (const Cas& k : cas) {
+      SCOPED_TRACE(k.nom);
+      // The second round finds every control at its value already.
+      if (tour == 0 && k.texte) texte(k.nom, N(k.texte));
+      if (tour == 0 && !k.texte) cocher(k.nom, k.valeur);
+      controleur->InitialiserFeuilleSoins(true);
+      if (k.texte) EXPECT_EQ(c(k.nom).texte, QString());
+      else EXPECT_EQ(v(k.nom), k.attendu);
+    }
+  }
+}
+
 TEST_F(OptionsFormsoin, NouvelleFeuilleModeEtSignatureDesReglages) {
   struct Cas {
     const char* reglages;

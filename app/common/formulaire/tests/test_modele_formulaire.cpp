@@ -205,6 +205,47 @@ TEST(ModeleFormulaire, LeGestionnaireDUnTableauSertChaqueElementCharge) {
   EXPECT_EQ(Indice("ligne", 3), N("ligne(3)"));
 }
 
+// Each event goes to its own handler: the element's for that event, else the
+// array's for that event, else none; an element's handler for another event,
+// or another event's handler of the array, never stands in.
+TEST(ModeleFormulaire, ChaqueEvenementVaAuGestionnaireDeSonEvenement) {
+  Exemple m;
+  m.chargerElement({N("ligne(1)"), G::Texte, {}, {}});
+  m.chargerElement({N("ligne(x)"), G::Texte, {}, {}});
+  QStringList l;
+  const auto noter = [&](const char* qui) {
+    return [&l, qui](const QString& nom) { l << QString::fromLatin1(qui) + u':' + nom; };
+  };
+  m.brancher(N("ligne"), Evenement::Change, noter("tableau-change"));
+  m.brancher(N("ligne"), Evenement::LostFocus, noter("tableau-sortie"));
+  m.brancher(N("ligne(0)"), Evenement::GotFocus, noter("element-entree"));
+  m.brancher(N("ligne(0)"), Evenement::LostFocus, noter("element-sortie"));
+  m.brancher(N("Nom"), Evenement::Click, noter("nom-clic"));
+  m.brancher(N("Nom"), Evenement::DblClick, noter("nom-double"));
+  const struct {
+    const char* nom;
+    Evenement evenement;
+    QStringList attendu;
+  } cas[] = {
+      {"ligne(0)", Evenement::Change, {N("tableau-change:ligne(0)")}},
+      {"ligne(0)", Evenement::GotFocus, {N("element-entree:ligne(0)")}},
+      {"ligne(0)", Evenement::LostFocus, {N("element-sortie:ligne(0)")}},
+      {"ligne(0)", Evenement::Click, {}},
+      {"ligne(1)", Evenement::GotFocus, {}},
+      {"ligne(1)", Evenement::LostFocus, {N("tableau-sortie:ligne(1)")}},
+      {"ligne(x)", Evenement::Change, {}},
+      {"Nom", Evenement::Change, {}},
+      {"Nom", Evenement::Click, {N("nom-clic:Nom")}},
+      {"Nom", Evenement::DblClick, {N("nom-double:Nom")}},
+      {"Case", Evenement::Click, {}},
+  };
+  for (const auto& c : cas) {
+    l.clear();
+    m.declencher(N(c.nom), c.evenement);
+    EXPECT_EQ(l, c.attendu) << c.nom << ' ' << static_cast<int>(c.evenement);
+  }
+}
+
 TEST(ModeleFormulaire, UnNomInconnuEstUneErreur) {
   auto message = [](auto f) {
     try {
