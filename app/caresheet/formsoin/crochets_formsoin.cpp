@@ -462,25 +462,29 @@ QString PartsFeuille(const AffichageTotaux& a) {
 }  // namespace
 
 void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
+  // Shown some three times a save: the names made once.
+  static const QString totalFeuille = N(formsoin::kTotalFeuille), soldeAPayer = N(formsoin::kSoldeAPayer),
+                       totalTiersPayant = N(formsoin::kTotalTiersPayant), montantRegle = N(formsoin::kMontantRegle),
+                       partsFeuille = N(formsoin::kPartsFeuille);
   EntreesTotaux e;
-  e.tpamo = modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1;
-  e.tpcomp = modele_.c(N(formsoin::kTiersPayantAMC)).valeur == 1;
+  const CasesTrouvees& t = Trouvees(modele_);
+  e.tpamo = ValeurExigee(modele_, t.tpamo, formsoin::kTiersPayantAMO) == 1;
+  e.tpcomp = ValeurExigee(modele_, t.tpcomp, formsoin::kTiersPayantAMC) == 1;
   e.utilisationSTS = ctx_.cartes.praticien.utilisationSTS;
   const AffichageTotaux a = velorand::CalculerTotauxFeuille(ctx_, e);
-  auto montrer = [&](const char* nom, const Montant& m, bool legende) {
-    const QString n = QString::fromLatin1(nom);
+  auto montrer = [&](const QString& n, const Montant& m, bool legende) {
     if (!modele_.existe(n)) return;
     // In the user's separator, as the payment entry reads the amount box back.
     if (legende) modele_.definirLegende(n, MontantLocal(m));
     else modele_.definirTexte(n, MontantLocal(m));
   };
-  montrer(formsoin::kTotalFeuille, a.totalfeuille, false);
-  montrer(formsoin::kSoldeAPayer, a.mtpaye, true);
-  montrer(formsoin::kTotalTiersPayant, a.tierspay, true);
-  montrer(formsoin::kMontantRegle, a.montantregle, false);
+  montrer(totalFeuille, a.totalfeuille, false);
+  montrer(soldeAPayer, a.mtpaye, true);
+  montrer(totalTiersPayant, a.tierspay, true);
+  montrer(montantRegle, a.montantregle, false);
   // Below the amount to pay: the compulsory insurer's, the complementary's and the patient's shares.
-  if (modele_.existe(N(formsoin::kPartsFeuille)))
-    modele_.definirLegende(N(formsoin::kPartsFeuille), a.totalfeuille.centimes() == 0 ? QString() : PartsFeuille(a));
+  if (modele_.existe(partsFeuille))
+    modele_.definirLegende(partsFeuille, a.totalfeuille.centimes() == 0 ? QString() : PartsFeuille(a));
 }
 
 void CrochetsFormsoinFeuille::AfficherMontantsRembourses() {
