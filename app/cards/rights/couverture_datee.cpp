@@ -15,6 +15,13 @@ std::optional<CouvertureCarte> CouvertureDateeCarte::operator()(const QDate& ref
     // Copies of the card fields: a layout-0 re-read replaces the card data
     // and hands the refreshed field back through them.
     CouvertureCarte c{QString(), QString()};
+    // Both codes of one period: one date choice and one walk.
+    if (quoi == CodesCouverture::LesDeux)
+      if (const auto codes = CodesBenefEnUneFois(source_, b, reference, serie, date)) {
+        c.situation = codes->second.rightJustified(4, QLatin1Char('0')).right(4);
+        c.ald = codes->first.left(1);
+        return c;
+      }
     if (quoi != CodesCouverture::ALD) {
       QString champSituation = ctx.cartes.vitale.beneficiaire(b).codeSituation;
       QDate ref = reference;

@@ -144,10 +144,15 @@ QString CodeCouverturePeriode41(SourceDroits& s, int quel, int b, QDate& dateref
   return defaut(quel);
 }
 
-QString CodeCouverturePeriode(SourceDroits& s, int quel, int b, QDate& dateref, int serie, const QDate& datesoin) {
+namespace {
+
+// The beneficiary's first rights period holding the scans' reference date;
+// null when none does (or no beneficiary is chosen).
+const PeriodeCouvertureCarte* PeriodeCouverture(SourceDroits& s, int b, const QDate& dateref, int serie,
+                                                const QDate& datesoin) {
   const QDate ref = dateReferenceScan(s, serie, dateref, datesoin);
   // No beneficiary chosen (TLA mode without a card): an empty list.
-  if (b == 0) return defaut(quel);
+  if (b == 0) return nullptr;
   QList<PeriodeCouvertureCarte>& percc = s.ctx.cartes.vitale.beneficiaire(b).percc;
   const auto n = percc.size();
   for (qsizetype k = 0; k < n; ++k) {
@@ -156,9 +161,26 @@ QString CodeCouverturePeriode(SourceDroits& s, int quel, int b, QDate& dateref, 
     if (p.fin == QLatin1String("199802290000")) p.fin = QStringLiteral("199802280000");
     const QDate debut = DatePeriodeCarte(p.debut, kDebutOuvert);
     const QDate fin = DatePeriodeCarte(p.fin, kFinOuverte);
-    if (debut <= ref && ref <= fin) return quel == CodeALD ? p.codeald : p.codesitu;
+    if (debut <= ref && ref <= fin) return &p;
   }
-  return defaut(quel);
+  return nullptr;
+}
+
+}  // namespace
+
+QString CodeCouverturePeriode(SourceDroits& s, int quel, int b, QDate& dateref, int serie, const QDate& datesoin) {
+  const PeriodeCouvertureCarte* p = PeriodeCouverture(s, b, dateref, serie, datesoin);
+  if (!p) return defaut(quel);
+  return quel == CodeALD ? p->codeald : p->codesitu;
+}
+
+std::optional<std::pair<QString, QString>> CodesBenefEnUneFois(SourceDroits& s, int b, const QDate& dateref,
+                                                               bool serie, const QDate& datesoin) {
+  const EtatCartes& c = s.ctx.cartes;
+  if (c.forcagecouverture || !(c.positions.dispositionvitale == 2 || s.formulaire.modeTLA())) return std::nullopt;
+  const PeriodeCouvertureCarte* p = PeriodeCouverture(s, b, dateref, serie ? 1 : 0, datesoin);
+  if (!p) return std::make_pair(defaut(CodeALD), defaut(CodeSituation));
+  return std::make_pair(p->codeald, p->codesitu);
 }
 
 QDate DateReferenceDroits(const QString& categorie, const QString& specialite, const QDate& datesoin,

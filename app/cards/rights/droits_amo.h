@@ -9,6 +9,9 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 namespace velorand {
 
 struct ContexteApplication;
@@ -56,6 +59,12 @@ QString CodeSituationBenefSerie(SourceDroits& s, int b, QString& code, QDate& da
 // The period scans: layout 1 (the counted lists of group 41), layout 2 (percc).
 QString CodeCouverturePeriode41(SourceDroits& s, int quel, int b, QDate& dateref, int serie, const QDate& datesoin);
 QString CodeCouverturePeriode(SourceDroits& s, int quel, int b, QDate& dateref, int serie, const QDate& datesoin);
+// Both codes (ALD, situation) as CodeALDBenef and CodeSituationBenef (their
+// Serie forms with `serie`) give them one after the other, from one date
+// choice and one walk of the periods: a card of layout 2 or the TLA mode
+// without forced codes. None otherwise: ask them one by one.
+std::optional<std::pair<QString, QString>> CodesBenefEnUneFois(SourceDroits& s, int b, const QDate& dateref,
+                                                               bool serie, const QDate& datesoin);
 
 // The date at which the rights are read, and the label that names it. A
 // category without a rule of its own takes the care date ("Date prestation").

@@ -4,6 +4,7 @@
 // the assured group 101 built from an older group, expired AMO rights, the
 // card dates and the field positions of the layouts.
 
+#include "cards/rights/couverture_datee.h"
 #include "cards/rights/droits_amo.h"
 #include "cards/vitale/dates_carte.h"
 #include "common/contexte.h"
@@ -106,6 +107,62 @@ TEST_F(DroitsAMO, CodesAUneDateDansLesDeuxFormats) {
   // A period with both bounds empty covers every date.
   carte(2, {{"", "", "7", "0400"}});
   EXPECT_EQ(codes(jour("02/02/1902")), std::make_pair(QStringLiteral("7"), QStringLiteral("0400")));
+}
+
+// The form with its "Série" box and its TLA mode as a case wants them.
+class FormulaireSerieTLA : public FormulaireCartesDonnees {
+ public:
+  using FormulaireCartesDonnees::FormulaireCartesDonnees;
+  bool actserie() const override { return serie; }
+  bool modeTLA() const override { return tla; }
+  bool serie = false, tla = false;
+};
+
+// The act's coverage asks both codes at once (one date choice, one walk of
+// the periods where the layout allows it): the codes asked one by one.
+TEST_F(DroitsAMO, LesDeuxCodesEnUneFoisCommeUnParUn) {
+  FormulaireSerieTLA f(ctx.feuille);
+  SourceDroits s{ctx, ctx.feuille, f, nullptr};
+  ctx.feuille.facfse.datpres = QStringLiteral("15/03/2020");
+  ctx.cartes.forcageald = QStringLiteral("3");
+  ctx.cartes.forcagesituation = QStringLiteral("0200");
+  const char* const dates[] = {"01/01/2020", "30/06/2020", "01/07/2020", "15/06/2021", "31/12/2018", "01/01/2022"};
+  int differents = 0;
+  for (int disposition : {1, 2})
+    for (const char* categorie : {"R", "H"})
+      for (bool serieCochee : {false, true})
+        for (bool tla : {false, true})
+          for (bool forcage : {false, true})
+            for (bool serie : {false, true})
+              for (const char* date : dates)
+                for (const char* reference : {date, "01/07/2020"}) {
+                  SCOPED_TRACE(QStringLiteral("disposition %1 %2 série cochée %3 TLA %4 forcée %5 série %6 %7 réf %8")
+                                   .arg(disposition)
+                                   .arg(QString::fromLatin1(categorie))
+                                   .arg(serieCochee)
+                                   .arg(tla)
+                                   .arg(forcage)
+                                   .arg(serie)
+                                   .arg(QString::fromLatin1(date), QString::fromLatin1(reference))
+                                   .toStdString());
+                  carte(disposition, kPeriodes);
+                  ctx.cartes.praticien.categoriepraticien = QString::fromLatin1(categorie);
+                  f.serie = serieCochee;
+                  f.tla = tla;
+                  ctx.cartes.forcagecouverture = forcage;
+                  CouvertureDateeCarte couverture(s);
+                  const QDate d = jour(date), ref = jour(reference);
+                  const auto deux = couverture(ref, d, serie, CodesCouverture::LesDeux);
+                  const auto ald = couverture(ref, d, serie, CodesCouverture::ALD);
+                  const auto situation = couverture(ref, d, serie, CodesCouverture::Situation);
+                  ASSERT_TRUE(deux && ald && situation);
+                  EXPECT_EQ(deux->ald, ald->ald);
+                  EXPECT_EQ(deux->situation, situation->situation);
+                  if (deux->texte() != couverture(jour(date), d, false, CodesCouverture::LesDeux)->texte())
+                    ++differents;
+                }
+  // The reference date and the series reading change the codes in some cases.
+  EXPECT_GT(differents, 0);
 }
 
 TEST_F(DroitsAMO, LeChoixDeDateDecideQuelleDateEstParcourue) {

@@ -24,6 +24,8 @@
 
 #include <QSqlQuery>
 
+#include <array>
+#include <iterator>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -290,26 +292,81 @@ void CrochetsFormsoinFeuille::SaisiePrestaToucheSpeciale(int rangee, int ligne, 
   if (redessin) redessiner(rangee, ligne);
 }
 
-CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
-  CasesFormulaire cases;
-  auto coche = [&](const QString& nom) { return modele.estCoche(nom); };
-  cases.degradee = coche(N(formsoin::kModeDegrade));
-  cases.nouveauNe = coche(N(formsoin::kActeNouveauNe));
-  cases.prevention = coche(N(formsoin::kPrevention));
-  cases.actserie = coche(N(formsoin::kActesEnSerie));
-  cases.caseAME = coche(N(formsoin::kAideMedicaleEtat));
-  cases.alsacemoselle = coche(N(formsoin::kAlsaceMoselle));
-  cases.medecinsncf100 = coche(N(formsoin::kCentPourCentMedecinSNCF));
-  cases.prescriptionsncf = coche(N(formsoin::kPrescriptionMedecinSNCF));
-  cases.tla = coche(N(formsoin::kModeTLA));
-  if (modele.existe(N(formsoin::kSpecialitePrescripteur))) {
-    const EtatControle& s = modele.c(N(formsoin::kSpecialitePrescripteur));
-    cases.indexspeciaprescrip = s.index;
-    if (s.index >= 0 && s.index < s.donnees.size())
-      cases.speciaprescrip = static_cast<int>(NZEntier(s.donnees.value(s.index)));
+namespace {
+
+struct CaseTarifee {
+  const char* nom;
+  bool CasesFormulaire::*champ;
+};
+constexpr CaseTarifee kCasesTarification[] = {
+    {formsoin::kModeDegrade, &CasesFormulaire::degradee},
+    {formsoin::kActeNouveauNe, &CasesFormulaire::nouveauNe},
+    {formsoin::kPrevention, &CasesFormulaire::prevention},
+    {formsoin::kActesEnSerie, &CasesFormulaire::actserie},
+    {formsoin::kAideMedicaleEtat, &CasesFormulaire::caseAME},
+    {formsoin::kAlsaceMoselle, &CasesFormulaire::alsacemoselle},
+    {formsoin::kCentPourCentMedecinSNCF, &CasesFormulaire::medecinsncf100},
+    {formsoin::kPrescriptionMedecinSNCF, &CasesFormulaire::prescriptionsncf},
+    {formsoin::kModeTLA, &CasesFormulaire::tla},
+};
+constexpr std::size_t kNbCasesTarification = std::size(kCasesTarification);
+
+// The boxes the pricing reads, found by name once for a model as long as its
+// controls stay where they are (its generation): they are read some five
+// times a save, and the look-ups by name were most of a reading.
+struct CasesTrouvees {
+  const ModeleFormulaire* modele = nullptr;
+  quint64 generation = 0;
+  std::array<const EtatControle*, kNbCasesTarification> cases{};
+  const EtatControle* specialite = nullptr;
+  const EtatControle* situation = nullptr;
+  const EtatControle* tpamo = nullptr;
+  const EtatControle* tpcomp = nullptr;
+
+  void trouver(const ModeleFormulaire& m) {
+    static const auto noms = [] {
+      std::array<QString, kNbCasesTarification> n;
+      for (std::size_t i = 0; i < n.size(); ++i) n[i] = QString::fromLatin1(kCasesTarification[i].nom);
+      return n;
+    }();
+    static const QString specialitePrescripteur = N(formsoin::kSpecialitePrescripteur);
+    static const QString situationParcours = N(formsoin::kSituationParcours);
+    static const QString tiersPayantAMO = N(formsoin::kTiersPayantAMO);
+    static const QString tiersPayantAMC = N(formsoin::kTiersPayantAMC);
+    for (std::size_t i = 0; i < cases.size(); ++i) cases[i] = m.trouver(noms[i]);
+    specialite = m.trouver(specialitePrescripteur);
+    situation = m.trouver(situationParcours);
+    tpamo = m.trouver(tiersPayantAMO);
+    tpcomp = m.trouver(tiersPayantAMC);
+    modele = &m;
+    generation = m.generation();
   }
-  if (modele.existe(N(formsoin::kSituationParcours)) && modele.c(N(formsoin::kSituationParcours)).index >= 0)
-    cases.situationparcours = modele.c(N(formsoin::kSituationParcours)).texte;
+};
+
+const CasesTrouvees& Trouvees(const ModeleFormulaire& m) {
+  thread_local CasesTrouvees t;
+  if (t.modele != &m || t.generation != m.generation()) t.trouver(m);
+  return t;
+}
+
+// The value of a control the form must have (ModeleFormulaire::c's error otherwise).
+int ValeurExigee(const ModeleFormulaire& m, const EtatControle* c, const char* nom) {
+  return c ? c->valeur : m.c(N(nom)).valeur;
+}
+
+}  // namespace
+
+CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
+  const CasesTrouvees& t = Trouvees(modele);
+  CasesFormulaire cases;
+  for (std::size_t i = 0; i < kNbCasesTarification; ++i)
+    cases.*(kCasesTarification[i].champ) = t.cases[i] && t.cases[i]->valeur == 1;
+  if (const EtatControle* s = t.specialite) {
+    cases.indexspeciaprescrip = s->index;
+    if (s->index >= 0 && s->index < s->donnees.size())
+      cases.speciaprescrip = static_cast<int>(NZEntier(s->donnees.value(s->index)));
+  }
+  if (t.situation && t.situation->index >= 0) cases.situationparcours = t.situation->texte;
   return cases;
 }
 
@@ -321,7 +378,8 @@ auto CrochetsFormsoinFeuille::entrees() const {
   return std::tuple<CasesFormulaire, int, int, const int&, const std::array<QDate, 2>&, const bool&, const bool&,
                     const bool&, const QString&, const QString&, const QString&, const QString&, const QString&,
                     const qint32&, const CarteVitale&>{
-      CasesDuFormulaire(modele_), modele_.c(N(formsoin::kTiersPayantAMO)).valeur, modele_.c(N(formsoin::kTiersPayantAMC)).valeur,
+      CasesDuFormulaire(modele_), ValeurExigee(modele_, Trouvees(modele_).tpamo, formsoin::kTiersPayantAMO),
+      ValeurExigee(modele_, Trouvees(modele_).tpcomp, formsoin::kTiersPayantAMC),
       c.benec, c.datesdernierelecture, c.vitalelue, c.relecturedroits, c.forcagecouverture,
       ctx_.complementaires.contratcourant.numero,
       c.codecouverturesaisi, c.forcageald, c.forcagesituation, c.regimealsacemoselle,
@@ -404,25 +462,29 @@ QString PartsFeuille(const AffichageTotaux& a) {
 }  // namespace
 
 void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
+  // Shown some three times a save: the names made once.
+  static const QString totalFeuille = N(formsoin::kTotalFeuille), soldeAPayer = N(formsoin::kSoldeAPayer),
+                       totalTiersPayant = N(formsoin::kTotalTiersPayant), montantRegle = N(formsoin::kMontantRegle),
+                       partsFeuille = N(formsoin::kPartsFeuille);
   EntreesTotaux e;
-  e.tpamo = modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1;
-  e.tpcomp = modele_.c(N(formsoin::kTiersPayantAMC)).valeur == 1;
+  const CasesTrouvees& t = Trouvees(modele_);
+  e.tpamo = ValeurExigee(modele_, t.tpamo, formsoin::kTiersPayantAMO) == 1;
+  e.tpcomp = ValeurExigee(modele_, t.tpcomp, formsoin::kTiersPayantAMC) == 1;
   e.utilisationSTS = ctx_.cartes.praticien.utilisationSTS;
   const AffichageTotaux a = velorand::CalculerTotauxFeuille(ctx_, e);
-  auto montrer = [&](const char* nom, const Montant& m, bool legende) {
-    const QString n = QString::fromLatin1(nom);
+  auto montrer = [&](const QString& n, const Montant& m, bool legende) {
     if (!modele_.existe(n)) return;
     // In the user's separator, as the payment entry reads the amount box back.
     if (legende) modele_.definirLegende(n, MontantLocal(m));
     else modele_.definirTexte(n, MontantLocal(m));
   };
-  montrer(formsoin::kTotalFeuille, a.totalfeuille, false);
-  montrer(formsoin::kSoldeAPayer, a.mtpaye, true);
-  montrer(formsoin::kTotalTiersPayant, a.tierspay, true);
-  montrer(formsoin::kMontantRegle, a.montantregle, false);
+  montrer(totalFeuille, a.totalfeuille, false);
+  montrer(soldeAPayer, a.mtpaye, true);
+  montrer(totalTiersPayant, a.tierspay, true);
+  montrer(montantRegle, a.montantregle, false);
   // Below the amount to pay: the compulsory insurer's, the complementary's and the patient's shares.
-  if (modele_.existe(N(formsoin::kPartsFeuille)))
-    modele_.definirLegende(N(formsoin::kPartsFeuille), a.totalfeuille.centimes() == 0 ? QString() : PartsFeuille(a));
+  if (modele_.existe(partsFeuille))
+    modele_.definirLegende(partsFeuille, a.totalfeuille.centimes() == 0 ? QString() : PartsFeuille(a));
 }
 
 void CrochetsFormsoinFeuille::AfficherMontantsRembourses() {

@@ -6,20 +6,24 @@
 // here, so the reuse never misses a change of it.
 //
 // The comparison takes two texts (or lists) in the very same storage as equal
-// without reading them; the copy leaves a text that is already the very same
-// storage as it is. Both give what == and = give.
+// without reading them, and two structs with all the same bytes as equal
+// without walking them; the copy leaves alone what is already the very same.
+// Both give what == and = give.
 
 #include "caresheet/etat_feuille.h"
 #include "common/interface_ssv.h"
 #include "common/montant.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 namespace velorand::reprise {
@@ -143,6 +147,24 @@ struct ChampsDe<lignesaisie> {
 VELORAND_LISTE_COMPLETE(lignesaisie, 1048);
 
 template <>
+struct ChampsDe<identfse> {
+  using T = identfse;
+  using liste = Champs<&T::fsevalid, &T::nofse>;
+};
+VELORAND_LISTE_COMPLETE(identfse, 72);
+
+template <>
+struct ChampsDe<complemebtairemutuelle> {
+  using T = complemebtairemutuelle;
+  using liste = Champs<&T::modegestion, &T::typecontrat, &T::contrat, &T::contratEDI, &T::noamc, &T::noadherent,
+                       &T::identifiantassureAMC, &T::indictrt, &T::Routage, &T::hote, &T::domaine, &T::aiguillage,
+                       &T::typeservice, &T::service, &T::piecejustif, &T::nonaccordAMO, &T::typeconvention,
+                       &T::criteresecondaire, &T::normeretour, &T::desactivationSTS, &T::referencejustif,
+                       &T::operateurreglement, &T::justifcomp>;
+};
+VELORAND_LISTE_COMPLETE(complemebtairemutuelle, 520);
+
+template <>
 struct ChampsDe<facture> {
   using T = facture;
   using liste =
@@ -167,11 +189,10 @@ VELORAND_LISTE_COMPLETE(facture, 236040);
 
 template <class T>
 concept AvecChamps = requires { typename ChampsDe<T>::liste; };
-// An array walked element by element; one of whole numbers compared and copied whole.
 template <class T>
-struct TableauDObjets : std::false_type {};
+struct EstTableau : std::false_type {};
 template <class T, std::size_t N>
-struct TableauDObjets<std::array<T, N>> : std::bool_constant<!std::is_integral_v<T>> {};
+struct EstTableau<std::array<T, N>> : std::true_type {};
 template <class T>
 struct TableauDeNombres : std::false_type {};
 template <class T, std::size_t N>
@@ -180,29 +201,53 @@ template <class T>
 struct EstListe : std::false_type {};
 template <class T>
 struct EstListe<QList<T>> : std::true_type {};
+template <class T>
+constexpr bool EstSuite = std::is_same_v<T, QString> || EstListe<T>::value;
 
-// A struct made only of texts, lists and whole numbers, without a byte of
-// padding: two of them with the same bytes hold the same storages and numbers,
-// so they are equal, and one is an exact copy of the other.
-template <class T>
-constexpr bool Brut = std::is_integral_v<T> || std::is_same_v<T, QString> || EstListe<T>::value;
-template <class T, std::size_t N>
-constexpr bool Brut<std::array<T, N>> = Brut<T>;
-template <class C, class T>
-T TypeDuChamp(T C::*);
-template <class T, auto... M>
-constexpr bool QueDesOctetsDeValeur(Champs<M...>) {
-  return (Brut<decltype(TypeDuChamp(M))> && ...) && (sizeof(decltype(TypeDuChamp(M))) + ...) == sizeof(T);
-}
-template <class T>
-constexpr bool SansRembourrage = [] {
-  if constexpr (AvecChamps<T>) return QueDesOctetsDeValeur<T>(typename ChampsDe<T>::liste{});
-  else return false;
-}();
+// The kept copy is made the very image of the sheet, padding included: a
+// struct whose bytes are all the same as the other's then holds the same
+// storages and numbers, so one byte comparison tells it is equal and a
+// copy of it is not needed. Texts and lists have no padding; a trivially
+// copyable value is copied whole; a listed struct copies the bytes between
+// and after its fields.
+static_assert(sizeof(QString) == 3 * sizeof(void*) && sizeof(QList<QString>) == 3 * sizeof(void*));
+static_assert(std::is_trivially_copyable_v<Decimal> && std::is_trivially_copyable_v<Montant> &&
+              std::is_trivially_copyable_v<QDate>);
+
 template <class T>
 [[gnu::always_inline]] inline bool MemesOctets(const T& a, const T& b) {
-  static_assert(SansRembourrage<T>);
-  return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(T)) == 0;
+  return std::memcmp(static_cast<const void*>(std::addressof(a)), static_cast<const void*>(std::addressof(b)),
+                     sizeof(T)) == 0;
+}
+
+// The bytes of T outside its own fields (a field's inner padding is the
+// field's own), measured once on a real object.
+struct Trou {
+  std::size_t debut, longueur;
+};
+template <std::size_t N>
+struct Trous {
+  std::array<Trou, N + 1> trou{};
+  std::size_t nb = 0;
+};
+template <class T, auto... M>
+const Trous<sizeof...(M)>& TrousDe(const T& objet, Champs<M...>) {
+  static const Trous<sizeof...(M)> trous = [&objet] {
+    const auto* base = reinterpret_cast<const unsigned char*>(std::addressof(objet));
+    std::array<Trou, sizeof...(M)> champs{
+        {{static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(std::addressof(objet.*M)) - base),
+          sizeof(objet.*M)}...}};
+    std::sort(champs.begin(), champs.end(), [](const Trou& a, const Trou& b) { return a.debut < b.debut; });
+    Trous<sizeof...(M)> t;
+    std::size_t fin = 0;
+    for (const Trou& c : champs) {
+      if (c.debut > fin) t.trou[t.nb++] = {fin, c.debut - fin};
+      fin = std::max(fin, c.debut + c.longueur);
+    }
+    if (sizeof(T) > fin) t.trou[t.nb++] = {fin, sizeof(T) - fin};
+    return t;
+  }();
+  return trous;
 }
 
 template <class T>
@@ -233,50 +278,51 @@ bool MemesChamps(const T& a, const T& b, Champs<M...>) {
   return (MemeValeur(a.*M, b.*M) && ...);
 }
 template <class T, auto... M>
-void RecopierChamps(T& vers, const T& depuis, Champs<M...>) {
+void RecopierChamps(T& vers, const T& depuis, Champs<M...> liste) {
   (Recopier(vers.*M, depuis.*M), ...);
+  const auto& t = TrousDe(depuis, liste);
+  auto* v = reinterpret_cast<unsigned char*>(std::addressof(vers));
+  const auto* d = reinterpret_cast<const unsigned char*>(std::addressof(depuis));
+  for (std::size_t i = 0; i < t.nb; ++i) std::memcpy(v + t.trou[i].debut, d + t.trou[i].debut, t.trou[i].longueur);
 }
 
 // a == b.
 template <class T>
 [[gnu::always_inline]] inline bool MemeValeur(const T& a, const T& b) {
-  if constexpr (std::is_same_v<T, QString> || EstListe<T>::value) {
+  if constexpr (EstSuite<T>) {
     return MemeSuite(a, b);
   } else if constexpr (std::is_same_v<T, Decimal>) {
     return (a.mantisse() == b.mantisse() && a.echelle() == b.echelle()) || a == b;
   } else if constexpr (AvecChamps<T>) {
-    if constexpr (SansRembourrage<T>)
-      if (MemesOctets(a, b)) return true;
-    return MemesChamps(a, b, typename ChampsDe<T>::liste{});
-  } else if constexpr (TableauDObjets<T>::value) {
+    return MemesOctets(a, b) || MemesChamps(a, b, typename ChampsDe<T>::liste{});
+  } else if constexpr (TableauDeNombres<T>::value) {
+    // Whole numbers: equal exactly when their bytes are.
+    return MemesOctets(a, b);
+  } else if constexpr (EstTableau<T>::value) {
+    if (MemesOctets(a, b)) return true;
     for (std::size_t i = 0; i < a.size(); ++i)
       if (!MemeValeur(a[i], b[i])) return false;
     return true;
-  } else if constexpr (TableauDeNombres<T>::value) {
-    // Whole numbers: equal exactly when their bytes are.
-    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
   } else {
     return a == b;
   }
 }
 
-// vers = depuis.
+// vers = depuis, and the same bytes.
 template <class T>
 [[gnu::always_inline]] inline void Recopier(T& vers, const T& depuis) {
-  if constexpr (std::is_same_v<T, QString> || EstListe<T>::value) {
+  if constexpr (EstSuite<T>) {
     RecopierSuite(vers, depuis);
+  } else if constexpr (std::is_trivially_copyable_v<T>) {
+    std::memcpy(static_cast<void*>(std::addressof(vers)), static_cast<const void*>(std::addressof(depuis)), sizeof(T));
   } else if constexpr (AvecChamps<T>) {
-    if constexpr (SansRembourrage<T>)
-      if (MemesOctets(vers, depuis)) return;
-    RecopierChamps(vers, depuis, typename ChampsDe<T>::liste{});
-  } else if constexpr (TableauDObjets<T>::value) {
+    if (!MemesOctets(vers, depuis)) RecopierChamps(vers, depuis, typename ChampsDe<T>::liste{});
+  } else if constexpr (EstTableau<T>::value) {
+    if (MemesOctets(vers, depuis)) return;
     for (std::size_t i = 0; i < vers.size(); ++i) Recopier(vers[i], depuis[i]);
   } else {
-    vers = depuis;
+    static_assert(sizeof(T) == 0, "a type the kept copy cannot make the image of: list its fields");
   }
 }
-
-static_assert(SansRembourrage<executant> && SansRembourrage<tableaumodificateursCCAM>);
-static_assert(!SansRembourrage<couverturefse> && !SansRembourrage<ListeCodes> && !SansRembourrage<prestation_facturee>);
 
 }  // namespace velorand::reprise

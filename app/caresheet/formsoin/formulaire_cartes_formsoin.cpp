@@ -32,9 +32,18 @@ void FormulaireCartesFormsoin::annulerDemandesComplementaires() {
   FormulaireCartesDonnees::annulerDemandesComplementaires();
 }
 
-bool FormulaireCartesFormsoin::actserie() const { return ouverte(formsoin::kActesEnSerie) && valeur(formsoin::kActesEnSerie) == 1; }
+// Asked at each rights look-up (some twenty a save): the name made once, one look-up.
+bool FormulaireCartesFormsoin::actserie() const {
+  static const QString nom = N(formsoin::kActesEnSerie);
+  const EtatControle* c = ctx_.feuille.formsoin.formsoincharge ? modele_.trouver(nom) : nullptr;
+  return c && c->valeur == 1;
+}
 
-bool FormulaireCartesFormsoin::modeTLA() const { return ouverte(formsoin::kModeTLA) && valeur(formsoin::kModeTLA) != 0; }
+bool FormulaireCartesFormsoin::modeTLA() const {
+  static const QString nom = N(formsoin::kModeTLA);
+  const EtatControle* c = ctx_.feuille.formsoin.formsoincharge ? modele_.trouver(nom) : nullptr;
+  return c && c->valeur != 0;
+}
 
 bool FormulaireCartesFormsoin::fsevalid() const {
   return ouverte(formsoin::kModeFSE) ? valeur(formsoin::kModeFSE) == 1 : FormulaireCartesDonnees::fsevalid();

@@ -234,6 +234,8 @@ TEST_P(RepriseTarification, UnSeulChampChangeFaitTarifierDeNouveau) {
       {"une date de l'en-tête", [](EtatFeuille& e) { e.facfse.datefseann = QDate(2026, 1, 2); }},
       {"une case de l'en-tête", [](EtatFeuille& e) { e.facfse.pourletla = !e.facfse.pourletla; }},
       {"la complémentaire de l'en-tête", [](EtatFeuille& e) { e.facfse.cc.noadherent = N("12345678"); }},
+      {"le dernier champ de la complémentaire", [](EtatFeuille& e) { e.facfse.cc.justifcomp = N("J"); }},
+      {"le dernier numéro de l'identifiant", [](EtatFeuille& e) { e.facfse.ident.nofse[10] = 7; }},
       {"un groupe STS de l'en-tête", [](EtatFeuille& e) { e.facfse.LibFormuleSTSfacture.champ.append("X"); }},
       {"un texte de l'acte", [&](EtatFeuille& e) { acte(e).rmo = N("R"); }},
       {"le texte de l'acte changé sur place", [&](EtatFeuille& e) { acte(e).presta.data()[0] = QChar(u'V'); }},
@@ -246,11 +248,13 @@ TEST_P(RepriseTarification, UnSeulChampChangeFaitTarifierDeNouveau) {
        [&](EtatFeuille& e) { acte(e).ChoixFormuleSTSacte.elements[0].champ.append("X"); }},
       {"un montant du dernier emplacement", [&](EtatFeuille& e) { loin(e).rembcomp = Montant::DepuisCentimes(1); }},
       {"un texte du dernier emplacement", [&](EtatFeuille& e) { loin(e).datep = N("01/01/2026"); }},
+      {"un des derniers octets du dernier emplacement", [&](EtatFeuille& e) { loin(e).codeT153 = 3; }},
       {"un texte de la ligne de l'acte", [](EtatFeuille& e) { e.saisiefse[0].ordo = N("O"); }},
       {"la dernière place de la ligne de l'acte", [](EtatFeuille& e) { e.saisiefse[0].prestfac[DerniereLigne] = 5; }},
       {"l'exécutant de la dernière ligne", [&](EtatFeuille& e) { derniere(e).executantligne.numrpps = N("12345678901"); }},
       {"la couverture de la dernière ligne", [&](EtatFeuille& e) { derniere(e).couvertureligne.codeT153 = 2; }},
       {"la date de la dernière ligne", [&](EtatFeuille& e) { derniere(e).datesaisie = N("05/03/2026"); }},
+      {"le dernier champ de la dernière ligne", [&](EtatFeuille& e) { derniere(e).cpreventionc = N("X"); }},
   };
   CrochetsFormsoin& crochets = controleur->crochets();
   const auto saisir = [&] {
