@@ -67,7 +67,15 @@ const QString& ModeleFormulaire::legende(const QString& nom) const {
   return legendeEnTexte(regles_, e.genre) ? e.texte : e.legende;
 }
 
-EtatControle& ModeleFormulaire::m(const QString& nom) { return const_cast<EtatControle&>(c(nom)); }
+EtatControle& ModeleFormulaire::m(const QString& nom) {
+  // A write never reaches the controls of a copy sharing them: unshared first
+  // (they move, so the generation changes).
+  if (!c_.isDetached()) {
+    c_.detach();
+    generation_.valeur = Generation::Nouvelle();
+  }
+  return const_cast<EtatControle&>(c(nom));
+}
 
 void ModeleFormulaire::lancer(const QString& nom, Evenement e) {
   // Looked up by name, then by array name: the handlers run at every change

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velorand {
 namespace {
 
@@ -95,6 +97,39 @@ TEST(ModeleFormulaire, LesOptionsDUnCadreSExcluentEntreElles) {
   // Only the option chosen is clicked; one cleared by code runs nothing.
   m.definirValeur(N("Non1"), 0);
   EXPECT_EQ(j.l, (QStringList{N("Click:Oui2"), N("Click:Oui1"), N("Click:Non1")}));
+}
+
+TEST(ModeleFormulaire, UneCopieEcriteNeChangePasLOriginal) {
+  // Each kind of write, on a copy and on an assigned model alike.
+  const std::function<void(ModeleFormulaire&)> ecritures[] = {
+      [](ModeleFormulaire& f) { f.definirValeur(N("Case"), 1); },
+      [](ModeleFormulaire& f) { f.definirTexte(N("Nom"), N("DUPONT")); },
+      [](ModeleFormulaire& f) { f.definirLegende(N("Titre"), N("Autre")); },
+      [](ModeleFormulaire& f) { f.definirValeur(N("Oui1"), 1); },
+  };
+  for (const auto& ecrire : ecritures) {
+    Exemple original;
+    const EtatControle avant = original.c(N("Case"));
+    const quint64 generation = original.generation();
+    const EtatControle* place = original.trouver(N("Nom"));
+    Exemple copie = original;
+    Exemple affecte;
+    affecte = original;
+    for (ModeleFormulaire* f : {static_cast<ModeleFormulaire*>(&copie), static_cast<ModeleFormulaire*>(&affecte)}) {
+      const quint64 g = f->generation();
+      ecrire(*f);
+      EXPECT_NE(f->generation(), g);  // its controls moved
+    }
+    EXPECT_EQ(original.c(N("Case")).valeur, avant.valeur);
+    EXPECT_EQ(original.c(N("Nom")).texte, QString());
+    EXPECT_EQ(original.legende(N("Titre")), N("Choix"));
+    EXPECT_EQ(original.c(N("Oui1")).valeur, 0);
+    EXPECT_EQ(original.generation(), generation);
+    EXPECT_EQ(original.trouver(N("Nom")), place);
+    EXPECT_EQ(copie.c(N("Case")).valeur == 1 || copie.c(N("Nom")).texte == N("DUPONT") ||
+                  copie.legende(N("Titre")) == N("Autre") || copie.c(N("Oui1")).valeur == 1,
+              true);
+  }
 }
 
 TEST(ModeleFormulaire, UnClicDeLUtilisateurOuDuCodeDuFormulaire) {
