@@ -511,6 +511,12 @@ class ResultatSQLite final : public QSqlResult {
     // the next run, as the driver keeps its bound values.
     // (Read through a const list: shared with the caller's, not copied.)
     valeurs_ = valeurs;
+    qsizetype caracteres = 0;
+    for (const QVariant& v : std::as_const(valeurs_))
+      if (v.userType() == QMetaType::QString) caracteres += static_cast<const QString*>(v.constData())->size();
+    // Sized before any text is bound: the buffer does not move under them.
+    if (octets_.size() < caracteres) octets_.resize(caracteres);
+    curseur_ = octets_.data();
     for (int i = 0; i < valeurs_.size(); ++i) {
       res = lier(i + 1, std::as_const(valeurs_)[i]);
       if (res != SQLITE_OK) {
@@ -673,7 +679,24 @@ class ResultatSQLite final : public QSqlResult {
       case QMetaType::LongLong: return sqlite3_bind_int64(stmt_, n, v.toLongLong());
       case QMetaType::QString: {
         const auto* texte = static_cast<const QString*>(v.constData());
-        return sqlite3_bind_text16(stmt_, n, texte->unicode(), int(texte->size() * sizeof(QChar)), SQLITE_STATIC);
+        // ASCII is the same bytes in UTF-8: bound as such from one buffer,
+        // where SQLite would convert the UTF-16 into a new allocation a
+        // character at a time. Any other text as the driver binds it.
+        const qsizetype taille = texte->size();
+        if (taille > 0) {
+          const char16_t* source = reinterpret_cast<const char16_t*>(texte->constData());
+          char16_t bits = 0;
+          for (qsizetype i = 0; i < taille; ++i) {
+            bits |= source[i];
+            curseur_[i] = static_cast<char>(source[i]);
+          }
+          if (bits < 0x80) {
+            const char* ascii = curseur_;
+            curseur_ += taille;
+            return sqlite3_bind_text(stmt_, n, ascii, int(taille), SQLITE_STATIC);
+          }
+        }
+        return sqlite3_bind_text16(stmt_, n, texte->unicode(), int(taille * sizeof(QChar)), SQLITE_STATIC);
       }
       default: {
         const QString texte = v.toString();
@@ -814,6 +837,8 @@ class ResultatSQLite final : public QSqlResult {
   sqlite3_stmt* stmt_ = nullptr;
   int colonnes_ = 0;
   QVariantList valeurs_;
+  QByteArray octets_;         // the ASCII texts bound, end to end
+  char* curseur_ = nullptr;   // where the next one goes
   QVariantList ligne_;             // the current row's values
   bool premiereEnAttente_ = false;  // the run's first step, not given yet
   bool premiere_ = false;           // its answer
