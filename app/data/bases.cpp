@@ -454,9 +454,22 @@ class ResultatSQLite;
 struct RegistreSQLite {
   sqlite3* connexion = nullptr;
   std::unordered_set<ResultatSQLite*> vivants;
+  // "PRAGMA <alias>.data_version" of each file, prepared at first use.
+  std::vector<sqlite3_stmt*> versions;
+  std::vector<QByteArray> schemas;  // the files' aliases, then temp
   // Before the connection closes: sqlite3_close refuses a connection with a
   // statement left.
   void finaliserTout();
+};
+
+// What the files of a SQLite connection hold, as far as this connection can
+// tell: each file's data version as other connections left it (PRAGMA
+// data_version, read under a fresh read lock), and each file's and the
+// temporary base's version counting this connection's commits too (the
+// pager's: rows and schema alike).
+struct EtatFichiersSQLite {
+  std::vector<qint64> autres;
+  std::vector<unsigned int> toutes;
 };
 
 class ResultatSQLite final : public QSqlResult {
@@ -498,6 +511,12 @@ class ResultatSQLite final : public QSqlResult {
     // the next run, as the driver keeps its bound values.
     // (Read through a const list: shared with the caller's, not copied.)
     valeurs_ = valeurs;
+    qsizetype caracteres = 0;
+    for (const QVariant& v : std::as_const(valeurs_))
+      if (v.userType() == QMetaType::QString) caracteres += static_cast<const QString*>(v.constData())->size();
+    // Sized before any text is bound: the buffer does not move under them.
+    if (octets_.size() < caracteres) octets_.resize(caracteres);
+    curseur_ = octets_.data();
     for (int i = 0; i < valeurs_.size(); ++i) {
       res = lier(i + 1, std::as_const(valeurs_)[i]);
       if (res != SQLITE_OK) {
@@ -660,7 +679,24 @@ class ResultatSQLite final : public QSqlResult {
       case QMetaType::LongLong: return sqlite3_bind_int64(stmt_, n, v.toLongLong());
       case QMetaType::QString: {
         const auto* texte = static_cast<const QString*>(v.constData());
-        return sqlite3_bind_text16(stmt_, n, texte->unicode(), int(texte->size() * sizeof(QChar)), SQLITE_STATIC);
+        // ASCII is the same bytes in UTF-8: bound as such from one buffer,
+        // where SQLite would convert the UTF-16 into a new allocation a
+        // character at a time. Any other text as the driver binds it.
+        const qsizetype taille = texte->size();
+        if (taille > 0) {
+          const char16_t* source = reinterpret_cast<const char16_t*>(texte->constData());
+          char16_t bits = 0;
+          for (qsizetype i = 0; i < taille; ++i) {
+            bits |= source[i];
+            curseur_[i] = static_cast<char>(source[i]);
+          }
+          if (bits < 0x80) {
+            const char* ascii = curseur_;
+            curseur_ += taille;
+            return sqlite3_bind_text(stmt_, n, ascii, int(taille), SQLITE_STATIC);
+          }
+        }
+        return sqlite3_bind_text16(stmt_, n, texte->unicode(), int(taille * sizeof(QChar)), SQLITE_STATIC);
       }
       default: {
         const QString texte = v.toString();
@@ -801,6 +837,8 @@ class ResultatSQLite final : public QSqlResult {
   sqlite3_stmt* stmt_ = nullptr;
   int colonnes_ = 0;
   QVariantList valeurs_;
+  QByteArray octets_;         // the ASCII texts bound, end to end
+  char* curseur_ = nullptr;   // where the next one goes
   QVariantList ligne_;             // the current row's values
   bool premiereEnAttente_ = false;  // the run's first step, not given yet
   bool premiere_ = false;           // its answer
@@ -815,6 +853,8 @@ class ResultatSQLite final : public QSqlResult {
 
 void RegistreSQLite::finaliserTout() {
   for (ResultatSQLite* r : vivants) r->finaliser();
+  for (sqlite3_stmt* v : versions) sqlite3_finalize(v);
+  versions.clear();
   connexion = nullptr;
 }
 
@@ -1120,6 +1160,8 @@ struct Memoire {
   bool enLecture = false;  // executer runs the read whose rows it keeps
   QString operation;       // the named operation the outermost object stands for
   std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> lectures;
+  // SQLite: the files' state at the named operation's start, before any of its reads.
+  std::optional<EtatFichiersSQLite> debut;
 };
 
 thread_local std::unordered_map<const BasesDonnees*, Memoire> memoires;
@@ -1131,7 +1173,15 @@ struct Habitudes {
   std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> dernieres;
   std::vector<std::pair<CleLecture, std::shared_ptr<const LectureGardee>>> regulieres;
   bool refusees = false;  // the statement failed once: not tried again on this connection
+  // SQLite: the reads the last run kept to its end, given again at the next
+  // run's start when no other connection changed a file since the last
+  // run's start and this one committed nothing since its end.
+  std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> reportees;
+  EtatFichiersSQLite debutReportees, finReportees;
 };
+
+// A bound on the reads carried from one run to the next.
+constexpr std::size_t kLecturesReportees = 1024;
 
 thread_local std::map<std::pair<const BasesDonnees*, QString>, Habitudes> habitudes;
 
@@ -1294,6 +1344,10 @@ enum class GenreInstruction { Donnees, Schema, Autre };
 // What the data layer asks of a statement's text before running it.
 struct Classement {
   bool memorisable = false;  // a SELECT that changes nothing and takes no lock: its rows may be kept
+  // memorisable, and its rows depend on the bases' rows alone (no clock, no
+  // random value, no counter of the connection): kept from one run of an
+  // operation to the next while no base changed (SQLite).
+  bool reportable = false;
   bool sequence = false;     // a SELECT that takes or sets a sequence's number and changes no row
   bool neutre = false;       // the start or the commit of a unit: changes no row
   // An INSERT whose VALUES rows hold marks (and constants) only: each mark
@@ -1325,9 +1379,17 @@ Classement classerTexte(const QString& sql) {
                      R"re(\(\s*V(?:\s*,\s*V)*\s*\)(?:\s*,\s*\(\s*V(?:\s*,\s*V)*\s*\))*\s*$)re")
           .replace(QStringLiteral("V"), QStringLiteral(R"re((?:\?|-?\d+|null|'[^'?]*'))re")),
       QRegularExpression::CaseInsensitiveOption);
+  // SQLite's functions whose answer is not the rows' alone; a word of the
+  // text that only looks like one costs that read its keeping, nothing else.
+  static const QRegularExpression variable(
+      QStringLiteral(R"(\b(current_date|current_time|current_timestamp|now|localtime|utc|date|time|datetime|julianday|)"
+                     R"(unixepoch|strftime|timediff|random|randomblob|changes|total_changes|last_insert_rowid|)"
+                     R"(sqlite_offset|sqlite_version|load_extension)\b)"),
+      QRegularExpression::CaseInsensitiveOption);
   Classement c;
   const bool select = commencePar(sql, QLatin1StringView("select"));
   c.memorisable = select && !effets.match(sql).hasMatch();
+  c.reportable = c.memorisable && !variable.match(sql).hasMatch();
   c.sequence = select && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
   c.neutre = neutre.match(sql).hasMatch();
   c.empreinte = qHash(sql);
@@ -2660,14 +2722,91 @@ LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases, const QString& opera
   Memoire& memoire = memoires[&bases_];
   if (++memoire.profondeur > 1 || operation.isEmpty()) return;
   memoire.operation = operation;
+  if (bases_.moteur() == Moteur::SQLite) {
+    EtatFichiersSQLite etat;
+    const bool connu = bases_.etatFichiersSQLite(etat, true);
+    if (auto it = habitudes.find({&bases_, operation}); it != habitudes.end()) {
+      Habitudes& h = it->second;
+      // Rows as a read would give them now: nothing was committed by another
+      // connection since they were first read, nor by this one since the last
+      // run ended, and no transaction is open (etatFichiersSQLite).
+      if (connu && etat.autres == h.debutReportees.autres && etat.toutes == h.finReportees.toutes) {
+        for (const auto& [cle, lecture] : h.reportees) lecture->servie = false;
+        memoire.lectures = std::move(h.reportees);
+      }
+      h.reportees.clear();
+    }
+    if (connu) memoire.debut = std::move(etat);
+    return;
+  }
   if (auto it = habitudes.find({&bases_, operation}); it != habitudes.end()) lireAvance(bases_, memoire, it->second);
 }
 
 LecturesMemorisees::~LecturesMemorisees() {
   auto it = memoires.find(&bases_);
   if (it == memoires.end() || --it->second.profondeur > 0) return;
-  noterHabitudes(&bases_, it->second);
+  Memoire& memoire = it->second;
+  if (bases_.moteur() == Moteur::SQLite) {
+    if (memoire.debut) {
+      Habitudes& h = habitudes[{&bases_, memoire.operation}];
+      h.reportees.clear();
+      EtatFichiersSQLite fin;
+      // Not from inside a transaction: what it wrote may still be undone.
+      if (bases_.etatFichiersSQLite(fin, false)) {
+        for (const auto& [cle, lecture] : memoire.lectures)
+          if (lecture->servie && h.reportees.size() < kLecturesReportees && classement(cle.sql).reportable)
+            h.reportees.emplace(cle, lecture);
+        h.debutReportees = std::move(*memoire.debut);
+        h.finReportees = std::move(fin);
+      }
+    }
+  } else {
+    noterHabitudes(&bases_, memoire);
+  }
   memoires.erase(it);
+}
+
+bool BasesDonnees::etatFichiersSQLite(EtatFichiersSQLite& etat, bool autres) {
+  sqlite3* connexion = registreSQLite_ ? registreSQLite_->connexion : nullptr;
+  if (!connexion || transaction_ || sqlite3_get_autocommit(connexion) == 0) return false;
+  RegistreSQLite& registre = *registreSQLite_;
+  if (registre.schemas.empty()) {
+    for (auto it = fichiers_.cbegin(); it != fichiers_.cend(); ++it) registre.schemas.push_back(it.key().toUtf8());
+    registre.schemas.push_back(QByteArrayLiteral("temp"));
+  }
+  if (autres) {
+    if (registre.versions.empty()) {
+      for (std::size_t i = 0; i + 1 < registre.schemas.size(); ++i) {
+        const QByteArray sql = "PRAGMA \"" + registre.schemas[i] + "\".data_version";
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(connexion, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                               nullptr) != SQLITE_OK || !stmt) {
+          sqlite3_finalize(stmt);
+          for (sqlite3_stmt* v : registre.versions) sqlite3_finalize(v);
+          registre.versions.clear();
+          return false;
+        }
+        registre.versions.push_back(stmt);
+      }
+    }
+    etat.autres.clear();
+    for (sqlite3_stmt* v : registre.versions) {
+      ++instructionsExecutees_;
+      const bool lue = sqlite3_step(v) == SQLITE_ROW;
+      if (lue) etat.autres.push_back(sqlite3_column_int64(v, 0));
+      sqlite3_reset(v);
+      if (!lue) return false;
+    }
+  }
+  // The pager's version counts this connection's commits at once, other
+  // connections' once a read lock saw them (just above).
+  etat.toutes.clear();
+  for (const QByteArray& schema : registre.schemas) {
+    unsigned int version = 0;
+    sqlite3_file_control(connexion, schema.constData(), SQLITE_FCNTL_DATA_VERSION, &version);
+    etat.toutes.push_back(version);
+  }
+  return true;
 }
 
 }  // namespace velorand::data

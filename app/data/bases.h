@@ -76,6 +76,8 @@ enum class Moteur { SQLite, PostgreSQL };
 struct CacheInstructions;
 // The statements run on SQLite's own interface, per connection (bases.cpp).
 struct RegistreSQLite;
+// What a SQLite connection can tell of its files' changes (bases.cpp).
+struct EtatFichiersSQLite;
 
 // The paths of the bases (main INI, section general), mapped into the workspace.
 struct CheminsBases {
@@ -319,6 +321,13 @@ class BasesDonnees {
   void commencer(const QStringList& basesEcrites);
   // Ends every kept statement's run, before the unit's COMMIT or ROLLBACK.
   void terminerPreparees();
+
+  // Used by LecturesMemorisees only. SQLite, outside any transaction: the
+  // state of the files (with autres, each file's version as other
+  // connections left it, read again under a read lock: one statement a
+  // file); false on PostgreSQL, inside a transaction, or when a file does
+  // not answer.
+  bool etatFichiersSQLite(EtatFichiersSQLite& etat, bool autres);
 
  private:
   BasesDonnees() = default;

@@ -11,7 +11,12 @@
 // An object named for an operation done again and again (the save) notes
 // the reads kept to its end; on a server, its next run takes those that its
 // last two runs both kept in one statement at its start, each then given as
-// if it had run (a write forgets them as it forgets the others).
+// if it had run (a write forgets them as it forgets the others). On SQLite
+// its next run starts with them when no other connection committed to any
+// file since the last run started, this connection committed nothing since
+// it ended and neither end was inside a transaction (one version read a file
+// at each start); reads of the clock, of random values or of the
+// connection's counters are not carried.
 
 #include "data/bases.h"
 

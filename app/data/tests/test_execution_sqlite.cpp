@@ -114,6 +114,49 @@ TEST(ExecutionSQLite, ChaqueValeurEstStockeeEtRelueCommeParLePilote) {
   }
 }
 
+// Several texts in one statement, ASCII or not (each side of 0x80, an
+// embedded zero, empty, null), and the same statement run again with longer
+// texts: each stored byte for byte as the driver stores it.
+TEST(ExecutionSQLite, LesTextesDUneMemeInstructionSontStockesCommeParLePilote) {
+  BasesDeTest b(Moteur::SQLite);
+  b->executer(QStringLiteral("create table essai_textes (voie integer, tour integer, a, b, c, d, e, f, g)"));
+  ConnexionPilote pilote(b.parametres().chemins.facturation);
+  const QString insertion =
+      QStringLiteral("INSERT INTO essai_textes (voie, tour, a, b, c, d, e, f, g) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  const QString zero = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+  const std::vector<QVariantList> tours = {
+      {QStringLiteral("ABC"), QStringLiteral("été"), QStringLiteral("DEF"), QStringLiteral(""), zero,
+       QString(QChar(0x7F)), QString(QChar(0x80))},
+      {QStringLiteral("un texte plus long que le premier"), QString(), QStringLiteral("x"),
+       QStringLiteral("€ et 😀"), QStringLiteral("deuxième texte long, non ASCII"), QStringLiteral("fin ASCII"),
+       QStringLiteral("Z")},
+      {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
+       QStringLiteral("F"), QStringLiteral("G")},
+  };
+  for (int tour = 0; tour < int(tours.size()); ++tour) {
+    const QVariantList valeurs = QVariantList{0, tour} + tours[std::size_t(tour)];
+    ASSERT_FALSE(pilote.lancer(insertion, valeurs));
+    b->executer(insertion, QVariantList{1, tour} + tours[std::size_t(tour)]);
+    b->enTransaction([&] { b->ecrire(insertion, QVariantList{2, tour} + tours[std::size_t(tour)]); });
+  }
+  const QString lecture = QStringLiteral(
+      "SELECT typeof(a) || hex(a), typeof(b) || hex(b), typeof(c) || hex(c), typeof(d) || hex(d), typeof(e) || hex(e), "
+      "typeof(f) || hex(f), typeof(g) || hex(g) FROM essai_textes WHERE voie = ? AND tour = ?");
+  for (int tour = 0; tour < int(tours.size()); ++tour) {
+    QSqlQuery attendu(pilote.db());
+    ASSERT_TRUE(attendu.prepare(lecture));
+    attendu.addBindValue(0);
+    attendu.addBindValue(tour);
+    ASSERT_TRUE(attendu.exec() && attendu.next());
+    for (int voie = 1; voie <= 2; ++voie) {
+      QSqlQuery q = b->executer(lecture, {voie, tour});
+      ASSERT_TRUE(q.next());
+      for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(q.value(i).toString(), attendu.value(i).toString()) << "tour " << tour << " voie " << voie << " " << i;
+    }
+  }
+}
+
 // What a read gives besides its values: the columns as the driver describes
 // them (names, tables, types of the first row), the rows touched, the key
 // of the last row added.

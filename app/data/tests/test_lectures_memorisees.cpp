@@ -7,7 +7,10 @@
 
 #include "data/lectures_memorisees.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
+
+#include <functional>
 
 using namespace velorand::data;
 using namespace velorand::data::test;
@@ -23,6 +26,13 @@ QStringList lire(BasesDonnees& b, const QString& nom) {
   QSqlQuery q = b.executer(kLecture, {nom});
   while (q.next()) l << q.value(0).toString() + u'/' + q.value(QStringLiteral("ville")).toString();
   return l;
+}
+
+// The statements a named run starts with (SQLite: one version read a file).
+quint64 debutDOperation(BasesDonnees& b) {
+  const quint64 avant = b.instructionsExecutees();
+  { const LecturesMemorisees lectures(b, QStringLiteral("vide")); }
+  return b.instructionsExecutees() - avant;
 }
 
 // The two tables of the writes, essai_memo holding M1 in LYON.
@@ -265,15 +275,18 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
     EXPECT_EQ(cellules(*b, horodatee, {1}).size(), 1);
   }
   ASSERT_EQ(attendues.size(), 3);
+  // On SQLite a run starts with one version read a file, then gives the last
+  // run's reads again while nothing changed (LesLecturesReporteesSuivent...).
+  const quint64 versions = serveur ? 0u : debutDOperation(*b);
   const quint64 avant = b->instructionsExecutees();
   {
     const LecturesMemorisees lectures(*b, operation);
-    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 1u : 0u);
+    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 1u : versions);
     EXPECT_EQ(cellules(*b, toutes, {1}), attendues);
     EXPECT_EQ(cellules(*b, une, {2}), attendue);
-    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 1u : 2u);
+    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 1u : versions);
     EXPECT_EQ(cellules(*b, horodatee, {1}).size(), 1);  // its own read
-    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 2u : 3u);
+    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 2u : versions + 1);
   }
   // Another workstation's change before the start: the rows taken are the new ones.
   b.autrePoste()->executer(QStringLiteral("update essai_types set c = 'autre' where id = 2"));
@@ -297,7 +310,124 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
     const LecturesMemorisees lectures(*b, operation);
     EXPECT_EQ(cellules(*b, toutes, {1}).size(), 3u);
     EXPECT_EQ(cellules(*b, une, {2}).size(), 1u);
-    EXPECT_EQ(b->instructionsExecutees(), debut + 2);
+    // SQLite: the versions, then `toutes` given again.
+    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 2 : versions + 1));
+  }
+}
+
+// On SQLite a named operation's run gives the reads its last run kept to its
+// end again, without reaching the base, only while nothing could have changed
+// their rows: each change below, made between two runs, is seen by the next
+// one, which reads both tables again (one in the billing file, one in the
+// patients' file); a unit undone changed nothing. A read of random() is
+// drawn at each run.
+TEST(LecturesMemorisees, LesLecturesReporteesSuiventChaqueChangementDesBases) {
+  const auto pilote = [](BasesDonnees& b, const char* sql) {
+    QSqlQuery q(b.connexion());
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << " : " << q.lastError().text().toStdString();
+  };
+  const struct {
+    const char* nom;
+    std::function<void(BasesDonnees& b, BasesDonnees& autre)> changer;
+    const char* memo;   // M1's town in essai_memo (billing file) after the change
+    const char* autre;  // and in essai_autre (patients' file)
+    bool reportees = false;  // the reads given again without reaching the base
+  } cas[] = {
+      {"rien", [](BasesDonnees&, BasesDonnees&) {}, "LYON", "LYON", true},
+      {"un autre poste, même fichier",
+       [](BasesDonnees&, BasesDonnees& a) { a.executer(QStringLiteral("update essai_memo set ville = 'PAU'")); }, "PAU",
+       "LYON"},
+      {"un autre poste, un autre fichier",
+       [](BasesDonnees&, BasesDonnees& a) { a.executer(QStringLiteral("update essai_autre set ville = 'PAU'")); },
+       "LYON", "PAU"},
+      {"ce poste, hors opération",
+       [](BasesDonnees& b, BasesDonnees&) { b.executer(QStringLiteral("update essai_autre set ville = 'PAU'")); },
+       "LYON", "PAU"},
+      {"ce poste, par le pilote",
+       [&](BasesDonnees& b, BasesDonnees&) { pilote(b, "update essai_memo set ville = 'PAU'"); }, "PAU", "LYON"},
+      // No row changed: the table itself is another one.
+      {"ce poste, une table remplacée par le pilote",
+       [&](BasesDonnees& b, BasesDonnees&) {
+         pilote(b, "alter table essai_memo rename to essai_ancienne");
+         pilote(b, "alter table essai_neuve rename to essai_memo");
+       },
+       "BREST", "LYON"},
+      {"ce poste, une unité annulée",
+       [](BasesDonnees& b, BasesDonnees&) {
+         UniteDeTravail unite(b);
+         b.executer(QStringLiteral("update essai_memo set ville = 'PAU'"));
+       },
+       "LYON", "LYON", true},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    BasesDeTest b(Moteur::SQLite);
+    creerTables(*b);
+    b->executer(QStringLiteral("create table patient.essai_autre (nom varchar(10), ville varchar(10))"));
+    b->executer(QStringLiteral("insert into essai_autre (nom, ville) values ('M1', 'LYON')"));
+    b->executer(QStringLiteral("create table essai_neuve (nom varchar(10), ville varchar(10))"));
+    b->executer(QStringLiteral("insert into essai_neuve (nom, ville) values ('M1', 'BREST')"));
+    auto autre = b.autrePoste();
+    const QString autreTable = QStringLiteral("select nom, ville from essai_autre where nom = ?");
+    const auto lireAutre = [&] {
+      QSqlQuery q = b->executer(autreTable, {QStringLiteral("M1")});
+      return q.next() ? q.value(1).toString() : QString();
+    };
+    const auto hasard = [&] {
+      QSqlQuery q = b->executer(QStringLiteral("select random() from essai_memo where nom = ?"), {QStringLiteral("M1")});
+      return q.next() ? q.value(0).toLongLong() : 0;
+    };
+    qint64 tirage = 0;
+    for (int run = 0; run < 2; ++run) {
+      const LecturesMemorisees lectures(*b, QStringLiteral("essai"));
+      EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/LYON")});
+      EXPECT_EQ(lireAutre(), QStringLiteral("LYON"));
+      const qint64 t = hasard();
+      EXPECT_NE(t, tirage);  // drawn at each run
+      tirage = t;
+    }
+    c.changer(*b, *autre);
+    const LecturesMemorisees lectures(*b, QStringLiteral("essai"));
+    const quint64 debut = b->instructionsExecutees();
+    EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/") + QString::fromUtf8(c.memo)});
+    EXPECT_EQ(lireAutre(), QString::fromUtf8(c.autre));
+    EXPECT_EQ(b->instructionsExecutees() - debut, c.reportees ? 0u : 2u);
+    EXPECT_NE(hasard(), tirage);
+  }
+}
+
+// A run that ends inside a unit of work carries nothing: what it read there
+// may be undone with the unit; a run that starts inside one reads it as it is.
+TEST(LecturesMemorisees, UneOperationDansUneUniteNeReporteRien) {
+  BasesDeTest b(Moteur::SQLite);
+  creerTables(*b);
+  const QString operation = QStringLiteral("essai");
+  {
+    const LecturesMemorisees lectures(*b, operation);
+    EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/LYON")});
+  }
+  {
+    UniteDeTravail unite(*b);
+    const LecturesMemorisees lectures(*b, operation);
+    b->executer(QStringLiteral("update essai_memo set ville = 'PAU'"));
+    EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/PAU")});
+  }
+  {
+    const LecturesMemorisees lectures(*b, operation);
+    EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/LYON")});
+  }
+  // A unit left open by the driver, its write not yet committed.
+  QSqlQuery q(b->connexion());
+  ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+  ASSERT_TRUE(q.exec(QStringLiteral("update essai_memo set ville = 'NICE'")));
+  {
+    const LecturesMemorisees lectures(*b, operation);
+    EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/NICE")});
+  }
+  ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
+  {
+    const LecturesMemorisees lectures(*b, operation);
+    EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/LYON")});
   }
 }
 
