@@ -10,6 +10,9 @@
 #include "invoice/groups/decoupage_fse.h"
 #include "invoice/groups/serie_fse.h"
 
+#include <array>
+#include <cstring>
+
 namespace velorand::invoice {
 namespace {
 
@@ -43,12 +46,11 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
   c.erreursSRT.clear();
   int resultat = 1;
-  // Filled before each answer below.
-  QByteArray tampon(TailleReponse + 1, Qt::Uninitialized);
+  // Blanked before each answer below; memset, where QByteArray::fill went
+  // byte by byte.
+  std::array<char, TailleReponse + 1> tampon;
   for (int index = 0; index < ReponsesMaximum; ++index) {
-    // fill without a size: with one it would cut the buffer to TailleReponse
-    // and the terminator below would fall past its end.
-    tampon.fill(' ');
+    std::memset(tampon.data(), ' ', TailleReponse);
     tampon[TailleReponse] = '\0';
     const int r = ctx.orvosv32.ORVOSV_RecupStruct(index, tampon.data(), TailleReponse);
     if (r == StructureAbsente) break;
@@ -56,8 +58,9 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
       GestionErreurSV(ctx, r, true);
       return -1;
     }
-    const qsizetype fin = tampon.indexOf('\0');
-    const SSVbloc g = DecoupeBufferSSV(tampon.left(fin < 0 ? TailleReponse : fin));
+    // The terminator at TailleReponse bounds the search.
+    const auto fin = static_cast<qsizetype>(std::strlen(tampon.data()));
+    const SSVbloc g = DecoupeBufferSSV(QByteArray(tampon.data(), fin));
     if (g.typegroupe == 2000) {
       const int numero = Champ(g, 0).trimmed().toInt();
       prestation_facturee* p = ActeNumero(ctx, numero);
