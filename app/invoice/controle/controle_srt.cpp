@@ -151,15 +151,17 @@ void RemplirZoneSRT(ContexteApplication& ctx) {
   BibliothequeSV& sv = ctx.orvosv32;
   const TableauGroupesFSE& t = ctx.factures.fsessv;
   sv.ORVOSV_SRT_CommencerZoneEntree();
+  // One text for every group: the library copies each before the next.
+  QByteArray texte;
   for (qint16 i = 0; i <= t.indexfsessv(); ++i) {
-    const QByteArray texte = ConstruitBufferSSV(t[i]);
+    ConstruitBufferSSV(t[i], texte);
     sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
   }
   SSVbloc fin;
   fin.typegroupe = 3500;
   fin.nbchamps = 1;
   fin.champ = {FormatMotif(qint64{ctx.cartes.praticien.caissepraticien}, QStringLiteral("000")).toLatin1()};
-  const QByteArray texte = ConstruitBufferSSV(fin);
+  ConstruitBufferSSV(fin, texte);
   sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
 }
 
