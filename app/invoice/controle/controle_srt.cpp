@@ -20,6 +20,11 @@ constexpr int StructureAbsente = -4;
 constexpr int ReponsesMaximum = 99;  // answer groups read for one invoice
 constexpr int TailleReponse = 10000;
 
+struct TamponReponse {
+  std::array<char, TailleReponse + 1> octets;
+  bool blanc = false;
+};
+
 void Ajouter(ListeCodes& l, const QString& code) {
   while (l.elements.size() <= l.nb + 1) l.elements.append(QString());
   ++l.nb;
@@ -46,21 +51,27 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
   c.erreursSRT.clear();
   int resultat = 1;
-  // Blanked before each answer below; memset, where QByteArray::fill went
-  // byte by byte.
-  std::array<char, TailleReponse + 1> tampon;
+  // Each answer is read from blanks: the library writes its text without a
+  // NUL, so what follows the text must not be an earlier answer's. The
+  // buffer is kept blank between controls: a call answering "no such group"
+  // writes nothing, so only a call that answered blanks it again.
+  thread_local TamponReponse tampon;
   for (int index = 0; index < ReponsesMaximum; ++index) {
-    std::memset(tampon.data(), ' ', TailleReponse);
-    tampon[TailleReponse] = '\0';
-    const int r = ctx.orvosv32.ORVOSV_RecupStruct(index, tampon.data(), TailleReponse);
+    if (!tampon.blanc) {
+      std::memset(tampon.octets.data(), ' ', TailleReponse);
+      tampon.octets[TailleReponse] = '\0';
+      tampon.blanc = true;
+    }
+    const int r = ctx.orvosv32.ORVOSV_RecupStruct(index, tampon.octets.data(), TailleReponse);
     if (r == StructureAbsente) break;
+    tampon.blanc = false;
     if (r < 0) {
       GestionErreurSV(ctx, r, true);
       return -1;
     }
     // The terminator at TailleReponse bounds the search.
-    const auto fin = static_cast<qsizetype>(std::strlen(tampon.data()));
-    const SSVbloc g = DecoupeBufferSSV(QByteArray(tampon.data(), fin));
+    const auto fin = static_cast<qsizetype>(std::strlen(tampon.octets.data()));
+    const SSVbloc g = DecoupeBufferSSV(QByteArray(tampon.octets.data(), fin));
     if (g.typegroupe == 2000) {
       const int numero = Champ(g, 0).trimmed().toInt();
       prestation_facturee* p = ActeNumero(ctx, numero);
