@@ -161,6 +161,26 @@ TEST(GroupesFSE, LesOctetsDUnChamp) {
   EXPECT_TRUE(g.champ[0].isNull());
 }
 
+// A card's bytes straight into a field give what the text way gives: every
+// byte alone and between letters (NULs blanked, 0x80-0x9F through the code
+// page), null and empty kept apart; the card's own bytes left untouched.
+TEST(GroupesFSE, LesOctetsDUneCarteCommeParLeTexte) {
+  QList<QByteArray> cas = {QByteArray(), QByteArray(""), QByteArray("DUPONT"), QByteArray("A\0B", 3),
+                           QByteArray("\0", 1), QByteArray("\xE9\xFF\xA0"), QByteArray("x\0\x80", 3)};
+  for (int b = 0; b < 256; ++b) {
+    cas << QByteArray(1, static_cast<char>(b));
+    cas << QByteArray("a") + static_cast<char>(b) + "z";
+  }
+  for (const QByteArray& octets : cas) {
+    const QByteArray copie(octets.constData(), octets.size());
+    const QByteArray attendu = ChampGroupe(depuisAnsi(octets));
+    const QByteArray champ = ChampGroupeAnsi(octets);
+    EXPECT_EQ(champ, attendu) << octets.toHex().toStdString();
+    EXPECT_EQ(champ.isNull(), attendu.isNull()) << octets.toHex().toStdString();
+    EXPECT_EQ(octets, copie) << octets.toHex().toStdString();
+  }
+}
+
 TEST(GroupesFSE, LaDateDUnGroupeEtSonHeure) {
   // The time counts only after blanks, as h:mm or hh:mm; anything after is ignored.
   const std::pair<const char*, const char*> cas[] = {
