@@ -62,6 +62,8 @@ inline void FixerNombre(SSVbloc& g, int i, qint64 valeur, const QString& motif) 
 inline void FixerCentimes(SSVbloc& g, int i, Montant montant, const QString& motif) {
   g.champ[i] = FormatMotifOctets(montant.centimes(), motif);
 }
+// Fixer(g, i, FormatDateGroupe(date)) without the text in between.
+inline void FixerDate(SSVbloc& g, int i, const QString& date) { g.champ[i] = FormatDateGroupeOctets(date); }
 
 inline QString Rogne(const QString& t) {
   if (!t.contains(QChar(u'\0'))) return t.trimmed();

@@ -212,7 +212,7 @@ qint16 GroupesEntete::FormaterGroupe1110() {
   const qint32 numero = index >= 1 && index <= 10 ? f.ident.nofse[static_cast<std::size_t>(index)] : 0;
   SSVbloc& g = nouveau(1110, 6);
   FixerNombre(g, 0, qint64{numero}, QStringLiteral("000000000"));
-  Fixer(g, 1, QString::number(f.natop));
+  FixerNombre(g, 1, qint64{f.natop}, QStringLiteral("0"));
   Fixer(g, 2, DateGroupe(f.datfse));
   Fixer(g, 3, situation(0).left(1));
   return 1;

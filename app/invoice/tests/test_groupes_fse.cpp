@@ -124,6 +124,9 @@ TEST(GroupesFSE, MotifsDesEntiers) {
       {9223372036854775807LL, "00", "9223372036854775807"}, {-9223372036854775807LL, "0", "-9223372036854775807"},
   };
   for (const Cas& c : cas) EXPECT_EQ(FormatMotif(c.valeur, QLatin1String(c.motif)), QLatin1String(c.attendu)) << c.valeur;
+  // A small number on "0" is QString::number's text.
+  for (const int v : {0, 1, 9, 10, -1, -9, 255, -32768, 32767, 2147483647, -2147483647 - 1})
+    EXPECT_EQ(FormatMotifOctets(v, QStringLiteral("0")), QString::number(v).toLatin1()) << v;
 
   // The act number of field 0 on "0000", past four digits as it stands.
   TableauGroupesFSE fsessv;
@@ -192,8 +195,14 @@ TEST(GroupesFSE, LaDateDUnGroupeEtSonHeure) {
       {"5/04/2026", ""},                     {"15/4/2026", ""},
       {"15/04/26", ""},                      {"", ""},
       {"x15/04/2026", ""}};
-  for (const auto& [texte, attendu] : cas)
+  for (const auto& [texte, attendu] : cas) {
     EXPECT_EQ(FormatDateGroupe(QString::fromLatin1(texte)), QLatin1String(attendu)) << texte;
+    // The field's bytes as Fixer would make them from the text, null included.
+    const QByteArray octets = FormatDateGroupeOctets(QString::fromLatin1(texte));
+    const QByteArray parLeTexte = ChampGroupe(FormatDateGroupe(QString::fromLatin1(texte)));
+    EXPECT_EQ(octets, parLeTexte) << texte;
+    EXPECT_EQ(octets.isNull(), parLeTexte.isNull()) << texte;
+  }
 }
 
 ListeCodes Liste(const QStringList& codes) {
