@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -88,7 +89,33 @@ T EcrireMotif(qint64 valeur, const QString& motif) {
 // every number field of every group goes through it.
 QString FormatMotif(qint64 valeur, const QString& motif) { return EcrireMotif<QString, char16_t>(valeur, motif); }
 
+namespace {
+
+// The texts of 0 to 100 on one to four zeros, made once and shared: most
+// quantities, counts and rates of a group are among them, and a shared text
+// costs neither an allocation nor, later, a free.
+constexpr qint64 PetitMaximum = 100;
+constexpr qsizetype ZerosMaximum = 4;
+using PetitsNombres = std::array<std::array<QByteArray, PetitMaximum + 1>, ZerosMaximum + 1>;
+
+const PetitsNombres& Petits() {
+  static const PetitsNombres t = [] {
+    PetitsNombres r;
+    for (qsizetype m = 1; m <= ZerosMaximum; ++m)
+      for (qint64 v = 0; v <= PetitMaximum; ++v) r[m][v] = EcrireMotif<QByteArray, char>(v, QString(m, u'0'));
+    return r;
+  }();
+  return t;
+}
+
+}  // namespace
+
 QByteArray FormatMotifOctets(qint64 valeur, const QString& motif) {
+  if (valeur >= 0 && valeur <= PetitMaximum) {
+    qsizetype zeros = 0;
+    for (const QChar c : motif) zeros += c == u'0';
+    if (zeros >= 1 && zeros <= ZerosMaximum) return Petits()[zeros][valeur];
+  }
   return EcrireMotif<QByteArray, char>(valeur, motif);
 }
 

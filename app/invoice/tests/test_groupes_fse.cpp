@@ -124,6 +124,15 @@ TEST(GroupesFSE, MotifsDesEntiers) {
       {9223372036854775807LL, "00", "9223372036854775807"}, {-9223372036854775807LL, "0", "-9223372036854775807"},
   };
   for (const Cas& c : cas) EXPECT_EQ(FormatMotif(c.valeur, QLatin1String(c.motif)), QLatin1String(c.attendu)) << c.valeur;
+  // The bytes are the text's, null included, around the shared small numbers.
+  for (const char* motif : {"", "#", "0", "#0", "00", "##0", "000", "0000", "####00", "00000", "#####", "0#0#0"})
+    for (qint64 v = -3; v <= 130; ++v) {
+      const QString m = QString::fromLatin1(motif);
+      const QByteArray octets = FormatMotifOctets(v, m);
+      const QString texte = FormatMotif(v, m);
+      EXPECT_EQ(octets, texte.toLatin1()) << v << " " << motif;
+      EXPECT_EQ(octets.isNull(), texte.isNull()) << v << " " << motif;
+    }
   // A small number on "0" is QString::number's text.
   for (const int v : {0, 1, 9, 10, -1, -9, 255, -32768, 32767, 2147483647, -2147483647 - 1})
     EXPECT_EQ(FormatMotifOctets(v, QStringLiteral("0")), QString::number(v).toLatin1()) << v;
