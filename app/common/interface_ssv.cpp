@@ -103,20 +103,22 @@ SSVbloc DecoupeBufferSSV(const QByteArray& texte) {
   return bloc;
 }
 
-QByteArray ConstruitBufferSSV(const SSVbloc& bloc) {
+namespace {
+
+// The text of `bloc` written where `place(taille)` says, once its size is known.
+template <class Place>
+void EcrireBufferSSV(const SSVbloc& bloc, Place place) {
   if (bloc.nbchamps > bloc.champ.size())
     throw Erreur(numeros::IndiceHorsLimites,
                  QStringLiteral("L'indice n'appartient pas à la sélection (champ %1 d'un groupe de %2 champs)")
                      .arg(bloc.champ.size())
                      .arg(bloc.nbchamps));
-  // Its size known first, the text is made at that size and copied into.
   char type[ChiffresTypeMaximum];
   const qsizetype tailleType = EcrireType(bloc.typegroupe, type);
   const qsizetype marque = kMarqueurChamp.size();
   qsizetype taille = tailleType + marque;
   for (int32_t i = 0; i < bloc.nbchamps; ++i) taille += marque + bloc.champ[i].size();
-  QByteArray texte(taille, Qt::Uninitialized);
-  char* p = texte.data();
+  char* p = place(taille);
   const auto copier = [&p](const char* octets, qsizetype n) {
     if (n > 0) ::memcpy(p, octets, static_cast<size_t>(n));
     p += n;
@@ -127,7 +129,25 @@ QByteArray ConstruitBufferSSV(const SSVbloc& bloc) {
     copier(bloc.champ[i].constData(), bloc.champ[i].size());
   }
   copier(kMarqueurChamp.constData(), marque);
+}
+
+}  // namespace
+
+QByteArray ConstruitBufferSSV(const SSVbloc& bloc) {
+  // Made at its size and copied into.
+  QByteArray texte;
+  EcrireBufferSSV(bloc, [&texte](qsizetype taille) {
+    texte = QByteArray(taille, Qt::Uninitialized);
+    return texte.data();
+  });
   return texte;
+}
+
+void ConstruitBufferSSV(const SSVbloc& bloc, QByteArray& texte) {
+  EcrireBufferSSV(bloc, [&texte](qsizetype taille) {
+    texte.resize(taille);
+    return texte.data();
+  });
 }
 
 }  // namespace velorand

@@ -31,6 +31,9 @@ SSVbloc DecoupeBufferSSV(const QByteArray& texte);
 // The BufferVB text of `bloc`: typegroupe, then champ[0] to champ[nbchamps - 1].
 // Raises Erreur (IndiceHorsLimites) when nbchamps exceeds the fields held.
 QByteArray ConstruitBufferSSV(const SSVbloc& bloc);
+// The same text written over `texte`, whose room is kept from one group to
+// the next: a zone of groups sent one by one makes one buffer, not one each.
+void ConstruitBufferSSV(const SSVbloc& bloc, QByteArray& texte);
 
 // A group number as BufferVB writes it: at least six digits, zero-padded,
 // a minus sign before them when negative.

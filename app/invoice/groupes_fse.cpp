@@ -4,7 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace velorand::invoice {
@@ -87,7 +89,33 @@ T EcrireMotif(qint64 valeur, const QString& motif) {
 // every number field of every group goes through it.
 QString FormatMotif(qint64 valeur, const QString& motif) { return EcrireMotif<QString, char16_t>(valeur, motif); }
 
+namespace {
+
+// The texts of 0 to 100 on one to four zeros, made once and shared: most
+// quantities, counts and rates of a group are among them, and a shared text
+// costs neither an allocation nor, later, a free.
+constexpr qint64 PetitMaximum = 100;
+constexpr qsizetype ZerosMaximum = 4;
+using PetitsNombres = std::array<std::array<QByteArray, PetitMaximum + 1>, ZerosMaximum + 1>;
+
+const PetitsNombres& Petits() {
+  static const PetitsNombres t = [] {
+    PetitsNombres r;
+    for (qsizetype m = 1; m <= ZerosMaximum; ++m)
+      for (qint64 v = 0; v <= PetitMaximum; ++v) r[m][v] = EcrireMotif<QByteArray, char>(v, QString(m, u'0'));
+    return r;
+  }();
+  return t;
+}
+
+}  // namespace
+
 QByteArray FormatMotifOctets(qint64 valeur, const QString& motif) {
+  if (valeur >= 0 && valeur <= PetitMaximum) {
+    qsizetype zeros = 0;
+    for (const QChar c : motif) zeros += c == u'0';
+    if (zeros >= 1 && zeros <= ZerosMaximum) return Petits()[zeros][valeur];
+  }
   return EcrireMotif<QByteArray, char>(valeur, motif);
 }
 
@@ -138,10 +166,13 @@ bool chiffre(QChar c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
+namespace {
+
 // dd/MM/yyyy at the start (blanks before), then an optional " h:mm" or
-// " hh:mm": yyyyMMddhhmm, 0000 for no time. Read by hand, once per act and
-// group of each save.
-QString FormatDateGroupe(const QString& date) {
+// " hh:mm": yyyyMMddhhmm, 0000 for no time, into `r`; false for a text
+// that does not start with a date. Read by hand, once per act and group of
+// each save.
+bool EcrireDateGroupe(const QString& date, char (&r)[12]) {
   const QStringView t(date);
   const qsizetype n = t.size();
   qsizetype i = 0;
@@ -154,11 +185,15 @@ QString FormatDateGroupe(const QString& date) {
   };
   if (!chiffres(i, 2) || i + 2 >= n || t[i + 2] != u'/' || !chiffres(i + 3, 2) || i + 5 >= n || t[i + 5] != u'/' ||
       !chiffres(i + 6, 4))
-    return {};
-  QString r;
-  r.reserve(12);
-  r.append(t.mid(i + 6, 4)).append(t.mid(i + 3, 2)).append(t.mid(i, 2));
-  qsizetype j = i + 10;
+    return false;
+  // Every character copied is an ASCII digit.
+  const auto copier = [&](qsizetype vers, qsizetype depuis, qsizetype k) {
+    for (qsizetype j = 0; j < k; ++j) r[vers + j] = static_cast<char>(t[depuis + j].unicode());
+  };
+  copier(0, i + 6, 4);
+  copier(4, i + 3, 2);
+  copier(6, i, 2);
+  const qsizetype j = i + 10;
   const qsizetype finBlancs = [&] {
     qsizetype k = j;
     while (k < n && blanc(t[k])) ++k;
@@ -169,14 +204,27 @@ QString FormatDateGroupe(const QString& date) {
     for (qsizetype h : {2, 1}) {
       const qsizetype k = finBlancs;
       if (chiffres(k, h) && k + h < n && t[k + h] == u':' && chiffres(k + h + 1, 2)) {
-        if (h == 1) r.append(u'0');
-        r.append(t.mid(k, h)).append(t.mid(k + h + 1, 2));
-        return r;
+        if (h == 1) r[8] = '0';
+        copier(10 - h, k, h);
+        copier(10, k + h + 1, 2);
+        return true;
       }
     }
   }
-  r.append(QLatin1StringView("0000"));
-  return r;
+  ::memcpy(r + 8, "0000", 4);
+  return true;
+}
+
+}  // namespace
+
+QString FormatDateGroupe(const QString& date) {
+  char r[12];
+  return EcrireDateGroupe(date, r) ? QString::fromLatin1(r, 12) : QString();
+}
+
+QByteArray FormatDateGroupeOctets(const QString& date) {
+  char r[12];
+  return EcrireDateGroupe(date, r) ? QByteArray(r, 12) : QByteArray();
 }
 
 QString CombinerForcagesAMO(const ListeCodes& l) {

@@ -134,6 +134,8 @@ QString FormatCentimes(Montant montant, const QString& motif);
 // yyyymmdd followed by four digits (hours and minutes or minutes and
 // seconds, "0000" without a time); empty for a text that is not a date.
 QString FormatDateGroupe(const QString& date);
+// The same as a field's bytes (null when the text is), without the text.
+QByteArray FormatDateGroupeOctets(const QString& date);
 
 // Zone 1 of group 1440: the AMO forcings of the invoice combined into one letter.
 QString CombinerForcagesAMO(const ListeCodes& forcageFACAMO);

@@ -131,3 +131,42 @@ TEST(InterfaceSSV, LeNumeroEtLesOctetsDuGroupeTelsQuels) {
   EXPECT_EQ(ConstruitBufferSSV(b), attendu);
   EXPECT_EQ(ConstruitBufferSSV(b).size(), attendu.size());
 }
+
+// One text rewritten group after group (the SRT zone's way): each time the
+// bytes and size of that group alone, whatever was longer before it; a copy
+// kept of an earlier text is left as it was; a group holding fewer fields
+// than it counts fails the same way and the next one is written right.
+TEST(InterfaceSSV, UnTexteReecritDeGroupeEnGroupeEstCeluiDuGroupeSeul) {
+  const auto groupe = [](qint32 type, QList<QByteArray> champs, int nb) {
+    SSVbloc b;
+    b.typegroupe = type;
+    b.champ = std::move(champs);
+    b.nbchamps = nb;
+    return b;
+  };
+  const QByteArray long_(300, 'L');
+  const SSVbloc groupes[] = {
+      groupe(1610, {long_, "0001", QByteArray("\xE9\0x", 3)}, 3),
+      groupe(1120, {"A"}, 1),
+      groupe(3500, {QByteArray()}, 0),
+      groupe(-5, {"", "", ""}, 3),
+      groupe(2000, {"court"}, 2),
+      groupe(1234567, {"<#F>", long_ + long_}, 2),
+      groupe(7, {"x"}, 1),
+  };
+  QByteArray texte;
+  QByteArray garde;
+  for (const SSVbloc& b : groupes) {
+    if (b.nbchamps > b.champ.size()) {
+      EXPECT_THROW(ConstruitBufferSSV(b), Erreur);
+      EXPECT_THROW(ConstruitBufferSSV(b, texte), Erreur);
+      continue;
+    }
+    const QByteArray avant = garde;
+    ConstruitBufferSSV(b, texte);
+    EXPECT_EQ(texte, ConstruitBufferSSV(b)) << b.typegroupe;
+    EXPECT_EQ(texte.size(), ConstruitBufferSSV(b).size()) << b.typegroupe;
+    EXPECT_EQ(garde, avant) << b.typegroupe;
+    garde = texte;
+  }
+}

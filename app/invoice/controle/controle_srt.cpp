@@ -10,12 +10,20 @@
 #include "invoice/groups/decoupage_fse.h"
 #include "invoice/groups/serie_fse.h"
 
+#include <array>
+#include <cstring>
+
 namespace velorand::invoice {
 namespace {
 
 constexpr int StructureAbsente = -4;
 constexpr int ReponsesMaximum = 99;  // answer groups read for one invoice
 constexpr int TailleReponse = 10000;
+
+struct TamponReponse {
+  std::array<char, TailleReponse + 1> octets;
+  bool blanc = false;
+};
 
 void Ajouter(ListeCodes& l, const QString& code) {
   while (l.elements.size() <= l.nb + 1) l.elements.append(QString());
@@ -43,21 +51,27 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
   c.erreursSRT.clear();
   int resultat = 1;
-  // Filled before each answer below.
-  QByteArray tampon(TailleReponse + 1, Qt::Uninitialized);
+  // Each answer is read from blanks: the library writes its text without a
+  // NUL, so what follows the text must not be an earlier answer's. The
+  // buffer is kept blank between controls: a call answering "no such group"
+  // writes nothing, so only a call that answered blanks it again.
+  thread_local TamponReponse tampon;
   for (int index = 0; index < ReponsesMaximum; ++index) {
-    // fill without a size: with one it would cut the buffer to TailleReponse
-    // and the terminator below would fall past its end.
-    tampon.fill(' ');
-    tampon[TailleReponse] = '\0';
-    const int r = ctx.orvosv32.ORVOSV_RecupStruct(index, tampon.data(), TailleReponse);
+    if (!tampon.blanc) {
+      std::memset(tampon.octets.data(), ' ', TailleReponse);
+      tampon.octets[TailleReponse] = '\0';
+      tampon.blanc = true;
+    }
+    const int r = ctx.orvosv32.ORVOSV_RecupStruct(index, tampon.octets.data(), TailleReponse);
     if (r == StructureAbsente) break;
+    tampon.blanc = false;
     if (r < 0) {
       GestionErreurSV(ctx, r, true);
       return -1;
     }
-    const qsizetype fin = tampon.indexOf('\0');
-    const SSVbloc g = DecoupeBufferSSV(tampon.left(fin < 0 ? TailleReponse : fin));
+    // The terminator at TailleReponse bounds the search.
+    const auto fin = static_cast<qsizetype>(std::strlen(tampon.octets.data()));
+    const SSVbloc g = DecoupeBufferSSV(QByteArray(tampon.octets.data(), fin));
     if (g.typegroupe == 2000) {
       const int numero = Champ(g, 0).trimmed().toInt();
       prestation_facturee* p = ActeNumero(ctx, numero);
@@ -148,15 +162,17 @@ void RemplirZoneSRT(ContexteApplication& ctx) {
   BibliothequeSV& sv = ctx.orvosv32;
   const TableauGroupesFSE& t = ctx.factures.fsessv;
   sv.ORVOSV_SRT_CommencerZoneEntree();
+  // One text for every group: the library copies each before the next.
+  QByteArray texte;
   for (qint16 i = 0; i <= t.indexfsessv(); ++i) {
-    const QByteArray texte = ConstruitBufferSSV(t[i]);
+    ConstruitBufferSSV(t[i], texte);
     sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
   }
   SSVbloc fin;
   fin.typegroupe = 3500;
   fin.nbchamps = 1;
   fin.champ = {FormatMotif(qint64{ctx.cartes.praticien.caissepraticien}, QStringLiteral("000")).toLatin1()};
-  const QByteArray texte = ConstruitBufferSSV(fin);
+  ConstruitBufferSSV(fin, texte);
   sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
 }
 

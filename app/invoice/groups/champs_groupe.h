@@ -33,6 +33,26 @@ inline QByteArray ChampGroupe(const QString& valeur) {
 
 inline void Fixer(SSVbloc& g, int i, const QString& valeur) { g.champ[i] = ChampGroupe(valeur); }
 
+// The field ChampGroupe(depuisAnsi(octets)) gives, from a card's bytes
+// without the text in between: bytes outside 0x80-0x9F are the same
+// characters both ways, so they stay as they are (shared when no NUL is
+// blanked); an empty field or one with those bytes goes the text way.
+inline QByteArray ChampGroupeAnsi(const QByteArray& octets) {
+  const qsizetype n = octets.size();
+  const char* s = octets.constData();
+  bool nul = false;
+  for (qsizetype i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b >= 0x80 && b < 0xA0) return ChampGroupe(depuisAnsi(octets));
+    nul = nul || b == 0;
+  }
+  if (n == 0) return ChampGroupe(depuisAnsi(octets));
+  if (!nul) return octets;
+  QByteArray r = octets;
+  r.replace('\0', ' ');
+  return r;
+}
+
 // A whole number or an amount in cents with a display pattern, as
 // Fixer(g, i, FormatMotif(...)) and Fixer(g, i, FormatCentimes(...)) write
 // it, without the text in between.
@@ -42,6 +62,8 @@ inline void FixerNombre(SSVbloc& g, int i, qint64 valeur, const QString& motif) 
 inline void FixerCentimes(SSVbloc& g, int i, Montant montant, const QString& motif) {
   g.champ[i] = FormatMotifOctets(montant.centimes(), motif);
 }
+// Fixer(g, i, FormatDateGroupe(date)) without the text in between.
+inline void FixerDate(SSVbloc& g, int i, const QString& date) { g.champ[i] = FormatDateGroupeOctets(date); }
 
 inline QString Rogne(const QString& t) {
   if (!t.contains(QChar(u'\0'))) return t.trimmed();

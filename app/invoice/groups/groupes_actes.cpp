@@ -440,8 +440,8 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   if (prixConstruits) (*prixConstruits)[l.prestfac.at(static_cast<std::size_t>(x.rangprestfse))] = prix;
 
   SSVbloc& g = nouveau(1610, 16);
-  Fixer(g, 1, FormatDateGroupe(l.datesaisie));
-  Fixer(g, 2, QString::number(l.lieuexec));
+  FixerDate(g, 1, l.datesaisie);
+  FixerNombre(g, 2, qint64{l.lieuexec}, QStringLiteral("0"));
   Fixer(g, 3, Rogne(ccam ? p.regroupementCCAM : p.presta));
   Fixer(g, 4, Rogne(p.complementp));
   FixerNombre(g, 5, f5, MSigne);
@@ -479,7 +479,7 @@ qint16 GroupesActes::groupe1610(bool ccam) {
 qint16 GroupesActes::FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexec, const prestation_facturee& fo) {
   SSVbloc& g = nouveau(1610, 16);
   Fixer(g, 1, DateGroupe(date));
-  Fixer(g, 2, QString::number(lieuexec));
+  FixerNombre(g, 2, qint64{lieuexec}, QStringLiteral("0"));
   Fixer(g, 3, Rogne(fo.presta));
   Fixer(g, 4, Rogne(fo.complementp));
   FixerCentimes(g, 5, fo.montantpaye, MSigne);
@@ -502,7 +502,7 @@ qint16 GroupesActes::FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexe
 qint16 GroupesActes::FormaterGroupe1620() {
   const prestation_facturee& d = deplacement();
   SSVbloc& g = nouveau(1620, 12);
-  Fixer(g, 1, FormatDateGroupe(ligne().datesaisie));
+  FixerDate(g, 1, ligne().datesaisie);
   Fixer(g, 2, d.presta);
   FixerCentimes(g, 3, d.montantpaye, MSigne);
   FixerNombre(g, 4, Arrondi(d.quantite), QStringLiteral("#0"));
@@ -523,7 +523,7 @@ qint16 GroupesActes::FormaterGroupe1620() {
 qint16 GroupesActes::FormaterGroupe1630() {
   const prestation_facturee& d = deplacement();
   SSVbloc& g = nouveau(1630, 12);
-  Fixer(g, 1, FormatDateGroupe(ligne().datesaisie));
+  FixerDate(g, 1, ligne().datesaisie);
   Fixer(g, 2, Rogne(d.presta));
   FixerNombre(g, 3, Arrondi(d.quantite), QStringLiteral("##0"));
   FixerCentimes(g, 4, d.montantpaye, MSigne);
@@ -551,7 +551,7 @@ qint16 GroupesActes::FormaterGroupe1730() {
   SSVbloc& g = nouveau(1730, 11, 1);
   Fixer(g, 1, FormatMotif(p.detaildent, QStringLiteral("0000000")));
   Fixer(g, 2, QStringLiteral("A"));
-  Fixer(g, 4, FormatDateGroupe(ligne().datesaisie));
+  FixerDate(g, 4, ligne().datesaisie);
   const Decimal prix = prix1610_.value_or(p.prixunitaire);
   FixerNombre(g, 6, Cents(prix), MSigne);
   Fixer(g, 7, QStringLiteral("1"));
@@ -612,7 +612,7 @@ qint16 GroupesActes::FormaterGroupe1840() {
   const prestation_facturee& p = acte();
   SSVbloc& g = nouveau(1840, 4);
   Fixer(g, 1, p.ep);
-  Fixer(g, 2, FormatDateGroupe(p.datep));
+  FixerDate(g, 2, p.datep);
   ++compteurs().complements;
   return 1;
 }

@@ -112,6 +112,14 @@ QString GroupesEntete::situation(int champ) const {
   return champ < s.champ.size() ? depuisAnsi(s.champ[champ]) : QString();
 }
 
+void GroupesEntete::fixerSituation(SSVbloc& g, int i, int champ) const {
+  const DonneesCPS& c = ctx_.cartes.cps;
+  if (c.situec < 1 || c.situec >= c.situcps.size()) return Fixer(g, i, QString());
+  const SSVbloc& s = c.situcps[c.situec];
+  if (champ >= s.champ.size()) return Fixer(g, i, QString());
+  g.champ[i] = ChampGroupeAnsi(s.champ[champ]);
+}
+
 QString GroupesEntete::cps(int champ) const {
   const SSVbloc& b = ctx_.cartes.cps.bloc1cps;
   return champ < b.champ.size() ? depuisAnsi(b.champ[champ]) : QString();
@@ -204,7 +212,7 @@ qint16 GroupesEntete::FormaterGroupe1110() {
   const qint32 numero = index >= 1 && index <= 10 ? f.ident.nofse[static_cast<std::size_t>(index)] : 0;
   SSVbloc& g = nouveau(1110, 6);
   FixerNombre(g, 0, qint64{numero}, QStringLiteral("000000000"));
-  Fixer(g, 1, QString::number(f.natop));
+  FixerNombre(g, 1, qint64{f.natop}, QStringLiteral("0"));
   Fixer(g, 2, DateGroupe(f.datfse));
   Fixer(g, 3, situation(0).left(1));
   return 1;
@@ -219,14 +227,14 @@ qint16 GroupesEntete::FormaterGroupe1120() {
     Fixer(g, 2, p.nomremplace);
     Fixer(g, 3, p.prenomremplace);
   } else {
-    Fixer(g, 0, situation(8));
-    Fixer(g, 1, situation(9));
+    fixerSituation(g, 0, 8);
+    fixerSituation(g, 1, 9);
     Fixer(g, 2, Plier(cps(5)));
     Fixer(g, 3, Plier(cps(6)));
   }
-  Fixer(g, 4, situation(12));
+  fixerSituation(g, 4, 12);
   Fixer(g, 5, FormatMotif(situation(13), QStringLiteral("00")));
-  for (int i = 6; i <= 10; ++i) Fixer(g, i, situation(i + 8));
+  for (int i = 6; i <= 10; ++i) fixerSituation(g, i, i + 8);
   const QString mode = situation(1);
   Fixer(g, 11, mode == QLatin1String("1") || mode == QLatin1String("01") ? QStringLiteral("S") : QStringLiteral("L"));
   if (cps(1) == QLatin1String("8") || cps(1) == QLatin1String("6")) {
@@ -261,8 +269,8 @@ qint16 GroupesEntete::FormaterGroupe1130() {
 qint16 GroupesEntete::FormaterGroupe1140() {
   if (situation(5).isEmpty() || situation(7).isEmpty()) return 1;
   SSVbloc& g = nouveau(1140, 3);
-  Fixer(g, 0, situation(4));
-  Fixer(g, 1, situation(5));
+  fixerSituation(g, 0, 4);
+  fixerSituation(g, 1, 5);
   Fixer(g, 2, Plier(situation(7)));
   return 1;
 }
@@ -270,8 +278,8 @@ qint16 GroupesEntete::FormaterGroupe1140() {
 qint16 GroupesEntete::FormaterGroupe1150() {
   if (situation(10).isEmpty()) return 1;
   SSVbloc& g = nouveau(1150, 5);
-  Fixer(g, 0, situation(8));
-  Fixer(g, 1, situation(9));
+  fixerSituation(g, 0, 8);
+  fixerSituation(g, 1, 9);
   Fixer(g, 2, Plier(cps(5)));
   Fixer(g, 3, Plier(cps(6)));
   Fixer(g, 4, QStringLiteral("2"));

@@ -77,6 +77,8 @@ class GroupesEntete {
   SSVbloc& nouveau(qint32 type, int nbchamps);
   QString situation(int champ) const;
   QString cps(int champ) const;
+  // Fixer(g, i, situation(champ)) from the card's bytes (ChampGroupeAnsi).
+  void fixerSituation(SSVbloc& g, int i, int champ) const;
   bool conditionComplementaire() const;
 
   ContexteApplication& ctx_;

@@ -176,6 +176,34 @@ TEST_F(ControleSRT, UneReponseQuiNeNommeAucunActeCCAMDeLaFSEEstSignaleeSansRienE
   for (const char* extrait : {"n° 2", "n° 7", "n° 9"}) EXPECT_TRUE(m.contains(QString::fromUtf8(extrait))) << m.toStdString();
 }
 
+// Each answer is read alone: after a long answer (in the same control, or
+// in the control before), a short one gets none of its fields.
+TEST_F(ControleSRT, UneReponseCourteNeGardeRienDeLaReponseLonguePrecedente) {
+  Ccam(0);
+  const QString longue = QStringLiteral("groupe|3520|CC8|O|Acte non valide à la date de l'acte|HBJD001|3|0001|0002|0003");
+  const QString courte = QStringLiteral("groupe|3520|CC9|N|Court");
+  Script({QStringLiteral("code|53538\n") + longue + u'\n' + courte, QStringLiteral("code|53538\n") + courte,
+          QStringLiteral("code|53538\n") + longue, QStringLiteral("code|53538\n") + courte});
+  FenetreNotee f;
+  for (int controle = 0; controle < 4; ++controle) {
+    EXPECT_EQ(Controler(f), -1) << controle;
+    const QList<ErreurSRT>& erreurs = poste->ctx().factures.constructeurs.erreursSRT;
+    ASSERT_FALSE(erreurs.isEmpty()) << controle;
+    const ErreurSRT& e = erreurs.last();
+    if (controle == 2) {
+      EXPECT_EQ(e.libelle, QStringLiteral("Acte non valide à la date de l'acte   (HBJD001)"));
+      EXPECT_EQ(e.numerosactes, (QList<int>{1, 2, 3}));
+      continue;
+    }
+    EXPECT_EQ(e.code, QStringLiteral("CC9")) << controle;
+    EXPECT_FALSE(e.forcable) << controle;
+    EXPECT_EQ(e.libelle, QStringLiteral("Court   ()")) << controle;
+    EXPECT_TRUE(e.numerosactes.isEmpty()) << controle;
+  }
+  EXPECT_EQ(f.vues, (QStringList{QStringLiteral("CC8,CC9"), QStringLiteral("CC9"), QStringLiteral("CC8"),
+                                 QStringLiteral("CC9")}));
+}
+
 TEST_F(ControleSRT, SansErreurLaFenetreNeSOuvrePasEtLeControleReussit) {
   PoserActe(*poste, 0, QStringLiteral("C"), "25");  // a sheet of NGAP acts only is controlled too
   Script({QStringLiteral("code|0")});

@@ -124,6 +124,18 @@ TEST(GroupesFSE, MotifsDesEntiers) {
       {9223372036854775807LL, "00", "9223372036854775807"}, {-9223372036854775807LL, "0", "-9223372036854775807"},
   };
   for (const Cas& c : cas) EXPECT_EQ(FormatMotif(c.valeur, QLatin1String(c.motif)), QLatin1String(c.attendu)) << c.valeur;
+  // The bytes are the text's, null included, around the shared small numbers.
+  for (const char* motif : {"", "#", "0", "#0", "00", "##0", "000", "0000", "####00", "00000", "#####", "0#0#0"})
+    for (qint64 v = -3; v <= 130; ++v) {
+      const QString m = QString::fromLatin1(motif);
+      const QByteArray octets = FormatMotifOctets(v, m);
+      const QString texte = FormatMotif(v, m);
+      EXPECT_EQ(octets, texte.toLatin1()) << v << " " << motif;
+      EXPECT_EQ(octets.isNull(), texte.isNull()) << v << " " << motif;
+    }
+  // A small number on "0" is QString::number's text.
+  for (const int v : {0, 1, 9, 10, -1, -9, 255, -32768, 32767, 2147483647, -2147483647 - 1})
+    EXPECT_EQ(FormatMotifOctets(v, QStringLiteral("0")), QString::number(v).toLatin1()) << v;
 
   // The act number of field 0 on "0000", past four digits as it stands.
   TableauGroupesFSE fsessv;
@@ -161,6 +173,26 @@ TEST(GroupesFSE, LesOctetsDUnChamp) {
   EXPECT_TRUE(g.champ[0].isNull());
 }
 
+// A card's bytes straight into a field give what the text way gives: every
+// byte alone and between letters (NULs blanked, 0x80-0x9F through the code
+// page), null and empty kept apart; the card's own bytes left untouched.
+TEST(GroupesFSE, LesOctetsDUneCarteCommeParLeTexte) {
+  QList<QByteArray> cas = {QByteArray(), QByteArray(""), QByteArray("DUPONT"), QByteArray("A\0B", 3),
+                           QByteArray("\0", 1), QByteArray("\xE9\xFF\xA0"), QByteArray("x\0\x80", 3)};
+  for (int b = 0; b < 256; ++b) {
+    cas << QByteArray(1, static_cast<char>(b));
+    cas << QByteArray("a") + static_cast<char>(b) + "z";
+  }
+  for (const QByteArray& octets : cas) {
+    const QByteArray copie(octets.constData(), octets.size());
+    const QByteArray attendu = ChampGroupe(depuisAnsi(octets));
+    const QByteArray champ = ChampGroupeAnsi(octets);
+    EXPECT_EQ(champ, attendu) << octets.toHex().toStdString();
+    EXPECT_EQ(champ.isNull(), attendu.isNull()) << octets.toHex().toStdString();
+    EXPECT_EQ(octets, copie) << octets.toHex().toStdString();
+  }
+}
+
 TEST(GroupesFSE, LaDateDUnGroupeEtSonHeure) {
   // The time counts only after blanks, as h:mm or hh:mm; anything after is ignored.
   const std::pair<const char*, const char*> cas[] = {
@@ -172,8 +204,14 @@ TEST(GroupesFSE, LaDateDUnGroupeEtSonHeure) {
       {"5/04/2026", ""},                     {"15/4/2026", ""},
       {"15/04/26", ""},                      {"", ""},
       {"x15/04/2026", ""}};
-  for (const auto& [texte, attendu] : cas)
+  for (const auto& [texte, attendu] : cas) {
     EXPECT_EQ(FormatDateGroupe(QString::fromLatin1(texte)), QLatin1String(attendu)) << texte;
+    // The field's bytes as Fixer would make them from the text, null included.
+    const QByteArray octets = FormatDateGroupeOctets(QString::fromLatin1(texte));
+    const QByteArray parLeTexte = ChampGroupe(FormatDateGroupe(QString::fromLatin1(texte)));
+    EXPECT_EQ(octets, parLeTexte) << texte;
+    EXPECT_EQ(octets.isNull(), parLeTexte.isNull()) << texte;
+  }
 }
 
 ListeCodes Liste(const QStringList& codes) {
