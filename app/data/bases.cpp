@@ -1453,14 +1453,19 @@ struct EgalNomme {
   }
 };
 
-bool nommeRetenu(const CleLecture& lecture, const QString& table, std::size_t empreinteTable) {
+// empreinteTexte, empreinteTable: the qHash of each.
+bool nommeRetenu(const QString& texte, std::size_t empreinteTexte, const QString& table, std::size_t empreinteTable) {
   thread_local std::unordered_map<CleNomme, bool, HachageNomme, EgalNomme> reponses;
-  const VueNomme vue{lecture.sql, table, qHashMulti(lecture.empreinteTexte, empreinteTable)};
+  const VueNomme vue{texte, table, qHashMulti(empreinteTexte, empreinteTable)};
   if (const auto it = reponses.find(vue); it != reponses.end()) return it->second;
   if (reponses.size() >= 4096) reponses.clear();
-  const bool oui = nomme(lecture.sql, table);
-  reponses.emplace(CleNomme{lecture.sql, table, vue.empreinte}, oui);
+  const bool oui = nomme(texte, table);
+  reponses.emplace(CleNomme{texte, table, vue.empreinte}, oui);
   return oui;
+}
+
+bool nommeRetenu(const CleLecture& lecture, const QString& table, std::size_t empreinteTable) {
+  return nommeRetenu(lecture.sql, lecture.empreinteTexte, table, empreinteTable);
 }
 
 // What a statement other than a kept read does to the kept rows: the start
@@ -2215,12 +2220,31 @@ std::vector<BasesDonnees::InstructionDifferee> BasesDonnees::instructionsDiffere
     instructions.push_back(std::move(instruction));
     groupe.clear();
   };
+  // A text with marks is the same from one unit to the next: its answers
+  // are kept (a text with its values written in is searched each time).
+  std::vector<std::size_t> empreintes;
+  empreintes.reserve(differees_.size() * 2);
   for (const EcritureDifferee& e : differees_) {
+    empreintes.push_back(e.texte.isEmpty() ? qHash(e.marques) : 0);
+    empreintes.push_back(qHash(e.table));
+  }
+  auto nommeParmi = [&](std::size_t ecrit, std::size_t table) {
+    const EcritureDifferee &e = differees_[ecrit], &t = differees_[table];
+    return e.texte.isEmpty() ? nommeRetenu(e.marques, empreintes[2 * ecrit], t.table, empreintes[2 * table + 1])
+                             : nomme(e.texte, t.table);
+  };
+  std::vector<std::size_t> membres;  // of groupe, by their place in differees_
+  for (std::size_t i = 0; i < differees_.size(); ++i) {
+    const EcritureDifferee& e = differees_[i];
     bool separee = false;
-    for (const EcritureDifferee* autre : groupe)
-      separee = separee || autre->table == e.table || nomme(autre->nom(), e.table) || nomme(e.nom(), autre->table);
-    if (separee) fermer();
+    for (const std::size_t autre : membres)
+      separee = separee || differees_[autre].table == e.table || nommeParmi(autre, i) || nommeParmi(i, autre);
+    if (separee) {
+      fermer();
+      membres.clear();
+    }
     groupe.push_back(&e);
+    membres.push_back(i);
   }
   fermer();
   return instructions;
