@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
@@ -23,6 +24,7 @@
 #include <QThread>
 #include <QVarLengthArray>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -831,6 +833,340 @@ ResultatSQLite* resultatSQLite(QSqlQuery& q) {
   return dynamic_cast<ResultatSQLite*>(const_cast<QSqlResult*>(q.result()));
 }
 
+// On PostgreSQL a kept statement that returns no row (the save's units) runs
+// on libpq's own interface: Qt's driver, at each run, names every value
+// bound (":N") and writes each into the text of an EXECUTE statement that
+// the server parses again, as much processor time as the rest of the save's
+// store. Sent as parameters, the values reach the same input function of
+// each parameter's type that the driver's quoted texts reach; a value the
+// server would read otherwise when written (a date and time, a boolean,
+// bytes, a double outside a number column...) makes the run go the driver's
+// way, through the driver, on the same prepared statement. Errors carry the
+// driver's texts and codes.
+class ResultatPostgres final : public QSqlResult {
+ public:
+  explicit ResultatPostgres(const QSqlDriver* driver) : QSqlResult(driver) {}
+  ~ResultatPostgres() override { liberer(); }
+
+  // Prepares sql on the server when it returns no row and the connection
+  // is idle (outside any transaction: a refusal leaves nothing to undo);
+  // false otherwise, nothing left on the server.
+  bool preparerSansLignes(const QString& sql) {
+    liberer();
+    PGconn* c = connexion();
+    if (!c) return false;
+    finirPilote(c);
+    if (PQtransactionStatus(c) != PQTRANS_IDLE) return false;
+    static std::atomic<quint64> compteur{0};
+    const QByteArray nom = "velorand_pq_" + QByteArray::number(++compteur, 16);
+    PGresult* r = PQprepare(c, nom.constData(), marquesNumerotees(sql).toUtf8().constData(), 0, nullptr);
+    const bool prepare = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!prepare) return false;
+    nom_ = nom;
+    conn_ = c;
+    r = PQdescribePrepared(c, nom_.constData());
+    const bool sansLignes = PQresultStatus(r) == PGRES_COMMAND_OK && PQnfields(r) == 0;
+    types_.clear();
+    for (int i = 0; sansLignes && i < PQnparams(r); ++i) types_.push_back(PQparamtype(r, i));
+    PQclear(r);
+    if (!sansLignes) {
+      liberer();
+      return false;
+    }
+    QSqlResult::setQuery(sql);
+    return true;
+  }
+
+  bool lancer(const QVariantList& valeurs) {
+    debuter();
+    PGconn* c = connexion();
+    if (c) finirPilote(c);
+    // A connection gone: the driver's way, which finds it as it does.
+    bool parametres = c && c == conn_ && !nom_.isEmpty() && valeurs.size() == qsizetype(types_.size()) &&
+                      PQtransactionStatus(c) != PQTRANS_UNKNOWN;
+    textes_.resize(std::size_t(valeurs.size()));
+    pointeurs_.resize(std::size_t(valeurs.size()));
+    for (qsizetype i = 0; parametres && i < valeurs.size(); ++i)
+      parametres = parametre(std::as_const(valeurs)[i], types_[std::size_t(i)], textes_[std::size_t(i)],
+                             pointeurs_[std::size_t(i)]);
+    if (!parametres) return parLeTexte(valeurs);
+    PGresult* r = PQexecPrepared(c, nom_.constData(), int(valeurs.size()), pointeurs_.data(), nullptr, nullptr, 0);
+    return conclure(r, c);
+  }
+
+  bool enEchec() const { return enEchec_; }
+
+ protected:
+  void setLastError(const QSqlError& e) override {
+    enEchec_ = e.isValid();
+    QSqlResult::setLastError(e);
+  }
+  QVariant data(int i) override { return interne_ ? interne_->value(i) : QVariant(); }
+  bool isNull(int i) override { return interne_ ? interne_->isNull(i) : true; }
+  bool reset(const QString& sql) override {
+    liberer();
+    debuter();
+    interne_ = requeteDuPilote();
+    return suivre(interne_->exec(sql));
+  }
+  bool prepare(const QString& sql) override {
+    debuter();
+    if (preparerSansLignes(sql)) return true;
+    // Prepared by the driver, which runs it from then on.
+    interne_ = requeteDuPilote();
+    const bool ok = interne_->prepare(sql);
+    if (!ok) setLastError(interne_->lastError());
+    preparePilote_ = ok;
+    return ok;
+  }
+  bool exec() override {
+    if (!preparePilote_ || !interne_) return lancer(boundValues());
+    const QList<QVariant>& valeurs = boundValues();
+    for (qsizetype i = 0; i < valeurs.size(); ++i) interne_->bindValue(int(i), valeurs[i]);
+    return suivre(interne_->exec());
+  }
+  bool fetchNext() override {
+    if (interne_) return suivre(interne_->next());
+    if (at() + 1 >= lignes_) return false;
+    setAt(at() + 1);
+    return true;
+  }
+  bool fetchFirst() override {
+    if (at() != QSql::BeforeFirstRow) return false;
+    return fetchNext();
+  }
+  bool fetch(int i) override {
+    if (!isActive() || i < 0) return false;
+    while (at() < i)
+      if (!fetchNext()) return false;
+    return at() == i;
+  }
+  bool fetchLast() override {
+    if (!isActive()) return false;
+    int i = at();
+    if (i == QSql::AfterLastRow) return false;
+    if (i == QSql::BeforeFirstRow) i = 0;
+    while (fetchNext()) ++i;
+    setAt(i);
+    return true;
+  }
+  int size() override { return interne_ ? interne_->size() : -1; }
+  int numRowsAffected() override { return interne_ ? interne_->numRowsAffected() : lignesTouchees_; }
+  QSqlRecord record() const override { return interne_ ? interne_->record() : QSqlRecord(); }
+  // As the driver answers (a server from 8.1 on): the session's last number taken.
+  QVariant lastInsertId() const override {
+    if (interne_) return interne_->lastInsertId();
+    QSqlQuery q(driver()->createResult());
+    if (q.exec(QStringLiteral("SELECT lastval();")) && q.next()) return q.value(0);
+    return QVariant();
+  }
+
+ private:
+  PGconn* connexion() const {
+    const QSqlDriver* d = driver();
+    if (!d || !d->isOpen() || d->isOpenError()) return nullptr;
+    const QVariant h = d->handle();
+    // The driver's handle, named by libpq's struct (pg_conn) or its typedef.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+      return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+  }
+
+  // What the driver's last statement left unread on the connection (its
+  // end, or rows no caller read) is dropped, as the driver drops it before
+  // each statement it sends: a query of the driver still reading them finds
+  // no more, as it would after the driver's next statement.
+  static void finirPilote(PGconn* c) {
+    if (PQtransactionStatus(c) != PQTRANS_ACTIVE) return;
+    while (PGresult* r = PQgetResult(c)) PQclear(r);
+  }
+
+  std::unique_ptr<QSqlQuery> requeteDuPilote() const {
+    auto q = std::make_unique<QSqlQuery>(driver()->createResult());
+    q->setForwardOnly(true);
+    return q;
+  }
+
+  void debuter() {
+    if (enEchec_) setLastError(QSqlError());
+    interne_.reset();
+    preparePilote_ = false;
+    lignes_ = 0;
+    lignesTouchees_ = 0;
+    setAt(QSql::BeforeFirstRow);
+    setActive(false);
+    setSelect(false);
+  }
+
+  // The state of the driver's query that ran for this one.
+  bool suivre(bool ok) {
+    setSelect(interne_->isSelect());
+    setActive(interne_->isActive());
+    setAt(interne_->at());
+    if (!ok) setLastError(interne_->lastError());
+    return ok;
+  }
+
+  // The driver's way: the values written into EXECUTE's text as the
+  // driver writes them, sent by the driver (which ends any run of its own
+  // still under way on the connection, as it does before each statement).
+  bool parLeTexte(const QVariantList& valeurs) {
+    QString texte = QStringLiteral("EXECUTE ") + QString::fromLatin1(nom_);
+    if (!valeurs.isEmpty()) {
+      texte += QStringLiteral(" (");
+      for (qsizetype i = 0; i < valeurs.size(); ++i) {
+        const QVariant& v = valeurs[i];
+        QSqlField champ(QString(), v.metaType());
+        if (!nulleSelonPilote(v)) champ.setValue(v);
+        if (i > 0) texte += QStringLiteral(", ");
+        texte += driver()->formatValue(champ);
+      }
+      texte += u')';
+    }
+    interne_ = requeteDuPilote();
+    return suivre(interne_->exec(texte));
+  }
+
+  bool conclure(PGresult* r, PGconn* c) {
+    if (!r) {
+      setLastError(QSqlError(QStringLiteral("QPSQL: ") +
+                                 QCoreApplication::translate("QPSQLResult", "Unable to send query"),
+                             QString::fromUtf8(PQerrorMessage(c)), QSqlError::StatementError));
+      return false;
+    }
+    const ExecStatusType etat = PQresultStatus(r);
+    if (etat == PGRES_COMMAND_OK || etat == PGRES_TUPLES_OK) {
+      const char* touchees = PQcmdTuples(r);
+      lignesTouchees_ = QByteArray::fromRawData(touchees, qstrlen(touchees)).toInt();
+      lignes_ = etat == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+      PQclear(r);
+      setSelect(etat == PGRES_TUPLES_OK);
+      setActive(true);
+      return true;
+    }
+    const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    PQclear(r);
+    setLastError(QSqlError(QStringLiteral("QPSQL: ") +
+                               QCoreApplication::translate("QPSQLResult", "Unable to create query"),
+                           QString::fromUtf8(PQerrorMessage(c)) + QStringLiteral("(%1)").arg(code),
+                           QSqlError::StatementError, code));
+    return false;
+  }
+
+  // The prepared statement goes with its query, through the driver; on a
+  // connection opened again it went with the old one.
+  void liberer() {
+    if (nom_.isEmpty()) return;
+    const QByteArray nom = std::exchange(nom_, QByteArray());
+    if (conn_ && connexion() == conn_) requeteDuPilote()->exec(QStringLiteral("DEALLOCATE ") + QString::fromLatin1(nom));
+    conn_ = nullptr;
+  }
+
+  // The driver's numbering of the marks: ? outside quotes becomes $1, $2...
+  static QString marquesNumerotees(const QString& sql) {
+    QString texte;
+    texte.reserve(sql.size() + sql.size() / 4);
+    QChar fermante;
+    int n = 0;
+    for (const QChar c : sql) {
+      if (!fermante.isNull()) {
+        if (c == fermante) fermante = QChar();
+        texte += c;
+      } else if (c == u'?') {
+        texte += u'$' + QString::number(++n);
+      } else {
+        if (c == u'\'' || c == u'"' || c == u'`') fermante = c;
+        texte += c;
+      }
+    }
+    return texte;
+  }
+
+  // A value as a parameter of type `type`, when the server reads it as it
+  // reads the driver's written value: a text or a date (quoted, read by the
+  // type's input function either way), an integer into a number or text
+  // type, a finite double into a number type.
+  static bool parametre(const QVariant& v, Oid type, QByteArray& texte, const char*& pointeur) {
+    constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701, kBpchar = 1042,
+                  kVarchar = 1043, kNumeric = 1700;
+    if (nulleSelonPilote(v)) {
+      pointeur = nullptr;
+      return true;
+    }
+    const bool nombre = type == kInt2 || type == kInt4 || type == kInt8 || type == kNumeric || type == kFloat4 ||
+                        type == kFloat8;
+    switch (v.metaType().id()) {
+      case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.contains(QChar(0))) return false;
+        texte = s.toUtf8();
+        break;
+      }
+      case QMetaType::QDate: texte = static_cast<const QDate*>(v.constData())->toString(Qt::ISODate).toLatin1(); break;
+      case QMetaType::Int:
+      case QMetaType::Short:
+      case QMetaType::LongLong:
+      case QMetaType::UInt:
+      case QMetaType::UShort:
+      case QMetaType::ULongLong: {
+        if (!nombre && type != kText && type != kVarchar && type != kBpchar) return false;
+        // Out of an integer type's range the two are refused with other
+        // words: such a value goes the driver's way.
+        const bool nonSigne = v.metaType().id() == QMetaType::ULongLong;
+        const quint64 u = v.toULongLong();
+        const qint64 n = v.toLongLong();
+        if (nonSigne && u > quint64(std::numeric_limits<qint64>::max())) {
+          if (type == kInt2 || type == kInt4 || type == kInt8) return false;
+          texte = QByteArray::number(u);
+          break;
+        }
+        if ((type == kInt2 && (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())) ||
+            (type == kInt4 && (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())))
+          return false;
+        texte = QByteArray::number(n);
+        break;
+      }
+      case QMetaType::Double:
+        if (!nombre || type == kInt2 || type == kInt4 || type == kInt8 || !qIsFinite(v.toDouble())) return false;
+        texte = v.toString().toLatin1();
+        break;
+      default: return false;
+    }
+    pointeur = texte.constData();
+    return true;
+  }
+
+  QByteArray nom_;            // of the statement prepared on the server
+  PGconn* conn_ = nullptr;    // the connection it was prepared on
+  std::vector<Oid> types_;    // of its parameters
+  std::vector<QByteArray> textes_;
+  std::vector<const char*> pointeurs_;
+  std::unique_ptr<QSqlQuery> interne_;  // the driver's query that ran for this one, if one did
+  bool preparePilote_ = false;          // interne_ holds the statement, prepared by the driver
+  int lignes_ = 0;
+  int lignesTouchees_ = 0;
+  bool enEchec_ = false;  // lastError().isValid()
+};
+
+// A kept query over a statement returning no row, prepared on libpq's own
+// interface; none when the statement returns rows, the connection is in a
+// transaction or the server refuses it (the driver then prepares it and says why).
+std::unique_ptr<QSqlQuery> requetePostgres(const QSqlDatabase& db, const QString& sql) {
+  auto* r = new ResultatPostgres(db.driver());
+  if (!r->preparerSansLignes(sql)) {
+    delete r;
+    return nullptr;
+  }
+  auto q = std::make_unique<QSqlQuery>(r);
+  q->setForwardOnly(true);
+  return q;
+}
+
+ResultatPostgres* resultatPostgres(QSqlQuery& q) {
+  return dynamic_cast<ResultatPostgres*>(const_cast<QSqlResult*>(q.result()));
+}
+
 }  // namespace
 
 // The statements executer keeps prepared on one connection: for each text,
@@ -875,7 +1211,7 @@ struct CacheInstructions {
     // Another count of values than the last run: prepared afresh, so that
     // the engine says the mismatch and no stale value is bound. (-1: bound
     // afresh at each run, ResultatSQLite.)
-    if (valeurs >= 0 && q->boundValues().size() != valeurs) return nullptr;
+    if (valeurs >= 0 && !resultatPostgres(*q) && q->boundValues().size() != valeurs) return nullptr;
     return q;
   }
 
@@ -995,7 +1331,9 @@ class ResultatPrete final : public QSqlResult {
     setAt(q_->at());
     // No error on either side: nothing to copy (lastError() copies).
     const ResultatSQLite* natif = resultatSQLite(*q_);
-    if (!natif || natif->enEchec() || enEchec_) setLastError(q_->lastError());
+    const ResultatPostgres* pq = natif ? nullptr : resultatPostgres(*q_);
+    const bool echecInterne = natif ? natif->enEchec() : pq ? pq->enEchec() : true;
+    if (echecInterne || enEchec_) setLastError(q_->lastError());
     return ok;
   }
   void setLastError(const QSqlError& e) override {
@@ -2051,6 +2389,9 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
       const bool natif = registreSQLite_ != nullptr;
       std::unique_ptr<QSqlQuery> q = cache_->prendre({sql, c.empreinte}, natif ? -1 : valeurs.size());
       bool ok = true;
+      // On PostgreSQL a write returning no row runs on libpq's own interface.
+      if (!q && moteur_ == Moteur::PostgreSQL && !commencePar(sql, QLatin1StringView("select")))
+        q = requetePostgres(cache_->base, sql);
       if (!q) {
         q = natif ? requeteSQLite(cache_->base, registreSQLite_) : std::make_unique<QSqlQuery>(cache_->base);
         q->setForwardOnly(true);
@@ -2105,7 +2446,14 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
 QSqlQuery& BasesDonnees::preparee(const QString& sql) {
   auto it = preparees_.find(sql);
   if (it == preparees_.end()) {
-    auto q = registreSQLite_ ? requeteSQLite(connexion(), registreSQLite_) : std::make_unique<QSqlQuery>(connexion());
+    std::unique_ptr<QSqlQuery> q;
+    if (moteur_ == Moteur::PostgreSQL && !commencePar(sql, QLatin1StringView("select")))
+      q = requetePostgres(connexion(), sql);
+    if (q) {
+      it = preparees_.emplace(sql, std::move(q)).first;
+      return *it->second;
+    }
+    q = registreSQLite_ ? requeteSQLite(connexion(), registreSQLite_) : std::make_unique<QSqlQuery>(connexion());
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {
       traiterEchec(*q, sql, 1);
@@ -2118,6 +2466,7 @@ QSqlQuery& BasesDonnees::preparee(const QString& sql) {
 
 bool BasesDonnees::lancerRequete(QSqlQuery& q, const QVariantList& valeurs) {
   if (ResultatSQLite* natif = resultatSQLite(q)) return natif->lancer(valeurs);
+  if (ResultatPostgres* pq = resultatPostgres(q)) return pq->lancer(valeurs);
   for (qsizetype i = 0; i < valeurs.size(); ++i) q.bindValue(static_cast<int>(i), valeurs[i]);
   return q.exec();
 }
