@@ -28,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -885,11 +886,14 @@ class ResultatPostgres final : public QSqlResult {
     // A connection gone: the driver's way, which finds it as it does.
     bool parametres = c && c == conn_ && !nom_.isEmpty() && valeurs.size() == qsizetype(types_.size()) &&
                       PQtransactionStatus(c) != PQTRANS_UNKNOWN;
-    textes_.resize(std::size_t(valeurs.size()));
-    pointeurs_.resize(std::size_t(valeurs.size()));
+    // The values' texts end to end in one buffer, each ended by a zero.
+    tampon_.clear();
+    decalages_.resize(std::size_t(valeurs.size()));
     for (qsizetype i = 0; parametres && i < valeurs.size(); ++i)
-      parametres = parametre(std::as_const(valeurs)[i], types_[std::size_t(i)], textes_[std::size_t(i)],
-                             pointeurs_[std::size_t(i)]);
+      parametres = parametre(std::as_const(valeurs)[i], types_[std::size_t(i)], tampon_, decalages_[std::size_t(i)]);
+    pointeurs_.resize(std::size_t(valeurs.size()));
+    for (std::size_t i = 0; parametres && i < pointeurs_.size(); ++i)
+      pointeurs_[i] = decalages_[i] < 0 ? nullptr : tampon_.constData() + decalages_[i];
     if (!parametres) return parLeTexte(valeurs);
     PGresult* r = PQexecPrepared(c, nom_.constData(), int(valeurs.size()), pointeurs_.data(), nullptr, nullptr, 0);
     return conclure(r, c);
@@ -1086,24 +1090,52 @@ class ResultatPostgres final : public QSqlResult {
   // A value as a parameter of type `type`, when the server reads it as it
   // reads the driver's written value: a text or a date (quoted, read by the
   // type's input function either way), an integer into a number or text
-  // type, a finite double into a number type.
-  static bool parametre(const QVariant& v, Oid type, QByteArray& texte, const char*& pointeur) {
+  // type, a finite double into a number type. Its text is added to tampon,
+  // its place given in decalage (-1: Null).
+  static bool parametre(const QVariant& v, Oid type, QByteArray& tampon, qsizetype& decalage) {
     constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701, kBpchar = 1042,
                   kVarchar = 1043, kNumeric = 1700;
     if (nulleSelonPilote(v)) {
-      pointeur = nullptr;
+      decalage = -1;
       return true;
     }
+    decalage = tampon.size();
     const bool nombre = type == kInt2 || type == kInt4 || type == kInt8 || type == kNumeric || type == kFloat4 ||
                         type == kFloat8;
-    switch (v.metaType().id()) {
+    const int genre = v.metaType().id();
+    switch (genre) {
       case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
         if (s.contains(QChar(0))) return false;
-        texte = s.toUtf8();
+        // As the driver's text is encoded (QString::toUtf8, which writes a
+        // lone surrogate as '?'); an ASCII text byte for byte.
+        const qsizetype n = s.size();
+        tampon.resize(decalage + n);
+        char* o = tampon.data() + decalage;
+        const QChar* u = s.constData();
+        qsizetype k = 0;
+        for (; k < n && u[k].unicode() < 0x80; ++k) o[k] = char(u[k].unicode());
+        if (k < n) {
+          tampon.resize(decalage);
+          tampon += s.toUtf8();
+        }
         break;
       }
-      case QMetaType::QDate: texte = static_cast<const QDate*>(v.constData())->toString(Qt::ISODate).toLatin1(); break;
+      case QMetaType::QDate: {
+        // yyyy-MM-dd, as Qt::ISODate writes the years 1 to 9999.
+        const QDate d = *static_cast<const QDate*>(v.constData());
+        int an = 0, mois = 0, jour = 0;
+        d.getDate(&an, &mois, &jour);
+        if (an < 1 || an > 9999) {
+          tampon += d.toString(Qt::ISODate).toLatin1();
+          break;
+        }
+        char t[10] = {char('0' + an / 1000), char('0' + an / 100 % 10), char('0' + an / 10 % 10), char('0' + an % 10),
+                      '-', char('0' + mois / 10), char('0' + mois % 10), '-', char('0' + jour / 10),
+                      char('0' + jour % 10)};
+        tampon.append(t, 10);
+        break;
+      }
       case QMetaType::Int:
       case QMetaType::Short:
       case QMetaType::LongLong:
@@ -1111,36 +1143,48 @@ class ResultatPostgres final : public QSqlResult {
       case QMetaType::UShort:
       case QMetaType::ULongLong: {
         if (!nombre && type != kText && type != kVarchar && type != kBpchar) return false;
+        const void* x = v.constData();
+        qint64 n = 0;
+        quint64 u = 0;
+        bool nonSigne = false;
+        switch (genre) {
+          case QMetaType::Int: n = *static_cast<const int*>(x); break;
+          case QMetaType::Short: n = *static_cast<const short*>(x); break;
+          case QMetaType::LongLong: n = *static_cast<const qlonglong*>(x); break;
+          case QMetaType::UInt: n = *static_cast<const uint*>(x); break;
+          case QMetaType::UShort: n = *static_cast<const ushort*>(x); break;
+          default:
+            u = *static_cast<const qulonglong*>(x);
+            nonSigne = u > quint64(std::numeric_limits<qint64>::max());
+            n = qint64(u);
+            break;
+        }
         // Out of an integer type's range the two are refused with other
         // words: such a value goes the driver's way.
-        const bool nonSigne = v.metaType().id() == QMetaType::ULongLong;
-        const quint64 u = v.toULongLong();
-        const qint64 n = v.toLongLong();
-        if (nonSigne && u > quint64(std::numeric_limits<qint64>::max())) {
-          if (type == kInt2 || type == kInt4 || type == kInt8) return false;
-          texte = QByteArray::number(u);
-          break;
-        }
+        if (nonSigne && (type == kInt2 || type == kInt4 || type == kInt8)) return false;
         if ((type == kInt2 && (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())) ||
             (type == kInt4 && (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())))
           return false;
-        texte = QByteArray::number(n);
+        char t[24];
+        const auto r = nonSigne ? std::to_chars(t, t + sizeof t, u) : std::to_chars(t, t + sizeof t, n);
+        tampon.append(t, r.ptr - t);
         break;
       }
       case QMetaType::Double:
         if (!nombre || type == kInt2 || type == kInt4 || type == kInt8 || !qIsFinite(v.toDouble())) return false;
-        texte = v.toString().toLatin1();
+        tampon += v.toString().toLatin1();
         break;
       default: return false;
     }
-    pointeur = texte.constData();
+    tampon += '\0';
     return true;
   }
 
   QByteArray nom_;            // of the statement prepared on the server
   PGconn* conn_ = nullptr;    // the connection it was prepared on
   std::vector<Oid> types_;    // of its parameters
-  std::vector<QByteArray> textes_;
+  QByteArray tampon_;                  // the run's parameters, end to end
+  std::vector<qsizetype> decalages_;   // each one's place in tampon_; -1: Null
   std::vector<const char*> pointeurs_;
   std::unique_ptr<QSqlQuery> interne_;  // the driver's query that ran for this one, if one did
   bool preparePilote_ = false;          // interne_ holds the statement, prepared by the driver

@@ -75,6 +75,9 @@ TEST_F(ExecutionPostgres, ChaqueValeurEstEcriteCommeParLePilote) {
       {"ch", 7},
       {"t", QStringLiteral("l'apostrophe \\ et ? \"x\" é € 😀 $1")},
       {"t", QStringLiteral("")},
+      {"t", QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00)},  // lone surrogates
+      {"jour", QDate(12, 1, 5)},
+      {"t", QDate(12000, 1, 5)},
       {"t", QString()},
       {"vc", QStringLiteral("trop long pour quarante caractères, bien trop long en vérité")},
       {"ch", QStringLiteral("ab")},
