@@ -1410,6 +1410,9 @@ struct LectureGardee {
   int taille = -1;
   int lignesTouchees = -1;
   mutable bool servie = false;  // given to a caller (one taken ahead may never be)
+  // The columns' types (colonnes' fields), for the rows taken ahead: made
+  // at the first taking, then handed from one run's rows to the next.
+  mutable std::vector<QMetaType> types;
 };
 
 // A kept read's key: its text and its values, each with its type, so that
@@ -1513,6 +1516,9 @@ struct Habitudes {
   std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> dernieres;
   std::vector<std::pair<CleLecture, std::shared_ptr<const LectureGardee>>> regulieres;
   bool refusees = false;  // the statement failed once: not tried again on this connection
+  // The statement taking them ahead, made again when their texts change.
+  QString texte;
+  std::vector<QString> textes;  // of the reads it was made for, in order
 };
 
 thread_local std::map<std::pair<const BasesDonnees*, QString>, Habitudes> habitudes;
@@ -1536,6 +1542,13 @@ std::optional<std::vector<std::optional<QString>>> champsEnregistrement(const QS
     } else {
       QString v(0, QChar());  // empty, not null: an empty text as the driver gives it
       bool entre = false;
+      // A value without quotes: taken whole.
+      qsizetype j = i;
+      while (j < fin && t[j] != u',' && t[j] != u'"' && t[j] != u'\\') ++j;
+      if (j == fin || t[j] == u',') {
+        v = t.sliced(i, j - i);
+        i = j;
+      }
       for (; i < fin && (entre || t[i] != u','); ++i) {
         const QChar c = t[i];
         if (c == u'"') {
@@ -1593,15 +1606,28 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   if (h.refusees || h.regulieres.empty() || bases.moteur() != Moteur::PostgreSQL || bases.transactionOuverte()) return;
   // One text while the reads stay the same, their values bound: prepared
   // (and planned) once on the connection.
-  QString sql;
-  QVariantList valeurs;
-  for (std::size_t k = 0; k < h.regulieres.size(); ++k) {
-    if (k > 0) sql += QStringLiteral(" UNION ALL ");
-    // The alias names the whole row: no column of the read may bear it.
-    sql += QStringLiteral("SELECT ") + QString::number(k) + QStringLiteral(", velorand_ligne::text FROM (") +
-           h.regulieres[k].first.sql + QStringLiteral(") velorand_ligne");
-    valeurs += h.regulieres[k].first.valeurs;
+  bool memesTextes = h.textes.size() == h.regulieres.size();
+  for (std::size_t k = 0; memesTextes && k < h.regulieres.size(); ++k)
+    memesTextes = h.textes[k] == h.regulieres[k].first.sql;
+  if (!memesTextes) {
+    h.texte.clear();
+    h.textes.clear();
+    for (std::size_t k = 0; k < h.regulieres.size(); ++k) {
+      if (k > 0) h.texte += QStringLiteral(" UNION ALL ");
+      // The alias names the whole row: no column of the read may bear it.
+      h.texte += QStringLiteral("SELECT ") + QString::number(k) + QStringLiteral(", velorand_ligne::text FROM (") +
+                 h.regulieres[k].first.sql + QStringLiteral(") velorand_ligne");
+      h.textes.push_back(h.regulieres[k].first.sql);
+    }
   }
+  const QString sql = h.texte;
+  QVariantList valeurs;
+  for (std::size_t k = 0; k < h.regulieres.size(); ++k) valeurs += h.regulieres[k].first.valeurs;
+  for (const auto& [cle, lecture] : h.regulieres)
+    if (lecture->types.size() != std::size_t(lecture->colonnes.count())) {
+      lecture->types.clear();
+      for (int i = 0; i < lecture->colonnes.count(); ++i) lecture->types.push_back(lecture->colonnes.field(i).metaType());
+    }
   std::vector<std::vector<QVariantList>> lignes(h.regulieres.size());
   std::vector<bool> refusees(h.regulieres.size(), false);
   memoire.enLecture = true;
@@ -1610,12 +1636,13 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
     while (q.next()) {
       const std::size_t k = q.value(0).toUInt();
       if (k >= lignes.size() || refusees[k]) continue;
-      const QSqlRecord& colonnes = h.regulieres[k].second->colonnes;
+      const std::vector<QMetaType>& types = h.regulieres[k].second->types;
       const auto champs = champsEnregistrement(q.value(1).toString());
-      bool bonne = champs && static_cast<int>(champs->size()) == colonnes.count();
+      bool bonne = champs && champs->size() == types.size();
       QVariantList ligne;
-      for (int i = 0; bonne && i < colonnes.count(); ++i) {
-        auto v = valeurPostgres(colonnes.field(i).metaType(), (*champs)[static_cast<std::size_t>(i)]);
+      ligne.reserve(qsizetype(types.size()));
+      for (std::size_t i = 0; bonne && i < types.size(); ++i) {
+        auto v = valeurPostgres(types[i], (*champs)[i]);
         bonne = v.has_value();
         if (bonne) ligne << std::move(*v);
       }
@@ -1637,6 +1664,7 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
     const LectureGardee& avant = *h.regulieres[k].second;
     auto lecture = std::make_shared<LectureGardee>();
     lecture->colonnes = avant.colonnes;
+    lecture->types = avant.types;
     const int n = static_cast<int>(lignes[k].size());
     lecture->taille = avant.taille == static_cast<int>(avant.lignes.size()) ? n : avant.taille;
     lecture->lignesTouchees =

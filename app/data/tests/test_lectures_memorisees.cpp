@@ -299,6 +299,20 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
     EXPECT_EQ(cellules(*b, une, {2}).size(), 1u);
     EXPECT_EQ(b->instructionsExecutees(), debut + 2);
   }
+  // Another read in the place of the one taken before (as many reads): the
+  // statement taking it ahead is made for it.
+  for (int run = 0; run < 2; ++run) {
+    const LecturesMemorisees lectures(*b, operation);
+    EXPECT_EQ(cellules(*b, une, {1}).size(), 1u);
+  }
+  {
+    const quint64 debut = b->instructionsExecutees();
+    const LecturesMemorisees lectures(*b, operation);
+    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 1 : 0));
+    ASSERT_EQ(cellules(*b, une, {1}).size(), 1u);
+    EXPECT_EQ(cellules(*b, une, {1})[0][0], "QString|0|a,b (c) \"q\" \\ fin|0");
+    EXPECT_EQ(b->instructionsExecutees(), debut + 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, LecturesMemoriseesParMoteur, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
