@@ -35,6 +35,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -852,7 +853,10 @@ class ResultatPostgres final : public QSqlResult {
   // Prepares sql on the server when it returns no row and the connection
   // is idle (outside any transaction: a refusal leaves nothing to undo);
   // false otherwise, nothing left on the server.
-  bool preparerSansLignes(const QString& sql) {
+  bool preparerSansLignes(const QString& sql) { return preparer(sql, false); }
+
+  // The same for a read whose rows lireLignes gives (the reads taken ahead).
+  bool preparer(const QString& sql, bool avecLignes) {
     liberer();
     PGconn* c = connexion();
     if (!c) return false;
@@ -867,7 +871,7 @@ class ResultatPostgres final : public QSqlResult {
     nom_ = nom;
     conn_ = c;
     r = PQdescribePrepared(c, nom_.constData());
-    const bool sansLignes = PQresultStatus(r) == PGRES_COMMAND_OK && PQnfields(r) == 0;
+    const bool sansLignes = PQresultStatus(r) == PGRES_COMMAND_OK && (avecLignes || PQnfields(r) == 0);
     types_.clear();
     for (int i = 0; sansLignes && i < PQnparams(r); ++i) types_.push_back(PQparamtype(r, i));
     PQclear(r);
@@ -882,24 +886,28 @@ class ResultatPostgres final : public QSqlResult {
   bool lancer(const QVariantList& valeurs) {
     debuter();
     PGconn* c = connexion();
-    if (c) finirPilote(c);
-    // A connection gone: the driver's way, which finds it as it does.
-    bool parametres = c && c == conn_ && !nom_.isEmpty() && valeurs.size() == qsizetype(types_.size()) &&
-                      PQtransactionStatus(c) != PQTRANS_UNKNOWN;
-    // The values' texts end to end in one buffer, each ended by a zero.
-    tampon_.clear();
-    decalages_.resize(std::size_t(valeurs.size()));
-    for (qsizetype i = 0; parametres && i < valeurs.size(); ++i)
-      parametres = parametre(std::as_const(valeurs)[i], types_[std::size_t(i)], tampon_, decalages_[std::size_t(i)]);
-    pointeurs_.resize(std::size_t(valeurs.size()));
-    for (std::size_t i = 0; parametres && i < pointeurs_.size(); ++i)
-      pointeurs_[i] = decalages_[i] < 0 ? nullptr : tampon_.constData() + decalages_[i];
-    if (!parametres) return parLeTexte(valeurs);
+    if (!parametresPrets(c, valeurs)) return parLeTexte(valeurs);
     PGresult* r = PQexecPrepared(c, nom_.constData(), int(valeurs.size()), pointeurs_.data(), nullptr, nullptr, 0);
     return conclure(r, c);
   }
 
+  // The rows of a read prepared with preparer(sql, true), its values as
+  // parameters, every row at once (PQclear is the caller's); none when a
+  // value cannot go as one or the run failed: the caller then runs it the
+  // driver's way, which meets the failure and says it.
+  // parametres: false when a value could not go as one.
+  PGresult* lireLignes(const QVariantList& valeurs, bool& parametres) {
+    PGconn* c = connexion();
+    parametres = parametresPrets(c, valeurs);
+    if (!parametres) return nullptr;
+    PGresult* r = PQexecPrepared(c, nom_.constData(), int(valeurs.size()), pointeurs_.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) return r;
+    PQclear(r);
+    return nullptr;
+  }
+
   bool enEchec() const { return enEchec_; }
+  const QSqlDriver* pilote() const { return driver(); }
 
  protected:
   void setLastError(const QSqlError& e) override {
@@ -975,6 +983,23 @@ class ResultatPostgres final : public QSqlResult {
     if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
       return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
+  }
+
+  // The values as parameters, in tampon_ and pointeurs_, when each can go as one.
+  bool parametresPrets(PGconn* c, const QVariantList& valeurs) {
+    if (c) finirPilote(c);
+    // A connection gone: the driver's way, which finds it as it does.
+    bool parametres = c && c == conn_ && !nom_.isEmpty() && valeurs.size() == qsizetype(types_.size()) &&
+                      PQtransactionStatus(c) != PQTRANS_UNKNOWN;
+    // The values' texts end to end in one buffer, each ended by a zero.
+    tampon_.clear();
+    decalages_.resize(std::size_t(valeurs.size()));
+    for (qsizetype i = 0; parametres && i < valeurs.size(); ++i)
+      parametres = parametre(std::as_const(valeurs)[i], types_[std::size_t(i)], tampon_, decalages_[std::size_t(i)]);
+    pointeurs_.resize(std::size_t(valeurs.size()));
+    for (std::size_t i = 0; parametres && i < pointeurs_.size(); ++i)
+      pointeurs_[i] = decalages_[i] < 0 ? nullptr : tampon_.constData() + decalages_[i];
+    return parametres;
   }
 
   // What the driver's last statement left unread on the connection (its
@@ -1519,6 +1544,8 @@ struct Habitudes {
   // The statement taking them ahead, made again when their texts change.
   QString texte;
   std::vector<QString> textes;  // of the reads it was made for, in order
+  // PostgreSQL: it, prepared on libpq's own interface (none: the driver's way).
+  std::shared_ptr<ResultatPostgres> preparee;
 };
 
 thread_local std::map<std::pair<const BasesDonnees*, QString>, Habitudes> habitudes;
@@ -1610,6 +1637,7 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   for (std::size_t k = 0; memesTextes && k < h.regulieres.size(); ++k)
     memesTextes = h.textes[k] == h.regulieres[k].first.sql;
   if (!memesTextes) {
+    h.preparee.reset();
     h.texte.clear();
     h.textes.clear();
     for (std::size_t k = 0; k < h.regulieres.size(); ++k) {
@@ -1630,24 +1658,47 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
     }
   std::vector<std::vector<QVariantList>> lignes(h.regulieres.size());
   std::vector<bool> refusees(h.regulieres.size(), false);
+  // Each row's read and record text, as the driver gives them (an int4 by
+  // atoi, a text by QString::fromUtf8).
+  auto ajouter = [&](std::size_t k, const QString& enregistrement) {
+    if (k >= lignes.size() || refusees[k]) return;
+    const std::vector<QMetaType>& types = h.regulieres[k].second->types;
+    const auto champs = champsEnregistrement(enregistrement);
+    bool bonne = champs && champs->size() == types.size();
+    QVariantList ligne;
+    ligne.reserve(qsizetype(types.size()));
+    for (std::size_t i = 0; bonne && i < types.size(); ++i) {
+      auto v = valeurPostgres(types[i], (*champs)[i]);
+      bonne = v.has_value();
+      if (bonne) ligne << std::move(*v);
+    }
+    if (bonne) lignes[k].push_back(std::move(ligne));
+    refusees[k] = !bonne;
+  };
+  // On libpq's own interface when the connection is as the driver left it
+  // and every value goes as a parameter; the driver's way otherwise.
+  PGresult* r = nullptr;
+  if (!bases.connexionARouvrir()) {
+    const QSqlDriver* pilote = bases.connexion().driver();
+    if (!h.preparee || h.preparee->pilote() != pilote) {
+      h.preparee = std::make_shared<ResultatPostgres>(pilote);
+      if (!h.preparee->preparer(sql, true)) h.preparee.reset();
+    }
+    bool parametres = false;
+    if (h.preparee) r = h.preparee->lireLignes(valeurs, parametres);
+    if (!r && parametres) h.preparee.reset();  // failed: prepared again at the next run
+  }
+  if (r) {
+    bases.compterInstruction();
+    for (int i = 0; i < PQntuples(r); ++i)
+      ajouter(std::size_t(std::atoi(PQgetvalue(r, i, 0))), QString::fromUtf8(PQgetvalue(r, i, 1)));
+    PQclear(r);
+  }
   memoire.enLecture = true;
   try {
-    QSqlQuery q = bases.executer(sql, valeurs);
-    while (q.next()) {
-      const std::size_t k = q.value(0).toUInt();
-      if (k >= lignes.size() || refusees[k]) continue;
-      const std::vector<QMetaType>& types = h.regulieres[k].second->types;
-      const auto champs = champsEnregistrement(q.value(1).toString());
-      bool bonne = champs && champs->size() == types.size();
-      QVariantList ligne;
-      ligne.reserve(qsizetype(types.size()));
-      for (std::size_t i = 0; bonne && i < types.size(); ++i) {
-        auto v = valeurPostgres(types[i], (*champs)[i]);
-        bonne = v.has_value();
-        if (bonne) ligne << std::move(*v);
-      }
-      if (bonne) lignes[k].push_back(std::move(ligne));
-      refusees[k] = !bonne;
+    if (!r) {
+      QSqlQuery q = bases.executer(sql, valeurs);
+      while (q.next()) ajouter(q.value(0).toUInt(), q.value(1).toString());
     }
   } catch (const ErreurBase& e) {
     // Taking them ahead only spares round trips: the reads it stood for run

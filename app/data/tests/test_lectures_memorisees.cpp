@@ -275,6 +275,12 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
     EXPECT_EQ(cellules(*b, horodatee, {1}).size(), 1);  // its own read
     EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 2u : 3u);
   }
+  // On a server, taken on libpq's own interface (prepared through its protocol).
+  if (serveur) {
+    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from pg_prepared_statements where not from_sql and "
+                                         "statement like '%' || 'velorand_ligne' || '%'")),
+              1);
+  }
   // Another workstation's change before the start: the rows taken are the new ones.
   b.autrePoste()->executer(QStringLiteral("update essai_types set c = 'autre' where id = 2"));
   {
