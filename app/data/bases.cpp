@@ -908,6 +908,8 @@ class ResultatPostgres final : public QSqlResult {
 
   bool enEchec() const { return enEchec_; }
   const QSqlDriver* pilote() const { return driver(); }
+  // Prepared on the driver's connection as it is now (not on one since lost).
+  bool surConnexion() const { return conn_ && connexion() == conn_; }
 
  protected:
   void setLastError(const QSqlError& e) override {
@@ -1680,7 +1682,7 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   PGresult* r = nullptr;
   if (!bases.connexionARouvrir()) {
     const QSqlDriver* pilote = bases.connexion().driver();
-    if (!h.preparee || h.preparee->pilote() != pilote) {
+    if (!h.preparee || h.preparee->pilote() != pilote || !h.preparee->surConnexion()) {
       h.preparee = std::make_shared<ResultatPostgres>(pilote);
       if (!h.preparee->preparer(sql, true)) h.preparee.reset();
     }
