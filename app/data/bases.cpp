@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
@@ -23,15 +24,18 @@
 #include <QThread>
 #include <QVarLengthArray>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -871,6 +875,409 @@ ResultatSQLite* resultatSQLite(QSqlQuery& q) {
   return dynamic_cast<ResultatSQLite*>(const_cast<QSqlResult*>(q.result()));
 }
 
+// On PostgreSQL a kept statement that returns no row (the save's units) runs
+// on libpq's own interface: Qt's driver, at each run, names every value
+// bound (":N") and writes each into the text of an EXECUTE statement that
+// the server parses again, as much processor time as the rest of the save's
+// store. Sent as parameters, the values reach the same input function of
+// each parameter's type that the driver's quoted texts reach; a value the
+// server would read otherwise when written (a date and time, a boolean,
+// bytes, a double outside a number column...) makes the run go the driver's
+// way, through the driver, on the same prepared statement. Errors carry the
+// driver's texts and codes.
+class ResultatPostgres final : public QSqlResult {
+ public:
+  explicit ResultatPostgres(const QSqlDriver* driver) : QSqlResult(driver) {}
+  ~ResultatPostgres() override { liberer(); }
+
+  // Prepares sql on the server when it returns no row and the connection
+  // is idle (outside any transaction: a refusal leaves nothing to undo);
+  // false otherwise, nothing left on the server.
+  bool preparerSansLignes(const QString& sql) { return preparer(sql, false); }
+
+  // The same for a read whose rows lireLignes gives (the reads taken ahead).
+  bool preparer(const QString& sql, bool avecLignes) {
+    liberer();
+    PGconn* c = connexion();
+    if (!c) return false;
+    finirPilote(c);
+    if (PQtransactionStatus(c) != PQTRANS_IDLE) return false;
+    static std::atomic<quint64> compteur{0};
+    const QByteArray nom = "velorand_pq_" + QByteArray::number(++compteur, 16);
+    PGresult* r = PQprepare(c, nom.constData(), marquesNumerotees(sql).toUtf8().constData(), 0, nullptr);
+    const bool prepare = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!prepare) return false;
+    nom_ = nom;
+    conn_ = c;
+    r = PQdescribePrepared(c, nom_.constData());
+    const bool sansLignes = PQresultStatus(r) == PGRES_COMMAND_OK && (avecLignes || PQnfields(r) == 0);
+    types_.clear();
+    for (int i = 0; sansLignes && i < PQnparams(r); ++i) types_.push_back(PQparamtype(r, i));
+    PQclear(r);
+    if (!sansLignes) {
+      liberer();
+      return false;
+    }
+    QSqlResult::setQuery(sql);
+    return true;
+  }
+
+  bool lancer(const QVariantList& valeurs) {
+    debuter();
+    PGconn* c = connexion();
+    if (!parametresPrets(c, valeurs)) return parLeTexte(valeurs);
+    PGresult* r = PQexecPrepared(c, nom_.constData(), int(valeurs.size()), pointeurs_.data(), nullptr, nullptr, 0);
+    return conclure(r, c);
+  }
+
+  // The rows of a read prepared with preparer(sql, true), its values as
+  // parameters, every row at once (PQclear is the caller's); none when a
+  // value cannot go as one or the run failed: the caller then runs it the
+  // driver's way, which meets the failure and says it.
+  // parametres: false when a value could not go as one.
+  PGresult* lireLignes(const QVariantList& valeurs, bool& parametres) {
+    PGconn* c = connexion();
+    parametres = parametresPrets(c, valeurs);
+    if (!parametres) return nullptr;
+    PGresult* r = PQexecPrepared(c, nom_.constData(), int(valeurs.size()), pointeurs_.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) return r;
+    PQclear(r);
+    return nullptr;
+  }
+
+  bool enEchec() const { return enEchec_; }
+  const QSqlDriver* pilote() const { return driver(); }
+  // Prepared on the driver's connection as it is now (not on one since lost).
+  bool surConnexion() const { return conn_ && connexion() == conn_; }
+
+ protected:
+  void setLastError(const QSqlError& e) override {
+    enEchec_ = e.isValid();
+    QSqlResult::setLastError(e);
+  }
+  QVariant data(int i) override { return interne_ ? interne_->value(i) : QVariant(); }
+  bool isNull(int i) override { return interne_ ? interne_->isNull(i) : true; }
+  bool reset(const QString& sql) override {
+    liberer();
+    debuter();
+    interne_ = requeteDuPilote();
+    return suivre(interne_->exec(sql));
+  }
+  bool prepare(const QString& sql) override {
+    debuter();
+    if (preparerSansLignes(sql)) return true;
+    // Prepared by the driver, which runs it from then on.
+    interne_ = requeteDuPilote();
+    const bool ok = interne_->prepare(sql);
+    if (!ok) setLastError(interne_->lastError());
+    preparePilote_ = ok;
+    return ok;
+  }
+  bool exec() override {
+    if (!preparePilote_ || !interne_) return lancer(boundValues());
+    const QList<QVariant>& valeurs = boundValues();
+    for (qsizetype i = 0; i < valeurs.size(); ++i) interne_->bindValue(int(i), valeurs[i]);
+    return suivre(interne_->exec());
+  }
+  bool fetchNext() override {
+    if (interne_) return suivre(interne_->next());
+    if (at() + 1 >= lignes_) return false;
+    setAt(at() + 1);
+    return true;
+  }
+  bool fetchFirst() override {
+    if (at() != QSql::BeforeFirstRow) return false;
+    return fetchNext();
+  }
+  bool fetch(int i) override {
+    if (!isActive() || i < 0) return false;
+    while (at() < i)
+      if (!fetchNext()) return false;
+    return at() == i;
+  }
+  bool fetchLast() override {
+    if (!isActive()) return false;
+    int i = at();
+    if (i == QSql::AfterLastRow) return false;
+    if (i == QSql::BeforeFirstRow) i = 0;
+    while (fetchNext()) ++i;
+    setAt(i);
+    return true;
+  }
+  int size() override { return interne_ ? interne_->size() : -1; }
+  int numRowsAffected() override { return interne_ ? interne_->numRowsAffected() : lignesTouchees_; }
+  QSqlRecord record() const override { return interne_ ? interne_->record() : QSqlRecord(); }
+  // As the driver answers (a server from 8.1 on): the session's last number taken.
+  QVariant lastInsertId() const override {
+    if (interne_) return interne_->lastInsertId();
+    QSqlQuery q(driver()->createResult());
+    if (q.exec(QStringLiteral("SELECT lastval();")) && q.next()) return q.value(0);
+    return QVariant();
+  }
+
+ private:
+  PGconn* connexion() const {
+    const QSqlDriver* d = driver();
+    if (!d || !d->isOpen() || d->isOpenError()) return nullptr;
+    const QVariant h = d->handle();
+    // The driver's handle, named by libpq's struct (pg_conn) or its typedef.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+      return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+  }
+
+  // The values as parameters, in tampon_ and pointeurs_, when each can go as one.
+  bool parametresPrets(PGconn* c, const QVariantList& valeurs) {
+    if (c) finirPilote(c);
+    // A connection gone: the driver's way, which finds it as it does.
+    bool parametres = c && c == conn_ && !nom_.isEmpty() && valeurs.size() == qsizetype(types_.size()) &&
+                      PQtransactionStatus(c) != PQTRANS_UNKNOWN;
+    // The values' texts end to end in one buffer, each ended by a zero.
+    tampon_.clear();
+    decalages_.resize(std::size_t(valeurs.size()));
+    for (qsizetype i = 0; parametres && i < valeurs.size(); ++i)
+      parametres = parametre(std::as_const(valeurs)[i], types_[std::size_t(i)], tampon_, decalages_[std::size_t(i)]);
+    pointeurs_.resize(std::size_t(valeurs.size()));
+    for (std::size_t i = 0; parametres && i < pointeurs_.size(); ++i)
+      pointeurs_[i] = decalages_[i] < 0 ? nullptr : tampon_.constData() + decalages_[i];
+    return parametres;
+  }
+
+  // What the driver's last statement left unread on the connection (its
+  // end, or rows no caller read) is dropped, as the driver drops it before
+  // each statement it sends: a query of the driver still reading them finds
+  // no more, as it would after the driver's next statement.
+  static void finirPilote(PGconn* c) {
+    if (PQtransactionStatus(c) != PQTRANS_ACTIVE) return;
+    while (PGresult* r = PQgetResult(c)) PQclear(r);
+  }
+
+  std::unique_ptr<QSqlQuery> requeteDuPilote() const {
+    auto q = std::make_unique<QSqlQuery>(driver()->createResult());
+    q->setForwardOnly(true);
+    return q;
+  }
+
+  void debuter() {
+    if (enEchec_) setLastError(QSqlError());
+    interne_.reset();
+    preparePilote_ = false;
+    lignes_ = 0;
+    lignesTouchees_ = 0;
+    setAt(QSql::BeforeFirstRow);
+    setActive(false);
+    setSelect(false);
+  }
+
+  // The state of the driver's query that ran for this one.
+  bool suivre(bool ok) {
+    setSelect(interne_->isSelect());
+    setActive(interne_->isActive());
+    setAt(interne_->at());
+    if (!ok) setLastError(interne_->lastError());
+    return ok;
+  }
+
+  // The driver's way: the values written into EXECUTE's text as the
+  // driver writes them, sent by the driver (which ends any run of its own
+  // still under way on the connection, as it does before each statement).
+  bool parLeTexte(const QVariantList& valeurs) {
+    QString texte = QStringLiteral("EXECUTE ") + QString::fromLatin1(nom_);
+    if (!valeurs.isEmpty()) {
+      texte += QStringLiteral(" (");
+      for (qsizetype i = 0; i < valeurs.size(); ++i) {
+        const QVariant& v = valeurs[i];
+        QSqlField champ(QString(), v.metaType());
+        if (!nulleSelonPilote(v)) champ.setValue(v);
+        if (i > 0) texte += QStringLiteral(", ");
+        texte += driver()->formatValue(champ);
+      }
+      texte += u')';
+    }
+    interne_ = requeteDuPilote();
+    return suivre(interne_->exec(texte));
+  }
+
+  bool conclure(PGresult* r, PGconn* c) {
+    if (!r) {
+      setLastError(QSqlError(QStringLiteral("QPSQL: ") +
+                                 QCoreApplication::translate("QPSQLResult", "Unable to send query"),
+                             QString::fromUtf8(PQerrorMessage(c)), QSqlError::StatementError));
+      return false;
+    }
+    const ExecStatusType etat = PQresultStatus(r);
+    if (etat == PGRES_COMMAND_OK || etat == PGRES_TUPLES_OK) {
+      const char* touchees = PQcmdTuples(r);
+      lignesTouchees_ = QByteArray::fromRawData(touchees, qstrlen(touchees)).toInt();
+      lignes_ = etat == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+      PQclear(r);
+      setSelect(etat == PGRES_TUPLES_OK);
+      setActive(true);
+      return true;
+    }
+    const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    PQclear(r);
+    setLastError(QSqlError(QStringLiteral("QPSQL: ") +
+                               QCoreApplication::translate("QPSQLResult", "Unable to create query"),
+                           QString::fromUtf8(PQerrorMessage(c)) + QStringLiteral("(%1)").arg(code),
+                           QSqlError::StatementError, code));
+    return false;
+  }
+
+  // The prepared statement goes with its query, through the driver; on a
+  // connection opened again it went with the old one.
+  void liberer() {
+    if (nom_.isEmpty()) return;
+    const QByteArray nom = std::exchange(nom_, QByteArray());
+    if (conn_ && connexion() == conn_) requeteDuPilote()->exec(QStringLiteral("DEALLOCATE ") + QString::fromLatin1(nom));
+    conn_ = nullptr;
+  }
+
+  // The driver's numbering of the marks: ? outside quotes becomes $1, $2...
+  static QString marquesNumerotees(const QString& sql) {
+    QString texte;
+    texte.reserve(sql.size() + sql.size() / 4);
+    QChar fermante;
+    int n = 0;
+    for (const QChar c : sql) {
+      if (!fermante.isNull()) {
+        if (c == fermante) fermante = QChar();
+        texte += c;
+      } else if (c == u'?') {
+        texte += u'$' + QString::number(++n);
+      } else {
+        if (c == u'\'' || c == u'"' || c == u'`') fermante = c;
+        texte += c;
+      }
+    }
+    return texte;
+  }
+
+  // A value as a parameter of type `type`, when the server reads it as it
+  // reads the driver's written value: a text or a date (quoted, read by the
+  // type's input function either way), an integer into a number or text
+  // type, a finite double into a number type. Its text is added to tampon,
+  // its place given in decalage (-1: Null).
+  static bool parametre(const QVariant& v, Oid type, QByteArray& tampon, qsizetype& decalage) {
+    constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701, kBpchar = 1042,
+                  kVarchar = 1043, kNumeric = 1700;
+    if (nulleSelonPilote(v)) {
+      decalage = -1;
+      return true;
+    }
+    decalage = tampon.size();
+    const bool nombre = type == kInt2 || type == kInt4 || type == kInt8 || type == kNumeric || type == kFloat4 ||
+                        type == kFloat8;
+    const int genre = v.metaType().id();
+    switch (genre) {
+      case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.contains(QChar(0))) return false;
+        // As the driver's text is encoded (QString::toUtf8, which writes a
+        // lone surrogate as '?'); an ASCII text byte for byte.
+        const qsizetype n = s.size();
+        tampon.resize(decalage + n);
+        char* o = tampon.data() + decalage;
+        const QChar* u = s.constData();
+        qsizetype k = 0;
+        for (; k < n && u[k].unicode() < 0x80; ++k) o[k] = char(u[k].unicode());
+        if (k < n) {
+          tampon.resize(decalage);
+          tampon += s.toUtf8();
+        }
+        break;
+      }
+      case QMetaType::QDate: {
+        // yyyy-MM-dd, as Qt::ISODate writes the years 1 to 9999.
+        const QDate d = *static_cast<const QDate*>(v.constData());
+        int an = 0, mois = 0, jour = 0;
+        d.getDate(&an, &mois, &jour);
+        if (an < 1 || an > 9999) {
+          tampon += d.toString(Qt::ISODate).toLatin1();
+          break;
+        }
+        char t[10] = {char('0' + an / 1000), char('0' + an / 100 % 10), char('0' + an / 10 % 10), char('0' + an % 10),
+                      '-', char('0' + mois / 10), char('0' + mois % 10), '-', char('0' + jour / 10),
+                      char('0' + jour % 10)};
+        tampon.append(t, 10);
+        break;
+      }
+      case QMetaType::Int:
+      case QMetaType::Short:
+      case QMetaType::LongLong:
+      case QMetaType::UInt:
+      case QMetaType::UShort:
+      case QMetaType::ULongLong: {
+        if (!nombre && type != kText && type != kVarchar && type != kBpchar) return false;
+        const void* x = v.constData();
+        qint64 n = 0;
+        quint64 u = 0;
+        bool nonSigne = false;
+        switch (genre) {
+          case QMetaType::Int: n = *static_cast<const int*>(x); break;
+          case QMetaType::Short: n = *static_cast<const short*>(x); break;
+          case QMetaType::LongLong: n = *static_cast<const qlonglong*>(x); break;
+          case QMetaType::UInt: n = *static_cast<const uint*>(x); break;
+          case QMetaType::UShort: n = *static_cast<const ushort*>(x); break;
+          default:
+            u = *static_cast<const qulonglong*>(x);
+            nonSigne = u > quint64(std::numeric_limits<qint64>::max());
+            n = qint64(u);
+            break;
+        }
+        // Out of an integer type's range the two are refused with other
+        // words: such a value goes the driver's way.
+        if (nonSigne && (type == kInt2 || type == kInt4 || type == kInt8)) return false;
+        if ((type == kInt2 && (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())) ||
+            (type == kInt4 && (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())))
+          return false;
+        char t[24];
+        const auto r = nonSigne ? std::to_chars(t, t + sizeof t, u) : std::to_chars(t, t + sizeof t, n);
+        tampon.append(t, r.ptr - t);
+        break;
+      }
+      case QMetaType::Double:
+        if (!nombre || type == kInt2 || type == kInt4 || type == kInt8 || !qIsFinite(v.toDouble())) return false;
+        tampon += v.toString().toLatin1();
+        break;
+      default: return false;
+    }
+    tampon += '\0';
+    return true;
+  }
+
+  QByteArray nom_;            // of the statement prepared on the server
+  PGconn* conn_ = nullptr;    // the connection it was prepared on
+  std::vector<Oid> types_;    // of its parameters
+  QByteArray tampon_;                  // the run's parameters, end to end
+  std::vector<qsizetype> decalages_;   // each one's place in tampon_; -1: Null
+  std::vector<const char*> pointeurs_;
+  std::unique_ptr<QSqlQuery> interne_;  // the driver's query that ran for this one, if one did
+  bool preparePilote_ = false;          // interne_ holds the statement, prepared by the driver
+  int lignes_ = 0;
+  int lignesTouchees_ = 0;
+  bool enEchec_ = false;  // lastError().isValid()
+};
+
+// A kept query over a statement returning no row, prepared on libpq's own
+// interface; none when the statement returns rows, the connection is in a
+// transaction or the server refuses it (the driver then prepares it and says why).
+std::unique_ptr<QSqlQuery> requetePostgres(const QSqlDatabase& db, const QString& sql) {
+  auto* r = new ResultatPostgres(db.driver());
+  if (!r->preparerSansLignes(sql)) {
+    delete r;
+    return nullptr;
+  }
+  auto q = std::make_unique<QSqlQuery>(r);
+  q->setForwardOnly(true);
+  return q;
+}
+
+ResultatPostgres* resultatPostgres(QSqlQuery& q) {
+  return dynamic_cast<ResultatPostgres*>(const_cast<QSqlResult*>(q.result()));
+}
+
 }  // namespace
 
 // The statements executer keeps prepared on one connection: for each text,
@@ -915,7 +1322,7 @@ struct CacheInstructions {
     // Another count of values than the last run: prepared afresh, so that
     // the engine says the mismatch and no stale value is bound. (-1: bound
     // afresh at each run, ResultatSQLite.)
-    if (valeurs >= 0 && q->boundValues().size() != valeurs) return nullptr;
+    if (valeurs >= 0 && !resultatPostgres(*q) && q->boundValues().size() != valeurs) return nullptr;
     return q;
   }
 
@@ -1035,7 +1442,9 @@ class ResultatPrete final : public QSqlResult {
     setAt(q_->at());
     // No error on either side: nothing to copy (lastError() copies).
     const ResultatSQLite* natif = resultatSQLite(*q_);
-    if (!natif || natif->enEchec() || enEchec_) setLastError(q_->lastError());
+    const ResultatPostgres* pq = natif ? nullptr : resultatPostgres(*q_);
+    const bool echecInterne = natif ? natif->enEchec() : pq ? pq->enEchec() : true;
+    if (echecInterne || enEchec_) setLastError(q_->lastError());
     return ok;
   }
   void setLastError(const QSqlError& e) override {
@@ -1068,6 +1477,9 @@ struct LectureGardee {
   int taille = -1;
   int lignesTouchees = -1;
   mutable bool servie = false;  // given to a caller (one taken ahead may never be)
+  // The columns' types (colonnes' fields), for the rows taken ahead: made
+  // at the first taking, then handed from one run's rows to the next.
+  mutable std::vector<QMetaType> types;
 };
 
 // A kept read's key: its text and its values, each with its type, so that
@@ -1178,6 +1590,11 @@ struct Habitudes {
   // run's start and this one committed nothing since its end.
   std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> reportees;
   EtatFichiersSQLite debutReportees, finReportees;
+  // The statement taking them ahead, made again when their texts change.
+  QString texte;
+  std::vector<QString> textes;  // of the reads it was made for, in order
+  // PostgreSQL: it, prepared on libpq's own interface (none: the driver's way).
+  std::shared_ptr<ResultatPostgres> preparee;
 };
 
 // A bound on the reads carried from one run to the next.
@@ -1204,6 +1621,13 @@ std::optional<std::vector<std::optional<QString>>> champsEnregistrement(const QS
     } else {
       QString v(0, QChar());  // empty, not null: an empty text as the driver gives it
       bool entre = false;
+      // A value without quotes: taken whole.
+      qsizetype j = i;
+      while (j < fin && t[j] != u',' && t[j] != u'"' && t[j] != u'\\') ++j;
+      if (j == fin || t[j] == u',') {
+        v = t.sliced(i, j - i);
+        i = j;
+      }
       for (; i < fin && (entre || t[i] != u','); ++i) {
         const QChar c = t[i];
         if (c == u'"') {
@@ -1261,34 +1685,72 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   if (h.refusees || h.regulieres.empty() || bases.moteur() != Moteur::PostgreSQL || bases.transactionOuverte()) return;
   // One text while the reads stay the same, their values bound: prepared
   // (and planned) once on the connection.
-  QString sql;
-  QVariantList valeurs;
-  for (std::size_t k = 0; k < h.regulieres.size(); ++k) {
-    if (k > 0) sql += QStringLiteral(" UNION ALL ");
-    // The alias names the whole row: no column of the read may bear it.
-    sql += QStringLiteral("SELECT ") + QString::number(k) + QStringLiteral(", velorand_ligne::text FROM (") +
-           h.regulieres[k].first.sql + QStringLiteral(") velorand_ligne");
-    valeurs += h.regulieres[k].first.valeurs;
+  bool memesTextes = h.textes.size() == h.regulieres.size();
+  for (std::size_t k = 0; memesTextes && k < h.regulieres.size(); ++k)
+    memesTextes = h.textes[k] == h.regulieres[k].first.sql;
+  if (!memesTextes) {
+    h.preparee.reset();
+    h.texte.clear();
+    h.textes.clear();
+    for (std::size_t k = 0; k < h.regulieres.size(); ++k) {
+      if (k > 0) h.texte += QStringLiteral(" UNION ALL ");
+      // The alias names the whole row: no column of the read may bear it.
+      h.texte += QStringLiteral("SELECT ") + QString::number(k) + QStringLiteral(", velorand_ligne::text FROM (") +
+                 h.regulieres[k].first.sql + QStringLiteral(") velorand_ligne");
+      h.textes.push_back(h.regulieres[k].first.sql);
+    }
   }
+  const QString sql = h.texte;
+  QVariantList valeurs;
+  for (std::size_t k = 0; k < h.regulieres.size(); ++k) valeurs += h.regulieres[k].first.valeurs;
+  for (const auto& [cle, lecture] : h.regulieres)
+    if (lecture->types.size() != std::size_t(lecture->colonnes.count())) {
+      lecture->types.clear();
+      for (int i = 0; i < lecture->colonnes.count(); ++i) lecture->types.push_back(lecture->colonnes.field(i).metaType());
+    }
   std::vector<std::vector<QVariantList>> lignes(h.regulieres.size());
   std::vector<bool> refusees(h.regulieres.size(), false);
+  // Each row's read and record text, as the driver gives them (an int4 by
+  // atoi, a text by QString::fromUtf8).
+  auto ajouter = [&](std::size_t k, const QString& enregistrement) {
+    if (k >= lignes.size() || refusees[k]) return;
+    const std::vector<QMetaType>& types = h.regulieres[k].second->types;
+    const auto champs = champsEnregistrement(enregistrement);
+    bool bonne = champs && champs->size() == types.size();
+    QVariantList ligne;
+    ligne.reserve(qsizetype(types.size()));
+    for (std::size_t i = 0; bonne && i < types.size(); ++i) {
+      auto v = valeurPostgres(types[i], (*champs)[i]);
+      bonne = v.has_value();
+      if (bonne) ligne << std::move(*v);
+    }
+    if (bonne) lignes[k].push_back(std::move(ligne));
+    refusees[k] = !bonne;
+  };
+  // On libpq's own interface when the connection is as the driver left it
+  // and every value goes as a parameter; the driver's way otherwise.
+  PGresult* r = nullptr;
+  if (!bases.connexionARouvrir()) {
+    const QSqlDriver* pilote = bases.connexion().driver();
+    if (!h.preparee || h.preparee->pilote() != pilote || !h.preparee->surConnexion()) {
+      h.preparee = std::make_shared<ResultatPostgres>(pilote);
+      if (!h.preparee->preparer(sql, true)) h.preparee.reset();
+    }
+    bool parametres = false;
+    if (h.preparee) r = h.preparee->lireLignes(valeurs, parametres);
+    if (!r && parametres) h.preparee.reset();  // failed: prepared again at the next run
+  }
+  if (r) {
+    bases.compterInstruction();
+    for (int i = 0; i < PQntuples(r); ++i)
+      ajouter(std::size_t(std::atoi(PQgetvalue(r, i, 0))), QString::fromUtf8(PQgetvalue(r, i, 1)));
+    PQclear(r);
+  }
   memoire.enLecture = true;
   try {
-    QSqlQuery q = bases.executer(sql, valeurs);
-    while (q.next()) {
-      const std::size_t k = q.value(0).toUInt();
-      if (k >= lignes.size() || refusees[k]) continue;
-      const QSqlRecord& colonnes = h.regulieres[k].second->colonnes;
-      const auto champs = champsEnregistrement(q.value(1).toString());
-      bool bonne = champs && static_cast<int>(champs->size()) == colonnes.count();
-      QVariantList ligne;
-      for (int i = 0; bonne && i < colonnes.count(); ++i) {
-        auto v = valeurPostgres(colonnes.field(i).metaType(), (*champs)[static_cast<std::size_t>(i)]);
-        bonne = v.has_value();
-        if (bonne) ligne << std::move(*v);
-      }
-      if (bonne) lignes[k].push_back(std::move(ligne));
-      refusees[k] = !bonne;
+    if (!r) {
+      QSqlQuery q = bases.executer(sql, valeurs);
+      while (q.next()) ajouter(q.value(0).toUInt(), q.value(1).toString());
     }
   } catch (const ErreurBase& e) {
     // Taking them ahead only spares round trips: the reads it stood for run
@@ -1305,6 +1767,7 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
     const LectureGardee& avant = *h.regulieres[k].second;
     auto lecture = std::make_shared<LectureGardee>();
     lecture->colonnes = avant.colonnes;
+    lecture->types = avant.types;
     const int n = static_cast<int>(lignes[k].size());
     lecture->taille = avant.taille == static_cast<int>(avant.lignes.size()) ? n : avant.taille;
     lecture->lignesTouchees =
@@ -1515,14 +1978,19 @@ struct EgalNomme {
   }
 };
 
-bool nommeRetenu(const CleLecture& lecture, const QString& table, std::size_t empreinteTable) {
+// empreinteTexte, empreinteTable: the qHash of each.
+bool nommeRetenu(const QString& texte, std::size_t empreinteTexte, const QString& table, std::size_t empreinteTable) {
   thread_local std::unordered_map<CleNomme, bool, HachageNomme, EgalNomme> reponses;
-  const VueNomme vue{lecture.sql, table, qHashMulti(lecture.empreinteTexte, empreinteTable)};
+  const VueNomme vue{texte, table, qHashMulti(empreinteTexte, empreinteTable)};
   if (const auto it = reponses.find(vue); it != reponses.end()) return it->second;
   if (reponses.size() >= 4096) reponses.clear();
-  const bool oui = nomme(lecture.sql, table);
-  reponses.emplace(CleNomme{lecture.sql, table, vue.empreinte}, oui);
+  const bool oui = nomme(texte, table);
+  reponses.emplace(CleNomme{texte, table, vue.empreinte}, oui);
   return oui;
+}
+
+bool nommeRetenu(const CleLecture& lecture, const QString& table, std::size_t empreinteTable) {
+  return nommeRetenu(lecture.sql, lecture.empreinteTexte, table, empreinteTable);
 }
 
 // What a statement other than a kept read does to the kept rows: the start
@@ -2108,6 +2576,9 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
       const bool natif = registreSQLite_ != nullptr;
       std::unique_ptr<QSqlQuery> q = cache_->prendre({sql, c.empreinte}, natif ? -1 : valeurs.size());
       bool ok = true;
+      // On PostgreSQL a write returning no row runs on libpq's own interface.
+      if (!q && moteur_ == Moteur::PostgreSQL && !commencePar(sql, QLatin1StringView("select")))
+        q = requetePostgres(cache_->base, sql);
       if (!q) {
         q = natif ? requeteSQLite(cache_->base, registreSQLite_) : std::make_unique<QSqlQuery>(cache_->base);
         q->setForwardOnly(true);
@@ -2162,7 +2633,14 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
 QSqlQuery& BasesDonnees::preparee(const QString& sql) {
   auto it = preparees_.find(sql);
   if (it == preparees_.end()) {
-    auto q = registreSQLite_ ? requeteSQLite(connexion(), registreSQLite_) : std::make_unique<QSqlQuery>(connexion());
+    std::unique_ptr<QSqlQuery> q;
+    if (moteur_ == Moteur::PostgreSQL && !commencePar(sql, QLatin1StringView("select")))
+      q = requetePostgres(connexion(), sql);
+    if (q) {
+      it = preparees_.emplace(sql, std::move(q)).first;
+      return *it->second;
+    }
+    q = registreSQLite_ ? requeteSQLite(connexion(), registreSQLite_) : std::make_unique<QSqlQuery>(connexion());
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {
       traiterEchec(*q, sql, 1);
@@ -2175,6 +2653,7 @@ QSqlQuery& BasesDonnees::preparee(const QString& sql) {
 
 bool BasesDonnees::lancerRequete(QSqlQuery& q, const QVariantList& valeurs) {
   if (ResultatSQLite* natif = resultatSQLite(q)) return natif->lancer(valeurs);
+  if (ResultatPostgres* pq = resultatPostgres(q)) return pq->lancer(valeurs);
   for (qsizetype i = 0; i < valeurs.size(); ++i) q.bindValue(static_cast<int>(i), valeurs[i]);
   return q.exec();
 }
@@ -2277,12 +2756,31 @@ std::vector<BasesDonnees::InstructionDifferee> BasesDonnees::instructionsDiffere
     instructions.push_back(std::move(instruction));
     groupe.clear();
   };
+  // A text with marks is the same from one unit to the next: its answers
+  // are kept (a text with its values written in is searched each time).
+  std::vector<std::size_t> empreintes;
+  empreintes.reserve(differees_.size() * 2);
   for (const EcritureDifferee& e : differees_) {
+    empreintes.push_back(e.texte.isEmpty() ? qHash(e.marques) : 0);
+    empreintes.push_back(qHash(e.table));
+  }
+  auto nommeParmi = [&](std::size_t ecrit, std::size_t table) {
+    const EcritureDifferee &e = differees_[ecrit], &t = differees_[table];
+    return e.texte.isEmpty() ? nommeRetenu(e.marques, empreintes[2 * ecrit], t.table, empreintes[2 * table + 1])
+                             : nomme(e.texte, t.table);
+  };
+  std::vector<std::size_t> membres;  // of groupe, by their place in differees_
+  for (std::size_t i = 0; i < differees_.size(); ++i) {
+    const EcritureDifferee& e = differees_[i];
     bool separee = false;
-    for (const EcritureDifferee* autre : groupe)
-      separee = separee || autre->table == e.table || nomme(autre->nom(), e.table) || nomme(e.nom(), autre->table);
-    if (separee) fermer();
+    for (const std::size_t autre : membres)
+      separee = separee || differees_[autre].table == e.table || nommeParmi(autre, i) || nommeParmi(i, autre);
+    if (separee) {
+      fermer();
+      membres.clear();
+    }
     groupe.push_back(&e);
+    membres.push_back(i);
   }
   fermer();
   return instructions;

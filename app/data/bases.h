@@ -253,6 +253,12 @@ class BasesDonnees {
   // The statements run through executer and executerPreparee so far: each
   // one a round trip on PostgreSQL. For the benchmarks.
   quint64 instructionsExecutees() const { return instructionsExecutees_; }
+  // A statement the data layer sent on its own (the reads taken ahead on
+  // libpq's interface) and the server answered: counted with them.
+  void compterInstruction() {
+    ++instructionsExecutees_;
+    derniereReponse_.start();
+  }
 
   // Runs travail inside a unit of work and commits it. When the connection
   // is lost before the commit (the server rolled the unit back), the

@@ -330,4 +330,29 @@ TEST_F(EssaiConnexionPerdue, DesLecturesPrisesDAvanceReprennentQuandLeServeurRev
   EXPECT_EQ(lire(), 0);
 }
 
+// The connection cut and found lost by a read of its own: the next runs of
+// the operation take their reads ahead on libpq's interface again, the
+// statement prepared on the new connection.
+TEST_F(EssaiConnexionPerdue, LesLecturesPrisesDAvanceSontPrepareesSurLaNouvelleConnexion) {
+  const QString operation = QStringLiteral("essai");
+  auto prepareesAvance = [&] {
+    return compter(*bases_, QStringLiteral("select count(*) from pg_prepared_statements where not from_sql and "
+                                           "statement like '%' || 'velorand_ligne' || '%'"));
+  };
+  for (int run = 0; run < 3; ++run) {
+    const LecturesMemorisees lectures(*bases_, operation);
+    EXPECT_EQ(banques("A"), 0);
+  }
+  EXPECT_EQ(prepareesAvance(), 1);
+  couper();
+  EXPECT_EQ(banques("A"), 0);  // opens the connection again
+  for (int run = 0; run < 2; ++run) {
+    const quint64 avant = bases_->instructionsExecutees();
+    const LecturesMemorisees lectures(*bases_, operation);
+    EXPECT_EQ(banques("A"), 0);
+    EXPECT_EQ(bases_->instructionsExecutees() - avant, 1u) << run;
+  }
+  EXPECT_EQ(prepareesAvance(), 1);
+}
+
 }  // namespace

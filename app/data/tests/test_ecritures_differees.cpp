@@ -98,6 +98,31 @@ TEST_P(EcrituresDifferees, UneUniteRepeteeGardeSonInstructionPreparee) {
   if (postgres()) { EXPECT_EQ(compter(*b, preparees + QStringLiteral("'%(up' || 'per(%'")), 0); }
 }
 
+// A write whose text names another write's table goes in a statement of its
+// own after it, each time, whatever the unit before joined (the answers kept
+// for a text hold for the table they were asked for).
+TEST_P(EcrituresDifferees, UnTexteQuiNommeUneTableEstSepareDeCetteTableSeulement) {
+  if (!postgres()) return;
+  b->executer(QStringLiteral("create table essai_c (nom varchar(10))"));
+  const QString nommeA = QStringLiteral("INSERT INTO essai_b (nom) VALUES ('essai_a'), (?)");
+  for (int tour = 0; tour < 4; ++tour) {
+    const bool versA = tour % 2 == 0;
+    const quint64 avant = b->instructionsExecutees();
+    b->enTransaction([&] {
+      b->ecrire(nommeA, {QStringLiteral("t%1").arg(tour)});
+      if (versA)
+        ecrireA(tour, QStringLiteral("A"));
+      else
+        b->ecrire(QStringLiteral("INSERT INTO essai_c (nom) VALUES (?)"), {QStringLiteral("C")});
+    });
+    // Two statements inside BEGIN and COMMIT, or one alone.
+    EXPECT_EQ(b->instructionsExecutees() - avant, versA ? 4u : 1u) << tour;
+  }
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_b")), 8);
+  EXPECT_EQ(lignesA().size(), 2);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_c")), 2);
+}
+
 TEST_P(EcrituresDifferees, UneLectureDeLUniteVoitCeQuiAEteEcrit) {
   UniteDeTravail unite(*b, {});
   ecrireA(1, QStringLiteral("A"));

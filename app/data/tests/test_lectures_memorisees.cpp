@@ -288,6 +288,12 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
     EXPECT_EQ(cellules(*b, horodatee, {1}).size(), 1);  // its own read
     EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 2u : versions + 1);
   }
+  // On a server, taken on libpq's own interface (prepared through its protocol).
+  if (serveur) {
+    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from pg_prepared_statements where not from_sql and "
+                                         "statement like '%' || 'velorand_ligne' || '%'")),
+              1);
+  }
   // Another workstation's change before the start: the rows taken are the new ones.
   b.autrePoste()->executer(QStringLiteral("update essai_types set c = 'autre' where id = 2"));
   {
@@ -312,6 +318,21 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
     EXPECT_EQ(cellules(*b, une, {2}).size(), 1u);
     // SQLite: the versions, then `toutes` given again.
     EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 2 : versions + 1));
+  }
+  // Another read in the place of the one taken before (as many reads): the
+  // statement taking it ahead is made for it.
+  for (int run = 0; run < 2; ++run) {
+    const LecturesMemorisees lectures(*b, operation);
+    EXPECT_EQ(cellules(*b, une, {1}).size(), 1u);
+  }
+  {
+    const quint64 debut = b->instructionsExecutees();
+    const LecturesMemorisees lectures(*b, operation);
+    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 1 : versions));
+    ASSERT_EQ(cellules(*b, une, {1}).size(), 1u);
+    EXPECT_EQ(cellules(*b, une, {1})[0][0], "QString|0|a,b (c) \"q\" \\ fin|0");
+    // SQLite: given again from the last run.
+    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 1 : versions));
   }
 }
 
