@@ -147,6 +147,10 @@ class GroupesActes {
   bool controleSRT_ = false;
   // The unit price of the act whose group 1610 was built last (its 1730 repeats it).
   std::optional<Decimal> prix1610_;
+  // specialite(): the text last made and the bytes it was made from.
+  mutable QByteArray specialiteOctets_;
+  mutable QString specialiteTexte_;
+  mutable bool specialiteConnue_ = false;
 };
 
 }  // namespace invoice

@@ -6,6 +6,7 @@
 #include "actes_test.h"
 #include "common/profil.h"
 #include "invoice/controle/services_controle.h"
+#include "invoice/groups/champs_groupe.h"
 #include "invoice/groups/groupes_actes.h"
 #include "records/fapprad.h"
 #include "stockage_test.h"
@@ -325,6 +326,36 @@ TEST(GroupesActes, UneFSENeReprendQueSesActesNumerotesDepuisUn) {
   EXPECT_EQ(c.corr_prest[2], (std::array<qint16, 2>{1, 1}));
   EXPECT_EQ(c.corr_prest[3], (std::array<qint16, 2>{-1, -1}));
   EXPECT_EQ(k.denombrement, 1);
+}
+
+// The speciality read by one builder from act to act is the card's as it
+// stands: field 13 replaced, changed in place, emptied, made null, another
+// situation chosen, the same bytes met again.
+TEST(GroupesActes, LaSpecialiteSuitLaCarteDUnActeALAutre) {
+  Poste p;
+  GroupesActes actes(p.ctx(), p.form, p.reglages);
+  DonneesCPS& cps = p.ctx().cartes.cps;
+  cps.situcps[2] = cps.situcps[1];
+  const auto attendue = [&cps]() {
+    const SSVbloc& s = cps.situcps[cps.situec];
+    return Rogne(depuisAnsi(s.champ[13]));
+  };
+  const QByteArray valeurs[] = {QByteArray("37"), QByteArray(" 50 "), QByteArray("3\0" "6", 3), QByteArray(""),
+                                QByteArray(),     QByteArray("\xE9"), QByteArray("37")};
+  for (const QByteArray& v : valeurs) {
+    cps.situcps[1].champ[13] = v;
+    EXPECT_EQ(actes.specialite(), attendue()) << v.toHex().toStdString();
+    EXPECT_EQ(actes.specialite().isNull(), attendue().isNull()) << v.toHex().toStdString();
+  }
+  cps.situcps[1].champ[13][0] = '5';  // in place: the bytes the builder saw last are copied, not shared
+  EXPECT_EQ(actes.specialite(), QStringLiteral("57"));
+  cps.situcps[2].champ[13] = QByteArray("19");
+  cps.situec = 2;
+  EXPECT_EQ(actes.specialite(), QStringLiteral("19"));
+  cps.situec = 1;
+  EXPECT_EQ(actes.specialite(), QStringLiteral("57"));
+  cps.situcps[1].champ.resize(13);
+  EXPECT_TRUE(actes.specialite().isNull());
 }
 
 }  // namespace

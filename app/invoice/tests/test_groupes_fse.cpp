@@ -173,6 +173,30 @@ TEST(GroupesFSE, LesOctetsDUnChamp) {
   EXPECT_TRUE(g.champ[0].isNull());
 }
 
+// Blanc answers what Rogne(t).isEmpty() answers: NULs, ASCII and Unicode
+// blanks, letters among them, null and empty.
+TEST(GroupesFSE, UnTexteBlancCommeRogneLeVoit) {
+  const QChar nul(0);
+  const QString textes[] = {QString(),
+                            QStringLiteral(""),
+                            QStringLiteral(" "),
+                            QString(nul),
+                            QStringLiteral(" ") + nul + QStringLiteral("\t"),
+                            QStringLiteral("\t\n\v\f\r"),
+                            QString(QChar(0x1C)),
+                            QString(QChar(0xA0)),
+                            QString(QChar(0x85)),
+                            QString(QChar(0x2003)) + QChar(0x3000),
+                            QStringLiteral("a"),
+                            QStringLiteral(" a "),
+                            nul + QStringLiteral("0"),
+                            QString(QChar(0x200B)),
+                            QStringLiteral(" ") + QChar(0xE9)};
+  for (const QString& t : textes) EXPECT_EQ(Blanc(t), Rogne(t).isEmpty()) << t.toUcs4().size() << ' ' << t.toStdString();
+  EXPECT_TRUE(Blanc(QString(nul) + QChar(0xA0)));
+  EXPECT_FALSE(Blanc(QStringLiteral("1")));
+}
+
 // A card's bytes straight into a field give what the text way gives: every
 // byte alone and between letters (NULs blanked, 0x80-0x9F through the code
 // page), null and empty kept apart; the card's own bytes left untouched.
