@@ -575,7 +575,10 @@ qint16 GroupesActes::FormaterGroupe1730() {
 qint16 GroupesActes::FormaterGroupe1820() {
   const prestation_facturee& p = acte();
   SSVbloc& g = nouveau(1820, 2);
-  Fixer(g, 1, p.codjustif == 999 ? QStringLiteral("R") : QString::number(p.codjustif));
+  if (p.codjustif == 999)
+    Fixer(g, 1, QStringLiteral("R"));
+  else
+    FixerNombre(g, 1, p.codjustif, QStringLiteral("0"));  // QString::number's characters
   ++compteurs().complements;
   return 1;
 }
