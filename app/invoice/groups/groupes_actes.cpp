@@ -130,8 +130,10 @@ qint64 NombreTete(const QString& texte) {
   return fin > debutChiffres ? t.mid(i, fin - i).toLongLong() : 0;
 }
 
-QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis) {
-  QList<PositionActe> actes;
+namespace {
+
+template <typename Visiter>
+void PourActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis, Visiter&& visiter) {
   const lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
   for (int rang = std::max(0, depuis); rang <= DerniereLigne; ++rang) {
     const int k = l.prestfac[static_cast<std::size_t>(rang)];
@@ -139,9 +141,23 @@ QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, in
     if (k < 0 || k > DernierEmplacement)
       throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
     if (ctx.feuille.facfse.prest[static_cast<std::size_t>(k)].presta.isEmpty()) continue;
-    actes.append(PositionActe{rang, k});
+    visiter(PositionActe{rang, k});
   }
+}
+
+}  // namespace
+
+QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis) {
+  QList<PositionActe> actes;
+  PourActesDeLaLigne(ctx, ligne, depuis, [&actes](const PositionActe& a) { actes.append(a); });
   return actes;
+}
+
+bool LigneSansActe(const ContexteApplication& ctx, int ligne) {
+  // The whole line is read, as the list is, so a bad slot past the first act still raises.
+  bool aucun = true;
+  PourActesDeLaLigne(ctx, ligne, 0, [&aucun](const PositionActe&) { aucun = false; });
+  return aucun;
 }
 
 // ---------------------------------------------------------------------------
@@ -336,8 +352,7 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
 
 qint16 GroupesActes::FormaterGroupesDeplacements(bool pourSTS) {
   const lignesaisie& l = ligne();
-  const QList<PositionActe> actes = ActesDeLaLigne(ctx_, c().lignefse);
-  if (actes.isEmpty()) return 0;
+  if (LigneSansActe(ctx_, c().lignefse)) return 0;
   // The travel groups follow the line's first act, or its second when the
   // first is a care-pathway code.
   const bool hcs = EstCodeHCS(ctx_.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])].presta);

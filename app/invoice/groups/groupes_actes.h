@@ -65,6 +65,9 @@ struct PositionActe {
 // position `depuis`): a position whose slot holds no act is passed over,
 // the first 0 ends them.
 QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis = 0);
+// ActesDeLaLigne(ctx, ligne).isEmpty() without the list: the same positions
+// read, the same error for a slot out of range.
+bool LigneSansActe(const ContexteApplication& ctx, int ligne);
 
 class GroupesActes {
  public:

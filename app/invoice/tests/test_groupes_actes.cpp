@@ -328,6 +328,32 @@ TEST(GroupesActes, UneFSENeReprendQueSesActesNumerotesDepuisUn) {
   EXPECT_EQ(k.denombrement, 1);
 }
 
+// LigneSansActe answers what the line's list answers: no act, acts, slots
+// without code before, between and after them, and a slot out of range past
+// the acts raising the same error.
+TEST(GroupesActes, UneLigneSansActeCommeSaListe) {
+  Poste p;
+  EtatFeuille& f = p.ctx().feuille;
+  f.facfse.prest[3].presta = QStringLiteral("C");
+  f.facfse.prest[4].presta = QStringLiteral("V");
+  const std::vector<std::vector<qint16>> lignes = {{}, {3}, {5}, {5, 6}, {5, 3}, {3, 5, 4}, {0, 3}, {5, 0, 3}};
+  for (const auto& positions : lignes) {
+    lignesaisie& l = f.saisiefse[0];
+    l.prestfac.fill(0);
+    for (std::size_t i = 0; i < positions.size(); ++i) l.prestfac[i] = positions[i];
+    EXPECT_EQ(LigneSansActe(p.ctx(), 0), ActesDeLaLigne(p.ctx(), 0).isEmpty()) << positions.size();
+  }
+  for (const qint16 hors : {qint16(-1), qint16(DernierEmplacement + 1)}) {
+    lignesaisie& l = f.saisiefse[0];
+    l.prestfac.fill(0);
+    l.prestfac[0] = 3;
+    l.prestfac[1] = 5;
+    l.prestfac[2] = hors;
+    EXPECT_THROW(ActesDeLaLigne(p.ctx(), 0), Erreur);
+    EXPECT_THROW(LigneSansActe(p.ctx(), 0), Erreur) << hors;
+  }
+}
+
 // The speciality read by one builder from act to act is the card's as it
 // stands: field 13 replaced, changed in place, emptied, made null, another
 // situation chosen, the same bytes met again.
