@@ -51,14 +51,9 @@ SSVbloc& TableauGroupesFSE::NouveauGroupe(qint32 type, int nbchamps, qint16 nbac
       SSVbloc{.typegroupe = type, .champ = QList<QByteArray>(std::max(1, nbchamps + reserve)), .nbchamps = nbchamps});
   FixerIndex(suivant);
   if (avecNumeroActe && nbchamps > 0) {
-    // The act number on "0000".
-    if (nbactes >= 0 && nbactes <= 9999) {
-      char numero[4];
-      for (int i = 3, v = nbactes; i >= 0; --i, v /= 10) numero[i] = static_cast<char>('0' + v % 10);
-      g.champ[0] = QByteArray(numero, 4);
-    } else {
-      g.champ[0] = FormatMotif(qint64{nbactes}, QStringLiteral("0000")).toLatin1();
-    }
+    // The act number on "0000": up to 100 a shared text (no allocation, no
+    // free when the series is reset).
+    g.champ[0] = FormatMotifOctets(qint64{nbactes}, QStringLiteral("0000"));
   }
   return g;
 }

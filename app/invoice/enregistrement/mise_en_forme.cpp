@@ -102,7 +102,11 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   const ReglagesFacture reglages = s.feuille.Reglages();
   AppliquerForcages(ctx, reglages);
   s.feuille.CalculerRemboursements();
-  const int nbfse = CompterFSE(ctx, s.entete, true);
+  // The pathway exclusion asked once per date for the count and every build:
+  // the payment frame, the numbers and the SRT control between them change
+  // nothing it reads (the sheet's dates and options, the cards, the rows).
+  ExclusionParDate exclusion([&s](const QString& date) { return s.entete.ExclusionParcours(date); });
+  const int nbfse = CompterFSE(ctx, s.entete, true, &exclusion);
   if (nbfse < 0) return -1;
   if (nbfse == 0) {
     ctx.dialogues.message(kTitre, QStringLiteral("La feuille de soins ne contient aucun acte à facturer."));
@@ -132,6 +136,7 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   std::map<int, Decimal> prixunitaires;
   OptionsSerie options;
   options.prixunitaires = &prixunitaires;
+  options.exclusion = &exclusion;
   std::vector<std::vector<SSVbloc>> series;
   QList<qint32> reserves;
   const bool dansUnite = s.stockage.NumeroDansUnite();

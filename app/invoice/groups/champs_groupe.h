@@ -69,6 +69,13 @@ inline QString Rogne(const QString& t) {
   if (!t.contains(QChar(u'\0'))) return t.trimmed();
   return QString(t).remove(QChar(u'\0')).trimmed();
 }
+// Rogne(t).isEmpty() without making the text: every character a NUL or a
+// blank as trimmed() takes it (QChar::isSpace).
+inline bool Blanc(const QString& t) {
+  for (const QChar ch : t)
+    if (ch.unicode() != 0 && !ch.isSpace()) return false;
+  return true;
+}
 inline bool Oui(const QString& t) { return t == QLatin1String("O"); }
 
 }  // namespace velorand::invoice

@@ -33,7 +33,9 @@ using ExclusionParcoursFn = std::function<bool(const QString& date)>;
 // again gets the answer it had. Each walk makes its own.
 class ExclusionParDate {
  public:
-  explicit ExclusionParDate(ExclusionParcoursFn exclusion) : exclusion_(std::move(exclusion)) {}
+  // Room for a few dates made at once: a list grown one answer at a time
+  // is made again at each new date.
+  explicit ExclusionParDate(ExclusionParcoursFn exclusion) : exclusion_(std::move(exclusion)) { reponses_.reserve(8); }
   bool operator()(const QString& date);
 
  private:

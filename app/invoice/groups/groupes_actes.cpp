@@ -130,8 +130,10 @@ qint64 NombreTete(const QString& texte) {
   return fin > debutChiffres ? t.mid(i, fin - i).toLongLong() : 0;
 }
 
-QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis) {
-  QList<PositionActe> actes;
+namespace {
+
+template <typename Visiter>
+void PourActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis, Visiter&& visiter) {
   const lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
   for (int rang = std::max(0, depuis); rang <= DerniereLigne; ++rang) {
     const int k = l.prestfac[static_cast<std::size_t>(rang)];
@@ -139,9 +141,23 @@ QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, in
     if (k < 0 || k > DernierEmplacement)
       throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
     if (ctx.feuille.facfse.prest[static_cast<std::size_t>(k)].presta.isEmpty()) continue;
-    actes.append(PositionActe{rang, k});
+    visiter(PositionActe{rang, k});
   }
+}
+
+}  // namespace
+
+QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis) {
+  QList<PositionActe> actes;
+  PourActesDeLaLigne(ctx, ligne, depuis, [&actes](const PositionActe& a) { actes.append(a); });
   return actes;
+}
+
+bool LigneSansActe(const ContexteApplication& ctx, int ligne) {
+  // The whole line is read, as the list is, so a bad slot past the first act still raises.
+  bool aucun = true;
+  PourActesDeLaLigne(ctx, ligne, 0, [&aucun](const PositionActe&) { aucun = false; });
+  return aucun;
 }
 
 // ---------------------------------------------------------------------------
@@ -165,7 +181,17 @@ QString GroupesActes::specialite() const {
   const DonneesCPS& cps = ctx_.cartes.cps;
   if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
   const SSVbloc& s = cps.situcps[cps.situec];
-  return s.champ.size() > 13 ? Rogne(depuisAnsi(s.champ[13])) : QString();
+  if (s.champ.size() <= 13) return QString();
+  // Read for every act: the text is made again only when the field's bytes
+  // are not those it was made from (a kept copy, so a field changed in place
+  // is seen).
+  const QByteArray& octets = s.champ[13];
+  if (!specialiteConnue_ || octets.isNull() != specialiteOctets_.isNull() || octets != specialiteOctets_) {
+    specialiteTexte_ = Rogne(depuisAnsi(octets));
+    specialiteOctets_ = octets;
+    specialiteConnue_ = true;
+  }
+  return specialiteTexte_;
 }
 
 bool GroupesActes::conditionComplementaire() const {
@@ -216,12 +242,12 @@ qint16 GroupesActes::FormaterGroupesActeCCAM(bool pourSTS) {
   if ((r = (appel)) < 0) return r
   VELORAND_ETAPE(FormaterGroupe1610CCAM());
   if (!Oui(f.acctfse) && !Oui(f.matfse)) VELORAND_ETAPE(FormaterGroupe1820CCAM());
-  if (!Rogne(p.ep).isEmpty()) VELORAND_ETAPE(FormaterGroupe1840());
+  if (!Blanc(p.ep)) VELORAND_ETAPE(FormaterGroupe1840());
   if ((categorie == QLatin1String("B") || categorie == QLatin1String("R")) &&
-      !Rogne(l.executantligne.numident).isEmpty())
+      !Blanc(l.executantligne.numident))
     VELORAND_ETAPE(FormaterGroupe1870());
-  if (!Rogne(l.executantligne.lieuexercice).isEmpty()) VELORAND_ETAPE(FormaterGroupe1880());
-  if (!Rogne(l.executantligne.identreseau).isEmpty()) VELORAND_ETAPE(FormaterGroupe1890());
+  if (!Blanc(l.executantligne.lieuexercice)) VELORAND_ETAPE(FormaterGroupe1880());
+  if (!Blanc(l.executantligne.identreseau)) VELORAND_ETAPE(FormaterGroupe1890());
   if (!controleSRT_) {
     VELORAND_ETAPE(FormaterGroupe2000());
     if (!form_.tpcomp || !p.rembcomp.estNul()) VELORAND_ETAPE(FormaterGroupe2010());
@@ -277,7 +303,7 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
   x.forfaitsdentairesCMU = Montant();
   QStringList dents;
   if (s == QLatin1String("37")) {
-    if (!Rogne(p.detaildent).isEmpty()) dents = DecouperDents(p.detaildent);
+    if (!Blanc(p.detaildent)) dents = DecouperDents(p.detaildent);
     if (dents.size() > DentsMaximum)
       throw ErreurConstruction(QStringLiteral("%1 compte %2 dents : %3 au plus sont possibles.")
                                    .arg(nomActe(p))
@@ -301,17 +327,17 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
   if ((sNombre == 6 || sNombre == 76) && (p.presta == QLatin1String("FTN") || p.presta == QLatin1String("FTR")) &&
       l.appasaisi != 0)
     VELORAND_ETAPE(FormaterGroupe1830());
-  if (!Rogne(p.ep).isEmpty()) VELORAND_ETAPE(FormaterGroupe1840());
+  if (!Blanc(p.ep)) VELORAND_ETAPE(FormaterGroupe1840());
   if (s == QLatin1String("50")) VELORAND_ETAPE(FormaterGroupe1850());
   if ((s == QLatin1String("36") || s == QLatin1String("19") || s == QLatin1String("45") || s == QLatin1String("18") ||
        (s == QLatin1String("01") && p.presta == QLatin1String("SCM"))) &&
-      !Rogne(p.detaildent).isEmpty())
+      !Blanc(p.detaildent))
     VELORAND_ETAPE(FormaterGroupe1860());
   if ((categorie == QLatin1String("B") || categorie == QLatin1String("R")) &&
-      !Rogne(l.executantligne.numident).isEmpty())
+      !Blanc(l.executantligne.numident))
     VELORAND_ETAPE(FormaterGroupe1870());
-  if (!Rogne(l.executantligne.lieuexercice).isEmpty()) VELORAND_ETAPE(FormaterGroupe1880());
-  if (!Rogne(l.executantligne.identreseau).isEmpty()) VELORAND_ETAPE(FormaterGroupe1890());
+  if (!Blanc(l.executantligne.lieuexercice)) VELORAND_ETAPE(FormaterGroupe1880());
+  if (!Blanc(l.executantligne.identreseau)) VELORAND_ETAPE(FormaterGroupe1890());
   VELORAND_ETAPE(FormaterGroupe2000());
   VELORAND_ETAPE(FormaterGroupe2010());
   VELORAND_ETAPE(FormaterGroupe2020(x.lignefse, x.rangprestfse));
@@ -326,8 +352,7 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
 
 qint16 GroupesActes::FormaterGroupesDeplacements(bool pourSTS) {
   const lignesaisie& l = ligne();
-  const QList<PositionActe> actes = ActesDeLaLigne(ctx_, c().lignefse);
-  if (actes.isEmpty()) return 0;
+  if (LigneSansActe(ctx_, c().lignefse)) return 0;
   // The travel groups follow the line's first act, or its second when the
   // first is a care-pathway code.
   const bool hcs = EstCodeHCS(ctx_.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])].presta);
@@ -433,7 +458,7 @@ qint16 GroupesActes::groupe1610(bool ccam) {
                        p.presta == QLatin1String("PA") || p.presta == QLatin1String("DVO"))) {
     prix = p.baseremb.valeur();
   } else if (ccam && p.donneeforcee[2] && p.baseremb == p.montantpaye &&  // entry 3: the base forced
-             Rogne(p.associationCCAM).isEmpty()) {
+             Blanc(p.associationCCAM)) {
     prix = p.baseremb.valeur();
   }
   prix1610_ = prix;
@@ -539,7 +564,7 @@ qint16 GroupesActes::FormaterGroupe1630() {
 }
 
 qint16 GroupesActes::FormaterGroupe1710(const QString& code) {
-  if (Rogne(code).isEmpty()) return 1;
+  if (Blanc(code)) return 1;
   SSVbloc& g = nouveau(1710, 2);
   Fixer(g, 1, FormatMotif(code, QStringLiteral("00000000")));
   ++compteurs().details;
@@ -565,7 +590,10 @@ qint16 GroupesActes::FormaterGroupe1730() {
 qint16 GroupesActes::FormaterGroupe1820() {
   const prestation_facturee& p = acte();
   SSVbloc& g = nouveau(1820, 2);
-  Fixer(g, 1, p.codjustif == 999 ? QStringLiteral("R") : QString::number(p.codjustif));
+  if (p.codjustif == 999)
+    Fixer(g, 1, QStringLiteral("R"));
+  else
+    FixerNombre(g, 1, p.codjustif, QStringLiteral("0"));  // QString::number's characters
   ++compteurs().complements;
   return 1;
 }
@@ -766,7 +794,7 @@ qint16 GroupesActes::FormaterGroupe2100() {
 
 qint16 GroupesActes::FormaterGroupe2200() {
   const QString& t = acte().detaildent;
-  if (Rogne(t).isEmpty()) return 1;
+  if (Blanc(t)) return 1;
   SSVbloc& g = nouveau(2200, 17);
   for (int i = 1; i <= 16; ++i) {
     const QString dent = FormatMotif(NombreTete(t.mid(3 * i - 3, 2)), QStringLiteral("00"));

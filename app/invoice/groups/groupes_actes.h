@@ -65,6 +65,9 @@ struct PositionActe {
 // position `depuis`): a position whose slot holds no act is passed over,
 // the first 0 ends them.
 QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis = 0);
+// ActesDeLaLigne(ctx, ligne).isEmpty() without the list: the same positions
+// read, the same error for a slot out of range.
+bool LigneSansActe(const ContexteApplication& ctx, int ligne);
 
 class GroupesActes {
  public:
@@ -147,6 +150,10 @@ class GroupesActes {
   bool controleSRT_ = false;
   // The unit price of the act whose group 1610 was built last (its 1730 repeats it).
   std::optional<Decimal> prix1610_;
+  // specialite(): the text last made and the bytes it was made from.
+  mutable QByteArray specialiteOctets_;
+  mutable QString specialiteTexte_;
+  mutable bool specialiteConnue_ = false;
 };
 
 }  // namespace invoice

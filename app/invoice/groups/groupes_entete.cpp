@@ -488,10 +488,10 @@ qint16 GroupesEntete::FormaterGroupe1330() {
   const complemebtairemutuelle& cc = f.cc;
   SSVbloc& g = nouveau(1330, 3);
   QString zone0;
-  if (!Rogne(cc.operateurreglement).isEmpty()) {
+  if (!Blanc(cc.operateurreglement)) {
     zone0 = Rogne(cc.operateurreglement);
   } else if (ctx_.complementaires.numeroconvention > 0) {
-    if (cc.modegestion == 1 && !Rogne(cc.noamc).isEmpty())
+    if (cc.modegestion == 1 && !Blanc(cc.noamc))
       zone0 = Rogne(cc.noamc).toUpper();
     else if (cc.modegestion == 2)
       zone0 = Rogne(cc.contrat).toUpper();

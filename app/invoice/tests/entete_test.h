@@ -14,6 +14,7 @@
 #include "velorand_testing.h"
 
 #include <QFile>
+#include <QMap>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,12 +44,20 @@ class ServicesTest : public ServicesEnteteContexte {
     if (ctx_.bases) ServicesEnteteContexte::ControlerRegimeCaisseCentre();
   }
   QString NumeroComplementaireBenef() override { return numeroComplementaire; }
+  // Counted by date; the answer set here for a date, else the real rule's.
+  bool ExclusionParcours(const QString& date) override {
+    ++exclusionsDemandees[date];
+    if (const auto r = reponsesExclusion.constFind(date); r != reponsesExclusion.cend()) return *r;
+    return ServicesEnteteContexte::ExclusionParcours(date);
+  }
 
   int codeSRT = 0, codeSTS = 0;
   QString versionSRT = QStringLiteral("4100"), identSTS = QStringLiteral("S"), versionSTS = QStringLiteral("0205");
   QString numeroComplementaire = QStringLiteral("30123456");
   int appelsSRT = 0, appelsSTS = 0, appelsRCC = 0;
   QString regimeVuParRCC;
+  QMap<QString, int> exclusionsDemandees;
+  QMap<QString, bool> reponsesExclusion;
 
  private:
   ContexteApplication& ctx_;

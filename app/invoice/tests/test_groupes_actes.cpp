@@ -6,6 +6,7 @@
 #include "actes_test.h"
 #include "common/profil.h"
 #include "invoice/controle/services_controle.h"
+#include "invoice/groups/champs_groupe.h"
 #include "invoice/groups/groupes_actes.h"
 #include "records/fapprad.h"
 #include "stockage_test.h"
@@ -325,6 +326,62 @@ TEST(GroupesActes, UneFSENeReprendQueSesActesNumerotesDepuisUn) {
   EXPECT_EQ(c.corr_prest[2], (std::array<qint16, 2>{1, 1}));
   EXPECT_EQ(c.corr_prest[3], (std::array<qint16, 2>{-1, -1}));
   EXPECT_EQ(k.denombrement, 1);
+}
+
+// LigneSansActe answers what the line's list answers: no act, acts, slots
+// without code before, between and after them, and a slot out of range past
+// the acts raising the same error.
+TEST(GroupesActes, UneLigneSansActeCommeSaListe) {
+  Poste p;
+  EtatFeuille& f = p.ctx().feuille;
+  f.facfse.prest[3].presta = QStringLiteral("C");
+  f.facfse.prest[4].presta = QStringLiteral("V");
+  const std::vector<std::vector<qint16>> lignes = {{}, {3}, {5}, {5, 6}, {5, 3}, {3, 5, 4}, {0, 3}, {5, 0, 3}};
+  for (const auto& positions : lignes) {
+    lignesaisie& l = f.saisiefse[0];
+    l.prestfac.fill(0);
+    for (std::size_t i = 0; i < positions.size(); ++i) l.prestfac[i] = positions[i];
+    EXPECT_EQ(LigneSansActe(p.ctx(), 0), ActesDeLaLigne(p.ctx(), 0).isEmpty()) << positions.size();
+  }
+  for (const qint16 hors : {qint16(-1), qint16(DernierEmplacement + 1)}) {
+    lignesaisie& l = f.saisiefse[0];
+    l.prestfac.fill(0);
+    l.prestfac[0] = 3;
+    l.prestfac[1] = 5;
+    l.prestfac[2] = hors;
+    EXPECT_THROW(ActesDeLaLigne(p.ctx(), 0), Erreur);
+    EXPECT_THROW(LigneSansActe(p.ctx(), 0), Erreur) << hors;
+  }
+}
+
+// The speciality read by one builder from act to act is the card's as it
+// stands: field 13 replaced, changed in place, emptied, made null, another
+// situation chosen, the same bytes met again.
+TEST(GroupesActes, LaSpecialiteSuitLaCarteDUnActeALAutre) {
+  Poste p;
+  GroupesActes actes(p.ctx(), p.form, p.reglages);
+  DonneesCPS& cps = p.ctx().cartes.cps;
+  cps.situcps[2] = cps.situcps[1];
+  const auto attendue = [&cps]() {
+    const SSVbloc& s = cps.situcps[cps.situec];
+    return Rogne(depuisAnsi(s.champ[13]));
+  };
+  const QByteArray valeurs[] = {QByteArray("37"), QByteArray(" 50 "), QByteArray("3\0" "6", 3), QByteArray(""),
+                                QByteArray(),     QByteArray("\xE9"), QByteArray("37")};
+  for (const QByteArray& v : valeurs) {
+    cps.situcps[1].champ[13] = v;
+    EXPECT_EQ(actes.specialite(), attendue()) << v.toHex().toStdString();
+    EXPECT_EQ(actes.specialite().isNull(), attendue().isNull()) << v.toHex().toStdString();
+  }
+  cps.situcps[1].champ[13][0] = '5';  // in place: the bytes the builder saw last are copied, not shared
+  EXPECT_EQ(actes.specialite(), QStringLiteral("57"));
+  cps.situcps[2].champ[13] = QByteArray("19");
+  cps.situec = 2;
+  EXPECT_EQ(actes.specialite(), QStringLiteral("19"));
+  cps.situec = 1;
+  EXPECT_EQ(actes.specialite(), QStringLiteral("57"));
+  cps.situcps[1].champ.resize(13);
+  EXPECT_TRUE(actes.specialite().isNull());
 }
 
 }  // namespace

@@ -150,6 +150,23 @@ TEST(GroupesFSE, MotifsDesEntiers) {
 // A field's bytes: NULs blanked, Latin-1 letters byte for byte, the
 // Windows-1252 signs of 0x80-0x9F and characters it lacks converted as the
 // program converts text; a null text stays null.
+// The act number of a group on "0000", shared or not: the digits padded to
+// four, past 9999 and below 0 as the pattern writes them; a group changed in
+// place leaves the next group of the same number as it was.
+TEST(GroupesFSE, LeNumeroDActeDUnGroupe) {
+  const qint16 numeros[] = {0, 1, 7, 42, 99, 100, 101, 255, 999, 1000, 9999, 10000, 32767, -1, -100, -32768};
+  TableauGroupesFSE t;
+  for (const qint16 n : numeros) {
+    const QByteArray attendu = n >= 0 ? QByteArray::number(n).rightJustified(4, '0')
+                                      : QByteArray("-") + QByteArray::number(-qint32{n}).rightJustified(4, '0');
+    EXPECT_EQ(t.NouveauGroupe(1610, 3, n, true).champ[0], attendu) << n;
+  }
+  SSVbloc& premier = t.NouveauGroupe(1610, 3, 5, true);
+  premier.champ[0][0] = 'X';
+  EXPECT_EQ(t.NouveauGroupe(2020, 3, 5, true).champ[0], QByteArray("0005"));
+  EXPECT_TRUE(t.NouveauGroupe(1110, 3, 5, false).champ[0].isNull());
+}
+
 TEST(GroupesFSE, LesOctetsDUnChamp) {
   const QString textes[] = {
       QStringLiteral("ABC"), QStringLiteral(""), QString(QChar(0)) + QStringLiteral("A") + QChar(0),
@@ -171,6 +188,30 @@ TEST(GroupesFSE, LesOctetsDUnChamp) {
   EXPECT_EQ(g.champ[0], QByteArray("\x80"));
   Fixer(g, 0, QString());
   EXPECT_TRUE(g.champ[0].isNull());
+}
+
+// Blanc answers what Rogne(t).isEmpty() answers: NULs, ASCII and Unicode
+// blanks, letters among them, null and empty.
+TEST(GroupesFSE, UnTexteBlancCommeRogneLeVoit) {
+  const QChar nul(0);
+  const QString textes[] = {QString(),
+                            QStringLiteral(""),
+                            QStringLiteral(" "),
+                            QString(nul),
+                            QStringLiteral(" ") + nul + QStringLiteral("\t"),
+                            QStringLiteral("\t\n\v\f\r"),
+                            QString(QChar(0x1C)),
+                            QString(QChar(0xA0)),
+                            QString(QChar(0x85)),
+                            QString(QChar(0x2003)) + QChar(0x3000),
+                            QStringLiteral("a"),
+                            QStringLiteral(" a "),
+                            nul + QStringLiteral("0"),
+                            QString(QChar(0x200B)),
+                            QStringLiteral(" ") + QChar(0xE9)};
+  for (const QString& t : textes) EXPECT_EQ(Blanc(t), Rogne(t).isEmpty()) << t.toUcs4().size() << ' ' << t.toStdString();
+  EXPECT_TRUE(Blanc(QString(nul) + QChar(0xA0)));
+  EXPECT_FALSE(Blanc(QStringLiteral("1")));
 }
 
 // A card's bytes straight into a field give what the text way gives: every

@@ -133,6 +133,40 @@ TEST_P(MiseEnForme, UnePanneSurLaSecondeFactureNeLaisseRienEtLeReglementUneSeule
   EXPECT_EQ(poste->ctx().feuille.montantdejaregle, Montant::DepuisCentimes(1250));
 }
 
+// The pathway exclusion of a date is asked once in a save, for the count and
+// every build, and asked again at the next save: the builds split the acts
+// by the answers the count had, the new ones once they turn.
+TEST_P(MiseEnForme, LExclusionDuParcoursDUneDateEstDemandeeUneFoisParEnregistrement) {
+  const QString jour1 = QStringLiteral("05/03/2026"), jour2 = QStringLiteral("06/03/2026");
+  PoserActe(*poste, 0, QStringLiteral("C"), "25").codeT153 = 1;
+  poste->ctx().feuille.saisiefse[1].datesaisie = jour2;
+  PoserActe(*poste, 1, QStringLiteral("V"), "30").codeT153 = 1;
+  ServicesTest& sv = poste->services;
+  const auto actes = [this](int i) {
+    std::vector<SSVbloc> groupes;
+    if (!stockage->RecupererStockage(BaseStockage::Stockage, Numero(i), groupes)) return QStringLiteral("?");
+    QString a;
+    for (const SSVbloc& g : groupes)
+      if (g.typegroupe == 1610) a += QString::fromLatin1(g.champ.value(3)).trimmed();
+    return a;
+  };
+  const QMap<QString, int> uneFoisChacune{{jour1, 1}, {jour2, 1}};
+  struct Cas {
+    bool reponse1, reponse2;
+  };
+  for (const Cas& cas : {Cas{true, false}, Cas{false, true}}) {
+    SCOPED_TRACE(cas.reponse1);
+    sv.exclusionsDemandees.clear();
+    sv.reponsesExclusion = {{jour1, cas.reponse1}, {jour2, cas.reponse2}};
+    Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
+    ASSERT_EQ(Formater(), 1) << Textes().join(u'\n').toStdString();
+    EXPECT_EQ(sv.exclusionsDemandees, uneFoisChacune);
+    EXPECT_EQ(actes(1), QStringLiteral("C"));
+    EXPECT_EQ(actes(2), QStringLiteral("V"));
+  }
+  EXPECT_EQ(Nombre("stockage_DES"), 4);
+}
+
 // A unit price the tariff left empty: the build derives it for the act's
 // group only. A store that fails leaves the sheet's as the pricing left it;
 // once stored, the sheet shows the price its invoice carries (the receipt
