@@ -40,6 +40,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace velorand::data {
 
@@ -1033,14 +1034,16 @@ class ResultatPostgres final : public QSqlResult {
     // A connection gone: the driver's way, which finds it as it does.
     bool parametres = c && c == conn_ && !nom_.isEmpty() && valeurs.size() == qsizetype(types_.size()) &&
                       PQtransactionStatus(c) != PQTRANS_UNKNOWN;
-    // The values' texts end to end in one buffer, each ended by a zero.
+    // The values' texts end to end in one buffer, each ended by a zero; its
+    // room kept from run to run.
     tampon_.clear();
-    decalages_.resize(std::size_t(valeurs.size()));
-    for (qsizetype i = 0; parametres && i < valeurs.size(); ++i)
-      parametres = parametre(std::as_const(valeurs)[i], types_[std::size_t(i)], tampon_, decalages_[std::size_t(i)]);
-    pointeurs_.resize(std::size_t(valeurs.size()));
-    for (std::size_t i = 0; parametres && i < pointeurs_.size(); ++i)
-      pointeurs_[i] = decalages_[i] < 0 ? nullptr : tampon_.constData() + decalages_[i];
+    const std::size_t n = std::size_t(valeurs.size());
+    decalages_.resize(n);
+    for (std::size_t i = 0; parametres && i < n; ++i)
+      parametres = parametre(valeurs[qsizetype(i)], types_[i], tampon_, decalages_[i]);
+    pointeurs_.resize(n);
+    for (std::size_t i = 0; parametres && i < n; ++i)
+      pointeurs_[i] = decalages_[i] < 0 ? nullptr : tampon_.data() + decalages_[i];
     return parametres;
   }
 
@@ -1159,34 +1162,37 @@ class ResultatPostgres final : public QSqlResult {
   // type's input function either way), an integer into a number or text
   // type, a finite double into a number type. Its text is added to tampon,
   // its place given in decalage (-1: Null).
-  static bool parametre(const QVariant& v, Oid type, QByteArray& tampon, qsizetype& decalage) {
+  static bool parametre(const QVariant& v, Oid type, std::string& tampon, qsizetype& decalage) {
     constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701, kBpchar = 1042,
                   kVarchar = 1043, kNumeric = 1700;
     if (nulleSelonPilote(v)) {
       decalage = -1;
       return true;
     }
-    decalage = tampon.size();
+    decalage = qsizetype(tampon.size());
     const bool nombre = type == kInt2 || type == kInt4 || type == kInt8 || type == kNumeric || type == kFloat4 ||
                         type == kFloat8;
     const int genre = v.metaType().id();
     switch (genre) {
       case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
-        if (s.contains(QChar(0))) return false;
         // As the driver's text is encoded (QString::toUtf8, which writes a
-        // lone surrogate as '?'); an ASCII text byte for byte.
-        const qsizetype n = s.size();
-        tampon.resize(decalage + n);
+        // lone surrogate as '?'); an ASCII text byte for byte. A zero
+        // character cannot go as a parameter.
+        const std::size_t n = std::size_t(s.size());
+        tampon.resize(std::size_t(decalage) + n + 1);
         char* o = tampon.data() + decalage;
-        const QChar* u = s.constData();
-        qsizetype k = 0;
-        for (; k < n && u[k].unicode() < 0x80; ++k) o[k] = char(u[k].unicode());
+        const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
+        std::size_t k = 0;
+        for (; k < n && unsigned(u[k]) - 1u < 0x7fu; ++k) o[k] = char(u[k]);
         if (k < n) {
-          tampon.resize(decalage);
-          tampon += s.toUtf8();
+          tampon.resize(std::size_t(decalage));
+          if (QStringView(s).sliced(qsizetype(k)).contains(QChar(0))) return false;
+          const QByteArray utf8 = s.toUtf8();
+          tampon.append(utf8.constData(), std::size_t(utf8.size()));
+          tampon += '\0';
         }
-        break;
+        return true;
       }
       case QMetaType::QDate: {
         // yyyy-MM-dd, as Qt::ISODate writes the years 1 to 9999.
@@ -1194,14 +1200,14 @@ class ResultatPostgres final : public QSqlResult {
         int an = 0, mois = 0, jour = 0;
         d.getDate(&an, &mois, &jour);
         if (an < 1 || an > 9999) {
-          tampon += d.toString(Qt::ISODate).toLatin1();
+          tampon += d.toString(Qt::ISODate).toLatin1().toStdString();
           break;
         }
-        char t[10] = {char('0' + an / 1000), char('0' + an / 100 % 10), char('0' + an / 10 % 10), char('0' + an % 10),
+        char t[11] = {char('0' + an / 1000), char('0' + an / 100 % 10), char('0' + an / 10 % 10), char('0' + an % 10),
                       '-', char('0' + mois / 10), char('0' + mois % 10), '-', char('0' + jour / 10),
-                      char('0' + jour % 10)};
-        tampon.append(t, 10);
-        break;
+                      char('0' + jour % 10), '\0'};
+        tampon.append(t, 11);
+        return true;
       }
       case QMetaType::Int:
       case QMetaType::Short:
@@ -1233,13 +1239,14 @@ class ResultatPostgres final : public QSqlResult {
             (type == kInt4 && (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())))
           return false;
         char t[24];
-        const auto r = nonSigne ? std::to_chars(t, t + sizeof t, u) : std::to_chars(t, t + sizeof t, n);
-        tampon.append(t, r.ptr - t);
-        break;
+        const auto r = nonSigne ? std::to_chars(t, t + sizeof t - 1, u) : std::to_chars(t, t + sizeof t - 1, n);
+        *r.ptr = '\0';
+        tampon.append(t, std::size_t(r.ptr - t) + 1);
+        return true;
       }
       case QMetaType::Double:
         if (!nombre || type == kInt2 || type == kInt4 || type == kInt8 || !qIsFinite(v.toDouble())) return false;
-        tampon += v.toString().toLatin1();
+        tampon += v.toString().toLatin1().toStdString();
         break;
       default: return false;
     }
@@ -1250,7 +1257,7 @@ class ResultatPostgres final : public QSqlResult {
   QByteArray nom_;            // of the statement prepared on the server
   PGconn* conn_ = nullptr;    // the connection it was prepared on
   std::vector<Oid> types_;    // of its parameters
-  QByteArray tampon_;                  // the run's parameters, end to end
+  std::string tampon_;                 // the run's parameters, end to end
   std::vector<qsizetype> decalages_;   // each one's place in tampon_; -1: Null
   std::vector<const char*> pointeurs_;
   std::unique_ptr<QSqlQuery> interne_;  // the driver's query that ran for this one, if one did

@@ -76,6 +76,9 @@ TEST_F(ExecutionPostgres, ChaqueValeurEstEcriteCommeParLePilote) {
       {"t", QStringLiteral("l'apostrophe \\ et ? \"x\" é € 😀 $1")},
       {"t", QStringLiteral("")},
       {"t", QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00)},  // lone surrogates
+      {"t", QStringLiteral("ab") + QChar(0) + QStringLiteral("c")},  // a zero character
+      {"t", QStringLiteral("é") + QChar(0)},
+      {"t", QStringLiteral("~\x7f ")},
       {"jour", QDate(12, 1, 5)},
       {"t", QDate(12000, 1, 5)},
       {"t", QString()},
