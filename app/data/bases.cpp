@@ -1613,75 +1613,142 @@ thread_local std::map<std::pair<const BasesDonnees*, QString>, Habitudes> habitu
 constexpr std::size_t kLecturesAvancees = 64;
 constexpr std::size_t kLignesAvancees = 256;
 
+// A field of a record's text: Null, or its text (a plain value a view into
+// the record, a quoted one unescaped into propre).
+struct ChampEnregistrement {
+  bool nul = true;
+  QStringView vue;
+  QString propre;
+};
+
 // A row as PostgreSQL writes a record, "(a,b,...)": a value is quoted where
 // it is empty or holds a blank, a comma, a parenthesis, a quote or a
 // backslash (inside, a quote or a backslash doubled, or one backslashed);
-// nothing at all stands for Null.
-std::optional<std::vector<std::optional<QString>>> champsEnregistrement(const QString& t) {
-  if (t.size() < 2 || t.front() != u'(' || t.back() != u')') return std::nullopt;
-  std::vector<std::optional<QString>> champs;
+// nothing at all stands for Null. The fields in champs (its room kept from
+// row to row); false when the text is no record.
+bool champsEnregistrement(const QString& t, std::vector<ChampEnregistrement>& champs) {
+  champs.clear();
+  if (t.size() < 2 || t.front() != u'(' || t.back() != u')') return false;
   qsizetype i = 1;
   const qsizetype fin = t.size() - 1;
   for (;;) {
+    ChampEnregistrement& champ = champs.emplace_back();
     if (i == fin || t[i] == u',') {
-      champs.emplace_back(std::nullopt);
+      champ.nul = true;
     } else {
-      QString v(0, QChar());  // empty, not null: an empty text as the driver gives it
-      bool entre = false;
-      // A value without quotes: taken whole.
+      champ.nul = false;
+      // A value without quotes: taken whole, without a copy.
       qsizetype j = i;
       while (j < fin && t[j] != u',' && t[j] != u'"' && t[j] != u'\\') ++j;
       if (j == fin || t[j] == u',') {
-        v = t.sliced(i, j - i);
+        champ.vue = QStringView(t).sliced(i, j - i);
         i = j;
-      }
-      for (; i < fin && (entre || t[i] != u','); ++i) {
-        const QChar c = t[i];
-        if (c == u'"') {
-          if (entre && i + 1 < fin && t[i + 1] == u'"') {
-            v += c;
-            ++i;
+      } else {
+        QString v(0, QChar());  // empty, not null: an empty text as the driver gives it
+        bool entre = false;
+        for (; i < fin && (entre || t[i] != u','); ++i) {
+          const QChar c = t[i];
+          if (c == u'"') {
+            if (entre && i + 1 < fin && t[i + 1] == u'"') {
+              v += c;
+              ++i;
+            } else {
+              entre = !entre;
+            }
+          } else if (c == u'\\' && entre) {
+            if (++i >= fin) return false;
+            v += t[i];
           } else {
-            entre = !entre;
+            v += c;
           }
-        } else if (c == u'\\' && entre) {
-          if (++i >= fin) return std::nullopt;
-          v += t[i];
-        } else {
-          v += c;
         }
+        if (entre) return false;
+        champ.propre = std::move(v);
       }
-      if (entre) return std::nullopt;
-      champs.emplace_back(std::move(v));
     }
-    if (i == fin) return champs;
+    if (i == fin) break;
     ++i;  // the comma
   }
+  for (ChampEnregistrement& champ : champs)
+    if (!champ.nul && !champ.propre.isNull()) champ.vue = champ.propre;
+  return true;
+}
+
+// An integer written plainly ("-"? and at most `chiffres` digits): its value
+// is the one toInt or toLongLong reads; false for any other text.
+bool entierSimple(QStringView t, int chiffres, qint64& n) {
+  const bool negatif = !t.isEmpty() && t.front() == u'-';
+  const qsizetype debut = negatif ? 1 : 0;
+  if (t.size() <= debut || t.size() - debut > chiffres) return false;
+  qint64 v = 0;
+  for (qsizetype i = debut; i < t.size(); ++i) {
+    const unsigned c = unsigned(t[i].unicode()) - u'0';
+    if (c > 9) return false;
+    v = v * 10 + c;
+  }
+  n = negatif ? -v : v;
+  return true;
+}
+
+// A decimal written plainly ("-"? digits, "." digits?) with at most 15
+// digits: its mantissa and the power of ten are exact doubles, so their
+// quotient is the correctly rounded value toDouble reads too.
+bool decimalSimple(QStringView t, double& d) {
+  const bool negatif = !t.isEmpty() && t.front() == u'-';
+  qint64 mantisse = 0;
+  int chiffres = 0, apres = -1;
+  for (qsizetype i = negatif ? 1 : 0; i < t.size(); ++i) {
+    const char16_t c = t[i].unicode();
+    if (c == u'.' && apres < 0) {
+      apres = 0;
+      continue;
+    }
+    if (c < u'0' || c > u'9' || ++chiffres > 15) return false;
+    mantisse = mantisse * 10 + (c - u'0');
+    if (apres >= 0) ++apres;
+  }
+  if (chiffres == 0 || apres == 0) return false;
+  static constexpr double puissances[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double v = double(mantisse) / puissances[apres < 0 ? 0 : apres];
+  d = negatif ? -v : v;
+  return true;
 }
 
 // A value of the record's text as the PostgreSQL driver gives a column of
 // that type from the same text; nothing for a type not taken so.
-std::optional<QVariant> valeurPostgres(const QMetaType& type, const std::optional<QString>& texte) {
-  if (!texte) return QVariant(type);
+std::optional<QVariant> valeurPostgres(const QMetaType& type, ChampEnregistrement& champ) {
+  if (champ.nul) return QVariant(type);
+  const QStringView texte = champ.vue;
   switch (type.id()) {
-    case QMetaType::QString: return QVariant(*texte);
-    case QMetaType::Bool: return QVariant(texte->startsWith(u't'));
-    case QMetaType::Int: return QVariant(texte->toInt());
-    case QMetaType::LongLong:
-      return texte->startsWith(u'-') ? QVariant(texte->toLongLong()) : QVariant(texte->toULongLong());
+    case QMetaType::QString:
+      return QVariant(champ.propre.isNull() ? texte.toString() : std::move(champ.propre));
+    case QMetaType::Bool: return QVariant(texte.startsWith(u't'));
+    case QMetaType::Int: {
+      qint64 n = 0;
+      if (entierSimple(texte, 9, n)) return QVariant(int(n));
+      return QVariant(texte.toInt());
+    }
+    case QMetaType::LongLong: {
+      qint64 n = 0;
+      const bool negatif = texte.startsWith(u'-');
+      if (entierSimple(texte, 18, n)) return negatif ? QVariant(qlonglong(n)) : QVariant(qulonglong(n));
+      return negatif ? QVariant(texte.toLongLong()) : QVariant(texte.toULongLong());
+    }
     case QMetaType::Double: {
+      double d = 0;
+      if (decimalSimple(texte, d)) return QVariant(d);
       bool ok = false;
-      const double d = texte->toDouble(&ok);
+      d = texte.toDouble(&ok);
       if (ok) return QVariant(d);
-      if (texte->compare(QLatin1StringView("NaN"), Qt::CaseInsensitive) == 0)
+      if (texte.compare(QLatin1StringView("NaN"), Qt::CaseInsensitive) == 0)
         return QVariant(std::numeric_limits<double>::quiet_NaN());
-      if (texte->compare(QLatin1StringView("Infinity"), Qt::CaseInsensitive) == 0)
+      if (texte.compare(QLatin1StringView("Infinity"), Qt::CaseInsensitive) == 0)
         return QVariant(std::numeric_limits<double>::infinity());
-      if (texte->compare(QLatin1StringView("-Infinity"), Qt::CaseInsensitive) == 0)
+      if (texte.compare(QLatin1StringView("-Infinity"), Qt::CaseInsensitive) == 0)
         return QVariant(-std::numeric_limits<double>::infinity());
       return std::nullopt;
     }
-    case QMetaType::QDate: return QVariant(QDate::fromString(*texte, Qt::ISODate));
+    case QMetaType::QDate: return QVariant(QDate::fromString(texte, Qt::ISODate));
     default: return std::nullopt;
   }
 }
@@ -1709,6 +1776,9 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   }
   const QString sql = h.texte;
   QVariantList valeurs;
+  qsizetype nombre = 0;
+  for (const auto& [cle, lecture] : h.regulieres) nombre += cle.valeurs.size();
+  valeurs.reserve(nombre);
   for (std::size_t k = 0; k < h.regulieres.size(); ++k) valeurs += h.regulieres[k].first.valeurs;
   for (const auto& [cle, lecture] : h.regulieres)
     if (lecture->types.size() != std::size_t(lecture->colonnes.count())) {
@@ -1719,15 +1789,15 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   std::vector<bool> refusees(h.regulieres.size(), false);
   // Each row's read and record text, as the driver gives them (an int4 by
   // atoi, a text by QString::fromUtf8).
+  std::vector<ChampEnregistrement> champs;
   auto ajouter = [&](std::size_t k, const QString& enregistrement) {
     if (k >= lignes.size() || refusees[k]) return;
     const std::vector<QMetaType>& types = h.regulieres[k].second->types;
-    const auto champs = champsEnregistrement(enregistrement);
-    bool bonne = champs && champs->size() == types.size();
+    bool bonne = champsEnregistrement(enregistrement, champs) && champs.size() == types.size();
     QVariantList ligne;
     ligne.reserve(qsizetype(types.size()));
     for (std::size_t i = 0; bonne && i < types.size(); ++i) {
-      auto v = valeurPostgres(types[i], (*champs)[i]);
+      auto v = valeurPostgres(types[i], champs[i]);
       bonne = v.has_value();
       if (bonne) ligne << std::move(*v);
     }
