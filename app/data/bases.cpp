@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -876,6 +877,30 @@ ResultatSQLite* resultatSQLite(QSqlQuery& q) {
   return dynamic_cast<ResultatSQLite*>(const_cast<QSqlResult*>(q.result()));
 }
 
+// A double of at most two decimals below 10 000 in size, written as Qt
+// writes it (QVariant::toString: the shortest text, here never with an
+// exponent); false for any other value.
+bool centiemesSimples(double d, std::string& tampon) {
+  if (!(d > -10000.0 && d < 10000.0)) return false;
+  const double c = d * 100.0;
+  const long long k = std::llround(c);
+  if (double(k) / 100.0 != d) return false;
+  const unsigned long long a = k < 0 ? 0ULL - (unsigned long long)(k) : (unsigned long long)(k);
+  char t[16];
+  char* o = t;
+  if (k < 0) *o++ = '-';
+  o = std::to_chars(o, t + sizeof t, a / 100).ptr;
+  const unsigned f = unsigned(a % 100);
+  if (f != 0) {
+    *o++ = '.';
+    *o++ = char('0' + f / 10);
+    if (f % 10 != 0) *o++ = char('0' + f % 10);
+  }
+  *o++ = '\0';
+  tampon.append(t, std::size_t(o - t));
+  return true;
+}
+
 // On PostgreSQL a kept statement that returns no row (the save's units) runs
 // on libpq's own interface: Qt's driver, at each run, names every value
 // bound (":N") and writes each into the text of an EXECUTE statement that
@@ -1245,9 +1270,14 @@ class ResultatPostgres final : public QSqlResult {
         return true;
       }
       case QMetaType::Double:
-        if (!nombre || type == kInt2 || type == kInt4 || type == kInt8 || !qIsFinite(v.toDouble())) return false;
+      {
+        const double d = *static_cast<const double*>(v.constData());
+        if (!nombre || type == kInt2 || type == kInt4 || type == kInt8 || !qIsFinite(d)) return false;
+        // The amounts of a sheet written by hand; other values by Qt.
+        if (centiemesSimples(d, tampon)) return true;
         tampon += v.toString().toLatin1().toStdString();
         break;
+      }
       default: return false;
     }
     tampon += '\0';

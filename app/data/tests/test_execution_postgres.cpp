@@ -67,6 +67,13 @@ TEST_F(ExecutionPostgres, ChaqueValeurEstEcriteCommeParLePilote) {
       {"d", 0.1},
       {"d", 25.0},
       {"d", std::nan("")},
+      {"d", 0.05},  // amounts to the hundredth and their edges
+      {"num", -3.5},
+      {"num", 9999.99},
+      {"d", 10000.0},
+      {"num", 1000.0},
+      {"d", -0.0},
+      {"num", 0.1 + 0.2},
       {"i4", 12.5},  // a double into an integer column: the driver's text rounds it
       {"t", 12.5},
       {"t", 1e20},
