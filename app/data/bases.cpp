@@ -1206,13 +1206,18 @@ class ResultatPostgres final : public QSqlResult {
         // character cannot go as a parameter.
         const std::size_t n = std::size_t(s.size());
         tampon.resize(std::size_t(decalage) + n + 1);
-        char* o = tampon.data() + decalage;
-        const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
-        std::size_t k = 0;
-        for (; k < n && unsigned(u[k]) - 1u < 0x7fu; ++k) o[k] = char(u[k]);
-        if (k < n) {
+        char* __restrict o = tampon.data() + decalage;
+        const char16_t* __restrict u = reinterpret_cast<const char16_t*>(s.constData());
+        // Copied and checked in one pass without a branch, which the
+        // compiler runs on several characters at once.
+        unsigned hors = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+          hors |= unsigned(char16_t(u[k] - 1u) >= 0x7fu);
+          o[k] = char(u[k]);
+        }
+        if (hors) {
           tampon.resize(std::size_t(decalage));
-          if (QStringView(s).sliced(qsizetype(k)).contains(QChar(0))) return false;
+          if (s.contains(QChar(0))) return false;
           const QByteArray utf8 = s.toUtf8();
           tampon.append(utf8.constData(), std::size_t(utf8.size()));
           tampon += '\0';
@@ -2021,9 +2026,7 @@ QString tableEcriteLue(const QString& sql) {
 // the text's other answers (classement).
 QString tableEcrite(const QString& sql) { return classement(sql).table; }
 
-bool valeursSeules(const QString& sql) { return classement(sql).valeursSeules; }
-
-// The marks of a text of valeursSeules (none inside its quotes).
+// The marks of a text of Classement::valeursSeules (none inside its quotes).
 qsizetype marques(const QString& sql) { return sql.count(u'?'); }
 
 // The tables a statement writes: a write's own (tableEcrite); for a WITH
@@ -2810,7 +2813,8 @@ void BasesDonnees::ecrire(const QString& sql, const QVariantList& valeurs) {
     executer(sql, valeurs);
     return;
   }
-  const QString table = moteur_ == Moteur::PostgreSQL ? tableEcrite(sql) : QString();
+  const Classement c = moteur_ == Moteur::PostgreSQL ? classement(sql) : Classement();
+  const QString& table = c.table;
   if (table.isEmpty()) {
     executerPreparee(sql, valeurs);
     return;
@@ -2818,11 +2822,11 @@ void BasesDonnees::ecrire(const QString& sql, const QVariantList& valeurs) {
   rouvrirSiPerdue();
   refuserSiRompue();
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
-  if (valeursSeules(sql)) {
+  if (c.valeursSeules) {
     if (marques(sql) != valeurs.size())
       throw ErreurBase(numeros::ErreurMoteur,
                        QStringLiteral("%1 valeurs pour l'instruction : ").arg(valeurs.size()) + sql.left(200));
-    differees_.push_back({table.toLower(), QString(), sql, valeurs});
+    differees_.push_back({table.toLower(), QString(), sql, valeurs, c.empreinte});
     return;
   }
   differees_.push_back({table.toLower(), avecValeurs(*connexion().driver(), sql, valeurs), QString(), {}});
@@ -2851,12 +2855,18 @@ std::vector<BasesDonnees::InstructionDifferee> BasesDonnees::instructionsDiffere
       }
       return e.texte.isEmpty() ? avecValeurs(*connexion().driver(), e.marques, e.valeurs) : e.texte;
     };
+    if (instruction.preparee) {
+      qsizetype n = 0;
+      for (const EcritureDifferee* e : groupe) n += e->valeurs.size();
+      instruction.valeurs.reserve(n);
+    }
     QString& texte = instruction.texte;
     if (groupe.size() > 1) {
       texte = QStringLiteral("WITH ");
-      for (std::size_t i = 0; i + 1 < groupe.size(); ++i)
-        texte += QStringLiteral("e%1 AS (%2), ").arg(i).arg(texteDe(*groupe[i]));
-      texte.chop(2);
+      for (std::size_t i = 0; i + 1 < groupe.size(); ++i) {
+        if (i > 0) texte += QStringLiteral(", ");
+        texte += u'e' + QString::number(i) + QStringLiteral(" AS (") + texteDe(*groupe[i]) + u')';
+      }
       texte += u' ';
     }
     texte += texteDe(*groupe.back());
@@ -2868,7 +2878,7 @@ std::vector<BasesDonnees::InstructionDifferee> BasesDonnees::instructionsDiffere
   std::vector<std::size_t> empreintes;
   empreintes.reserve(differees_.size() * 2);
   for (const EcritureDifferee& e : differees_) {
-    empreintes.push_back(e.texte.isEmpty() ? qHash(e.marques) : 0);
+    empreintes.push_back(e.texte.isEmpty() ? e.empreinte : 0);
     empreintes.push_back(qHash(e.table));
   }
   auto nommeParmi = [&](std::size_t ecrit, std::size_t table) {
