@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -40,6 +41,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace velorand::data {
 
@@ -875,6 +877,30 @@ ResultatSQLite* resultatSQLite(QSqlQuery& q) {
   return dynamic_cast<ResultatSQLite*>(const_cast<QSqlResult*>(q.result()));
 }
 
+// A double of at most two decimals below 10 000 in size, written as Qt
+// writes it (QVariant::toString: the shortest text, here never with an
+// exponent); false for any other value.
+bool centiemesSimples(double d, std::string& tampon) {
+  if (!(d > -10000.0 && d < 10000.0)) return false;
+  const double c = d * 100.0;
+  const long long k = std::llround(c);
+  if (double(k) / 100.0 != d) return false;
+  const unsigned long long a = k < 0 ? 0ULL - (unsigned long long)(k) : (unsigned long long)(k);
+  char t[16];
+  char* o = t;
+  if (k < 0) *o++ = '-';
+  o = std::to_chars(o, t + sizeof t, a / 100).ptr;
+  const unsigned f = unsigned(a % 100);
+  if (f != 0) {
+    *o++ = '.';
+    *o++ = char('0' + f / 10);
+    if (f % 10 != 0) *o++ = char('0' + f % 10);
+  }
+  *o++ = '\0';
+  tampon.append(t, std::size_t(o - t));
+  return true;
+}
+
 // On PostgreSQL a kept statement that returns no row (the save's units) runs
 // on libpq's own interface: Qt's driver, at each run, names every value
 // bound (":N") and writes each into the text of an EXECUTE statement that
@@ -1033,14 +1059,16 @@ class ResultatPostgres final : public QSqlResult {
     // A connection gone: the driver's way, which finds it as it does.
     bool parametres = c && c == conn_ && !nom_.isEmpty() && valeurs.size() == qsizetype(types_.size()) &&
                       PQtransactionStatus(c) != PQTRANS_UNKNOWN;
-    // The values' texts end to end in one buffer, each ended by a zero.
+    // The values' texts end to end in one buffer, each ended by a zero; its
+    // room kept from run to run.
     tampon_.clear();
-    decalages_.resize(std::size_t(valeurs.size()));
-    for (qsizetype i = 0; parametres && i < valeurs.size(); ++i)
-      parametres = parametre(std::as_const(valeurs)[i], types_[std::size_t(i)], tampon_, decalages_[std::size_t(i)]);
-    pointeurs_.resize(std::size_t(valeurs.size()));
-    for (std::size_t i = 0; parametres && i < pointeurs_.size(); ++i)
-      pointeurs_[i] = decalages_[i] < 0 ? nullptr : tampon_.constData() + decalages_[i];
+    const std::size_t n = std::size_t(valeurs.size());
+    decalages_.resize(n);
+    for (std::size_t i = 0; parametres && i < n; ++i)
+      parametres = parametre(valeurs[qsizetype(i)], types_[i], tampon_, decalages_[i]);
+    pointeurs_.resize(n);
+    for (std::size_t i = 0; parametres && i < n; ++i)
+      pointeurs_[i] = decalages_[i] < 0 ? nullptr : tampon_.data() + decalages_[i];
     return parametres;
   }
 
@@ -1159,34 +1187,42 @@ class ResultatPostgres final : public QSqlResult {
   // type's input function either way), an integer into a number or text
   // type, a finite double into a number type. Its text is added to tampon,
   // its place given in decalage (-1: Null).
-  static bool parametre(const QVariant& v, Oid type, QByteArray& tampon, qsizetype& decalage) {
+  static bool parametre(const QVariant& v, Oid type, std::string& tampon, qsizetype& decalage) {
     constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701, kBpchar = 1042,
                   kVarchar = 1043, kNumeric = 1700;
     if (nulleSelonPilote(v)) {
       decalage = -1;
       return true;
     }
-    decalage = tampon.size();
+    decalage = qsizetype(tampon.size());
     const bool nombre = type == kInt2 || type == kInt4 || type == kInt8 || type == kNumeric || type == kFloat4 ||
                         type == kFloat8;
     const int genre = v.metaType().id();
     switch (genre) {
       case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
-        if (s.contains(QChar(0))) return false;
         // As the driver's text is encoded (QString::toUtf8, which writes a
-        // lone surrogate as '?'); an ASCII text byte for byte.
-        const qsizetype n = s.size();
-        tampon.resize(decalage + n);
-        char* o = tampon.data() + decalage;
-        const QChar* u = s.constData();
-        qsizetype k = 0;
-        for (; k < n && u[k].unicode() < 0x80; ++k) o[k] = char(u[k].unicode());
-        if (k < n) {
-          tampon.resize(decalage);
-          tampon += s.toUtf8();
+        // lone surrogate as '?'); an ASCII text byte for byte. A zero
+        // character cannot go as a parameter.
+        const std::size_t n = std::size_t(s.size());
+        tampon.resize(std::size_t(decalage) + n + 1);
+        char* __restrict o = tampon.data() + decalage;
+        const char16_t* __restrict u = reinterpret_cast<const char16_t*>(s.constData());
+        // Copied and checked in one pass without a branch, which the
+        // compiler runs on several characters at once.
+        unsigned hors = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+          hors |= unsigned(char16_t(u[k] - 1u) >= 0x7fu);
+          o[k] = char(u[k]);
         }
-        break;
+        if (hors) {
+          tampon.resize(std::size_t(decalage));
+          if (s.contains(QChar(0))) return false;
+          const QByteArray utf8 = s.toUtf8();
+          tampon.append(utf8.constData(), std::size_t(utf8.size()));
+          tampon += '\0';
+        }
+        return true;
       }
       case QMetaType::QDate: {
         // yyyy-MM-dd, as Qt::ISODate writes the years 1 to 9999.
@@ -1194,14 +1230,14 @@ class ResultatPostgres final : public QSqlResult {
         int an = 0, mois = 0, jour = 0;
         d.getDate(&an, &mois, &jour);
         if (an < 1 || an > 9999) {
-          tampon += d.toString(Qt::ISODate).toLatin1();
+          tampon += d.toString(Qt::ISODate).toLatin1().toStdString();
           break;
         }
-        char t[10] = {char('0' + an / 1000), char('0' + an / 100 % 10), char('0' + an / 10 % 10), char('0' + an % 10),
+        char t[11] = {char('0' + an / 1000), char('0' + an / 100 % 10), char('0' + an / 10 % 10), char('0' + an % 10),
                       '-', char('0' + mois / 10), char('0' + mois % 10), '-', char('0' + jour / 10),
-                      char('0' + jour % 10)};
-        tampon.append(t, 10);
-        break;
+                      char('0' + jour % 10), '\0'};
+        tampon.append(t, 11);
+        return true;
       }
       case QMetaType::Int:
       case QMetaType::Short:
@@ -1233,14 +1269,20 @@ class ResultatPostgres final : public QSqlResult {
             (type == kInt4 && (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())))
           return false;
         char t[24];
-        const auto r = nonSigne ? std::to_chars(t, t + sizeof t, u) : std::to_chars(t, t + sizeof t, n);
-        tampon.append(t, r.ptr - t);
-        break;
+        const auto r = nonSigne ? std::to_chars(t, t + sizeof t - 1, u) : std::to_chars(t, t + sizeof t - 1, n);
+        *r.ptr = '\0';
+        tampon.append(t, std::size_t(r.ptr - t) + 1);
+        return true;
       }
       case QMetaType::Double:
-        if (!nombre || type == kInt2 || type == kInt4 || type == kInt8 || !qIsFinite(v.toDouble())) return false;
-        tampon += v.toString().toLatin1();
+      {
+        const double d = *static_cast<const double*>(v.constData());
+        if (!nombre || type == kInt2 || type == kInt4 || type == kInt8 || !qIsFinite(d)) return false;
+        // The amounts of a sheet written by hand; other values by Qt.
+        if (centiemesSimples(d, tampon)) return true;
+        tampon += v.toString().toLatin1().toStdString();
         break;
+      }
       default: return false;
     }
     tampon += '\0';
@@ -1250,7 +1292,7 @@ class ResultatPostgres final : public QSqlResult {
   QByteArray nom_;            // of the statement prepared on the server
   PGconn* conn_ = nullptr;    // the connection it was prepared on
   std::vector<Oid> types_;    // of its parameters
-  QByteArray tampon_;                  // the run's parameters, end to end
+  std::string tampon_;                 // the run's parameters, end to end
   std::vector<qsizetype> decalages_;   // each one's place in tampon_; -1: Null
   std::vector<const char*> pointeurs_;
   std::unique_ptr<QSqlQuery> interne_;  // the driver's query that ran for this one, if one did
@@ -1606,75 +1648,142 @@ thread_local std::map<std::pair<const BasesDonnees*, QString>, Habitudes> habitu
 constexpr std::size_t kLecturesAvancees = 64;
 constexpr std::size_t kLignesAvancees = 256;
 
+// A field of a record's text: Null, or its text (a plain value a view into
+// the record, a quoted one unescaped into propre).
+struct ChampEnregistrement {
+  bool nul = true;
+  QStringView vue;
+  QString propre;
+};
+
 // A row as PostgreSQL writes a record, "(a,b,...)": a value is quoted where
 // it is empty or holds a blank, a comma, a parenthesis, a quote or a
 // backslash (inside, a quote or a backslash doubled, or one backslashed);
-// nothing at all stands for Null.
-std::optional<std::vector<std::optional<QString>>> champsEnregistrement(const QString& t) {
-  if (t.size() < 2 || t.front() != u'(' || t.back() != u')') return std::nullopt;
-  std::vector<std::optional<QString>> champs;
+// nothing at all stands for Null. The fields in champs (its room kept from
+// row to row); false when the text is no record.
+bool champsEnregistrement(const QString& t, std::vector<ChampEnregistrement>& champs) {
+  champs.clear();
+  if (t.size() < 2 || t.front() != u'(' || t.back() != u')') return false;
   qsizetype i = 1;
   const qsizetype fin = t.size() - 1;
   for (;;) {
+    ChampEnregistrement& champ = champs.emplace_back();
     if (i == fin || t[i] == u',') {
-      champs.emplace_back(std::nullopt);
+      champ.nul = true;
     } else {
-      QString v(0, QChar());  // empty, not null: an empty text as the driver gives it
-      bool entre = false;
-      // A value without quotes: taken whole.
+      champ.nul = false;
+      // A value without quotes: taken whole, without a copy.
       qsizetype j = i;
       while (j < fin && t[j] != u',' && t[j] != u'"' && t[j] != u'\\') ++j;
       if (j == fin || t[j] == u',') {
-        v = t.sliced(i, j - i);
+        champ.vue = QStringView(t).sliced(i, j - i);
         i = j;
-      }
-      for (; i < fin && (entre || t[i] != u','); ++i) {
-        const QChar c = t[i];
-        if (c == u'"') {
-          if (entre && i + 1 < fin && t[i + 1] == u'"') {
-            v += c;
-            ++i;
+      } else {
+        QString v(0, QChar());  // empty, not null: an empty text as the driver gives it
+        bool entre = false;
+        for (; i < fin && (entre || t[i] != u','); ++i) {
+          const QChar c = t[i];
+          if (c == u'"') {
+            if (entre && i + 1 < fin && t[i + 1] == u'"') {
+              v += c;
+              ++i;
+            } else {
+              entre = !entre;
+            }
+          } else if (c == u'\\' && entre) {
+            if (++i >= fin) return false;
+            v += t[i];
           } else {
-            entre = !entre;
+            v += c;
           }
-        } else if (c == u'\\' && entre) {
-          if (++i >= fin) return std::nullopt;
-          v += t[i];
-        } else {
-          v += c;
         }
+        if (entre) return false;
+        champ.propre = std::move(v);
       }
-      if (entre) return std::nullopt;
-      champs.emplace_back(std::move(v));
     }
-    if (i == fin) return champs;
+    if (i == fin) break;
     ++i;  // the comma
   }
+  for (ChampEnregistrement& champ : champs)
+    if (!champ.nul && !champ.propre.isNull()) champ.vue = champ.propre;
+  return true;
+}
+
+// An integer written plainly ("-"? and at most `chiffres` digits): its value
+// is the one toInt or toLongLong reads; false for any other text.
+bool entierSimple(QStringView t, int chiffres, qint64& n) {
+  const bool negatif = !t.isEmpty() && t.front() == u'-';
+  const qsizetype debut = negatif ? 1 : 0;
+  if (t.size() <= debut || t.size() - debut > chiffres) return false;
+  qint64 v = 0;
+  for (qsizetype i = debut; i < t.size(); ++i) {
+    const unsigned c = unsigned(t[i].unicode()) - u'0';
+    if (c > 9) return false;
+    v = v * 10 + c;
+  }
+  n = negatif ? -v : v;
+  return true;
+}
+
+// A decimal written plainly ("-"? digits, "." digits?) with at most 15
+// digits: its mantissa and the power of ten are exact doubles, so their
+// quotient is the correctly rounded value toDouble reads too.
+bool decimalSimple(QStringView t, double& d) {
+  const bool negatif = !t.isEmpty() && t.front() == u'-';
+  qint64 mantisse = 0;
+  int chiffres = 0, apres = -1;
+  for (qsizetype i = negatif ? 1 : 0; i < t.size(); ++i) {
+    const char16_t c = t[i].unicode();
+    if (c == u'.' && apres < 0) {
+      apres = 0;
+      continue;
+    }
+    if (c < u'0' || c > u'9' || ++chiffres > 15) return false;
+    mantisse = mantisse * 10 + (c - u'0');
+    if (apres >= 0) ++apres;
+  }
+  if (chiffres == 0 || apres == 0) return false;
+  static constexpr double puissances[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double v = double(mantisse) / puissances[apres < 0 ? 0 : apres];
+  d = negatif ? -v : v;
+  return true;
 }
 
 // A value of the record's text as the PostgreSQL driver gives a column of
 // that type from the same text; nothing for a type not taken so.
-std::optional<QVariant> valeurPostgres(const QMetaType& type, const std::optional<QString>& texte) {
-  if (!texte) return QVariant(type);
+std::optional<QVariant> valeurPostgres(const QMetaType& type, ChampEnregistrement& champ) {
+  if (champ.nul) return QVariant(type);
+  const QStringView texte = champ.vue;
   switch (type.id()) {
-    case QMetaType::QString: return QVariant(*texte);
-    case QMetaType::Bool: return QVariant(texte->startsWith(u't'));
-    case QMetaType::Int: return QVariant(texte->toInt());
-    case QMetaType::LongLong:
-      return texte->startsWith(u'-') ? QVariant(texte->toLongLong()) : QVariant(texte->toULongLong());
+    case QMetaType::QString:
+      return QVariant(champ.propre.isNull() ? texte.toString() : std::move(champ.propre));
+    case QMetaType::Bool: return QVariant(texte.startsWith(u't'));
+    case QMetaType::Int: {
+      qint64 n = 0;
+      if (entierSimple(texte, 9, n)) return QVariant(int(n));
+      return QVariant(texte.toInt());
+    }
+    case QMetaType::LongLong: {
+      qint64 n = 0;
+      const bool negatif = texte.startsWith(u'-');
+      if (entierSimple(texte, 18, n)) return negatif ? QVariant(qlonglong(n)) : QVariant(qulonglong(n));
+      return negatif ? QVariant(texte.toLongLong()) : QVariant(texte.toULongLong());
+    }
     case QMetaType::Double: {
+      double d = 0;
+      if (decimalSimple(texte, d)) return QVariant(d);
       bool ok = false;
-      const double d = texte->toDouble(&ok);
+      d = texte.toDouble(&ok);
       if (ok) return QVariant(d);
-      if (texte->compare(QLatin1StringView("NaN"), Qt::CaseInsensitive) == 0)
+      if (texte.compare(QLatin1StringView("NaN"), Qt::CaseInsensitive) == 0)
         return QVariant(std::numeric_limits<double>::quiet_NaN());
-      if (texte->compare(QLatin1StringView("Infinity"), Qt::CaseInsensitive) == 0)
+      if (texte.compare(QLatin1StringView("Infinity"), Qt::CaseInsensitive) == 0)
         return QVariant(std::numeric_limits<double>::infinity());
-      if (texte->compare(QLatin1StringView("-Infinity"), Qt::CaseInsensitive) == 0)
+      if (texte.compare(QLatin1StringView("-Infinity"), Qt::CaseInsensitive) == 0)
         return QVariant(-std::numeric_limits<double>::infinity());
       return std::nullopt;
     }
-    case QMetaType::QDate: return QVariant(QDate::fromString(*texte, Qt::ISODate));
+    case QMetaType::QDate: return QVariant(QDate::fromString(texte, Qt::ISODate));
     default: return std::nullopt;
   }
 }
@@ -1702,6 +1811,9 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   }
   const QString sql = h.texte;
   QVariantList valeurs;
+  qsizetype nombre = 0;
+  for (const auto& [cle, lecture] : h.regulieres) nombre += cle.valeurs.size();
+  valeurs.reserve(nombre);
   for (std::size_t k = 0; k < h.regulieres.size(); ++k) valeurs += h.regulieres[k].first.valeurs;
   for (const auto& [cle, lecture] : h.regulieres)
     if (lecture->types.size() != std::size_t(lecture->colonnes.count())) {
@@ -1712,15 +1824,15 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   std::vector<bool> refusees(h.regulieres.size(), false);
   // Each row's read and record text, as the driver gives them (an int4 by
   // atoi, a text by QString::fromUtf8).
+  std::vector<ChampEnregistrement> champs;
   auto ajouter = [&](std::size_t k, const QString& enregistrement) {
     if (k >= lignes.size() || refusees[k]) return;
     const std::vector<QMetaType>& types = h.regulieres[k].second->types;
-    const auto champs = champsEnregistrement(enregistrement);
-    bool bonne = champs && champs->size() == types.size();
+    bool bonne = champsEnregistrement(enregistrement, champs) && champs.size() == types.size();
     QVariantList ligne;
     ligne.reserve(qsizetype(types.size()));
     for (std::size_t i = 0; bonne && i < types.size(); ++i) {
-      auto v = valeurPostgres(types[i], (*champs)[i]);
+      auto v = valeurPostgres(types[i], champs[i]);
       bonne = v.has_value();
       if (bonne) ligne << std::move(*v);
     }
@@ -1914,9 +2026,7 @@ QString tableEcriteLue(const QString& sql) {
 // the text's other answers (classement).
 QString tableEcrite(const QString& sql) { return classement(sql).table; }
 
-bool valeursSeules(const QString& sql) { return classement(sql).valeursSeules; }
-
-// The marks of a text of valeursSeules (none inside its quotes).
+// The marks of a text of Classement::valeursSeules (none inside its quotes).
 qsizetype marques(const QString& sql) { return sql.count(u'?'); }
 
 // The tables a statement writes: a write's own (tableEcrite); for a WITH
@@ -2703,7 +2813,8 @@ void BasesDonnees::ecrire(const QString& sql, const QVariantList& valeurs) {
     executer(sql, valeurs);
     return;
   }
-  const QString table = moteur_ == Moteur::PostgreSQL ? tableEcrite(sql) : QString();
+  const Classement c = moteur_ == Moteur::PostgreSQL ? classement(sql) : Classement();
+  const QString& table = c.table;
   if (table.isEmpty()) {
     executerPreparee(sql, valeurs);
     return;
@@ -2711,11 +2822,11 @@ void BasesDonnees::ecrire(const QString& sql, const QVariantList& valeurs) {
   rouvrirSiPerdue();
   refuserSiRompue();
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
-  if (valeursSeules(sql)) {
+  if (c.valeursSeules) {
     if (marques(sql) != valeurs.size())
       throw ErreurBase(numeros::ErreurMoteur,
                        QStringLiteral("%1 valeurs pour l'instruction : ").arg(valeurs.size()) + sql.left(200));
-    differees_.push_back({table.toLower(), QString(), sql, valeurs});
+    differees_.push_back({table.toLower(), QString(), sql, valeurs, c.empreinte});
     return;
   }
   differees_.push_back({table.toLower(), avecValeurs(*connexion().driver(), sql, valeurs), QString(), {}});
@@ -2744,12 +2855,18 @@ std::vector<BasesDonnees::InstructionDifferee> BasesDonnees::instructionsDiffere
       }
       return e.texte.isEmpty() ? avecValeurs(*connexion().driver(), e.marques, e.valeurs) : e.texte;
     };
+    if (instruction.preparee) {
+      qsizetype n = 0;
+      for (const EcritureDifferee* e : groupe) n += e->valeurs.size();
+      instruction.valeurs.reserve(n);
+    }
     QString& texte = instruction.texte;
     if (groupe.size() > 1) {
       texte = QStringLiteral("WITH ");
-      for (std::size_t i = 0; i + 1 < groupe.size(); ++i)
-        texte += QStringLiteral("e%1 AS (%2), ").arg(i).arg(texteDe(*groupe[i]));
-      texte.chop(2);
+      for (std::size_t i = 0; i + 1 < groupe.size(); ++i) {
+        if (i > 0) texte += QStringLiteral(", ");
+        texte += u'e' + QString::number(i) + QStringLiteral(" AS (") + texteDe(*groupe[i]) + u')';
+      }
       texte += u' ';
     }
     texte += texteDe(*groupe.back());
@@ -2761,7 +2878,7 @@ std::vector<BasesDonnees::InstructionDifferee> BasesDonnees::instructionsDiffere
   std::vector<std::size_t> empreintes;
   empreintes.reserve(differees_.size() * 2);
   for (const EcritureDifferee& e : differees_) {
-    empreintes.push_back(e.texte.isEmpty() ? qHash(e.marques) : 0);
+    empreintes.push_back(e.texte.isEmpty() ? e.empreinte : 0);
     empreintes.push_back(qHash(e.table));
   }
   auto nommeParmi = [&](std::size_t ecrit, std::size_t table) {

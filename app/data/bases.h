@@ -389,6 +389,7 @@ class BasesDonnees {
     QString texte;        // values written in; empty where bound at the send
     QString marques;      // the text with its marks, where its values are bound
     QVariantList valeurs;  // for `marques`
+    std::size_t empreinte = 0;  // qHash of `marques`, kept with the text's other answers
     const QString& nom() const { return texte.isEmpty() ? marques : texte; }
   };
   std::vector<EcritureDifferee> differees_;  // the unit's waiting writes, in order

@@ -67,6 +67,13 @@ TEST_F(ExecutionPostgres, ChaqueValeurEstEcriteCommeParLePilote) {
       {"d", 0.1},
       {"d", 25.0},
       {"d", std::nan("")},
+      {"d", 0.05},  // amounts to the hundredth and their edges
+      {"num", -3.5},
+      {"num", 9999.99},
+      {"d", 10000.0},
+      {"num", 1000.0},
+      {"d", -0.0},
+      {"num", 0.1 + 0.2},
       {"i4", 12.5},  // a double into an integer column: the driver's text rounds it
       {"t", 12.5},
       {"t", 1e20},
@@ -76,6 +83,9 @@ TEST_F(ExecutionPostgres, ChaqueValeurEstEcriteCommeParLePilote) {
       {"t", QStringLiteral("l'apostrophe \\ et ? \"x\" é € 😀 $1")},
       {"t", QStringLiteral("")},
       {"t", QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00)},  // lone surrogates
+      {"t", QStringLiteral("ab") + QChar(0) + QStringLiteral("c")},  // a zero character
+      {"t", QStringLiteral("é") + QChar(0)},
+      {"t", QStringLiteral("~\x7f ")},
       {"jour", QDate(12, 1, 5)},
       {"t", QDate(12000, 1, 5)},
       {"t", QString()},

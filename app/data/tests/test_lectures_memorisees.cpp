@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <functional>
+#include <limits>
 
 using namespace velorand::data;
 using namespace velorand::data::test;
@@ -262,6 +263,17 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
   b->executer(insertion, {2, 0, 0, Q_INT64_C(-5), 0, -2.5e300, 0, QStringLiteral(" tête\nligne "),
                           QStringLiteral("NULL"), QStringLiteral("()"), b->valeurDate(QDate(1899, 12, 30)), false});
   b->executer(QStringLiteral("insert into essai_types (id) values (3)"));
+  // Numbers at the edges of plain texts (digits counted, signs, a zero below
+  // zero) and beyond them.
+  const QVariant nul;
+  b->executer(insertion, {4, -32768, 999999999, std::numeric_limits<qint64>::min(), -0.05, -0.0, 0.1, nul, nul, nul,
+                          nul, nul});
+  // A zero below zero, written by the server itself (Qt writes -0.0 as "0").
+  b->executer(QStringLiteral("update essai_types set f = -f * 0 where id = 4"));
+  b->executer(insertion, {5, 32767, std::numeric_limits<qint32>::min(), Q_INT64_C(123456789012345678), 99999999.99,
+                          123456789.012345, 16777216.0, nul, nul, nul, nul, nul});
+  b->executer(insertion, {6, -1, -999999999, Q_INT64_C(-123456789012345678), 0.5, 0.1234567890123456, 1e-7, nul, nul,
+                          nul, nul, nul});
   const QString toutes = QStringLiteral("select * from essai_types where id >= ? order by id");
   const QString une = QStringLiteral("select v, c from essai_types where id = ?");
   const QString horodatee = QStringLiteral("select current_timestamp, id from essai_types where id = ?");
@@ -274,7 +286,7 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
     attendue = cellules(*b, une, {2});
     EXPECT_EQ(cellules(*b, horodatee, {1}).size(), 1);
   }
-  ASSERT_EQ(attendues.size(), 3);
+  ASSERT_EQ(attendues.size(), 6);
   // On SQLite a run starts with one version read a file, then gives the last
   // run's reads again while nothing changed (LesLecturesReporteesSuivent...).
   const quint64 versions = serveur ? 0u : debutDOperation(*b);
@@ -309,12 +321,12 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
   // A read taken ahead but not made in a run is not taken at the next.
   for (int run = 0; run < 2; ++run) {
     const LecturesMemorisees lectures(*b, operation);
-    EXPECT_EQ(cellules(*b, toutes, {1}).size(), 3u);
+    EXPECT_EQ(cellules(*b, toutes, {1}).size(), 6u);
   }
   {
     const quint64 debut = b->instructionsExecutees();
     const LecturesMemorisees lectures(*b, operation);
-    EXPECT_EQ(cellules(*b, toutes, {1}).size(), 3u);
+    EXPECT_EQ(cellules(*b, toutes, {1}).size(), 6u);
     EXPECT_EQ(cellules(*b, une, {2}).size(), 1u);
     // SQLite: the versions, then `toutes` given again.
     EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 2 : versions + 1));
