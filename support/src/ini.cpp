@@ -18,6 +18,7 @@
 #include <mutex>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -94,11 +95,52 @@ Line classify(std::string text, bool first) {
   return l;
 }
 
+// A name's bucket in a reading's index: its length, trimmed and cut at a
+// NUL byte as same() compares it, and three of its bytes folded. Bytes a
+// locale's case folding might move (high bytes, and 'i' and 'I', which some
+// locales fold out of ASCII) share one class, so that names same() finds
+// equal always share a bucket; the candidates are then checked with same().
+void hacher(std::uint64_t& h, const std::string& nom) {
+  std::string_view v = trimmedView(nom);
+  if (const void* nul = std::memchr(v.data(), 0, v.size()))
+    v = v.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - v.data()));
+  auto plier = [](char c) -> std::uint64_t {
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 || b == 'i' || b == 'I') return 0x80;
+    return b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b;
+  };
+  std::uint64_t x = v.size();
+  if (!v.empty()) x = (x << 24) ^ (plier(v.front()) << 16) ^ (plier(v[v.size() / 2]) << 8) ^ plier(v.back());
+  h = (h ^ x) * 0x100000001B3ull;
+}
+
+std::uint64_t cleHachee(const std::string& section, const std::string& key) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  hacher(h, section);
+  hacher(h, key);
+  return h;
+}
+
+// The key lines of a reading by section and name, so that a read does not
+// walk the file. Each candidate list is in file order.
+struct Index {
+  struct Candidat {
+    std::uint32_t ligne;   // the key line
+    std::uint32_t entete;  // the header of the section it is in
+  };
+  std::unordered_map<std::uint64_t, std::vector<Candidat>> cles;
+};
+
 struct Profile {
   std::vector<Line> lines;
   std::string eol = "\n";
   std::string original;
   bool loaded = false;
+
+  // A copy is made to be changed: it gets no index.
+  Profile(const Profile& o) : lines(o.lines), eol(o.eol), original(o.original), loaded(o.loaded) {}
+  Profile& operator=(const Profile&) = delete;
+  ~Profile() { delete index_.load(std::memory_order_relaxed); }
 
   explicit Profile(const std::string& file) {
     // A folder opens as a stream that reads nothing: it is not a file that can be read.
@@ -153,6 +195,37 @@ struct Profile {
     return found;
   }
 
+  // As findKey, through the index made at the first call (a reading is
+  // shared between threads: the first index stored is the one kept).
+  long findKeyIndexed(const std::string& section, const std::string& key) const {
+    const Index* index = index_.load(std::memory_order_acquire);
+    if (!index) {
+      auto fait = std::make_unique<Index>();
+      std::uint32_t entete = 0;
+      bool dansSection = false;  // keys before the first header are in none
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        if (l.kind == Line::Section) {
+          entete = static_cast<std::uint32_t>(i);
+          dansSection = true;
+        } else if (l.kind == Line::Key && dansSection) {
+          fait->cles[cleHachee(lines[entete].name, l.name)].push_back({static_cast<std::uint32_t>(i), entete});
+        }
+      }
+      const Index* attendu = nullptr;
+      if (index_.compare_exchange_strong(attendu, fait.get(), std::memory_order_acq_rel)) {
+        index = fait.release();
+      } else {
+        index = attendu;
+      }
+    }
+    const auto it = index->cles.find(cleHachee(section, key));
+    if (it == index->cles.end()) return -1;
+    for (const Index::Candidat& c : it->second)
+      if (same(lines[c.entete].name, section) && same(lines[c.ligne].name, key)) return static_cast<long>(c.ligne);
+    return -1;
+  }
+
   std::string value(long i) const {
     const Line& l = lines[static_cast<std::size_t>(i)];
     return trimBlanks(l.text.substr(l.valueAt));
@@ -169,6 +242,8 @@ struct Profile {
     }
     return out;
   }
+
+  mutable std::atomic<const Index*> index_{nullptr};
 
   // Writes the file back unless nothing changed.
   bool save(const std::string& file) const {
@@ -680,7 +755,7 @@ namespace {
 
 std::optional<std::string> findIn(const Profile& p, const std::string& section, const std::string& key) {
   if (!p.loaded) return std::nullopt;
-  const long i = p.findKey(section, key);
+  const long i = p.findKeyIndexed(section, key);
   if (i < 0) return std::nullopt;
   return p.value(i);
 }
