@@ -101,13 +101,18 @@ Line classify(std::string text, bool first) {
 // locales fold out of ASCII) share one class, so that names same() finds
 // equal always share a bucket; the candidates are then checked with same().
 void hacher(std::uint64_t& h, const std::string& nom) {
-  std::string_view v = trimmedView(nom);
+  // As trimmedView, inline: this runs twice at every read.
+  const char* d = nom.data();
+  std::size_t b = 0, e = nom.size();
+  while (b < e && (blank(d[b]) || d[b] == '\r')) ++b;
+  while (e > b && (blank(d[e - 1]) || d[e - 1] == '\r')) --e;
+  std::string_view v(d + b, e - b);
   if (const void* nul = std::memchr(v.data(), 0, v.size()))
     v = v.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - v.data()));
   auto plier = [](char c) -> std::uint64_t {
-    auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80 || b == 'i' || b == 'I') return 0x80;
-    return b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b;
+    const auto o = static_cast<unsigned char>(c);
+    if (o >= 0x80 || o == 'i' || o == 'I') return 0x80;
+    return o >= 'A' && o <= 'Z' ? o - 'A' + 'a' : o;
   };
   std::uint64_t x = v.size();
   if (!v.empty()) x = (x << 24) ^ (plier(v.front()) << 16) ^ (plier(v[v.size() / 2]) << 8) ^ plier(v.back());
