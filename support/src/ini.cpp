@@ -289,8 +289,27 @@ struct Instantane {
   int profondeur = 0;
   bool vide = false;       // the queue was drained within the snapshot
   uint64_t ecritures = 0;  // the program's writes counted at that drain
+  // The readings kept by the watch that this thread was given since that
+  // drain: given again without the cache's lock while no write was counted.
+  std::vector<std::pair<std::string, std::shared_ptr<const Profile>>> lectures;
 };
 thread_local Instantane instantane;
+
+// The reading this thread's snapshot already holds for the file, if any.
+std::shared_ptr<const Profile> lectureInstantane(const std::string& file) {
+  const Instantane& i = instantane;
+  if (i.profondeur == 0 || !i.vide || i.ecritures != ecritures.load()) return nullptr;
+  for (const auto& [f, p] : i.lectures)
+    if (f == file) return p;
+  return nullptr;
+}
+
+void retenirInstantane(const std::string& file, const std::shared_ptr<const Profile>& p) {
+  Instantane& i = instantane;
+  if (i.profondeur == 0 || !i.vide) return;
+  if (i.lectures.size() >= 8) i.lectures.clear();
+  i.lectures.emplace_back(file, p);
+}
 
 }  // namespace
 
@@ -322,11 +341,16 @@ class CacheLectures {
 
   // frais: the queue drained even within a snapshot (a read before a write).
   std::shared_ptr<const Profile> profil(const std::string& file, bool frais = false) {
+    if (!frais)
+      if (auto tenue = lectureInstantane(file)) return tenue;
     std::unique_lock<std::mutex> verrou(mutex_);
     preparer();
     viderSaufInstantane(frais);
     auto it = entrees_.find(file);
-    if (it != entrees_.end() && it->second.surveille) return it->second.profil;
+    if (it != entrees_.end() && it->second.surveille) {
+      retenirInstantane(file, it->second.profil);
+      return it->second.profil;
+    }
 
     const int wd = surveiller(file);
     if (wd >= 0) {
@@ -340,7 +364,10 @@ class CacheLectures {
         vider();
         // Kept when no event came while it was read, and the file was what
         // lstat saw (present and read, or absent and not read).
-        if (evenements_ == avant && profil->loaded == present) garder(file, {st, profil, wd, true});
+        if (evenements_ == avant && profil->loaded == present) {
+          garder(file, {st, profil, wd, true});
+          retenirInstantane(file, profil);
+        }
         return profil;
       }
     }
@@ -472,6 +499,7 @@ class CacheLectures {
     const uint64_t n = ecritures.load();
     if (!frais && i.vide && i.ecritures == n) return;
     vider();
+    i.lectures.clear();
     i.vide = true;
     i.ecritures = n;
   }
@@ -732,7 +760,10 @@ std::shared_ptr<const Profile> lireFrais(const std::string& file) { return cache
 Snapshot::Snapshot() { ++instantane.profondeur; }
 
 Snapshot::~Snapshot() {
-  if (--instantane.profondeur == 0) instantane.vide = false;
+  if (--instantane.profondeur == 0) {
+    instantane.vide = false;
+    instantane.lectures.clear();
+  }
 }
 
 std::shared_ptr<const void> reading(const std::string& file) { return lire(file); }

@@ -561,3 +561,26 @@ TEST(Ini, LaRechercheIndexeeTrouveLaCleQuUnParcoursTrouverait) {
   EXPECT_EQ(ini::readInt(f, "vide", "NOUVELLE", 0), 7);
   EXPECT_EQ(ini::readString(f, "A", "aXcd", ""), "x");
 }
+
+// Within a snapshot a thread is given its readings again without the cache:
+// a write by this program on another thread, to the file or to another one,
+// still shows at this thread's next read; another program's does not.
+TEST(Ini, UnInstantaneVoitLesEcrituresDuProgrammeFaitesParUnAutreFil) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/fil.ini");
+  const std::string g = ws.path("etc/fim.ini");  // as long as f
+  writeFile(f, "[Options]\nA=1\n");
+  writeFile(g, "[Options]\nB=1\n");
+  const ini::Snapshot instantane;
+  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
+  EXPECT_EQ(ini::readInt(g, "Options", "B", 9), 1);
+  writeFile(g, "[Options]\nB=2\n");  // another program's change
+  std::thread([&] { ASSERT_TRUE(ini::writeString(f, "Options", "A", "5")); }).join();
+  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 5);
+  EXPECT_EQ(ini::readInt(g, "Options", "B", 9), 2);  // the queue drained again after the write
+  writeFile(f, "[Options]\nA=7\n");
+  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 5);
+  std::thread([&] { ASSERT_TRUE(ini::writeString(g, "Options", "C", "3")); }).join();
+  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 7);
+  EXPECT_EQ(ini::readInt(g, "Options", "C", 9), 3);
+}
