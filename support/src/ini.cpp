@@ -18,6 +18,7 @@
 #include <mutex>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <poll.h>
 #include <pthread.h>
@@ -291,15 +292,20 @@ struct Instantane {
   uint64_t ecritures = 0;  // the program's writes counted at that drain
   // The readings kept by the watch that this thread was given since that
   // drain: given again without the cache's lock while no write was counted.
-  std::vector<std::pair<std::string, std::shared_ptr<const Profile>>> lectures;
+  // Made within a snapshot and freed at its end, so that this stays without
+  // a destructor: one at thread exit would keep a loaded library from being
+  // unloaded.
+  std::vector<std::pair<std::string, std::shared_ptr<const Profile>>>* lectures = nullptr;
 };
 thread_local Instantane instantane;
+static_assert(std::is_trivially_destructible_v<Instantane>);
 
 // The reading this thread's snapshot already holds for the file, if any.
 std::shared_ptr<const Profile> lectureInstantane(const std::string& file) {
   const Instantane& i = instantane;
   if (i.profondeur == 0 || !i.vide || i.ecritures != ecritures.load()) return nullptr;
-  for (const auto& [f, p] : i.lectures)
+  if (!i.lectures) return nullptr;
+  for (const auto& [f, p] : *i.lectures)
     if (f == file) return p;
   return nullptr;
 }
@@ -307,8 +313,9 @@ std::shared_ptr<const Profile> lectureInstantane(const std::string& file) {
 void retenirInstantane(const std::string& file, const std::shared_ptr<const Profile>& p) {
   Instantane& i = instantane;
   if (i.profondeur == 0 || !i.vide) return;
-  if (i.lectures.size() >= 8) i.lectures.clear();
-  i.lectures.emplace_back(file, p);
+  if (!i.lectures) i.lectures = new std::vector<std::pair<std::string, std::shared_ptr<const Profile>>>();
+  if (i.lectures->size() >= 8) i.lectures->clear();
+  i.lectures->emplace_back(file, p);
 }
 
 }  // namespace
@@ -499,7 +506,7 @@ class CacheLectures {
     const uint64_t n = ecritures.load();
     if (!frais && i.vide && i.ecritures == n) return;
     vider();
-    i.lectures.clear();
+    if (i.lectures) i.lectures->clear();
     i.vide = true;
     i.ecritures = n;
   }
@@ -762,7 +769,8 @@ Snapshot::Snapshot() { ++instantane.profondeur; }
 Snapshot::~Snapshot() {
   if (--instantane.profondeur == 0) {
     instantane.vide = false;
-    instantane.lectures.clear();
+    delete instantane.lectures;
+    instantane.lectures = nullptr;
   }
 }
 
