@@ -18,6 +18,8 @@
 #include <mutex>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -94,11 +96,57 @@ Line classify(std::string text, bool first) {
   return l;
 }
 
+// A name's bucket in a reading's index: its length, trimmed and cut at a
+// NUL byte as same() compares it, and three of its bytes folded. Bytes a
+// locale's case folding might move (high bytes, and 'i' and 'I', which some
+// locales fold out of ASCII) share one class, so that names same() finds
+// equal always share a bucket; the candidates are then checked with same().
+void hacher(std::uint64_t& h, const std::string& nom) {
+  // As trimmedView, inline: this runs twice at every read.
+  const char* d = nom.data();
+  std::size_t b = 0, e = nom.size();
+  while (b < e && (blank(d[b]) || d[b] == '\r')) ++b;
+  while (e > b && (blank(d[e - 1]) || d[e - 1] == '\r')) --e;
+  std::string_view v(d + b, e - b);
+  if (const void* nul = std::memchr(v.data(), 0, v.size()))
+    v = v.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - v.data()));
+  auto plier = [](char c) -> std::uint64_t {
+    const auto o = static_cast<unsigned char>(c);
+    if (o >= 0x80 || o == 'i' || o == 'I') return 0x80;
+    return o >= 'A' && o <= 'Z' ? o - 'A' + 'a' : o;
+  };
+  std::uint64_t x = v.size();
+  if (!v.empty()) x = (x << 24) ^ (plier(v.front()) << 16) ^ (plier(v[v.size() / 2]) << 8) ^ plier(v.back());
+  h = (h ^ x) * 0x100000001B3ull;
+}
+
+std::uint64_t cleHachee(const std::string& section, const std::string& key) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  hacher(h, section);
+  hacher(h, key);
+  return h;
+}
+
+// The key lines of a reading by section and name, so that a read does not
+// walk the file. Each candidate list is in file order.
+struct Index {
+  struct Candidat {
+    std::uint32_t ligne;   // the key line
+    std::uint32_t entete;  // the header of the section it is in
+  };
+  std::unordered_map<std::uint64_t, std::vector<Candidat>> cles;
+};
+
 struct Profile {
   std::vector<Line> lines;
   std::string eol = "\n";
   std::string original;
   bool loaded = false;
+
+  // A copy is made to be changed: it gets no index.
+  Profile(const Profile& o) : lines(o.lines), eol(o.eol), original(o.original), loaded(o.loaded) {}
+  Profile& operator=(const Profile&) = delete;
+  ~Profile() { delete index_.load(std::memory_order_relaxed); }
 
   explicit Profile(const std::string& file) {
     // A folder opens as a stream that reads nothing: it is not a file that can be read.
@@ -153,6 +201,37 @@ struct Profile {
     return found;
   }
 
+  // As findKey, through the index made at the first call (a reading is
+  // shared between threads: the first index stored is the one kept).
+  long findKeyIndexed(const std::string& section, const std::string& key) const {
+    const Index* index = index_.load(std::memory_order_acquire);
+    if (!index) {
+      auto fait = std::make_unique<Index>();
+      std::uint32_t entete = 0;
+      bool dansSection = false;  // keys before the first header are in none
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        if (l.kind == Line::Section) {
+          entete = static_cast<std::uint32_t>(i);
+          dansSection = true;
+        } else if (l.kind == Line::Key && dansSection) {
+          fait->cles[cleHachee(lines[entete].name, l.name)].push_back({static_cast<std::uint32_t>(i), entete});
+        }
+      }
+      const Index* attendu = nullptr;
+      if (index_.compare_exchange_strong(attendu, fait.get(), std::memory_order_acq_rel)) {
+        index = fait.release();
+      } else {
+        index = attendu;
+      }
+    }
+    const auto it = index->cles.find(cleHachee(section, key));
+    if (it == index->cles.end()) return -1;
+    for (const Index::Candidat& c : it->second)
+      if (same(lines[c.entete].name, section) && same(lines[c.ligne].name, key)) return static_cast<long>(c.ligne);
+    return -1;
+  }
+
   std::string value(long i) const {
     const Line& l = lines[static_cast<std::size_t>(i)];
     return trimBlanks(l.text.substr(l.valueAt));
@@ -169,6 +248,8 @@ struct Profile {
     }
     return out;
   }
+
+  mutable std::atomic<const Index*> index_{nullptr};
 
   // Writes the file back unless nothing changed.
   bool save(const std::string& file) const {
@@ -209,8 +290,33 @@ struct Instantane {
   int profondeur = 0;
   bool vide = false;       // the queue was drained within the snapshot
   uint64_t ecritures = 0;  // the program's writes counted at that drain
+  // The readings kept by the watch that this thread was given since that
+  // drain: given again without the cache's lock while no write was counted.
+  // Made within a snapshot and freed at its end, so that this stays without
+  // a destructor: one at thread exit would keep a loaded library from being
+  // unloaded.
+  std::vector<std::pair<std::string, std::shared_ptr<const Profile>>>* lectures = nullptr;
 };
 thread_local Instantane instantane;
+static_assert(std::is_trivially_destructible_v<Instantane>);
+
+// The reading this thread's snapshot already holds for the file, if any.
+std::shared_ptr<const Profile> lectureInstantane(const std::string& file) {
+  const Instantane& i = instantane;
+  if (i.profondeur == 0 || !i.vide || i.ecritures != ecritures.load()) return nullptr;
+  if (!i.lectures) return nullptr;
+  for (const auto& [f, p] : *i.lectures)
+    if (f == file) return p;
+  return nullptr;
+}
+
+void retenirInstantane(const std::string& file, const std::shared_ptr<const Profile>& p) {
+  Instantane& i = instantane;
+  if (i.profondeur == 0 || !i.vide) return;
+  if (!i.lectures) i.lectures = new std::vector<std::pair<std::string, std::shared_ptr<const Profile>>>();
+  if (i.lectures->size() >= 8) i.lectures->clear();
+  i.lectures->emplace_back(file, p);
+}
 
 }  // namespace
 
@@ -242,11 +348,16 @@ class CacheLectures {
 
   // frais: the queue drained even within a snapshot (a read before a write).
   std::shared_ptr<const Profile> profil(const std::string& file, bool frais = false) {
+    if (!frais)
+      if (auto tenue = lectureInstantane(file)) return tenue;
     std::unique_lock<std::mutex> verrou(mutex_);
     preparer();
     viderSaufInstantane(frais);
     auto it = entrees_.find(file);
-    if (it != entrees_.end() && it->second.surveille) return it->second.profil;
+    if (it != entrees_.end() && it->second.surveille) {
+      retenirInstantane(file, it->second.profil);
+      return it->second.profil;
+    }
 
     const int wd = surveiller(file);
     if (wd >= 0) {
@@ -260,7 +371,10 @@ class CacheLectures {
         vider();
         // Kept when no event came while it was read, and the file was what
         // lstat saw (present and read, or absent and not read).
-        if (evenements_ == avant && profil->loaded == present) garder(file, {st, profil, wd, true});
+        if (evenements_ == avant && profil->loaded == present) {
+          garder(file, {st, profil, wd, true});
+          retenirInstantane(file, profil);
+        }
         return profil;
       }
     }
@@ -392,6 +506,7 @@ class CacheLectures {
     const uint64_t n = ecritures.load();
     if (!frais && i.vide && i.ecritures == n) return;
     vider();
+    if (i.lectures) i.lectures->clear();
     i.vide = true;
     i.ecritures = n;
   }
@@ -652,7 +767,11 @@ std::shared_ptr<const Profile> lireFrais(const std::string& file) { return cache
 Snapshot::Snapshot() { ++instantane.profondeur; }
 
 Snapshot::~Snapshot() {
-  if (--instantane.profondeur == 0) instantane.vide = false;
+  if (--instantane.profondeur == 0) {
+    instantane.vide = false;
+    delete instantane.lectures;
+    instantane.lectures = nullptr;
+  }
 }
 
 std::shared_ptr<const void> reading(const std::string& file) { return lire(file); }
@@ -680,7 +799,7 @@ namespace {
 
 std::optional<std::string> findIn(const Profile& p, const std::string& section, const std::string& key) {
   if (!p.loaded) return std::nullopt;
-  const long i = p.findKey(section, key);
+  const long i = p.findKeyIndexed(section, key);
   if (i < 0) return std::nullopt;
   return p.value(i);
 }

@@ -493,3 +493,94 @@ TEST(Ini, UnInstantaneLitLesFichiersTelsQuAuDebut) {
   EXPECT_EQ(suivi.readInt("Options", "A", 9), 6);
   EXPECT_EQ(readFile(f), "[Options]\nA=6\nB=3\n");
 }
+
+// Reads go through the reading's index of keys: each case below is one a
+// bucket that mixed up names, sections or file order would get wrong. The
+// same file is read many times over, as the settings are.
+TEST(Ini, LaRechercheIndexeeTrouveLaCleQuUnParcoursTrouverait) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/index.ini");
+  writeFile(f,
+            "Avant=hors section\n"
+            "[A]\n"
+            "aXcd=x\n"
+            "aYcd=y\n"
+            "[B]\n"
+            "cle=de B\n"
+            "[ a ]\n"
+            "aXcd=second x\n"
+            "tard=dans la seconde [A]\n"
+            "[Vide]\n"
+            "[Cas]\n"
+            "Nom=majuscule\n"
+            "nom=minuscule\n"
+            "  espace  =  trouvée  \n"
+            "pi=i\n"
+            "p\xC9=e accent\n"
+            "[]\n"
+            "anonyme=sans nom\n"
+            "[sXat]\n"
+            "k=de sXat\n"
+            "[sYat]\n"
+            "k=de sYat\n");
+  struct Cas {
+    const char* section;
+    const char* cle;
+    const char* attendu;
+  };
+  const Cas cas[] = {
+      {"A", "aXcd", "x"},                          // same length, ends and middle as aYcd
+      {"A", "aYcd", "y"},
+      {"A", "AXCD", "x"},                          // the first one in file order, without case
+      {"A", "tard", "dans la seconde [A]"},       // a later occurrence of the section
+      {"B", "aXcd", "absente"},                    // another section's key
+      {"A", "cle", "absente"},
+      {"A", "Avant", "absente"},                   // a key before any header is in no section
+      {"", "Avant", "absente"},
+      {"Avant", "Avant", "absente"},
+      {"", "anonyme", "sans nom"},                 // the section with an empty name
+      {"Vide", "aXcd", "absente"},
+      {"cas", "NOM", "majuscule"},
+      {" Cas ", " espace\t", "trouvée"},           // names compared trimmed
+      {"Cas", "pI", "i"},                          // 'i' and high bytes share a bucket
+      {"Cas", "p\xC9", "e accent"},
+      {"Cas", "px", "absente"},
+      {"sYat", "k", "de sYat"},                    // sections alike in length, ends and middle
+      {"SXAT", "k", "de sXat"},
+  };
+  for (int tour = 0; tour < 2; ++tour) {
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(std::string(c.section) + "." + c.cle);
+      EXPECT_EQ(ini::readString(f, c.section, c.cle, "absente"), c.attendu);
+    }
+  }
+  // A write makes another reading, with its own index.
+  ASSERT_TRUE(ini::writeString(f, "A", "aYcd", "changée"));
+  ASSERT_TRUE(ini::writeString(f, "Vide", "nouvelle", "7"));
+  EXPECT_EQ(ini::readString(f, "a", "aycd", ""), "changée");
+  EXPECT_EQ(ini::readInt(f, "vide", "NOUVELLE", 0), 7);
+  EXPECT_EQ(ini::readString(f, "A", "aXcd", ""), "x");
+}
+
+// Within a snapshot a thread is given its readings again without the cache:
+// a write by this program on another thread, to the file or to another one,
+// still shows at this thread's next read; another program's does not.
+TEST(Ini, UnInstantaneVoitLesEcrituresDuProgrammeFaitesParUnAutreFil) {
+  TempWorkspace ws;
+  const std::string f = ws.path("etc/fil.ini");
+  const std::string g = ws.path("etc/fim.ini");  // as long as f
+  writeFile(f, "[Options]\nA=1\n");
+  writeFile(g, "[Options]\nB=1\n");
+  const ini::Snapshot instantane;
+  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
+  EXPECT_EQ(ini::readInt(g, "Options", "B", 9), 1);
+  writeFile(g, "[Options]\nB=2\n");  // another program's change
+  std::thread([&] { ASSERT_TRUE(ini::writeString(f, "Options", "A", "5")); }).join();
+  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 5);
+  EXPECT_EQ(ini::readInt(g, "Options", "B", 9), 2);  // the queue drained again after the write
+  writeFile(f, "[Options]\nA=7\n");
+  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 5);
+  std::thread([&] { ASSERT_TRUE(ini::writeString(g, "Options", "C", "3")); }).join();
+  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 7);
+  EXPECT_EQ(ini::readInt(g, "Options", "C", 9), 3);
+}

@@ -86,7 +86,9 @@ std::uint64_t changeCount();
 // read within it: the watch queue is read once, not at every call, and again
 // after this program wrote a file (a write itself reads the file afresh). A
 // change made by another program meanwhile shows from the first read after
-// it ends. For one operation that reads the same settings many times over.
+// it ends. For one operation that reads the same settings many times over:
+// a file read again within it is given from the thread's own hold, without
+// the cache's lock, until this program writes a file.
 class Snapshot {
  public:
   Snapshot();
