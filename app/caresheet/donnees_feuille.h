@@ -22,10 +22,6 @@ class BasesDonnees;
 // would make a later act use a stale AMO part.
 void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdhui = QDate::currentDate());
 
-// A date as the form shows it, "dd/MM/yyyy": the same text as QDate::toString
-// with that format, written by hand for the years 1 to 9999 (a new sheet and
-// a save each write today's date).
-QString TexteDateFeuille(const QDate& date);
 
 // The slot holds the act `code` from now on. A slot that changes act (or is
 // freed, with an empty code) loses its NGAP forcing list; a slot that keeps

@@ -194,6 +194,20 @@ QDate DateAuxPlaces(QStringView texte, qsizetype annee, qsizetype mois, qsizetyp
   return QDate(a, m, j);
 }
 
+QString TexteDateSaisie(const QDate& date) {
+  const int annee = date.isValid() ? date.year() : 0;
+  // Qt's format writer otherwise (the years it pads or signs differently).
+  if (annee < 1 || annee > 9999) return date.toString(QStringLiteral("dd/MM/yyyy"));
+  const int jour = date.day(), mois = date.month();
+  const char16_t texte[10] = {char16_t(u'0' + jour / 10),           char16_t(u'0' + jour % 10),
+                              u'/',
+                              char16_t(u'0' + mois / 10),           char16_t(u'0' + mois % 10),
+                              u'/',
+                              char16_t(u'0' + annee / 1000),        char16_t(u'0' + annee / 100 % 10),
+                              char16_t(u'0' + annee / 10 % 10),     char16_t(u'0' + annee % 10)};
+  return QString(reinterpret_cast<const QChar*>(texte), 10);
+}
+
 QDate LireDateSaisie(const QString& texte) {
   const QString t = texte.trimmed();
   if (t.isEmpty()) return {};

@@ -44,6 +44,9 @@ int NZBooleen(const QVariant& valeur);
 
 // A date typed dd/mm/yyyy (day and month on one or two digits); invalid otherwise.
 QDate LireDateSaisie(const QString& texte);
+// A date as "dd/MM/yyyy", the same text as QDate::toString with that format,
+// written by hand for the years 1 to 9999 (each save writes several).
+QString TexteDateSaisie(const QDate& date);
 
 // The date whose year, month and day stand as digits at these places of
 // `texte` (four, two and two of them); invalid when a place holds anything

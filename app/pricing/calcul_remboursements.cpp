@@ -7,7 +7,6 @@
 #include "caresheet/references_actes.h"
 #include "common/profil.h"
 #include "data/lectures_memorisees.h"
-#include "pricing/conversions_tarif.h"
 #include "pricing/deplacements.h"
 #include "pricing/lignes_datees.h"
 #include "pricing/prix_actes.h"
@@ -178,7 +177,7 @@ ActeNGAP ActeNGAPPour(const EtatFeuille& etat, const ParametresRemboursement& p,
   n.specialite = specialite;
   n.ald = ald;
   n.accident = etat.facfse.accfse;
-  n.dateActe = TexteJourMoisAnnee(dateActe);
+  n.dateActe = TexteDateSaisie(dateActe);
   n.dateNaissance = p.dateNaissance;
   n.datePrescription = etat.facfse.datpres;
   n.dateFeuille = etat.facfse.datfse;
@@ -417,7 +416,7 @@ ActeCCAM ActeCCAMPour(const EtatFeuille& etat, const ParametresRemboursement& p,
   c.specialite = specialite;
   c.couverture = couverture;
   c.accident = etat.facfse.accfse;
-  c.dateActe = TexteJourMoisAnnee(dateActe);
+  c.dateActe = TexteDateSaisie(dateActe);
   c.datePrescription = etat.facfse.datpres;
   c.dateFeuille = etat.facfse.datfse;
   c.dateDernierActe = p.dateDernierActe;

@@ -7,6 +7,7 @@
 #include "caresheet/formsoin/titre_formsoin.h"
 #include "caresheet/tarification_feuille.h"
 #include "common/contexte.h"
+#include "common/conversions.h"
 #include "common/profil.h"
 #include "velorand/utf8_qt.h"
 
@@ -74,7 +75,7 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   };
   // Today once: the sheet's date and its first act's are the same day.
   const QDate jour = aujourdhui();
-  const QString texteDuJour = TexteDateFeuille(jour);
+  const QString texteDuJour = TexteDateSaisie(jour);
 
   // 1 to 3, 5, 7, 8: the working data of a new sheet.
   ReinitialiserDonneesFeuille(ctx_, jour);

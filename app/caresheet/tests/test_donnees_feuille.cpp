@@ -2,6 +2,7 @@
 // list and the reset of a new sheet.
 #include "caresheet/donnees_feuille.h"
 #include "common/contexte.h"
+#include "common/conversions.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "caresheet/tests/montants_test.h"
@@ -368,13 +369,13 @@ TEST_F(Feuille, UneNouvelleFeuilleLibereLesEmplacementsNommesAToutePlace) {
 
 // The form's date text is Qt's "dd/MM/yyyy", years of one to four digits,
 // out of range and an invalid date included.
-TEST(TexteDateFeuille, LeMemeTexteQueQt) {
+TEST(TexteDateSaisie, LeMemeTexteQueQt) {
   const QDate dates[] = {QDate(2025, 3, 10), QDate(2000, 1, 1),  QDate(1999, 12, 31), QDate(2024, 2, 29),
                          QDate(9999, 12, 31), QDate(1000, 10, 5), QDate(999, 7, 14),   QDate(10, 1, 1),
                          QDate(1, 1, 1),      QDate(-1, 6, 30),   QDate(-2024, 1, 1),  QDate(10000, 1, 1),
                          QDate(2025, 2, 30),  QDate()};
   for (const QDate& d : dates)
-    EXPECT_EQ(TexteDateFeuille(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toJulianDay();
+    EXPECT_EQ(TexteDateSaisie(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toJulianDay();
 }
 
 TEST_F(Feuille, DeductionSmgJamaisEnDessousDeZero) {

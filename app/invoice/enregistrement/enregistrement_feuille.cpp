@@ -10,6 +10,7 @@
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
+#include "common/conversions.h"
 #include "rules/parcours/medecin_traitant.h"
 #include "common/dialogues.h"
 #include "common/erreur.h"
@@ -194,7 +195,7 @@ void EnregistrementFeuille::executer() {
   // box waits on the user), it is read again. Disabling the save button
   // changes nothing the reading holds.
   LectureFormsoin feuille = formsoin.lire();
-  const QString jour = TexteDateFeuille(aujourdhui());
+  const QString jour = TexteDateSaisie(aujourdhui());
   if (LireEntier(ctx_.fichierinilocal, "general", "autoriserdatedifferente", 0) != 1 && feuille.dateFeuille != jour) {
     ctx_.dialogues.message(QStringLiteral("ATTENTION"),
                            QStringLiteral("La date de la facture est modifiée par la date du jour : ") + jour);

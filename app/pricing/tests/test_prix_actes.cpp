@@ -4,7 +4,7 @@
 #include "taux_test.h"
 
 #include "common/erreur.h"
-#include "pricing/conversions_tarif.h"
+#include "common/conversions.h"
 #include "pricing/prix_actes.h"
 
 #include <velorand/ini.h>
@@ -357,7 +357,7 @@ TEST(ConversionsTarif, LaMemeDateQueParLeTexte) {
   const QDate dates[] = {QDate(1000, 1, 1), QDate(1999, 12, 31), QDate(2000, 2, 29), QDate(2024, 10, 5),
                          QDate(9999, 12, 31), QDate(999, 12, 31), QDate(10000, 1, 1), QDate(-5, 3, 4),
                          QDate(12, 6, 7), QDate()};
-  for (const QDate& d : dates) EXPECT_EQ(TexteJourMoisAnnee(d), d.toString(QStringLiteral("dd/MM/yyyy")));
+  for (const QDate& d : dates) EXPECT_EQ(TexteDateSaisie(d), d.toString(QStringLiteral("dd/MM/yyyy")));
   for (QDate d(1899, 12, 25); d < QDate(2101, 1, 8); d = d.addDays(1))
-    ASSERT_EQ(TexteJourMoisAnnee(d), d.toString(QStringLiteral("dd/MM/yyyy")));
+    ASSERT_EQ(TexteDateSaisie(d), d.toString(QStringLiteral("dd/MM/yyyy")));
 }
