@@ -4,25 +4,45 @@
 #include "caresheet/monnaie_feuille.h"
 #include "common/monnaie.h"
 
-#include <QRegularExpression>
-
 #include <optional>
 
 namespace velorand {
 
 namespace {
 
+bool chiffre(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+bool chiffres(QStringView v) {
+  for (QChar c : v)
+    if (!chiffre(c)) return false;
+  return true;
+}
+
+// Digits, at most one separator after the first digit and digits after it;
+// or the separator and digits.
+bool corpsDeNombre(QStringView v, QChar separateur) {
+  if (v.isEmpty()) return false;
+  if (chiffre(v.front())) {
+    qsizetype i = 1;
+    while (i < v.size() && chiffre(v[i])) ++i;
+    return i == v.size() || (v[i] == separateur && chiffres(v.sliced(i + 1)));
+  }
+  return v.size() >= 2 && v.front() == separateur && chiffres(v.sliced(1));
+}
+
+// The form ^[+-]?(\d+(S\d*)?|S\d+)$ (ASCII digits, S the separator), read by
+// hand: the save reads the amount paid some five times, and a match of the
+// expression cost more than the rest of the reading.
+bool formeDeNombre(QStringView t, QChar separateur) {
+  // A lone surrogate makes no expression: no text ever had that form.
+  if (separateur.isSurrogate()) return false;
+  if (corpsDeNombre(t, separateur)) return true;
+  return !t.isEmpty() && (t.front() == u'+' || t.front() == u'-') && corpsDeNombre(t.sliced(1), separateur);
+}
+
 std::optional<Decimal> nombre(const QString& texte, QChar separateur) {
   const QString t = texte.trimmed();
-  // Compiled once per separator: the save reads the amount paid several times.
-  thread_local std::optional<QChar> pour;
-  thread_local QRegularExpression forme;
-  if (pour != separateur) {
-    const QString s = QRegularExpression::escape(QString(separateur));
-    forme = QRegularExpression(QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)$").arg(s));
-    pour = separateur;
-  }
-  if (!forme.match(t).hasMatch()) return std::nullopt;
+  if (!formeDeNombre(t, separateur)) return std::nullopt;
   QString p = t;
   p.replace(separateur, QLatin1Char('.'));
   if (p.endsWith(QLatin1Char('.'))) p.chop(1);

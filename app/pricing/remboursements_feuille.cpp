@@ -9,6 +9,8 @@
 #include "common/profil.h"
 #include "pricing/taux_acte.h"
 
+#include <algorithm>
+
 namespace velorand::pricing {
 
 namespace {
@@ -39,8 +41,15 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
     const BeneficiaireVitale& b = cartes.vitale.benef[cartes.benec - 1];
     // The rights the reading left at the sheet's latest act date.
     p.couverture = CouvertureCarte{b.codeALD.left(1), b.codeSituation.rightJustified(4, QLatin1Char('0')).right(4)};
-    const QString n = b.naissance;
-    if (n.size() >= 8) p.dateNaissance = n.mid(6, 2) + QLatin1Char('/') + n.mid(4, 2) + QLatin1Char('/') + n.left(4);
+    // yyyyMMdd as dd/MM/yyyy, written in place (two pricings a save).
+    const QString& n = b.naissance;
+    if (n.size() >= 8) {
+      const QChar* a = n.constData();
+      p.dateNaissance = QString(10, Qt::Uninitialized);
+      QChar* d = p.dateNaissance.data();
+      const QChar texte[10] = {a[6], a[7], u'/', a[4], a[5], u'/', a[0], a[1], a[2], a[3]};
+      std::copy(texte, texte + 10, d);
+    }
   }
   p.degrade = (cases.degradee && !cartes.vitalelue) || feuille.facfse.fsesansvitale;
   p.couverturesaisie = cartes.codecouverturesaisi;
@@ -63,7 +72,8 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.situation.feuilledentaire = feuille.presenceactedentaire;
   p.situation.vitalelue = cartes.vitalelue;
   // The latest act date of the sheet.
-  for (int l = 0; l < NombreLignesUtilisees(feuille.saisiefse); ++l) {
+  const int lignes = NombreLignesUtilisees(feuille.saisiefse);
+  for (int l = 0; l < lignes; ++l) {
     const QDate d = LireDateSaisie(feuille.saisiefse[static_cast<std::size_t>(l)].datesaisie);
     if (d.isValid() && (!p.dateDernierActe.isValid() || d > p.dateDernierActe)) p.dateDernierActe = d;
   }

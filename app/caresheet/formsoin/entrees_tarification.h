@@ -254,6 +254,8 @@ template <class T>
 [[gnu::always_inline]] inline bool MemeValeur(const T& a, const T& b);
 template <class T>
 [[gnu::always_inline]] inline void Recopier(T& vers, const T& depuis);
+template <class E, std::size_t N>
+void RecopierElements(std::array<E, N>& vers, const std::array<E, N>& depuis);
 
 // Texts and lists: the same storage (start and length) holds the same
 // elements; the walk visits some 15 000 of them, most in the same storage.
@@ -308,6 +310,27 @@ template <class T>
   }
 }
 
+// The elements of an array whose bytes differ somewhere. Elements of the
+// size of a slot or a line go by runs of eight: a run whose bytes are all
+// the same is already copied (the copy of each of its elements would leave
+// it as it is), and the sheet's slots and lines are mostly such runs: one
+// comparison for eight, not eight.
+template <class E, std::size_t N>
+void RecopierElements(std::array<E, N>& vers, const std::array<E, N>& depuis) {
+  if constexpr (sizeof(E) >= 256) {
+    constexpr std::size_t kRun = 8;
+    for (std::size_t debut = 0; debut < N; debut += kRun) {
+      const std::size_t fin = std::min(N, debut + kRun);
+      if (std::memcmp(static_cast<const void*>(&vers[debut]), static_cast<const void*>(&depuis[debut]),
+                      (fin - debut) * sizeof(E)) == 0)
+        continue;
+      for (std::size_t i = debut; i < fin; ++i) Recopier(vers[i], depuis[i]);
+    }
+  } else {
+    for (std::size_t i = 0; i < N; ++i) Recopier(vers[i], depuis[i]);
+  }
+}
+
 // vers = depuis, and the same bytes.
 template <class T>
 [[gnu::always_inline]] inline void Recopier(T& vers, const T& depuis) {
@@ -319,7 +342,7 @@ template <class T>
     if (!MemesOctets(vers, depuis)) RecopierChamps(vers, depuis, typename ChampsDe<T>::liste{});
   } else if constexpr (EstTableau<T>::value) {
     if (MemesOctets(vers, depuis)) return;
-    for (std::size_t i = 0; i < vers.size(); ++i) Recopier(vers[i], depuis[i]);
+    RecopierElements(vers, depuis);
   } else {
     static_assert(sizeof(T) == 0, "a type the kept copy cannot make the image of: list its fields");
   }

@@ -309,6 +309,43 @@ TEST_F(Feuille, UneNouvelleFeuilleRemetChaqueZoneABlanc) {
   }
 }
 
+TEST_F(Feuille, UnSeulTexteCCAMChangeEstRemisABlanc) {
+  // The CCAM texts of a slot, each changed alone while the others hold the
+  // reset's own blanks: the reset gives it its blank back, whichever it is.
+  const auto textes = [](prestation_facturee& p) {
+    std::vector<QString*> t{&p.extensionCCAM, &p.activiteCCAM, &p.phasetraitementCCAM, &p.associationCCAM,
+                            &p.remboursementexceptionnelCCAM, &p.supplementchargeCCAM, &p.DonneesCCAM,
+                            &p.regroupementCCAM};
+    for (QString& m : p.modCCAM.modAMO) t.push_back(&m);
+    for (QString& m : p.modCCAM.modAMC) t.push_back(&m);
+    return t;
+  };
+  const QString unBlanc = QStringLiteral(" ");
+  for (const int i : {0, 1, DerniereLigne}) {
+    ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14));
+    const std::size_t n = textes(slot(i)).size();
+    for (std::size_t k = 0; k < n; ++k) {
+      for (int variante = 0; variante < 4; ++variante) {
+        QString& z = *textes(slot(i))[k];
+        const qsizetype longueur = z.size();
+        if (variante == 0) z = QString(longueur, u'X');
+        if (variante == 1) z = QString();
+        // The same value in storage of its own, and the blank's data without its storage.
+        if (variante == 2) z = QString(longueur, u' ');
+        if (variante == 3) z = QString::fromRawData(unBlanc.constData(), 1);
+        ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14));
+        std::size_t j = 0;
+        for (QString* t : textes(slot(i))) {
+          SCOPED_TRACE(::testing::Message() << "emplacement " << i << ", texte " << k << ", variante " << variante
+                                            << ", lu " << j);
+          EXPECT_EQ(*t, QString(j == 6 || j == 7 ? 4 : 1, u' '));
+          ++j;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Feuille, UneNouvelleFeuilleLibereChaqueEmplacementNommeParUneLigne) {
   // Slot 202 named by two lines, past their first 0: its act, detail and
   // SMG amount go, the fields only a line's own slot resets stay.

@@ -6,8 +6,12 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "caresheet/tests/montants_test.h"
+#include "common/erreur.h"
+
+#include <QRegularExpression>
 
 using namespace velorand;
+using namespace Qt::StringLiterals;
 using velorand::test::euros;
 
 namespace {
@@ -87,4 +91,56 @@ TEST(LireMontantRegle, SeparateurDuPoste) {
   // A workstation with the decimal point: the comma is no separator.
   EXPECT_EQ(LireMontantRegle(QStringLiteral("12.5"), QLatin1Char('.')), Decimal(125, 1));
   EXPECT_EQ(LireMontantRegle(QStringLiteral("12,5"), QLatin1Char('.')), std::nullopt);
+}
+
+namespace {
+
+// The amount as the expression ^[+-]?(\d+(S\d*)?|S\d+)$ reads it, then as
+// LireMontantRegle turns it into a number: what the hand reading must give.
+std::optional<Decimal> NombreSelonExpression(const QString& texte, QChar separateur) {
+  const QString t = texte.trimmed();
+  const QString s = QRegularExpression::escape(QString(separateur));
+  const QRegularExpression forme(QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)$").arg(s));
+  if (!forme.match(t).hasMatch()) return std::nullopt;
+  QString p = t;
+  p.replace(separateur, QLatin1Char('.'));
+  if (p.endsWith(QLatin1Char('.'))) p.chop(1);
+  if (p.startsWith(QLatin1Char('.'))) p.prepend(QLatin1Char('0'));
+  p.replace(QLatin1String("-."), QLatin1String("-0.")).replace(QLatin1String("+."), QLatin1String("+0."));
+  try {
+    return Decimal::DepuisTexte(p);
+  } catch (const Erreur&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<Decimal> MontantSelonExpression(const QString& texte, QChar separateur) {
+  if (const auto n = NombreSelonExpression(texte, separateur)) return n;
+  const qsizetype point = texte.indexOf(QLatin1Char('.'));
+  if (point < 0) return std::nullopt;
+  QString t = texte;
+  if (point == 0) t = QStringLiteral("0") + QString(separateur) + t.mid(1);
+  else t[point] = separateur;
+  return NombreSelonExpression(t.trimmed(), separateur);
+}
+
+}  // namespace
+
+TEST(LireMontantRegle, LaFormeDuNombreCommeLExpressionLaDit) {
+  const QString textes[] = {
+      u""_s, u" "_s, u"0"_s, u"7"_s, u"12"_s, u"+12"_s, u"-12"_s, u"12,"_s, u",5"_s, u"+,5"_s, u"-,5"_s, u"12,50"_s,
+      u"12,5,0"_s, u"12,,5"_s, u","_s, u",,"_s, u"+"_s, u"-"_s, u"+-1"_s, u"--1"_s, u"++1"_s, u"-+,5"_s, u"1-"_s,
+      u"1+2"_s, u"1-2"_s, u"12.5"_s, u".5"_s, u"5."_s, u"1.2.3"_s, u" 12,5 "_s, u"\t-3,25\n"_s, u"1 2"_s,
+      u"1e3"_s, u"0x10"_s, u"١٢"_s, u"１２"_s, u"12,٥"_s, u"½"_s, u"12a"_s, u"a12"_s, u"00012,3400"_s,
+      u"-0,0"_s, u"123456789012345678901234567890"_s, u"1,23456789012345678901234567890"_s,
+      QString(QChar(0)) + u"1"_s, u"1"_s + QString(QChar(0xD800)), u"5\n3"_s, u"5\u00A03"_s};
+  const QChar separateurs[] = {u',', u'.', u'-', u'+', u'1', u'0', u' ', QChar(0), u'\n', QChar(0xA0), QChar(0xD800)};
+  for (QChar s : separateurs) {
+    for (const QString& t : textes) {
+      for (const QString& texte : {t, QString(t).replace(u',', s)}) {
+        SCOPED_TRACE(QStringLiteral("[%1] séparateur U+%2").arg(texte).arg(static_cast<int>(s.unicode()), 4, 16, QLatin1Char('0')).toStdString());
+        EXPECT_EQ(LireMontantRegle(texte, s), MontantSelonExpression(texte, s));
+      }
+    }
+  }
 }

@@ -3,6 +3,7 @@
 // act takes the coverage of its date, a row clicked into is priced, the flat
 // contribution reaches the totals.
 #include "caresheet/formsoin/tests/crochets_test.h"
+#include "pricing/remboursements_feuille.h"
 #include "pricing/tarification_feuille.h"
 #include "records/documents/modeles_documents.h"
 #include "rules/parcours/calcul_parcours.h"
@@ -410,4 +411,31 @@ TEST_F(MontantsFeuille, AMEAccepteeAtteintLaPartComplementaire) {
   const prestation_facturee& c = slot(position(0, 0));
   EXPECT_EQ(c.montantpaye, Montant::DepuisCentimes(2500));
   EXPECT_EQ(c.rembcomp, Montant::DepuisCentimes(2300));
+}
+
+// What the rates read of the beneficiary and of the lines: the birth date as
+// dd/MM/yyyy (none for a text shorter than yyyyMMdd), the latest act date of
+// the lines in use.
+TEST_F(TarificationFormsoin, LesParametresLisentLaNaissanceEtLaDerniereDate) {
+  ctx.cartes.benec = 1;
+  const struct {
+    const char* naissance;
+    const char* lue;
+  } naissances[] = {{"19800101", "01/01/1980"}, {"20011231", "31/12/2001"}, {"200112319", "31/12/2001"},
+                    {"2001123", ""},           {"", ""},                     {"ABCDEFGH", "GH/EF/ABCD"}};
+  for (const auto& c : naissances) {
+    SCOPED_TRACE(c.naissance);
+    BeneficiaireVitale beneficiaire;
+    beneficiaire.naissance = QString::fromLatin1(c.naissance);
+    ctx.cartes.vitale.benef = {beneficiaire};
+    EXPECT_EQ(pricing::ParametresDepuisContexte(ctx, CasesFormulaire{}).dateNaissance, QString::fromLatin1(c.lue));
+  }
+  auto& l = ctx.feuille.saisiefse;
+  for (std::size_t i = 0; i < 4; ++i) l[i].prestasaisie = N("C");
+  l[0].datesaisie = N("01/02/2026");
+  l[1].datesaisie = N("15/03/2026");
+  l[2].datesaisie = N("pas une date");
+  l[3].datesaisie = N("10/03/2026");
+  l[5].datesaisie = N("31/12/2026");  // after a line not in use
+  EXPECT_EQ(pricing::ParametresDepuisContexte(ctx, CasesFormulaire{}).dateDernierActe, QDate(2026, 3, 15));
 }

@@ -11,6 +11,7 @@
 #include <QDate>
 
 #include <cstring>
+#include <vector>
 #include <memory>
 #include <new>
 
@@ -98,5 +99,43 @@ TEST(CopieTarification, LaCopieEstLImageDeLaFeuilleEtTientSesTextes) {
     feuille->saisiefse[DerniereLigne].lieuexec = static_cast<qint16>(4 + fois);
     EXPECT_FALSE(reprise::MemeValeur(copie->facfse, feuille->facfse));
     EXPECT_FALSE(reprise::MemeValeur(copie->saisiefse, feuille->saisiefse));
+  }
+}
+
+TEST(CopieTarification, UnSeulEmplacementOuUneSeuleLigneChangeEstRecopie) {
+  // A copy already the sheet's image, then one slot or one line changed, at
+  // every place of a run of eight and at both ends: the copy takes it.
+  const auto feuille = SurMotif<FeuilleCopiee>(0x5a);
+  RemplirFeuilleCopiee(*feuille);
+  const auto copie = SurMotif<FeuilleCopiee>(0xa5);
+  reprise::Recopier(copie->facfse, feuille->facfse);
+  reprise::Recopier(copie->saisiefse, feuille->saisiefse);
+  std::vector<int> places;
+  for (int i = 0; i <= 17; ++i) places.push_back(i);
+  for (int i : {DerniereLigne - 10, DerniereLigne - 9, DerniereLigne - 2, DerniereLigne - 1, DerniereLigne,
+                DernierEmplacement})
+    places.push_back(i);
+  int tour = 0;
+  for (const int i : places) {
+    for (const bool texte : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "place " << i << (texte ? ", texte" : ", nombre"));
+      ++tour;
+      if (i <= DernierEmplacement) {
+        prestation_facturee& p = feuille->facfse.prest[static_cast<std::size_t>(i)];
+        if (texte) p.rmo = QString::number(tour);
+        else p.codeT153 = static_cast<qint16>(tour);
+      }
+      if (i <= DerniereLigne) {
+        lignesaisie& l = feuille->saisiefse[static_cast<std::size_t>(i)];
+        if (texte) l.ordo = QString::number(tour);
+        else l.appasaisi = tour;
+      }
+      reprise::Recopier(copie->facfse, feuille->facfse);
+      reprise::Recopier(copie->saisiefse, feuille->saisiefse);
+      EXPECT_TRUE(copie->facfse == feuille->facfse);
+      EXPECT_TRUE(copie->saisiefse == feuille->saisiefse);
+      EXPECT_TRUE(reprise::MemesOctets(copie->facfse, feuille->facfse));
+      EXPECT_TRUE(reprise::MemesOctets(copie->saisiefse, feuille->saisiefse));
+    }
   }
 }
