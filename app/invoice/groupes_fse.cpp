@@ -105,13 +105,39 @@ const PetitsNombres& Petits() {
 
 }  // namespace
 
+namespace {
+
+// The last texts of larger numbers, by value and count of zeros (all the
+// writer reads of a pattern): the amounts of a sheet come back at each of
+// its builds and saves, and a kept text is shared (no allocation, no free
+// when the series is reset). Per thread, so no lock.
+struct TexteRetenu {
+  qint64 valeur = 0;
+  qsizetype zeros = -1;  // -1: empty slot
+  QByteArray octets;
+};
+constexpr std::size_t Retenus = 64;
+
+std::size_t PlaceRetenue(qint64 valeur, qsizetype zeros) {
+  const auto v = static_cast<quint64>(valeur) * 0x9E3779B97F4A7C15ULL + static_cast<quint64>(zeros);
+  return static_cast<std::size_t>(v >> 58);  // the top 6 bits: 0 to 63
+}
+
+}  // namespace
+
 QByteArray FormatMotifOctets(qint64 valeur, const QString& motif) {
-  if (valeur >= 0 && valeur <= PetitMaximum) {
-    qsizetype zeros = 0;
-    for (const QChar c : motif) zeros += c == u'0';
-    if (zeros >= 1 && zeros <= ZerosMaximum) return Petits()[zeros][valeur];
+  qsizetype zeros = 0;
+  for (const QChar c : motif) zeros += c == u'0';
+  if (valeur >= 0 && valeur <= PetitMaximum && zeros >= 1 && zeros <= ZerosMaximum) return Petits()[zeros][valeur];
+  if (valeur == 0 && zeros == 0) return {};
+  thread_local std::array<TexteRetenu, Retenus> retenus;
+  TexteRetenu& r = retenus[PlaceRetenue(valeur, zeros)];
+  if (r.zeros != zeros || r.valeur != valeur) {
+    r.octets = EcrireMotif<QByteArray, char>(valeur, motif);
+    r.valeur = valeur;
+    r.zeros = zeros;
   }
-  return EcrireMotif<QByteArray, char>(valeur, motif);
+  return r.octets;
 }
 
 QString FormatMotif(double valeur, const QString& motif) {

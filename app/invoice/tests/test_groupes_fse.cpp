@@ -153,6 +153,30 @@ TEST(GroupesFSE, MotifsDesEntiers) {
 // The act number of a group on "0000", shared or not: the digits padded to
 // four, past 9999 and below 0 as the pattern writes them; a group changed in
 // place leaves the next group of the same number as it was.
+// Larger numbers keep their last texts: a text asked again, on another
+// pattern or after many others sharing its place, is still its own.
+TEST(GroupesFSE, UnGrandNombreRedemandeGardeSonTexte) {
+  const char* motifs[] = {"", "#", "0", "00", "000000", "####00", "000000000", "#######"};
+  std::vector<qint64> valeurs = {101, 2500, -2500, 0, -1, 99999, 9223372036854775807LL, -9223372036854775807LL - 1};
+  for (qint64 v = 1; v < 5000; v += 37) valeurs.push_back(v * 1001);
+  for (int tour = 0; tour < 3; ++tour)
+    for (const qint64 v : valeurs)
+      for (const char* motif : motifs) {
+        const QString m = QString::fromLatin1(motif);
+        const QByteArray octets = FormatMotifOctets(v, m);
+        const QString texte = FormatMotif(v, m);
+        ASSERT_EQ(octets, texte.toLatin1()) << tour << " " << v << " " << motif;
+        ASSERT_EQ(octets.isNull(), texte.isNull()) << tour << " " << v << " " << motif;
+      }
+  // A field changed in place leaves the next text of its number alone.
+  SSVbloc g{.typegroupe = 1610, .champ = QList<QByteArray>(2), .nbchamps = 2};
+  FixerNombre(g, 1, 123456, QStringLiteral("00"));
+  g.champ[1][0] = 'X';
+  g.champ[1].append("Y");
+  EXPECT_EQ(g.champ[1], QByteArray("X23456Y"));
+  EXPECT_EQ(FormatMotifOctets(123456, QStringLiteral("00")), QByteArray("123456"));
+}
+
 TEST(GroupesFSE, LeNumeroDActeDUnGroupe) {
   const qint16 numeros[] = {0, 1, 7, 42, 99, 100, 101, 255, 999, 1000, 9999, 10000, 32767, -1, -100, -32768};
   TableauGroupesFSE t;
