@@ -1,6 +1,7 @@
 #include "invoice/groupes_fse.h"
 
 #include "common/dialogues.h"
+#include "common/texte_ansi.h"
 
 #include <QRegularExpression>
 
@@ -138,6 +139,43 @@ QByteArray FormatMotifOctets(qint64 valeur, const QString& motif) {
     r.zeros = zeros;
   }
   return r.octets;
+}
+
+namespace {
+
+struct ChampRetenu {
+  qsizetype taille = 0;  // 0: empty slot
+  std::array<char16_t, ChampRetenuMaximum> source{};
+  QByteArray octets;
+};
+
+}  // namespace
+
+QByteArray ChampGroupeCourt(const QString& valeur) {
+  const qsizetype n = valeur.size();
+  const auto* s = reinterpret_cast<const char16_t*>(valeur.constData());
+  quint64 h = static_cast<quint64>(n);
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = s[i];
+    if (u > 0xFF || (u >= 0x80 && u < 0xA0)) {
+      // Beyond Latin-1's letters: through the code page, never kept.
+      QString v = valeur;
+      v.replace(QChar(u'\0'), QLatin1Char(' '));
+      return versAnsi(v);
+    }
+    h = (h ^ u) * 0x100000001B3ULL;
+  }
+  thread_local std::array<ChampRetenu, 64> retenus;
+  ChampRetenu& r = retenus[static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 58)];
+  if (r.taille == n && std::memcmp(r.source.data(), s, static_cast<std::size_t>(n) * sizeof(char16_t)) == 0)
+    return r.octets;
+  QByteArray octets(n, Qt::Uninitialized);
+  char* d = octets.data();
+  for (qsizetype i = 0; i < n; ++i) d[i] = s[i] == 0 ? ' ' : static_cast<char>(s[i]);
+  r.taille = n;
+  std::memcpy(r.source.data(), s, static_cast<std::size_t>(n) * sizeof(char16_t));
+  r.octets = octets;
+  return octets;
 }
 
 QString FormatMotif(double valeur, const QString& motif) {

@@ -128,6 +128,11 @@ QString FormatMotif(qint64 valeur, const QString& motif);
 QString FormatMotif(double valeur, const QString& motif);
 // The same text as its bytes (null when the text is), for a group field.
 QByteArray FormatMotifOctets(qint64 valeur, const QString& motif);
+// ChampGroupe of a text of 1 to ChampRetenuMaximum characters: the fields of
+// a sheet come back at each of its builds, so the last ones are kept per
+// thread, each with the characters it was made from, and shared.
+constexpr qsizetype ChampRetenuMaximum = 32;
+QByteArray ChampGroupeCourt(const QString& valeur);
 // An amount in cents with a pattern ("#######" gives nothing for 0).
 QString FormatCentimes(Montant montant, const QString& motif);
 // An entry line's date ("dd/mm/yyyy", a time after it allowed) as

@@ -13,9 +13,11 @@ namespace velorand::invoice {
 // No NUL character reaches a group: a fixed text never assigned reads as blanks.
 // A text of Windows-1252's Latin-1 part (nearly every field) is copied byte
 // for byte in the same pass that blanks its NULs; any other goes the long way.
+// A short text's field comes from the kept ones when it was written lately.
 inline QByteArray ChampGroupe(const QString& valeur) {
   if (valeur.isNull()) return {};
   const qsizetype n = valeur.size();
+  if (n > 0 && n <= ChampRetenuMaximum) return ChampGroupeCourt(valeur);
   const auto* s = reinterpret_cast<const char16_t*>(valeur.constData());
   QByteArray r(n, Qt::Uninitialized);
   char* d = r.data();

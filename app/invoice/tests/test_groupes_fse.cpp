@@ -205,6 +205,29 @@ TEST(GroupesFSE, LesOctetsDUnChamp) {
     EXPECT_EQ(g.champ[0], versAnsi(v)) << t.toStdString();
     EXPECT_FALSE(g.champ[0].isNull()) << t.toStdString();
   }
+  // Short texts keep their last fields: a text asked again, after many
+  // others of its length or sharing its place, is still its own.
+  QStringList courts;
+  for (int i = 0; i < 400; ++i) courts << QString::number(i * 7919).rightJustified(6, u' ');
+  for (const int taille : {1, 2, 31, 32, 33})
+    for (const char16_t c : {u'A', u'\0', u' ', u'\u00E9', u'\u0085', u'\u20AC'}) courts << QString(taille, QChar(c));
+  courts << QStringLiteral("A") + QChar(0) + QStringLiteral("B") << QStringLiteral("A B") << QStringLiteral("a b");
+  for (int tour = 0; tour < 3; ++tour)
+    for (const QString& t : courts) {
+      QString v = t;
+      v.replace(QChar(0), QLatin1Char(' '));
+      SSVbloc g;
+      Fixer(g, 0, t);
+      ASSERT_EQ(g.champ[0], versAnsi(v)) << tour << " " << t.toStdString();
+    }
+  {
+    SSVbloc g;
+    Fixer(g, 0, QStringLiteral("DUPONT"));
+    g.champ[0][0] = 'X';
+    EXPECT_EQ(g.champ[0], QByteArray("XUPONT"));
+    Fixer(g, 0, QStringLiteral("DUPONT"));
+    EXPECT_EQ(g.champ[0], QByteArray("DUPONT"));
+  }
   SSVbloc g;
   Fixer(g, 0, QStringLiteral("éA"));
   EXPECT_EQ(g.champ[0], QByteArray("\xE9" "A"));
