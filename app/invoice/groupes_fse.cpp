@@ -283,7 +283,15 @@ QString FormatDateGroupe(const QString& date) {
 
 QByteArray FormatDateGroupeOctets(const QString& date) {
   char r[12];
-  return EcrireDateGroupe(date, r) ? QByteArray(r, 12) : QByteArray();
+  if (!EcrireDateGroupe(date, r)) return QByteArray();
+  // The last dates written are kept per thread and shared: a sheet's dates
+  // come back at every act and build.
+  thread_local std::array<QByteArray, 16> retenues;
+  quint64 h = 0;
+  for (const char c : r) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+  QByteArray& retenue = retenues[static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 60)];
+  if (retenue.size() != 12 || std::memcmp(retenue.constData(), r, 12) != 0) retenue = QByteArray(r, 12);
+  return retenue;
 }
 
 QString CombinerForcagesAMO(const ListeCodes& l) {

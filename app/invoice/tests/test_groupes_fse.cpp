@@ -300,6 +300,15 @@ TEST(GroupesFSE, LaDateDUnGroupeEtSonHeure) {
     EXPECT_EQ(octets, parLeTexte) << texte;
     EXPECT_EQ(octets.isNull(), parLeTexte.isNull()) << texte;
   }
+  // The dates written lately are kept: one asked again, after many others,
+  // is still its own.
+  for (int tour = 0; tour < 3; ++tour)
+    for (int jour = 0; jour < 300; ++jour) {
+      const QDate d = QDate(2026, 1, 1).addDays(jour);
+      const QString texte = d.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" %1:%2").arg(jour % 24).arg(jour % 60, 2, 10, QChar(u'0'));
+      const QByteArray attendu = (d.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("%1%2").arg(jour % 24, 2, 10, QChar(u'0')).arg(jour % 60, 2, 10, QChar(u'0'))).toLatin1();
+      ASSERT_EQ(FormatDateGroupeOctets(texte), attendu) << tour << " " << texte.toStdString();
+    }
 }
 
 ListeCodes Liste(const QStringList& codes) {
