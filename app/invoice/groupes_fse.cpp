@@ -12,7 +12,23 @@
 
 namespace velorand::invoice {
 
+namespace {
+// Lists kept for the next series: a few series' worth, each of a group's size.
+constexpr std::size_t ListesLibresMaximum = 256;
+constexpr qsizetype ChampsListeLibreMaximum = 64;
+}  // namespace
+
 void TableauGroupesFSE::Reinitialiser() {
+  // A list shared with a copy of the series (kept for storage) is left to it.
+  // Kept last group first, so that the next series' first groups, taken
+  // from the end, find the lists of the same groups of this one.
+  for (auto it = groupes_.rbegin(); it != groupes_.rend(); ++it) {
+    SSVbloc& g = *it;
+    if (listesLibres_.size() >= ListesLibresMaximum) break;
+    if (!g.champ.isDetached() || g.champ.capacity() > ChampsListeLibreMaximum) continue;
+    g.champ.clear();
+    listesLibres_.push_back(std::move(g.champ));
+  }
   groupes_.assign(1, SSVbloc{});
   index_ = -1;
 }
@@ -48,8 +64,17 @@ SSVbloc& TableauGroupesFSE::NouveauGroupe(qint32 type, int nbchamps, qint16 nbac
   // As AjouterGroupeFSE after the last element, the group made in place.
   const qint16 suivant = static_cast<qint16>(index_ + 1);
   groupes_.resize(static_cast<size_t>(suivant));
-  SSVbloc& g = groupes_.emplace_back(
-      SSVbloc{.typegroupe = type, .champ = QList<QByteArray>(std::max(1, nbchamps + reserve)), .nbchamps = nbchamps});
+  const int taille = std::max(1, nbchamps + reserve);
+  QList<QByteArray> champs;
+  if (!listesLibres_.empty() && listesLibres_.back().capacity() >= taille) {
+    // An emptied list of an earlier series: null fields, as a new one.
+    champs = std::move(listesLibres_.back());
+    listesLibres_.pop_back();
+    champs.resize(taille);
+  } else {
+    champs = QList<QByteArray>(taille);
+  }
+  SSVbloc& g = groupes_.emplace_back(SSVbloc{.typegroupe = type, .champ = std::move(champs), .nbchamps = nbchamps});
   FixerIndex(suivant);
   if (avecNumeroActe && nbchamps > 0) {
     // The act number on "0000": up to 100 a shared text (no allocation, no

@@ -115,6 +115,9 @@ class TableauGroupesFSE {
  private:
   std::vector<SSVbloc> groupes_{SSVbloc{}};
   qint16 index_ = -1;
+  // Field lists of the groups of earlier series, emptied, that no one else
+  // holds: the next groups take them instead of new ones.
+  std::vector<QList<QByteArray>> listesLibres_;
 };
 
 // The empty builder: adds nothing, returns 1.

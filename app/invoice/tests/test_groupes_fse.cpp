@@ -177,6 +177,37 @@ TEST(GroupesFSE, UnGrandNombreRedemandeGardeSonTexte) {
   EXPECT_EQ(FormatMotifOctets(123456, QStringLiteral("00")), QByteArray("123456"));
 }
 
+// A series made again after a reset has groups as new: every field null but
+// the act number, at the group's size; a copy kept of the earlier series
+// keeps its fields.
+TEST(GroupesFSE, UneSerieRefaiteAPartirDeRienCommeLaPremiere) {
+  TableauGroupesFSE t;
+  std::vector<SSVbloc> gardee;
+  const int tailles[] = {16, 3, 0, 9, 16, 1, 40};
+  for (int tour = 0; tour < 4; ++tour) {
+    t.Reinitialiser();
+    for (int k = 0; k < 7; ++k) {
+      // Another order of sizes at each round.
+      const int n = tailles[(k + tour) % 7];
+      SSVbloc& g = t.NouveauGroupe(1610 + k, n, static_cast<qint16>(k), k % 2 == 0, k == 3 ? 1 : 0);
+      ASSERT_EQ(g.champ.size(), std::max(1, n + (k == 3 ? 1 : 0))) << tour << " " << k;
+      ASSERT_EQ(g.nbchamps, n);
+      for (qsizetype i = 0; i < g.champ.size(); ++i) {
+        if (i == 0 && k % 2 == 0 && n > 0)
+          ASSERT_EQ(g.champ[i], FormatMotifOctets(k, QStringLiteral("0000")));
+        else
+          ASSERT_TRUE(g.champ[i].isNull()) << tour << " " << k << " " << i;
+      }
+      for (qsizetype i = 1; i < g.champ.size(); ++i) g.champ[i] = QByteArray::number(tour * 1000 + k * 100 + i);
+    }
+    if (tour == 1) gardee.assign(t.groupes().begin(), t.groupes().begin() + t.indexfsessv() + 1);
+  }
+  ASSERT_EQ(gardee.size(), 7u);
+  for (int k = 0; k < 7; ++k)
+    for (qsizetype i = 1; i < gardee[k].champ.size(); ++i)
+      EXPECT_EQ(gardee[k].champ[i], QByteArray::number(1000 + k * 100 + i)) << k << " " << i;
+}
+
 TEST(GroupesFSE, LeNumeroDActeDUnGroupe) {
   const qint16 numeros[] = {0, 1, 7, 42, 99, 100, 101, 255, 999, 1000, 9999, 10000, 32767, -1, -100, -32768};
   TableauGroupesFSE t;
