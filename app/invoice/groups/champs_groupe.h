@@ -71,6 +71,13 @@ inline QString Rogne(const QString& t) {
   if (!t.contains(QChar(u'\0'))) return t.trimmed();
   return QString(t).remove(QChar(u'\0')).trimmed();
 }
+// Fixer(g, i, Rogne(t)) without the trimmed copy when nothing is taken off:
+// a text with no NUL and no blank (as trimmed() sees one) at either end.
+inline void FixerRogne(SSVbloc& g, int i, const QString& t) {
+  if (!t.isEmpty() && !t.front().isSpace() && !t.back().isSpace() && !t.contains(QChar(u'\0')))
+    return Fixer(g, i, t);
+  Fixer(g, i, Rogne(t));
+}
 // Rogne(t).isEmpty() without making the text: every character a NUL or a
 // blank as trimmed() takes it (QChar::isSpace).
 inline bool Blanc(const QString& t) {

@@ -445,7 +445,7 @@ qint16 GroupesEntete::FormaterGroupe1321() {
   const QString identifiant = EstBlanc(cc.identifiantassureAMC) ? QString() : Rogne(cc.identifiantassureAMC);
   if (disposition == 1 || disposition == 2) {
     const bool r = mg == 1 || (f.patientmedecinreferent && mg != 2) || f.tpcoordonne;
-    Fixer(g, 5, Rogne(cc.contratEDI));
+    FixerRogne(g, 5, cc.contratEDI);
     Fixer(g, 6, QStringLiteral("99"));
     Fixer(g, 7, r ? QString() : cc.Routage);
     Fixer(g, 8, r ? QString() : Rogne(cc.domaine));
@@ -467,13 +467,13 @@ qint16 GroupesEntete::FormaterGroupe1321() {
     Fixer(g, 11, identifiant.isEmpty() ? QString() : identifiant.rightJustified(15, QLatin1Char('0')));
   } else {
     Fixer(g, 5, QString());
-    Fixer(g, 10, Rogne(cc.hote));
+    FixerRogne(g, 10, cc.hote);
     Fixer(g, 11, identifiant.isEmpty() ? QString() : identifiant.leftJustified(15, QLatin1Char(' ')));
   }
   Fixer(g, 6, QStringLiteral("99"));
   Fixer(g, 7, cc.Routage);
-  Fixer(g, 8, Rogne(cc.domaine));
-  Fixer(g, 9, Rogne(cc.indictrt));
+  FixerRogne(g, 8, cc.domaine);
+  FixerRogne(g, 9, cc.indictrt);
   return 1;
 }
 

@@ -292,6 +292,36 @@ TEST(GroupesFSE, UnTexteBlancCommeRogneLeVoit) {
   EXPECT_FALSE(Blanc(QStringLiteral("1")));
 }
 
+// A field written from a text as Rogne leaves it, with or without blanks,
+// NULs or other spaces at either end.
+TEST(GroupesFSE, UnChampRogneCommeParLeTexteRogne) {
+  const QChar nul(0);
+  const QString textes[] = {QString(),
+                            QStringLiteral(""),
+                            QStringLiteral("C"),
+                            QStringLiteral("CS"),
+                            QStringLiteral(" C"),
+                            QStringLiteral("C "),
+                            QStringLiteral("\tAMI\n"),
+                            QStringLiteral("A B"),
+                            QString(QChar(0xA0)) + QStringLiteral("K"),
+                            QStringLiteral("K") + QChar(0x2003),
+                            QStringLiteral("K") + QChar(0x85),
+                            QStringLiteral("K") + nul + QStringLiteral("B"),
+                            nul + QStringLiteral("K"),
+                            QStringLiteral("K") + nul,
+                            QStringLiteral("   "),
+                            QStringLiteral("\u00E9t\u00E9"),
+                            QStringLiteral("\u20AC1")};
+  for (const QString& t : textes) {
+    SSVbloc attendu, champ;
+    Fixer(attendu, 0, Rogne(t));
+    FixerRogne(champ, 0, t);
+    EXPECT_EQ(champ.champ[0], attendu.champ[0]) << t.toStdString();
+    EXPECT_EQ(champ.champ[0].isNull(), attendu.champ[0].isNull()) << t.toStdString();
+  }
+}
+
 // A card's bytes straight into a field give what the text way gives: every
 // byte alone and between letters (NULs blanked, 0x80-0x9F through the code
 // page), null and empty kept apart; the card's own bytes left untouched.
