@@ -3,6 +3,7 @@
 
 #include "common/interface_ssv.h"
 #include "common/montant.h"
+#include "common/pliage.h"
 #include "invoice/groupes_fse.h"
 #include "common/texte_ansi.h"
 
@@ -54,6 +55,13 @@ inline QByteArray ChampGroupeAnsi(const QByteArray& octets) {
   r.replace('\0', ' ');
   return r;
 }
+
+// ChampGroupe(MajusculeSansAccent(depuisAnsi(octets))) from a card's bytes
+// without the texts in between: the code page gives a character a byte and
+// back, the folding table gives ASCII digits, letters and blanks only, and a
+// byte the code page would turn into another (0x80-0x9F) folds to a blank
+// either way; a null or empty field gives the same empty field both ways.
+inline QByteArray ChampPlieAnsi(const QByteArray& octets) { return MajusculeSansAccent(octets); }
 
 // A whole number or an amount in cents with a display pattern, as
 // Fixer(g, i, FormatMotif(...)) and Fixer(g, i, FormatCentimes(...)) write

@@ -342,6 +342,23 @@ TEST(GroupesFSE, LesOctetsDUneCarteCommeParLeTexte) {
   }
 }
 
+// A card's name folded from its bytes as through the texts: every byte alone
+// and between letters, NULs, null and empty.
+TEST(GroupesFSE, UnNomDeCartePlieCommeParLeTexte) {
+  QList<QByteArray> cas = {QByteArray(), QByteArray(""), QByteArray("Dupont-Durand"), QByteArray("A\0B", 3),
+                           QByteArray("\0", 1), QByteArray("\xE9lo\xEFse \xFF"), QByteArray("x\0\x80\x9F", 4)};
+  for (int b = 0; b < 256; ++b) {
+    cas << QByteArray(1, static_cast<char>(b));
+    cas << QByteArray("a") + static_cast<char>(b) + "z";
+  }
+  for (const QByteArray& octets : cas) {
+    const QByteArray attendu = ChampGroupe(MajusculeSansAccent(depuisAnsi(octets)));
+    const QByteArray champ = ChampPlieAnsi(octets);
+    EXPECT_EQ(champ, attendu) << octets.toHex().toStdString();
+    EXPECT_EQ(champ.isNull(), attendu.isNull()) << octets.toHex().toStdString();
+  }
+}
+
 TEST(GroupesFSE, LaDateDUnGroupeEtSonHeure) {
   // The time counts only after blanks, as h:mm or hh:mm; anything after is ignored.
   const std::pair<const char*, const char*> cas[] = {
