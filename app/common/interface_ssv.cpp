@@ -105,6 +105,33 @@ SSVbloc DecoupeBufferSSV(const QByteArray& texte) {
 
 namespace {
 
+// kMarqueurChamp's bytes, of a size known here: each is written by one store.
+constexpr char MarqueurChamp[4] = {'<', '#', 'F', '>'};
+
+// `n` bytes from `source` to `p`; the end. Most fields hold a few bytes:
+// those are moved by two loads and two stores (overlapping when shorter),
+// without a call.
+inline char* CopierOctets(char* p, const char* source, qsizetype n) {
+  if (n > 16) {
+    ::memcpy(p, source, static_cast<size_t>(n));
+  } else if (n >= 8) {
+    quint64 a, b;
+    ::memcpy(&a, source, 8);
+    ::memcpy(&b, source + n - 8, 8);
+    ::memcpy(p, &a, 8);
+    ::memcpy(p + n - 8, &b, 8);
+  } else if (n >= 4) {
+    quint32 a, b;
+    ::memcpy(&a, source, 4);
+    ::memcpy(&b, source + n - 4, 4);
+    ::memcpy(p, &a, 4);
+    ::memcpy(p + n - 4, &b, 4);
+  } else {
+    for (qsizetype i = 0; i < n; ++i) p[i] = source[i];
+  }
+  return p + n;
+}
+
 // The text of `bloc` written where `place(taille)` says, once its size is known.
 template <class Place>
 void EcrireBufferSSV(const SSVbloc& bloc, Place place) {
@@ -115,20 +142,17 @@ void EcrireBufferSSV(const SSVbloc& bloc, Place place) {
                      .arg(bloc.nbchamps));
   char type[ChiffresTypeMaximum];
   const qsizetype tailleType = EcrireType(bloc.typegroupe, type);
-  const qsizetype marque = kMarqueurChamp.size();
+  constexpr qsizetype marque = sizeof MarqueurChamp;
   qsizetype taille = tailleType + marque;
   for (int32_t i = 0; i < bloc.nbchamps; ++i) taille += marque + bloc.champ[i].size();
   char* p = place(taille);
-  const auto copier = [&p](const char* octets, qsizetype n) {
-    if (n > 0) ::memcpy(p, octets, static_cast<size_t>(n));
-    p += n;
-  };
-  copier(type, tailleType);
+  p = CopierOctets(p, type, tailleType);
   for (int32_t i = 0; i < bloc.nbchamps; ++i) {
-    copier(kMarqueurChamp.constData(), marque);
-    copier(bloc.champ[i].constData(), bloc.champ[i].size());
+    ::memcpy(p, MarqueurChamp, marque);
+    p += marque;
+    p = CopierOctets(p, bloc.champ[i].constData(), bloc.champ[i].size());
   }
-  copier(kMarqueurChamp.constData(), marque);
+  ::memcpy(p, MarqueurChamp, marque);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "invoice/groupes_fse.h"
 
 #include "common/dialogues.h"
+#include "common/texte_ansi.h"
 
 #include <QRegularExpression>
 
@@ -11,7 +12,23 @@
 
 namespace velorand::invoice {
 
+namespace {
+// Lists kept for the next series: a few series' worth, each of a group's size.
+constexpr std::size_t ListesLibresMaximum = 256;
+constexpr qsizetype ChampsListeLibreMaximum = 64;
+}  // namespace
+
 void TableauGroupesFSE::Reinitialiser() {
+  // A list shared with a copy of the series (kept for storage) is left to it.
+  // Kept last group first, so that the next series' first groups, taken
+  // from the end, find the lists of the same groups of this one.
+  for (auto it = groupes_.rbegin(); it != groupes_.rend(); ++it) {
+    SSVbloc& g = *it;
+    if (listesLibres_.size() >= ListesLibresMaximum) break;
+    if (!g.champ.isDetached() || g.champ.capacity() > ChampsListeLibreMaximum) continue;
+    g.champ.clear();
+    listesLibres_.push_back(std::move(g.champ));
+  }
   groupes_.assign(1, SSVbloc{});
   index_ = -1;
 }
@@ -47,8 +64,17 @@ SSVbloc& TableauGroupesFSE::NouveauGroupe(qint32 type, int nbchamps, qint16 nbac
   // As AjouterGroupeFSE after the last element, the group made in place.
   const qint16 suivant = static_cast<qint16>(index_ + 1);
   groupes_.resize(static_cast<size_t>(suivant));
-  SSVbloc& g = groupes_.emplace_back(
-      SSVbloc{.typegroupe = type, .champ = QList<QByteArray>(std::max(1, nbchamps + reserve)), .nbchamps = nbchamps});
+  const int taille = std::max(1, nbchamps + reserve);
+  QList<QByteArray> champs;
+  if (!listesLibres_.empty() && listesLibres_.back().capacity() >= taille) {
+    // An emptied list of an earlier series: null fields, as a new one.
+    champs = std::move(listesLibres_.back());
+    listesLibres_.pop_back();
+    champs.resize(taille);
+  } else {
+    champs = QList<QByteArray>(taille);
+  }
+  SSVbloc& g = groupes_.emplace_back(SSVbloc{.typegroupe = type, .champ = std::move(champs), .nbchamps = nbchamps});
   FixerIndex(suivant);
   if (avecNumeroActe && nbchamps > 0) {
     // The act number on "0000": up to 100 a shared text (no allocation, no
@@ -105,13 +131,76 @@ const PetitsNombres& Petits() {
 
 }  // namespace
 
+namespace {
+
+// The last texts of larger numbers, by value and count of zeros (all the
+// writer reads of a pattern): the amounts of a sheet come back at each of
+// its builds and saves, and a kept text is shared (no allocation, no free
+// when the series is reset). Per thread, so no lock.
+struct TexteRetenu {
+  qint64 valeur = 0;
+  qsizetype zeros = -1;  // -1: empty slot
+  QByteArray octets;
+};
+constexpr std::size_t Retenus = 64;
+
+std::size_t PlaceRetenue(qint64 valeur, qsizetype zeros) {
+  const auto v = static_cast<quint64>(valeur) * 0x9E3779B97F4A7C15ULL + static_cast<quint64>(zeros);
+  return static_cast<std::size_t>(v >> 58);  // the top 6 bits: 0 to 63
+}
+
+}  // namespace
+
 QByteArray FormatMotifOctets(qint64 valeur, const QString& motif) {
-  if (valeur >= 0 && valeur <= PetitMaximum) {
-    qsizetype zeros = 0;
-    for (const QChar c : motif) zeros += c == u'0';
-    if (zeros >= 1 && zeros <= ZerosMaximum) return Petits()[zeros][valeur];
+  qsizetype zeros = 0;
+  for (const QChar c : motif) zeros += c == u'0';
+  if (valeur >= 0 && valeur <= PetitMaximum && zeros >= 1 && zeros <= ZerosMaximum) return Petits()[zeros][valeur];
+  if (valeur == 0 && zeros == 0) return {};
+  thread_local std::array<TexteRetenu, Retenus> retenus;
+  TexteRetenu& r = retenus[PlaceRetenue(valeur, zeros)];
+  if (r.zeros != zeros || r.valeur != valeur) {
+    r.octets = EcrireMotif<QByteArray, char>(valeur, motif);
+    r.valeur = valeur;
+    r.zeros = zeros;
   }
-  return EcrireMotif<QByteArray, char>(valeur, motif);
+  return r.octets;
+}
+
+namespace {
+
+struct ChampRetenu {
+  qsizetype taille = 0;  // 0: empty slot
+  std::array<char16_t, ChampRetenuMaximum> source{};
+  QByteArray octets;
+};
+
+}  // namespace
+
+QByteArray ChampGroupeCourt(const QString& valeur) {
+  const qsizetype n = valeur.size();
+  const auto* s = reinterpret_cast<const char16_t*>(valeur.constData());
+  quint64 h = static_cast<quint64>(n);
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = s[i];
+    if (u > 0xFF || (u >= 0x80 && u < 0xA0)) {
+      // Beyond Latin-1's letters: through the code page, never kept.
+      QString v = valeur;
+      v.replace(QChar(u'\0'), QLatin1Char(' '));
+      return versAnsi(v);
+    }
+    h = (h ^ u) * 0x100000001B3ULL;
+  }
+  thread_local std::array<ChampRetenu, 64> retenus;
+  ChampRetenu& r = retenus[static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 58)];
+  if (r.taille == n && std::memcmp(r.source.data(), s, static_cast<std::size_t>(n) * sizeof(char16_t)) == 0)
+    return r.octets;
+  QByteArray octets(n, Qt::Uninitialized);
+  char* d = octets.data();
+  for (qsizetype i = 0; i < n; ++i) d[i] = s[i] == 0 ? ' ' : static_cast<char>(s[i]);
+  r.taille = n;
+  std::memcpy(r.source.data(), s, static_cast<std::size_t>(n) * sizeof(char16_t));
+  r.octets = octets;
+  return octets;
 }
 
 QString FormatMotif(double valeur, const QString& motif) {
@@ -219,7 +308,15 @@ QString FormatDateGroupe(const QString& date) {
 
 QByteArray FormatDateGroupeOctets(const QString& date) {
   char r[12];
-  return EcrireDateGroupe(date, r) ? QByteArray(r, 12) : QByteArray();
+  if (!EcrireDateGroupe(date, r)) return QByteArray();
+  // The last dates written are kept per thread and shared: a sheet's dates
+  // come back at every act and build.
+  thread_local std::array<QByteArray, 16> retenues;
+  quint64 h = 0;
+  for (const char c : r) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+  QByteArray& retenue = retenues[static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 60)];
+  if (retenue.size() != 12 || std::memcmp(retenue.constData(), r, 12) != 0) retenue = QByteArray(r, 12);
+  return retenue;
 }
 
 QString CombinerForcagesAMO(const ListeCodes& l) {

@@ -115,6 +115,9 @@ class TableauGroupesFSE {
  private:
   std::vector<SSVbloc> groupes_{SSVbloc{}};
   qint16 index_ = -1;
+  // Field lists of the groups of earlier series, emptied, that no one else
+  // holds: the next groups take them instead of new ones.
+  std::vector<QList<QByteArray>> listesLibres_;
 };
 
 // The empty builder: adds nothing, returns 1.
@@ -128,6 +131,11 @@ QString FormatMotif(qint64 valeur, const QString& motif);
 QString FormatMotif(double valeur, const QString& motif);
 // The same text as its bytes (null when the text is), for a group field.
 QByteArray FormatMotifOctets(qint64 valeur, const QString& motif);
+// ChampGroupe of a text of 1 to ChampRetenuMaximum characters: the fields of
+// a sheet come back at each of its builds, so the last ones are kept per
+// thread, each with the characters it was made from, and shared.
+constexpr qsizetype ChampRetenuMaximum = 32;
+QByteArray ChampGroupeCourt(const QString& valeur);
 // An amount in cents with a pattern ("#######" gives nothing for 0).
 QString FormatCentimes(Montant montant, const QString& motif);
 // An entry line's date ("dd/mm/yyyy", a time after it allowed) as

@@ -170,3 +170,27 @@ TEST(InterfaceSSV, UnTexteReecritDeGroupeEnGroupeEstCeluiDuGroupeSeul) {
     garde = texte;
   }
 }
+
+// Every field length from none to past the short copies, each byte its own,
+// with group numbers of one to eleven characters: the text is the plain
+// concatenation.
+TEST(InterfaceSSV, ChaqueLongueurDeChampSEcritOctetPourOctet) {
+  for (const qint64 type : {0LL, 7LL, 1610LL, 1234567LL, -2147483648LL}) {
+    SSVbloc b;
+    b.typegroupe = static_cast<int32_t>(type);
+    b.champ.clear();
+    QByteArray attendu = FormateTypeGroupe(type);
+    for (int n = 0; n <= 40; ++n) {
+      QByteArray champ(n, Qt::Uninitialized);
+      for (int i = 0; i < n; ++i) champ[i] = static_cast<char>(1 + (n * 41 + i * 7) % 250);
+      b.champ.append(champ);
+      attendu += "<#F>" + champ;
+    }
+    b.nbchamps = static_cast<int32_t>(b.champ.size());
+    attendu += "<#F>";
+    EXPECT_EQ(ConstruitBufferSSV(b), attendu) << type;
+    QByteArray texte(5000, 'Z');
+    ConstruitBufferSSV(b, texte);
+    EXPECT_EQ(texte, attendu) << type;
+  }
+}

@@ -467,10 +467,10 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   SSVbloc& g = nouveau(1610, 16);
   FixerDate(g, 1, l.datesaisie);
   FixerNombre(g, 2, qint64{l.lieuexec}, QStringLiteral("0"));
-  Fixer(g, 3, Rogne(ccam ? p.regroupementCCAM : p.presta));
-  Fixer(g, 4, Rogne(p.complementp));
+  FixerRogne(g, 3, ccam ? p.regroupementCCAM : p.presta);
+  FixerRogne(g, 4, p.complementp);
   FixerNombre(g, 5, f5, MSigne);
-  Fixer(g, 6, Rogne(p.qualifdep));
+  FixerRogne(g, 6, p.qualifdep);
   FixerNombre(g, 7, f7, QStringLiteral("####00"));
   FixerNombre(g, 8, f8, QStringLiteral("00"));
   FixerNombre(g, 9, f9, QStringLiteral("00"));
@@ -505,8 +505,8 @@ qint16 GroupesActes::FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexe
   SSVbloc& g = nouveau(1610, 16);
   Fixer(g, 1, DateGroupe(date));
   FixerNombre(g, 2, qint64{lieuexec}, QStringLiteral("0"));
-  Fixer(g, 3, Rogne(fo.presta));
-  Fixer(g, 4, Rogne(fo.complementp));
+  FixerRogne(g, 3, fo.presta);
+  FixerRogne(g, 4, fo.complementp);
   FixerCentimes(g, 5, fo.montantpaye, MSigne);
   Fixer(g, 6, QStringLiteral("L"));
   Fixer(g, 7, QStringLiteral("100"));
@@ -539,7 +539,7 @@ qint16 GroupesActes::FormaterGroupe1620() {
     const bool zeroEcrit = !ctx_.cartes.praticien.utilisationSTS || c().miseenformeencours;
     FixerCentimes(g, 9, d.rembcomp, zeroEcrit ? MSigne : MVide);
   }
-  Fixer(g, 10, Rogne(d.qualifdep));
+  FixerRogne(g, 10, d.qualifdep);
   FixerCentimes(g, 11, acte().mtm, MVide);
   ++compteurs().deplacements;
   return 1;
@@ -549,7 +549,7 @@ qint16 GroupesActes::FormaterGroupe1630() {
   const prestation_facturee& d = deplacement();
   SSVbloc& g = nouveau(1630, 12);
   FixerDate(g, 1, ligne().datesaisie);
-  Fixer(g, 2, Rogne(d.presta));
+  FixerRogne(g, 2, d.presta);
   FixerNombre(g, 3, Arrondi(d.quantite), QStringLiteral("##0"));
   FixerCentimes(g, 4, d.montantpaye, MSigne);
   FixerNombre(g, 5, Cents(d.prixunitaire), MSigne);
@@ -557,7 +557,7 @@ qint16 GroupesActes::FormaterGroupe1630() {
   FixerNombre(g, 7, qint64{d.tauxremb}, QStringLiteral("##0"));
   FixerCentimes(g, 8, d.rembamo, MSigne);
   FixerCentimes(g, 9, d.rembcomp, Oui(ctx_.feuille.facfse.tpcomp) ? MSigne : MVide);
-  Fixer(g, 10, Rogne(d.qualifdep));
+  FixerRogne(g, 10, d.qualifdep);
   FixerCentimes(g, 11, acte().mtm, MVide);
   ++compteurs().deplacements;
   return 1;
@@ -777,14 +777,14 @@ qint16 GroupesActes::FormaterGroupe2030() {
 qint16 GroupesActes::FormaterGroupe2100() {
   const prestation_facturee& p = acte();
   SSVbloc& g = nouveau(2100, 13);
-  Fixer(g, 1, Rogne(p.presta));
-  Fixer(g, 2, Rogne(p.extensionCCAM));
-  Fixer(g, 3, Rogne(p.activiteCCAM));
-  Fixer(g, 4, Rogne(p.phasetraitementCCAM));
+  FixerRogne(g, 1, p.presta);
+  FixerRogne(g, 2, p.extensionCCAM);
+  FixerRogne(g, 3, p.activiteCCAM);
+  FixerRogne(g, 4, p.phasetraitementCCAM);
   for (int i = 1; i <= 4; ++i) Fixer(g, 4 + i, p.modCCAM.modAMO[static_cast<std::size_t>(i)].left(1));
-  Fixer(g, 9, Rogne(p.associationCCAM));
+  FixerRogne(g, 9, p.associationCCAM);
   Fixer(g, 10, p.remboursementexceptionnelCCAM);
-  Fixer(g, 11, Rogne(p.supplementchargeCCAM));
+  FixerRogne(g, 11, p.supplementchargeCCAM);
   QString amc;
   for (int i = 1; i <= 4; ++i) amc += Rogne(p.modCCAM.modAMC[static_cast<std::size_t>(i)]);
   Fixer(g, 12, amc);

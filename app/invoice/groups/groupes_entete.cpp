@@ -125,6 +125,12 @@ QString GroupesEntete::cps(int champ) const {
   return champ < b.champ.size() ? depuisAnsi(b.champ[champ]) : QString();
 }
 
+void GroupesEntete::fixerCpsPlie(SSVbloc& g, int i, int champ) const {
+  const SSVbloc& b = ctx_.cartes.cps.bloc1cps;
+  if (champ >= b.champ.size()) return Fixer(g, i, Plier(QString()));
+  g.champ[i] = ChampPlieAnsi(b.champ[champ]);
+}
+
 bool GroupesEntete::conditionComplementaire() const {
   return Oui(ctx_.feuille.facfse.tpcomp) || reglages_.transfertversoct == 1 || form_.DRE || form_.dressfse;
 }
@@ -229,8 +235,8 @@ qint16 GroupesEntete::FormaterGroupe1120() {
   } else {
     fixerSituation(g, 0, 8);
     fixerSituation(g, 1, 9);
-    Fixer(g, 2, Plier(cps(5)));
-    Fixer(g, 3, Plier(cps(6)));
+    fixerCpsPlie(g, 2, 5);
+    fixerCpsPlie(g, 3, 6);
   }
   fixerSituation(g, 4, 12);
   Fixer(g, 5, FormatMotif(situation(13), QStringLiteral("00")));
@@ -280,8 +286,8 @@ qint16 GroupesEntete::FormaterGroupe1150() {
   SSVbloc& g = nouveau(1150, 5);
   fixerSituation(g, 0, 8);
   fixerSituation(g, 1, 9);
-  Fixer(g, 2, Plier(cps(5)));
-  Fixer(g, 3, Plier(cps(6)));
+  fixerCpsPlie(g, 2, 5);
+  fixerCpsPlie(g, 3, 6);
   Fixer(g, 4, QStringLiteral("2"));
   return 1;
 }
@@ -445,7 +451,7 @@ qint16 GroupesEntete::FormaterGroupe1321() {
   const QString identifiant = EstBlanc(cc.identifiantassureAMC) ? QString() : Rogne(cc.identifiantassureAMC);
   if (disposition == 1 || disposition == 2) {
     const bool r = mg == 1 || (f.patientmedecinreferent && mg != 2) || f.tpcoordonne;
-    Fixer(g, 5, Rogne(cc.contratEDI));
+    FixerRogne(g, 5, cc.contratEDI);
     Fixer(g, 6, QStringLiteral("99"));
     Fixer(g, 7, r ? QString() : cc.Routage);
     Fixer(g, 8, r ? QString() : Rogne(cc.domaine));
@@ -467,13 +473,13 @@ qint16 GroupesEntete::FormaterGroupe1321() {
     Fixer(g, 11, identifiant.isEmpty() ? QString() : identifiant.rightJustified(15, QLatin1Char('0')));
   } else {
     Fixer(g, 5, QString());
-    Fixer(g, 10, Rogne(cc.hote));
+    FixerRogne(g, 10, cc.hote);
     Fixer(g, 11, identifiant.isEmpty() ? QString() : identifiant.leftJustified(15, QLatin1Char(' ')));
   }
   Fixer(g, 6, QStringLiteral("99"));
   Fixer(g, 7, cc.Routage);
-  Fixer(g, 8, Rogne(cc.domaine));
-  Fixer(g, 9, Rogne(cc.indictrt));
+  FixerRogne(g, 8, cc.domaine);
+  FixerRogne(g, 9, cc.indictrt);
   return 1;
 }
 

@@ -79,6 +79,8 @@ class GroupesEntete {
   QString cps(int champ) const;
   // Fixer(g, i, situation(champ)) from the card's bytes (ChampGroupeAnsi).
   void fixerSituation(SSVbloc& g, int i, int champ) const;
+  // Fixer(g, i, Plier(cps(champ))) from the card's bytes (ChampPlieAnsi).
+  void fixerCpsPlie(SSVbloc& g, int i, int champ) const;
   bool conditionComplementaire() const;
 
   ContexteApplication& ctx_;

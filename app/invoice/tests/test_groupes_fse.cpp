@@ -153,6 +153,61 @@ TEST(GroupesFSE, MotifsDesEntiers) {
 // The act number of a group on "0000", shared or not: the digits padded to
 // four, past 9999 and below 0 as the pattern writes them; a group changed in
 // place leaves the next group of the same number as it was.
+// Larger numbers keep their last texts: a text asked again, on another
+// pattern or after many others sharing its place, is still its own.
+TEST(GroupesFSE, UnGrandNombreRedemandeGardeSonTexte) {
+  const char* motifs[] = {"", "#", "0", "00", "000000", "####00", "000000000", "#######"};
+  std::vector<qint64> valeurs = {101, 2500, -2500, 0, -1, 99999, 9223372036854775807LL, -9223372036854775807LL - 1};
+  for (qint64 v = 1; v < 5000; v += 37) valeurs.push_back(v * 1001);
+  for (int tour = 0; tour < 3; ++tour)
+    for (const qint64 v : valeurs)
+      for (const char* motif : motifs) {
+        const QString m = QString::fromLatin1(motif);
+        const QByteArray octets = FormatMotifOctets(v, m);
+        const QString texte = FormatMotif(v, m);
+        ASSERT_EQ(octets, texte.toLatin1()) << tour << " " << v << " " << motif;
+        ASSERT_EQ(octets.isNull(), texte.isNull()) << tour << " " << v << " " << motif;
+      }
+  // A field changed in place leaves the next text of its number alone.
+  SSVbloc g{.typegroupe = 1610, .champ = QList<QByteArray>(2), .nbchamps = 2};
+  FixerNombre(g, 1, 123456, QStringLiteral("00"));
+  g.champ[1][0] = 'X';
+  g.champ[1].append("Y");
+  EXPECT_EQ(g.champ[1], QByteArray("X23456Y"));
+  EXPECT_EQ(FormatMotifOctets(123456, QStringLiteral("00")), QByteArray("123456"));
+}
+
+// A series made again after a reset has groups as new: every field null but
+// the act number, at the group's size; a copy kept of the earlier series
+// keeps its fields.
+TEST(GroupesFSE, UneSerieRefaiteAPartirDeRienCommeLaPremiere) {
+  TableauGroupesFSE t;
+  std::vector<SSVbloc> gardee;
+  const int tailles[] = {16, 3, 0, 9, 16, 1, 40};
+  for (int tour = 0; tour < 4; ++tour) {
+    t.Reinitialiser();
+    for (int k = 0; k < 7; ++k) {
+      // Another order of sizes at each round.
+      const int n = tailles[(k + tour) % 7];
+      SSVbloc& g = t.NouveauGroupe(1610 + k, n, static_cast<qint16>(k), k % 2 == 0, k == 3 ? 1 : 0);
+      ASSERT_EQ(g.champ.size(), std::max(1, n + (k == 3 ? 1 : 0))) << tour << " " << k;
+      ASSERT_EQ(g.nbchamps, n);
+      for (qsizetype i = 0; i < g.champ.size(); ++i) {
+        if (i == 0 && k % 2 == 0 && n > 0)
+          ASSERT_EQ(g.champ[i], FormatMotifOctets(k, QStringLiteral("0000")));
+        else
+          ASSERT_TRUE(g.champ[i].isNull()) << tour << " " << k << " " << i;
+      }
+      for (qsizetype i = 1; i < g.champ.size(); ++i) g.champ[i] = QByteArray::number(tour * 1000 + k * 100 + i);
+    }
+    if (tour == 1) gardee.assign(t.groupes().begin(), t.groupes().begin() + t.indexfsessv() + 1);
+  }
+  ASSERT_EQ(gardee.size(), 7u);
+  for (int k = 0; k < 7; ++k)
+    for (qsizetype i = 1; i < gardee[k].champ.size(); ++i)
+      EXPECT_EQ(gardee[k].champ[i], QByteArray::number(1000 + k * 100 + i)) << k << " " << i;
+}
+
 TEST(GroupesFSE, LeNumeroDActeDUnGroupe) {
   const qint16 numeros[] = {0, 1, 7, 42, 99, 100, 101, 255, 999, 1000, 9999, 10000, 32767, -1, -100, -32768};
   TableauGroupesFSE t;
@@ -180,6 +235,29 @@ TEST(GroupesFSE, LesOctetsDUnChamp) {
     Fixer(g, 0, t);
     EXPECT_EQ(g.champ[0], versAnsi(v)) << t.toStdString();
     EXPECT_FALSE(g.champ[0].isNull()) << t.toStdString();
+  }
+  // Short texts keep their last fields: a text asked again, after many
+  // others of its length or sharing its place, is still its own.
+  QStringList courts;
+  for (int i = 0; i < 400; ++i) courts << QString::number(i * 7919).rightJustified(6, u' ');
+  for (const int taille : {1, 2, 31, 32, 33})
+    for (const char16_t c : {u'A', u'\0', u' ', u'\u00E9', u'\u0085', u'\u20AC'}) courts << QString(taille, QChar(c));
+  courts << QStringLiteral("A") + QChar(0) + QStringLiteral("B") << QStringLiteral("A B") << QStringLiteral("a b");
+  for (int tour = 0; tour < 3; ++tour)
+    for (const QString& t : courts) {
+      QString v = t;
+      v.replace(QChar(0), QLatin1Char(' '));
+      SSVbloc g;
+      Fixer(g, 0, t);
+      ASSERT_EQ(g.champ[0], versAnsi(v)) << tour << " " << t.toStdString();
+    }
+  {
+    SSVbloc g;
+    Fixer(g, 0, QStringLiteral("DUPONT"));
+    g.champ[0][0] = 'X';
+    EXPECT_EQ(g.champ[0], QByteArray("XUPONT"));
+    Fixer(g, 0, QStringLiteral("DUPONT"));
+    EXPECT_EQ(g.champ[0], QByteArray("DUPONT"));
   }
   SSVbloc g;
   Fixer(g, 0, QStringLiteral("éA"));
@@ -214,6 +292,36 @@ TEST(GroupesFSE, UnTexteBlancCommeRogneLeVoit) {
   EXPECT_FALSE(Blanc(QStringLiteral("1")));
 }
 
+// A field written from a text as Rogne leaves it, with or without blanks,
+// NULs or other spaces at either end.
+TEST(GroupesFSE, UnChampRogneCommeParLeTexteRogne) {
+  const QChar nul(0);
+  const QString textes[] = {QString(),
+                            QStringLiteral(""),
+                            QStringLiteral("C"),
+                            QStringLiteral("CS"),
+                            QStringLiteral(" C"),
+                            QStringLiteral("C "),
+                            QStringLiteral("\tAMI\n"),
+                            QStringLiteral("A B"),
+                            QString(QChar(0xA0)) + QStringLiteral("K"),
+                            QStringLiteral("K") + QChar(0x2003),
+                            QStringLiteral("K") + QChar(0x85),
+                            QStringLiteral("K") + nul + QStringLiteral("B"),
+                            nul + QStringLiteral("K"),
+                            QStringLiteral("K") + nul,
+                            QStringLiteral("   "),
+                            QStringLiteral("\u00E9t\u00E9"),
+                            QStringLiteral("\u20AC1")};
+  for (const QString& t : textes) {
+    SSVbloc attendu, champ;
+    Fixer(attendu, 0, Rogne(t));
+    FixerRogne(champ, 0, t);
+    EXPECT_EQ(champ.champ[0], attendu.champ[0]) << t.toStdString();
+    EXPECT_EQ(champ.champ[0].isNull(), attendu.champ[0].isNull()) << t.toStdString();
+  }
+}
+
 // A card's bytes straight into a field give what the text way gives: every
 // byte alone and between letters (NULs blanked, 0x80-0x9F through the code
 // page), null and empty kept apart; the card's own bytes left untouched.
@@ -231,6 +339,23 @@ TEST(GroupesFSE, LesOctetsDUneCarteCommeParLeTexte) {
     EXPECT_EQ(champ, attendu) << octets.toHex().toStdString();
     EXPECT_EQ(champ.isNull(), attendu.isNull()) << octets.toHex().toStdString();
     EXPECT_EQ(octets, copie) << octets.toHex().toStdString();
+  }
+}
+
+// A card's name folded from its bytes as through the texts: every byte alone
+// and between letters, NULs, null and empty.
+TEST(GroupesFSE, UnNomDeCartePlieCommeParLeTexte) {
+  QList<QByteArray> cas = {QByteArray(), QByteArray(""), QByteArray("Dupont-Durand"), QByteArray("A\0B", 3),
+                           QByteArray("\0", 1), QByteArray("\xE9lo\xEFse \xFF"), QByteArray("x\0\x80\x9F", 4)};
+  for (int b = 0; b < 256; ++b) {
+    cas << QByteArray(1, static_cast<char>(b));
+    cas << QByteArray("a") + static_cast<char>(b) + "z";
+  }
+  for (const QByteArray& octets : cas) {
+    const QByteArray attendu = ChampGroupe(MajusculeSansAccent(depuisAnsi(octets)));
+    const QByteArray champ = ChampPlieAnsi(octets);
+    EXPECT_EQ(champ, attendu) << octets.toHex().toStdString();
+    EXPECT_EQ(champ.isNull(), attendu.isNull()) << octets.toHex().toStdString();
   }
 }
 
@@ -253,6 +378,15 @@ TEST(GroupesFSE, LaDateDUnGroupeEtSonHeure) {
     EXPECT_EQ(octets, parLeTexte) << texte;
     EXPECT_EQ(octets.isNull(), parLeTexte.isNull()) << texte;
   }
+  // The dates written lately are kept: one asked again, after many others,
+  // is still its own.
+  for (int tour = 0; tour < 3; ++tour)
+    for (int jour = 0; jour < 300; ++jour) {
+      const QDate d = QDate(2026, 1, 1).addDays(jour);
+      const QString texte = d.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" %1:%2").arg(jour % 24).arg(jour % 60, 2, 10, QChar(u'0'));
+      const QByteArray attendu = (d.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("%1%2").arg(jour % 24, 2, 10, QChar(u'0')).arg(jour % 60, 2, 10, QChar(u'0'))).toLatin1();
+      ASSERT_EQ(FormatDateGroupeOctets(texte), attendu) << tour << " " << texte.toStdString();
+    }
 }
 
 ListeCodes Liste(const QStringList& codes) {
