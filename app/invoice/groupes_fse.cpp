@@ -176,18 +176,20 @@ struct ChampRetenu {
 
 }  // namespace
 
+QByteArray ChampGroupeParCodePage(const QString& valeur) {
+  QString v = valeur;
+  v.replace(QChar(u'\0'), QLatin1Char(' '));
+  return versAnsi(v);
+}
+
 QByteArray ChampGroupeCourt(const QString& valeur) {
   const qsizetype n = valeur.size();
   const auto* s = reinterpret_cast<const char16_t*>(valeur.constData());
   quint64 h = static_cast<quint64>(n);
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t u = s[i];
-    if (u > 0xFF || (u >= 0x80 && u < 0xA0)) {
-      // Beyond Latin-1's letters: through the code page, never kept.
-      QString v = valeur;
-      v.replace(QChar(u'\0'), QLatin1Char(' '));
-      return versAnsi(v);
-    }
+    // Beyond Latin-1's letters: through the code page, never kept.
+    if (u > 0xFF || (u >= 0x80 && u < 0xA0)) return ChampGroupeParCodePage(valeur);
     h = (h ^ u) * 0x100000001B3ULL;
   }
   thread_local std::array<ChampRetenu, 64> retenus;

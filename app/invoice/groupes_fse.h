@@ -136,6 +136,9 @@ QByteArray FormatMotifOctets(qint64 valeur, const QString& motif);
 // thread, each with the characters it was made from, and shared.
 constexpr qsizetype ChampRetenuMaximum = 32;
 QByteArray ChampGroupeCourt(const QString& valeur);
+// ChampGroupe of a text beyond Latin-1's letters: its NULs blanked, then
+// through the code page.
+QByteArray ChampGroupeParCodePage(const QString& valeur);
 // An amount in cents with a pattern ("#######" gives nothing for 0).
 QString FormatCentimes(Montant montant, const QString& motif);
 // An entry line's date ("dd/mm/yyyy", a time after it allowed) as

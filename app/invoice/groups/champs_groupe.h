@@ -24,11 +24,7 @@ inline QByteArray ChampGroupe(const QString& valeur) {
   char* d = r.data();
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t u = s[i];
-    if (u > 0xFF || (u >= 0x80 && u < 0xA0)) {
-      QString v = valeur;
-      v.replace(QChar(u'\0'), QLatin1Char(' '));
-      return versAnsi(v);
-    }
+    if (u > 0xFF || (u >= 0x80 && u < 0xA0)) return ChampGroupeParCodePage(valeur);
     d[i] = u == 0 ? ' ' : static_cast<char>(u);
   }
   return r;
