@@ -94,32 +94,6 @@ void reinitialiserLigne(lignesaisie& ligne, const BlancsReset& b) {
   ligne.appasaisi = 0;
 }
 
-// The eighteen texts of a slot from extensionCCAM to the last AMC modifier
-// follow one another. When each already shares its reset blank (the same
-// storage pointer, data and length: the bytes of the blank text itself),
-// one comparison with their image stands for the eighteen of poser, which
-// would leave every one of them; else each goes through poser.
-constexpr std::size_t kNbBlancsCCAM = 18;
-const std::array<QString, kNbBlancsCCAM> kImageBlancsCCAM = [] {
-  std::array<QString, kNbBlancsCCAM> t;
-  for (std::size_t i = 0; i < t.size(); ++i) t[i] = blancs(i == 6 || i == 7 ? 4 : 1);
-  return t;
-}();
-
-bool DejaBlancsCCAM(const prestation_facturee& p) {
-  // Checked on the struct as built: another layout keeps the field-by-field path.
-  static const bool suivis =
-      reinterpret_cast<const char*>(&p.modCCAM.modAMC.back() + 1) - reinterpret_cast<const char*>(&p.extensionCCAM) ==
-          static_cast<std::ptrdiff_t>(kNbBlancsCCAM * sizeof(QString)) &&
-      &p.activiteCCAM == &p.extensionCCAM + 1 && &p.phasetraitementCCAM == &p.extensionCCAM + 2 &&
-      &p.associationCCAM == &p.extensionCCAM + 3 && &p.remboursementexceptionnelCCAM == &p.extensionCCAM + 4 &&
-      &p.supplementchargeCCAM == &p.extensionCCAM + 5 && &p.DonneesCCAM == &p.extensionCCAM + 6 &&
-      &p.regroupementCCAM == &p.extensionCCAM + 7 && &p.modCCAM.modAMO.front() == &p.extensionCCAM + 8 &&
-      &p.modCCAM.modAMC.front() == &p.extensionCCAM + 13;
-  return suivis && std::memcmp(static_cast<const void*>(&p.extensionCCAM), static_cast<const void*>(kImageBlancsCCAM.data()),
-                               kNbBlancsCCAM * sizeof(QString)) == 0;
-}
-
 // Field by field, not through lists of pointers: the reset runs over every
 // slot at each new sheet, most of them as the last one left them.
 void reinitialiserEmplacement(prestation_facturee& p, const BlancsReset& b) {
@@ -149,20 +123,18 @@ void reinitialiserEmplacement(prestation_facturee& p, const BlancsReset& b) {
   p.prestaCCAM = false;
   poser(p.codjustifCCAM, b.un);
   poser(p.ep, b.un);
+  poser(p.extensionCCAM, b.un);
+  poser(p.activiteCCAM, b.un);
+  poser(p.phasetraitementCCAM, b.un);
+  poser(p.associationCCAM, b.un);
+  poser(p.remboursementexceptionnelCCAM, b.un);
+  poser(p.supplementchargeCCAM, b.un);
   poser(p.topexofacture, b.un);
   poser(p.datep, b.dix);
-  if (!DejaBlancsCCAM(p)) {
-    poser(p.extensionCCAM, b.un);
-    poser(p.activiteCCAM, b.un);
-    poser(p.phasetraitementCCAM, b.un);
-    poser(p.associationCCAM, b.un);
-    poser(p.remboursementexceptionnelCCAM, b.un);
-    poser(p.supplementchargeCCAM, b.un);
-    poser(p.DonneesCCAM, b.quatre);
-    poser(p.regroupementCCAM, b.quatre);
-    for (QString& m : p.modCCAM.modAMO) poser(m, b.un);
-    for (QString& m : p.modCCAM.modAMC) poser(m, b.un);
-  }
+  poser(p.DonneesCCAM, b.quatre);
+  poser(p.regroupementCCAM, b.quatre);
+  for (QString& m : p.modCCAM.modAMO) poser(m, b.un);
+  for (QString& m : p.modCCAM.modAMC) poser(m, b.un);
   vider(p.forcageCCAM);
   // The AMO and AMC lists keep their elements; a count of 0 empties them for every reader.
   p.forcageAMO.nb = 0;
