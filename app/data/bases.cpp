@@ -7,6 +7,7 @@
 
 #include "common/profil.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -1522,6 +1523,10 @@ struct LectureGardee {
   // The columns' types (colonnes' fields), for the rows taken ahead: made
   // at the first taking, then handed from one run's rows to the next.
   mutable std::vector<QMetaType> types;
+  // Taken ahead on a server: each row's text as the server wrote it (UTF-8),
+  // by which a later run proves the rows still current.
+  bool avance = false;
+  std::vector<QByteArray> enregistrements;
 };
 
 // A kept read's key: its text and its values, each with its type, so that
@@ -1616,6 +1621,16 @@ struct Memoire {
   std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> lectures;
   // SQLite: the files' state at the named operation's start, before any of its reads.
   std::optional<EtatFichiersSQLite> debut;
+  // PostgreSQL: the operation proves the rows it starts with (prouvees);
+  // while aProuver holds, they are the last run's, not proven yet.
+  bool prouvees = false;
+  struct Preuve {
+    QString texte;        // the statement taking them ahead
+    QVariantList valeurs;
+    QString empreinte;    // of their texts (empreinteTextes)
+  };
+  std::optional<Preuve> aProuver;
+  bool preuveEchouee = false;
 };
 
 thread_local std::unordered_map<const BasesDonnees*, Memoire> memoires;
@@ -1637,6 +1652,19 @@ struct Habitudes {
   std::vector<QString> textes;  // of the reads it was made for, in order
   // PostgreSQL: it, prepared on libpq's own interface (none: the driver's way).
   std::shared_ptr<ResultatPostgres> preparee;
+  // PostgreSQL, an operation that proves its rows: regulieres are carried
+  // to the next run when this one took them ahead or proved them, while the
+  // connection's writes stay at ecrituresFin.
+  bool reportables = false;
+  quint64 ecrituresFin = 0;
+  int echecsPreuve = 0;      // proofs failed in a row
+  bool sansReport = false;   // a proof refused, or failed twice in a row: reads taken ahead again
+  // The last proof's text and the digest of the rows it proved, kept while
+  // the same rows are carried.
+  QString textePreuve, expressionPreuve, sourcePreuve;
+  std::shared_ptr<ResultatPostgres> preuvePreparee;  // it, on libpq's own interface
+  QString empreinte;
+  std::vector<const LectureGardee*> empreinteDe;
 };
 
 // A bound on the reads carried from one run to the next.
@@ -1790,43 +1818,55 @@ std::optional<QVariant> valeurPostgres(const QMetaType& type, ChampEnregistremen
 
 // The named operation's regular reads, taken in one statement (each read's
 // rows as records, after its number) and kept as if each had run.
-void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
-  if (h.refusees || h.regulieres.empty() || bases.moteur() != Moteur::PostgreSQL || bases.transactionOuverte()) return;
-  // One text while the reads stay the same, their values bound: prepared
-  // (and planned) once on the connection.
+// The statement taking the regular reads ahead (h.texte): each read's rows
+// as records after its number. One text while the reads stay the same,
+// their values bound: prepared (and planned) once on the connection.
+void texteAvance(Habitudes& h) {
   bool memesTextes = h.textes.size() == h.regulieres.size();
   for (std::size_t k = 0; memesTextes && k < h.regulieres.size(); ++k)
     memesTextes = h.textes[k] == h.regulieres[k].first.sql;
-  if (!memesTextes) {
-    h.preparee.reset();
-    h.texte.clear();
-    h.textes.clear();
-    for (std::size_t k = 0; k < h.regulieres.size(); ++k) {
-      if (k > 0) h.texte += QStringLiteral(" UNION ALL ");
-      // The alias names the whole row: no column of the read may bear it.
-      h.texte += QStringLiteral("SELECT ") + QString::number(k) + QStringLiteral(", velorand_ligne::text FROM (") +
-                 h.regulieres[k].first.sql + QStringLiteral(") velorand_ligne");
-      h.textes.push_back(h.regulieres[k].first.sql);
-    }
+  if (memesTextes) return;
+  h.preparee.reset();
+  h.texte.clear();
+  h.textes.clear();
+  for (std::size_t k = 0; k < h.regulieres.size(); ++k) {
+    if (k > 0) h.texte += QStringLiteral(" UNION ALL ");
+    // The alias names the whole row: no column of the read may bear it.
+    h.texte += QStringLiteral("SELECT ") + QString::number(k) + QStringLiteral(", velorand_ligne::text FROM (") +
+               h.regulieres[k].first.sql + QStringLiteral(") velorand_ligne");
+    h.textes.push_back(h.regulieres[k].first.sql);
   }
-  const QString sql = h.texte;
+}
+
+QVariantList valeursAvance(const Habitudes& h) {
   QVariantList valeurs;
   qsizetype nombre = 0;
   for (const auto& [cle, lecture] : h.regulieres) nombre += cle.valeurs.size();
-  valeurs.reserve(nombre);
+  valeurs.reserve(nombre + 1);
   for (std::size_t k = 0; k < h.regulieres.size(); ++k) valeurs += h.regulieres[k].first.valeurs;
+  return valeurs;
+}
+
+void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
+  if (h.refusees || h.regulieres.empty() || bases.moteur() != Moteur::PostgreSQL || bases.transactionOuverte()) return;
+  texteAvance(h);
+  const QString sql = h.texte;
+  const QVariantList valeurs = valeursAvance(h);
   for (const auto& [cle, lecture] : h.regulieres)
     if (lecture->types.size() != std::size_t(lecture->colonnes.count())) {
       lecture->types.clear();
       for (int i = 0; i < lecture->colonnes.count(); ++i) lecture->types.push_back(lecture->colonnes.field(i).metaType());
     }
   std::vector<std::vector<QVariantList>> lignes(h.regulieres.size());
+  std::vector<std::vector<QByteArray>> textes(h.regulieres.size());
   std::vector<bool> refusees(h.regulieres.size(), false);
   // Each row's read and record text, as the driver gives them (an int4 by
   // atoi, a text by QString::fromUtf8).
   std::vector<ChampEnregistrement> champs;
-  auto ajouter = [&](std::size_t k, const QString& enregistrement) {
+  auto ajouter = [&](std::size_t k, QByteArray octets) {
     if (k >= lignes.size() || refusees[k]) return;
+    const QString enregistrement = QString::fromUtf8(octets);
+    textes[k].push_back(std::move(octets));
     const std::vector<QMetaType>& types = h.regulieres[k].second->types;
     bool bonne = champsEnregistrement(enregistrement, champs) && champs.size() == types.size();
     QVariantList ligne;
@@ -1855,14 +1895,14 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   if (r) {
     bases.compterInstruction();
     for (int i = 0; i < PQntuples(r); ++i)
-      ajouter(std::size_t(std::atoi(PQgetvalue(r, i, 0))), QString::fromUtf8(PQgetvalue(r, i, 1)));
+      ajouter(std::size_t(std::atoi(PQgetvalue(r, i, 0))), QByteArray(PQgetvalue(r, i, 1), PQgetlength(r, i, 1)));
     PQclear(r);
   }
   memoire.enLecture = true;
   try {
     if (!r) {
       QSqlQuery q = bases.executer(sql, valeurs);
-      while (q.next()) ajouter(q.value(0).toUInt(), q.value(1).toString());
+      while (q.next()) ajouter(q.value(0).toUInt(), q.value(1).toString().toUtf8());
     }
   } catch (const ErreurBase& e) {
     // Taking them ahead only spares round trips: the reads it stood for run
@@ -1885,6 +1925,8 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
     lecture->lignesTouchees =
         avant.lignesTouchees == static_cast<int>(avant.lignes.size()) ? n : avant.lignesTouchees;
     lecture->lignes = std::move(lignes[k]);
+    lecture->avance = true;
+    lecture->enregistrements = std::move(textes[k]);
     memoire.lectures.emplace(h.regulieres[k].first, std::move(lecture));
   }
 }
@@ -1923,6 +1965,9 @@ struct Classement {
   // random value, no counter of the connection): kept from one run of an
   // operation to the next while no base changed (SQLite).
   bool reportable = false;
+  // reportable, and none of PostgreSQL's own answers that are not the rows'
+  // alone: carried on a server to the next run, which proves it.
+  bool reportableServeur = false;
   bool sequence = false;     // a SELECT that takes or sets a sequence's number and changes no row
   bool neutre = false;       // the start or the commit of a unit: changes no row
   // An INSERT whose VALUES rows hold marks (and constants) only: each mark
@@ -1961,10 +2006,16 @@ Classement classerTexte(const QString& sql) {
                      R"(unixepoch|strftime|timediff|random|randomblob|changes|total_changes|last_insert_rowid|)"
                      R"(sqlite_offset|sqlite_version|load_extension)\b)"),
       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression variableServeur(
+      QStringLiteral(R"(\b(clock_timestamp|statement_timestamp|transaction_timestamp|localtimestamp|timeofday|age|)"
+                     R"(setseed|gen_random_uuid|uuid_generate_\w+|txid_\w+|pg_\w+|currval|lastval|inet_\w+|)"
+                     R"(current_user|session_user|current_setting|version)\b)"),
+      QRegularExpression::CaseInsensitiveOption);
   Classement c;
   const bool select = commencePar(sql, QLatin1StringView("select"));
   c.memorisable = select && !effets.match(sql).hasMatch();
   c.reportable = c.memorisable && !variable.match(sql).hasMatch();
+  c.reportableServeur = c.reportable && !variableServeur.match(sql).hasMatch();
   c.sequence = select && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
   c.neutre = neutre.match(sql).hasMatch();
   c.empreinte = qHash(sql);
@@ -2127,6 +2178,150 @@ void oublierApres(Memoire& memoire, const QString& sql, const Classement& c) {
 
 void oublierApres(Memoire& memoire, const QString& sql) {
   if (!memoire.lectures.empty()) oublierApres(memoire, sql, classement(sql));
+}
+
+// The digest of the rows taken ahead of regulieres, as the proof's statement
+// makes it on the server: each row's "k:text" (k its read's place), in the
+// order of their bytes, joined by line feeds; SHA-256 in lower-case hex.
+QString empreinteTextes(Habitudes& h) {
+  std::vector<const LectureGardee*> de;
+  de.reserve(h.regulieres.size());
+  for (const auto& [cle, lecture] : h.regulieres) de.push_back(lecture.get());
+  if (de == h.empreinteDe && !h.empreinte.isEmpty()) return h.empreinte;
+  std::vector<QByteArray> lignes;
+  for (std::size_t k = 0; k < de.size(); ++k)
+    for (const QByteArray& texte : de[k]->enregistrements) lignes.push_back(QByteArray::number(qulonglong(k)) + ':' + texte);
+  std::sort(lignes.begin(), lignes.end());
+  QCryptographicHash sha(QCryptographicHash::Sha256);
+  for (std::size_t i = 0; i < lignes.size(); ++i) {
+    if (i > 0) sha.addData(QByteArrayView("\n", 1));
+    sha.addData(lignes[i]);
+  }
+  h.empreinte = QString::fromLatin1(sha.result().toHex());
+  h.empreinteDe = std::move(de);
+  return h.empreinte;
+}
+
+// At a proving operation's start on a server: the last run's rows of its
+// regular reads, given unproven, when that run took them ahead or proved
+// them, nothing was written on the connection since it ended, and each of
+// them has its rows' texts and depends on the rows alone.
+bool reporter(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
+  const bool reportables = h.reportables;
+  h.reportables = false;
+  if (!reportables || h.sansReport || h.regulieres.empty() || h.ecrituresFin != bases.ecritures() ||
+      bases.transactionOuverte() || bases.connexionARouvrir())
+    return false;
+  for (const auto& [cle, lecture] : h.regulieres)
+    if (!lecture->avance || lecture->enregistrements.size() != lecture->lignes.size() ||
+        !classement(cle.sql).reportableServeur)
+      return false;
+  texteAvance(h);
+  Memoire::Preuve preuve{h.texte, valeursAvance(h), empreinteTextes(h)};
+  for (const auto& [cle, lecture] : h.regulieres) {
+    lecture->servie = false;
+    memoire.lectures.emplace(cle, lecture);
+  }
+  memoire.aProuver = std::move(preuve);
+  return true;
+}
+
+// The carried rows compared with the base's in one statement, with
+// expression's value (not evaluated unless they match) when one is given.
+// True when they match; else every kept read is forgotten and the next run
+// takes its reads ahead again.
+bool prouver(BasesDonnees& bases, Memoire& memoire, const QString& expression, QVariant* valeur) {
+  Memoire::Preuve preuve = std::move(*memoire.aProuver);
+  memoire.aProuver.reset();
+  Habitudes& h = habitudes[{&bases, memoire.operation}];
+  if (h.sourcePreuve != preuve.texte || h.expressionPreuve != expression || h.textePreuve.isEmpty()) {
+    // The record texts sorted by their bytes (collation "C"), whatever the base's collation.
+    const QString egale =
+        QStringLiteral("(SELECT encode(sha256(convert_to(coalesce(string_agg(velorand_l, chr(10) ORDER BY velorand_l "
+                       "COLLATE \"C\"), ''), 'UTF8')), 'hex') FROM (SELECT velorand_k || ':' || velorand_t AS "
+                       "velorand_l FROM (") +
+        preuve.texte + QStringLiteral(") velorand_p(velorand_k, velorand_t)) velorand_q) = ?");
+    // OFFSET 0: the comparison made once, not once per use.
+    h.textePreuve = expression.isEmpty()
+                        ? QStringLiteral("SELECT ") + egale
+                        : QStringLiteral("SELECT velorand_r.egale, CASE WHEN velorand_r.egale THEN ") + expression +
+                              QStringLiteral(" END FROM (SELECT ") + egale + QStringLiteral(" AS egale OFFSET 0) velorand_r");
+    h.sourcePreuve = preuve.texte;
+    h.expressionPreuve = expression;
+    h.preuvePreparee.reset();
+  }
+  QVariantList valeurs = std::move(preuve.valeurs);
+  valeurs << preuve.empreinte;
+  bool egales = false;
+  // On libpq's own interface as the reads taken ahead; the driver's way otherwise.
+  PGresult* r = nullptr;
+  if (!bases.connexionARouvrir()) {
+    const QSqlDriver* pilote = bases.connexion().driver();
+    if (!h.preuvePreparee || h.preuvePreparee->pilote() != pilote || !h.preuvePreparee->surConnexion()) {
+      h.preuvePreparee = std::make_shared<ResultatPostgres>(pilote);
+      if (!h.preuvePreparee->preparer(h.textePreuve, true)) h.preuvePreparee.reset();
+    }
+    bool parametres = false;
+    if (h.preuvePreparee) r = h.preuvePreparee->lireLignes(valeurs, parametres);
+    if (!r && parametres) h.preuvePreparee.reset();
+  }
+  if (r) {
+    bases.compterInstruction();
+    egales = PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
+    if (egales && valeur && PQnfields(r) > 1 && !PQgetisnull(r, 0, 1)) {
+      const char* texte = PQgetvalue(r, 0, 1);
+      switch (PQftype(r, 1)) {
+        case 20: *valeur = QVariant(qlonglong(std::strtoll(texte, nullptr, 10))); break;  // int8
+        case 23: *valeur = QVariant(int(std::strtol(texte, nullptr, 10))); break;        // int4
+        default: *valeur = QVariant(QString::fromUtf8(texte)); break;
+      }
+    }
+    PQclear(r);
+  }
+  memoire.enLecture = true;
+  try {
+    if (!r) {
+      QSqlQuery q = bases.executer(h.textePreuve, valeurs);
+      egales = q.next() && q.value(0).toBool();
+      if (egales && valeur) *valeur = q.value(1);
+    }
+  } catch (const ErreurBase& e) {
+    memoire.enLecture = false;
+    memoire.lectures.clear();
+    memoire.preuveEchouee = true;
+    // A statement refused is not tried again on this connection; a server
+    // lost may answer the next run.
+    if (e.numero() != numeros::ServeurInjoignable) h.sansReport = true;
+    throw;
+  }
+  memoire.enLecture = false;
+  if (egales) {
+    h.echecsPreuve = 0;
+    return true;
+  }
+  memoire.lectures.clear();
+  memoire.preuveEchouee = true;
+  // Rows that differ at every run (a value the text hides from the
+  // classement) are not carried again on this connection.
+  if (++h.echecsPreuve >= 2) h.sansReport = true;
+  return false;
+}
+
+// A write on unproven rows: proven first, refused when they changed.
+void prouverAvantEcriture(BasesDonnees& bases, Memoire& memoire) {
+  if (!prouver(bases, memoire, QString(), nullptr))
+    throw ErreurBase(numeros::ErreurMoteur,
+                     QStringLiteral("Les données lues pour cette opération (tarifs, paramètres) ont été modifiées "
+                                    "entre-temps sur un autre poste : rien n'a été enregistré. Recommencez "
+                                    "l'opération."));
+}
+
+// A statement that writes or locks rows, or changes the schema: counted, and
+// the unproven rows of the operation under way proven before it goes.
+void avantEcriture(BasesDonnees& bases) {
+  bases.compterEcriture();
+  Memoire* memoire = memoireDe(&bases);
+  if (memoire && memoire->aProuver && !memoire->enLecture) prouverAvantEcriture(bases, *memoire);
 }
 
 // A kept read's rows, served again.
@@ -2633,6 +2828,7 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
   rouvrirSiPerdue();
   refuserSiRompue();
   const Classement c = classement(sql);
+  if (!c.memorisable && !c.sequence && c.genre != GenreInstruction::Autre) avantEcriture(*this);
   if (Memoire* memoire = memoireDe(this); memoire && !memoire->enLecture) {
     if (!c.memorisable) {
       oublierApres(*memoire, sql, c);
@@ -2734,6 +2930,7 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
     throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Instruction préparée hors transaction : ") + sql.left(200));
   rouvrirSiPerdue();
   refuserSiRompue();
+  avantEcriture(*this);
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
   if (debutEnAttente_ || !differees_.empty()) envoyerEnAttente();
   ++instructionsExecutees_;
@@ -2821,6 +3018,7 @@ void BasesDonnees::ecrire(const QString& sql, const QVariantList& valeurs) {
   }
   rouvrirSiPerdue();
   refuserSiRompue();
+  avantEcriture(*this);
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
   if (c.valeursSeules) {
     if (marques(sql) != valeurs.size())
@@ -3318,6 +3516,8 @@ UniteDeTravail::~UniteDeTravail() {
 
 void UniteDeTravail::valider() {
   if (!ouverte_) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune transaction ouverte."));
+  // What the unit wrote, seen by the data layer or not (a table model's rows).
+  bases_.compterEcriture();
   try {
     // A kept statement still under way would hold the commit back.
     bases_.terminerPreparees();
@@ -3333,10 +3533,12 @@ void UniteDeTravail::valider() {
   bases_.marquerTransaction(false);
 }
 
-LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases, const QString& operation) : bases_(bases) {
+LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases, const QString& operation, bool prouvees)
+    : bases_(bases) {
   Memoire& memoire = memoires[&bases_];
   if (++memoire.profondeur > 1 || operation.isEmpty()) return;
   memoire.operation = operation;
+  memoire.prouvees = prouvees;
   if (bases_.moteur() == Moteur::SQLite) {
     EtatFichiersSQLite etat;
     const bool connu = bases_.etatFichiersSQLite(etat, true);
@@ -3354,7 +3556,22 @@ LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases, const QString& opera
     if (connu) memoire.debut = std::move(etat);
     return;
   }
-  if (auto it = habitudes.find({&bases_, operation}); it != habitudes.end()) lireAvance(bases_, memoire, it->second);
+  if (auto it = habitudes.find({&bases_, operation}); it != habitudes.end()) {
+    if (prouvees && reporter(bases_, memoire, it->second)) return;
+    lireAvance(bases_, memoire, it->second);
+  }
+}
+
+std::optional<QVariant> ValeurSiLecturesActuelles(BasesDonnees& bases, const QString& expression) {
+  Memoire* memoire = memoireDe(&bases);
+  if (memoire && memoire->aProuver) {
+    QVariant valeur;
+    if (!prouver(bases, *memoire, expression, &valeur)) return std::nullopt;
+    return valeur;
+  }
+  QSqlQuery q = bases.executer(QStringLiteral("SELECT ") + expression);
+  if (!q.next()) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune valeur rendue : ") + expression);
+  return q.value(0);
 }
 
 LecturesMemorisees::~LecturesMemorisees() {
@@ -3376,7 +3593,16 @@ LecturesMemorisees::~LecturesMemorisees() {
       }
     }
   } else {
-    noterHabitudes(&bases_, memoire);
+    // A failed proof forgot the run's rows: the habits stay as they were, the
+    // next run taking the same reads ahead.
+    if (!memoire.preuveEchouee) noterHabitudes(&bases_, memoire);
+    if (!memoire.operation.isEmpty()) {
+      Habitudes& h = habitudes[{&bases_, memoire.operation}];
+      // Rows given unproven to a run that stopped before its proof are not
+      // carried again: the next run takes them afresh.
+      h.reportables = memoire.prouvees && !memoire.aProuver && !memoire.preuveEchouee;
+      h.ecrituresFin = bases_.ecritures();
+    }
   }
   memoires.erase(it);
 }

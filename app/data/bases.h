@@ -259,6 +259,11 @@ class BasesDonnees {
     ++instructionsExecutees_;
     derniereReponse_.start();
   }
+  // The writes sent on this connection so far, and the units it committed
+  // (a unit may hold writes the data layer did not see): a run of a named
+  // operation carries its reads to the next only while this stays put.
+  quint64 ecritures() const { return ecritures_; }
+  void compterEcriture() { ++ecritures_; }
 
   // Runs travail inside a unit of work and commits it. When the connection
   // is lost before the commit (the server rolled the unit back), the
@@ -409,6 +414,7 @@ class BasesDonnees {
   std::shared_ptr<CacheInstructions> cache_;
   std::shared_ptr<RegistreSQLite> registreSQLite_;  // SQLite: the kept statements' own
   quint64 instructionsExecutees_ = 0;  // executer's kept statements, replaced with the connection
+  quint64 ecritures_ = 0;
 };
 
 // A write that rolls back unless it is committed. On SQLite it takes the write

@@ -17,14 +17,24 @@
 // it ended and neither end was inside a transaction (one version read a file
 // at each start); reads of the clock, of random values or of the
 // connection's counters are not carried.
+//
+// On a server, an operation that proves its reads (prouvees) may start
+// instead with the last run's rows of those reads, unproven: when that run
+// took them ahead or proved them, this connection wrote nothing since it
+// ended and each of them was taken ahead with the text the server gave of
+// its rows. The operation proves them with ValeurSiLecturesActuelles before
+// it stores what it made of them; a write it sends before that proves them
+// first (and is refused with ErreurBase when they changed).
 
 #include "data/bases.h"
+
+#include <optional>
 
 namespace velorand::data {
 
 class LecturesMemorisees {
  public:
-  explicit LecturesMemorisees(BasesDonnees& bases, const QString& operation = QString());
+  explicit LecturesMemorisees(BasesDonnees& bases, const QString& operation = QString(), bool prouvees = false);
   ~LecturesMemorisees();
   LecturesMemorisees(const LecturesMemorisees&) = delete;
   LecturesMemorisees& operator=(const LecturesMemorisees&) = delete;
@@ -32,5 +42,13 @@ class LecturesMemorisees {
  private:
   BasesDonnees& bases_;
 };
+
+// The value of `expression` (one column of a SELECT without FROM: a
+// sequence's next number), taken in one statement with the proof that the
+// rows the operation under way started with, carried from its last run, are
+// still the base's. Nothing when they are not: the expression is not
+// evaluated and every kept read is forgotten. Without rows to prove, the
+// expression alone.
+std::optional<QVariant> ValeurSiLecturesActuelles(BasesDonnees& bases, const QString& expression);
 
 }  // namespace velorand::data

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 using namespace velorand::data;
 using namespace velorand::data::test;
@@ -461,6 +462,158 @@ TEST(LecturesMemorisees, UneOperationDansUneUniteNeReporteRien) {
   {
     const LecturesMemorisees lectures(*b, operation);
     EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/LYON")});
+  }
+}
+
+// On a server, an operation that proves its reads starts with its last
+// run's rows, without a statement, once a run took them ahead; the number it
+// takes proves them in the same statement. A change made meanwhile by
+// another workstation (a row changed, a row added where a read found none)
+// fails the proof: no number is spent, the next run takes the rows afresh.
+// A write on the connection between two runs, an operation that does not
+// prove, a read of the clock: nothing carried.
+TEST(LecturesMemorisees, LesLecturesReporteesSurUnServeurSontProuveesParLeNumero) {
+  BasesDeTest b(Moteur::PostgreSQL);
+  b->executer(QStringLiteral("create table essai_tarif (id integer primary key, prix numeric(8,2), libelle text)"));
+  b->executer(QStringLiteral("insert into essai_tarif values (1, 25, 'consultation, \"G\"'), (3, 7.5, null)"));
+  b->executer(QStringLiteral("create table essai_ecrit (id integer)"));
+  b->executer(QStringLiteral("create sequence essai_numero"));
+  const QString prix = QStringLiteral("select prix, libelle from essai_tarif where id = ?");
+  const QString numero = QStringLiteral("nextval('essai_numero')");
+  const QString operation = QStringLiteral("essai_preuve");
+  const auto lirePrix = [&](int id) {
+    QStringList l;
+    QSqlQuery q = b->executer(prix, {id});
+    while (q.next()) l << q.value(0).toString() + u'/' + q.value(1).toString();
+    return l;
+  };
+  // One run: the reads, then the number; the statements the run sent.
+  struct Run {
+    QStringList un, deux, trois;
+    std::optional<QVariant> numero;
+    quint64 instructions = 0, avantNumero = 0;
+  };
+  const auto run = [&](bool prouvees = true) {
+    Run r;
+    const quint64 avant = b->instructionsExecutees();
+    const LecturesMemorisees lectures(*b, operation, prouvees);
+    r.un = lirePrix(1);
+    r.deux = lirePrix(2);
+    r.trois = lirePrix(3);
+    r.avantNumero = b->instructionsExecutees() - avant;
+    r.numero = ValeurSiLecturesActuelles(*b, numero);
+    r.instructions = b->instructionsExecutees() - avant;
+    return r;
+  };
+  const QStringList un{QStringLiteral("25/consultation, \"G\"")}, trois{QStringLiteral("7.5/")};
+  // Read, read again (regular), taken ahead (one statement), then carried.
+  for (int i = 0; i < 3; ++i) {
+    const Run r = run();
+    EXPECT_EQ(r.un, un);
+    EXPECT_TRUE(r.deux.isEmpty());
+    EXPECT_EQ(r.numero->toLongLong(), i + 1);
+  }
+  Run r = run();
+  EXPECT_EQ(r.avantNumero, 0u);
+  EXPECT_EQ(r.instructions, 1u);
+  EXPECT_EQ(r.un, un);
+  EXPECT_EQ(r.trois, trois);
+  EXPECT_EQ(r.numero->toLongLong(), 4);
+  r = run();
+  EXPECT_EQ(r.instructions, 1u);
+  EXPECT_EQ(r.numero->toLongLong(), 5);
+
+  // Each change of another workstation fails the proof of the next run (its
+  // rows were the carried ones) and spends no number; the run after takes
+  // them afresh.
+  const std::vector<std::pair<const char*, std::function<void(Run&)>>> changements{
+      {"update essai_tarif set prix = 30 where id = 1",
+       [&](Run& apres) { EXPECT_EQ(apres.un, QStringList{QStringLiteral("30/consultation, \"G\"")}); }},
+      {"insert into essai_tarif values (2, 12, 'nouveau')",
+       [&](Run& apres) { EXPECT_EQ(apres.deux, QStringList{QStringLiteral("12/nouveau")}); }},
+      {"update essai_tarif set libelle = '' where id = 3",
+       [&](Run& apres) { EXPECT_EQ(apres.trois, QStringList{QStringLiteral("7.5/")}); }},
+      {"delete from essai_tarif where id = 2", [&](Run& apres) { EXPECT_TRUE(apres.deux.isEmpty()); }},
+  };
+  qint64 attendu = 6;
+  for (const auto& [sql, verifier] : changements) {
+    SCOPED_TRACE(sql);
+    b.autrePoste()->executer(QString::fromUtf8(sql));
+    r = run();
+    EXPECT_EQ(r.avantNumero, 0u);
+    EXPECT_FALSE(r.numero.has_value());
+    Run apres = run();
+    EXPECT_EQ(apres.avantNumero, 1u);  // taken ahead afresh
+    verifier(apres);
+    ASSERT_TRUE(apres.numero.has_value());
+    EXPECT_EQ(apres.numero->toLongLong(), attendu++);  // none spent by the failed proof
+    r = run();
+    EXPECT_EQ(r.instructions, 1u);
+    EXPECT_EQ(r.numero->toLongLong(), attendu++);
+  }
+
+  // A write of this connection between two runs: the next run takes its rows ahead.
+  b->executer(QStringLiteral("insert into essai_ecrit values (1)"));
+  r = run();
+  EXPECT_EQ(r.avantNumero, 1u);
+  EXPECT_EQ(run().instructions, 1u);
+  // A unit committed on the connection by a table model's own statements likewise.
+  {
+    UniteDeTravail unite(*b);
+    QSqlQuery q(b->connexion());
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into essai_ecrit values (2)")));
+    unite.valider();
+  }
+  EXPECT_EQ(run().avantNumero, 1u);
+
+  // A write of the run on unproven rows that changed is refused before it is sent.
+  EXPECT_EQ(run().avantNumero, 0u);
+  b.autrePoste()->executer(QStringLiteral("update essai_tarif set prix = 31 where id = 1"));
+  {
+    const LecturesMemorisees lectures(*b, operation, true);
+    EXPECT_EQ(lirePrix(1), QStringList{QStringLiteral("30/consultation, \"G\"")});
+    EXPECT_THROW(b->executer(QStringLiteral("insert into essai_ecrit values (3)")), ErreurBase);
+  }
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_ecrit where id = 3")), 0);
+  EXPECT_EQ(run().un, QStringList{QStringLiteral("31/consultation, \"G\"")});
+  // Proven by the write when nothing changed: the number then goes alone.
+  EXPECT_EQ(run().instructions, 1u);
+  {
+    const quint64 avant = b->instructionsExecutees();
+    const LecturesMemorisees lectures(*b, operation, true);
+    EXPECT_EQ(lirePrix(1), QStringList{QStringLiteral("31/consultation, \"G\"")});
+    lirePrix(2);
+    lirePrix(3);
+    b->executer(QStringLiteral("insert into essai_ecrit values (4)"));
+    EXPECT_EQ(b->instructionsExecutees() - avant, 2u);
+    EXPECT_TRUE(ValeurSiLecturesActuelles(*b, numero).has_value());
+    EXPECT_EQ(b->instructionsExecutees() - avant, 3u);
+  }
+
+  // An operation that does not prove its reads takes them ahead at each run.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(run(false).avantNumero, 1u);
+  // A run stopped before its proof: the next one takes its rows afresh.
+  EXPECT_EQ(run().avantNumero, 1u);
+  EXPECT_EQ(run().avantNumero, 0u);
+  {
+    const LecturesMemorisees lectures(*b, operation, true);
+    lirePrix(1);
+    lirePrix(2);
+    lirePrix(3);
+  }
+  EXPECT_EQ(run().avantNumero, 1u);
+
+  // A read of the clock among them: taken ahead at each run, never carried.
+  const QString horloge = QStringLiteral("select id, clock_timestamp()::text from essai_tarif where id = ?");
+  for (int i = 0; i < 4; ++i) {
+    const quint64 avant = b->instructionsExecutees();
+    const LecturesMemorisees lectures(*b, operation, true);
+    lirePrix(1);
+    b->executer(horloge, {1});
+    if (i >= 2) {
+      EXPECT_EQ(b->instructionsExecutees() - avant, 1u);
+    }
+    EXPECT_TRUE(ValeurSiLecturesActuelles(*b, numero).has_value());
   }
 }
 
