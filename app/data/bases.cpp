@@ -3516,8 +3516,6 @@ UniteDeTravail::~UniteDeTravail() {
 
 void UniteDeTravail::valider() {
   if (!ouverte_) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune transaction ouverte."));
-  // What the unit wrote, seen by the data layer or not (a table model's rows).
-  bases_.compterEcriture();
   try {
     // A kept statement still under way would hold the commit back.
     bases_.terminerPreparees();

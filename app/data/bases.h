@@ -259,9 +259,9 @@ class BasesDonnees {
     ++instructionsExecutees_;
     derniereReponse_.start();
   }
-  // The writes sent on this connection so far, and the units it committed
-  // (a unit may hold writes the data layer did not see): a run of a named
-  // operation carries its reads to the next only while this stays put.
+  // The writes sent on this connection so far: a run of a named operation
+  // carries its reads to the next only while this stays put. A write sent
+  // on connexion() by other means (a table model) is counted by its sender.
   quint64 ecritures() const { return ecritures_; }
   void compterEcriture() { ++ecritures_; }
 

@@ -557,14 +557,22 @@ TEST(LecturesMemorisees, LesLecturesReporteesSurUnServeurSontProuveesParLeNumero
   r = run();
   EXPECT_EQ(r.avantNumero, 1u);
   EXPECT_EQ(run().instructions, 1u);
-  // A unit committed on the connection by a table model's own statements likewise.
+  // A write its sender counts (a table model's own statements) likewise; a
+  // unit that only read changes nothing.
   {
     UniteDeTravail unite(*b);
     QSqlQuery q(b->connexion());
     ASSERT_TRUE(q.exec(QStringLiteral("insert into essai_ecrit values (2)")));
+    b->compterEcriture();
     unite.valider();
   }
   EXPECT_EQ(run().avantNumero, 1u);
+  {
+    UniteDeTravail unite(*b);
+    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_ecrit")), 2);
+    unite.valider();
+  }
+  EXPECT_EQ(run().avantNumero, 0u);
 
   // A write of the run on unproven rows that changed is refused before it is sent.
   EXPECT_EQ(run().avantNumero, 0u);

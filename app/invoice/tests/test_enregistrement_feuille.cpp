@@ -911,6 +911,57 @@ TEST_P(Enregistrement, UneRelectureQuiChangeLesDroitsEstTarifee) {
   EXPECT_EQ(GroupesActesStockes(*ctx.bases, poste->boites), QStringList{N("C:2500:2500:2500")});
 }
 
+// Another workstation changes the price of the act billed between two saves
+// of this one. On a server the save started with the last save's rows: the
+// number's own statement finds them changed, the save stops with its
+// message, stores nothing and spends no number; saved again, the sheet is
+// priced on the new price. On SQLite the save reads the changed file afresh
+// from its start.
+TEST_P(Enregistrement, UnTarifChangeSurUnAutrePosteEntreDeuxEnregistrementsEstPrisEnCompte) {
+  ContexteApplication& ctx = poste->ctx();
+  PoserTarif(*ctx.bases, N("C"), 25);
+  TarificationReelleComptee();
+  const auto saisir = [&] {
+    PoserActe(*poste, 0, N("C"), "25");
+    modele.definirValeur(N("tpamo"), 0);
+    ctx.feuille.facfse.tpamo = N("N");
+    controleur->RecalculerFeuille();
+    modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+  };
+  qint64 factures = 0;
+  QStringList actes;
+  for (int i = 0; i < 4; ++i) {
+    saisir();
+    Enregistrer();
+    ASSERT_EQ(Factures(), ++factures) << Textes().join(u'\n').toStdString();
+    if (i == 0) actes = GroupesActesStockes(*ctx.bases, poste->boites);
+    EXPECT_EQ(GroupesActesStockes(*ctx.bases, poste->boites), actes);
+  }
+  ASSERT_EQ(actes.size(), 1);
+  const qint64 dernier = compter(**b, N("SELECT MAX(SDES_CODE) FROM stockage_DES"));
+
+  for (const char* table : {"prixprest", "prixpreste"})
+    b->autrePoste()->executer(
+        N("update %1 set prixconv = 30, prixauto = 30 where Prestation = 'C'").arg(QLatin1String(table)));
+  const QString perimes =
+      N("Les tarifs ou les paramètres lus pour cette feuille de soins ont été modifiés sur un autre poste pendant "
+        "son enregistrement.\r\nLa feuille de soins n'a pas été enregistrée : vérifiez les éléments et confirmez "
+        "l'enregistrement.");
+  const bool serveur = GetParam() == data::Moteur::PostgreSQL;
+  saisir();
+  Enregistrer();
+  if (serveur) {
+    EXPECT_EQ(Factures(), factures) << Textes().join(u'\n').toStdString();
+    EXPECT_TRUE(Textes().contains(perimes)) << Textes().join(u'\n').toStdString();
+    EXPECT_TRUE(Actif());  // the sheet stays, to be saved again
+    Enregistrer();
+  }
+  ASSERT_EQ(Factures(), factures + 1) << Textes().join(u'\n').toStdString();
+  EXPECT_EQ(GroupesActesStockes(*ctx.bases, poste->boites), QStringList{N("C:2500:3000:0")}) << actes[0].toStdString();
+  EXPECT_EQ(compter(**b, N("SELECT MAX(SDES_CODE) FROM stockage_DES")), dernier + 1);
+  EXPECT_EQ(Textes().count(perimes), serveur ? 1 : 0);
+}
+
 // Acts capped by their contract at a ceiling ending in half a cent, priced
 // by the care sheet's own computation and saved through the form: each act's
 // complementary amount is the ceiling rounded to the cent, in the slot, in
