@@ -2209,9 +2209,22 @@ QString empreinteTextes(Habitudes& h) {
 bool reporter(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   const bool reportables = h.reportables;
   h.reportables = false;
-  if (!reportables || h.sansReport || h.regulieres.empty() || h.ecrituresFin != bases.ecritures() ||
-      bases.transactionOuverte() || bases.connexionARouvrir())
+  if (!reportables || h.sansReport || h.regulieres.empty() || bases.transactionOuverte() ||
+      bases.connexionARouvrir())
     return false;
+  // The connection's writes since the last run ended: none may name a table
+  // of the reads (a write of unknown tables, or one no longer listed, names them all).
+  if (h.ecrituresFin != bases.ecritures()) {
+    const auto& ecrites = bases.dernieresEcritures();
+    if (ecrites.empty() || ecrites.front().first > h.ecrituresFin + 1) return false;
+    for (const auto& [numero, table] : ecrites) {
+      if (numero <= h.ecrituresFin) continue;
+      if (table.isEmpty()) return false;
+      const std::size_t empreinte = qHash(table);
+      for (const auto& [cle, lecture] : h.regulieres)
+        if (nommeRetenu(cle, table, empreinte)) return false;
+    }
+  }
   for (const auto& [cle, lecture] : h.regulieres)
     if (!lecture->avance || lecture->enregistrements.size() != lecture->lignes.size() ||
         !classement(cle.sql).reportableServeur)
@@ -2318,8 +2331,8 @@ void prouverAvantEcriture(BasesDonnees& bases, Memoire& memoire) {
 
 // A statement that writes or locks rows, or changes the schema: counted, and
 // the unproven rows of the operation under way proven before it goes.
-void avantEcriture(BasesDonnees& bases) {
-  bases.compterEcriture();
+void avantEcriture(BasesDonnees& bases, const QString& sql) {
+  bases.compterEcriture(tablesEcrites(sql));
   Memoire* memoire = memoireDe(&bases);
   if (memoire && memoire->aProuver && !memoire->enLecture) prouverAvantEcriture(bases, *memoire);
 }
@@ -2828,7 +2841,7 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
   rouvrirSiPerdue();
   refuserSiRompue();
   const Classement c = classement(sql);
-  if (!c.memorisable && !c.sequence && c.genre != GenreInstruction::Autre) avantEcriture(*this);
+  if (!c.memorisable && !c.sequence && c.genre != GenreInstruction::Autre) avantEcriture(*this, sql);
   if (Memoire* memoire = memoireDe(this); memoire && !memoire->enLecture) {
     if (!c.memorisable) {
       oublierApres(*memoire, sql, c);
@@ -2930,7 +2943,7 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
     throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Instruction préparée hors transaction : ") + sql.left(200));
   rouvrirSiPerdue();
   refuserSiRompue();
-  avantEcriture(*this);
+  avantEcriture(*this, sql);
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
   if (debutEnAttente_ || !differees_.empty()) envoyerEnAttente();
   ++instructionsExecutees_;
@@ -3018,7 +3031,7 @@ void BasesDonnees::ecrire(const QString& sql, const QVariantList& valeurs) {
   }
   rouvrirSiPerdue();
   refuserSiRompue();
-  avantEcriture(*this);
+  avantEcriture(*this, sql);
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
   if (c.valeursSeules) {
     if (marques(sql) != valeurs.size())
@@ -3603,6 +3616,18 @@ LecturesMemorisees::~LecturesMemorisees() {
     }
   }
   memoires.erase(it);
+}
+
+void BasesDonnees::compterEcriture(const QStringList& tables) {
+  ++ecritures_;
+  constexpr std::size_t kGardees = 64;
+  if (tables.isEmpty()) dernieresEcritures_.emplace_back(ecritures_, QString());
+  for (const QString& table : tables) dernieresEcritures_.emplace_back(ecritures_, table);
+  // Whole writes go: one of several tables is never listed in part.
+  while (dernieresEcritures_.size() > kGardees) {
+    const quint64 numero = dernieresEcritures_.front().first;
+    while (!dernieresEcritures_.empty() && dernieresEcritures_.front().first == numero) dernieresEcritures_.pop_front();
+  }
 }
 
 bool BasesDonnees::etatFichiersSQLite(EtatFichiersSQLite& etat, bool autres) {

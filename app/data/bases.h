@@ -20,6 +20,7 @@
 #include <QMap>
 
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -259,11 +260,14 @@ class BasesDonnees {
     ++instructionsExecutees_;
     derniereReponse_.start();
   }
-  // The writes sent on this connection so far: a run of a named operation
-  // carries its reads to the next only while this stays put. A write sent
-  // on connexion() by other means (a table model) is counted by its sender.
+  // The writes sent on this connection so far, and the tables of the last
+  // ones (empty: a write whose tables are not known): a run of a named
+  // operation carries its reads to the next only while no write since its
+  // end names their tables. A write sent on connexion() by other means (a
+  // table model) is counted by its sender.
   quint64 ecritures() const { return ecritures_; }
-  void compterEcriture() { ++ecritures_; }
+  void compterEcriture(const QStringList& tables = {});
+  const std::deque<std::pair<quint64, QString>>& dernieresEcritures() const { return dernieresEcritures_; }
 
   // Runs travail inside a unit of work and commits it. When the connection
   // is lost before the commit (the server rolled the unit back), the
@@ -415,6 +419,7 @@ class BasesDonnees {
   std::shared_ptr<RegistreSQLite> registreSQLite_;  // SQLite: the kept statements' own
   quint64 instructionsExecutees_ = 0;  // executer's kept statements, replaced with the connection
   quint64 ecritures_ = 0;
+  std::deque<std::pair<quint64, QString>> dernieresEcritures_;  // bounded
 };
 
 // A write that rolls back unless it is committed. On SQLite it takes the write

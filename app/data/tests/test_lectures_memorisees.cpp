@@ -552,24 +552,32 @@ TEST(LecturesMemorisees, LesLecturesReporteesSurUnServeurSontProuveesParLeNumero
     EXPECT_EQ(r.numero->toLongLong(), attendu++);
   }
 
-  // A write of this connection between two runs: the next run takes its rows ahead.
-  b->executer(QStringLiteral("insert into essai_ecrit values (1)"));
+  // A write of this connection between two runs to a table the reads name:
+  // the next run takes its rows ahead; to another table, it carries them.
+  b->executer(QStringLiteral("update essai_tarif set libelle = libelle where id = 3"));
   r = run();
   EXPECT_EQ(r.avantNumero, 1u);
   EXPECT_EQ(run().instructions, 1u);
-  // A write its sender counts (a table model's own statements) likewise; a
-  // unit that only read changes nothing.
-  {
+  b->executer(QStringLiteral("insert into essai_ecrit values (1)"));
+  EXPECT_EQ(run().avantNumero, 0u);
+  // A write its sender counts (a table model's own statements) likewise;
+  // one whose tables are not known stops the carrying; a unit that only
+  // read changes nothing.
+  for (const QStringList& tables : {QStringList{QStringLiteral("essai_tarif")}, QStringList{}}) {
     UniteDeTravail unite(*b);
     QSqlQuery q(b->connexion());
     ASSERT_TRUE(q.exec(QStringLiteral("insert into essai_ecrit values (2)")));
-    b->compterEcriture();
+    b->compterEcriture(tables);
     unite.valider();
+    EXPECT_EQ(run().avantNumero, 1u);
+    EXPECT_EQ(run().avantNumero, 0u);
   }
+  // More writes since the last run than the connection lists: not carried.
+  for (int i = 0; i < 70; ++i) b->compterEcriture({QStringLiteral("essai_ecrit")});
   EXPECT_EQ(run().avantNumero, 1u);
   {
     UniteDeTravail unite(*b);
-    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_ecrit")), 2);
+    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_ecrit")), 3);
     unite.valider();
   }
   EXPECT_EQ(run().avantNumero, 0u);
