@@ -178,6 +178,16 @@ class Enregistrement : public AvecPosteEnregistrement {
     poste->ctx().feuille.facfse.tpamo = N("N");
   }
   void Enregistrer() { controleur->enregreg_Click(); }
+  // Act C at 25 on the first line without third-party payment, the sheet
+  // priced by its own computation and the amount due typed as paid.
+  void SaisirActeTarife() {
+    ContexteApplication& ctx = poste->ctx();
+    PoserActe(*poste, 0, N("C"), "25");
+    modele.definirValeur(N("tpamo"), 0);
+    ctx.feuille.facfse.tpamo = N("N");
+    controleur->RecalculerFeuille();
+    modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+  }
   // The save priced by the program's own pricing, its pricings of a sheet
   // with acts counted (the new sheet's of none is not the save's).
   void TarificationReelleComptee() {
@@ -819,11 +829,7 @@ TEST_P(Enregistrement, LaMiseEnFormeReprendLaTarificationTantQueRienNaChange) {
   };
   crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(ctx, modele);
   const auto saisir = [&] {
-    PoserActe(*poste, 0, N("C"), "25");
-    modele.definirValeur(N("tpamo"), 0);
-    ctx.feuille.facfse.tpamo = N("N");
-    controleur->RecalculerFeuille();
-    modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+    SaisirActeTarife();
     nbTarifications = 0;
   };
   saisir();
@@ -921,13 +927,7 @@ TEST_P(Enregistrement, UnTarifChangeSurUnAutrePosteEntreDeuxEnregistrementsEstPr
   ContexteApplication& ctx = poste->ctx();
   PoserTarif(*ctx.bases, N("C"), 25);
   TarificationReelleComptee();
-  const auto saisir = [&] {
-    PoserActe(*poste, 0, N("C"), "25");
-    modele.definirValeur(N("tpamo"), 0);
-    ctx.feuille.facfse.tpamo = N("N");
-    controleur->RecalculerFeuille();
-    modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
-  };
+  const auto saisir = [&] { SaisirActeTarife(); };
   qint64 factures = 0;
   QStringList actes;
   for (int i = 0; i < 4; ++i) {
