@@ -2332,6 +2332,11 @@ void prouverAvantEcriture(BasesDonnees& bases, Memoire& memoire) {
 // A statement that writes or locks rows, or changes the schema: counted, and
 // the unproven rows of the operation under way proven before it goes.
 void avantEcriture(BasesDonnees& bases, const QString& sql) {
+  // SQLite carries by its files' versions: the count alone.
+  if (bases.moteur() != Moteur::PostgreSQL) {
+    bases.compterEcriture();
+    return;
+  }
   bases.compterEcriture(tablesEcrites(sql));
   Memoire* memoire = memoireDe(&bases);
   if (memoire && memoire->aProuver && !memoire->enLecture) prouverAvantEcriture(bases, *memoire);
@@ -3620,6 +3625,7 @@ LecturesMemorisees::~LecturesMemorisees() {
 
 void BasesDonnees::compterEcriture(const QStringList& tables) {
   ++ecritures_;
+  if (moteur_ != Moteur::PostgreSQL) return;
   constexpr std::size_t kGardees = 64;
   if (tables.isEmpty()) dernieresEcritures_.emplace_back(ecritures_, QString());
   for (const QString& table : tables) dernieresEcritures_.emplace_back(ecritures_, table);
