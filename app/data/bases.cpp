@@ -943,6 +943,7 @@ class ResultatPostgres final : public QSqlResult {
     if (!prepare) return false;
     nom_ = nom;
     conn_ = c;
+    pid_ = PQbackendPID(c);
     r = PQdescribePrepared(c, nom_.constData());
     const bool sansLignes = PQresultStatus(r) == PGRES_COMMAND_OK && (avecLignes || PQnfields(r) == 0);
     types_.clear();
@@ -994,7 +995,7 @@ class ResultatPostgres final : public QSqlResult {
   bool enEchec() const { return enEchec_; }
   const QSqlDriver* pilote() const { return driver(); }
   // Prepared on the driver's connection as it is now (not on one since lost).
-  bool surConnexion() const { return conn_ && connexion() == conn_; }
+  bool surConnexion() const { return memeConnexion(connexion()); }
 
  protected:
   void setLastError(const QSqlError& e) override {
@@ -1074,11 +1075,15 @@ class ResultatPostgres final : public QSqlResult {
     return c;
   }
 
+  // The connection it was prepared on. A connection opened again after a
+  // loss may get the old one's address: its server process tells them apart.
+  bool memeConnexion(PGconn* c) const { return c && c == conn_ && PQbackendPID(c) == pid_; }
+
   // The values as parameters, in tampon_ and pointeurs_, when each can go as one.
   bool parametresPrets(PGconn* c, const QVariantList& valeurs) {
     if (c) finirPilote(c);
     // A connection gone: the driver's way, which finds it as it does.
-    bool parametres = c && c == conn_ && !nom_.isEmpty() && valeurs.size() == qsizetype(types_.size()) &&
+    bool parametres = memeConnexion(c) && !nom_.isEmpty() && valeurs.size() == qsizetype(types_.size()) &&
                       PQtransactionStatus(c) != PQTRANS_UNKNOWN;
     // The values' texts end to end in one buffer, each ended by a zero; its
     // room kept from run to run.
@@ -1179,7 +1184,7 @@ class ResultatPostgres final : public QSqlResult {
   void liberer() {
     if (nom_.isEmpty()) return;
     const QByteArray nom = std::exchange(nom_, QByteArray());
-    if (conn_ && connexion() == conn_) requeteDuPilote()->exec(QStringLiteral("DEALLOCATE ") + QString::fromLatin1(nom));
+    if (memeConnexion(connexion())) requeteDuPilote()->exec(QStringLiteral("DEALLOCATE ") + QString::fromLatin1(nom));
     conn_ = nullptr;
   }
 
@@ -1312,6 +1317,7 @@ class ResultatPostgres final : public QSqlResult {
 
   QByteArray nom_;            // of the statement prepared on the server
   PGconn* conn_ = nullptr;    // the connection it was prepared on
+  int pid_ = 0;               // its server process
   std::vector<Oid> types_;    // of its parameters
   std::string tampon_;                 // the run's parameters, end to end
   std::vector<qsizetype> decalages_;   // each one's place in tampon_; -1: Null
