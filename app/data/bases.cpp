@@ -867,6 +867,12 @@ void RegistreSQLite::finaliserTout() {
 
 namespace {
 
+// Proofs sent ahead without waiting (LecturesMemorisees) and not received
+// yet, on this thread; their answer comes before any other on their
+// connection, so every use of one receives it first (recevoirSur).
+thread_local int preuvesEnVol = 0;
+void recevoirSur(PGconn* c);
+
 // A query of the kept statements on a SQLite connection.
 std::unique_ptr<QSqlQuery> requeteSQLite(const QSqlDatabase& db, const std::shared_ptr<RegistreSQLite>& registre) {
   auto q = std::make_unique<QSqlQuery>(new ResultatSQLite(db.driver(), registre));
@@ -937,6 +943,7 @@ class ResultatPostgres final : public QSqlResult {
     if (!prepare) return false;
     nom_ = nom;
     conn_ = c;
+    pid_ = PQbackendPID(c);
     r = PQdescribePrepared(c, nom_.constData());
     const bool sansLignes = PQresultStatus(r) == PGRES_COMMAND_OK && (avecLignes || PQnfields(r) == 0);
     types_.clear();
@@ -973,10 +980,22 @@ class ResultatPostgres final : public QSqlResult {
     return nullptr;
   }
 
+  // The same read sent without waiting for its answer (the caller takes it
+  // with PQgetResult before any other use of the connection): the
+  // connection it went on; none when it could not go (a value that cannot
+  // be a parameter, a connection not idle or lost).
+  PGconn* envoyer(const QVariantList& valeurs) {
+    PGconn* c = connexion();
+    if (!parametresPrets(c, valeurs) || PQtransactionStatus(c) != PQTRANS_IDLE || PQisBusy(c)) return nullptr;
+    if (!PQsendQueryPrepared(c, nom_.constData(), int(valeurs.size()), pointeurs_.data(), nullptr, nullptr, 0))
+      return nullptr;
+    return c;
+  }
+
   bool enEchec() const { return enEchec_; }
   const QSqlDriver* pilote() const { return driver(); }
   // Prepared on the driver's connection as it is now (not on one since lost).
-  bool surConnexion() const { return conn_ && connexion() == conn_; }
+  bool surConnexion() const { return memeConnexion(connexion()); }
 
  protected:
   void setLastError(const QSqlError& e) override {
@@ -1051,14 +1070,20 @@ class ResultatPostgres final : public QSqlResult {
     // The driver's handle, named by libpq's struct (pg_conn) or its typedef.
     if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
       return nullptr;
-    return *static_cast<PGconn* const*>(h.constData());
+    PGconn* c = *static_cast<PGconn* const*>(h.constData());
+    if (preuvesEnVol > 0) recevoirSur(c);
+    return c;
   }
+
+  // The connection it was prepared on. A connection opened again after a
+  // loss may get the old one's address: its server process tells them apart.
+  bool memeConnexion(PGconn* c) const { return c && c == conn_ && PQbackendPID(c) == pid_; }
 
   // The values as parameters, in tampon_ and pointeurs_, when each can go as one.
   bool parametresPrets(PGconn* c, const QVariantList& valeurs) {
     if (c) finirPilote(c);
     // A connection gone: the driver's way, which finds it as it does.
-    bool parametres = c && c == conn_ && !nom_.isEmpty() && valeurs.size() == qsizetype(types_.size()) &&
+    bool parametres = memeConnexion(c) && !nom_.isEmpty() && valeurs.size() == qsizetype(types_.size()) &&
                       PQtransactionStatus(c) != PQTRANS_UNKNOWN;
     // The values' texts end to end in one buffer, each ended by a zero; its
     // room kept from run to run.
@@ -1159,7 +1184,7 @@ class ResultatPostgres final : public QSqlResult {
   void liberer() {
     if (nom_.isEmpty()) return;
     const QByteArray nom = std::exchange(nom_, QByteArray());
-    if (conn_ && connexion() == conn_) requeteDuPilote()->exec(QStringLiteral("DEALLOCATE ") + QString::fromLatin1(nom));
+    if (memeConnexion(connexion())) requeteDuPilote()->exec(QStringLiteral("DEALLOCATE ") + QString::fromLatin1(nom));
     conn_ = nullptr;
   }
 
@@ -1292,6 +1317,7 @@ class ResultatPostgres final : public QSqlResult {
 
   QByteArray nom_;            // of the statement prepared on the server
   PGconn* conn_ = nullptr;    // the connection it was prepared on
+  int pid_ = 0;               // its server process
   std::vector<Oid> types_;    // of its parameters
   std::string tampon_;                 // the run's parameters, end to end
   std::vector<qsizetype> decalages_;   // each one's place in tampon_; -1: Null
@@ -1631,6 +1657,11 @@ struct Memoire {
   };
   std::optional<Preuve> aProuver;
   bool preuveEchouee = false;
+  // The proof sent at the start without waiting: its connection while its
+  // answer is not received, then its verdict (none: refused, or the
+  // connection lost; the number's own statement proves them then).
+  PGconn* preuveEnVol = nullptr;
+  std::optional<bool> verdict;
 };
 
 thread_local std::unordered_map<const BasesDonnees*, Memoire> memoires;
@@ -1663,6 +1694,12 @@ struct Habitudes {
   // the same rows are carried.
   QString textePreuve, expressionPreuve, sourcePreuve;
   std::shared_ptr<ResultatPostgres> preuvePreparee;  // it, on libpq's own interface
+  // The proof alone, sent at a run's start without waiting, for the rows
+  // taken by sourceSeule; envoiRefuse: it could not be prepared, or the
+  // server refused it once (the number's statement proves them instead).
+  std::shared_ptr<ResultatPostgres> preuveSeule;
+  QString sourceSeule;
+  bool envoiRefuse = false;
   QString empreinte;
   std::vector<const LectureGardee*> empreinteDe;
 };
@@ -2239,26 +2276,125 @@ bool reporter(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   return true;
 }
 
-// The carried rows compared with the base's in one statement, with
-// expression's value (not evaluated unless they match) when one is given.
-// True when they match; else every kept read is forgotten and the next run
-// takes its reads ahead again.
+// The statement comparing the rows source takes with a digest (its last
+// mark), giving expression's value only when they match; the comparison
+// alone when expression is empty.
+QString textePreuve(const QString& source, const QString& expression) {
+  // The record texts sorted by their bytes (collation "C"), whatever the base's collation.
+  const QString egale =
+      QStringLiteral("(SELECT encode(sha256(convert_to(coalesce(string_agg(velorand_l, chr(10) ORDER BY velorand_l "
+                     "COLLATE \"C\"), ''), 'UTF8')), 'hex') FROM (SELECT velorand_k || ':' || velorand_t AS "
+                     "velorand_l FROM (") +
+      source + QStringLiteral(") velorand_p(velorand_k, velorand_t)) velorand_q) = ?");
+  // OFFSET 0: the comparison made once, not once per use.
+  return expression.isEmpty()
+             ? QStringLiteral("SELECT ") + egale
+             : QStringLiteral("SELECT velorand_r.egale, CASE WHEN velorand_r.egale THEN ") + expression +
+                   QStringLiteral(" END FROM (SELECT ") + egale + QStringLiteral(" AS egale OFFSET 0) velorand_r");
+}
+
+// The answer of the proof sent ahead, taken off its connection, its verdict
+// kept. Refused, the number's own statement proves the rows again and meets
+// the refusal if it stays; on a connection lost, the statement that follows
+// finds it as it would have. Raises nothing: it runs at every use of the
+// connection, and at the operation's end.
+void recevoirPreuve(const BasesDonnees* bases, Memoire& memoire) {
+  PGconn* c = std::exchange(memoire.preuveEnVol, nullptr);
+  if (!c) return;
+  --preuvesEnVol;
+  bool refusee = false;
+  // One answer and then none; a bound all the same.
+  for (int i = 0; i < 8; ++i) {
+    PGresult* r = PQgetResult(c);
+    if (!r) break;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+      const_cast<BasesDonnees*>(bases)->compterInstruction();
+      memoire.verdict = PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
+    } else {
+      // libpq's own errors carry no SQLSTATE; class 08 and the shutdown codes are lost connections.
+      const char* etat = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+      const bool perdue = PQstatus(c) != CONNECTION_OK || !etat || std::strncmp(etat, "08", 2) == 0 ||
+                          std::strncmp(etat, "57P0", 4) == 0;
+      if (!perdue) refusee = true;
+    }
+    PQclear(r);
+  }
+  if (refusee) {
+    memoire.verdict.reset();
+    habitudes[{bases, memoire.operation}].envoiRefuse = true;
+  }
+}
+
+void recevoirSur(PGconn* c) {
+  for (auto& [bases, memoire] : memoires)
+    if (memoire.preuveEnVol == c) {
+      recevoirPreuve(bases, memoire);
+      return;
+    }
+}
+
+// The proof of the carried rows sent at the operation's start, without
+// waiting: the server runs it while the program checks and prices on them,
+// and the number then goes alone. Where it cannot go so, the number's own
+// statement proves them.
+void envoyerPreuve(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
+  if (h.envoiRefuse || bases.connexionARouvrir() || !memoire.aProuver) return;
+  const Memoire::Preuve& preuve = *memoire.aProuver;
+  const QSqlDriver* pilote = bases.connexion().driver();
+  if (!h.preuveSeule || h.sourceSeule != preuve.texte || h.preuveSeule->pilote() != pilote ||
+      !h.preuveSeule->surConnexion()) {
+    h.preuveSeule = std::make_shared<ResultatPostgres>(pilote);
+    h.sourceSeule = preuve.texte;
+    if (!h.preuveSeule->preparer(textePreuve(preuve.texte, QString()), true)) {
+      h.preuveSeule.reset();
+      h.envoiRefuse = true;
+      return;
+    }
+  }
+  QVariantList valeurs = preuve.valeurs;
+  valeurs << preuve.empreinte;
+  if (PGconn* c = h.preuveSeule->envoyer(valeurs)) {
+    memoire.preuveEnVol = c;
+    ++preuvesEnVol;
+  }
+}
+
+QVariant valeurSeule(BasesDonnees& bases, const QString& expression) {
+  QSqlQuery q = bases.executer(QStringLiteral("SELECT ") + expression);
+  if (!q.next()) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune valeur rendue : ") + expression);
+  return q.value(0);
+}
+
+// Rows that no longer match: every kept read forgotten, the next run taking
+// its reads ahead again.
+bool preuveManquee(Memoire& memoire, Habitudes& h) {
+  memoire.lectures.clear();
+  memoire.preuveEchouee = true;
+  // Rows that differ at every run (a value the text hides from the
+  // classement) are not carried again on this connection.
+  if (++h.echecsPreuve >= 2) h.sansReport = true;
+  return false;
+}
+
+// The carried rows compared with the base's, with expression's value (not
+// evaluated unless they match) when one is given: by the verdict of the
+// proof sent ahead when it came, else in one statement. True when they
+// match; else every kept read is forgotten and the next run takes its reads
+// ahead again.
 bool prouver(BasesDonnees& bases, Memoire& memoire, const QString& expression, QVariant* valeur) {
+  recevoirPreuve(&bases, memoire);
+  Habitudes& h = habitudes[{&bases, memoire.operation}];
+  if (const std::optional<bool> verdict = std::exchange(memoire.verdict, std::nullopt)) {
+    memoire.aProuver.reset();
+    if (!*verdict) return preuveManquee(memoire, h);
+    h.echecsPreuve = 0;
+    if (valeur && !expression.isEmpty()) *valeur = valeurSeule(bases, expression);
+    return true;
+  }
   Memoire::Preuve preuve = std::move(*memoire.aProuver);
   memoire.aProuver.reset();
-  Habitudes& h = habitudes[{&bases, memoire.operation}];
   if (h.sourcePreuve != preuve.texte || h.expressionPreuve != expression || h.textePreuve.isEmpty()) {
-    // The record texts sorted by their bytes (collation "C"), whatever the base's collation.
-    const QString egale =
-        QStringLiteral("(SELECT encode(sha256(convert_to(coalesce(string_agg(velorand_l, chr(10) ORDER BY velorand_l "
-                       "COLLATE \"C\"), ''), 'UTF8')), 'hex') FROM (SELECT velorand_k || ':' || velorand_t AS "
-                       "velorand_l FROM (") +
-        preuve.texte + QStringLiteral(") velorand_p(velorand_k, velorand_t)) velorand_q) = ?");
-    // OFFSET 0: the comparison made once, not once per use.
-    h.textePreuve = expression.isEmpty()
-                        ? QStringLiteral("SELECT ") + egale
-                        : QStringLiteral("SELECT velorand_r.egale, CASE WHEN velorand_r.egale THEN ") + expression +
-                              QStringLiteral(" END FROM (SELECT ") + egale + QStringLiteral(" AS egale OFFSET 0) velorand_r");
+    h.textePreuve = textePreuve(preuve.texte, expression);
     h.sourcePreuve = preuve.texte;
     h.expressionPreuve = expression;
     h.preuvePreparee.reset();
@@ -2312,12 +2448,7 @@ bool prouver(BasesDonnees& bases, Memoire& memoire, const QString& expression, Q
     h.echecsPreuve = 0;
     return true;
   }
-  memoire.lectures.clear();
-  memoire.preuveEchouee = true;
-  // Rows that differ at every run (a value the text hides from the
-  // classement) are not carried again on this connection.
-  if (++h.echecsPreuve >= 2) h.sansReport = true;
-  return false;
+  return preuveManquee(memoire, h);
 }
 
 // A write on unproven rows: proven first, refused when they changed.
@@ -2397,6 +2528,7 @@ std::unique_ptr<BasesDonnees> BasesDonnees::ouvrir(const ParametresBases& parame
 }
 
 BasesDonnees::~BasesDonnees() {
+  recevoirEnVol();
   for (auto it = habitudes.begin(); it != habitudes.end();) it = it->first.first == this ? habitudes.erase(it) : std::next(it);
   preparees_.clear();
   aLiberer_.clear();
@@ -2410,7 +2542,15 @@ BasesDonnees::~BasesDonnees() {
   QSqlDatabase::removeDatabase(nomConnexion_);
 }
 
-QSqlDatabase BasesDonnees::connexion() const { return QSqlDatabase::database(nomConnexion_, false); }
+QSqlDatabase BasesDonnees::connexion() const {
+  recevoirEnVol();
+  return QSqlDatabase::database(nomConnexion_, false);
+}
+
+void BasesDonnees::recevoirEnVol() const {
+  if (preuvesEnVol == 0) return;
+  if (Memoire* memoire = memoireDe(this)) recevoirPreuve(this, *memoire);
+}
 
 QString BasesDonnees::description() const {
   if (serveur_) {
@@ -2494,6 +2634,7 @@ void BasesDonnees::ouvrirPostgres(const ServeurPostgres& serveur) {
 }
 
 void BasesDonnees::connecterPostgres() {
+  recevoirEnVol();
   // Statements prepared on the lost connection are gone with it.
   preparees_.clear();
   aLiberer_.clear();
@@ -2879,6 +3020,9 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
       return QSqlQuery(new ResultatMemorise(cache_ ? cache_->base.driver() : connexion().driver(), sql, it->second));
     }
   }
+  // Served from memory above without waiting for a proof sent ahead; the
+  // server's statements go after its answer.
+  recevoirEnVol();
   if (transaction_ && debutEnAttente_ && differees_.empty() && c.sequence) {
     // A sequence's number is given outside any transaction: it goes without
     // the unit's BEGIN (run as outside a unit, again on a connection found
@@ -2949,6 +3093,7 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
   rouvrirSiPerdue();
   refuserSiRompue();
   avantEcriture(*this, sql);
+  recevoirEnVol();
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
   if (debutEnAttente_ || !differees_.empty()) envoyerEnAttente();
   ++instructionsExecutees_;
@@ -3120,6 +3265,7 @@ std::vector<BasesDonnees::InstructionDifferee> BasesDonnees::instructionsDiffere
 }
 
 void BasesDonnees::envoyerTexte(const QString& sql) {
+  recevoirEnVol();
   ++instructionsExecutees_;
   QSqlQuery q(connexion());
   q.setForwardOnly(true);
@@ -3132,6 +3278,7 @@ void BasesDonnees::envoyerTexte(const QString& sql) {
 }
 
 void BasesDonnees::envoyerInstruction(const InstructionDifferee& instruction) {
+  recevoirEnVol();
   if (!instruction.preparee) {
     envoyerTexte(instruction.texte);
     return;
@@ -3197,6 +3344,7 @@ bool BasesDonnees::envoyerPourValider() {
 }
 
 void BasesDonnees::terminerPreparees() {
+  recevoirEnVol();
   // A bound on the statements kept (writes whose text varies start afresh)
   // is kept by marquerTransaction(false), after the COMMIT or ROLLBACK.
   for (auto& [sql, q] : preparees_) q->finish();
@@ -3573,7 +3721,10 @@ LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases, const QString& opera
     return;
   }
   if (auto it = habitudes.find({&bases_, operation}); it != habitudes.end()) {
-    if (prouvees && reporter(bases_, memoire, it->second)) return;
+    if (prouvees && reporter(bases_, memoire, it->second)) {
+      envoyerPreuve(bases_, memoire, it->second);
+      return;
+    }
     lireAvance(bases_, memoire, it->second);
   }
 }
@@ -3585,15 +3736,15 @@ std::optional<QVariant> ValeurSiLecturesActuelles(BasesDonnees& bases, const QSt
     if (!prouver(bases, *memoire, expression, &valeur)) return std::nullopt;
     return valeur;
   }
-  QSqlQuery q = bases.executer(QStringLiteral("SELECT ") + expression);
-  if (!q.next()) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune valeur rendue : ") + expression);
-  return q.value(0);
+  return valeurSeule(bases, expression);
 }
 
 LecturesMemorisees::~LecturesMemorisees() {
   auto it = memoires.find(&bases_);
   if (it == memoires.end() || --it->second.profondeur > 0) return;
   Memoire& memoire = it->second;
+  // Nothing left unread on the connection.
+  recevoirPreuve(&bases_, memoire);
   if (bases_.moteur() == Moteur::SQLite) {
     if (memoire.debut) {
       Habitudes& h = habitudes[{&bases_, memoire.operation}];

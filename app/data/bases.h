@@ -353,6 +353,9 @@ class BasesDonnees {
   void migrerSousVerrou(const QString& dossier, const std::optional<QString>& motdepassedemo);
   QMap<QString, int> lireVersions();
   bool connexionPerdue(const QSqlQuery& q);
+  // The answer of a proof sent ahead on the connection (LecturesMemorisees),
+  // received before anything else uses the connection.
+  void recevoirEnVol() const;
   void rouvrirSiPerdue();
   void refuserSiRompue();
   bool traiterEchec(QSqlQuery& q, const QString& sql, int essai);

@@ -22,8 +22,10 @@
 // instead with the last run's rows of those reads, unproven: when that run
 // took them ahead or proved them, this connection wrote nothing since it
 // ended and each of them was taken ahead with the text the server gave of
-// its rows. The operation proves them with ValeurSiLecturesActuelles before
-// it stores what it made of them; a write it sends before that proves them
+// its rows. Their proof is sent at the operation's start without waiting
+// for its answer, which the next statement on the connection receives. The
+// operation learns its verdict with ValeurSiLecturesActuelles before it
+// stores what it made of them; a write it sends before that proves them
 // first (and is refused with ErreurBase when they changed).
 
 #include "data/bases.h"
@@ -44,11 +46,12 @@ class LecturesMemorisees {
 };
 
 // The value of `expression` (one column of a SELECT without FROM: a
-// sequence's next number), taken in one statement with the proof that the
-// rows the operation under way started with, carried from its last run, are
-// still the base's. Nothing when they are not: the expression is not
-// evaluated and every kept read is forgotten. Without rows to prove, the
-// expression alone.
+// sequence's next number), taken only once the rows the operation under way
+// started with, carried from its last run, are proven still the base's: by
+// the proof sent at its start (the expression then goes alone), or where
+// that one could not go or answer, in one statement with it. Nothing when
+// they are not: the expression is not evaluated and every kept read is
+// forgotten. Without rows to prove, the expression alone.
 std::optional<QVariant> ValeurSiLecturesActuelles(BasesDonnees& bases, const QString& expression);
 
 }  // namespace velorand::data

@@ -466,8 +466,9 @@ TEST(LecturesMemorisees, UneOperationDansUneUniteNeReporteRien) {
 }
 
 // On a server, an operation that proves its reads starts with its last
-// run's rows, without a statement, once a run took them ahead; the number it
-// takes proves them in the same statement. A change made meanwhile by
+// run's rows, without waiting for a statement, once a run took them ahead:
+// their proof goes at its start and the number it takes goes alone after
+// the proof's verdict. A change made meanwhile by
 // another workstation (a row changed, a row added where a read found none)
 // fails the proof: no number is spent, the next run takes the rows afresh.
 // A write on the connection between two runs, an operation that does not
@@ -515,12 +516,12 @@ TEST(LecturesMemorisees, LesLecturesReporteesSurUnServeurSontProuveesParLeNumero
   }
   Run r = run();
   EXPECT_EQ(r.avantNumero, 0u);
-  EXPECT_EQ(r.instructions, 1u);
+  EXPECT_EQ(r.instructions, 2u);  // the proof sent at the start, received with the number
   EXPECT_EQ(r.un, un);
   EXPECT_EQ(r.trois, trois);
   EXPECT_EQ(r.numero->toLongLong(), 4);
   r = run();
-  EXPECT_EQ(r.instructions, 1u);
+  EXPECT_EQ(r.instructions, 2u);
   EXPECT_EQ(r.numero->toLongLong(), 5);
 
   // Each change of another workstation fails the proof of the next run (its
@@ -548,7 +549,7 @@ TEST(LecturesMemorisees, LesLecturesReporteesSurUnServeurSontProuveesParLeNumero
     ASSERT_TRUE(apres.numero.has_value());
     EXPECT_EQ(apres.numero->toLongLong(), attendu++);  // none spent by the failed proof
     r = run();
-    EXPECT_EQ(r.instructions, 1u);
+    EXPECT_EQ(r.instructions, 2u);
     EXPECT_EQ(r.numero->toLongLong(), attendu++);
   }
 
@@ -557,7 +558,7 @@ TEST(LecturesMemorisees, LesLecturesReporteesSurUnServeurSontProuveesParLeNumero
   b->executer(QStringLiteral("update essai_tarif set libelle = libelle where id = 3"));
   r = run();
   EXPECT_EQ(r.avantNumero, 1u);
-  EXPECT_EQ(run().instructions, 1u);
+  EXPECT_EQ(run().instructions, 2u);
   b->executer(QStringLiteral("insert into essai_ecrit values (1)"));
   EXPECT_EQ(run().avantNumero, 0u);
   // A write its sender counts (a table model's own statements) likewise;
@@ -593,7 +594,7 @@ TEST(LecturesMemorisees, LesLecturesReporteesSurUnServeurSontProuveesParLeNumero
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_ecrit where id = 3")), 0);
   EXPECT_EQ(run().un, QStringList{QStringLiteral("31/consultation, \"G\"")});
   // Proven by the write when nothing changed: the number then goes alone.
-  EXPECT_EQ(run().instructions, 1u);
+  EXPECT_EQ(run().instructions, 2u);
   {
     const quint64 avant = b->instructionsExecutees();
     const LecturesMemorisees lectures(*b, operation, true);
@@ -631,6 +632,147 @@ TEST(LecturesMemorisees, LesLecturesReporteesSurUnServeurSontProuveesParLeNumero
     }
     EXPECT_TRUE(ValeurSiLecturesActuelles(*b, numero).has_value());
   }
+}
+
+// The proof sent at the start is received by whichever statement uses the
+// connection first: a read that is not carried, a query of a table model
+// on the connection, a write. Its verdict stands at the number: a match
+// gives the number in one plain statement, a change another workstation made
+// meanwhile gives none and spends none. A connection lost while the proof
+// runs: the next statement meets the loss as it would have (a read goes
+// again on a new connection, the number's statement then proves the rows
+// there; the number raises ConnexionPerdue), and the next run starts anew.
+TEST(LecturesMemorisees, LaPreuveEnvoyeeAuDebutEstRecueParLaPremiereInstructionQuiSuit) {
+  BasesDeTest b(Moteur::PostgreSQL);
+  b->executer(QStringLiteral("create table essai_tarif (id integer primary key, prix numeric(8,2))"));
+  b->executer(QStringLiteral("insert into essai_tarif values (1, 25), (3, 7.5)"));
+  b->executer(QStringLiteral("create table essai_autre (id integer)"));
+  b->executer(QStringLiteral("create sequence essai_numero"));
+  const QString prix = QStringLiteral("select prix from essai_tarif where id = ?");
+  // Its value changes at each use: never one of the reads carried.
+  const QString autre = QStringLiteral("select count(*) from essai_autre where id <> ?");
+  int fois = 0;
+  const QString numero = QStringLiteral("nextval('essai_numero')");
+  const QString operation = QStringLiteral("essai_preuve_envoyee");
+  const auto lirePrix = [&](int id) {
+    QSqlQuery q = b->executer(prix, {id});
+    return q.next() ? q.value(0).toString() : QString();
+  };
+  qint64 attendu = 1;
+  // Three runs: read, read again, taken ahead; the fourth is carried.
+  for (int i = 0; i < 3; ++i) {
+    const LecturesMemorisees lectures(*b, operation, true);
+    lirePrix(1);
+    lirePrix(3);
+    ASSERT_EQ(ValeurSiLecturesActuelles(*b, numero).value_or(QVariant()).toLongLong(), attendu++);
+  }
+
+  // The statement that uses the connection first, in a carried run; the
+  // statements sent before the number, and in all.
+  struct Cas {
+    const char* nom;
+    std::function<void()> instruction;
+    quint64 avantNumero;
+  };
+  const std::vector<Cas> cas{
+      {"lecture non reportée", [&] { EXPECT_EQ(compter(*b, autre, {++fois}), 0); }, 2u},
+      {"requête d'un modèle sur la connexion",
+       [&] {
+         QSqlQuery q(b->connexion());
+         ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from essai_autre"))) << q.lastError().text().toStdString();
+         ASSERT_TRUE(q.next());
+         EXPECT_EQ(q.value(0).toInt(), 0);
+       },
+       1u},
+      {"écriture", [&] { b->executer(QStringLiteral("delete from essai_autre where id < 0")); }, 2u},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    // Nothing changed: the number alone after the verdict.
+    {
+      const quint64 avant = b->instructionsExecutees();
+      const LecturesMemorisees lectures(*b, operation, true);
+      EXPECT_EQ(lirePrix(1), QStringLiteral("25"));
+      lirePrix(3);
+      EXPECT_EQ(b->instructionsExecutees(), avant);
+      c.instruction();
+      EXPECT_EQ(b->instructionsExecutees() - avant, c.avantNumero);
+      const std::optional<QVariant> n = ValeurSiLecturesActuelles(*b, numero);
+      ASSERT_TRUE(n.has_value());
+      EXPECT_EQ(n->toLongLong(), attendu++);
+      EXPECT_EQ(b->instructionsExecutees() - avant, c.avantNumero + 1);
+    }
+    // Changed by another workstation meanwhile: found by the same statement,
+    // no number given nor spent; the next run takes its rows afresh.
+    b.autrePoste()->executer(QStringLiteral("update essai_tarif set prix = prix + 1 where id = 3"));
+    {
+      const LecturesMemorisees lectures(*b, operation, true);
+      EXPECT_EQ(lirePrix(1), QStringLiteral("25"));
+      lirePrix(3);  // as the run before read it: unproven
+      // A write is refused before it goes, and the save stops there.
+      if (std::string(c.nom) == "écriture") {
+        EXPECT_THROW(c.instruction(), ErreurBase);
+      } else {
+        c.instruction();
+        EXPECT_FALSE(ValeurSiLecturesActuelles(*b, numero).has_value());
+      }
+    }
+    {
+      const quint64 avant = b->instructionsExecutees();
+      const LecturesMemorisees lectures(*b, operation, true);
+      lirePrix(1);
+      lirePrix(3);
+      EXPECT_EQ(b->instructionsExecutees() - avant, 1u);  // taken ahead
+      EXPECT_EQ(ValeurSiLecturesActuelles(*b, numero).value_or(QVariant()).toLongLong(), attendu++);
+    }
+  }
+
+  // The connection cut while the proof waits on another workstation's lock.
+  const auto couperPendantLaPreuve = [&](std::optional<LecturesMemorisees>& lectures) {
+    const qint64 pid = compter(*b, QStringLiteral("select pg_backend_pid()"));
+    const std::unique_ptr<BasesDonnees> poste = b.autrePoste();
+    UniteDeTravail unite(*poste);
+    poste->executer(QStringLiteral("lock table essai_tarif in access exclusive mode"));
+    lectures.emplace(*b, operation, true);
+    QSqlQuery q = poste->executer(QStringLiteral("select pg_terminate_backend(?)"), {pid});
+    ASSERT_TRUE(q.next() && q.value(0).toBool());
+  };
+  {
+    std::optional<LecturesMemorisees> lectures;
+    couperPendantLaPreuve(lectures);
+    lirePrix(1);
+    EXPECT_EQ(lirePrix(3), QStringLiteral("10.5"));
+    EXPECT_EQ(compter(*b, autre, {++fois}), 0);  // again on a new connection
+    const std::optional<QVariant> n = ValeurSiLecturesActuelles(*b, numero);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->toLongLong(), attendu++);
+  }
+  // Carried again, its proof prepared on the new connection.
+  const auto reportee = [&] {
+    const quint64 avant = b->instructionsExecutees();
+    const LecturesMemorisees lectures(*b, operation, true);
+    lirePrix(1);
+    EXPECT_EQ(lirePrix(3), QStringLiteral("10.5"));
+    EXPECT_EQ(ValeurSiLecturesActuelles(*b, numero).value_or(QVariant()).toLongLong(), attendu++);
+    EXPECT_EQ(b->instructionsExecutees() - avant, 2u);
+  };
+  reportee();
+  {
+    std::optional<LecturesMemorisees> lectures;
+    couperPendantLaPreuve(lectures);
+    lirePrix(1);
+    EXPECT_EQ(lirePrix(3), QStringLiteral("10.5"));
+    EXPECT_THROW(ValeurSiLecturesActuelles(*b, numero), ConnexionPerdue);
+  }
+  {
+    const quint64 avant = b->instructionsExecutees();
+    const LecturesMemorisees lectures(*b, operation, true);
+    lirePrix(1);
+    EXPECT_EQ(lirePrix(3), QStringLiteral("10.5"));
+    EXPECT_EQ(b->instructionsExecutees() - avant, 1u);  // taken ahead
+    EXPECT_EQ(ValeurSiLecturesActuelles(*b, numero).value_or(QVariant()).toLongLong(), attendu++);
+  }
+  reportee();
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, LecturesMemoriseesParMoteur, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),
