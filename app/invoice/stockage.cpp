@@ -62,9 +62,8 @@ const QString& TexteInsertionEntete(BaseStockage base, bool numeroDonne) {
 }
 
 const QString kLecturesChangees = QStringLiteral(
-    "Les tarifs ou les paramètres lus pour cette feuille de soins ont été modifiés sur un autre poste pendant son "
-    "enregistrement.\r\nLa feuille de soins n'a pas été enregistrée : vérifiez les éléments et confirmez "
-    "l'enregistrement.");
+    "Les tarifs ou les paramètres lus pour cette feuille de soins ont été modifiés sur un autre poste.\r\nLa "
+    "feuille de soins n'a pas été enregistrée : vérifiez les éléments et confirmez l'enregistrement.");
 
 bool EstRefusDuNumero(const Erreur& e) {
   return e.description().contains(QLatin1String("check constraint"), Qt::CaseInsensitive) &&

@@ -944,9 +944,8 @@ TEST_P(Enregistrement, UnTarifChangeSurUnAutrePosteEntreDeuxEnregistrementsEstPr
     b->autrePoste()->executer(
         N("update %1 set prixconv = 30, prixauto = 30 where Prestation = 'C'").arg(QLatin1String(table)));
   const QString perimes =
-      N("Les tarifs ou les paramètres lus pour cette feuille de soins ont été modifiés sur un autre poste pendant "
-        "son enregistrement.\r\nLa feuille de soins n'a pas été enregistrée : vérifiez les éléments et confirmez "
-        "l'enregistrement.");
+      N("Les tarifs ou les paramètres lus pour cette feuille de soins ont été modifiés sur un autre poste.\r\nLa "
+        "feuille de soins n'a pas été enregistrée : vérifiez les éléments et confirmez l'enregistrement.");
   const bool serveur = GetParam() == data::Moteur::PostgreSQL;
   saisir();
   Enregistrer();
