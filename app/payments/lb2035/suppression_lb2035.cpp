@@ -21,7 +21,8 @@ namespace velorand::lb2035 {
 namespace {
 
 // The fields of a line; the writer never leaves a quote inside a text, so a
-// comma between quotes belongs to its field.
+// comma between quotes belongs to its field. A field's text is its bytes
+// without their quotes.
 QList<QByteArray> Decouper(const QByteArray& ligne) {
   QList<QByteArray> champs;
   bool cite = false;
@@ -53,6 +54,62 @@ bool Champs(const QByteArray& ligne, QByteArray& libelle, QByteArray& piece) {
 
 // Field 1 (the date) and field 4 (the amount) of a line.
 QByteArray Champ(const QByteArray& ligne, int rang) { return Decouper(ligne).value(rang); }
+
+// The label and the piece of a line as Champs finds them, read in place: a
+// whole file's lines go through it, and nearly all have plain quoted fields.
+// Their texts point into `ligne`, or into the buffers when a field holds
+// quotes other than at its two ends.
+bool ChampsEnPlace(QByteArrayView ligne, QByteArrayView& libelle, QByteArrayView& piece, QByteArray& tamponLibelle,
+                   QByteArray& tamponPiece) {
+  auto texte = [](QByteArrayView champ, QByteArray& tampon) -> QByteArrayView {
+    qsizetype debut = 0, fin = champ.size();
+    if (fin >= 2 && champ.front() == '"' && champ.back() == '"') {
+      ++debut;
+      --fin;
+    }
+    const QByteArrayView interieur = champ.sliced(debut, fin - debut);
+    if (!interieur.contains('"')) return interieur;
+    tampon = champ.toByteArray();
+    tampon.replace('"', QByteArrayView());
+    return tampon;
+  };
+  bool cite = false;
+  int rang = 0;
+  qsizetype debut = 0;
+  const qsizetype n = ligne.size();
+  const char* d = ligne.data();
+  for (qsizetype i = 0; i < n; ++i) {
+    if (d[i] == '"') {
+      cite = !cite;
+    } else if (d[i] == ',' && !cite) {
+      if (rang == 5) libelle = texte(ligne.sliced(debut, i - debut), tamponLibelle);
+      if (rang == 6) piece = texte(ligne.sliced(debut, i - debut), tamponPiece);
+      // Eight fields at least: the eighth begins after this seventh comma.
+      if (++rang == 7) return true;
+      debut = i + 1;
+    }
+  }
+  return false;
+}
+
+// Which lines carry one invoice's reference (LigneDeFacture), its pieces
+// and label ending made once for a whole file.
+class ReferenceFacture {
+ public:
+  explicit ReferenceFacture(qint64 numero);
+  bool porte(QByteArrayView ligne) {
+    QByteArrayView libelle, piece;
+    if (!ChampsEnPlace(ligne, libelle, piece, tamponLibelle_, tamponPiece_)) return false;
+    for (const QByteArray& p : pieces_)
+      if (piece == p) return true;
+    return libelle.endsWith(fin_);
+  }
+
+ private:
+  QList<QByteArray> pieces_;
+  QByteArray fin_;
+  QByteArray tamponLibelle_, tamponPiece_;
+};
 
 // A stored invoice as its receipts lines show it: "NOM PRENOM" at the start
 // of the label (or after " / " when a text was typed) and its date.
@@ -106,14 +163,12 @@ void FacturesDeLaPiece(ContexteApplication& ctx, qint64 numero, std::optional<Id
   }
 }
 
+ReferenceFacture::ReferenceFacture(qint64 numero)
+    : pieces_(PiecesDe(numero)), fin_(" / FSE" + QByteArray::number(numero)) {}
+
 }  // namespace
 
-bool LigneDeFacture(const QByteArray& ligne, qint64 numero) {
-  QByteArray libelle, piece;
-  if (!Champs(ligne, libelle, piece)) return false;
-  if (PiecesDe(numero).contains(piece)) return true;
-  return libelle.endsWith(" / FSE" + QByteArray::number(numero));
-}
+bool LigneDeFacture(const QByteArray& ligne, qint64 numero) { return ReferenceFacture(numero).porte(ligne); }
 
 void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
   ComptaPraticien& compta = ctx.cartes.praticien.comptapraticien;
@@ -155,10 +210,12 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
   std::optional<IdentiteRecette> propre;
   QList<IdentiteRecette> autres;
   FacturesDeLaPiece(ctx, numero, propre, autres);
-  auto aRetirer = [&](const QByteArray& ligne, bool& douteuse) {
+  ReferenceFacture reference(numero);
+  auto aRetirer = [&](QByteArrayView vue, bool& douteuse) {
     douteuse = false;
-    if (!LigneDeFacture(ligne, numero)) return false;
+    if (!reference.porte(vue)) return false;
     if (autres.isEmpty()) return true;
+    const QByteArray ligne = vue.toByteArray();
     QByteArray libelle, piece;
     Champs(ligne, libelle, piece);
     const QString nom = depuisAnsi(libelle), date = QString::fromLatin1(Champ(ligne, 0));
@@ -189,14 +246,26 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
     qsizetype fin = contenu.indexOf('\n', debut);
     const bool derniere = fin < 0;  // a last line without line feed is kept too
     if (derniere) fin = contenu.size();
-    QByteArray ligne = contenu.mid(debut, fin - debut);
-    ligne.replace('\r', QByteArray());
+    // The line without its carriage returns: in place when its only one ends it.
+    QByteArrayView ligne = QByteArrayView(contenu).sliced(debut, fin - debut);
+    if (ligne.endsWith('\r')) ligne.chop(1);
+    QByteArray copie;
+    if (ligne.contains('\r')) {
+      copie = ligne.toByteArray();
+      copie.replace('\r', QByteArray());
+      ligne = copie;
+    }
     bool douteuse = false;
-    if (!(derniere && ligne.isEmpty()) && !aRetirer(ligne, douteuse)) sortie += ligne + "\r\n";
-    if (douteuse)
+    if (!(derniere && ligne.isEmpty()) && !aRetirer(ligne, douteuse)) {
+      sortie += ligne;
+      sortie += "\r\n";
+    }
+    if (douteuse) {
+      const QByteArray l = ligne.toByteArray();
       douteuses << QStringLiteral("%1  %2  %3  %4")
-                       .arg(QString::fromLatin1(Champ(ligne, 0)), depuisAnsi(Champ(ligne, 5)),
-                            QString::fromLatin1(Champ(ligne, 3)), QString::fromLatin1(Champ(ligne, 6)));
+                       .arg(QString::fromLatin1(Champ(l, 0)), depuisAnsi(Champ(l, 5)), QString::fromLatin1(Champ(l, 3)),
+                            QString::fromLatin1(Champ(l, 6)));
+    }
     debut = fin + 1;
   }
   if (!douteuses.isEmpty()) {

@@ -516,6 +516,47 @@ TEST_F(LienLb2035, SuppressionDUneFacture) {
   EXPECT_TRUE(j.contains(N("Fin Suppression fse lb2035 : 123")));
 }
 
+// Lines not as the writer makes them, read by the same rule as its own: a
+// field's text is its bytes without their quotes, a comma between quotes is
+// the field's, a line needs eight fields; carriage returns inside a line
+// are dropped from the lines kept.
+TEST_F(LienLb2035, SuppressionLignesDeFormeRare) {
+  const QByteArray debut = R"("05/03/09","01","0",23.00,100,)";
+  const struct {
+    QByteArray ligne;
+    bool otee;
+    QByteArray gardee;  // as written back, when not the line itself
+  } cas[] = {
+      {debut + R"("DUPONT JEAN",FSE123,"A")", true, {}},
+      {debut + R"("DUPONT JEAN","FSE"123,"A")", true, {}},
+      {debut + R"("DUPONT JEAN",F"SE12"3,"A")", true, {}},
+      {debut + R"("DUPONT JEAN","FSE123")", false, {}},
+      {debut + R"("DUPONT JEAN","FSE123",)", true, {}},
+      {debut + R"("DUPONT, JEAN / FSE123","REF","A")", true, {}},
+      {debut + R"("DUPONT "JEAN" / FSE123","REF","A")", true, {}},
+      {debut + R"("DUPONT JEAN / FSE1234","REF","A")", false, {}},
+      {debut + R"("DUPONT JEAN","FSE,123","A")", false, {}},
+      {debut + "\"DUPONT\rJEAN\",\"FSE1\r23\",\"A\"", true, {}},
+      {debut + "\"DUPONT\rJEAN\",\"FSE124\",\"A\"", false, debut + R"("DUPONTJEAN","FSE124","A")"},
+      {QByteArray("\"FSE123\""), false, {}},
+  };
+  QByteArray contenu, attendu;
+  for (const auto& c : cas) {
+    contenu += c.ligne + "\r\n";
+    if (!c.otee) attendu += (c.gardee.isEmpty() ? c.ligne : c.gardee) + "\r\n";
+    EXPECT_EQ(LigneDeFacture(QByteArray(c.ligne).replace('\r', QByteArray()), 123), c.otee) << c.ligne.toStdString();
+  }
+  {
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contenu);
+  }
+  SupprimerFSELb2035(ctx, 123);
+  QFile f(Recettes());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), attendu);
+}
+
 // Terminal invoices 2000005, 12000005, ... share the piece F2000005: each
 // removal takes its own line only (patient, then date), and a line that
 // could be two invoices' stops it with the lines named.
