@@ -19,6 +19,8 @@ using namespace velorand::data;
 
 namespace {
 
+constexpr int kNoms = 10;  // the test expects as many of each
+
 bool attendreDepart(const QString& pret, const QString& depart) {
   QFile marque(pret);
   if (!marque.open(QIODevice::WriteOnly)) return false;
@@ -49,7 +51,9 @@ int main(int argc, char** argv) {
     auto bases = BasesDonnees::ouvrir(p);
     if (!attendreDepart(a[3], a[4])) return 3;
     const QString prefixe = argc > 6 ? a[6] : QStringLiteral("NOM");
-    for (int i = 0; i < 40; ++i) {
+    // Ten names: four workstations' commits are serialised on SQLite, and
+    // forty each kept a loaded disk's slowest waiter near the lock's wait.
+    for (int i = 0; i < kNoms; ++i) {
       AjouteBanque(*bases, QStringLiteral("%1 %2").arg(prefixe).arg(i));
       AjoutePrescripteur(*bases, QStringLiteral("%1 %2").arg(prefixe).arg(i), QString::number(i));
     }

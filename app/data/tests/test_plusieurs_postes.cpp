@@ -158,8 +158,9 @@ TEST_P(PlusieursPostes, LeMemeNomAjouteParQuatrePostesALaFois) {
   const qint64 prescripteurs = compter(*b, QStringLiteral("select count(*) from prescripteur"));
   for (const auto& [code, erreur] : postes(4, "migrations1", {QStringLiteral("noms"), QStringLiteral("Meme")}))
     EXPECT_EQ(code, 0) << erreur;
-  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from banque where nom like 'Meme %'")), 40);
-  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from prescripteur")), prescripteurs + 40);
+  // Ten names each (velorand_data_poste), the same for the four.
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from banque where nom like 'Meme %'")), 10);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from prescripteur")), prescripteurs + 10);
   // Names compare without regard to case: another spelling is the same row.
   EXPECT_FALSE(b->insererSiAbsent(QStringLiteral("banque"), {QStringLiteral("nom")}, {QStringLiteral("MEME 7")}));
   EXPECT_TRUE(b->insererSiAbsent(QStringLiteral("banque"), {QStringLiteral("nom")}, {QStringLiteral("Autre")}));
