@@ -20,26 +20,48 @@ namespace velorand::lb2035 {
 
 namespace {
 
-// The fields of a line; the writer never leaves a quote inside a text, so a
-// comma between quotes belongs to its field. A field's text is its bytes
-// without their quotes.
+// Each field of a line, in order, as its span of bytes, to `champ(rang,
+// span)` until it returns false. The writer never leaves a quote inside a
+// text, so a comma between quotes belongs to its field.
+template <typename F>
+void ParcourirChamps(QByteArrayView ligne, F&& champ) {
+  bool cite = false;
+  int rang = 0;
+  qsizetype debut = 0;
+  for (qsizetype i = 0; i < ligne.size(); ++i) {
+    if (ligne[i] == '"') {
+      cite = !cite;
+    } else if (ligne[i] == ',' && !cite) {
+      if (!champ(rang++, ligne.sliced(debut, i - debut))) return;
+      debut = i + 1;
+    }
+  }
+  champ(rang, ligne.sliced(debut));
+}
+
+// A field's text: its bytes without their quotes; in place when none is
+// inside it (nearly every field), else made in `tampon`.
+QByteArrayView TexteChamp(QByteArrayView champ, QByteArray& tampon) {
+  qsizetype debut = 0, fin = champ.size();
+  if (fin >= 2 && champ.front() == '"' && champ.back() == '"') {
+    ++debut;
+    --fin;
+  }
+  const QByteArrayView interieur = champ.sliced(debut, fin - debut);
+  if (!interieur.contains('"')) return interieur;
+  tampon = champ.toByteArray();
+  tampon.replace('"', QByteArrayView());
+  return tampon;
+}
+
+// The fields' texts of a line.
 QList<QByteArray> Decouper(const QByteArray& ligne) {
   QList<QByteArray> champs;
-  bool cite = false;
-  QByteArray courant;
-  for (char c : ligne) {
-    if (c == '"') {
-      cite = !cite;
-      continue;
-    }
-    if (c == ',' && !cite) {
-      champs << courant;
-      courant.clear();
-      continue;
-    }
-    courant += c;
-  }
-  champs << courant;
+  QByteArray tampon;
+  ParcourirChamps(ligne, [&](int, QByteArrayView champ) {
+    champs << TexteChamp(champ, tampon).toByteArray();
+    return true;
+  });
   return champs;
 }
 
@@ -55,41 +77,18 @@ bool Champs(const QByteArray& ligne, QByteArray& libelle, QByteArray& piece) {
 // Field 1 (the date) and field 4 (the amount) of a line.
 QByteArray Champ(const QByteArray& ligne, int rang) { return Decouper(ligne).value(rang); }
 
-// The label and the piece of a line as Champs finds them, read in place: a
-// whole file's lines go through it, and nearly all have plain quoted fields.
-// Their texts point into `ligne`, or into the buffers when a field holds
-// quotes other than at its two ends.
+// Champs read in place, for a whole file's lines: the texts point into
+// `ligne` or into the buffers.
 bool ChampsEnPlace(QByteArrayView ligne, QByteArrayView& libelle, QByteArrayView& piece, QByteArray& tamponLibelle,
                    QByteArray& tamponPiece) {
-  auto texte = [](QByteArrayView champ, QByteArray& tampon) -> QByteArrayView {
-    qsizetype debut = 0, fin = champ.size();
-    if (fin >= 2 && champ.front() == '"' && champ.back() == '"') {
-      ++debut;
-      --fin;
-    }
-    const QByteArrayView interieur = champ.sliced(debut, fin - debut);
-    if (!interieur.contains('"')) return interieur;
-    tampon = champ.toByteArray();
-    tampon.replace('"', QByteArrayView());
-    return tampon;
-  };
-  bool cite = false;
-  int rang = 0;
-  qsizetype debut = 0;
-  const qsizetype n = ligne.size();
-  const char* d = ligne.data();
-  for (qsizetype i = 0; i < n; ++i) {
-    if (d[i] == '"') {
-      cite = !cite;
-    } else if (d[i] == ',' && !cite) {
-      if (rang == 5) libelle = texte(ligne.sliced(debut, i - debut), tamponLibelle);
-      if (rang == 6) piece = texte(ligne.sliced(debut, i - debut), tamponPiece);
-      // Eight fields at least: the eighth begins after this seventh comma.
-      if (++rang == 7) return true;
-      debut = i + 1;
-    }
-  }
-  return false;
+  bool huit = false;
+  ParcourirChamps(ligne, [&](int rang, QByteArrayView champ) {
+    if (rang == 5) libelle = TexteChamp(champ, tamponLibelle);
+    if (rang == 6) piece = TexteChamp(champ, tamponPiece);
+    huit = rang == 7;
+    return !huit;
+  });
+  return huit;
 }
 
 // Which lines carry one invoice's reference (LigneDeFacture), its pieces
