@@ -1,8 +1,8 @@
 // Test helper: one workstation among several started together. It waits for
 // the start signal (a file appearing), then opens the bases of its main INI
 // ("ouvrir") or, with the bases already open, adds the same banks and
-// prescribers as the other workstations ("noms <prefix>").
-// Usage: velorand_data_poste <main INI> <migrations folder> <ready marker> <start file> ouvrir|noms [prefix]
+// prescribers as the other workstations ("noms <prefix> <count>").
+// Usage: velorand_data_poste <main INI> <migrations folder> <ready marker> <start file> ouvrir|noms [prefix [count]]
 // Exit status 0 when everything worked, 1 with the error on stderr.
 #include "data/bases.h"
 #include "data/codes_praticien.h"
@@ -19,8 +19,6 @@ using namespace velorand::data;
 
 namespace {
 
-constexpr int kNoms = 10;  // the test expects as many of each
-
 bool attendreDepart(const QString& pret, const QString& depart) {
   QFile marque(pret);
   if (!marque.open(QIODevice::WriteOnly)) return false;
@@ -36,7 +34,7 @@ bool attendreDepart(const QString& pret, const QString& depart) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc < 6) {
-    std::fprintf(stderr, "usage: %s <ini> <migrations> <ready> <start> ouvrir|noms [prefix]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <ini> <migrations> <ready> <start> ouvrir|noms [prefix [count]]\n", argv[0]);
     return 2;
   }
   const QStringList a = app.arguments();
@@ -51,9 +49,8 @@ int main(int argc, char** argv) {
     auto bases = BasesDonnees::ouvrir(p);
     if (!attendreDepart(a[3], a[4])) return 3;
     const QString prefixe = argc > 6 ? a[6] : QStringLiteral("NOM");
-    // Ten names: four workstations' commits are serialised on SQLite, and
-    // forty each kept a loaded disk's slowest waiter near the lock's wait.
-    for (int i = 0; i < kNoms; ++i) {
+    const int noms = argc > 7 ? a[7].toInt() : 10;
+    for (int i = 0; i < noms; ++i) {
       AjouteBanque(*bases, QStringLiteral("%1 %2").arg(prefixe).arg(i));
       AjoutePrescripteur(*bases, QStringLiteral("%1 %2").arg(prefixe).arg(i), QString::number(i));
     }

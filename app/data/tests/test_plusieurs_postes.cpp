@@ -156,11 +156,15 @@ TEST_P(PlusieursPostes, UneMigrationEnEchecNeLaisseRienDeCote) {
 TEST_P(PlusieursPostes, LeMemeNomAjouteParQuatrePostesALaFois) {
   auto b = BasesDonnees::ouvrir(parametres("migrations1"));
   const qint64 prescripteurs = compter(*b, QStringLiteral("select count(*) from prescripteur"));
-  for (const auto& [code, erreur] : postes(4, "migrations1", {QStringLiteral("noms"), QStringLiteral("Meme")}))
+  // Ten names, the same for the four: their commits are serialised on
+  // SQLite, and forty each kept a loaded disk's slowest waiter near the
+  // lock's wait.
+  constexpr int noms = 10;
+  for (const auto& [code, erreur] :
+       postes(4, "migrations1", {QStringLiteral("noms"), QStringLiteral("Meme"), QString::number(noms)}))
     EXPECT_EQ(code, 0) << erreur;
-  // Ten names each (velorand_data_poste), the same for the four.
-  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from banque where nom like 'Meme %'")), 10);
-  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from prescripteur")), prescripteurs + 10);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from banque where nom like 'Meme %'")), noms);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from prescripteur")), prescripteurs + noms);
   // Names compare without regard to case: another spelling is the same row.
   EXPECT_FALSE(b->insererSiAbsent(QStringLiteral("banque"), {QStringLiteral("nom")}, {QStringLiteral("MEME 7")}));
   EXPECT_TRUE(b->insererSiAbsent(QStringLiteral("banque"), {QStringLiteral("nom")}, {QStringLiteral("Autre")}));
