@@ -244,6 +244,29 @@ TEST_F(OptionsFormsoin, NouvelleFeuilleModeEtSignatureDesReglages) {
   }
 }
 
+// The options the current situation's speciality allows, with the PIN
+// given: "Sans Vitale" for speciality 37 without a setting, hidden for 01,
+// which shows "100% par Médecin SNCF"; the setting decides over the default.
+TEST_F(OptionsFormsoin, NouvelleFeuilleOptionsDeLaSpecialite) {
+  SSVbloc situation;
+  situation.champ = QList<QByteArray>(16);
+  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+  ctx.cartes.cps.situec = 1;
+  const auto specialite = [&](const char* code) { ctx.cartes.cps.situcps[1].champ[13] = code; };
+  modele.montrer(N("Check3"), false);
+  specialite("37");
+  controleur->InitialiserFeuilleSoins();
+  EXPECT_TRUE(c("mdfse(1)").visible);
+  EXPECT_FALSE(c("Check3").visible);
+  specialite("01");
+  controleur->InitialiserFeuilleSoins();
+  EXPECT_FALSE(c("mdfse(1)").visible);
+  EXPECT_TRUE(c("Check3").visible);
+  velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[general]\nautorisersansvitale=1\n");
+  controleur->InitialiserFeuilleSoins();
+  EXPECT_TRUE(c("mdfse(1)").visible);
+}
+
 TEST_F(OptionsFormsoin, ImportXmlAvecSituationSansCarteSauteLeDialogue) {
   choisirBeneficiaire(false);
   ctx.scrutation.importxmlencours = true;
