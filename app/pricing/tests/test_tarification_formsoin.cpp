@@ -298,13 +298,16 @@ TEST_F(MontantsFeuille, UneLigneCliqueePrendLaDateDuJour) {
 // reloaded draft shows its amounts without anything else being typed.
 TEST_F(MontantsFeuille, UneLigneDuBrouillonEstTarifeeSousLeParcours) {
   ctx.cartes.praticien.specialiteparcours = true;
-  lignesaisie& l = ctx.feuille.saisiefse[0];
-  l.prestasaisie = N("C");
-  l.datesaisie = N("10/03/2025");
-  controleur->AfficherLigneBrouillon(0, 0);
-  ASSERT_GT(position(0, 0), 0);
-  EXPECT_EQ(slot(position(0, 0)).rembamo, Montant::DepuisCentimes(2300));
-  EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(2500));
+  for (int i = 0; i < 2; ++i) {
+    lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    l.prestasaisie = N("C");
+    l.datesaisie = N("10/03/2025");
+    controleur->AfficherLigneBrouillon(i, i);
+  }
+  // The second line changes no pathway situation offered: only the binding prices it.
+  ASSERT_GT(position(1, 0), 0);
+  EXPECT_EQ(slot(position(1, 0)).rembamo, Montant::DepuisCentimes(2300));
+  EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(5000));
 }
 
 // The flat contribution on the form: the act bears it in its slot, so the
