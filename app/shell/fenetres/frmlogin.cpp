@@ -130,7 +130,12 @@ void FrmLogin::connecter() {
     txtPassword->selectAll();
     return;
   }
-  PraticienConnecte(ctx_, principale_.aires(), rsPraticien, txtUserName->text());
+  // Refused (its message said why): the form stays for another login.
+  if (!PraticienConnecte(ctx_, principale_.aires(), rsPraticien, txtUserName->text())) {
+    txtPassword->setFocus();
+    txtPassword->selectAll();
+    return;
+  }
   ok = true;
   hide();
   Ceder(50);
