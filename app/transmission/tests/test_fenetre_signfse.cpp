@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
@@ -155,6 +156,25 @@ TEST(FenetreSignFSE, OuvertureSansSectionRedimensionnementEtFermeture) {
   EXPECT_EQ(LireTexte(ctx.fichierinilocal, "signfse", "height"), QString::number(HauteurMinimum));
   EXPECT_EQ(LireTexte(ctx.fichierinilocal, "signfse", "col3width"), QString::number(150 * TwipsParPixel));
   EXPECT_TRUE(boites.questions().empty());
+}
+
+// Escape ends the modal window without a close event: the closing steps run all the same.
+TEST(FenetreSignFSE, EchapEnregistreLaPlaceLesColonnesEtLaPurge) {
+  Poste p;
+  EcrireTexte(p.ctx.fichierinilocal, "purge", "nombresel", QStringLiteral("0"));
+  SignFSE f(p.ctx);
+  f.show();
+  QApplication::processEvents();
+  f.listeFS->setColumnWidth(0, 77);
+  f.move(40, 30);
+  QTest::keyClick(&f, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "signfse", "col1width"), QString::number(77 * TwipsParPixel));
+  EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "signfse", "width"), QString::number(f.width() * TwipsParPixel));
+  EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "purge", "purgeafaire"), QStringLiteral("1"));
+  EXPECT_FALSE(f.Timer1->isActive());
+  EXPECT_TRUE(p.boites.questions().empty());
 }
 
 TEST(FenetreSignFSE, BoitesDeRechercheEtDeDate) {
