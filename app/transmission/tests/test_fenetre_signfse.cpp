@@ -218,6 +218,41 @@ TEST(FenetreSignFSE, BoitesDeRechercheEtDeDate) {
   f.close();
 }
 
+// A patient typed in the box: its quotes become blanks and its letters match
+// themselves only; the title's month is in the workstation's language.
+TEST(FenetreSignFSE, LePatientTapeEtLeMoisDuTitre) {
+  Poste p;
+  for (const auto& [nom, prenom] : {std::pair{"ÉLODIE", "ACCENT"}, {"ELODIE", "SANS"}, {"D'ARC", "QUOTE"},
+                                    {"D ARC", "BLANC"}})
+    p.b->executer(QStringLiteral("INSERT INTO stockage_DES (SDES_NOMPATIENT, SDES_PRENOMPATIENT, SDES_TYPE_FSE, "
+                                 "SDES_FSE_SIGNEE, SDES_DATFSE) VALUES (?, ?, 'E', -1, ?)"),
+                  {QString::fromUtf8(nom), QString::fromUtf8(prenom), p.b->valeurDate(QDate::currentDate())});
+  const QLocale avant;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  struct Remise {
+    QLocale l;
+    ~Remise() { QLocale::setDefault(l); }
+  } remise{avant};
+  SignFSE f(p.ctx);
+  f.show();
+  f.Timer1->stop();
+  EXPECT_TRUE(f.windowTitle().endsWith(
+      QLocale(QLocale::English, QLocale::UnitedKingdom).toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy"))))
+      << f.windowTitle().toStdString();
+  for (const auto& [tape, attendus] : {std::pair{"ELODIE", QStringList{QStringLiteral("ELODIE SANS")}},
+                                       {"D'ARC", QStringList{QStringLiteral("D ARC BLANC")}}}) {
+    f.cPatient->clear();
+    Taper(f.cPatient, QString::fromUtf8(tape));
+    f.controleur().Tick();
+    f.Rafraichir();
+    QStringList listes;
+    for (int r = 0; r < f.listeFS->rowCount(); ++r)
+      if (f.listeFS->item(r, 3)) listes << f.listeFS->item(r, 3)->text();
+    EXPECT_EQ(listes, attendus) << tape;
+  }
+  f.close();
+}
+
 // "Préparer et &Télétransmettre" with nothing marked: the run (its mail leg
 // skipped by its setting) announces the new processing errors, and "Oui"
 // opens their list over the window.
