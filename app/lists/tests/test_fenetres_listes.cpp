@@ -490,6 +490,9 @@ TEST_P(FenetresListes, LesReglementsRecalculesRestentAuPraticienDeLaFacture) {
   EcrireTexte(ctx_->fichierinilocal, "general", "lienlb2035", QStringLiteral("1"));
   EcrireTexte(ctx_->fichierinilocal, "general", "enregregfsetla", QStringLiteral("1"));
   FenetreFactures w(*ctx_, GenreListe::Gestion);
+  EXPECT_TRUE(w.lignes().empty());  // the logged-in practitioner's invoices
+  w.comboPrat->setCurrentIndex(0);  // "(Tous)"
+  w.LoadFS();
   ASSERT_EQ(w.lignes().size(), 1u);
   Cliquer(w, 0, 1);
   w.Command2->click();

@@ -146,8 +146,11 @@ TEST_F(Lots, PlusieursClesEtPlusDeFacturesQueLeMaximumDonnentLesLotsAttendus) {
 // The lot carries the practitioner's message as the mail account window
 // reads it: a 50-character read, trimmed, then its first 37 characters.
 TEST_F(Lots, LeMessageDuLotEstCeluiQueMontreLaFenetreDuCompte) {
-  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "msg_999000114", QString(20, u' ') + QString(40, u'M'));
-  ASSERT_EQ(IdentificationLogicielEmetteur(ctx_->fichierinilocal, QStringLiteral("999000114"), false), QString(29, u'M'));
+  // Set by hand: a word, blanks past the 50 characters, another word.
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "msg_999000114",
+              QStringLiteral("CABINET") + QString(50, u' ') + QStringLiteral("FIN"));
+  ASSERT_EQ(IdentificationLogicielEmetteur(ctx_->fichierinilocal, QStringLiteral("999000114"), false),
+            QStringLiteral("CABINET"));
   EXPECT_TRUE(IdentificationLogicielEmetteur(ctx_->fichierinilocal, QStringLiteral("999000115"), true)
                   .startsWith(QStringLiteral("VELORAND ")));
   const QList<qint32> factures = Signees(1);
@@ -159,8 +162,8 @@ TEST_F(Lots, LeMessageDuLotEstCeluiQueMontreLaFenetreDuCompte) {
   const QByteArray emballe = groupe.champ[0];
   ASSERT_TRUE(emballe.startsWith("LOTDEMO:"));
   const QByteArray entree = QByteArray::fromBase64(emballe.mid(8, emballe.size() - 9));
-  EXPECT_TRUE(entree.contains(QByteArray(29, 'M')));
-  EXPECT_FALSE(entree.contains(QByteArray(30, 'M')));
+  EXPECT_TRUE(entree.contains("CABINET"));
+  EXPECT_FALSE(entree.contains("CABINET "));
 }
 
 TEST_F(Lots, UnCodePorteurAnnuleNeConstruitRien) {
