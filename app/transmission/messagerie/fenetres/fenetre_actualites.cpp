@@ -72,6 +72,10 @@ void FenetreActualites::Charger(bool afficher) {
     timerUnload_->start();
     return;
   }
+  // The browser shows, filling the window, while the page is fetched.
+  navigateur_->show();
+  label1_->hide();
+  resizeEvent(nullptr);
   reseau_ = new QNetworkAccessManager(this);
   QNetworkRequest demande(PageActualites(ini_, jour_));
   demande.setTransferTimeout(15000);
@@ -102,8 +106,6 @@ void FenetreActualites::NavigationTerminee(QNetworkReply* reponse) {
   setGeometry(Pixels(LireEntier(ini_, "actualites", "left", 0)), Pixels(LireEntier(ini_, "actualites", "top", 0)),
               Pixels(LireEntier(ini_, "actualites", "width", 4635)), Pixels(LireEntier(ini_, "actualites", "height", 2175)));
   pageVisible_ = true;
-  navigateur_->show();
-  label1_->hide();
   resizeEvent(nullptr);
   timerAffichage_->setInterval(200);
   timerAffichage_->start();
@@ -112,7 +114,7 @@ void FenetreActualites::NavigationTerminee(QNetworkReply* reponse) {
 
 void FenetreActualites::resizeEvent(QResizeEvent* event) {
   if (event) QWidget::resizeEvent(event);
-  if (!pageVisible_) return;
+  if (navigateur_->isHidden()) return;
   if (width() < Pixels(5000)) resize(Pixels(5000), height());
   navigateur_->setGeometry(0, 0, width() - Pixels(400), height() - Pixels(1000));
   const int haut = height() - check1_->sizeHint().height() - Pixels(500);

@@ -77,13 +77,15 @@ class Actualites : public ::testing::Test {
   // Loads a window and runs the event loop until it is gone or shown (at most 10 s).
   QPointer<FenetreActualites> Charger(bool afficher = true) {
     QPointer<FenetreActualites> f = new FenetreActualites(ini_, jour_);
+    bool chargee = false;
+    QObject::connect(f, &FenetreActualites::pageChargee, [&chargee] { chargee = true; });
     f->Charger(afficher);
     QElapsedTimer t;
     t.start();
     while (f && t.elapsed() < 10000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      if (f && f->navigateur()->isVisible() && !f->Timeraffichage()->isActive() && f->isVisible()) break;
+      if (f && chargee && !f->Timeraffichage()->isActive() && f->isVisible()) break;
     }
     return f;
   }
@@ -159,8 +161,9 @@ TEST_F(Actualites, UneErreurDuServeurNeFermePasLaFenetre) {
   }
   ASSERT_TRUE(f);
   EXPECT_TRUE(f->isVisible());
-  EXPECT_FALSE(f->navigateur()->isVisible());
-  EXPECT_TRUE(f->Label1()->isVisible());
+  EXPECT_TRUE(f->navigateur()->isVisible());  // the browser's own affair: it stays, empty
+  EXPECT_TRUE(f->navigateur()->toPlainText().isEmpty());
+  EXPECT_GE(f->width(), 5000 / 15);
   f->Command1()->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(f);
