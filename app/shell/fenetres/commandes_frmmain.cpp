@@ -116,7 +116,7 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("mgbordord"), signaler([this, reinitialiser] { lists::OuvrirBordereauOrdonnances(ctx_, this, reinitialiser); })},
     {Nom("mhistofac"), signaler([this] { lists::OuvrirHistoriqueFacturation(ctx_, this); })},
     {Nom("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click)},
-    {Nom("mnunews"), [this] { transmission::messagerie::ConsulterActualites(ctx_.fichierinilocal, ctx_.dialogues, this); }},
+    {Nom("mnunews"), [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); }},
     {Nom("paramtrans"), commande(&FrmMain::paramtrans_Click)},
     {Nom("loadlect"), signaler([this] { tla::AfficherLecteur(ctx_, this); })},
     {Nom("gretoursreg"), signaler([this] { suivi::OuvrirRetoursReglements(ctx_); })},
