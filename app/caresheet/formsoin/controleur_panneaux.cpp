@@ -288,7 +288,9 @@ int ControleurFormsoin::ToucheBoite(const QString& nom, int touche) {
 }
 
 void ControleurFormsoin::ToucheBasBoite(const QString& nom, int code) {
-  if (BoiteDateFeuille(nom)) ctx_.feuille.MoinsPaveNumerique = code == touches::MoinsPave;
+  // The date boxes and the prescriber's boxes record it; the accident numbers do not.
+  if (BoiteDateFeuille(nom) || ModeleFormsoin::Tableau(nom).first == QLatin1String(formsoin::kSaisiesPrescripteur))
+    ctx_.feuille.MoinsPaveNumerique = code == touches::MoinsPave;
 }
 
 void ControleurFormsoin::SupprimerBanqueSaisie() {
