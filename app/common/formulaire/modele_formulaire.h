@@ -76,6 +76,7 @@ enum : quint8 {
                    // records whether the key was the keypad minus (kept a minus)
   Selection = 8,   // the whole text selected on getting the focus, by Tab or by a click
   Combo = 16,      // a combo box with typing: the text of its edit part is the control's
+  MultiLigne = 32,  // a multi-line text box: Enter starts a new line (CR LF in the text), Tab leaves it
 };
 }  // namespace saisie
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace velorand;
@@ -167,6 +168,14 @@ TEST_F(CreationCCAMFenetre, LeCodeSeTapeDansLaListe) {
   EXPECT_TRUE(c.enEdition());
   EXPECT_EQ(m.focus(), N("tbLibelle"));
   EXPECT_TRUE(f.widget(N("tbLibelle"))->hasFocus());
+  // The label box is multi-line: Enter starts a new line.
+  auto* libelle = qobject_cast<QPlainTextEdit*>(f.widget(N("tbLibelle")));
+  ASSERT_TRUE(libelle);
+  QTest::keyClicks(libelle, N("Acte"));
+  QTest::keyClick(libelle, Qt::Key_Return);
+  QTest::keyClicks(libelle, N("hors cabinet"));
+  EXPECT_EQ(m.c(N("tbLibelle")).texte, N("Acte\r\nhors cabinet"));
+  EXPECT_TRUE(f.isVisible());
   m.cliquer(N("btnAnnuler"));
   ASSERT_FALSE(c.enEdition());
   // Enter on a code cut short: the focus goes to "&Annuler", the code is checked.

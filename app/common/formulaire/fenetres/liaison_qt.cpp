@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -89,6 +90,15 @@ QWidget* LiaisonQt::nouveau(const QString& nom) {
     case GenreControle::Cadre: return new QGroupBox(parent);
     case GenreControle::Etiquette: return new QLabel(parent);
     case GenreControle::Texte: {
+      if (m_.saisie(nom) & saisie::MultiLigne) {
+        auto* t = new QPlainTextEdit(parent);
+        t->setTabChangesFocus(true);
+        connect(t, &QPlainTextEdit::textChanged, this, [this, nom, t] {
+          const QString texte = t->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+          signaler([&] { m_.definirTexte(nom, texte); });
+        });
+        return t;
+      }
       auto* e = new QLineEdit(parent);
       connect(e, &QLineEdit::textEdited, this, [this, nom](const QString& t) { signaler([&] { m_.definirTexte(nom, t); }); });
       return e;
@@ -244,6 +254,9 @@ void LiaisonQt::rafraichir(const QString& nom) {
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     e->setMaxLength(c.longueurMax > 0 ? c.longueurMax : 32767);
     MontrerTexte(e, c.texte);
+  } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+    const QString texte = QString(c.texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (t->toPlainText() != texte) t->setPlainText(texte);
   }
   if (m_.focus() == nom && !w->hasFocus() && w->isVisible()) w->setFocus();
 }
