@@ -162,6 +162,7 @@ void LiaisonQt::creer() {
       continue;
     }
     if (it.value()) it.value()->deleteLater();
+    editions_.removeIf([&](const auto& e) { return e.value() == it.key(); });
     it = w_.erase(it);
   }
   const QStringList noms = m_.noms();
