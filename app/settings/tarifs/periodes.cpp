@@ -103,6 +103,12 @@ QList<PeriodeTarif> LirePeriodes(data::BasesDonnees& b, const QString& table, co
   return periodes;
 }
 
+// The new amounts cover exactly the days typed, and every other day keeps the
+// price it had: cutting a stored row only at the new start would leave the
+// days after an inner period unpriced, and a row taken over keeping its later
+// end would bill the new amounts past the end typed. Hence the row added after
+// an inner period, the taken-over row brought back to the new end, one row per
+// period, and an end before the start refused for every tariff table.
 void EcrirePeriode(data::BasesDonnees& b, const QString& table, const CleTarif& cle,
                    const QStringList& colonnesMontants, const QList<Montant>& montants, const QDate& debut,
                    const QDate& fin, bool numerote) {
