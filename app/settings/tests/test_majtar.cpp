@@ -207,10 +207,9 @@ TEST_F(Majtar, TarifsPersonnelsEtToutesSpecialites) {
   EXPECT_EQ(m.c(N("Text9")).texte, QString());
 }
 
-// "C" typed stands for "G" (no coefficient of its own): the sheet bills the
-// G row. Reading C says so and offers the G row; its new price is the one
-// the sheet's parser then holds for C.
-TEST_F(Majtar, UnActeQuiRenvoieAUnAutreOffreLaLigneFacturee) {
+// "C" typed stands for "G" (no coefficient of its own): the read shows C's
+// own row and asks nothing; the save asks its one question and writes C's row.
+TEST_F(Majtar, UnActeQuiRenvoieAUnAutreSeLitEtSEcritTelQuel) {
   situation("1", "01", "10");
   base().executer(QStringLiteral("delete from saisie_actesE"));
   base().executer(QStringLiteral("insert into saisie_actesE (specialite, acte_saisi, acte, coef_autorise, prix_acte) "
@@ -218,38 +217,25 @@ TEST_F(Majtar, UnActeQuiRenvoieAUnAutreOffreLaLigneFacturee) {
   auto c = ouvrir(1);
   ModeleMajtar& m = c->modele();
   m.definirTexte(N("Text8"), QStringLiteral("c"));
-  poste.boites.repondre(Dialogues::Oui);
+  const std::size_t avant = poste.boites.questions().size();
   m.cliquer(N("Command9"));
-  EXPECT_TRUE(dernierMessage().contains(N("La feuille de soins facture « C » comme « G » : c'est le prix de la ligne « G »")))
-      << dernierMessage().toStdString();
-  EXPECT_TRUE(dernierMessage().contains(N("Afficher la ligne « G »"))) << dernierMessage().toStdString();
-  EXPECT_EQ(m.c(N("Text8")).texte, QStringLiteral("G"));
-  EXPECT_EQ(m.c(N("Text11")).texte, QStringLiteral(" 30"));
-  m.definirTexte(N("Text11"), QStringLiteral("32"));
+  EXPECT_EQ(poste.boites.questions().size(), avant);
+  EXPECT_EQ(m.c(N("Text8")).texte, QStringLiteral("C"));
+  EXPECT_EQ(m.c(N("Text9")).texte, QStringLiteral("G"));
+  EXPECT_EQ(m.c(N("Text11")).texte, QStringLiteral(" 25"));
+  m.definirTexte(N("Text11"), QStringLiteral("27"));
   poste.boites.repondre(Dialogues::Oui);
   m.cliquer(N("Command7"));
+  ASSERT_EQ(poste.boites.questions().size(), avant + 1);
+  EXPECT_EQ(dernierMessage(), N("Etes vous sur de vouloir remplacer ou ajouter un enregistrement ?"));
   c->fermer();
-  ChargerSaisieActes(poste.ctx.feuille.saisieactes, base(), QStringLiteral("e"), 1, 3, 3, true);
-  const auto& lignes = poste.ctx.feuille.saisieactes.rsSaisieActes;
-  ASSERT_TRUE(lignes.contains(QStringLiteral("g")));
-  ASSERT_TRUE(lignes.value(QStringLiteral("g")).prixacte.has_value());
-  EXPECT_EQ(lignes.value(QStringLiteral("g")).prixacte->texte(), Decimal::DepuisDouble(32).texte());
-  EXPECT_EQ(lignes.value(QStringLiteral("c")).acte, QStringLiteral("G"));
-
-  // A new code for G, typed and saved: the confirmation says it too.
-  auto d = ouvrir(1);
-  ModeleMajtar& n = d->modele();
-  n.definirTexte(N("Text8"), QStringLiteral("CX"));
-  poste.boites.repondre(Dialogues::Ok);  // not there yet
-  n.cliquer(N("Command9"));
-  n.definirTexte(N("Text9"), QStringLiteral("G"));
-  n.definirTexte(N("Text11"), QStringLiteral("40"));
-  n.definirValeur(N("Check1"), 0);
-  poste.boites.repondre(Dialogues::Non);
-  n.cliquer(N("Command7"));
-  EXPECT_TRUE(dernierMessage().startsWith(N("La feuille de soins facture « CX » comme « G »"))) << dernierMessage().toStdString();
-  EXPECT_TRUE(dernierMessage().contains(N("Etes vous sur de vouloir remplacer ou ajouter un enregistrement ?")))
-      << dernierMessage().toStdString();
+  QSqlQuery q = base().executer(QStringLiteral("select acte_saisi, prix_acte from saisie_actesE order by acte_saisi"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("C"));
+  EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 27);
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("G"));
+  EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 30);
 }
 
 TEST_F(Majtar, HistoriqueDesPeriodes) {
