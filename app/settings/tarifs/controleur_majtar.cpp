@@ -284,11 +284,11 @@ bool ControleurMajtar::lireDates(QDate& debut, QDate& fin) {
   return true;
 }
 
-bool ControleurMajtar::lireMontants(const QStringList& boites, QList<Montant>& montants) {
+bool ControleurMajtar::lireMontants(const QStringList& boites, QList<Decimal>& montants) {
   montants.clear();
   for (const QString& nom : boites) {
     m_.definirTexte(nom, ConvertitSeparateurDecimal(m_.c(nom).texte));
-    const std::optional<Montant> v = LireMontant(m_.c(nom).texte);
+    const std::optional<Decimal> v = LireMontant(m_.c(nom).texte);
     if (!v) {
       message(QStringLiteral("Montant non numerique"));
       m_.donnerFocus(nom);
@@ -481,7 +481,7 @@ void ControleurMajtar::montrerListesChoisies() {
 void ControleurMajtar::majTarifPrestation() {
   QDate debut, fin;
   if (!lireDates(debut, fin)) return;
-  QList<Montant> mt;
+  QList<Decimal> mt;
   if (!lireMontants({N(majtar::kTarifConvention), N(majtar::kTarifAutorite), N(majtar::kMajorationNuit), N(majtar::kMajorationDJF)}, mt)) return;
   // Refused before the question: refused after it, the practitioner's zone would be
   // selected again and a delete would then work on that zone, not the one read.
@@ -574,7 +574,7 @@ void ControleurMajtar::lireTarifDeplacement() {
 void ControleurMajtar::majTarifDeplacement() {
   QDate debut, fin;
   if (!lireDates(debut, fin)) return;
-  QList<Montant> mt;
+  QList<Decimal> mt;
   QStringList boites;
   for (int k = 0; k < 6; ++k) boites << dep(k);
   if (!lireMontants(boites, mt)) return;
@@ -735,7 +735,7 @@ void ControleurMajtar::majTarifPersonnel() {
   for (const char* nom : {majtar::kPrixPersonnel, majtar::kAncienPrix}) {
     m_.definirTexte(N(nom), ConvertitSeparateurDecimal(t(nom)));
     if (t(nom).trimmed().isEmpty()) continue;
-    const std::optional<Montant> v = LireMontant(t(nom));
+    const std::optional<Decimal> v = LireMontant(t(nom));
     if (!v) {
       message(QStringLiteral("Montant non numerique"));
       return m_.donnerFocus(N(nom));

@@ -8,6 +8,7 @@
 #include "caresheet/actes_personnels.h"
 #include "caresheet/saisie_actes.h"
 #include "data/parametres.h"
+#include "pricing/deplacements.h"
 #include "settings/tarifs/prix_actes.h"
 #include "velorand/utf8_qt.h"
 
@@ -241,11 +242,11 @@ TEST_F(Majtar, UnActeQuiRenvoieAUnAutreSeLitEtSEcritTelQuel) {
 TEST_F(Majtar, HistoriqueDesPeriodes) {
   situation("1", "01", "10");
   MajPrixActe(base(), QStringLiteral("e"), {1}, {110}, QStringLiteral("CS"),
-              {Montant::DepuisCentimes(2000), {}, {}, {}}, J("01/01/2010"), J("31/12/2010"));
+              {Montant::DepuisCentimes(2000).valeur(), {}, {}, {}}, J("01/01/2010"), J("31/12/2010"));
   MajPrixActe(base(), QStringLiteral("e"), {1}, {110}, QStringLiteral("CS"),
-              {Montant::DepuisCentimes(2200), {}, {}, {}}, J("01/01/2011"), J("31/12/2011"));
+              {Montant::DepuisCentimes(2200).valeur(), {}, {}, {}}, J("01/01/2011"), J("31/12/2011"));
   MajPrixActe(base(), QStringLiteral("e"), {1}, {110}, QStringLiteral("CS"),
-              {Montant::DepuisCentimes(2300), {}, {}, {}}, J("01/01/2012"), J("31/12/2999"));
+              {Montant::DepuisCentimes(2300).valeur(), {}, {}, {}}, J("01/01/2012"), J("31/12/2999"));
   auto c = ouvrir(0);
   ModeleMajtar& m = c->modele();
   poste.boites.limiter(10);
@@ -369,6 +370,68 @@ TEST_F(Majtar, FenetreLaRouteDUnNouveauTarif) {
   EXPECT_EQ(texte5->text(), QStringLiteral("31/12/2019"));
   f.reject();
   EXPECT_EQ(LireTexte(poste.ini, "majtar", "left", QStringLiteral("absent")).isEmpty(), false);
+}
+
+// A rate typed with three decimals is taken as typed on the three tabs; the
+// fee priced from it is rounded to the cent then (0,305 x 3 km: 0,92).
+TEST_F(Majtar, FenetreMontantsATroisDecimales) {
+  situation("1", "01", "10");
+  base().executer(QStringLiteral("delete from saisie_actesE"));
+  auto boite = [](QWidget& f, const QString& nom) {
+    auto* b = f.findChild<QLineEdit*>(nom);
+    EXPECT_TRUE(b) << nom.toStdString();
+    return b;
+  };
+  auto premier = [this](const char* sql) {
+    QSqlQuery q = base().executer(QString::fromLatin1(sql));
+    return q.next() ? q.value(0).toDouble() : -1.0;
+  };
+  {
+    FenetreMajtar f(poste.ctx, 0);
+    f.show();
+    taper(boite(f, N("Text1")), QStringLiteral("C"));
+    f.findChild<QPushButton*>(N("Command3"))->click();
+    taper(boite(f, N("Text2")), QStringLiteral("12,505"));
+    for (const char* nom : {"Text7", "Text3", "Text4"}) taper(boite(f, N(nom)), QStringLiteral("0"));
+    taper(boite(f, N("Text5")), QStringLiteral("01012020"));
+    poste.boites.repondre(Dialogues::Oui);
+    f.findChild<QPushButton*>(N("Command1"))->click();
+    EXPECT_DOUBLE_EQ(premier("select prixconv from prixprestE"), 12.505);
+    f.reject();
+  }
+  {
+    FenetreMajtar f(poste.ctx, 0);
+    f.show();
+    emit f.onglets()->tabBarClicked(1);  // the tab "Déplacement" clicked
+    f.onglets()->setCurrentIndex(1);
+    ASSERT_EQ(f.controleur().onglet(), 1);
+    f.findChild<QPushButton*>(N("Command4"))->click();
+    taper(boite(f, N("tarifdep(0)")), QStringLiteral("0,305"));
+    for (int i = 1; i < 6; ++i) taper(boite(f, Indice("tarifdep", i)), QStringLiteral("0"));
+    taper(boite(f, N("Text5")), QStringLiteral("01012020"));
+    poste.boites.repondre(Dialogues::Oui);
+    f.findChild<QPushButton*>(N("Command5"))->click();
+    EXPECT_DOUBLE_EQ(premier("select prixik from prixdepE"), 0.305);
+    f.reject();
+  }
+  for (const auto& q : poste.boites.questions())
+    EXPECT_NE(q.texte, QStringLiteral("Montant non numerique"));
+  pricing::ActeDeplacement ik{J("01/06/2020"), N("R"), N("1"), N("1"), N("IK"), N("10"), Decimal::Entier(3),
+                              Montant::DepuisCentimes(1000), {}};
+  EXPECT_EQ(pricing::CalculerIndemniteDeplacement(base(), QStringLiteral("e"), ik), 1);
+  EXPECT_EQ(ik.base, Montant::DepuisCentimes(92));
+
+  FenetreMajtar p(poste.ctx, 1);
+  p.show();
+  taper(boite(p, N("Text8")), QStringLiteral("CS"));
+  p.findChild<QPushButton*>(N("Command9"))->click();
+  taper(boite(p, N("Text9")), QStringLiteral("CS"));
+  taper(boite(p, N("Text11")), QStringLiteral("12,505"));
+  poste.boites.repondre(Dialogues::Oui);
+  p.findChild<QPushButton*>(N("Command7"))->click();
+  EXPECT_DOUBLE_EQ(premier("select prix_acte from saisie_actesE"), 12.505);
+  EXPECT_NE(poste.boites.questions().back().texte, QStringLiteral("Montant non numerique"));
+  p.reject();
 }
 
 // The page of the insurance tariffs says what a change affects; with the
