@@ -199,6 +199,13 @@ TEST_P(Partab, TaillesEtPlace) {
   f.close();
   EXPECT_EQ(LireEntier(poste.ini, "partab", "width", 0), 9450);
   EXPECT_EQ(LireEntier(poste.ini, "partab", "left", 0), 450);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Closed while maximised: the place stays as it was.
+  FenetrePartab& m = ouvrir(13);
+  m.showMaximized();
+  m.close();
+  EXPECT_EQ(LireEntier(poste.ini, "partab", "width", 0), 9450);
+  EXPECT_EQ(LireEntier(poste.ini, "partab", "left", 0), 450);
 }
 
 TEST_P(Partab, ListeImprimee) {

@@ -372,6 +372,31 @@ TEST_F(Majtar, FenetreLaRouteDUnNouveauTarif) {
   EXPECT_EQ(LireTexte(poste.ini, "majtar", "left", QStringLiteral("absent")).isEmpty(), false);
 }
 
+// A read over two specialities, the second without the act: said, the read
+// ends there, the boxes keep the first one's price, "Mise à Jour" and
+// "&Supprimer" offered, and only the first speciality carried to the targets.
+TEST_F(Majtar, FenetreLectureSurDeuxSpecialites) {
+  situation("1", "01", "10");
+  MajPrixActe(base(), QStringLiteral("e"), {1}, {110}, QStringLiteral("CS"),
+              {Montant::DepuisCentimes(2300).valeur(), {}, {}, {}}, J("01/01/2020"), J("31/12/2999"));
+  FenetreMajtar f(poste.ctx, 0);
+  f.show();
+  QListWidget* specialites = f.liste(1);
+  ASSERT_TRUE(specialites->item(0)->isSelected());
+  emit specialites->itemClicked(specialites->item(1));
+  ASSERT_EQ(f.controleur().selection(1), (QList<int>{0, 1}));
+  taper(f.findChild<QLineEdit*>(N("Text1")), QStringLiteral("CS"));
+  f.findChild<QPushButton*>(N("Command3"))->click();
+  ASSERT_FALSE(poste.boites.questions().empty());
+  EXPECT_EQ(dernierMessage(), N("Cette prestation n'existe pas pour cette spécialité"));
+  EXPECT_EQ(f.findChild<QLineEdit*>(N("Text2"))->text(), QStringLiteral("23"));
+  EXPECT_EQ(f.findChild<QLineEdit*>(N("Text5"))->text(), QStringLiteral("01/01/2020"));
+  EXPECT_EQ(f.findChild<QPushButton*>(N("Command1"))->text(), QStringLiteral("Mise à Jour"));
+  EXPECT_TRUE(f.findChild<QPushButton*>(N("Command2"))->isEnabled());
+  EXPECT_EQ(f.controleur().selection(3), (QList<int>{0}));
+  f.reject();
+}
+
 // A rate typed with three decimals is taken as typed on the three tabs; the
 // fee priced from it is rounded to the cent then (0,305 x 3 km: 0,92).
 TEST_F(Majtar, FenetreMontantsATroisDecimales) {
