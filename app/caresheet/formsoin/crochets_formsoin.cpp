@@ -264,10 +264,15 @@ void CrochetsFormsoinFeuille::AffecterLignePrestations(int ligne) {
     return ValeurActeSaisi(ctx_.feuille.saisieactes, code).versDouble();
   };
   if (!velorand::AffecterLignePrestations(ctx_, ligne, actes, entrees, *ccam_)) return;
-  // The acts bound change the pathway situations offered.
+  // The acts bound change the pathway situations offered, and so the amounts:
+  // the sheet is priced here, whoever binds the line (the draft reload and the
+  // XML import included).
   if (ctx_.cartes.praticien.specialiteparcours) {
     RemplirListeParcours(false);
     ControlerParcours();
+    CalculerRemboursements();
+    CalculerTotauxFeuille();
+    AfficherMontantsRembourses();
   }
 }
 
