@@ -117,7 +117,6 @@ bool ModeleTablePartab::ecrire(const std::function<bool()>& ecriture) {
                                    .arg(QString::fromLatin1(mode_.table), refus));
     return false;
   }
-  modifiee_ = true;
   return true;
 }
 
