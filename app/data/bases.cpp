@@ -461,22 +461,9 @@ class ResultatSQLite;
 struct RegistreSQLite {
   sqlite3* connexion = nullptr;
   std::unordered_set<ResultatSQLite*> vivants;
-  // "PRAGMA <alias>.data_version" of each file, prepared at first use.
-  std::vector<sqlite3_stmt*> versions;
-  std::vector<QByteArray> schemas;  // the files' aliases, then temp
   // Before the connection closes: sqlite3_close refuses a connection with a
   // statement left.
   void finaliserTout();
-};
-
-// What the files of a SQLite connection hold, as far as this connection can
-// tell: each file's data version as other connections left it (PRAGMA
-// data_version, read under a fresh read lock), and each file's and the
-// temporary base's version counting this connection's commits too (the
-// pager's: rows and schema alike).
-struct EtatFichiersSQLite {
-  std::vector<qint64> autres;
-  std::vector<unsigned int> toutes;
 };
 
 class ResultatSQLite final : public QSqlResult {
@@ -860,18 +847,10 @@ class ResultatSQLite final : public QSqlResult {
 
 void RegistreSQLite::finaliserTout() {
   for (ResultatSQLite* r : vivants) r->finaliser();
-  for (sqlite3_stmt* v : versions) sqlite3_finalize(v);
-  versions.clear();
   connexion = nullptr;
 }
 
 namespace {
-
-// Proofs sent ahead without waiting (LecturesMemorisees) and not received
-// yet, on this thread; their answer comes before any other on their
-// connection, so every use of one receives it first (recevoirSur).
-thread_local int preuvesEnVol = 0;
-void recevoirSur(PGconn* c);
 
 // A query of the kept statements on a SQLite connection.
 std::unique_ptr<QSqlQuery> requeteSQLite(const QSqlDatabase& db, const std::shared_ptr<RegistreSQLite>& registre) {
@@ -980,18 +959,6 @@ class ResultatPostgres final : public QSqlResult {
     return nullptr;
   }
 
-  // The same read sent without waiting for its answer (the caller takes it
-  // with PQgetResult before any other use of the connection): the
-  // connection it went on; none when it could not go (a value that cannot
-  // be a parameter, a connection not idle or lost).
-  PGconn* envoyer(const QVariantList& valeurs) {
-    PGconn* c = connexion();
-    if (!parametresPrets(c, valeurs) || PQtransactionStatus(c) != PQTRANS_IDLE || PQisBusy(c)) return nullptr;
-    if (!PQsendQueryPrepared(c, nom_.constData(), int(valeurs.size()), pointeurs_.data(), nullptr, nullptr, 0))
-      return nullptr;
-    return c;
-  }
-
   bool enEchec() const { return enEchec_; }
   const QSqlDriver* pilote() const { return driver(); }
   // Prepared on the driver's connection as it is now (not on one since lost).
@@ -1070,9 +1037,7 @@ class ResultatPostgres final : public QSqlResult {
     // The driver's handle, named by libpq's struct (pg_conn) or its typedef.
     if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
       return nullptr;
-    PGconn* c = *static_cast<PGconn* const*>(h.constData());
-    if (preuvesEnVol > 0) recevoirSur(c);
-    return c;
+    return *static_cast<PGconn* const*>(h.constData());
   }
 
   // The connection it was prepared on. A connection opened again after a
@@ -1546,13 +1511,6 @@ struct LectureGardee {
   int taille = -1;
   int lignesTouchees = -1;
   mutable bool servie = false;  // given to a caller (one taken ahead may never be)
-  // The columns' types (colonnes' fields), for the rows taken ahead: made
-  // at the first taking, then handed from one run's rows to the next.
-  mutable std::vector<QMetaType> types;
-  // Taken ahead on a server: each row's text as the server wrote it (UTF-8),
-  // by which a later run proves the rows still current.
-  bool avance = false;
-  std::vector<QByteArray> enregistrements;
 };
 
 // A kept read's key: its text and its values, each with its type, so that
@@ -1645,23 +1603,6 @@ struct Memoire {
   bool enLecture = false;  // executer runs the read whose rows it keeps
   QString operation;       // the named operation the outermost object stands for
   std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> lectures;
-  // SQLite: the files' state at the named operation's start, before any of its reads.
-  std::optional<EtatFichiersSQLite> debut;
-  // PostgreSQL: the operation proves the rows it starts with (prouvees);
-  // while aProuver holds, they are the last run's, not proven yet.
-  bool prouvees = false;
-  struct Preuve {
-    QString texte;        // the statement taking them ahead
-    QVariantList valeurs;
-    QString empreinte;    // of their texts (empreinteTextes)
-  };
-  std::optional<Preuve> aProuver;
-  bool preuveEchouee = false;
-  // The proof sent at the start without waiting: its connection while its
-  // answer is not received, then its verdict (none: refused, or the
-  // connection lost; the number's own statement proves them then).
-  PGconn* preuveEnVol = nullptr;
-  std::optional<bool> verdict;
 };
 
 thread_local std::unordered_map<const BasesDonnees*, Memoire> memoires;
@@ -1669,43 +1610,25 @@ thread_local std::unordered_map<const BasesDonnees*, Memoire> memoires;
 // The reads a named operation made and still kept at its end (a write had
 // forgotten those of its tables), and of them the ones its run before kept
 // too: those its next run takes at its start, in one statement, on a server.
+// Only what the reads are is kept from one run to the next (their texts,
+// values and columns), never their rows: each run reads the rows it uses.
+struct FormeLecture {
+  QSqlRecord colonnes;
+  std::vector<QMetaType> types;  // colonnes' fields
+  bool tailleDesLignes = true;    // size() gave the number of rows
+  bool toucheesDesLignes = true;  // numRowsAffected() likewise
+  int taille = -1, lignesTouchees = -1;  // otherwise, their values
+};
 struct Habitudes {
-  std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> dernieres;
-  std::vector<std::pair<CleLecture, std::shared_ptr<const LectureGardee>>> regulieres;
+  std::unordered_set<CleLecture, HachageCle> dernieres;
+  std::vector<std::pair<CleLecture, FormeLecture>> regulieres;
   bool refusees = false;  // the statement failed once: not tried again on this connection
-  // SQLite: the reads the last run kept to its end, given again at the next
-  // run's start when no other connection changed a file since the last
-  // run's start and this one committed nothing since its end.
-  std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> reportees;
-  EtatFichiersSQLite debutReportees, finReportees;
   // The statement taking them ahead, made again when their texts change.
   QString texte;
   std::vector<QString> textes;  // of the reads it was made for, in order
   // PostgreSQL: it, prepared on libpq's own interface (none: the driver's way).
   std::shared_ptr<ResultatPostgres> preparee;
-  // PostgreSQL, an operation that proves its rows: regulieres are carried
-  // to the next run when this one took them ahead or proved them, while the
-  // connection's writes stay at ecrituresFin.
-  bool reportables = false;
-  quint64 ecrituresFin = 0;
-  int echecsPreuve = 0;      // proofs failed in a row
-  bool sansReport = false;   // a proof refused, or failed twice in a row: reads taken ahead again
-  // The last proof's text and the digest of the rows it proved, kept while
-  // the same rows are carried.
-  QString textePreuve, expressionPreuve, sourcePreuve;
-  std::shared_ptr<ResultatPostgres> preuvePreparee;  // it, on libpq's own interface
-  // The proof alone, sent at a run's start without waiting, for the rows
-  // taken by sourceSeule; envoiRefuse: it could not be prepared, or the
-  // server refused it once (the number's statement proves them instead).
-  std::shared_ptr<ResultatPostgres> preuveSeule;
-  QString sourceSeule;
-  bool envoiRefuse = false;
-  QString empreinte;
-  std::vector<const LectureGardee*> empreinteDe;
 };
-
-// A bound on the reads carried from one run to the next.
-constexpr std::size_t kLecturesReportees = 1024;
 
 thread_local std::map<std::pair<const BasesDonnees*, QString>, Habitudes> habitudes;
 
@@ -1889,22 +1812,14 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   texteAvance(h);
   const QString sql = h.texte;
   const QVariantList valeurs = valeursAvance(h);
-  for (const auto& [cle, lecture] : h.regulieres)
-    if (lecture->types.size() != std::size_t(lecture->colonnes.count())) {
-      lecture->types.clear();
-      for (int i = 0; i < lecture->colonnes.count(); ++i) lecture->types.push_back(lecture->colonnes.field(i).metaType());
-    }
   std::vector<std::vector<QVariantList>> lignes(h.regulieres.size());
-  std::vector<std::vector<QByteArray>> textes(h.regulieres.size());
   std::vector<bool> refusees(h.regulieres.size(), false);
   // Each row's read and record text, as the driver gives them (an int4 by
   // atoi, a text by QString::fromUtf8).
   std::vector<ChampEnregistrement> champs;
-  auto ajouter = [&](std::size_t k, QByteArray octets) {
+  auto ajouter = [&](std::size_t k, const QString& enregistrement) {
     if (k >= lignes.size() || refusees[k]) return;
-    const QString enregistrement = QString::fromUtf8(octets);
-    textes[k].push_back(std::move(octets));
-    const std::vector<QMetaType>& types = h.regulieres[k].second->types;
+    const std::vector<QMetaType>& types = h.regulieres[k].second.types;
     bool bonne = champsEnregistrement(enregistrement, champs) && champs.size() == types.size();
     QVariantList ligne;
     ligne.reserve(qsizetype(types.size()));
@@ -1932,14 +1847,15 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   if (r) {
     bases.compterInstruction();
     for (int i = 0; i < PQntuples(r); ++i)
-      ajouter(std::size_t(std::atoi(PQgetvalue(r, i, 0))), QByteArray(PQgetvalue(r, i, 1), PQgetlength(r, i, 1)));
+      ajouter(std::size_t(std::atoi(PQgetvalue(r, i, 0))),
+              QString::fromUtf8(PQgetvalue(r, i, 1), PQgetlength(r, i, 1)));
     PQclear(r);
   }
   memoire.enLecture = true;
   try {
     if (!r) {
       QSqlQuery q = bases.executer(sql, valeurs);
-      while (q.next()) ajouter(q.value(0).toUInt(), q.value(1).toString().toUtf8());
+      while (q.next()) ajouter(q.value(0).toUInt(), q.value(1).toString());
     }
   } catch (const ErreurBase& e) {
     // Taking them ahead only spares round trips: the reads it stood for run
@@ -1953,17 +1869,13 @@ void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
   memoire.enLecture = false;
   for (std::size_t k = 0; k < lignes.size(); ++k) {
     if (refusees[k]) continue;
-    const LectureGardee& avant = *h.regulieres[k].second;
+    const FormeLecture& forme = h.regulieres[k].second;
     auto lecture = std::make_shared<LectureGardee>();
-    lecture->colonnes = avant.colonnes;
-    lecture->types = avant.types;
+    lecture->colonnes = forme.colonnes;
     const int n = static_cast<int>(lignes[k].size());
-    lecture->taille = avant.taille == static_cast<int>(avant.lignes.size()) ? n : avant.taille;
-    lecture->lignesTouchees =
-        avant.lignesTouchees == static_cast<int>(avant.lignes.size()) ? n : avant.lignesTouchees;
+    lecture->taille = forme.tailleDesLignes ? n : forme.taille;
+    lecture->lignesTouchees = forme.toucheesDesLignes ? n : forme.lignesTouchees;
     lecture->lignes = std::move(lignes[k]);
-    lecture->avance = true;
-    lecture->enregistrements = std::move(textes[k]);
     memoire.lectures.emplace(h.regulieres[k].first, std::move(lecture));
   }
 }
@@ -1976,9 +1888,18 @@ void noterHabitudes(const BasesDonnees* bases, const Memoire& memoire) {
   decltype(h.dernieres) servies;
   for (const auto& [cle, lecture] : memoire.lectures) {
     if (!lecture->servie) continue;
-    servies.emplace(cle, lecture);
-    if (h.regulieres.size() < kLecturesAvancees && lecture->lignes.size() <= kLignesAvancees && h.dernieres.count(cle))
-      h.regulieres.emplace_back(cle, lecture);
+    servies.insert(cle);
+    if (h.regulieres.size() < kLecturesAvancees && lecture->lignes.size() <= kLignesAvancees && h.dernieres.count(cle)) {
+      FormeLecture forme;
+      forme.colonnes = lecture->colonnes;
+      for (int i = 0; i < forme.colonnes.count(); ++i) forme.types.push_back(forme.colonnes.field(i).metaType());
+      const int n = static_cast<int>(lecture->lignes.size());
+      forme.tailleDesLignes = lecture->taille == n;
+      forme.toucheesDesLignes = lecture->lignesTouchees == n;
+      forme.taille = lecture->taille;
+      forme.lignesTouchees = lecture->lignesTouchees;
+      h.regulieres.emplace_back(cle, std::move(forme));
+    }
   }
   // In a steady order, for one text from run to run.
   std::sort(h.regulieres.begin(), h.regulieres.end(), [](const auto& a, const auto& b) {
@@ -1998,13 +1919,6 @@ enum class GenreInstruction { Donnees, Schema, Autre };
 // What the data layer asks of a statement's text before running it.
 struct Classement {
   bool memorisable = false;  // a SELECT that changes nothing and takes no lock: its rows may be kept
-  // memorisable, and its rows depend on the bases' rows alone (no clock, no
-  // random value, no counter of the connection): kept from one run of an
-  // operation to the next while no base changed (SQLite).
-  bool reportable = false;
-  // reportable, and none of PostgreSQL's own answers that are not the rows'
-  // alone: carried on a server to the next run, which proves it.
-  bool reportableServeur = false;
   bool sequence = false;     // a SELECT that takes or sets a sequence's number and changes no row
   bool neutre = false;       // the start or the commit of a unit: changes no row
   // An INSERT whose VALUES rows hold marks (and constants) only: each mark
@@ -2036,23 +1950,9 @@ Classement classerTexte(const QString& sql) {
                      R"re(\(\s*V(?:\s*,\s*V)*\s*\)(?:\s*,\s*\(\s*V(?:\s*,\s*V)*\s*\))*\s*$)re")
           .replace(QStringLiteral("V"), QStringLiteral(R"re((?:\?|-?\d+|null|'[^'?]*'))re")),
       QRegularExpression::CaseInsensitiveOption);
-  // SQLite's functions whose answer is not the rows' alone; a word of the
-  // text that only looks like one costs that read its keeping, nothing else.
-  static const QRegularExpression variable(
-      QStringLiteral(R"(\b(current_date|current_time|current_timestamp|now|localtime|utc|date|time|datetime|julianday|)"
-                     R"(unixepoch|strftime|timediff|random|randomblob|changes|total_changes|last_insert_rowid|)"
-                     R"(sqlite_offset|sqlite_version|load_extension)\b)"),
-      QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression variableServeur(
-      QStringLiteral(R"(\b(clock_timestamp|statement_timestamp|transaction_timestamp|localtimestamp|timeofday|age|)"
-                     R"(setseed|gen_random_uuid|uuid_generate_\w+|txid_\w+|pg_\w+|currval|lastval|inet_\w+|)"
-                     R"(current_user|session_user|current_setting|version)\b)"),
-      QRegularExpression::CaseInsensitiveOption);
-  Classement c;
+    Classement c;
   const bool select = commencePar(sql, QLatin1StringView("select"));
   c.memorisable = select && !effets.match(sql).hasMatch();
-  c.reportable = c.memorisable && !variable.match(sql).hasMatch();
-  c.reportableServeur = c.reportable && !variableServeur.match(sql).hasMatch();
   c.sequence = select && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
   c.neutre = neutre.match(sql).hasMatch();
   c.empreinte = qHash(sql);
@@ -2217,262 +2117,6 @@ void oublierApres(Memoire& memoire, const QString& sql) {
   if (!memoire.lectures.empty()) oublierApres(memoire, sql, classement(sql));
 }
 
-// The digest of the rows taken ahead of regulieres, as the proof's statement
-// makes it on the server: each row's "k:text" (k its read's place), in the
-// order of their bytes, joined by line feeds; SHA-256 in lower-case hex.
-QString empreinteTextes(Habitudes& h) {
-  std::vector<const LectureGardee*> de;
-  de.reserve(h.regulieres.size());
-  for (const auto& [cle, lecture] : h.regulieres) de.push_back(lecture.get());
-  if (de == h.empreinteDe && !h.empreinte.isEmpty()) return h.empreinte;
-  std::vector<QByteArray> lignes;
-  for (std::size_t k = 0; k < de.size(); ++k)
-    for (const QByteArray& texte : de[k]->enregistrements) lignes.push_back(QByteArray::number(qulonglong(k)) + ':' + texte);
-  std::sort(lignes.begin(), lignes.end());
-  QCryptographicHash sha(QCryptographicHash::Sha256);
-  for (std::size_t i = 0; i < lignes.size(); ++i) {
-    if (i > 0) sha.addData(QByteArrayView("\n", 1));
-    sha.addData(lignes[i]);
-  }
-  h.empreinte = QString::fromLatin1(sha.result().toHex());
-  h.empreinteDe = std::move(de);
-  return h.empreinte;
-}
-
-// At a proving operation's start on a server: the last run's rows of its
-// regular reads, given unproven, when that run took them ahead or proved
-// them, nothing was written on the connection since it ended, and each of
-// them has its rows' texts and depends on the rows alone.
-bool reporter(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
-  const bool reportables = h.reportables;
-  h.reportables = false;
-  if (!reportables || h.sansReport || h.regulieres.empty() || bases.transactionOuverte() ||
-      bases.connexionARouvrir())
-    return false;
-  // The connection's writes since the last run ended: none may name a table
-  // of the reads (a write of unknown tables, or one no longer listed, names them all).
-  if (h.ecrituresFin != bases.ecritures()) {
-    const auto& ecrites = bases.dernieresEcritures();
-    if (ecrites.empty() || ecrites.front().first > h.ecrituresFin + 1) return false;
-    for (const auto& [numero, table] : ecrites) {
-      if (numero <= h.ecrituresFin) continue;
-      if (table.isEmpty()) return false;
-      const std::size_t empreinte = qHash(table);
-      for (const auto& [cle, lecture] : h.regulieres)
-        if (nommeRetenu(cle, table, empreinte)) return false;
-    }
-  }
-  for (const auto& [cle, lecture] : h.regulieres)
-    if (!lecture->avance || lecture->enregistrements.size() != lecture->lignes.size() ||
-        !classement(cle.sql).reportableServeur)
-      return false;
-  texteAvance(h);
-  Memoire::Preuve preuve{h.texte, valeursAvance(h), empreinteTextes(h)};
-  for (const auto& [cle, lecture] : h.regulieres) {
-    lecture->servie = false;
-    memoire.lectures.emplace(cle, lecture);
-  }
-  memoire.aProuver = std::move(preuve);
-  return true;
-}
-
-// The statement comparing the rows source takes with a digest (its last
-// mark), giving expression's value only when they match; the comparison
-// alone when expression is empty.
-QString textePreuve(const QString& source, const QString& expression) {
-  // The record texts sorted by their bytes (collation "C"), whatever the base's collation.
-  const QString egale =
-      QStringLiteral("(SELECT encode(sha256(convert_to(coalesce(string_agg(velorand_l, chr(10) ORDER BY velorand_l "
-                     "COLLATE \"C\"), ''), 'UTF8')), 'hex') FROM (SELECT velorand_k || ':' || velorand_t AS "
-                     "velorand_l FROM (") +
-      source + QStringLiteral(") velorand_p(velorand_k, velorand_t)) velorand_q) = ?");
-  // OFFSET 0: the comparison made once, not once per use.
-  return expression.isEmpty()
-             ? QStringLiteral("SELECT ") + egale
-             : QStringLiteral("SELECT velorand_r.egale, CASE WHEN velorand_r.egale THEN ") + expression +
-                   QStringLiteral(" END FROM (SELECT ") + egale + QStringLiteral(" AS egale OFFSET 0) velorand_r");
-}
-
-// The answer of the proof sent ahead, taken off its connection, its verdict
-// kept. Refused, the number's own statement proves the rows again and meets
-// the refusal if it stays; on a connection lost, the statement that follows
-// finds it as it would have. Raises nothing: it runs at every use of the
-// connection, and at the operation's end.
-void recevoirPreuve(const BasesDonnees* bases, Memoire& memoire) {
-  PGconn* c = std::exchange(memoire.preuveEnVol, nullptr);
-  if (!c) return;
-  --preuvesEnVol;
-  bool refusee = false;
-  // One answer and then none; a bound all the same.
-  for (int i = 0; i < 8; ++i) {
-    PGresult* r = PQgetResult(c);
-    if (!r) break;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
-      const_cast<BasesDonnees*>(bases)->compterInstruction();
-      memoire.verdict = PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
-    } else {
-      // libpq's own errors carry no SQLSTATE; class 08 and the shutdown codes are lost connections.
-      const char* etat = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-      const bool perdue = PQstatus(c) != CONNECTION_OK || !etat || std::strncmp(etat, "08", 2) == 0 ||
-                          std::strncmp(etat, "57P0", 4) == 0;
-      if (!perdue) refusee = true;
-    }
-    PQclear(r);
-  }
-  if (refusee) {
-    memoire.verdict.reset();
-    habitudes[{bases, memoire.operation}].envoiRefuse = true;
-  }
-}
-
-void recevoirSur(PGconn* c) {
-  for (auto& [bases, memoire] : memoires)
-    if (memoire.preuveEnVol == c) {
-      recevoirPreuve(bases, memoire);
-      return;
-    }
-}
-
-// The proof of the carried rows sent at the operation's start, without
-// waiting: the server runs it while the program checks and prices on them,
-// and the number then goes alone. Where it cannot go so, the number's own
-// statement proves them.
-void envoyerPreuve(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
-  if (h.envoiRefuse || bases.connexionARouvrir() || !memoire.aProuver) return;
-  const Memoire::Preuve& preuve = *memoire.aProuver;
-  const QSqlDriver* pilote = bases.connexion().driver();
-  if (!h.preuveSeule || h.sourceSeule != preuve.texte || h.preuveSeule->pilote() != pilote ||
-      !h.preuveSeule->surConnexion()) {
-    h.preuveSeule = std::make_shared<ResultatPostgres>(pilote);
-    h.sourceSeule = preuve.texte;
-    if (!h.preuveSeule->preparer(textePreuve(preuve.texte, QString()), true)) {
-      h.preuveSeule.reset();
-      h.envoiRefuse = true;
-      return;
-    }
-  }
-  QVariantList valeurs = preuve.valeurs;
-  valeurs << preuve.empreinte;
-  if (PGconn* c = h.preuveSeule->envoyer(valeurs)) {
-    memoire.preuveEnVol = c;
-    ++preuvesEnVol;
-  }
-}
-
-QVariant valeurSeule(BasesDonnees& bases, const QString& expression) {
-  QSqlQuery q = bases.executer(QStringLiteral("SELECT ") + expression);
-  if (!q.next()) throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Aucune valeur rendue : ") + expression);
-  return q.value(0);
-}
-
-// Rows that no longer match: every kept read forgotten, the next run taking
-// its reads ahead again.
-bool preuveManquee(Memoire& memoire, Habitudes& h) {
-  memoire.lectures.clear();
-  memoire.preuveEchouee = true;
-  // Rows that differ at every run (a value the text hides from the
-  // classement) are not carried again on this connection.
-  if (++h.echecsPreuve >= 2) h.sansReport = true;
-  return false;
-}
-
-// The carried rows compared with the base's, with expression's value (not
-// evaluated unless they match) when one is given: by the verdict of the
-// proof sent ahead when it came, else in one statement. True when they
-// match; else every kept read is forgotten and the next run takes its reads
-// ahead again.
-bool prouver(BasesDonnees& bases, Memoire& memoire, const QString& expression, QVariant* valeur) {
-  recevoirPreuve(&bases, memoire);
-  Habitudes& h = habitudes[{&bases, memoire.operation}];
-  if (const std::optional<bool> verdict = std::exchange(memoire.verdict, std::nullopt)) {
-    memoire.aProuver.reset();
-    if (!*verdict) return preuveManquee(memoire, h);
-    h.echecsPreuve = 0;
-    if (valeur && !expression.isEmpty()) *valeur = valeurSeule(bases, expression);
-    return true;
-  }
-  Memoire::Preuve preuve = std::move(*memoire.aProuver);
-  memoire.aProuver.reset();
-  if (h.sourcePreuve != preuve.texte || h.expressionPreuve != expression || h.textePreuve.isEmpty()) {
-    h.textePreuve = textePreuve(preuve.texte, expression);
-    h.sourcePreuve = preuve.texte;
-    h.expressionPreuve = expression;
-    h.preuvePreparee.reset();
-  }
-  QVariantList valeurs = std::move(preuve.valeurs);
-  valeurs << preuve.empreinte;
-  bool egales = false;
-  // On libpq's own interface as the reads taken ahead; the driver's way otherwise.
-  PGresult* r = nullptr;
-  if (!bases.connexionARouvrir()) {
-    const QSqlDriver* pilote = bases.connexion().driver();
-    if (!h.preuvePreparee || h.preuvePreparee->pilote() != pilote || !h.preuvePreparee->surConnexion()) {
-      h.preuvePreparee = std::make_shared<ResultatPostgres>(pilote);
-      if (!h.preuvePreparee->preparer(h.textePreuve, true)) h.preuvePreparee.reset();
-    }
-    bool parametres = false;
-    if (h.preuvePreparee) r = h.preuvePreparee->lireLignes(valeurs, parametres);
-    if (!r && parametres) h.preuvePreparee.reset();
-  }
-  if (r) {
-    bases.compterInstruction();
-    egales = PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
-    if (egales && valeur && PQnfields(r) > 1 && !PQgetisnull(r, 0, 1)) {
-      const char* texte = PQgetvalue(r, 0, 1);
-      switch (PQftype(r, 1)) {
-        case 20: *valeur = QVariant(qlonglong(std::strtoll(texte, nullptr, 10))); break;  // int8
-        case 23: *valeur = QVariant(int(std::strtol(texte, nullptr, 10))); break;        // int4
-        default: *valeur = QVariant(QString::fromUtf8(texte)); break;
-      }
-    }
-    PQclear(r);
-  }
-  memoire.enLecture = true;
-  try {
-    if (!r) {
-      QSqlQuery q = bases.executer(h.textePreuve, valeurs);
-      egales = q.next() && q.value(0).toBool();
-      if (egales && valeur) *valeur = q.value(1);
-    }
-  } catch (const ErreurBase& e) {
-    memoire.enLecture = false;
-    memoire.lectures.clear();
-    memoire.preuveEchouee = true;
-    // A statement refused is not tried again on this connection; a server
-    // lost may answer the next run.
-    if (e.numero() != numeros::ServeurInjoignable) h.sansReport = true;
-    throw;
-  }
-  memoire.enLecture = false;
-  if (egales) {
-    h.echecsPreuve = 0;
-    return true;
-  }
-  return preuveManquee(memoire, h);
-}
-
-// A write on unproven rows: proven first, refused when they changed.
-void prouverAvantEcriture(BasesDonnees& bases, Memoire& memoire) {
-  if (!prouver(bases, memoire, QString(), nullptr))
-    throw ErreurBase(numeros::ErreurMoteur,
-                     QStringLiteral("Les données lues pour cette opération (tarifs, paramètres) ont été modifiées "
-                                    "entre-temps sur un autre poste : rien n'a été enregistré. Recommencez "
-                                    "l'opération."));
-}
-
-// A statement that writes or locks rows, or changes the schema: counted, and
-// the unproven rows of the operation under way proven before it goes.
-void avantEcriture(BasesDonnees& bases, const QString& sql) {
-  // SQLite carries by its files' versions: the count alone.
-  if (bases.moteur() != Moteur::PostgreSQL) {
-    bases.compterEcriture();
-    return;
-  }
-  bases.compterEcriture(tablesEcrites(sql));
-  Memoire* memoire = memoireDe(&bases);
-  if (memoire && memoire->aProuver && !memoire->enLecture) prouverAvantEcriture(bases, *memoire);
-}
-
 // A kept read's rows, served again.
 class ResultatMemorise final : public QSqlResult {
  public:
@@ -2528,7 +2172,6 @@ std::unique_ptr<BasesDonnees> BasesDonnees::ouvrir(const ParametresBases& parame
 }
 
 BasesDonnees::~BasesDonnees() {
-  recevoirEnVol();
   for (auto it = habitudes.begin(); it != habitudes.end();) it = it->first.first == this ? habitudes.erase(it) : std::next(it);
   preparees_.clear();
   aLiberer_.clear();
@@ -2543,13 +2186,7 @@ BasesDonnees::~BasesDonnees() {
 }
 
 QSqlDatabase BasesDonnees::connexion() const {
-  recevoirEnVol();
   return QSqlDatabase::database(nomConnexion_, false);
-}
-
-void BasesDonnees::recevoirEnVol() const {
-  if (preuvesEnVol == 0) return;
-  if (Memoire* memoire = memoireDe(this)) recevoirPreuve(this, *memoire);
 }
 
 QString BasesDonnees::description() const {
@@ -2634,7 +2271,6 @@ void BasesDonnees::ouvrirPostgres(const ServeurPostgres& serveur) {
 }
 
 void BasesDonnees::connecterPostgres() {
-  recevoirEnVol();
   // Statements prepared on the lost connection are gone with it.
   preparees_.clear();
   aLiberer_.clear();
@@ -2987,7 +2623,6 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
   rouvrirSiPerdue();
   refuserSiRompue();
   const Classement c = classement(sql);
-  if (!c.memorisable && !c.sequence && c.genre != GenreInstruction::Autre) avantEcriture(*this, sql);
   if (Memoire* memoire = memoireDe(this); memoire && !memoire->enLecture) {
     if (!c.memorisable) {
       oublierApres(*memoire, sql, c);
@@ -3020,9 +2655,6 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
       return QSqlQuery(new ResultatMemorise(cache_ ? cache_->base.driver() : connexion().driver(), sql, it->second));
     }
   }
-  // Served from memory above without waiting for a proof sent ahead; the
-  // server's statements go after its answer.
-  recevoirEnVol();
   if (transaction_ && debutEnAttente_ && differees_.empty() && c.sequence) {
     // A sequence's number is given outside any transaction: it goes without
     // the unit's BEGIN (run as outside a unit, again on a connection found
@@ -3092,8 +2724,6 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
     throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Instruction préparée hors transaction : ") + sql.left(200));
   rouvrirSiPerdue();
   refuserSiRompue();
-  avantEcriture(*this, sql);
-  recevoirEnVol();
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
   if (debutEnAttente_ || !differees_.empty()) envoyerEnAttente();
   ++instructionsExecutees_;
@@ -3181,7 +2811,6 @@ void BasesDonnees::ecrire(const QString& sql, const QVariantList& valeurs) {
   }
   rouvrirSiPerdue();
   refuserSiRompue();
-  avantEcriture(*this, sql);
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
   if (c.valeursSeules) {
     if (marques(sql) != valeurs.size())
@@ -3265,7 +2894,6 @@ std::vector<BasesDonnees::InstructionDifferee> BasesDonnees::instructionsDiffere
 }
 
 void BasesDonnees::envoyerTexte(const QString& sql) {
-  recevoirEnVol();
   ++instructionsExecutees_;
   QSqlQuery q(connexion());
   q.setForwardOnly(true);
@@ -3278,7 +2906,6 @@ void BasesDonnees::envoyerTexte(const QString& sql) {
 }
 
 void BasesDonnees::envoyerInstruction(const InstructionDifferee& instruction) {
-  recevoirEnVol();
   if (!instruction.preparee) {
     envoyerTexte(instruction.texte);
     return;
@@ -3344,7 +2971,6 @@ bool BasesDonnees::envoyerPourValider() {
 }
 
 void BasesDonnees::terminerPreparees() {
-  recevoirEnVol();
   // A bound on the statements kept (writes whose text varies start afresh)
   // is kept by marquerTransaction(false), after the COMMIT or ROLLBACK.
   for (auto& [sql, q] : preparees_) q->finish();
@@ -3697,137 +3323,19 @@ void UniteDeTravail::valider() {
   bases_.marquerTransaction(false);
 }
 
-LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases, const QString& operation, bool prouvees)
-    : bases_(bases) {
+LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases, const QString& operation) : bases_(bases) {
   Memoire& memoire = memoires[&bases_];
   if (++memoire.profondeur > 1 || operation.isEmpty()) return;
   memoire.operation = operation;
-  memoire.prouvees = prouvees;
-  if (bases_.moteur() == Moteur::SQLite) {
-    EtatFichiersSQLite etat;
-    const bool connu = bases_.etatFichiersSQLite(etat, true);
-    if (auto it = habitudes.find({&bases_, operation}); it != habitudes.end()) {
-      Habitudes& h = it->second;
-      // Rows as a read would give them now: nothing was committed by another
-      // connection since they were first read, nor by this one since the last
-      // run ended, and no transaction is open (etatFichiersSQLite).
-      if (connu && etat.autres == h.debutReportees.autres && etat.toutes == h.finReportees.toutes) {
-        for (const auto& [cle, lecture] : h.reportees) lecture->servie = false;
-        memoire.lectures = std::move(h.reportees);
-      }
-      h.reportees.clear();
-    }
-    if (connu) memoire.debut = std::move(etat);
-    return;
-  }
-  if (auto it = habitudes.find({&bases_, operation}); it != habitudes.end()) {
-    if (prouvees && reporter(bases_, memoire, it->second)) {
-      envoyerPreuve(bases_, memoire, it->second);
-      return;
-    }
-    lireAvance(bases_, memoire, it->second);
-  }
-}
-
-std::optional<QVariant> ValeurSiLecturesActuelles(BasesDonnees& bases, const QString& expression) {
-  Memoire* memoire = memoireDe(&bases);
-  if (memoire && memoire->aProuver) {
-    QVariant valeur;
-    if (!prouver(bases, *memoire, expression, &valeur)) return std::nullopt;
-    return valeur;
-  }
-  return valeurSeule(bases, expression);
+  if (auto it = habitudes.find({&bases_, operation}); it != habitudes.end()) lireAvance(bases_, memoire, it->second);
 }
 
 LecturesMemorisees::~LecturesMemorisees() {
   auto it = memoires.find(&bases_);
   if (it == memoires.end() || --it->second.profondeur > 0) return;
-  Memoire& memoire = it->second;
-  // Nothing left unread on the connection.
-  recevoirPreuve(&bases_, memoire);
-  if (bases_.moteur() == Moteur::SQLite) {
-    if (memoire.debut) {
-      Habitudes& h = habitudes[{&bases_, memoire.operation}];
-      h.reportees.clear();
-      EtatFichiersSQLite fin;
-      // Not from inside a transaction: what it wrote may still be undone.
-      if (bases_.etatFichiersSQLite(fin, false)) {
-        for (const auto& [cle, lecture] : memoire.lectures)
-          if (lecture->servie && h.reportees.size() < kLecturesReportees && classement(cle.sql).reportable)
-            h.reportees.emplace(cle, lecture);
-        h.debutReportees = std::move(*memoire.debut);
-        h.finReportees = std::move(fin);
-      }
-    }
-  } else {
-    // A failed proof forgot the run's rows: the habits stay as they were, the
-    // next run taking the same reads ahead.
-    if (!memoire.preuveEchouee) noterHabitudes(&bases_, memoire);
-    if (!memoire.operation.isEmpty()) {
-      Habitudes& h = habitudes[{&bases_, memoire.operation}];
-      // Rows given unproven to a run that stopped before its proof are not
-      // carried again: the next run takes them afresh.
-      h.reportables = memoire.prouvees && !memoire.aProuver && !memoire.preuveEchouee;
-      h.ecrituresFin = bases_.ecritures();
-    }
-  }
+  // The texts of the reads made are kept for the next run, never their rows.
+  if (bases_.moteur() == Moteur::PostgreSQL) noterHabitudes(&bases_, it->second);
   memoires.erase(it);
-}
-
-void BasesDonnees::compterEcriture(const QStringList& tables) {
-  ++ecritures_;
-  if (moteur_ != Moteur::PostgreSQL) return;
-  constexpr std::size_t kGardees = 64;
-  if (tables.isEmpty()) dernieresEcritures_.emplace_back(ecritures_, QString());
-  for (const QString& table : tables) dernieresEcritures_.emplace_back(ecritures_, table);
-  // Whole writes go: one of several tables is never listed in part.
-  while (dernieresEcritures_.size() > kGardees) {
-    const quint64 numero = dernieresEcritures_.front().first;
-    while (!dernieresEcritures_.empty() && dernieresEcritures_.front().first == numero) dernieresEcritures_.pop_front();
-  }
-}
-
-bool BasesDonnees::etatFichiersSQLite(EtatFichiersSQLite& etat, bool autres) {
-  sqlite3* connexion = registreSQLite_ ? registreSQLite_->connexion : nullptr;
-  if (!connexion || transaction_ || sqlite3_get_autocommit(connexion) == 0) return false;
-  RegistreSQLite& registre = *registreSQLite_;
-  if (registre.schemas.empty()) {
-    for (auto it = fichiers_.cbegin(); it != fichiers_.cend(); ++it) registre.schemas.push_back(it.key().toUtf8());
-    registre.schemas.push_back(QByteArrayLiteral("temp"));
-  }
-  if (autres) {
-    if (registre.versions.empty()) {
-      for (std::size_t i = 0; i + 1 < registre.schemas.size(); ++i) {
-        const QByteArray sql = "PRAGMA \"" + registre.schemas[i] + "\".data_version";
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(connexion, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                               nullptr) != SQLITE_OK || !stmt) {
-          sqlite3_finalize(stmt);
-          for (sqlite3_stmt* v : registre.versions) sqlite3_finalize(v);
-          registre.versions.clear();
-          return false;
-        }
-        registre.versions.push_back(stmt);
-      }
-    }
-    etat.autres.clear();
-    for (sqlite3_stmt* v : registre.versions) {
-      ++instructionsExecutees_;
-      const bool lue = sqlite3_step(v) == SQLITE_ROW;
-      if (lue) etat.autres.push_back(sqlite3_column_int64(v, 0));
-      sqlite3_reset(v);
-      if (!lue) return false;
-    }
-  }
-  // The pager's version counts this connection's commits at once, other
-  // connections' once a read lock saw them (just above).
-  etat.toutes.clear();
-  for (const QByteArray& schema : registre.schemas) {
-    unsigned int version = 0;
-    sqlite3_file_control(connexion, schema.constData(), SQLITE_FCNTL_DATA_VERSION, &version);
-    etat.toutes.push_back(version);
-  }
-  return true;
 }
 
 }  // namespace velorand::data

@@ -276,10 +276,8 @@ void EnregistrementFeuille::executer() {
   ServicesMiseEnForme services{etapes_, entete_, stockage, &reglement_};
   // The check, the pricing, the build and then the new sheet read the same
   // reference rows again and again: kept until the save ends; a write (the
-  // store, the signing) forgets those of its table. On a server the save may
-  // start with the last save's rows: the invoice number is given only once
-  // they are proven to be the base's (Stockage::ReserverNumero).
-  const data::LecturesMemorisees memoire(*ctx_.bases, QStringLiteral("enregistrement"), true);
+  // store, the signing) forgets those of its table.
+  const data::LecturesMemorisees memoire(*ctx_.bases, QStringLiteral("enregistrement"));
   // The settings likewise, read a few hundred times a save: as they stood at
   // its start (a change made meanwhile by another program counts from the next).
   const ini::Snapshot reglages;

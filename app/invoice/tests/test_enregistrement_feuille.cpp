@@ -918,11 +918,8 @@ TEST_P(Enregistrement, UneRelectureQuiChangeLesDroitsEstTarifee) {
 }
 
 // Another workstation changes the price of the act billed between two saves
-// of this one. On a server the save started with the last save's rows: the
-// number's own statement finds them changed, the save stops with its
-// message, stores nothing and spends no number; saved again, the sheet is
-// priced on the new price. On SQLite the save reads the changed file afresh
-// from its start.
+// of this one: the next save reads the rows it prices on afresh and is
+// stored at once, priced on the new price, with the next number.
 TEST_P(Enregistrement, UnTarifChangeSurUnAutrePosteEntreDeuxEnregistrementsEstPrisEnCompte) {
   ContexteApplication& ctx = poste->ctx();
   PoserTarif(*ctx.bases, N("C"), 25);
@@ -943,22 +940,41 @@ TEST_P(Enregistrement, UnTarifChangeSurUnAutrePosteEntreDeuxEnregistrementsEstPr
   for (const char* table : {"prixprest", "prixpreste"})
     b->autrePoste()->executer(
         N("update %1 set prixconv = 30, prixauto = 30 where Prestation = 'C'").arg(QLatin1String(table)));
-  const QString perimes =
-      N("Les tarifs ou les paramètres lus pour cette feuille de soins ont été modifiés sur un autre poste.\r\nLa "
-        "feuille de soins n'a pas été enregistrée : vérifiez les éléments et confirmez l'enregistrement.");
-  const bool serveur = GetParam() == data::Moteur::PostgreSQL;
   saisir();
   Enregistrer();
-  if (serveur) {
-    EXPECT_EQ(Factures(), factures) << Textes().join(u'\n').toStdString();
-    EXPECT_TRUE(Textes().contains(perimes)) << Textes().join(u'\n').toStdString();
-    EXPECT_TRUE(Actif());  // the sheet stays, to be saved again
-    Enregistrer();
-  }
   ASSERT_EQ(Factures(), factures + 1) << Textes().join(u'\n').toStdString();
   EXPECT_EQ(GroupesActesStockes(*ctx.bases, poste->boites), QStringList{N("C:2500:3000:0")}) << actes[0].toStdString();
   EXPECT_EQ(compter(**b, N("SELECT MAX(SDES_CODE) FROM stockage_DES")), dernier + 1);
-  EXPECT_EQ(Textes().count(perimes), serveur ? 1 : 0);
+}
+
+// Another workstation edits a price row of the act that expired years ago
+// between two saves of this one: the next save is stored at once, on the
+// current price, and says nothing of it.
+TEST_P(Enregistrement, UnTarifPerimeModifieSurUnAutrePosteNEmpechePasLEnregistrement) {
+  ContexteApplication& ctx = poste->ctx();
+  PoserTarif(*ctx.bases, N("C"), 25);
+  for (const char* table : {"prixprest", "prixpreste"})
+    ctx.bases->executer(N("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, "
+                          "majordjf, debutvalid, finvalid) values (1, 'C', 24, 1, 20, 20, 0, 0, ?, ?)")
+                            .arg(QLatin1String(table)),
+                        {ctx.bases->valeurDate(QDate(2017, 1, 1)), ctx.bases->valeurDate(QDate(2017, 12, 31))});
+  TarificationReelleComptee();
+  qint64 factures = 0;
+  for (int i = 0; i < 3; ++i) {
+    SaisirActeTarife();
+    Enregistrer();
+    ASSERT_EQ(Factures(), ++factures) << Textes().join(u'\n').toStdString();
+  }
+  const QStringList actes = GroupesActesStockes(*ctx.bases, poste->boites);
+  const qsizetype messages = Textes().size();
+  for (const char* table : {"prixprest", "prixpreste"})
+    b->autrePoste()->executer(N("update %1 set prixconv = 21, prixauto = 21 where Prestation = 'C' and prixconv = 20")
+                                  .arg(QLatin1String(table)));
+  SaisirActeTarife();
+  Enregistrer();
+  ASSERT_EQ(Factures(), factures + 1) << Textes().join(u'\n').toStdString();
+  EXPECT_EQ(GroupesActesStockes(*ctx.bases, poste->boites), actes);
+  EXPECT_EQ(Textes().size(), messages) << Textes().join(u'\n').toStdString();
 }
 
 // Acts capped by their contract at a ceiling ending in half a cent, priced
