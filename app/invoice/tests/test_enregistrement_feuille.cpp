@@ -974,7 +974,8 @@ TEST_P(Enregistrement, UnTarifPerimeModifieSurUnAutrePosteNEmpechePasLEnregistre
   Enregistrer();
   ASSERT_EQ(Factures(), factures + 1) << Textes().join(u'\n').toStdString();
   EXPECT_EQ(GroupesActesStockes(*ctx.bases, poste->boites), actes);
-  EXPECT_EQ(Textes().size(), messages) << Textes().join(u'\n').toStdString();
+  // The one question every save asks, nothing more.
+  EXPECT_EQ(Textes().mid(messages), QStringList{N("Nouvelle feuille de soins pour le même patient ?")});
 }
 
 // Acts capped by their contract at a ceiling ending in half a cent, priced
