@@ -1,0 +1,78 @@
+// The statements kept prepared for the units of work (executerPreparee);
+// executer's own kept statements are cache_instructions.h's.
+#include "data/cache_instructions.h"
+#include "data/classement_sql.h"
+#include "data/lectures_gardees.h"
+
+#include <QSqlError>
+
+namespace velorand::data {
+
+QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList& valeurs) {
+  if (!transaction_)
+    throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Instruction préparée hors transaction : ") + sql.left(200));
+  rouvrirSiPerdue();
+  refuserSiRompue();
+  if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
+  if (debutEnAttente_ || !differees_.empty()) envoyerEnAttente();
+  ++instructionsExecutees_;
+  return lancerPreparee(preparee(sql), sql, valeurs);
+}
+
+QSqlQuery& BasesDonnees::preparee(const QString& sql) {
+  auto it = preparees_.find(sql);
+  if (it == preparees_.end()) {
+    std::unique_ptr<QSqlQuery> q;
+    if (moteur_ == Moteur::PostgreSQL && !commencePar(sql, QLatin1StringView("select")))
+      q = requetePostgres(connexion(), sql);
+    if (q) {
+      it = preparees_.emplace(sql, std::move(q)).first;
+      return *it->second;
+    }
+    q = registreSQLite_ ? requeteSQLite(connexion(), registreSQLite_) : std::make_unique<QSqlQuery>(connexion());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+      traiterEchec(*q, sql, 1);
+      throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(QString(), sql, sql.left(200)));
+    }
+    it = preparees_.emplace(sql, std::move(q)).first;
+  }
+  return *it->second;
+}
+
+bool BasesDonnees::lancerRequete(QSqlQuery& q, const QVariantList& valeurs) {
+  if (ResultatSQLite* natif = resultatSQLite(q)) return natif->lancer(valeurs);
+  if (ResultatPostgres* pq = resultatPostgres(q)) return pq->lancer(valeurs);
+  for (qsizetype i = 0; i < valeurs.size(); ++i) q.bindValue(static_cast<int>(i), valeurs[i]);
+  return q.exec();
+}
+
+QSqlQuery& BasesDonnees::lancerPreparee(QSqlQuery& q, const QString& sql, const QVariantList& valeurs) {
+  if (lancerRequete(q, valeurs)) {
+    derniereReponse_.start();
+    return q;
+  }
+  // Prepared again at the next call: the failure may have come with the connection.
+  const auto it = preparees_.find(sql);
+  std::unique_ptr<QSqlQuery> echouee = std::move(it->second);
+  preparees_.erase(it);
+  try {
+    traiterEchec(*echouee, sql, 1);
+  } catch (...) {
+    libererALaFin(std::move(echouee));
+    throw;
+  }
+  throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(QString(), sql, sql.left(200)));
+}
+void BasesDonnees::terminerPreparees() {
+  // A bound on the statements kept (writes whose text varies start afresh)
+  // is kept by marquerTransaction(false), after the COMMIT or ROLLBACK.
+  for (auto& [sql, q] : preparees_) q->finish();
+}
+
+void BasesDonnees::libererALaFin(std::unique_ptr<QSqlQuery> q) {
+  // A lost connection freed them already.
+  if (transaction_ && moteur_ == Moteur::PostgreSQL && !aRouvrir_) aLiberer_.push_back(std::move(q));
+}
+
+}  // namespace velorand::data

@@ -1,0 +1,177 @@
+// The classifier of statement texts (classement_sql.h).
+#include "data/classement_sql.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+namespace velorand::data {
+
+// The statement's first word is `mot`, whatever its case.
+bool commencePar(const QString& sql, QLatin1StringView mot) {
+  qsizetype i = 0;
+  while (i < sql.size() && sql[i].isSpace()) ++i;
+  const QStringView texte = QStringView(sql).mid(i);
+  return texte.size() >= mot.size() && texte.left(mot.size()).compare(mot, Qt::CaseInsensitive) == 0 &&
+         (texte.size() == mot.size() || !texte[mot.size()].isLetterOrNumber());
+}
+QString tableEcriteLue(const QString& sql);
+
+Classement classerTexte(const QString& sql) {
+  static const QRegularExpression effets(
+      QStringLiteral(R"(\b(nextval|setval|for\s+update|for\s+share|pg_advisory\w*)\b)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression sequence(QStringLiteral(R"(\b(nextval|setval)\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression autres(
+      QStringLiteral(R"(\b(for\s+update|for\s+share|pg_advisory\w*|insert|update|delete)\b)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression neutre(
+      QStringLiteral(R"(^\s*(begin(\s+(immediate|exclusive|deferred))?|commit|end)\s*;?\s*$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression insertionMarques(
+      QStringLiteral(R"re(^\s*insert\s+into\s+(?:"?\w+"?\s*\.\s*)?"?\w+"?\s*\([\w\s",]+\)\s*values\s*)re"
+                     R"re(\(\s*V(?:\s*,\s*V)*\s*\)(?:\s*,\s*\(\s*V(?:\s*,\s*V)*\s*\))*\s*$)re")
+          .replace(QStringLiteral("V"), QStringLiteral(R"re((?:\?|-?\d+|null|'[^'?]*'))re")),
+      QRegularExpression::CaseInsensitiveOption);
+    Classement c;
+  const bool select = commencePar(sql, QLatin1StringView("select"));
+  c.memorisable = select && !effets.match(sql).hasMatch();
+  c.sequence = select && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
+  c.neutre = neutre.match(sql).hasMatch();
+  c.empreinte = qHash(sql);
+  c.valeursSeules = !select && insertionMarques.match(sql).hasMatch();
+  if (!select) c.table = tableEcriteLue(sql);
+  // Reads and writes are kept prepared; a statement that changes the schema
+  // drops what was kept (PostgreSQL refuses a kept statement whose columns
+  // changed).
+  if (select) {
+    c.genre = GenreInstruction::Donnees;
+  } else {
+    for (const char* mot : {"insert", "update", "delete", "with"})
+      if (commencePar(sql, QLatin1StringView(mot))) c.genre = GenreInstruction::Donnees;
+    for (const char* mot : {"create", "drop", "alter", "attach", "detach"})
+      if (commencePar(sql, QLatin1StringView(mot))) c.genre = GenreInstruction::Schema;
+  }
+  return c;
+}
+
+// The texts are mostly the program's own, run again and again: each one's
+// answers are kept by its text (a bounded number), and the last ones by the
+// text's storage, which the entry holds alive so that no other text takes it
+// (a QString's storage, shared, literal or raw, does not change while a copy
+// of it lives). The texts are compared all the same: on one storage Qt's
+// comparison stops at the pointers.
+Classement classement(const QString& sql) {
+  struct Recente {
+    QString sql;
+    Classement c;
+  };
+  thread_local std::array<Recente, 64> recentes;
+  Recente& r = recentes[(reinterpret_cast<std::uintptr_t>(sql.constData()) >> 4) % recentes.size()];
+  if (r.sql.constData() == sql.constData() && r.sql == sql) return r.c;
+  thread_local QHash<QString, Classement> reponses;
+  auto it = reponses.constFind(sql);
+  if (it == reponses.cend()) {
+    if (reponses.size() >= 1024) reponses.clear();
+    it = reponses.insert(sql, classerTexte(sql));
+  }
+  r.c = *it;
+  r.sql = sql;
+  return r.c;
+}
+
+// The table a write changes (INSERT INTO t, UPDATE t, DELETE FROM t, a schema
+// or quotes around it); empty for any other statement.
+QString tableEcriteLue(const QString& sql) {
+  static const QRegularExpression ecriture(
+      QStringLiteral(R"(^\s*(?:insert(?:\s+or\s+\w+)?\s+into|replace\s+into|update(?:\s+or\s+\w+)?|delete\s+from)\s+)"
+                     R"re((?:"?\w+"?\s*\.\s*)?"?(\w+)"?(?:\s|\(|$))re"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = ecriture.match(sql);
+  // UPDATE ONLY t (PostgreSQL): not understood, so every kept read is forgotten.
+  if (!m.hasMatch() || m.captured(1).compare(QLatin1StringView("only"), Qt::CaseInsensitive) == 0) return QString();
+  return m.captured(1);
+}
+
+// tableEcrite for the program's texts, written again and again: kept with
+// the text's other answers (classement).
+QString tableEcrite(const QString& sql) { return classement(sql).table; }
+
+// The marks of a text of Classement::valeursSeules (none inside its quotes).
+qsizetype marques(const QString& sql) { return sql.count(u'?'); }
+
+// The tables a statement writes: a write's own (tableEcrite); for a WITH
+// whose parts write, every table written in it (a word after UPDATE that is
+// no table only forgets more). Empty for any other statement, a WITH that
+// writes nothing visible (a function's effect) or a MERGE.
+QStringList tablesEcrites(const QString& sql) {
+  if (!commencePar(sql, QLatin1StringView("with"))) {
+    const QString table = tableEcrite(sql);
+    return table.isEmpty() ? QStringList{} : QStringList{table};
+  }
+  static const QRegularExpression ecriture(
+      QStringLiteral(R"re(\b(?:insert\s+into|update|delete\s+from)\s+(?:only\s+)?(?:"?\w+"?\s*\.\s*)?"?(\w+)"?)re"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression fusion(QStringLiteral(R"(\bmerge\b)"), QRegularExpression::CaseInsensitiveOption);
+  if (fusion.match(sql).hasMatch()) return {};
+  QStringList tables;
+  for (auto it = ecriture.globalMatch(sql); it.hasNext();) tables << it.next().captured(1);
+  return tables;
+}
+
+// `texte` names `table` as a word of its own, whatever the case.
+bool nomme(const QString& texte, const QString& table) {
+  auto mot = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+  for (qsizetype i = texte.indexOf(table, 0, Qt::CaseInsensitive); i >= 0;
+       i = texte.indexOf(table, i + 1, Qt::CaseInsensitive)) {
+    const qsizetype fin = i + table.size();
+    if ((i == 0 || !mot(texte[i - 1])) && (fin == texte.size() || !mot(texte[fin]))) return true;
+  }
+  return false;
+}
+
+// nomme for a kept read's text: the same reads meet the same writes at each
+// run of an operation, so the answers are kept (a bounded number).
+// The read's text is hashed once, with its key (a read's text runs to
+// hundreds of characters, the table's name to a few).
+// The table's name is hashed once a write (empreinteTable, its qHash), and
+// a look-up takes no copy of the texts.
+struct CleNomme {
+  QString lecture;
+  QString table;
+  std::size_t empreinte;
+};
+struct VueNomme {
+  const QString& lecture;
+  const QString& table;
+  std::size_t empreinte;
+};
+struct HachageNomme {
+  using is_transparent = void;
+  std::size_t operator()(const CleNomme& cle) const noexcept { return cle.empreinte; }
+  std::size_t operator()(const VueNomme& cle) const noexcept { return cle.empreinte; }
+};
+struct EgalNomme {
+  using is_transparent = void;
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const noexcept {
+    return a.table == b.table && a.lecture == b.lecture;
+  }
+};
+
+// empreinteTexte, empreinteTable: the qHash of each.
+bool nommeRetenu(const QString& texte, std::size_t empreinteTexte, const QString& table, std::size_t empreinteTable) {
+  thread_local std::unordered_map<CleNomme, bool, HachageNomme, EgalNomme> reponses;
+  const VueNomme vue{texte, table, qHashMulti(empreinteTexte, empreinteTable)};
+  if (const auto it = reponses.find(vue); it != reponses.end()) return it->second;
+  if (reponses.size() >= 4096) reponses.clear();
+  const bool oui = nomme(texte, table);
+  reponses.emplace(CleNomme{texte, table, vue.empreinte}, oui);
+  return oui;
+}
+
+}  // namespace velorand::data
