@@ -498,38 +498,9 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
   rouvrirSiPerdue();
   refuserSiRompue();
   const Classement c = classement(sql);
-  if (Memoire* memoire = memoireDe(this); memoire && !memoire->enLecture) {
-    if (!c.memorisable) {
-      oublierApres(*memoire, sql, c);
-    } else {
-      CleLecture cle(sql, c.empreinte, valeurs);
-      auto it = memoire->lectures.find(cle);
-      if (it == memoire->lectures.end()) {
-        auto lecture = std::make_shared<LectureGardee>();
-        memoire->enLecture = true;
-        try {
-          QSqlQuery q = executer(sql, valeurs);
-          lecture->colonnes = q.record();
-          lecture->taille = q.size();
-          lecture->lignesTouchees = q.numRowsAffected();
-          const int n = lecture->colonnes.count();
-          while (q.next()) {
-            QVariantList ligne;
-            ligne.reserve(n);
-            for (int i = 0; i < n; ++i) ligne << q.value(i);
-            lecture->lignes.push_back(std::move(ligne));
-          }
-        } catch (...) {
-          memoire->enLecture = false;
-          throw;
-        }
-        memoire->enLecture = false;
-        it = memoire->lectures.emplace(std::move(cle), std::move(lecture)).first;
-      }
-      it->second->servie = true;
-      return QSqlQuery(new ResultatMemorise(cache_ ? cache_->base.driver() : connexion().driver(), sql, it->second));
-    }
-  }
+  // The reads kept within an operation: a kept read served, or what a write forgets.
+  if (std::optional<QSqlQuery> gardee = ServirOuOublier(*this, sql, c, valeurs)) return std::move(*gardee);
+  // The deferred writes: on a server the unit's BEGIN and waiting writes go first.
   if (transaction_ && debutEnAttente_ && differees_.empty() && c.sequence) {
     // A sequence's number is given outside any transaction: it goes without
     // the unit's BEGIN (run as outside a unit, again on a connection found
@@ -538,60 +509,38 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
   }
   if (transaction_ && (debutEnAttente_ || !differees_.empty())) envoyerEnAttente();
   ++instructionsExecutees_;
-  const GenreInstruction genre = c.genre;
-  if (genre == GenreInstruction::Schema) cache_.reset();
-  // On PostgreSQL a statement without values is one round trip as it is. On
-  // SQLite the start and the commit of a unit, run at every unit, are kept
-  // prepared as well.
-  const bool garder = (genre == GenreInstruction::Donnees && (moteur_ == Moteur::SQLite || !valeurs.isEmpty())) ||
+  if (c.genre == GenreInstruction::Schema) cache_.reset();
+  // The statement cache. On PostgreSQL a statement without values is one
+  // round trip as it is. On SQLite the start and the commit of a unit, run
+  // at every unit, are kept prepared as well.
+  const bool garder = (c.genre == GenreInstruction::Donnees && (moteur_ == Moteur::SQLite || !valeurs.isEmpty())) ||
                       (c.neutre && moteur_ == Moteur::SQLite);
+  // The failures: raised, or run once more on a connection opened again.
   for (int essai = 0;; ++essai) {
-    if (garder) {
-      if (!cache_) cache_ = std::make_shared<CacheInstructions>(connexion());
-      const bool natif = registreSQLite_ != nullptr;
-      std::unique_ptr<QSqlQuery> q = cache_->prendre({sql, c.empreinte}, natif ? -1 : valeurs.size());
-      bool ok = true;
-      // On PostgreSQL a write returning no row runs on libpq's own interface.
-      if (!q && moteur_ == Moteur::PostgreSQL && !commencePar(sql, QLatin1StringView("select")))
-        q = requetePostgres(cache_->base, sql);
-      if (!q) {
-        q = natif ? requeteSQLite(cache_->base, registreSQLite_) : std::make_unique<QSqlQuery>(cache_->base);
-        q->setForwardOnly(true);
-        ok = q->prepare(sql);
-      }
-      if (ok) ok = lancerRequete(*q, valeurs);
-      if (ok) {
-        derniereReponse_.start();
-        return QSqlQuery(new ResultatPrete(cache_, sql, c.empreinte, std::move(q)));
-      }
-      // Prepared again at the next call: the failure may have come with the connection.
-      for (std::unique_ptr<QSqlQuery>& libre : cache_->retirer({sql, c.empreinte})) libererALaFin(std::move(libre));
-      try {
-        traiterEchec(*q, sql, essai);
-      } catch (...) {
-        libererALaFin(std::move(q));
-        throw;
-      }
-      continue;
-    }
-    QSqlQuery q(connexion());
-    q.setForwardOnly(true);
-    bool ok;
-    if (valeurs.isEmpty()) {
-      ok = q.exec(sql);
-    } else {
-      ok = q.prepare(sql);
-      if (ok) {
-        for (const QVariant& v : valeurs) q.addBindValue(v);
-        ok = q.exec();
-      }
-    }
-    if (ok) {
-      derniereReponse_.start();
-      return q;
-    }
-    traiterEchec(q, sql, essai);
+    std::optional<QSqlQuery> q = garder ? lancerGardee(sql, c.empreinte, valeurs, essai) : lancerSimple(sql, valeurs, essai);
+    if (q) return std::move(*q);
   }
+}
+
+std::optional<QSqlQuery> BasesDonnees::lancerSimple(const QString& sql, const QVariantList& valeurs, int essai) {
+  QSqlQuery q(connexion());
+  q.setForwardOnly(true);
+  bool ok;
+  if (valeurs.isEmpty()) {
+    ok = q.exec(sql);
+  } else {
+    ok = q.prepare(sql);
+    if (ok) {
+      for (const QVariant& v : valeurs) q.addBindValue(v);
+      ok = q.exec();
+    }
+  }
+  if (ok) {
+    derniereReponse_.start();
+    return q;
+  }
+  traiterEchec(q, sql, essai);
+  return std::nullopt;
 }
 
 void BasesDonnees::insererLignes(const QString& debut, const QString& ligne, qsizetype parLigne,

@@ -338,6 +338,10 @@ class BasesDonnees {
   void rouvrirSiPerdue();
   void refuserSiRompue();
   bool traiterEchec(QSqlQuery& q, const QString& sql, int essai);
+  // One run of executer's statement, kept prepared (the statement cache) or
+  // not; none after a failure to run again (traiterEchec).
+  std::optional<QSqlQuery> lancerGardee(const QString& sql, std::size_t empreinte, const QVariantList& valeurs, int essai);
+  std::optional<QSqlQuery> lancerSimple(const QString& sql, const QVariantList& valeurs, int essai);
   // A failed statement of a unit on PostgreSQL: freed at the unit's end
   // (marquerTransaction(false)), once the server can free it; elsewhere at once.
   void libererALaFin(std::unique_ptr<QSqlQuery> q);

@@ -8,6 +8,36 @@
 
 namespace velorand::data {
 
+std::optional<QSqlQuery> BasesDonnees::lancerGardee(const QString& sql, std::size_t empreinte,
+                                                    const QVariantList& valeurs, int essai) {
+  if (!cache_) cache_ = std::make_shared<CacheInstructions>(connexion());
+  const bool natif = registreSQLite_ != nullptr;
+  std::unique_ptr<QSqlQuery> q = cache_->prendre({sql, empreinte}, natif ? -1 : valeurs.size());
+  bool ok = true;
+  // On PostgreSQL a write returning no row runs on libpq's own interface.
+  if (!q && moteur_ == Moteur::PostgreSQL && !commencePar(sql, QLatin1StringView("select")))
+    q = requetePostgres(cache_->base, sql);
+  if (!q) {
+    q = natif ? requeteSQLite(cache_->base, registreSQLite_) : std::make_unique<QSqlQuery>(cache_->base);
+    q->setForwardOnly(true);
+    ok = q->prepare(sql);
+  }
+  if (ok) ok = lancerRequete(*q, valeurs);
+  if (ok) {
+    derniereReponse_.start();
+    return QSqlQuery(new ResultatPrete(cache_, sql, empreinte, std::move(q)));
+  }
+  // Prepared again at the next call: the failure may have come with the connection.
+  for (std::unique_ptr<QSqlQuery>& libre : cache_->retirer({sql, empreinte})) libererALaFin(std::move(libre));
+  try {
+    traiterEchec(*q, sql, essai);
+  } catch (...) {
+    libererALaFin(std::move(q));
+    throw;
+  }
+  return std::nullopt;
+}
+
 QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList& valeurs) {
   if (!transaction_)
     throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Instruction préparée hors transaction : ") + sql.left(200));

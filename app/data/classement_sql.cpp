@@ -10,7 +10,6 @@
 
 namespace velorand::data {
 
-// The statement's first word is `mot`, whatever its case.
 bool commencePar(const QString& sql, QLatin1StringView mot) {
   qsizetype i = 0;
   while (i < sql.size() && sql[i].isSpace()) ++i;
@@ -18,7 +17,21 @@ bool commencePar(const QString& sql, QLatin1StringView mot) {
   return texte.size() >= mot.size() && texte.left(mot.size()).compare(mot, Qt::CaseInsensitive) == 0 &&
          (texte.size() == mot.size() || !texte[mot.size()].isLetterOrNumber());
 }
-QString tableEcriteLue(const QString& sql);
+
+namespace {
+
+// The table a write changes (INSERT INTO t, UPDATE t, DELETE FROM t, a schema
+// or quotes around it); empty for any other statement.
+QString tableEcriteLue(const QString& sql) {
+  static const QRegularExpression ecriture(
+      QStringLiteral(R"(^\s*(?:insert(?:\s+or\s+\w+)?\s+into|replace\s+into|update(?:\s+or\s+\w+)?|delete\s+from)\s+)"
+                     R"re((?:"?\w+"?\s*\.\s*)?"?(\w+)"?(?:\s|\(|$))re"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = ecriture.match(sql);
+  // UPDATE ONLY t (PostgreSQL): not understood, so every kept read is forgotten.
+  if (!m.hasMatch() || m.captured(1).compare(QLatin1StringView("only"), Qt::CaseInsensitive) == 0) return QString();
+  return m.captured(1);
+}
 
 Classement classerTexte(const QString& sql) {
   static const QRegularExpression effets(
@@ -59,6 +72,8 @@ Classement classerTexte(const QString& sql) {
   return c;
 }
 
+}  // namespace
+
 // The texts are mostly the program's own, run again and again: each one's
 // answers are kept by its text (a bounded number), and the last ones by the
 // text's storage, which the entry holds alive so that no other text takes it
@@ -82,19 +97,6 @@ Classement classement(const QString& sql) {
   r.c = *it;
   r.sql = sql;
   return r.c;
-}
-
-// The table a write changes (INSERT INTO t, UPDATE t, DELETE FROM t, a schema
-// or quotes around it); empty for any other statement.
-QString tableEcriteLue(const QString& sql) {
-  static const QRegularExpression ecriture(
-      QStringLiteral(R"(^\s*(?:insert(?:\s+or\s+\w+)?\s+into|replace\s+into|update(?:\s+or\s+\w+)?|delete\s+from)\s+)"
-                     R"re((?:"?\w+"?\s*\.\s*)?"?(\w+)"?(?:\s|\(|$))re"),
-      QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch m = ecriture.match(sql);
-  // UPDATE ONLY t (PostgreSQL): not understood, so every kept read is forgotten.
-  if (!m.hasMatch() || m.captured(1).compare(QLatin1StringView("only"), Qt::CaseInsensitive) == 0) return QString();
-  return m.captured(1);
 }
 
 // tableEcrite for the program's texts, written again and again: kept with
@@ -140,6 +142,7 @@ bool nomme(const QString& texte, const QString& table) {
 // hundreds of characters, the table's name to a few).
 // The table's name is hashed once a write (empreinteTable, its qHash), and
 // a look-up takes no copy of the texts.
+namespace {
 struct CleNomme {
   QString lecture;
   QString table;
@@ -162,6 +165,7 @@ struct EgalNomme {
     return a.table == b.table && a.lecture == b.lecture;
   }
 };
+}  // namespace
 
 // empreinteTexte, empreinteTable: the qHash of each.
 bool nommeRetenu(const QString& texte, std::size_t empreinteTexte, const QString& table, std::size_t empreinteTable) {

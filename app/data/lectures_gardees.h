@@ -12,6 +12,7 @@
 #include <QSqlResult>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -84,6 +85,11 @@ struct Memoire {
 };
 
 Memoire* memoireDe(const BasesDonnees* bases);
+// The read cache's part of executer: a kept read's rows (run once, then
+// served again); for any other statement, the kept rows it changes
+// forgotten, and none.
+std::optional<QSqlQuery> ServirOuOublier(BasesDonnees& bases, const QString& sql, const Classement& c,
+                                         const QVariantList& valeurs);
 // What the named operations of a connection noted, as it closes.
 void oublierHabitudes(const BasesDonnees* bases);
 void oublierApres(Memoire& memoire, const QString& sql, const Classement& c);

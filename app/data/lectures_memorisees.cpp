@@ -330,6 +330,42 @@ Memoire* memoireDe(const BasesDonnees* bases) {
   auto it = memoires.find(bases);
   return it == memoires.end() ? nullptr : &it->second;
 }
+std::optional<QSqlQuery> ServirOuOublier(BasesDonnees& bases, const QString& sql, const Classement& c,
+                                         const QVariantList& valeurs) {
+  Memoire* memoire = memoireDe(&bases);
+  if (!memoire || memoire->enLecture) return std::nullopt;
+  if (!c.memorisable) {
+    oublierApres(*memoire, sql, c);
+    return std::nullopt;
+  }
+  CleLecture cle(sql, c.empreinte, valeurs);
+  auto it = memoire->lectures.find(cle);
+  if (it == memoire->lectures.end()) {
+    auto lecture = std::make_shared<LectureGardee>();
+    memoire->enLecture = true;
+    try {
+      QSqlQuery q = bases.executer(sql, valeurs);
+      lecture->colonnes = q.record();
+      lecture->taille = q.size();
+      lecture->lignesTouchees = q.numRowsAffected();
+      const int n = lecture->colonnes.count();
+      while (q.next()) {
+        QVariantList ligne;
+        ligne.reserve(n);
+        for (int i = 0; i < n; ++i) ligne << q.value(i);
+        lecture->lignes.push_back(std::move(ligne));
+      }
+    } catch (...) {
+      memoire->enLecture = false;
+      throw;
+    }
+    memoire->enLecture = false;
+    it = memoire->lectures.emplace(std::move(cle), std::move(lecture)).first;
+  }
+  it->second->servie = true;
+  return QSqlQuery(new ResultatMemorise(bases.connexion().driver(), sql, it->second));
+}
+
 void oublierHabitudes(const BasesDonnees* bases) {
   for (auto it = habitudes.begin(); it != habitudes.end();) it = it->first.first == bases ? habitudes.erase(it) : std::next(it);
 }
