@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 namespace velorand {
 
 class Dialogues {
@@ -22,6 +25,7 @@ class Dialogues {
   // 0-based position of the default button among `boutons`.
   Reponse message(const QString& titre, const QString& texte, Icone icone = Icone::Aucune,
                   Boutons boutons = Boutons::Ok, int boutonParDefaut = 0) {
+    if (avantBoite_) avantBoite_();
     return afficher(titre, texte, icone, boutons, boutonParDefaut);
   }
 
@@ -32,9 +36,33 @@ class Dialogues {
   // The answers that the buttons of `boutons` give, in their order.
   static QList<Reponse> reponsesPossibles(Boutons boutons);
 
+  // While one lives, fin runs before each box is shown: an operation whose
+  // kept state must not span a box (the user waits, the event loop runs
+  // other handlers) ends it there.
+  // One made while another lives runs before it.
+  class AvantChaqueBoite {
+   public:
+    AvantChaqueBoite(Dialogues& dialogues, std::function<void()> fin)
+        : dialogues_(dialogues), fin_(std::move(fin)), avant_(std::exchange(dialogues.avantBoite_, [this] {
+            fin_();
+            if (avant_) avant_();
+          })) {}
+    ~AvantChaqueBoite() { dialogues_.avantBoite_ = std::move(avant_); }
+    AvantChaqueBoite(const AvantChaqueBoite&) = delete;
+    AvantChaqueBoite& operator=(const AvantChaqueBoite&) = delete;
+
+   private:
+    Dialogues& dialogues_;
+    std::function<void()> fin_;
+    std::function<void()> avant_;
+  };
+
  protected:
   virtual Reponse afficher(const QString& titre, const QString& texte, Icone icone, Boutons boutons,
                            int boutonParDefaut) = 0;
+
+ private:
+  std::function<void()> avantBoite_;
 };
 
 }  // namespace velorand

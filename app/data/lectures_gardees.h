@@ -77,13 +77,17 @@ struct CleLecture {
 struct HachageCle {
   std::size_t operator()(const CleLecture& cle) const noexcept { return cle.empreinte; }
 };
+// A scope opened on a connection: an operation's (the objects made within it
+// join it), or a suspension (SuspensionLectures), which keeps nothing.
 struct Memoire {
-  int profondeur = 0;
+  int profondeur = 0;      // the objects that opened or joined it
+  bool active = true;      // false: a suspension, or an operation ended early (terminer)
   bool enLecture = false;  // executer runs the read whose rows it keeps
   QString operation;       // the named operation the outermost object stands for
   std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> lectures;
 };
 
+// The connection's innermost scope while it keeps reads; none otherwise.
 Memoire* memoireDe(const BasesDonnees* bases);
 // The read cache's part of executer: a kept read's rows (run once, then
 // served again); for any other statement, the kept rows it changes

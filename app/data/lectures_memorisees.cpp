@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
@@ -20,7 +21,8 @@ namespace velorand::data {
 
 namespace {
 
-thread_local std::unordered_map<const BasesDonnees*, Memoire> memoires;
+// Per connection, the scopes opened on it in this thread, innermost last.
+thread_local std::unordered_map<const BasesDonnees*, std::deque<Memoire>> memoires;
 
 // The reads a named operation made and still kept at its end (a write had
 // forgotten those of its tables), and of them the ones its run before kept
@@ -112,46 +114,6 @@ bool champsEnregistrement(const QString& t, std::vector<ChampEnregistrement>& ch
   return true;
 }
 
-// An integer written plainly ("-"? and at most `chiffres` digits): its value
-// is the one toInt or toLongLong reads; false for any other text.
-bool entierSimple(QStringView t, int chiffres, qint64& n) {
-  const bool negatif = !t.isEmpty() && t.front() == u'-';
-  const qsizetype debut = negatif ? 1 : 0;
-  if (t.size() <= debut || t.size() - debut > chiffres) return false;
-  qint64 v = 0;
-  for (qsizetype i = debut; i < t.size(); ++i) {
-    const unsigned c = unsigned(t[i].unicode()) - u'0';
-    if (c > 9) return false;
-    v = v * 10 + c;
-  }
-  n = negatif ? -v : v;
-  return true;
-}
-
-// A decimal written plainly ("-"? digits, "." digits?) with at most 15
-// digits: its mantissa and the power of ten are exact doubles, so their
-// quotient is the correctly rounded value toDouble reads too.
-bool decimalSimple(QStringView t, double& d) {
-  const bool negatif = !t.isEmpty() && t.front() == u'-';
-  qint64 mantisse = 0;
-  int chiffres = 0, apres = -1;
-  for (qsizetype i = negatif ? 1 : 0; i < t.size(); ++i) {
-    const char16_t c = t[i].unicode();
-    if (c == u'.' && apres < 0) {
-      apres = 0;
-      continue;
-    }
-    if (c < u'0' || c > u'9' || ++chiffres > 15) return false;
-    mantisse = mantisse * 10 + (c - u'0');
-    if (apres >= 0) ++apres;
-  }
-  if (chiffres == 0 || apres == 0) return false;
-  static constexpr double puissances[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const double v = double(mantisse) / puissances[apres < 0 ? 0 : apres];
-  d = negatif ? -v : v;
-  return true;
-}
-
 // A value of the record's text as the PostgreSQL driver gives a column of
 // that type from the same text; nothing for a type not taken so.
 std::optional<QVariant> valeurPostgres(const QMetaType& type, ChampEnregistrement& champ) {
@@ -161,22 +123,12 @@ std::optional<QVariant> valeurPostgres(const QMetaType& type, ChampEnregistremen
     case QMetaType::QString:
       return QVariant(champ.propre.isNull() ? texte.toString() : std::move(champ.propre));
     case QMetaType::Bool: return QVariant(texte.startsWith(u't'));
-    case QMetaType::Int: {
-      qint64 n = 0;
-      if (entierSimple(texte, 9, n)) return QVariant(int(n));
-      return QVariant(texte.toInt());
-    }
-    case QMetaType::LongLong: {
-      qint64 n = 0;
-      const bool negatif = texte.startsWith(u'-');
-      if (entierSimple(texte, 18, n)) return negatif ? QVariant(qlonglong(n)) : QVariant(qulonglong(n));
-      return negatif ? QVariant(texte.toLongLong()) : QVariant(texte.toULongLong());
-    }
+    case QMetaType::Int: return QVariant(texte.toInt());
+    case QMetaType::LongLong:
+      return texte.startsWith(u'-') ? QVariant(texte.toLongLong()) : QVariant(texte.toULongLong());
     case QMetaType::Double: {
-      double d = 0;
-      if (decimalSimple(texte, d)) return QVariant(d);
       bool ok = false;
-      d = texte.toDouble(&ok);
+      const double d = texte.toDouble(&ok);
       if (ok) return QVariant(d);
       if (texte.compare(QLatin1StringView("NaN"), Qt::CaseInsensitive) == 0)
         return QVariant(std::numeric_limits<double>::quiet_NaN());
@@ -328,7 +280,8 @@ void noterHabitudes(const BasesDonnees* bases, const Memoire& memoire) {
 Memoire* memoireDe(const BasesDonnees* bases) {
   if (memoires.empty()) return nullptr;
   auto it = memoires.find(bases);
-  return it == memoires.end() ? nullptr : &it->second;
+  if (it == memoires.end() || it->second.empty() || !it->second.back().active) return nullptr;
+  return &it->second.back();
 }
 std::optional<QSqlQuery> ServirOuOublier(BasesDonnees& bases, const QString& sql, const Classement& c,
                                          const QVariantList& valeurs) {
@@ -400,18 +353,59 @@ void oublierApres(Memoire& memoire, const QString& sql) {
   if (!memoire.lectures.empty()) oublierApres(memoire, sql, classement(sql));
 }
 LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases, const QString& operation) : bases_(bases) {
-  Memoire& memoire = memoires[&bases_];
-  if (++memoire.profondeur > 1 || operation.isEmpty()) return;
+  std::deque<Memoire>& pile = memoires[&bases_];
+  if (!pile.empty() && pile.back().active) {
+    // Made within an operation: part of it.
+    ++pile.back().profondeur;
+    niveau_ = pile.size() - 1;
+    return;
+  }
+  Memoire& memoire = pile.emplace_back();
+  memoire.profondeur = 1;
+  niveau_ = pile.size() - 1;
+  if (operation.isEmpty()) return;
   memoire.operation = operation;
   if (auto it = habitudes.find({&bases_, operation}); it != habitudes.end()) lireAvance(bases_, memoire, it->second);
 }
 
+void LecturesMemorisees::terminer() {
+  auto it = memoires.find(&bases_);
+  if (it == memoires.end() || niveau_ >= it->second.size()) return;
+  Memoire& memoire = it->second[niveau_];
+  if (!memoire.active) return;
+  // The texts of the reads made are kept for the next run, never their rows.
+  if (bases_.moteur() == Moteur::PostgreSQL) noterHabitudes(&bases_, memoire);
+  memoire.active = false;
+  memoire.lectures.clear();
+}
+
 LecturesMemorisees::~LecturesMemorisees() {
   auto it = memoires.find(&bases_);
-  if (it == memoires.end() || --it->second.profondeur > 0) return;
-  // The texts of the reads made are kept for the next run, never their rows.
-  if (bases_.moteur() == Moteur::PostgreSQL) noterHabitudes(&bases_, it->second);
-  memoires.erase(it);
+  if (it == memoires.end() || niveau_ >= it->second.size()) return;
+  if (--it->second[niveau_].profondeur > 0) return;
+  terminer();
+  // Scopes end in the order they were opened, innermost first.
+  it->second.resize(niveau_);
+  if (it->second.empty()) memoires.erase(it);
+}
+
+SuspensionLectures::SuspensionLectures(BasesDonnees* bases) : bases_(bases) {
+  if (!bases_) return;
+  std::deque<Memoire>& pile = memoires[bases_];
+  // Whatever runs meanwhile may change any row: the rows kept so far go.
+  for (Memoire& memoire : pile) memoire.lectures.clear();
+  Memoire& suspension = pile.emplace_back();
+  suspension.profondeur = 1;
+  suspension.active = false;
+  niveau_ = pile.size() - 1;
+}
+
+SuspensionLectures::~SuspensionLectures() {
+  if (!bases_) return;
+  auto it = memoires.find(bases_);
+  if (it == memoires.end() || niveau_ >= it->second.size()) return;
+  it->second.resize(niveau_);
+  if (it->second.empty()) memoires.erase(it);
 }
 
 }  // namespace velorand::data

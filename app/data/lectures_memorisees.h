@@ -7,7 +7,8 @@
 // table a WITH writes); a rollback, a change of schema or a statement not
 // understood forgets them all; the start and the commit of a unit forget
 // none. One thread: the rows are this thread's. No row outlives the
-// outermost object: each run reads the rows it uses.
+// outermost object: each run reads the rows it uses. Right only under the
+// rule of README.md ("The reads kept within an operation").
 //
 // An object named for an operation done again and again (the save) notes
 // which reads it kept to its end; on a server, its next run takes those that
@@ -15,6 +16,8 @@
 // as if it had run (a write forgets them as it forgets the others).
 
 #include "data/bases.h"
+
+#include <cstddef>
 
 namespace velorand::data {
 
@@ -25,8 +28,30 @@ class LecturesMemorisees {
   LecturesMemorisees(const LecturesMemorisees&) = delete;
   LecturesMemorisees& operator=(const LecturesMemorisees&) = delete;
 
+  // Ends the operation's keeping now (before a message box: the user waits,
+  // another workstation may write, the event loop runs other handlers): its
+  // rows go, and its later reads reach the base.
+  void terminer();
+
  private:
   BasesDonnees& bases_;
+  std::size_t niveau_ = 0;  // the scope it opened or joined
+};
+
+// While one lives, no read on the connection is served from or kept for an
+// operation under way (a handler the event loop enters during a save's wait
+// reads the base), and the rows kept so far are forgotten. An operation that
+// starts inside it keeps its own reads. None: nothing to suspend.
+class SuspensionLectures {
+ public:
+  explicit SuspensionLectures(BasesDonnees* bases);
+  ~SuspensionLectures();
+  SuspensionLectures(const SuspensionLectures&) = delete;
+  SuspensionLectures& operator=(const SuspensionLectures&) = delete;
+
+ private:
+  BasesDonnees* bases_;
+  std::size_t niveau_ = 0;
 };
 
 }  // namespace velorand::data

@@ -20,7 +20,6 @@
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/complementaire_xml.h"
 #include "xmlimport/titre_xml.h"
-#include "velorand/ini.h"
 #include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
@@ -194,8 +193,9 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   // Each act line binds its act and reads its rules, agreements and settings:
   // a sheet of the same few acts reads them once, kept until the sheet is
   // filled (a write forgets the reads of its table).
-  const data::LecturesMemorisees lectures(*ctx.bases, QStringLiteral("importxml"));
-  const ini::Snapshot reglages;
+  data::LecturesMemorisees lectures(*ctx.bases, QStringLiteral("importxml"));
+  // Never across a box: the user waits, and the timers run meanwhile.
+  const Dialogues::AvantChaqueBoite finLectures(ctx.dialogues, [&lectures] { lectures.terminer(); });
   DonneesXML& x = ctx.importxml.donnees;
   facture& fac = ctx.feuille.facfse;
   Boites b{feuille.modele()};

@@ -7,6 +7,8 @@
 
 #include "data/lectures_memorisees.h"
 
+#include "common/dialogues_scriptees.h"
+
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -448,6 +450,118 @@ TEST(LecturesMemorisees, UneOperationDansUneUniteNeReporteRien) {
   {
     const LecturesMemorisees lectures(*b, operation);
     EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/LYON")});
+  }
+}
+
+// An operation's kept reads end where it ends them (before a box), and a
+// suspension (a handler the event loop enters meanwhile) reads the bases and
+// forgets what was kept; an operation started inside it keeps its own; after
+// it the operation keeps its reads again, read afresh.
+TEST_P(LecturesMemoriseesParMoteur, UneSuspensionOuUneFinAnticipeeLitLesBases) {
+  BasesDeTest b(GetParam());
+  creerTables(*b);
+  auto autre = b.autrePoste();
+  const auto changer = [&](const char* ville) {
+    autre->executer(QStringLiteral("update essai_memo set ville = ? where nom = 'M1'"), {QString::fromLatin1(ville)});
+  };
+  const auto ville = [&] { return lire(*b, QStringLiteral("M1")).value(0); };
+  LecturesMemorisees lectures(*b);
+  EXPECT_EQ(ville(), QStringLiteral("M1/LYON"));
+  changer("PARIS");
+  EXPECT_EQ(ville(), QStringLiteral("M1/LYON"));  // kept
+  {
+    const SuspensionLectures suspension(&*b);
+    EXPECT_EQ(ville(), QStringLiteral("M1/PARIS"));
+    changer("NICE");
+    EXPECT_EQ(ville(), QStringLiteral("M1/NICE"));
+    {
+      const LecturesMemorisees interne(*b);
+      EXPECT_EQ(ville(), QStringLiteral("M1/NICE"));
+      changer("PAU");
+      EXPECT_EQ(ville(), QStringLiteral("M1/NICE"));  // its own, kept
+    }
+    EXPECT_EQ(ville(), QStringLiteral("M1/PAU"));
+  }
+  EXPECT_EQ(ville(), QStringLiteral("M1/PAU"));  // read afresh, then kept
+  changer("BREST");
+  EXPECT_EQ(ville(), QStringLiteral("M1/PAU"));
+  // Ended before a box: read from the base from then on.
+  velorand::DialoguesScriptees boites;
+  {
+    const velorand::Dialogues::AvantChaqueBoite fin(boites, [&] { lectures.terminer(); });
+    boites.message(QStringLiteral("Velorand"), QStringLiteral("Question"));
+  }
+  EXPECT_EQ(ville(), QStringLiteral("M1/BREST"));
+  changer("METZ");
+  EXPECT_EQ(ville(), QStringLiteral("M1/METZ"));
+  SuspensionLectures sansBases(nullptr);  // nothing to suspend
+}
+
+// The rule the kept reads rest on (README.md, "The reads kept within an
+// operation"): the schema has no view, trigger, rule, cascading foreign key
+// or function of its own, so that a read's rows come from the tables its
+// text names and a write changes only the tables its text names.
+QStringList HorsDeLaRegle(BasesDonnees& b) {
+  QStringList objets;
+  const auto ajouter = [&](const QString& sql) {
+    QSqlQuery q = b.executer(sql);
+    while (q.next()) objets << q.value(0).toString();
+  };
+  if (b.moteur() == Moteur::SQLite) {
+    QStringList schemas;
+    {
+      QSqlQuery q = b.executer(QStringLiteral("PRAGMA database_list"));
+      while (q.next()) schemas << q.value(1).toString();
+    }
+    for (const QString& s : schemas) {
+      ajouter(QStringLiteral("select type || ' ' || name from \"%1\".sqlite_master where type in ('view', 'trigger')")
+                  .arg(s));
+      ajouter(QStringLiteral("select 'cascade ' || m.name from \"%1\".sqlite_master m, pragma_foreign_key_list(m.name, "
+                             "'%1') f where m.type = 'table' and (f.on_delete not in ('NO ACTION', 'RESTRICT') or "
+                             "f.on_update not in ('NO ACTION', 'RESTRICT'))")
+                  .arg(s));
+    }
+    return objets;
+  }
+  const QString systeme = QStringLiteral("('pg_catalog', 'information_schema', 'pg_toast')");
+  ajouter(QStringLiteral("select 'view ' || schemaname || '.' || viewname from pg_views where schemaname not in ") + systeme);
+  ajouter(QStringLiteral("select 'materialized view ' || matviewname from pg_matviews"));
+  ajouter(QStringLiteral("select 'trigger ' || tgname from pg_trigger where not tgisinternal"));
+  ajouter(QStringLiteral("select 'rule ' || rulename from pg_rules where schemaname not in ") + systeme);
+  ajouter(QStringLiteral("select 'cascade ' || constraint_name from information_schema.referential_constraints where "
+                         "delete_rule not in ('NO ACTION', 'RESTRICT') or update_rule not in ('NO ACTION', 'RESTRICT')"));
+  // Functions of the bases' own, not those an extension brings (citext).
+  ajouter(QStringLiteral("select 'function ' || p.proname from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                         "where n.nspname not in ") +
+          systeme +
+          QStringLiteral(" and not exists (select 1 from pg_depend d where d.objid = p.oid and d.deptype = 'e')"));
+  return objets;
+}
+
+TEST_P(LecturesMemoriseesParMoteur, LeSchemaSuitLaRegleDesLecturesGardees) {
+  BasesDeTest b(GetParam());
+  EXPECT_EQ(HorsDeLaRegle(*b), QStringList());
+  // A view, a trigger and a cascade added in a test schema are each found.
+  const bool serveur = GetParam() == Moteur::PostgreSQL;
+  b->executer(QStringLiteral("create table essai_parent (id integer primary key)"));
+  b->executer(QStringLiteral("create table essai_enfant (id integer primary key, parent integer references "
+                             "essai_parent (id) on delete cascade)"));
+  b->executer(QStringLiteral("create view essai_vue as select id from essai_parent"));
+  if (serveur) {
+    b->executer(QStringLiteral("create function essai_effet() returns trigger language plpgsql as "
+                               "'begin insert into essai_parent values (new.id + 1000); return new; end'"));
+    b->executer(QStringLiteral("create trigger essai_declencheur after insert on essai_enfant for each row execute "
+                               "function essai_effet()"));
+  } else {
+    b->executer(QStringLiteral("create trigger essai_declencheur after insert on essai_enfant begin insert into "
+                               "essai_parent values (new.id + 1000); end"));
+  }
+  const QString trouves = HorsDeLaRegle(*b).join(u'|');
+  for (const char* objet : {"view", "trigger essai_declencheur", "cascade"}) {
+    EXPECT_TRUE(trouves.contains(QString::fromLatin1(objet))) << objet << " : " << trouves.toStdString();
+  }
+  if (serveur) {
+    EXPECT_TRUE(trouves.contains(QStringLiteral("function essai_effet"))) << trouves.toStdString();
   }
 }
 

@@ -26,7 +26,6 @@
 #include "rules/parcours/situations.h"
 #include "caresheet/reglements/saisie_reglement.h"
 
-#include "velorand/ini.h"
 #include "velorand/utf8_qt.h"
 
 #include <QDir>
@@ -277,10 +276,9 @@ void EnregistrementFeuille::executer() {
   // The check, the pricing, the build and then the new sheet read the same
   // reference rows again and again: kept until the save ends; a write (the
   // store, the signing) forgets those of its table.
-  const data::LecturesMemorisees memoire(*ctx_.bases, QStringLiteral("enregistrement"));
-  // The settings likewise, read a few hundred times a save: as they stood at
-  // its start (a change made meanwhile by another program counts from the next).
-  const ini::Snapshot reglages;
+  data::LecturesMemorisees memoire(*ctx_.bases, QStringLiteral("enregistrement"));
+  // Never across a box: the user waits, and the timers run meanwhile.
+  const Dialogues::AvantChaqueBoite finLectures(ctx_.dialogues, [&memoire] { memoire.terminer(); });
   // The sheet's XML file, if any, is marked while the sheet is stored and
   // filed once it is: a stop meanwhile never loses it nor imports it twice.
   const ClassementFichierXML fichierXML = ctx_.services.facturation.classementFichierXML;

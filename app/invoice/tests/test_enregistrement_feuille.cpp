@@ -978,6 +978,32 @@ TEST_P(Enregistrement, UnTarifPerimeModifieSurUnAutrePosteNEmpechePasLEnregistre
   EXPECT_EQ(Textes().mid(messages), QStringList{N("Nouvelle feuille de soins pour le même patient ?")});
 }
 
+// A box the save shows (the new sheet's question) ends the reads it keeps:
+// what runs while the box waits (a timer's handler) reads the bases, and
+// sees another workstation's change made meanwhile.
+TEST_P(Enregistrement, PendantUneBoiteDeLEnregistrementLesLecturesAtteignentLesBases) {
+  ContexteApplication& ctx = poste->ctx();
+  PoserTarif(*ctx.bases, N("C"), 25);
+  TarificationReelleComptee();
+  const QString lecture = N("select prixconv from prixprest where Prestation = ?");
+  const auto prix = [&] {
+    QSqlQuery q = ctx.bases->executer(lecture, {N("C")});
+    return q.next() ? q.value(0).toDouble() : -1.0;
+  };
+  std::vector<double> lus;
+  poste->boites.pendantChaqueBoite([&](const DialoguesScriptees::Question&) {
+    lus.push_back(prix());
+    b->autrePoste()->executer(N("update prixprest set prixconv = prixconv + 1 where Prestation = 'C'"));
+    lus.push_back(prix());
+  });
+  SaisirActeTarife();
+  Enregistrer();
+  poste->boites.pendantChaqueBoite({});
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  ASSERT_FALSE(lus.empty());
+  for (std::size_t i = 0; i < lus.size(); ++i) EXPECT_EQ(lus[i], 25.0 + double((i + 1) / 2)) << i;
+}
+
 // Acts capped by their contract at a ceiling ending in half a cent, priced
 // by the care sheet's own computation and saved through the form: each act's
 // complementary amount is the ceiling rounded to the cent, in the slot, in
