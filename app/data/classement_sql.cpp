@@ -75,28 +75,16 @@ Classement classerTexte(const QString& sql) {
 }  // namespace
 
 // The texts are mostly the program's own, run again and again: each one's
-// answers are kept by its text (a bounded number), and the last ones by the
-// text's storage, which the entry holds alive so that no other text takes it
-// (a QString's storage, shared, literal or raw, does not change while a copy
-// of it lives). The texts are compared all the same: on one storage Qt's
-// comparison stops at the pointers.
+// answers are kept by its text (a bounded number), since reading them takes
+// a dozen regular expressions.
 Classement classement(const QString& sql) {
-  struct Recente {
-    QString sql;
-    Classement c;
-  };
-  thread_local std::array<Recente, 64> recentes;
-  Recente& r = recentes[(reinterpret_cast<std::uintptr_t>(sql.constData()) >> 4) % recentes.size()];
-  if (r.sql.constData() == sql.constData() && r.sql == sql) return r.c;
   thread_local QHash<QString, Classement> reponses;
   auto it = reponses.constFind(sql);
   if (it == reponses.cend()) {
     if (reponses.size() >= 1024) reponses.clear();
     it = reponses.insert(sql, classerTexte(sql));
   }
-  r.c = *it;
-  r.sql = sql;
-  return r.c;
+  return *it;
 }
 
 // tableEcrite for the program's texts, written again and again: kept with
