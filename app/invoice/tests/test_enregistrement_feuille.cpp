@@ -990,6 +990,9 @@ TEST_P(Enregistrement, PendantUneBoiteDeLEnregistrementLesLecturesAtteignentLesB
     QSqlQuery q = ctx.bases->executer(lecture, {N("C")});
     return q.next() ? q.value(0).toDouble() : -1.0;
   };
+  SaisirActeTarife();
+  Enregistrer();  // the second save asks it
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
   std::vector<double> lus;
   poste->boites.pendantChaqueBoite([&](const DialoguesScriptees::Question&) {
     lus.push_back(prix());
@@ -999,8 +1002,8 @@ TEST_P(Enregistrement, PendantUneBoiteDeLEnregistrementLesLecturesAtteignentLesB
   SaisirActeTarife();
   Enregistrer();
   poste->boites.pendantChaqueBoite({});
-  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
-  ASSERT_FALSE(lus.empty());
+  ASSERT_EQ(Factures(), 2) << Textes().join(u'\n').toStdString();
+  ASSERT_FALSE(lus.empty()) << Textes().join(u'\n').toStdString();
   for (std::size_t i = 0; i < lus.size(); ++i) EXPECT_EQ(lus[i], 25.0 + double((i + 1) / 2)) << i;
 }
 
