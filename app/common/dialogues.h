@@ -25,8 +25,10 @@ class Dialogues {
   // 0-based position of the default button among `boutons`.
   Reponse message(const QString& titre, const QString& texte, Icone icone = Icone::Aucune,
                   Boutons boutons = Boutons::Ok, int boutonParDefaut = 0) {
-    if (avantBoite_) avantBoite_();
-    return afficher(titre, texte, icone, boutons, boutonParDefaut);
+    if (!pendantBoite_) return afficher(titre, texte, icone, boutons, boutonParDefaut);
+    Reponse reponse = Ok;
+    pendantBoite_([&] { reponse = afficher(titre, texte, icone, boutons, boutonParDefaut); });
+    return reponse;
   }
 
   // The same from a style word: buttons (0 to 5) + icon (16, 32, 48, 64) +
@@ -36,25 +38,30 @@ class Dialogues {
   // The answers that the buttons of `boutons` give, in their order.
   static QList<Reponse> reponsesPossibles(Boutons boutons);
 
-  // While one lives, fin runs before each box is shown: an operation whose
-  // kept state must not span a box (the user waits, the event loop runs
-  // other handlers) ends it there.
-  // One made while another lives runs before it.
-  class AvantChaqueBoite {
+  // While one lives, each box is shown from within autour (which calls the
+  // function it is given once): an operation whose kept state must not span
+  // a box (the user waits, the event loop runs other handlers) sets it
+  // aside there. One made while another lives runs inside it.
+  using Affichage = std::function<void()>;
+  class PendantChaqueBoite {
    public:
-    AvantChaqueBoite(Dialogues& dialogues, std::function<void()> fin)
-        : dialogues_(dialogues), fin_(std::move(fin)), avant_(std::exchange(dialogues.avantBoite_, [this] {
-            fin_();
-            if (avant_) avant_();
+    PendantChaqueBoite(Dialogues& dialogues, std::function<void(const Affichage&)> autour)
+        : dialogues_(dialogues),
+          autour_(std::move(autour)),
+          avant_(std::exchange(dialogues.pendantBoite_, [this](const Affichage& afficher) {
+            autour_([&] {
+              if (avant_) avant_(afficher);
+              else afficher();
+            });
           })) {}
-    ~AvantChaqueBoite() { dialogues_.avantBoite_ = std::move(avant_); }
-    AvantChaqueBoite(const AvantChaqueBoite&) = delete;
-    AvantChaqueBoite& operator=(const AvantChaqueBoite&) = delete;
+    ~PendantChaqueBoite() { dialogues_.pendantBoite_ = std::move(avant_); }
+    PendantChaqueBoite(const PendantChaqueBoite&) = delete;
+    PendantChaqueBoite& operator=(const PendantChaqueBoite&) = delete;
 
    private:
     Dialogues& dialogues_;
-    std::function<void()> fin_;
-    std::function<void()> avant_;
+    std::function<void(const Affichage&)> autour_;
+    std::function<void(const Affichage&)> avant_;
   };
 
  protected:
@@ -62,7 +69,7 @@ class Dialogues {
                            int boutonParDefaut) = 0;
 
  private:
-  std::function<void()> avantBoite_;
+  std::function<void(const Affichage&)> pendantBoite_;
 };
 
 }  // namespace velorand

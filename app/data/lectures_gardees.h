@@ -81,9 +81,10 @@ struct HachageCle {
 // join it), or a suspension (SuspensionLectures), which keeps nothing.
 struct Memoire {
   int profondeur = 0;      // the objects that opened or joined it
-  bool active = true;      // false: a suspension, or an operation ended early (terminer)
+  bool active = true;      // false: a suspension
   bool enLecture = false;  // executer runs the read whose rows it keeps
   QString operation;       // the named operation the outermost object stands for
+  bool aPrendre = false;   // its usual reads to take ahead at its next read (a server)
   std::unordered_map<CleLecture, std::shared_ptr<const LectureGardee>, HachageCle> lectures;
 };
 

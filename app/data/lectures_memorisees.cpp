@@ -287,6 +287,10 @@ std::optional<QSqlQuery> ServirOuOublier(BasesDonnees& bases, const QString& sql
                                          const QVariantList& valeurs) {
   Memoire* memoire = memoireDe(&bases);
   if (!memoire || memoire->enLecture) return std::nullopt;
+  if (memoire->aPrendre && c.memorisable) {
+    memoire->aPrendre = false;
+    if (auto it = habitudes.find({&bases, memoire->operation}); it != habitudes.end()) lireAvance(bases, *memoire, it->second);
+  }
   if (!c.memorisable) {
     oublierApres(*memoire, sql, c);
     return std::nullopt;
@@ -365,25 +369,16 @@ LecturesMemorisees::LecturesMemorisees(BasesDonnees& bases, const QString& opera
   niveau_ = pile.size() - 1;
   if (operation.isEmpty()) return;
   memoire.operation = operation;
-  if (auto it = habitudes.find({&bases_, operation}); it != habitudes.end()) lireAvance(bases_, memoire, it->second);
-}
-
-void LecturesMemorisees::terminer() {
-  auto it = memoires.find(&bases_);
-  if (it == memoires.end() || niveau_ >= it->second.size()) return;
-  Memoire& memoire = it->second[niveau_];
-  if (!memoire.active) return;
-  // The texts of the reads made are kept for the next run, never their rows.
-  if (bases_.moteur() == Moteur::PostgreSQL) noterHabitudes(&bases_, memoire);
-  memoire.active = false;
-  memoire.lectures.clear();
+  memoire.aPrendre = bases_.moteur() == Moteur::PostgreSQL;
 }
 
 LecturesMemorisees::~LecturesMemorisees() {
   auto it = memoires.find(&bases_);
   if (it == memoires.end() || niveau_ >= it->second.size()) return;
-  if (--it->second[niveau_].profondeur > 0) return;
-  terminer();
+  Memoire& memoire = it->second[niveau_];
+  if (--memoire.profondeur > 0) return;
+  // The texts of the reads made are kept for the next run, never their rows.
+  if (bases_.moteur() == Moteur::PostgreSQL && memoire.active) noterHabitudes(&bases_, memoire);
   // Scopes end in the order they were opened, innermost first.
   it->second.resize(niveau_);
   if (it->second.empty()) memoires.erase(it);
@@ -392,12 +387,23 @@ LecturesMemorisees::~LecturesMemorisees() {
 SuspensionLectures::SuspensionLectures(BasesDonnees* bases) : bases_(bases) {
   if (!bases_) return;
   std::deque<Memoire>& pile = memoires[bases_];
-  // Whatever runs meanwhile may change any row: the rows kept so far go.
-  for (Memoire& memoire : pile) memoire.lectures.clear();
+  // Whatever runs meanwhile may change any row: the rows kept so far go, and
+  // the usual reads are taken ahead again at the next read.
+  for (Memoire& memoire : pile) {
+    memoire.lectures.clear();
+    memoire.aPrendre = !memoire.operation.isEmpty() && bases_->moteur() == Moteur::PostgreSQL;
+  }
   Memoire& suspension = pile.emplace_back();
   suspension.profondeur = 1;
   suspension.active = false;
   niveau_ = pile.size() - 1;
+}
+
+std::function<void(const std::function<void()>&)> SansLecturesGardees(BasesDonnees* bases) {
+  return [bases](const std::function<void()>& afficher) {
+    const SuspensionLectures suspension(bases);
+    afficher();
+  };
 }
 
 SuspensionLectures::~SuspensionLectures() {

@@ -12,12 +12,14 @@
 //
 // An object named for an operation done again and again (the save) notes
 // which reads it kept to its end; on a server, its next run takes those that
-// its last two runs both kept in one statement at its start, each then given
-// as if it had run (a write forgets them as it forgets the others).
+// its last two runs both kept in one statement at its first read (and again
+// at its first read after a suspension), each then given as if it had run (a
+// write forgets them as it forgets the others).
 
 #include "data/bases.h"
 
 #include <cstddef>
+#include <functional>
 
 namespace velorand::data {
 
@@ -27,11 +29,6 @@ class LecturesMemorisees {
   ~LecturesMemorisees();
   LecturesMemorisees(const LecturesMemorisees&) = delete;
   LecturesMemorisees& operator=(const LecturesMemorisees&) = delete;
-
-  // Ends the operation's keeping now (before a message box: the user waits,
-  // another workstation may write, the event loop runs other handlers): its
-  // rows go, and its later reads reach the base.
-  void terminer();
 
  private:
   BasesDonnees& bases_;
@@ -53,5 +50,12 @@ class SuspensionLectures {
   BasesDonnees* bases_;
   std::size_t niveau_ = 0;
 };
+
+// How a message box is shown while an operation keeps reads
+// (Dialogues::PendantChaqueBoite): inside a SuspensionLectures, so that no
+// kept row spans the box (the user waits, another workstation may write, the
+// event loop runs other handlers); after it the operation keeps its reads
+// again, read afresh.
+std::function<void(const std::function<void()>&)> SansLecturesGardees(BasesDonnees* bases);
 
 }  // namespace velorand::data

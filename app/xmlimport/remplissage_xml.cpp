@@ -193,9 +193,9 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   // Each act line binds its act and reads its rules, agreements and settings:
   // a sheet of the same few acts reads them once, kept until the sheet is
   // filled (a write forgets the reads of its table).
-  data::LecturesMemorisees lectures(*ctx.bases, QStringLiteral("importxml"));
+  const data::LecturesMemorisees lectures(*ctx.bases, QStringLiteral("importxml"));
   // Never across a box: the user waits, and the timers run meanwhile.
-  const Dialogues::AvantChaqueBoite finLectures(ctx.dialogues, [&lectures] { lectures.terminer(); });
+  const Dialogues::PendantChaqueBoite horsLectures(ctx.dialogues, data::SansLecturesGardees(ctx.bases.get()));
   DonneesXML& x = ctx.importxml.donnees;
   facture& fac = ctx.feuille.facfse;
   Boites b{feuille.modele()};

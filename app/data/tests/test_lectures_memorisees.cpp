@@ -283,11 +283,12 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
     EXPECT_EQ(cellules(*b, horodatee, {1}).size(), 1);
   }
   ASSERT_EQ(attendues.size(), 6);
-  // On SQLite each read runs at each run.
+  // On SQLite each read runs at each run; on a server they are taken at the
+  // run's first read.
   const quint64 avant = b->instructionsExecutees();
   {
     const LecturesMemorisees lectures(*b, operation);
-    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 1u : 0u);
+    EXPECT_EQ(b->instructionsExecutees() - avant, 0u);
     EXPECT_EQ(cellules(*b, toutes, {1}), attendues);
     EXPECT_EQ(cellules(*b, une, {2}), attendue);
     EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 1u : 2u);
@@ -300,17 +301,17 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
                                          "statement like '%' || 'velorand_ligne' || '%'")),
               1);
   }
-  // Another workstation's change before the start: the rows taken are the new ones.
+  // Another workstation's change before the first read: the rows taken are the new ones.
   b.autrePoste()->executer(QStringLiteral("update essai_types set c = 'autre' where id = 2"));
   {
     const LecturesMemorisees lectures(*b, operation);
     const quint64 debut = b->instructionsExecutees();
     EXPECT_EQ(cellules(*b, une, {2})[0][1], serveur ? "QString|0|autre |0" : "QString|0|autre|0");
-    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 0 : 1));
+    EXPECT_EQ(b->instructionsExecutees(), debut + 1);
     // A write forgets them: read again.
     b->executer(QStringLiteral("update essai_types set v = 'neuf' where id = 2"));
     EXPECT_EQ(cellules(*b, une, {2})[0][0], "QString|0|neuf|0");
-    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 2 : 3));
+    EXPECT_EQ(b->instructionsExecutees(), debut + 3);
   }
   // A read taken ahead but not made in a run is not taken at the next.
   for (int run = 0; run < 2; ++run) {
@@ -333,7 +334,7 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
   {
     const quint64 debut = b->instructionsExecutees();
     const LecturesMemorisees lectures(*b, operation);
-    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 1 : 0));
+    EXPECT_EQ(b->instructionsExecutees(), debut);
     ASSERT_EQ(cellules(*b, une, {1}).size(), 1u);
     EXPECT_EQ(cellules(*b, une, {1})[0][0], "QString|0|a,b (c) \"q\" \\ fin|0");
     EXPECT_EQ(b->instructionsExecutees(), debut + 1);
@@ -453,11 +454,10 @@ TEST(LecturesMemorisees, UneOperationDansUneUniteNeReporteRien) {
   }
 }
 
-// An operation's kept reads end where it ends them (before a box), and a
-// suspension (a handler the event loop enters meanwhile) reads the bases and
-// forgets what was kept; an operation started inside it keeps its own; after
-// it the operation keeps its reads again, read afresh.
-TEST_P(LecturesMemoriseesParMoteur, UneSuspensionOuUneFinAnticipeeLitLesBases) {
+// A suspension (a box, a handler the event loop enters meanwhile) reads the
+// bases and forgets what was kept; an operation started inside it keeps its
+// own; after it the operation keeps its reads again, read afresh.
+TEST_P(LecturesMemoriseesParMoteur, UneSuspensionLitLesBasesEtLesLecturesRepartentAPres) {
   BasesDeTest b(GetParam());
   creerTables(*b);
   auto autre = b.autrePoste();
@@ -465,7 +465,7 @@ TEST_P(LecturesMemoriseesParMoteur, UneSuspensionOuUneFinAnticipeeLitLesBases) {
     autre->executer(QStringLiteral("update essai_memo set ville = ? where nom = 'M1'"), {QString::fromLatin1(ville)});
   };
   const auto ville = [&] { return lire(*b, QStringLiteral("M1")).value(0); };
-  LecturesMemorisees lectures(*b);
+  const LecturesMemorisees lectures(*b);
   EXPECT_EQ(ville(), QStringLiteral("M1/LYON"));
   changer("PARIS");
   EXPECT_EQ(ville(), QStringLiteral("M1/LYON"));  // kept
@@ -485,15 +485,23 @@ TEST_P(LecturesMemoriseesParMoteur, UneSuspensionOuUneFinAnticipeeLitLesBases) {
   EXPECT_EQ(ville(), QStringLiteral("M1/PAU"));  // read afresh, then kept
   changer("BREST");
   EXPECT_EQ(ville(), QStringLiteral("M1/PAU"));
-  // Ended before a box: read from the base from then on.
+  // A box shown inside a suspension: what runs during it reads the base;
+  // after it the reads are read afresh, then kept again.
   velorand::DialoguesScriptees boites;
   {
-    const velorand::Dialogues::AvantChaqueBoite fin(boites, [&] { lectures.terminer(); });
+    const velorand::Dialogues::PendantChaqueBoite pendant(boites, SansLecturesGardees(&*b));
+    boites.pendantChaqueBoite([&](const velorand::DialoguesScriptees::Question&) {
+      EXPECT_EQ(ville(), QStringLiteral("M1/BREST"));
+      changer("METZ");
+      EXPECT_EQ(ville(), QStringLiteral("M1/METZ"));
+    });
     boites.message(QStringLiteral("Velorand"), QStringLiteral("Question"));
   }
-  EXPECT_EQ(ville(), QStringLiteral("M1/BREST"));
-  changer("METZ");
-  EXPECT_EQ(ville(), QStringLiteral("M1/METZ"));
+  EXPECT_EQ(boites.questions().size(), 1u);
+  changer("LILLE");
+  EXPECT_EQ(ville(), QStringLiteral("M1/LILLE"));
+  changer("DOUAI");
+  EXPECT_EQ(ville(), QStringLiteral("M1/LILLE"));  // kept again
   SuspensionLectures sansBases(nullptr);  // nothing to suspend
 }
 

@@ -276,9 +276,9 @@ void EnregistrementFeuille::executer() {
   // The check, the pricing, the build and then the new sheet read the same
   // reference rows again and again: kept until the save ends; a write (the
   // store, the signing) forgets those of its table.
-  data::LecturesMemorisees memoire(*ctx_.bases, QStringLiteral("enregistrement"));
+  const data::LecturesMemorisees memoire(*ctx_.bases, QStringLiteral("enregistrement"));
   // Never across a box: the user waits, and the timers run meanwhile.
-  const Dialogues::AvantChaqueBoite finLectures(ctx_.dialogues, [&memoire] { memoire.terminer(); });
+  const Dialogues::PendantChaqueBoite horsLectures(ctx_.dialogues, data::SansLecturesGardees(ctx_.bases.get()));
   // The sheet's XML file, if any, is marked while the sheet is stored and
   // filed once it is: a stop meanwhile never loses it nor imports it twice.
   const ClassementFichierXML fichierXML = ctx_.services.facturation.classementFichierXML;
