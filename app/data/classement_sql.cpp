@@ -1,12 +1,7 @@
 // The classifier of statement texts (classement_sql.h).
 #include "data/classement_sql.h"
 
-#include <QHash>
 #include <QRegularExpression>
-
-#include <array>
-#include <cstdint>
-#include <unordered_map>
 
 namespace velorand::data {
 
@@ -74,21 +69,8 @@ Classement classerTexte(const QString& sql) {
 
 }  // namespace
 
-// The texts are mostly the program's own, run again and again: each one's
-// answers are kept by its text (a bounded number), since reading them takes
-// a dozen regular expressions.
-Classement classement(const QString& sql) {
-  thread_local QHash<QString, Classement> reponses;
-  auto it = reponses.constFind(sql);
-  if (it == reponses.cend()) {
-    if (reponses.size() >= 1024) reponses.clear();
-    it = reponses.insert(sql, classerTexte(sql));
-  }
-  return *it;
-}
+Classement classement(const QString& sql) { return classerTexte(sql); }
 
-// tableEcrite for the program's texts, written again and again: kept with
-// the text's other answers (classement).
 QString tableEcrite(const QString& sql) { return classement(sql).table; }
 
 // The marks of a text of Classement::valeursSeules (none inside its quotes).
@@ -124,46 +106,5 @@ bool nomme(const QString& texte, const QString& table) {
   return false;
 }
 
-// nomme for a kept read's text: the same reads meet the same writes at each
-// run of an operation, so the answers are kept (a bounded number).
-// The read's text is hashed once, with its key (a read's text runs to
-// hundreds of characters, the table's name to a few).
-// The table's name is hashed once a write (empreinteTable, its qHash), and
-// a look-up takes no copy of the texts.
-namespace {
-struct CleNomme {
-  QString lecture;
-  QString table;
-  std::size_t empreinte;
-};
-struct VueNomme {
-  const QString& lecture;
-  const QString& table;
-  std::size_t empreinte;
-};
-struct HachageNomme {
-  using is_transparent = void;
-  std::size_t operator()(const CleNomme& cle) const noexcept { return cle.empreinte; }
-  std::size_t operator()(const VueNomme& cle) const noexcept { return cle.empreinte; }
-};
-struct EgalNomme {
-  using is_transparent = void;
-  template <typename A, typename B>
-  bool operator()(const A& a, const B& b) const noexcept {
-    return a.table == b.table && a.lecture == b.lecture;
-  }
-};
-}  // namespace
-
-// empreinteTexte, empreinteTable: the qHash of each.
-bool nommeRetenu(const QString& texte, std::size_t empreinteTexte, const QString& table, std::size_t empreinteTable) {
-  thread_local std::unordered_map<CleNomme, bool, HachageNomme, EgalNomme> reponses;
-  const VueNomme vue{texte, table, qHashMulti(empreinteTexte, empreinteTable)};
-  if (const auto it = reponses.find(vue); it != reponses.end()) return it->second;
-  if (reponses.size() >= 4096) reponses.clear();
-  const bool oui = nomme(texte, table);
-  reponses.emplace(CleNomme{texte, table, vue.empreinte}, oui);
-  return oui;
-}
 
 }  // namespace velorand::data

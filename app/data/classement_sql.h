@@ -40,7 +40,5 @@ qsizetype marques(const QString& sql);
 QStringList tablesEcrites(const QString& sql);
 // `texte` names `table` as a word of its own, whatever the case.
 bool nomme(const QString& texte, const QString& table);
-// empreinteTexte, empreinteTable: the qHash of each.
-bool nommeRetenu(const QString& texte, std::size_t empreinteTexte, const QString& table, std::size_t empreinteTable);
 
 }  // namespace velorand::data

@@ -116,18 +116,9 @@ std::vector<BasesDonnees::InstructionDifferee> BasesDonnees::instructionsDiffere
     instructions.push_back(std::move(instruction));
     groupe.clear();
   };
-  // A text with marks is the same from one unit to the next: its answers
-  // are kept (a text with its values written in is searched each time).
-  std::vector<std::size_t> empreintes;
-  empreintes.reserve(differees_.size() * 2);
-  for (const EcritureDifferee& e : differees_) {
-    empreintes.push_back(e.texte.isEmpty() ? e.empreinte : 0);
-    empreintes.push_back(qHash(e.table));
-  }
   auto nommeParmi = [&](std::size_t ecrit, std::size_t table) {
     const EcritureDifferee &e = differees_[ecrit], &t = differees_[table];
-    return e.texte.isEmpty() ? nommeRetenu(e.marques, empreintes[2 * ecrit], t.table, empreintes[2 * table + 1])
-                             : nomme(e.texte, t.table);
+    return nomme(e.nom(), t.table);
   };
   std::vector<std::size_t> membres;  // of groupe, by their place in differees_
   for (std::size_t i = 0; i < differees_.size(); ++i) {

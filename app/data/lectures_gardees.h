@@ -34,7 +34,6 @@ struct CleLecture {
   QString sql;
   QVariantList valeurs;
   std::size_t empreinte = 0;
-  std::size_t empreinteTexte = 0;  // of sql alone
 
   // Null as the driver binds it: a null text is Null, an empty one is not.
   static bool nulle(const QVariant& x) { return nulleSelonPilote(x); }
@@ -42,7 +41,6 @@ struct CleLecture {
   // empreinteDuTexte: qHash(texte), kept with the text's other answers.
   CleLecture(const QString& texte, std::size_t empreinteDuTexte, const QVariantList& v) : sql(texte), valeurs(v) {
     std::size_t h = empreinteDuTexte;
-    empreinteTexte = h;
     // Read through a const list: the key shares the caller's values, and a
     // non-const walk would copy them all.
     for (const QVariant& x : std::as_const(valeurs)) {

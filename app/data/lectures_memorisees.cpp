@@ -7,8 +7,6 @@
 #include "data/lectures_gardees.h"
 #include "data/resultat_postgres.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
@@ -327,10 +325,6 @@ void oublierHabitudes(const BasesDonnees* bases) {
   for (auto it = habitudes.begin(); it != habitudes.end();) it = it->first.first == bases ? habitudes.erase(it) : std::next(it);
 }
 
-bool nommeRetenu(const CleLecture& lecture, const QString& table, std::size_t empreinteTable) {
-  return nommeRetenu(lecture.sql, lecture.empreinteTexte, table, empreinteTable);
-}
-
 // What a statement other than a kept read does to the kept rows: the start
 // and the commit of a unit, a sequence's number taken, change no row; a
 // write forgets the reads that name its table; anything else (a rollback,
@@ -344,11 +338,9 @@ void oublierApres(Memoire& memoire, const QString& sql, const Classement& c) {
     memoire.lectures.clear();
     return;
   }
-  QVarLengthArray<std::size_t, 4> empreintes;
-  for (const QString& table : tables) empreintes.append(qHash(table));
   for (auto it = memoire.lectures.begin(); it != memoire.lectures.end();) {
     bool nommee = false;
-    for (qsizetype t = 0; t < tables.size() && !nommee; ++t) nommee = nommeRetenu(it->first, tables[t], empreintes[t]);
+    for (qsizetype t = 0; t < tables.size() && !nommee; ++t) nommee = nomme(it->first.sql, tables[t]);
     it = nommee ? memoire.lectures.erase(it) : std::next(it);
   }
 }
