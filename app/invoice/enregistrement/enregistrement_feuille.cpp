@@ -138,10 +138,12 @@ void EnregistrementFeuille::reactiver() {
 }
 
 void EnregistrementFeuille::enregreg_Click() {
+  ctx_.feuille.enregistrement.echecenregistrement.clear();
   try {
     executer();
   } catch (const Erreur& e) {
     // Every write of the save ran in its unit of work, rolled back by now.
+    ctx_.feuille.enregistrement.echecenregistrement = EchecDesBases(e);
     ctx_.factures.constructeurs.miseenformeencours = false;
     reactiver();
     ctx_.dialogues.message(kTitre,
@@ -267,6 +269,24 @@ void EnregistrementFeuille::executer() {
     }
   }
 
+  // The sheet's XML file, if any, is marked while the sheet is stored and
+  // filed once it is: a stop meanwhile never loses it nor imports it twice.
+  // A failure thrown out of the save unmarks it as a refusal does. Marked
+  // before the save's kept reads begin: what the marking reads of the base
+  // is the base's own.
+  struct Classement {
+    ContexteApplication& ctx;
+    const ClassementFichierXML fichier;
+    bool dit = false;
+    void operator()(EtapeEnregistrementXML etape) {
+      dit = etape != EtapeEnregistrementXML::Avant;
+      if (fichier) fichier(ctx, etape);
+    }
+    ~Classement() {
+      if (!dit && fichier) fichier(ctx, EtapeEnregistrementXML::Abandonnee);
+    }
+  } fichierXML{ctx_, ctx_.services.facturation.classementFichierXML};
+  fichierXML(EtapeEnregistrementXML::Avant);
   // The sheet checked, confirmed, paid and stored in one unit.
   Stockage stockage(*ctx_.bases, ctx_.dialogues);
   // What it writes is kept for the signing below: the groups are signed as
@@ -279,12 +299,8 @@ void EnregistrementFeuille::executer() {
   const data::LecturesMemorisees memoire(*ctx_.bases, QStringLiteral("enregistrement"));
   // Never across a box: the user waits, and the timers run meanwhile.
   const Dialogues::PendantChaqueBoite horsLectures(ctx_.dialogues, data::SansLecturesGardees(ctx_.bases.get()));
-  // The sheet's XML file, if any, is marked while the sheet is stored and
-  // filed once it is: a stop meanwhile never loses it nor imports it twice.
-  const ClassementFichierXML fichierXML = ctx_.services.facturation.classementFichierXML;
-  if (fichierXML) fichierXML(ctx_, EtapeEnregistrementXML::Avant);
   const int r = EnregistrerFacture(f_, cartes_, lectures_, services);
-  if (fichierXML) fichierXML(ctx_, r == 1 ? EtapeEnregistrementXML::Faite : EtapeEnregistrementXML::Abandonnee);
+  fichierXML(r == 1 ? EtapeEnregistrementXML::Faite : EtapeEnregistrementXML::Abandonnee);
   ctx_.factures.constructeurs.miseenformeencours = false;
   // 0 (the practitioner card removed) stores nothing either: stop as on a refusal.
   if (r != 1) {
