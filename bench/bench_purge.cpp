@@ -42,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -361,16 +362,7 @@ void PurgeNueItem0(data::BasesDonnees& b) {
                      "d.SDES_TYPE_FSE IN ('E', 'G') AND d.SDES_DATE_ARL < ?"),
       {b.valeurDate(maintenance::DateLimite(kAujourdhui, 0))});
   while (q.next()) {
-    const auto drapeau = [&](int i) { return q.value(i).toInt() != 0; };
-    invoice::DrapeauxFacture d;
-    d.annulee = drapeau(1);
-    d.signee = drapeau(2);
-    d.transmise = drapeau(3);
-    d.arl = drapeau(4);
-    d.acceptee = drapeau(5);
-    d.atraiterman = drapeau(6);
-    d.traiteman = drapeau(7);
-    if (maintenance::RaisonDeGarder(d, !q.isNull(8), transmission::EtatLotDe(q.value(9)), q.value(10).toBool()) ==
+    if (maintenance::RaisonDeGarder(invoice::DrapeauxDe(q.record()), !q.isNull(8), transmission::EtatLotDe(q.value(9)), q.value(10).toBool()) ==
         maintenance::RaisonGarde::Aucune)
       codes << q.value(0).toLongLong();
   }
