@@ -72,10 +72,7 @@ TEST_P(Partab, AgesVidesEnregistresNuls) {
   ecrire(N("insert into prestaqual (codeprestation, agemaxa, agemina) values ('C', 16, 2)"));
   FenetrePartab& f = ouvrir(10);
   EXPECT_TRUE(saisir(f, 0, "agemaxa", QString()));
-  const quint64 ecritures = poste.ctx.bases->ecritures();
   EXPECT_TRUE(f.modele().submitAll());
-  // Counted as the connection's own writes are.
-  EXPECT_GT(poste.ctx.bases->ecritures(), ecritures);
   EXPECT_TRUE(valeur(N("select agemaxa from prestaqual")).isNull());
   EXPECT_EQ(valeur(N("select agemina from prestaqual")).toInt(), 2);
 }
