@@ -116,8 +116,8 @@ void Premiere(ContexteApplication& ctx, const SSVbloc& g, int& k107, int& k108, 
       break;
     }
     case 2010: {
-      const QString code = ChampSTS(g, 2).trimmed();
-      if (code.isEmpty()) break;
+      const QString code = ChampSTS(g, 2);
+      if (code.trimmed().isEmpty()) break;
       if (const int k = EmplacementGroupe(ctx, g)) AjouterValeurPrestation(f, k, code);
       break;
     }

@@ -133,6 +133,15 @@ TEST_F(AppelSTS, LaSecondeFactureNePrendPasLaReponseDeLaPremiere) {
   EXPECT_EQ(slot(2).FormuleSTSacte.typegroupe, 0);
 }
 
+// A forcing code is kept as the service gave it; a blank one adds nothing.
+TEST_F(AppelSTS, LeCodeDeForcageTelQueLeServiceLeDonne) {
+  PoserActe(*poste, 0, N("C"));
+  Script({N("groupe|2010|1|X \ngroupe|2010|1|   ")});
+  EXPECT_EQ(Appeler(), 1);
+  EXPECT_EQ(slot(1).forcageAMC.nb, 1);
+  EXPECT_TRUE(slot(1).forcageAMC.contient(N("X ")));
+}
+
 TEST_F(AppelSTS, UnCodeDuServiceDevientUnMessage9TC3) {
   PoserActe(*poste, 0, N("C"));
   Script({N("code|53251\ngroupe|1450|X|Y")});
