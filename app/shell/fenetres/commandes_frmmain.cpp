@@ -56,6 +56,7 @@ QList<CommandeMenu> FrmMain::Commandes() {
   // A copy printed from the lists is rebuilt through the care sheet, reset first.
   const auto reinitialiser = [this] { aires_.feuille->InitialiserFeuilleSoins(); };
   // The patient window in its two uses, handing its patient to the care-sheet form when there is one.
+  // Its errors, as those of the practitioners' window, are said, not ignored.
   auto patients = [signaler, this](int mode) {
     return signaler([this, mode] { records::OuvrirFrmPatient(ctx_, mode, aires_.feuille->Controleur(), this); });
   };
