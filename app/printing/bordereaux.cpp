@@ -131,6 +131,11 @@ void EnteteBordereauOrdonnances(TravailImpression& t, const QString& titre, cons
   t.ImprimerLigne(LireTexte(t.FichierIniImpression, "impressions", "entetel2", identite));
 }
 
+QString TexteColonnesRemboursement() {
+  return QStringLiteral("Remboursement AMO et Comp : part encore attendue de chaque caisse en tiers payant ; une facture "
+                        "dont le paiement a été reçu et rapproché compte 0,00.");
+}
+
 bool ImprimerBordereauLot(TravailImpression& t, const GrilleImpression& g, const QString& titre, const QVariant& date,
                           const std::vector<bool>& selection, const SourcesBordereau& s) {
   // Every amount is read before anything is output.
@@ -190,6 +195,9 @@ bool ImprimerBordereauLot(TravailImpression& t, const GrilleImpression& g, const
     amc += MontantCellule(l, 9, titre);
   }
   totaux();
+  // The refund columns hold what the insurers still owe: a reconciled invoice shows 0,00 there.
+  if (pleine(1)) debutPage();
+  t.ImprimerLigne(TexteColonnesRemboursement());
   t.TerminerSortie();
   return true;
 }

@@ -270,7 +270,19 @@ std::optional<SSVbloc> LecteurVitale::groupeAssure(QTimer& minuterie) {
   QByteArray tampon;
   const int g = ctx_.orvosv32.ORVOSV_RecupStruct(0, tampon, tailles::Groupes);
   cards::AfficheRetourNegatif(ctx_.dialogues, g);
-  if (g != ctx_.cartes.positions.groupeassure) {
+  // A card answers in its own layout whatever the reader's version leads to
+  // expect (an older card in a 1.40 reader gives groups 40 and 41): the card
+  // is read in the layout of its assured group rather than passed over.
+  PositionsVitale& p = ctx_.cartes.positions;
+  if (g != p.groupeassure && g == 4) {
+    IndicesChampsGroupes4(p);
+  } else if (g != p.groupeassure && g == 40) {
+    IndicesChampsGroupes40(p);
+    IndicesChampsPeriodes(p);
+  } else if (g != p.groupeassure && g == 101) {
+    IndicesChampsGroupes101(p);
+  }
+  if (g != p.groupeassure) {
     minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
     return std::nullopt;
   }
@@ -360,10 +372,11 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
   const QString nir = champAnsi(assure, c.positions.posnirassure);
   const QString serie = champAnsi(assure, c.positions.posnumserie);
   const bool carteDeLaFeuille = nir == c.derniernirvitale && c.vitalelue && c.benec > 0 && c.benec <= c.vitale.benef.size();
-  if (!carteDeLaFeuille && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement && !serie.isEmpty() &&
-      serie == serieNonRetiree_) {
-    // The card just billed is still in the reader: its beneficiary choice
-    // does not open again after the save; polled until it comes out.
+  if (!s.lecturevitaledemandee && !s.lecturevitaleenregistrement && !serie.isEmpty() && serie == serieNonRetiree_) {
+    // The card just billed, or the sheet's card once its sheet is kept as a
+    // draft, is still in the reader: nothing is offered or read again, and
+    // the polling watches for it to come out so that the next card is read.
+    // (Stopping here on the sheet's card left the next card unread.)
     minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
     s.scrutationvitale = true;
     return;
@@ -500,7 +513,8 @@ void LecteurVitale::DecodeDonneesVitale() {
     RazLectureVitale();
     return;
   }
-  if (c.positions.dispositionvitale == 1 && !c.lecteurV140) rights::PrepareGroupeAssure101(ctx_);
+  // Groups 40 and 41 whatever the reader: the sheet's assured group 101 is built from them.
+  if (c.positions.dispositionvitale == 1) rights::PrepareGroupeAssure101(ctx_);
   ChoixBeneficiaireVitale choix(*this, formulaire_);
   ctx_.scrutation.choixbeneficiaireencours = true;
   Liberer liberer{ctx_.scrutation.choixbeneficiaireencours};

@@ -236,7 +236,11 @@ void FrmMain::Load() {
   m.montrer(QStringLiteral("teleAM"), r.teleservices);
   if (r.teleservices) m.activer(QStringLiteral("teleAM"), r.siteTeleservices);
   m.activer(QStringLiteral("parc0"), true);
-  if (ctx_.parametres.brouillonsactifs == 1) m.montrer(QStringLiteral("brouillon_enreg"), true);
+  if (ctx_.parametres.brouillonsactifs == 1) {
+    m.montrer(QStringLiteral("brouillon_enreg"), true);
+    // Where the kept drafts are found again.
+    m.montrer(QStringLiteral("brouillon_lire"), true);
+  }
   if (!r.testtarifs) m.montrer(QStringLiteral("testtarifs"), false);
   if (r.generertest) {
     m.montrer(QStringLiteral("generertest"), true);
