@@ -372,11 +372,10 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
   const QString nir = champAnsi(assure, c.positions.posnirassure);
   const QString serie = champAnsi(assure, c.positions.posnumserie);
   const bool carteDeLaFeuille = nir == c.derniernirvitale && c.vitalelue && c.benec > 0 && c.benec <= c.vitale.benef.size();
-  if (!s.lecturevitaledemandee && !s.lecturevitaleenregistrement && !serie.isEmpty() && serie == serieNonRetiree_) {
-    // The card just billed, or the sheet's card once its sheet is kept as a
-    // draft, is still in the reader: nothing is offered or read again, and
-    // the polling watches for it to come out so that the next card is read.
-    // (Stopping here on the sheet's card left the next card unread.)
+  if (!carteDeLaFeuille && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement && !serie.isEmpty() &&
+      serie == serieNonRetiree_) {
+    // The card just billed is still in the reader: its beneficiary choice
+    // does not open again after the save; polled until it comes out.
     minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
     s.scrutationvitale = true;
     return;
@@ -413,7 +412,13 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
     }
     DecodeDonneesVitale();
   }
-  s.scrutationvitale = false;
+  // The sheet's card refreshed by the polling (its sheet kept as a draft, the
+  // sheet's window back in front): the polling goes on, slower, so that the
+  // next card is read as it goes in, as after a save; stopped here, a card
+  // put in after a draft was read only by "Lire carte Vitale".
+  const bool surveiller = carteDeLaFeuille && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement;
+  if (surveiller) minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
+  s.scrutationvitale = surveiller;
 }
 
 void LecteurVitale::LireVitaleCommande(QTimer& minuterie) {
