@@ -460,6 +460,24 @@ TEST(EspacePraticien, SansBibliothequesLePremierDemarrageLeDitUneFoisEtSeFerme) 
     EXPECT_FALSE(journal.contains(N(absent))) << absent << "\n" << journal.toStdString();
 }
 
+// "velorand --help" prints how to start the program and how to make a
+// workspace, and reads no settings file named "--help".
+TEST(EspacePraticien, LAideDeLaLigneDeCommande) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  velorand::testing::TempWorkspace ws;
+  env.insert(QStringLiteral("VELORAND_WORKSPACE"), QString::fromStdString(ws.root()));
+  p.setProcessEnvironment(env);
+  p.start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand"), {N("--help")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0);
+  const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(sortie.startsWith(N("Usage : velorand"))) << sortie.toStdString();
+  EXPECT_TRUE(sortie.contains(N("--nouvel-espace")) && sortie.contains(N("--repdll"))) << sortie.toStdString();
+  EXPECT_FALSE(QString::fromUtf8(p.readAllStandardError()).contains(N("introuvable")));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ws.path("etc/--help"))));
+}
+
 // The command says what repdll must name and takes it as an option; a
 // folder that is not there is refused, in French, with nothing made.
 TEST(EspacePraticien, LaCommandeDitEtPrendLeDossierDesBibliotheques) {

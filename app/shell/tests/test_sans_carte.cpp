@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
@@ -89,6 +90,42 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
   EXPECT_EQ(feuilles, QStringList{N("MARTIN|G")}) << questions();
 
   p.terminer();
+}
+
+// "Mode dégradé" answered "&OUI" with no label chosen: the box that says so
+// opens over the dialog (not behind it, where the dialog seemed to do
+// nothing) and says what to choose; the dialog stays open, a label then
+// chosen takes the patient.
+TEST(SansCarte, OuiSansLibelleLeDitAuDessusDuDialogue) {
+  essai::ProgrammeDemo p;
+  p.boitesReelles = [](const QString& texte) { return texte.contains(N("libellé vitale inconnu")); };
+  QString parent, texte;
+  int essais = 0;
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n", [&](QWidget* fenetre) {
+    if (auto* boite = qobject_cast<QMessageBox*>(fenetre)) {
+      if (boite->property("repondu").toBool()) return;
+      boite->setProperty("repondu", true);
+      parent = boite->parentWidget() ? boite->parentWidget()->window()->objectName() : N("(aucun)");
+      texte = boite->text();
+      QTimer::singleShot(0, boite, &QMessageBox::accept);
+      return;
+    }
+    if (fenetre->objectName() != QLatin1String("frmchoixdegrade") || fenetre->property("repondu").toBool()) return;
+    if (essais++ == 0) {
+      // No label: the empty first entry stays selected.
+      QTimer::singleShot(0, fenetre->findChild<QPushButton*>(N("Command2")), &QPushButton::click);
+      return;
+    }
+    essai::RepondreModeDegrade(fenetre);
+  }));
+  const qint32 id = essai::PatientALaMain(p);
+  ASSERT_GT(id, 0);
+  p.script->repondre(Dialogues::Non);
+  ASSERT_TRUE(essai::ChoisirPatientALaMain(p)) << p.questions();
+  ASSERT_TRUE(essai::Attendre([&] { return !texte.isEmpty() && p.ctx->idpatientcourant == id; }, 30)) << p.questions();
+  EXPECT_EQ(parent, N("frmchoixdegrade"));
+  EXPECT_TRUE(texte.contains(N("Aucun libellé n'est choisi"))) << texte.toStdString();
+  EXPECT_GE(essais, 2);
 }
 
 }  // namespace
