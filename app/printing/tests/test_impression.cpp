@@ -255,6 +255,20 @@ TEST_F(Impression, BordereauLotUnePageParLot) {
                 versAnsi(TexteColonnesRemboursement()) + "\r\n");
 }
 
+// The invoice list's bordereau: its long title and its recipient column
+// ("Dest", a caption of four) come out whole.
+TEST_F(Impression, BordereauLotTitreEtColonnesEntiers) {
+  const QString titre = QStringLiteral("Bordereau d'accompagnement des feuilles de soins en télétransmission non sécurisée");
+  GrilleImpression g = Factures({{QStringLiteral("12/345"), QStringLiteral("01/999/9999")}});
+  g.entetes.back() = QStringLiteral("Dest");
+  TravailImpression t(ModeImpression::Fichier, ini_);
+  t.FichierSortie = Chemin(QStringLiteral("titre.txt"));
+  ASSERT_TRUE(ImprimerBordereauLot(t, g, titre, jour_, Toutes(g), Sources()));
+  const QString texte = QString::fromLatin1(Lire(t.FichierSortie));
+  EXPECT_TRUE(texte.contains(QStringLiteral("télétransmission non sécurisée     Page : 1"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("01/999/9999"))) << texte.toStdString();
+}
+
 TEST_F(Impression, BordereauLotEnTeteConfiguree) {
   Cle("bordereau_iris123456789", "entete", QStringLiteral("1"));
   Cle("bordereau_iris123456789", "entetel1", QStringLiteral("Centre X"));
