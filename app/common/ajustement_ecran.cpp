@@ -183,7 +183,7 @@ QRect Libre(const QWidget* w, QRect voulu) {
   const QWidget* parent = w->parentWidget();
   voulu = voulu.intersected(parent->contentsRect().united(w->geometry()));
   for (const QWidget* autre : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (autre == w || !autre->isVisible() || !autre->geometry().intersects(voulu) || autre->geometry().intersects(w->geometry()))
+    if (autre == w || !autre->isVisibleTo(parent) || !autre->geometry().intersects(voulu) || autre->geometry().intersects(w->geometry()))
       continue;
     if (autre->x() > w->geometry().right()) voulu.setRight(std::min(voulu.right(), autre->x() - 1));
     else if (autre->y() > w->geometry().bottom()) voulu.setBottom(std::min(voulu.bottom(), autre->y() - 1));
@@ -233,7 +233,9 @@ void AjusterLegende(QWidget* w) {
     if (voulu.height() > w->height()) w->resize(w->width(), voulu.height());
     if (!deborde(police)) return;
   }
-  while (taille > kPlusPetite && deborde(police)) police.setPixelSize(--taille);
+  // A wrapped label's lines may go one size smaller: it has no other room.
+  const int plusPetite = enLignes ? kPlusPetite - 1 : kPlusPetite;
+  while (taille > plusPetite && deborde(police)) police.setPixelSize(--taille);
   w->setFont(police);
   // A check box or option whose caption still does not fit: on two lines,
   // cut at the blank nearest its middle, when the room below holds them.

@@ -96,10 +96,11 @@ TEST_P(Reindexation, DesVersionsEgalesNeDemandentRien) {
 TEST_P(Reindexation, UneBaseJamaisIndexeeNeParlePasDeMiseAJour) {
   boites.repondre(Dialogues::Non);
   EXPECT_TRUE(CCAM_VerifierIndexation(*ctx, false));
-  ASSERT_EQ(Boites().size(), 1);
-  EXPECT_EQ(Boites()[0], TitreGestionCCAM() + u'|' + QuestionReindexation(true));
-  EXPECT_FALSE(Boites()[0].contains(QStringLiteral("a été mis à jour")));
-  EXPECT_TRUE(Boites()[0].contains(QStringLiteral("pas encore été indexée")));
+  const QStringList vues = Boites();
+  ASSERT_EQ(vues.size(), 1);
+  EXPECT_EQ(vues[0], TitreGestionCCAM() + u'|' + QuestionReindexation(true));
+  EXPECT_FALSE(vues[0].contains(QStringLiteral("a été mis à jour")));
+  EXPECT_TRUE(vues[0].contains(QStringLiteral("pas encore été indexée")));
 }
 
 TEST_P(Reindexation, RefuseeNeChangeRienEtRedemande) {

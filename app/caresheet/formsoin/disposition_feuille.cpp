@@ -277,6 +277,10 @@ void PlacerPaiement(Disposition& d, const ParamFeuille& p) {
     c.r.moveTop(bas + 30);
     c.r.moveLeft(total.gauche());
     c.r.setWidth(total.largeur());
+    // The two captions of this narrow column take two lines ("tiers / payant",
+    // "solde à / payer"): a text box's height held one.
+    if (QLatin1String(nom) == QLatin1String(formsoin::kPanneauTiersPayant) || QLatin1String(nom) == QLatin1String(formsoin::kPanneauSolde))
+      c.r.setHeight(std::max(c.hauteur(), 360));
     bas = c.bas();
   }
   Placement& mtpaye = d[N(formsoin::kSoldeAPayer)];
