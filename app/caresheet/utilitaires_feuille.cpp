@@ -2,8 +2,13 @@
 
 #include "caresheet/saisie_actes.h"
 #include "common/contexte.h"
+#include "common/profil.h"
 
 namespace velorand {
+
+bool DateFeuilleLibre(const ContexteApplication& ctx) {
+  return LireEntier(ctx.espace.profil(QStringLiteral("vlsoin.ini")), "general", "autoriserdatedifferente", 0) == 1;
+}
 
 bool FeuilleContientActes(const EtatFeuille& feuille) {
   for (const lignesaisie& l : feuille.saisiefse)
@@ -17,13 +22,15 @@ bool FeuilleEnUsage(const ContexteApplication& ctx) {
 }
 
 bool LaisserFeuilleEnCours(ContexteApplication& ctx, const std::function<int()>& stockerBrouillon) {
-  // Acts typed on any line, not only the first two, are lost with the sheet.
+  // Acts typed on any line, not only the first two, are lost with the sheet:
+  // asked about whatever line holds them.
   if (!FeuilleContientActes(ctx.feuille)) return true;
   const QString titre = QStringLiteral("Velorand");
   const QString attention = QStringLiteral("Attention la feuille précédente va être annulée !");
   if (!stockerBrouillon || ctx.parametres.brouillonsactifs != 1 || ctx.cartes.benec == 0)
     return ctx.dialogues.message(titre, attention, Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) ==
            Dialogues::Ok;
+  // Drafts on: the typed work may be kept in the draft rather than lost.
   const Dialogues::Reponse r = ctx.dialogues.message(
       titre,
       attention + QStringLiteral("\r\nSes actes ne sont pas enregistrés : voulez-vous la garder dans le brouillon ?"

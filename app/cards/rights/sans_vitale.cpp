@@ -106,6 +106,7 @@ bool ChoixDroitsSansVitale::oui() {
                                                              "est présent sur la carte VITALE ou l'attestation, ou "
                                                              "tapez le code couverture.")
                                             : QString()));
+      // Not accepted yet: the frame's close after this refusal is a cancel.
       return false;
     }
     if (eq.isEmpty()) {
@@ -125,7 +126,7 @@ bool ChoixDroitsSansVitale::oui() {
         r.reporterALD = dialogues_.message(kTitre,
                                            QStringLiteral("Voulez-vous reporter le choix ald sur toutes les lignes "
                                                           "d'actes déjà saisies ?"),
-                                           Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
+                                           Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
     } else {
       r.ald = ResultatSansVitale::ALD::Non;
     }

@@ -55,6 +55,7 @@ class DroitsComplementaires : public ::testing::Test {
  protected:
   DroitsComplementaires() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     ctx.feuille.facfse.datfse = jour(kDernierActe);
+    ctx.feuille.saisiefse[0].datesaisie = QString::fromLatin1(kDernierActe);  // line 0 dated, as the form dates it
     EtatComplementaires& c = ctx.complementaires;
     c.numcontratcmu = QStringLiteral("99999997");
     c.numcontratcmubis = QStringLiteral("88888888");
@@ -139,10 +140,10 @@ TEST_F(DroitsComplementaires, NatureDesDroitsEtIndicateursAUneDate) {
        {"01", "751", "0001", "00", -1, "10", "", "", {kMutA, kMutB},
         {{"202501010000", "202512310000"}, {"202506010000", "202612310000"}}, {}},
        false, "15/06/2026", "O", "88888888", 2, "SB", "GB", 11, 1, true, "01/06/2025", "31/12/2026"},
-      {"one CMU mutuelle for periods 2025 and 2026: element 1 answers for period 2",
+      {"one CMU mutuelle for periods 2025 and 2026: element 1 answers for period 2, but not for its services",
        {"01", "751", "0001", "00", -1, "", "", "", {kMutCMU},
         {{"202501010000", "202512310000"}, {"202601010000", "202612310000"}}, {}},
-       false, "15/06/2026", "O", "99999997", 2, "SC", "GC", 1, 1, true, "01/01/2026", "31/12/2026"},
+       false, "15/06/2026", "O", "99999997", 2, "", "GC", 1, 1, true, "01/01/2026", "31/12/2026"},
       {"contracts paired with periods 2024 and 2026: the 2026 contract is the CMU one",
        {"01", "751", "0001", "00", -1, "", "", "", {kMutA, kMutCMU},
         {{"202401010000", "202412310000"}, {"202601010000", "202612310000"}}, {}},

@@ -332,8 +332,9 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
     action = TraiteRetourLectureVitale(code);
     if (action == Arreter) {
       // The polling finding no card in the reader keeps the card already
-      // applied to the sheet: it was taken out once read, as it may be. The
-      // save's re-read needs the card itself: none there forgets it.
+      // applied to the sheet: it was taken out once read, as it may be, and
+      // forgetting it (with the invoice data) would lose the sheet being
+      // typed. The save's re-read needs the card itself: none there forgets it.
       const bool pasDeCarte = code == 0xF011 && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement;
       if (code == 0xF011) serieNonRetiree_.clear();
       if (!pasDeCarte) RazLectureVitale();
@@ -591,15 +592,18 @@ void LecteurVitale::SelectionBeneficiaire(int n) {
   const BeneficiaireVitale& assure = c.vitale.beneficiaire(1);
   c.derniernirvitale = c.vitale.assure.nir;
   const QString& naissance = b.naissance;
-  c.identitepatient = QStringList{b.nomusuel,
-                                  b.prenom,
-                                  assure.nomusuel,
-                                  assure.prenom,
-                                  b.adresse[0],
-                                  naissance.mid(6, 2) + u'/' + naissance.mid(4, 2) + u'/' + naissance.left(4),
-                                  c.vitale.assure.nir,
-                                  b.qualite,
-                                  c.vitale.assure.typeimmat};
+  // The whole record: the end dates of a patient chosen before go with him.
+  QStringList& id = c.identitepatient;
+  id = QStringList(ChampsIdentite);
+  id[IdentiteNom] = b.nomusuel;
+  id[IdentitePrenom] = b.prenom;
+  id[IdentiteNomAssure] = assure.nomusuel;
+  id[IdentitePrenomAssure] = assure.prenom;
+  id[IdentiteAdresse] = b.adresse[0];
+  id[IdentiteNaissance] = naissance.mid(6, 2) + u'/' + naissance.mid(4, 2) + u'/' + naissance.left(4);
+  id[IdentiteNIR] = c.vitale.assure.nir;
+  id[IdentiteQualite] = b.qualite;
+  id[IdentiteTypeImmat] = c.vitale.assure.typeimmat;
   if (c.cps.situec != 0 && c.codeporteurvalide && c.vitalelue) {
     formulaire_.cocherFsevalid(true);  // the box and the sheet's flag
   }

@@ -17,6 +17,7 @@
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/reglages_signfse.h"
 #include "transmission/liste_fs.h"
+#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -151,6 +152,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   });
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
   btok->setAutoDefault(false);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   bimprimerfse = new QPushButton(QStringLiteral("&Imprimer la &Feuille de soins"), this);
   connect(bimprimerfse, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerFeuille(); }); });
   bimprimerliste = new QPushButton(QStringLiteral("&Imprimer la &Liste"), this);
@@ -538,6 +541,7 @@ void FenetreFactures::ExporterLb2035() {
     ServicesPaiementsFacture services;
     services.acteDentaireCMU = [this](const QString& acte) { return EstActeDentaireCMU(*ctx_.bases, acte); };
     services.journal = [this](const QString& ligne) { EcrireJournal(ctx_, ligne); };
+    // Filed under the invoice's practitioner, whoever is logged in.
     EnregistrerPaiementsFacture(*ctx_.bases, ctx_.dialogues, code,
                                              static_cast<qint32>(l->praticien), services);
     return;

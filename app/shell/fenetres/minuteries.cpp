@@ -67,6 +67,7 @@ void MinuteriesPrincipales::TimerEnvoiAuto_Timer() {
 void MinuteriesPrincipales::TimerSignalerRejets_Timer() {
   Gerer(ctx_, rejetsEnCours_, [this] {
     TimerSignalerRejets.stop();
+    // A failure of the base is said (Gerer): unseen at start-up, it would hide a fault.
     aires_.transmission->SignalerErreursTraitement();
   });
 }
@@ -123,7 +124,15 @@ void MinuteriesPrincipales::Timxml_Timer() {
     aires_.feuille->CalculerRemboursements();
     aires_.feuille->CalculerTotauxFeuille();
     aires_.feuille->AfficherMontantsRembourses();
-    if (LireEntier(ctx_.fichierinilocal, "options", "xmlenregauto", 0) == 1) aires_.feuille->EnregistrerFeuille();
+    if (LireEntier(ctx_.fichierinilocal, "options", "xmlenregauto", 0) == 1) {
+      aires_.feuille->EnregistrerFeuille();
+      // A save that stored nothing (a stopped server, a full disk, a refusal)
+      // does not hold up the files behind it: its file is set aside.
+      if (s.importxmlencours) {
+        aires_.xml->FeuilleNonEnregistree();
+        s.importxmlencours = false;
+      }
+    }
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "cards/cps/second_cps.h"
 #include "cards/dialogs/fenetres_cps_qt.h"
+#include "common/bouton_entree.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/profil.h"
@@ -163,6 +164,8 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
     boutons[nom] = b;
   }
   boutons[QStringLiteral("btok")]->setText(QStringLiteral("&Fermer"));
+  // Enter on a focused button ("Annuler facture") presses it, not the default.
+  EntreePresseLeBoutonFocalise(this);
   Timer1 = new QTimer(this);
   Timerconnexion = new QTimer(this);
   Timerconnexion->setObjectName(QStringLiteral("Timerconnexion"));
@@ -603,7 +606,9 @@ void SignFSE::resizeEvent(QResizeEvent* evenement) {
   if (Frameactualites->isVisible()) PlacerActualites();
 }
 
-void SignFSE::closeEvent(QCloseEvent* evenement) {
+void SignFSE::Decharger() {
+  if (decharge_) return;
+  decharge_ = true;
   SignalerErreurs(ctx_, QStringLiteral("Fermeture de la préparation des factures"), [&] {
     std::array<int, 8> colonnes{};
     for (int i = 0; i < 8; ++i) colonnes[static_cast<size_t>(i)] = Twips(listeFS->columnWidth(i));
@@ -613,7 +618,17 @@ void SignFSE::closeEvent(QCloseEvent* evenement) {
     ProposerPurge(ctx_);
   });
   Timer1->stop();
+}
+
+void SignFSE::closeEvent(QCloseEvent* evenement) {
+  // A window never shown is not rejected by its close: unloaded here.
+  Decharger();
   QDialog::closeEvent(evenement);
+}
+
+void SignFSE::done(int resultat) {
+  Decharger();
+  QDialog::done(resultat);
 }
 
 bool SignFSE::eventFilter(QObject* objet, QEvent* evenement) {
