@@ -86,12 +86,10 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
                          f->activation(apres.testFlag(Qt::WindowActive));
                      });
     cadre_->show();
-    // The form's size, the frame around it; no larger than the main window's
-    // room for it, or the sheet's lower part (the shares, "En&registrer",
-    // "&Brouillon") would lie out of view on a laptop's screen.
+    // The form's size, the frame around it.
     cadre_->resize(taille + (cadre_->size() - fenetre_->size()));
-    // The main window lays its area out later: the sheet is fitted then, and
-    // each time the area shrinks.
+    // No larger than the main window's room for it, which is laid out later:
+    // fitted then, and each time the room shrinks.
     zone->viewport()->installEventFilter(new AjustementSousFenetre(cadre_, zone->viewport()));
   } else {
     fenetre_->setParent(zoneDocuments);
