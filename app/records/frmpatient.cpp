@@ -567,6 +567,9 @@ void ControleurFrmPatient::Ok() {
     }
     f.definirValeur(ok && specialite == 37 ? N(formsoin::kModeSansVitale) : N(formsoin::kModeDegrade), 1);
   }
+  // The patient's draft comes back here as at the card's beneficiary choice:
+  // a patient without card has no other way to get his kept sheet back.
+  if (fs.rechargerBrouillonPatient) fs.rechargerBrouillonPatient(ctx_.idpatientcourant);
   // 5.7 The care pathway, where the workstation does not manage its list.
   if (c.praticien.specialiteparcours) {
     if (LireEntier(ctx_.fichierinilocal, "general", "gestionparcours", 1) == 0) {
@@ -579,6 +582,18 @@ void ControleurFrmPatient::Ok() {
   }
   // 5.8
   m_.ferme = true;
+}
+
+bool ChoisirPatientPourFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 identifiant) {
+  ModeleFrmPatient m;
+  m.lispat = {EntreePatient{QString(), identifiant}};
+  const int mode = ctx.dossiers.ModeFichePatient;
+  ctx.dossiers.ModeFichePatient = 1;
+  ControleurFrmPatient c(ctx, m, VoisinsFrmPatient{&formsoin, {}, {}, {}});
+  c.ClicListe(0);
+  if (c.ligne()) c.Ok();
+  ctx.dossiers.ModeFichePatient = mode;
+  return m.ferme;
 }
 
 }  // namespace velorand::records

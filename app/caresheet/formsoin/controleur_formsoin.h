@@ -254,6 +254,9 @@ class ControleurFormsoin {
   void BtnSTS_Click();    // "Part complémentaire"
   // The other areas behind the bar; none: the command does nothing more.
   std::function<int()> stockerBrouillon;  // StockerBrouillon: -1 stored
+  // The draft of patient `identifiant` back on the sheet when drafts are
+  // managed and he has one (a patient chosen without card); true: reloaded.
+  std::function<bool(qint32 identifiant)> rechargerBrouillonPatient;
   std::function<void(const QString& nom, const QString& prenom)> imprimerFeuilleSoins;  // ImprimerFeuilleSoinsAuto
   std::function<void(const QString& nom, const QString& prenom)> imprimerActes;         // ImprimerFSE
   std::function<void()> appelerSTS;                      // AppelerSTS in assistance mode
