@@ -1,5 +1,6 @@
 #include "rules/parcours/exclusions.h"
 
+#include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
 #include "rules/cartes_regles.h"
 #include "common/conversions.h"
@@ -183,8 +184,8 @@ void ReporterParcoursActes(ContexteApplication& ctx, const FeuilleEtCartes& s, b
   if (nonConcerne) return;
   for (int i = 0; i < LignesMax; ++i) {
     lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
-    if (l.prestasaisie.isEmpty()) break;
-    if (l.prestfac[0] == 0) continue;
+    if (FinDesLignes(l)) break;
+    if (l.prestasaisie.isEmpty() || l.prestfac[0] == 0) continue;
     prestation_facturee& premier = s.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])];
     premier.codeT153 = 1;
     const QString specia = Blanchi(l.executantligne.specia);
@@ -194,7 +195,7 @@ void ReporterParcoursActes(ContexteApplication& ctx, const FeuilleEtCartes& s, b
     const bool applique = ExclusionParcours(ctx, s, d1, d2, ame);
     for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
       prestation_facturee& a = s.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[static_cast<std::size_t>(j)])];
-      if (a.presta.isEmpty()) break;
+      if (a.presta.isEmpty()) continue;
       a.codeT153 = applique && RechercherT153(ctx, s.feuille, i, j) ? 1 : 0;
     }
   }
