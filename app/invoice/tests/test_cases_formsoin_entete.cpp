@@ -70,3 +70,17 @@ TEST_F(CasesEntete, LesCasesDuTiersPayantEtDeLaPieceVontAux1410Et1420) {
   modele.definirIndex(N("Combonpj"), 1);
   EXPECT_EQ(construire(&GroupesEntete::FormaterGroupe1420), N("1420 1|200301120000|"));
 }
+
+// The names typed in the pathway boxes reach 1180, folded, for a patient
+// sent by the treating doctor (IPS O); for IPS T they stay out.
+TEST_F(CasesEntete, LeMedecinOrienteurTapeVaAuGroupe1180) {
+  modele.definirTexte(N("nomoriente"), N(" Müller "));
+  modele.definirTexte(N("prenomoriente"), N("Zoé"));
+  p.f().IPS = N("O");
+  p.f().topMT = N("T");
+  const QString g = construire(&GroupesEntete::FormaterGroupe1180);
+  EXPECT_EQ(g.section(u'|', 4, 5), N("MULLER|ZOE")) << g.toStdString();
+  p.f().IPS = N("T");
+  const QString t = construire(&GroupesEntete::FormaterGroupe1180);
+  EXPECT_EQ(t.section(u'|', 4, 5), N("|")) << t.toStdString();
+}
