@@ -84,10 +84,9 @@ void ControleurChoixBenvit::forcerCMU() {
   rights::DialogueCMU dialogue(ctx_.dialogues, etat_.choixcmuforce, f.topcmu);
   if (dialogueCMU) dialogueCMU(dialogue);
   if (!dialogue.ferme()) dialogue.annuler();
-  const rights::ResultatCMU r = dialogue.resultat();
-  if (r.annule) return;
-  const ChoixCMU& c = r.choix;
-  etat_.choixcmuforce = c;
+  // Applied as the care sheet applies it: a refused accord takes the CMU off.
+  if (!rights::AppliquerChoixCMU(dialogue.resultat(), etat_.choixcmuforce, f, formulaire_)) return;
+  const ChoixCMU& c = etat_.choixcmuforce;
   ModeleChoixBenvit& m = modele_;
   auto mettre = [&m](const char* n, const QString& t) { m.definirTexte(QString::fromLatin1(n), t); };
   if (!c.cmusortant) etat_.cmuforcee = true;

@@ -66,9 +66,10 @@ QString DateAvecTirets(const QString& texte) {
 QByteArray ContenuCleVitale(const CarteVitale& carte, int b, const QString& numcontratcmu) {
   const BeneficiaireVitale& ben = carte.beneficiaire(b);
   const AssureVitale& a = carte.assure;
-  // A card whose only beneficiary has quality 06 is read as the insured's.
+  // nbbenef counts the insured besides the beneficiaries: a child's own card
+  // (its one beneficiary of quality 06) is not the insured's.
   const bool assure = ben.qualite == QLatin1String("00") ||
-                      (ben.qualite == QLatin1String("06") && b == 1 && carte.benef.size() == 1);
+                      (ben.qualite == QLatin1String("06") && b == 1 && carte.nbbenef() == 1);
   FichierIni f;
   const QString l1 = QStringLiteral("line-1");
   f.ecrire(l1, QStringLiteral("c_lu"), assure ? QStringLiteral("1") : QStringLiteral("0"));
@@ -127,7 +128,6 @@ QByteArray ContenuCleVitale(const CarteVitale& carte, int b, const QString& numc
   f.ecrire(QStringLiteral("dw"), QStringLiteral("rowcount"), assure ? QStringLiteral("1") : QStringLiteral("2"));
   f.ecrire(derniere, QStringLiteral("c_id_nirassure"), nirAssure);
   if (!assure) {
-    // Every beneficiary, the last one included: an insured listed last must not go missing.
     for (const BeneficiaireVitale& autre : carte.benef) {
       if (autre.qualite != QLatin1String("00")) continue;
       f.ecrire(derniere, QStringLiteral("c_id_nomusuel"), EncoderHexa(autre.nomusuel));

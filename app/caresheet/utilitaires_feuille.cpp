@@ -17,13 +17,15 @@ bool FeuilleEnUsage(const ContexteApplication& ctx) {
 }
 
 bool LaisserFeuilleEnCours(ContexteApplication& ctx, const std::function<int()>& stockerBrouillon) {
-  // Acts typed on any line, not only the first two, are lost with the sheet.
+  // Acts typed on any line, not only the first two, are lost with the sheet:
+  // asked about whatever line holds them.
   if (!FeuilleContientActes(ctx.feuille)) return true;
   const QString titre = QStringLiteral("Velorand");
   const QString attention = QStringLiteral("Attention la feuille précédente va être annulée !");
   if (!stockerBrouillon || ctx.parametres.brouillonsactifs != 1 || ctx.cartes.benec == 0)
     return ctx.dialogues.message(titre, attention, Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) ==
            Dialogues::Ok;
+  // Drafts on: the typed work may be kept in the draft rather than lost.
   const Dialogues::Reponse r = ctx.dialogues.message(
       titre,
       attention + QStringLiteral("\r\nSes actes ne sont pas enregistrés : voulez-vous la garder dans le brouillon ?"

@@ -196,7 +196,9 @@ const std::map<int, Texte>& codesExacts() {
       {0xFDFF, {"Fichier de retour illisible ou incorrect"}},
       {0xFE00, {"Valeur d'un champ incorrecte"}},
       {0xFF00, {"Le lecteur est en mode de sécurisation des lots en série."}},
-      // The service library's own codes, by the meaning the library gives them.
+      // The service library's own codes, by the meaning the library gives them:
+      // -1, -3 and -8 name a size or file fault, a file that cannot be opened and
+      // several output zones, not a buffer, a block size or a 64 KB block.
       {ORVOSV_ERR_TAILLE, {"Taille de buffer ou d'argument incorrecte, fichier incomplet ou interrogation du lecteur "
                            "impossible"}},
       {ORVOSV_ERR_BUFFER_TROP_PETIT, {"Buffer trop petit"}},

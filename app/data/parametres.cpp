@@ -20,6 +20,25 @@ QString TexteLecture(qsizetype n) {
   }();
   return n > 0 && n < 9 ? textes[static_cast<std::size_t>(n)] : faire(n);
 }
+
+// A number's value, not a text that reads as one.
+bool estNombre(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Float:
+    case QMetaType::Double:
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 QString LireParametre(BasesDonnees& base, QString& nom, const QString& defaut) {
@@ -94,9 +113,14 @@ void MajChampSiDifferent(QSqlRecord& enregistrement, const QString& champ, const
   const QVariant actuel = enregistrement.value(i);
   const QString texteActuel = actuel.isNull() ? QString() : actuel.toString();
   const QString texteNouveau = valeur.isNull() ? QString() : valeur.toString();
-  bool okA = false, okN = false;
-  const double a = texteActuel.toDouble(&okA), n = texteNouveau.toDouble(&okN);
-  const bool egal = (okA && okN) ? a == n : texteActuel == texteNouveau;
+  // As values: a number against a numeric text compares as numbers; two
+  // texts compare as texts ("01" given "1" is a change).
+  bool egal = texteActuel == texteNouveau;
+  if (!actuel.isNull() && !valeur.isNull() && (estNombre(actuel) || estNombre(valeur))) {
+    bool okA = false, okN = false;
+    const double a = texteActuel.toDouble(&okA), n = texteNouveau.toDouble(&okN);
+    if (okA && okN) egal = a == n;
+  }
   if (!egal) enregistrement.setValue(i, valeur);
 }
 

@@ -190,6 +190,8 @@ qint32 IdentifierPraticien(BasesDonnees& base, Dialogues& dialogues, const QStri
                            QSqlRecord& rsPraticien) {
   limiteur.avantEssai();
   rsPraticien = QSqlRecord();
+  // Never a login without a password, and passwords are kept only hashed:
+  // an empty or blank one matches no row, not even a row without a password.
   if (password.trimmed().isEmpty()) {
     limiteur.echec();
     return -1;

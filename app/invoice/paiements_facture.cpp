@@ -75,7 +75,8 @@ IssuePaiementsFacture EnregistrerPaiementsFacture(data::BasesDonnees& bases, Dia
         if (groupes.isEmpty()) return;
         if (!trouve) throw data::ErreurBase(data::numeros::ErreurMoteur,
                                            QStringLiteral("Facture %1 : en-tête introuvable").arg(code));
-        // Rows already reconciled or remitted are facts of the bank account: never rebuilt.
+        // Rows already reconciled or remitted are facts of the bank account:
+        // rebuilding them would throw the reconciliation or the remittance away.
         QSqlQuery qr = bases.executer(
             QStringLiteral("SELECT COUNT(*) FROM paiements WHERE nofse = ? AND (remisenbanque = 'R' OR "
                            "(payeur IN ('CPAM', 'COMP') AND (typetierspayant IS NULL OR typetierspayant = '')))"),

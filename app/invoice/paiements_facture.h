@@ -35,6 +35,9 @@ enum class IssuePaiementsFacture { Ecrits, SansGroupes, Refuse };
 // invoice and nothing changed, when one of its rows went into a bank
 // remittance or is an insurer payment already received. The deletion and
 // the new rows are one unit of work. Raises on a database error.
+// `idps` is the invoice's own practitioner, not the one logged in: on a
+// workstation shared by several practitioners, rows filed under the current
+// one would put another practitioner's money in his accounts.
 IssuePaiementsFacture EnregistrerPaiementsFacture(data::BasesDonnees& bases, Dialogues& dialogues, qint32& numero,
                                                   qint32 idps, const ServicesPaiementsFacture& services);
 

@@ -6,19 +6,24 @@
 
 namespace velorand::shell {
 
-void PraticienConnecte(ContexteApplication& ctx, Aires& aires, const QSqlRecord& rsPraticien, const QString& nom) {
+bool PraticienConnecte(ContexteApplication& ctx, Aires& aires, const QSqlRecord& rsPraticien, const QString& nom) {
   EtatCartes& c = ctx.cartes;
   data::PraticienDepuisCPS(rsPraticien, 1, c.cps, c.praticien);
   aires.feuille->ChargeListeBanques();
   ctx.scrutation.praticienlogin = true;
   aires.feuille->ChargeActesPersonnels();
-  aires.cartes->VerifCaissePraticien();
+  // A fund that is none refuses the login as it refuses a card.
+  if (!aires.cartes->VerifCaissePraticien()) {
+    ctx.scrutation.praticienlogin = false;
+    return false;
+  }
   aires.cartes->ChargeOptionsPraticien();
   aires.cartes->ChargeLibelleSpecialite();
   EcrireTexte(ctx.fichierinilocal, "general", "lastcps", nom);
   const QString specialite = SpecialiteSituationCourante(c.cps);
   c.praticien.categoriepraticien = CategoriePS(specialite);
   aires.feuille->ChargerSaisieActes(specialite.trimmed().toInt(), 3, 3);
+  return true;
 }
 
 void ApresConnexion(ContexteApplication& ctx, Aires& aires) {

@@ -13,8 +13,9 @@ namespace velorand::shell {
 
 // The practitioner of rsPraticien becomes current in situation 1 (ctx.cartes
 // rebuilt from the row), his options and act entry are loaded, and the name
-// typed is kept as [general] lastcps.
-void PraticienConnecte(ContexteApplication& ctx, Aires& aires, const QSqlRecord& rsPraticien, const QString& nom);
+// typed is kept as [general] lastcps. False when his fund number is asked and
+// none valid is given: then no practitioner is current and nothing is kept.
+bool PraticienConnecte(ContexteApplication& ctx, Aires& aires, const QSqlRecord& rsPraticien, const QString& nom);
 
 // After the login form closed: the care sheet built for him, then the
 // warning that his card was not read (with a reader), which offers the

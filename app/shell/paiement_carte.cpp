@@ -15,7 +15,8 @@ namespace velorand::shell {
 namespace {
 
 // The leading number of a text, blanks ignored: digits, then the
-// workstation's decimal separator or a point, then decimals.
+// workstation's decimal separator or a point, then decimals. The separator is
+// read too: "0,50" read as zero would send the terminal another sheet's amount.
 double NombreEnTete(const QString& texte) {
   QString n;
   bool separateur = false;
@@ -51,6 +52,7 @@ void PaiementCarteBancaire(ContexteApplication& ctx, const QString& mtpaye) {
   EcrireTexte(ini, "paiement", "devise", QStringLiteral("1"));
   const QString programme = dossier.filePath(QStringLiteral("VL_AscCB.exe"));
   QString erreur;
+  // Said: a payment the terminal never received must not look sent.
   if (!QFileInfo(programme).isExecutable() || ctx.programmesLances.Lancer({programme, {}}, ctx.espace.racine, &erreur) <= 0)
     ctx.dialogues.message(QStringLiteral("Velorand"),
                           QStringLiteral("Impossible de lancer le programme de paiement par carte bancaire "

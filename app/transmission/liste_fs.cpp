@@ -15,13 +15,6 @@ namespace {
 
 const char* const kEchappement = " ESCAPE '\\'";
 
-// A typed patient name as a prefix, by the patients' rule (one rule on both
-// engines: accent classes, any case, decided by the exact pattern); a quote
-// also stands for the blank that replaced it in names stored quote-blanked.
-data::MotifLike MotifPatient(const QString& texte) {
-  return data::TraduireMotif(data::MotifNomLitteral(texte).replace(u'\'', QStringLiteral("[' ]")) + u'*');
-}
-
 }  // namespace
 
 QVariant Valeur(const QSqlRecord& r, const char* nom) {
@@ -68,25 +61,18 @@ RequeteListe ConstruireRequeteListe(const FiltresListe& f, data::Moteur moteur) 
     et(QStringLiteral("(SDES_EMPLACEMENT_FACTURE is null or (SDES_EMPLACEMENT_FACTURE <> 'TLA' AND "
                       "SDES_EMPLACEMENT_FACTURE <> 'TMP'))"));
   if (f.idpsPraticien > 0) et(TexteSQL(QStringLiteral("(stockage_DES.SDES_CODE_PRATICIEN = ?)"), {f.idpsPraticien}));
-  std::function<bool(const QSqlRecord&)> garde;
   if (!f.patient.isEmpty()) {
-    // SQL narrows with the wider LIKE patterns, the exact ones decide.
-    const qsizetype blanc = f.patient.lastIndexOf(u' ');
-    const data::MotifLike tout = MotifPatient(f.patient);
-    if (blanc >= 0) {
-      const data::MotifLike nom = MotifPatient(f.patient.left(blanc)), prenom = MotifPatient(f.patient.mid(blanc + 1));
+    // Quotes blanked first, so that a quote also cuts the name from the first name.
+    QString texte = f.patient;
+    EnleveQuotes(texte);
+    const qsizetype blanc = texte.lastIndexOf(u' ');
+    if (blanc >= 0)
       et(TexteSQL(QStringLiteral("((stockage_DES.SDES_NOMPATIENT like ?%1) OR (stockage_DES.SDES_NOMPATIENT like ?%1 "
                                  "and stockage_DES.SDES_PRENOMPATIENT like ?%1))")
                       .arg(escape),
-                  {tout.like, nom.like, prenom.like}));
-      garde = [tout, nom, prenom](const QSqlRecord& r) {
-        const QString n = Texte(r, "SDES_NOMPATIENT");
-        return tout.correspond(n) || (nom.correspond(n) && prenom.correspond(Texte(r, "SDES_PRENOMPATIENT")));
-      };
-    } else {
-      et(TexteSQL(QStringLiteral("(stockage_DES.SDES_NOMPATIENT like ?%1)").arg(escape), {tout.like}));
-      garde = [tout](const QSqlRecord& r) { return tout.correspond(Texte(r, "SDES_NOMPATIENT")); };
-    }
+                  {data::PrefixeLike(texte), data::PrefixeLike(texte.left(blanc)), data::PrefixeLike(texte.mid(blanc + 1))}));
+    else
+      et(TexteSQL(QStringLiteral("(stockage_DES.SDES_NOMPATIENT like ?%1)").arg(escape), {data::PrefixeLike(texte)}));
   }
   if (!f.noss.isEmpty())
     et(TexteSQL(QStringLiteral("(stockage_DES.SDES_NOSECU like ?%1)").arg(escape), {data::PrefixeLike(f.noss)}));
@@ -156,7 +142,7 @@ RequeteListe ConstruireRequeteListe(const FiltresListe& f, data::Moteur moteur) 
                          "praticien.prenomps FROM stockage_DES LEFT JOIN praticien ON stockage_DES.SDES_CODE_PRATICIEN "
                          "= praticien.idps LEFT JOIN ENVOI_LOT ON stockage_DES.SDES_NO_LOT = ENVOI_LOT.ENV_CODE WHERE") +
               clause.texte + QStringLiteral(" ORDER BY SDES_CODE"),
-          clause.valeurs, garde};
+          clause.valeurs};
 }
 
 FactureListe LireFactureListe(const QSqlRecord& r) {
@@ -263,18 +249,15 @@ std::array<QString, 7> CellulesLigne(const QSqlRecord& r, bool tla) {
 QString TitreListe(int nombre, const QDate& jour) {
   return QStringLiteral("Préparation des factures [%1 facture(s)] - %2")
       .arg(nombre)
-      .arg(QLocale(QLocale::French, QLocale::France).toString(jour, QStringLiteral("dd MMMM yyyy")));
+      .arg(QLocale().toString(jour, QStringLiteral("dd MMMM yyyy")));
 }
 
 ListeFS ChargerListe(data::BasesDonnees& bases, const FiltresListe& f) {
   const RequeteListe requete = ConstruireRequeteListe(f, bases.moteur());
-  // With an exact filter the rows kept are counted here, not by the engine.
-  QSqlQuery q = bases.executer(
-      requete.garde ? requete.sql : requete.sql + QStringLiteral(" LIMIT %1").arg(LignesMaximum + 1), requete.valeurs);
+  QSqlQuery q = bases.executer(requete.sql + QStringLiteral(" LIMIT %1").arg(LignesMaximum + 1), requete.valeurs);
   ListeFS liste;
   while (q.next()) {
     const QSqlRecord r = q.record();
-    if (requete.garde && !requete.garde(r)) continue;
     if (liste.lignes.size() >= LignesMaximum) {
       liste.tronquee = true;
       break;

@@ -33,8 +33,6 @@ struct FiltresListe {
 struct RequeteListe {
   QString sql;
   QVariantList valeurs;
-  // Set: the exact test a row the query returns must pass (the SQL patterns are wider).
-  std::function<bool(const QSqlRecord&)> garde;
 };
 
 // A column of a list or invoice row, Null read as 0 or as an empty text.
@@ -75,7 +73,7 @@ QString LibelleTypeEtat(const FactureListe& f);
 // The cells of columns 0 to 6 of a list row (its record from the list query).
 std::array<QString, 7> CellulesLigne(const QSqlRecord& r, bool tla);
 
-// "Préparation des factures [n facture(s)] - 14 décembre 2026".
+// "Préparation des factures [n facture(s)] - 14 décembre 2026", the month in the workstation's language.
 QString TitreListe(int nombre, const QDate& jour);
 
 struct ListeFS {

@@ -6,6 +6,7 @@
 #include "common/journal.h"
 #include "common/profil.h"
 #include "common/texte_ansi.h"
+#include "common/versions.h"
 #include "data/bases.h"
 #include "transmission/constantes.h"
 #include "transmission/etats_lot.h"
@@ -91,6 +92,21 @@ struct EmetteurLot {
   QString typeps, siret, categorie, statut, modetarif, message, nationale, nom;
 };
 
+}  // namespace
+
+QString IdentificationLogicielEmetteur(const QString& ini, const QString& identifiant, bool logiciel) {
+  const QString message =
+      LireTexte(ini, "ParamEnv", (QStringLiteral("msg_") + identifiant).toLatin1().constData(), {}, 50).trimmed();
+  if (!message.isEmpty() || !logiciel) return message;
+  const VersionFichier v = VersionProgramme();
+  return QStringLiteral("VELORAND %1 %2 %3")
+      .arg(v.majeur, 2, 10, QLatin1Char('0'))
+      .arg(v.mineur, 2, 10, QLatin1Char('0'))
+      .arg(v.build, 5, 10, QLatin1Char('0'));
+}
+
+namespace {
+
 EmetteurLot LireEmetteur(ContexteApplication& ctx, qint32 praticien, const QString& noemetteur,
                          const QString& nomprat) {
   EmetteurLot e;
@@ -112,7 +128,7 @@ EmetteurLot LireEmetteur(ContexteApplication& ctx, qint32 praticien, const QStri
   e.categorie = LireTexte(fichier, section.constData(), "CScategorie").trimmed();
   e.statut = LireTexte(fichier, section.constData(), "CSstatut").trimmed();
   e.modetarif = LireTexte(fichier, section.constData(), "CSmodetarif").trimmed();
-  e.message = LireTexte(ctx.fichierinilocal, "ParamEnv", ("msg_" + e.numero).toLatin1().constData()).trimmed().left(37);
+  e.message = IdentificationLogicielEmetteur(ctx.fichierinilocal, e.numero, false).left(37);
   return e;
 }
 

@@ -30,6 +30,12 @@ constexpr int RetourSIRETErrone = 36871;
 // "Le numéro SIRET défini dans vos options de transmission est erroné." and what follows.
 QString TexteSIRETErrone();
 
+// The practitioner's lot message: main INI [ParamEnv] "msg_" + `identifiant`
+// (billing number and key), read through a 50-character buffer and trimmed.
+// Empty and `logiciel`: "VELORAND" and the program's version ("VELORAND 01 02 00003").
+// The mail account window and the lots read it here alike.
+QString IdentificationLogicielEmetteur(const QString& ini, const QString& identifiant, bool logiciel);
+
 // One invoice to put into a lot, as the preparation reads it.
 struct FactureALot {
   qint32 code = 0;

@@ -515,6 +515,8 @@ bool ActualitesAOuvrir(const QDate& jour, long aucune, const QString& dejavu) {
   return CleSemaineDejavu(jour).toLongLong() > dejavu.trimmed().toLongLong();
 }
 
+// The associate goes with it: a DRE left standing for a cancelled FSE (or the
+// reverse) would be sent for an invoice that no longer exists.
 void AnnulerFactureEtAssociee(ContexteApplication& ctx, qint32 code) {
   data::BasesDonnees& bd = *ctx.bases;
   qint64 associee = 0;

@@ -172,8 +172,9 @@ void ControleurSignFSE::ChargerTLA() {
   if (m_.liste.lignes.isEmpty()) return;
   const std::optional<PraticienListe> choisi = PraticienChoisi();
   if (!choisi) return;
-  tla::ChargerFacturesTLA(ctx_, choisi->idps, LignesMarquees(), m_.versionTLA, voisins_.terminal);
-  m_.listeARecharger = true;
+  // An early stop reloads nothing: the marks stay for the user to correct.
+  if (tla::ChargerFacturesTLA(ctx_, choisi->idps, LignesMarquees(), m_.versionTLA, voisins_.terminal).lance)
+    m_.listeARecharger = true;
 }
 
 void ControleurSignFSE::ChargerSimulateur() {

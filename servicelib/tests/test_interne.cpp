@@ -15,6 +15,7 @@
 #include "frame/erreurs.h"
 #include "frame/structures.h"
 #include "frame/zones.h"
+#include "mail/comptes.h"
 #include "orvosv32.h"
 #include "rss/rssmail.h"
 #include "traces/tracerbloc.h"
@@ -135,6 +136,18 @@ TEST_F(Interne, LesFiltresMontrentDesBoitesSeulementSurDemande) {
   EXPECT_EQ(Boites(),
             "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tERREUR : 0xF001 (61441)\n"
             "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tERREUR INTERNE  (-6)\n");
+}
+
+// The ISP mail layer's codes: a known one by its text, any other by the
+// advice to check the configuration, each with the code in parentheses.
+TEST_F(Interne, LesCodesDeLaMessagerieDuFournisseurEtLeCodeInconnu) {
+  EXPECT_EQ(orvosv::messagerie::AfficherErreurWanadoo("WANADOOsend", -99), -99);
+  EXPECT_EQ(orvosv::messagerie::AfficherErreurWanadoo("WANADOOlogin", -1001), -1001);
+  EXPECT_EQ(Boites(),
+            "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tErreur dans la fonction WANADOOsend : v\xE9rifiez votre "
+            "configuration (-99)\n"
+            "Biblioth\xE8que SESAM-Vitale - [ORVOSV32.DLL]\tErreur dans la fonction WANADOOlogin : Connexion annul\xE9"
+            "e par l'utilisateur. (-1001)\n");
 }
 
 TEST_F(Interne, InterrupteursEtFormesDeLaTraceDeBloc) {

@@ -87,6 +87,40 @@ TEST_F(SrtServices, UnControleRefuseVautMoins99SansBoite) {
   EXPECT_NE(Boites().find("0xD002"), std::string::npos);
 }
 
+// The zone stays after a call: a second question sends it again; mode 2
+// starts SRT on the second SESAM-Vitale configuration, mode 1 on the first.
+TEST_F(SrtServices, LaZoneResteEntreDeuxQuestionsEtLeMode2PrendSesamini2) {
+  Zone("SRT", {Texte(3100, {"ZBQK002"})});
+  ASSERT_EQ(ORVOSV(ORVOSV_SRT_ConsulterDonnee)("CCAM-7", "20250601"), 0);
+  const auto premiere = Sortie();
+  ASSERT_EQ(ORVOSV(ORVOSV_SRT_ConsulterDonnee)("CCAM-7", "20250601"), 0);
+  EXPECT_EQ(Sortie(), premiere);
+  const std::string journal = JournalDe("srtw32-demo.log");
+  const std::string question = "SRT_ConsulterDonnee donnee=\"CCAM-7\" date=\"20250601\" entree=[3100]";
+  const auto un = journal.find(question);
+  ASSERT_NE(un, std::string::npos) << journal;
+  EXPECT_NE(journal.find(question, un + 1), std::string::npos);
+
+  // The second configuration differs by its convention only.
+  std::string ini = velorand::testing::readFile(ws_.path("etc/sesam.ini"));
+  const auto srt = ini.find("[SRT]\n");
+  if (srt == std::string::npos) ini += "\n[SRT]\nconvention=2\n";
+  else ini.insert(srt + 6, "convention=2\n");
+  velorand::testing::writeFile(ws_.path("etc/sesam2.ini"), ini);
+  Options("Sesamini2=" + ws_.path("etc/sesam2.ini") + "\n");
+  for (int mode : {2, 1}) {
+    ORVOSV(ORVOSV_SRT_TermLIB)();
+    EXPECT_EQ(ORVOSV(ORVOSV_SRT_InitLIB)(mode), 0) << mode;
+  }
+  const std::string init = JournalDe("srtw32-demo.log").substr(journal.size());
+  const auto deux = init.find(" convention=2 ");
+  ASSERT_NE(deux, std::string::npos) << init;
+  EXPECT_NE(init.find(" convention=1 ", deux), std::string::npos) << init;
+  ORVOSV(ORVOSV_SRT_TermLIB)();
+  Options("");
+  ASSERT_EQ(ORVOSV(ORVOSV_SRT_InitLIB)(0), 0);
+}
+
 TEST_F(SrtServices, ModifierRelireAnnulerEtEnregistrer) {
   const std::string phase = Texte(3102, {"DEQP003", "1", "0"});
   Zone("SRT", {phase, Texte(3117, {"1500"})});

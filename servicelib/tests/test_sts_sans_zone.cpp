@@ -21,4 +21,17 @@ TEST_F(StsSansZone, UneTarificationSansZoneDemarreeLaisseLaListeDeSortie) {
   EXPECT_EQ(JournalDe("stsw32-demo.log"), journal);
 }
 
+// The same for SRT: a question before any zone is started answers -5 and
+// neither calls the SRT library nor touches the output list.
+TEST_F(StsSansZone, UneQuestionSRTSansZoneDemarreeLaisseLaListeDeSortie) {
+  ASSERT_EQ(ORVOSV(ORVOSV_SRT_LireVersion)(), 0);
+  const auto avant = Sortie();
+  ASSERT_FALSE(avant.empty());
+  const std::string journal = JournalDe("srtw32-demo.log");
+  EXPECT_EQ(ORVOSV(ORVOSV_SRT_ConsulterDonnee)("CCAM-7", "20250601"), -5);
+  EXPECT_EQ(ORVOSV(ORVOSV_SRT_ControleComplet)(), -5);
+  EXPECT_EQ(Sortie(), avant);
+  EXPECT_EQ(JournalDe("srtw32-demo.log"), journal);
+}
+
 }  // namespace

@@ -54,6 +54,15 @@ class ChoixBenvit : public ::testing::Test {
     return f;
   }
   static const Controle& c(ControleurChoixBenvit& f, const char* nom) { return f.modele().c(QString::fromLatin1(nom)); }
+  // The key-file export switched on, both folders the workspace's `nom`.
+  QString exporterDans(const QString& nom) {
+    const QString dossier = QString::fromStdString(ws.root()) + u'/' + nom;
+    QDir().mkpath(dossier);
+    EcrireTexte(ctx.fichierinilocal, "vallorin", "actif", QStringLiteral("1"));
+    EcrireTexte(ctx.fichierinilocal, "vallorin", "dossiertemp", dossier);
+    EcrireTexte(ctx.fichierinilocal, "vallorin", "dossier", dossier);
+    return dossier;
+  }
   QStringList messages() const {
     QStringList l;
     for (const auto& q : boites.questions()) l << q.texte;
@@ -358,11 +367,7 @@ TEST_F(ChoixBenvit, AnnulerNeRendRien) {
 }
 
 TEST_F(ChoixBenvit, ExportAChaqueAffichageDansUnDossierPrive) {
-  const QString dossier = QString::fromStdString(ws.root()) + QStringLiteral("/vallorin");
-  QDir().mkpath(dossier);
-  EcrireTexte(ctx.fichierinilocal, "vallorin", "actif", QStringLiteral("1"));
-  EcrireTexte(ctx.fichierinilocal, "vallorin", "dossiertemp", dossier);
-  EcrireTexte(ctx.fichierinilocal, "vallorin", "dossier", dossier);
+  const QString dossier = exporterDans(QStringLiteral("vallorin"));
   auto f = ouvrir();
   f->modele().definirIndex(QStringLiteral("List1"), 1);
   f->modele().definirIndex(QStringLiteral("List1"), 0);
@@ -379,6 +384,29 @@ TEST_F(ChoixBenvit, ExportAChaqueAffichageDansUnDossierPrive) {
   EcrireTexte(ctx.fichierinilocal, "vallorin", "dossier", dossier + QStringLiteral("/absent"));
   f->modele().definirIndex(QStringLiteral("List1"), 0);
   EXPECT_TRUE(messages().last().startsWith(QStringLiteral("Les données du bénéficiaire n'ont pas pu être exportées")));
+}
+
+// A child's own card (its one beneficiary, of quality 06): the file is not
+// the insured's; the insured's part comes in a second line section.
+TEST_F(ChoixBenvit, LaCarteDUnEnfantSeulDonneLaPartDeLAssureEnSecondeSection) {
+  exporterDans(QStringLiteral("vallorin"));
+  CarteVitale carte = data::test::carteFamille();
+  carte.benef.removeFirst();  // Lucas alone
+  poserCarte(carte);
+  auto f = ouvrir();
+  ASSERT_FALSE(f->dernierExport().isEmpty());
+  const QString t = QString::fromStdString(velorand::testing::readFile(f->dernierExport().toStdString()));
+  EXPECT_TRUE(t.startsWith(QStringLiteral("[line-1]\r\nc_lu=0\r\n"))) << t.toStdString();
+  const int l2 = t.indexOf(QStringLiteral("[line-2]\r\nc_lu=0\r\n"));
+  ASSERT_GT(l2, 0) << t.toStdString();
+  const QString deux = t.mid(l2);
+  // NIR "2850399123456 22", regime 01, fund 999, card serial and end of validity.
+  EXPECT_TRUE(deux.contains(QStringLiteral("c_id_nirassure=32383530333939313233343536203232\r\n")));
+  EXPECT_TRUE(deux.contains(QStringLiteral("c_ro_coderegime=3031\r\nc_ro_caisserattachement=393939\r\n")));
+  EXPECT_TRUE(deux.contains(QStringLiteral("c_carte_numserie=3939303030303030303030303030303030303031\r\n")));
+  EXPECT_TRUE(deux.contains(QStringLiteral("c_carte_finvalidite=2035-12-31\r\n")));
+  EXPECT_FALSE(deux.contains(QStringLiteral("c_id_prenomusuel")));  // no beneficiary of quality 00
+  EXPECT_TRUE(t.contains(QStringLiteral("[dw]\r\nrowcount=2\r\n")));
 }
 
 TEST(ModeleChoixBenvit, LesBoitesDuContratOntLaLargeurDeLeurChamp) {

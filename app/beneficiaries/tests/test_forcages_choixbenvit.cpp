@@ -153,6 +153,31 @@ TEST_F(Forcages, ForcerCMUSelonLeChoix) {
   EXPECT_EQ(c(*f, "Text2").texte, avant);
 }
 
+// "Non" to the accord over a CMU forced before: the sheet is no longer under
+// CMU and its indicator goes blank, as the care sheet's own choice does.
+TEST_F(Forcages, LAccordRefuseApresUneCMUForceeOteLaCMU) {
+  auto f = ouvrir();
+  f->dialogueCMU = [](rights::DialogueCMU& d) {
+    d.choisirOption(1);
+    d.ok();
+  };
+  cliquer(*f, "Command2");
+  ASSERT_TRUE(ctx.feuille.facfse.topcmu);
+  ASSERT_EQ(formulaire.indicateurs.topcmu, QStringLiteral("TOPCMU"));
+  const QString contrat = c(*f, "Text2").texte;
+  f->dialogueCMU = [](rights::DialogueCMU& d) {
+    d.choisirOption(3);
+    d.Text2 = QStringLiteral("12345");
+    d.ok();
+  };
+  boites.repondre(Dialogues::Non);
+  cliquer(*f, "Command2");
+  EXPECT_EQ(boites.questions().back().texte, QStringLiteral("Confirmez-vous l'accord avec l'organisme complémentaire ?"));
+  EXPECT_FALSE(ctx.feuille.facfse.topcmu);
+  EXPECT_EQ(formulaire.indicateurs.topcmu, QString());
+  EXPECT_EQ(c(*f, "Text2").texte, contrat);  // the boxes stay as the first forcing left them
+}
+
 TEST_F(Forcages, DonneesFicheRempliesDepuisLePatient) {
   const CarteVitale carte = ctx.cartes.vitale;
   patient(carte, 1,

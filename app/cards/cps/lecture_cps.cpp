@@ -389,6 +389,12 @@ void LectureCartesCPS::sansPraticien() {
   ctx_.cartes.codeporteurvalide = false;
 }
 
+bool LectureCartesCPS::VerifCaissePraticien() {
+  if (cps::VerifCaissePraticien(ctx_, fenetres_)) return true;
+  sansPraticien();
+  return false;
+}
+
 void LectureCartesCPS::LectureCPS(QTimer& minuterie) {
   EtatCartes& c = ctx_.cartes;
   EtatScrutation& s = ctx_.scrutation;
@@ -596,10 +602,7 @@ bool LectureCartesCPS::AccepterSituation(int n, bool ecrireLastcps) {
   }
   ctx_.scrutation.praticienlogin = false;
   feuille_.ChargeActesPersonnels();
-  if (!cps::VerifCaissePraticien(ctx_, fenetres_)) {
-    sansPraticien();
-    return false;
-  }
+  if (!VerifCaissePraticien()) return false;
   cps::ChargeOptionsPraticien(ctx_, &formulaire_);
   cps::ChargeLibelleSpecialite(ctx_);
   RecopieConventionsStandard(ctx_);

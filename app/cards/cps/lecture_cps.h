@@ -107,7 +107,8 @@ class LectureCartesCPS : public LectureCartes {
   void CodePin() override;
   void LectureVitale(QTimer&) override {}
   void IndicesChampsPeriodes() override {}
-  bool VerifCaissePraticien() override { return cps::VerifCaissePraticien(ctx_, fenetres_); }
+  // False: no valid fund was given, and no practitioner is current (card and login alike).
+  bool VerifCaissePraticien() override;
   void ChargeOptionsPraticien() override { cps::ChargeOptionsPraticien(ctx_, &formulaire_); }
   void ChargeLibelleSpecialite() override { cps::ChargeLibelleSpecialite(ctx_); }
 

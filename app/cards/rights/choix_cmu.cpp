@@ -1,5 +1,6 @@
 #include "cards/rights/choix_cmu.h"
 
+#include "cards/rights/droits_amo.h"
 #include "common/dialogues.h"
 
 namespace velorand::rights {
@@ -78,6 +79,14 @@ void DialogueCMU::annuler() {
   if (ferme_) return;
   resultat_ = initial_;
   ferme_ = true;
+}
+
+bool AppliquerChoixCMU(const ResultatCMU& r, ChoixCMU& choix, facture& f, FormulaireCartes& formulaire) {
+  const bool topcmuAvant = f.topcmu;
+  choix = r.choix;
+  f.topcmu = r.topcmu;
+  if (!r.annule || r.topcmu != topcmuAvant) AfficheIndicateursComplementaire(f, formulaire);
+  return !r.annule;
 }
 
 QString ContratDuChoixCMU(const ChoixCMU& c) {

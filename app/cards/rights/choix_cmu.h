@@ -10,6 +10,8 @@
 
 namespace velorand {
 class Dialogues;
+class FormulaireCartes;
+struct facture;
 }
 
 namespace velorand::rights {
@@ -55,5 +57,10 @@ class DialogueCMU {
 // "88888888" (or "       R" with direct sending) CMU référencée,
 // "55555551" leaving the CMU, else the typed contract.
 QString ContratDuChoixCMU(const ChoixCMU& choix);
+
+// What every caller does with the closed dialog: the choice and the sheet's
+// CMU indicator taken (a refused accord leaves the sheet without CMU), the
+// indicators shown again when either changed. False: cancelled.
+bool AppliquerChoixCMU(const ResultatCMU& r, ChoixCMU& choix, facture& f, FormulaireCartes& formulaire);
 
 }  // namespace velorand::rights

@@ -318,12 +318,7 @@ bool ChoisirCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroit
   DialogueCMU dialogue(ctx.dialogues, ctx.complementaires.cmu, f.topcmu);
   fenetres.choixCMU(dialogue);
   if (!dialogue.ferme()) dialogue.annuler();
-  const ResultatCMU r = dialogue.resultat();
-  const bool topcmuAvant = f.topcmu;
-  ctx.complementaires.cmu = r.choix;
-  f.topcmu = r.topcmu;
-  if (!r.annule || r.topcmu != topcmuAvant) AfficheIndicateursComplementaire(f, feuille.cartes);
-  return !r.annule;
+  return AppliquerChoixCMU(dialogue.resultat(), ctx.complementaires.cmu, f, feuille.cartes);
 }
 
 bool ForcerCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits& feuille) {

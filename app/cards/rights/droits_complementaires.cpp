@@ -4,6 +4,7 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 
+#include <limits>
 #include <optional>
 
 namespace velorand::rights {
@@ -40,13 +41,15 @@ int nombre(const QString& t, const QString& quoi) {
 }
 
 // The 1-based rank of the first element covering `date`; 0 when none does,
-// and at the first element whose date is not a date.
-int scan(const QList<QStringList>& liste, int posdebut, int posfin, const QDate& date, int b) {
+// and at the first element whose date is not a date. Elements past `dernier`
+// do not count (the scan goes on).
+int scan(const QList<QStringList>& liste, int posdebut, int posfin, const QDate& date, int b,
+         int dernier = std::numeric_limits<int>::max()) {
   for (int k = 1; k <= liste.size(); ++k) {
     const auto debut = dateCarte(champComplementaire(liste[k - 1], posdebut, b));
     const auto fin = dateCarte(champComplementaire(liste[k - 1], posfin, b));
     if (!debut || !fin) return 0;
-    if (*debut <= date && date <= *fin) return k;
+    if (*debut <= date && date <= *fin && k <= dernier) return k;
   }
   return 0;
 }
@@ -161,8 +164,10 @@ QString ServicesComplementairesALaDate(SourceDroits& s, int b, const QDate& date
   const PositionsVitale& p = positions(s);
   if (sansPeriode(s, ben, b)) return champComplementaire(ben.mutuelles[0], p.posmutservices, b);
   if (ben.perdmut.isEmpty()) return {};
-  const QStringList* m = mutuelleALaDate(ben, p, date, b);
-  return m ? champComplementaire(*m, p.posmutservices, b) : QString();
+  // The services are the element of the period's own rank: a period without
+  // one does not count (element 1 answers for the contract number only).
+  const int k = scan(ben.perdmut, p.posperdebut, p.posperfin, date, b, static_cast<int>(ben.mutuelles.size()));
+  return k > 0 ? champComplementaire(ben.mutuelles[k - 1], p.posmutservices, b) : QString();
 }
 
 bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QString& debut, QString& fin,
@@ -335,7 +340,10 @@ void AppliqueContratComplementaire(SourceDroits& s, int b, const QDate& dateref,
   const QString fin = dateSaisie(saisie.fin, QStringLiteral("Date fin de validité"));
   const QString indicateur = nombreSaisi(saisie.indicateur, 2, QStringLiteral("Trt"));
 
-  // The whole change is made on a copy and stored only once it is complete.
+  // The whole change is made on a copy and stored only once it is complete:
+  // a refusal (empty typed dates over the card's one period, a card period
+  // that is no date) is said and leaves the card data, the AMC list included,
+  // as they were, rather than a silent empty period or an emptied list.
   BeneficiaireVitale ben = cible;
   const bool amc = saisie.contrat.size() > 8 || s.formulaire.modegestionComplementaire() == 2;
   if (amc) {

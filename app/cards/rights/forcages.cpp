@@ -64,8 +64,8 @@ bool ForcerDroitsALD(SourceDroits& s, int b, const QDate& date) {
   const int disposition = ctx.cartes.positions.dispositionvitale;
   if (disposition == 1) {
     // The date of the rights, as the layout-1 scan reads them; a category
-    // without a date rule keeps the date given.
-    QDate d = date;
+    // without a date rule leaves it at the zero date.
+    QDate d(1899, 12, 30);
     const int r = ChoisirDateDroits(date, s.feuille.facfse.datpres, s.feuille.facfse.datfse,
                                     ctx.cartes.praticien.categoriepraticien,
                                     SpecialiteSituationCourante(ctx.cartes.cps), !s.formulaire.actserie(), date, d,

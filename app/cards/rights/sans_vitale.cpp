@@ -100,6 +100,7 @@ bool ChoixDroitsSansVitale::oui() {
     const int valeur = eq.toInt(&ok);
     if (!equivalent || (!eq.isEmpty() && (!ok || valeur < 0 || valeur > 99999))) {
       dialogues_.message(kTitre, QStringLiteral(" libellé vitale inconnu "));
+      // Not accepted yet: the frame's close after this refusal is a cancel.
       return false;
     }
     if (eq.isEmpty()) {

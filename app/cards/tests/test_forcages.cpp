@@ -137,6 +137,14 @@ TEST_F(Forcages, ForcageALDDansLesDeuxFormats) {
   EXPECT_EQ(f.mid(14), (QStringList{"202601010000", "", "1", "0100", "", "202612310000", "1", "0103",
                                     "202701010000", "", "0", "0200"}));
   EXPECT_EQ(boites.questions().size(), questions);
+  // A category without a date rule reads at the zero date (30/12/1899): only
+  // the period open at its start covers it, whatever the date given.
+  ctx.cartes.praticien.categoriepraticien = QStringLiteral("B");
+  ctx.cartes.vitale.benef = {b};
+  EXPECT_TRUE(ForcerDroitsALD(s, 1, jour("15/05/2026")));
+  EXPECT_EQ(ctx.cartes.vitale.beneficiaire(1).champs.mid(14),
+            (QStringList{"202601010000", "", "0", "0100", "", "202612310000", "1", "0103", "202701010000", "", "0",
+                         "0200"}));
 }
 
 }  // namespace

@@ -320,8 +320,9 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
     action = TraiteRetourLectureVitale(code);
     if (action == Arreter) {
       // The polling finding no card in the reader keeps the card already
-      // applied to the sheet: it was taken out once read, as it may be. The
-      // save's re-read needs the card itself: none there forgets it.
+      // applied to the sheet: it was taken out once read, as it may be, and
+      // forgetting it (with the invoice data) would lose the sheet being
+      // typed. The save's re-read needs the card itself: none there forgets it.
       const bool pasDeCarte = code == 0xF011 && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement;
       if (code == 0xF011) serieNonRetiree_.clear();
       if (!pasDeCarte) RazLectureVitale();

@@ -189,7 +189,8 @@ bool FeuilleSoinsFormsoin::LaisserFeuillePourPreparation() {
 }
 
 void FeuilleSoinsFormsoin::NouvelleFeuilleNouveauPatient() {
-  // The question first: a sheet kept in the draft is its patient's.
+  // The question before the patient is let go: a sheet kept in the draft is
+  // its patient's, and Cancel keeps both.
   if (!LaisserFeuilleEnCours(ctx_, controleur_.stockerBrouillon)) return;
   ViderPourNouveauPatient();
 }

@@ -160,8 +160,10 @@ void ControleurFormsoin::EnregistrerReglementSeul() {
   PaiementsFSE p = PaiementsDeLaFeuille(0);
   p.tpamo = p.tpcomp = false;
   const bool transferer = modele_.estCoche(N(formsoin::kComptabiliserLb2035)) && transfertLb2035Reglement;
-  // The rows are committed only once the accounting program has the payment;
-  // a commit refused after it takes the payment back out of the accounts.
+  // The payment and its accounting transfer in one unit: a payment recorded
+  // without its transfer would be corrupted data. The rows are committed only
+  // once the accounting program has the payment; a commit refused after it
+  // takes the payment back out of the accounts.
   bool transfere = false;
   auto reprendre = [&](const Erreur& e) {
     const QString reste =

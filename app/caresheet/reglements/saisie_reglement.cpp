@@ -19,6 +19,7 @@ ControleReglement ControlerReglement(const CadreReglement& cadre, qsizetype nbli
     c.refus = QStringLiteral("Montant réglé non numérique !");
     return c;
   }
+  // Money is kept in whole cents everywhere: a typed "10,005" is recorded and counted as 10.01.
   c.montant = Montant::ArrondiMontant(*lu);
   if (lu->estNul()) {
     c.issue = IssueReglement::MontantNul;

@@ -96,3 +96,26 @@ TEST(MajChampSiDifferent, NeChangeQueCeQuiDiffere) {
   EXPECT_EQ(r.value(1).toInt(), 6);
   EXPECT_THROW(MajChampSiDifferent(r, QStringLiteral("absent"), 1), velorand::Erreur);
 }
+
+// Two texts compare as texts, a number against a numeric text as numbers.
+TEST(MajChampSiDifferent, DeuxTextesSeComparentCommeTextes) {
+  const struct {
+    QVariant actuel, nouveau;
+    bool change;
+  } cas[] = {
+      {QStringLiteral("01"), QStringLiteral("1"), true},   {QStringLiteral("1.0"), QStringLiteral("1"), true},
+      {QStringLiteral("1"), QStringLiteral("1"), false},   {QStringLiteral("1"), 1, false},
+      {QStringLiteral("01"), 1, false},                    {5, QStringLiteral("5.0"), false},
+      {5, QStringLiteral("6"), true},                      {QStringLiteral("a"), QStringLiteral("A"), true},
+      {QVariant(), QStringLiteral(""), false},             {QVariant(), QStringLiteral("0"), true},
+  };
+  for (const auto& c : cas) {
+    QSqlRecord r;
+    r.append(QSqlField(QStringLiteral("x"), c.actuel.isNull() ? QMetaType(QMetaType::QString) : c.actuel.metaType()));
+    if (!c.actuel.isNull()) r.setValue(0, c.actuel);
+    MajChampSiDifferent(r, QStringLiteral("x"), c.nouveau);
+    const QVariant apres = r.value(0);
+    const bool change = c.actuel.isNull() ? !r.isNull(0) : (apres.metaType() != c.actuel.metaType() || apres != c.actuel);
+    EXPECT_EQ(change, c.change) << c.actuel.toString().toStdString() << " <- " << c.nouveau.toString().toStdString();
+  }
+}

@@ -117,6 +117,32 @@ TEST_F(EssaiDescriptionFacture, MaterniteActeCCAMGroupeCourtMTMDentsSansTiersPay
   EXPECT_FALSE(d.boutonerreurs);
 }
 
+// A CMU dental act's amount is taken off "TOTAL" and "ASSURE" after an
+// ordinary act, not after an act described as CCAM.
+TEST_F(EssaiDescriptionFacture, ActeDentaireCMUHorsDuTotalSaufApresUnActeCCAM) {
+  b_->executer(QStringLiteral("insert into prestations (code, groupefonctgeneral, groupefonctdetail) values "
+                              "('SPR', 'DENT', 'FCMU')"));
+  struct Cas {
+    const char* nom;
+    bool ccam;
+    const char* totaux;
+  } cas[] = {
+      {"après un acte ordinaire", false, "TOTAL : 25,00€   AMO : 20,00€   ASSURE : 5,00€ "},
+      {"après un acte CCAM", true, "TOTAL : 45,00€   AMO : 20,00€   ASSURE : 25,00€ "},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::vector<SSVbloc> g{Groupe(1110, {"000000004", "1", "202604150000"}), Groupe(1511, {""})};
+    g.push_back(Groupe(1610, {"0001", "202604150000", "", c.ccam ? "HBQK002" : "C", "", "2500", "", "100", "1"}));
+    if (c.ccam) g.push_back(Groupe(2100, {"0001", "HBQK002", "", "", "", "", "", "", "", ""}));
+    g.push_back(Groupe(1610, {"0002", "202604150000", "", "SPR", "", "2000", "", "100", "1"}));
+    g.push_back(Groupe(1910, {"0002", "4500", "2000", "2500", "", "0"}));
+    qint32 numero = Facture(g);
+    const DescriptionFacture d = TexteFactureStockee(ctx_, numero, false);
+    EXPECT_TRUE(d.texte.contains(QString::fromUtf8(c.totaux))) << d.texte.toStdString();
+  }
+}
+
 TEST_F(EssaiDescriptionFacture, NumeroDeTerminalParcoursDeSoinsEtForcages) {
   Facture({Groupe(1110, {"000000001"})});
   const qint32 code = Facture(

@@ -536,6 +536,7 @@ void FenetreFactures::ExporterLb2035() {
     ServicesPaiementsFacture services;
     services.acteDentaireCMU = [this](const QString& acte) { return EstActeDentaireCMU(*ctx_.bases, acte); };
     services.journal = [this](const QString& ligne) { EcrireJournal(ctx_, ligne); };
+    // Filed under the invoice's practitioner, whoever is logged in.
     EnregistrerPaiementsFacture(*ctx_.bases, ctx_.dialogues, code,
                                              static_cast<qint32>(l->praticien), services);
     return;

@@ -2,6 +2,7 @@
 // settings, the "Sél" column, the reload after a filter change, the
 // bordereau marking every row at opening, the reason stored or not.
 #include "transmission/tests/signfse_test.h"
+#include "invoice/tests/stockage_test.h"
 
 #include "common/profil.h"
 #include "lists/fenetres/listes_fenetres.h"
@@ -473,6 +474,30 @@ TEST_P(FenetresListes, LExportVersLb2035) {
   boites_.repondre(Dialogues::Oui);
   w.ExporterLb2035();
   EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Erreur : la facture n'a pas été exportée"));
+}
+
+// With [general] enregregfsetla the export rebuilds the invoice's payment
+// rows: on a workstation shared by two practitioners they are filed under
+// the invoice's practitioner, not the one logged in.
+TEST_P(FenetresListes, LesReglementsRecalculesRestentAuPraticienDeLaFacture) {
+  ctx_->cartes.praticien.idpscourant = 1;
+  invoice::EnteteStockage e = invoice::test::EnteteExemple();
+  e.codepraticien = 2;
+  invoice::Stockage stockage(*ctx_->bases, boites_);
+  const qint32 code = stockage.CreerStockage(invoice::BaseStockage::Stockage, e);
+  ASSERT_TRUE(stockage.Stocker(invoice::BaseStockage::Stockage, code, invoice::test::GroupesExemple(code)));
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "boutonlb", QStringLiteral("1"));
+  EcrireTexte(ctx_->fichierinilocal, "general", "lienlb2035", QStringLiteral("1"));
+  EcrireTexte(ctx_->fichierinilocal, "general", "enregregfsetla", QStringLiteral("1"));
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  EXPECT_TRUE(w.lignes().empty());  // the logged-in practitioner's invoices
+  w.comboPrat->setCurrentIndex(0);  // "(Tous)"
+  w.LoadFS();
+  ASSERT_EQ(w.lignes().size(), 1u);
+  Cliquer(w, 0, 1);
+  w.Command2->click();
+  EXPECT_GT(Compter(QStringLiteral("SELECT COUNT(*) FROM paiements WHERE nofse = ?"), {code}), 0);
+  EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM paiements WHERE nofse = ? AND identps <> 2"), {code}), 0);
 }
 
 TEST_P(FenetresListes, LesBoutonsSuiventLaLigneChoisie) {

@@ -99,6 +99,21 @@ TEST_F(OptionsLb2035, ValeursParDefautEtEnregistrement) {
   EXPECT_EQ(colonne("cherecettes"), N("C:\\wlb2035\\01\\"));
 }
 
+// The act suffix is a text: "01" changed to "1" is a change, stored as typed.
+TEST_F(OptionsLb2035, LeSuffixeChangeDe01A1EstEnregistre) {
+  poste.ctx.bases->executer(N("UPDATE praticien SET prefixe = '01' WHERE IdPS = ?"), {idps});
+  poste.ctx.cartes.praticien.idpscourant = idps;
+  for (const char* tape : {"1", "1.0", "1"}) {
+    FrmOptions f(poste.ctx, nullptr);
+    f.prefixe->setText(QString::fromLatin1(tape));
+    f.cmdApply->click();
+    EXPECT_EQ(colonne("prefixe"), QString::fromLatin1(tape));
+    EXPECT_EQ(poste.ctx.cartes.praticien.comptapraticien.prefixe, QString::fromLatin1(tape));
+  }
+  FrmOptions relu(poste.ctx, nullptr);
+  EXPECT_EQ(relu.prefixe->text(), N("1"));
+}
+
 TEST_F(OptionsLb2035, SansPraticienCourantRienNEstEcrit) {
   FrmOptions f(poste.ctx, nullptr);
   EXPECT_EQ(f.List2->currentItem(), nullptr);  // no practitioner chosen: nothing of the tab is saved

@@ -11,7 +11,9 @@ using O = Ouverture;
 
 const QList<CommandeTable>& CommandesTables() {
   // The update entries of the AMC regroupements, of the correspondence table
-  // and of the associated acts update their own tables (modes 21, 20, 16).
+  // and of the associated acts update their own tables (modes 21, 20, 16):
+  // wired to modes 20, 19 and the acts editor they would load one reference
+  // table's update into another table.
   static const QList<CommandeTable> table{
       {"partabspe", A::Double, O::Editeur, 0},
       {"organis", A::Double, O::Editeur, 1},
@@ -36,7 +38,6 @@ const QList<CommandeTable>& CommandesTables() {
       {"parcsituexcl", A::Double, O::SituationsExclues, -1},
       {"parcnatsoinexcl", A::Double, O::Editeur, 22},
       {"parcouads", A::Double, O::Editeur, 21},
-      {"parcouadsi", A::Aucun, O::MiseAJour, 19},
       {"parcouurg", A::Double, O::Editeur, 27},
       {"mnucompmajocoor", A::Double, O::Editeur, 20},
       {"majcp", A::Aucun, O::Editeur, 6},

@@ -56,6 +56,7 @@ QList<CommandeMenu> FrmMain::Commandes() {
   // A copy printed from the lists is rebuilt through the care sheet, reset first.
   const auto reinitialiser = [this] { aires_.feuille->InitialiserFeuilleSoins(); };
   // The patient window in its two uses, handing its patient to the care-sheet form when there is one.
+  // Its errors, as those of the practitioners' window, are said, not ignored.
   auto patients = [signaler, this](int mode) {
     return signaler([this, mode] { records::OuvrirFrmPatient(ctx_, mode, aires_.feuille->Controleur(), this); });
   };
@@ -116,7 +117,7 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("mgbordord"), signaler([this, reinitialiser] { lists::OuvrirBordereauOrdonnances(ctx_, this, reinitialiser); })},
     {Nom("mhistofac"), signaler([this] { lists::OuvrirHistoriqueFacturation(ctx_, this); })},
     {Nom("mnuTransfert"), commande(&FrmMain::mnuTransfert_Click)},
-    {Nom("mnunews"), [this] { transmission::messagerie::ConsulterActualites(ctx_.fichierinilocal, ctx_.dialogues, this); }},
+    {Nom("mnunews"), [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); }},
     {Nom("paramtrans"), commande(&FrmMain::paramtrans_Click)},
     {Nom("loadlect"), signaler([this] { tla::AfficherLecteur(ctx_, this); })},
     {Nom("gretoursreg"), signaler([this] { suivi::OuvrirRetoursReglements(ctx_); })},

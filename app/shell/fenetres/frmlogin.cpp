@@ -118,12 +118,24 @@ void FrmLogin::connecter() {
   const qint32 idps = data::IdentifierPraticien(*ctx_.bases, ctx_.dialogues, ctx_.fichierinilocal, txtUserName->text(),
                                                 txtPassword->text(), limiteur_, rsPraticien);
   if (idps <= 0) {
-    ctx_.dialogues.message(QStringLiteral("Login"), QStringLiteral("Utilisateur ou mot de passe invalide, réessayez!"));
+    // No login without a password: say how a practitioner who has none gets one.
+    const QString refus =
+        txtPassword->text().trimmed().isEmpty()
+            ? QStringLiteral("Saisissez votre mot de passe : la connexion sans carte CPS en demande un.\r\n"
+                             "Un praticien qui n'en a pas encore lit sa carte CPS, puis choisit son mot de passe "
+                             "dans Fichier, Praticiens.")
+            : QStringLiteral("Utilisateur ou mot de passe invalide, réessayez!");
+    ctx_.dialogues.message(QStringLiteral("Login"), refus);
     txtPassword->setFocus();
     txtPassword->selectAll();
     return;
   }
-  PraticienConnecte(ctx_, principale_.aires(), rsPraticien, txtUserName->text());
+  // Refused (its message said why): the form stays for another login.
+  if (!PraticienConnecte(ctx_, principale_.aires(), rsPraticien, txtUserName->text())) {
+    txtPassword->setFocus();
+    txtPassword->selectAll();
+    return;
+  }
   ok = true;
   hide();
   Ceder(50);

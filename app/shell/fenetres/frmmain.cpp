@@ -744,7 +744,8 @@ void FrmMain::mnuorvomaj_Click() {
 }
 
 void FrmMain::trSign_Click() {
-  // A typed sheet is kept in the draft or dropped first, or the user goes back to it.
+  // A typed sheet is kept in the draft or dropped first, or the user goes back
+  // to it: the preparation must not lose typed work unasked.
   if (!aires_.feuille->LaisserFeuillePourPreparation()) return;
   // An error of its load is reported by the command's wrapper, not ignored.
   transmission::SignFSE fenetre(ctx_, {}, this);

@@ -184,7 +184,6 @@ const Definition kMenu[] = {
     {2, "parcsituexcl", -1, "Situations bénéficiaires exclues (T15.2)", "", 0, C::Commande},
     {2, "parcnatsoinexcl", -1, "Natures des soins exclues (T15.3)", "", 0, C::Commande},
     {2, "parcouads", -1, "Dépassements possibles selon le contexte (A0T2 T2BIS)", "", 0, C::Commande},
-    {2, "parcouadsi", -1, "Importation base de référence", "", 0, C::Commande},
     {2, "parcouurg", -1, "Prestations contexte urgence (T5BIS)", "", 0, C::Commande},
     {2, "mnucompmajocoor", -1, "Compatibilité majorations coordination selon le contexte (T17)", "", 0, C::Commande},
     {1, "cpmaj", -1, "&Codes prestations", "", 0, C::SousMenu},

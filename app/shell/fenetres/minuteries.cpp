@@ -67,6 +67,7 @@ void MinuteriesPrincipales::TimerEnvoiAuto_Timer() {
 void MinuteriesPrincipales::TimerSignalerRejets_Timer() {
   Gerer(ctx_, rejetsEnCours_, [this] {
     TimerSignalerRejets.stop();
+    // A failure of the base is said (Gerer): unseen at start-up, it would hide a fault.
     aires_.transmission->SignalerErreursTraitement();
   });
 }

@@ -116,6 +116,39 @@ TEST_F(Chargement, ClesLuesCommeLeurTableLeDit) {
   EXPECT_EQ(ctx->feuille.curseursaisie, QLatin1Char(' '));
 }
 
+// Only "1" makes a readerless workstation; with the PIN on the reader no
+// dialog comes and the PIN counts as given only where there is a reader.
+TEST_F(Chargement, SeulPaslect1EstSansLecteur) {
+  for (const char* paslect : {"1", "01", "oui", "2"}) {
+    SCOPED_TRACE(paslect);
+    writeFile(ws.path("etc/vlsoin.ini"), std::string("[general]\npaslect=") + paslect +
+                                             "\ncodepinlecteur=1\ndesactiververifsysteme=1\nbasepatient=bd\\p.mdb\n"
+                                             "basefactu=bd\\f.mdb\nbasebrouillon=bd\\b.mdb\nbaseenvoi=bd\\f.mdb\n"
+                                             "sigleeuro=\n[ParamEnv]\ndelairetranssipasarl=1\n");
+    ctx.reset();
+    ctx = std::make_unique<velorand::ContexteApplication>(dialogues, QString::fromStdString(ws.root()),
+                                                          QString::fromStdString(velorand::testing::dossierLib()));
+    velorand::shell::ChargeParametres(*ctx, fenetres, {});
+    const bool sans = std::string(paslect) == "1";
+    EXPECT_EQ(ctx->cartes.sanslecteur, sans);
+    EXPECT_EQ(ctx->cartes.codeporteurvalide, !sans);
+    EXPECT_EQ(p().symboleeuro, QStringLiteral("E"));
+    EXPECT_EQ(ctx->transmission.delaisansARL, 2);
+  }
+  EXPECT_TRUE(fenetres.questions.isEmpty());
+}
+
+// The CCAM companion file is written only when it names a CCAM base already.
+TEST_F(Chargement, ForceorvoccamSansBaseDansLeCompagnonNEcritRien) {
+  writeFile(ws.path("etc/orvoccam.ini"), "[general]\nautre=1\n");
+  charger("forceorvoccam=1\nbaseccam=bd\\f.mdb\n");
+  EXPECT_EQ(readFile(ws.path("etc/orvoccam.ini")), "[general]\nautre=1\n");
+  writeFile(ws.path("etc/orvoccam.ini"), "[general]\nbaseccam=bd\\f.mdb\n");
+  ctx.reset();
+  charger("forceorvoccam=1\nbaseccam=bd\\b.mdb\n");
+  EXPECT_NE(readFile(ws.path("etc/orvoccam.ini")).find("baseccam=bd\\b.mdb"), std::string::npos);
+}
+
 TEST_F(Chargement, ModeCentreDeSanteDemande) {
   fenetres.reponse = QStringLiteral("1");
   charger("", "[FORCAGE_DEBUG]\nforcage_cs=1\n");

@@ -75,6 +75,31 @@ TEST_F(Login, UnMauvaisMotDePasseGardeLaFenetreEtLeBonContinueAvecCePraticien) {
   EXPECT_TRUE(f.minuteries().TimerSignalerRejets.isActive());
 }
 
+// No login without a password: the refusal of an empty one says how a
+// practitioner without a password gets one.
+TEST_F(Login, SansMotDePasseLeRefusDitCommentEnChoisirUn) {
+  ctx->bases->executer(QStringLiteral("insert into praticien (nomps, noidentfac) values ('SANSMOT', '99100002')"));
+  ctx->cartes.sanslecteur = true;
+  FrmMain& f = creer();
+  FrmLogin login(*ctx, f);
+  login.txtUserName->setText(QStringLiteral("SANSMOT"));
+  for (const char* tape : {"", "   "}) {
+    login.txtPassword->setText(QString::fromLatin1(tape));
+    login.cmdOK->click();
+    EXPECT_FALSE(login.ok);
+    ASSERT_FALSE(boites.questions().empty());
+    EXPECT_EQ(boites.questions().back().texte,
+              QStringLiteral("Saisissez votre mot de passe : la connexion sans carte CPS en demande un.\r\n"
+                             "Un praticien qui n'en a pas encore lit sa carte CPS, puis choisit son mot de passe "
+                             "dans Fichier, Praticiens."));
+  }
+  EXPECT_EQ(ctx->cartes.praticien.idpscourant, 0);
+  // A wrong password keeps the plain refusal.
+  login.txtPassword->setText(QStringLiteral("faux"));
+  login.cmdOK->click();
+  EXPECT_EQ(boites.questions().back().texte, QStringLiteral("Utilisateur ou mot de passe invalide, réessayez!"));
+}
+
 TEST_F(Login, LesAiresBassesPrennentLePraticienDeLaLigne) {
   ctx->cartes.sanslecteur = true;
   FrmMain f(*ctx, AiresAutour(*ctx, std::make_unique<FeuilleSoinsMinimale>()));

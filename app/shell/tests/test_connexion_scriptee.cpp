@@ -8,6 +8,8 @@
 #include "shell/reglages_principale.h"
 
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,57 @@ TEST(ConnexionScriptee, PraticienDemoPuisQuitter) {
             "SRT_InitLIB2 | SRT_InitLIB2 | SRT_TermLIB | SRT_InitLIB2 | SRT_TermLIB");
   EXPECT_EQ(velorand::testing::readFile(ws.path("etc/orvosv32.ini")).find("conv2"), std::string::npos);
   EXPECT_TRUE(lireLatin1(ws.path("etc/orvosv32.ini")).contains(QStringLiteral("conv1=1")));
+}
+
+// A fund number that is none, typed at the login: said, and no practitioner
+// is current; nothing is stored and the login form comes again. A valid fund
+// at the next login is stored and the program goes on.
+TEST(ConnexionScriptee, UneCaisseInvalideALaConnexionNeLaissePasDePraticien) {
+  TempWorkspace ws;
+  remplirEspaceDemo(ws);
+  ASSERT_TRUE(lancerVelorand(ws, {QStringLiteral("login-annuler")}).termine);
+  const QString nom = QStringLiteral("caisse-effacee");
+  auto caisse = [&](bool effacer) {
+    QString v = QStringLiteral("#absent");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nom);
+      db.setDatabaseName(QString::fromStdString(ws.path("bd/sesam32.mdb")));
+      EXPECT_TRUE(db.open());
+      QSqlQuery q(db);
+      if (effacer) {
+        EXPECT_TRUE(q.exec(QStringLiteral("update praticien set caisseexecutant = null")));
+      }
+      if (q.exec(QStringLiteral("select caisseexecutant from praticien where trim(nomps) = 'DEMOLIBRE'")) && q.next())
+        v = q.value(0).isNull() ? QStringLiteral("#null") : q.value(0).toString();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(nom);
+    return v;
+  };
+  caisse(true);
+  const QString invalide = QStringLiteral("Aucun praticien n'est en cours : relisez votre carte CPS ou "
+                                          "connectez-vous pour le saisir à nouveau.");
+  {
+    // no card at start, the invalid fund's box; the second login given up ends the start.
+    const Execution e = lancerVelorand(
+        ws, {QStringLiteral("login=DEMOLIBRE:demo"), QStringLiteral("saisie=abc"), QStringLiteral("Ok"), QStringLiteral("Ok")});
+    ASSERT_TRUE(e.termine) << e.questions.toStdString();
+    EXPECT_TRUE(e.questions.contains(invalide)) << e.questions.toStdString();
+    EXPECT_TRUE(e.questions.contains(QStringLiteral("=== Sécurité Velorand\nessai 2 : Annuler\n===")))
+        << e.questions.toStdString();
+    EXPECT_FALSE(e.questions.contains(QStringLiteral("Sauvegarde")));  // no main window was left to close
+    EXPECT_EQ(caisse(false), QStringLiteral("#null"));
+    EXPECT_FALSE(lireLatin1(ws.path("etc/vlsoin.ini")).contains(QStringLiteral("lastcps=")));
+  }
+  const Execution e = lancerVelorand(
+      ws, {QStringLiteral("login=DEMOLIBRE:demo"), QStringLiteral("saisie=abc"), QStringLiteral("login=DEMOLIBRE:demo"),
+           QStringLiteral("saisie=751"), QStringLiteral("quitter"), QStringLiteral("Ok"), QStringLiteral("Ok"),
+           QStringLiteral("Ok"), QStringLiteral("Non")});
+  ASSERT_TRUE(e.termine) << e.questions.toStdString();
+  EXPECT_EQ(e.code, 0) << e.questions.toStdString();
+  EXPECT_TRUE(e.questions.contains(QStringLiteral("=== Sécurité Velorand\nessai 2 : DEMOLIBRE\n===")));
+  EXPECT_EQ(caisse(false), QStringLiteral("751")) << e.questions.toStdString();
+  EXPECT_TRUE(lireLatin1(ws.path("etc/vlsoin.ini")).contains(QStringLiteral("lastcps=DEMOLIBRE")));
 }
 
 // Window placement is the workspace's: a home configuration that cannot be

@@ -17,6 +17,8 @@
 #include "common/profil.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -77,6 +79,7 @@ class DemarrageAvecFenetre : public ::testing::Test {
       const auto [nom, mdp] = essais.front();
       essais.erase(essais.begin());
       vuLogin = true;
+      if (fenetres.principale) principaleVueAuLogin = fenetres.principale->isVisible();
       if (nom.isEmpty()) {
         login->cmdCancel->click();
       } else {
@@ -100,6 +103,7 @@ class DemarrageAvecFenetre : public ::testing::Test {
   DialoguesScriptees boites;
   FenetresEssai fenetres;
   bool vuLogin = false;
+  bool principaleVueAuLogin = false;
   int toursLogin = 0;
 };
 
@@ -165,6 +169,38 @@ TEST_F(DemarrageAvecFenetre, MauvaisMotDePassePuisAbandonFinitSansEtapesDeFermet
   EXPECT_TRUE(journal().contains(QStringLiteral("Démarrage de Velorand version")));
   EXPECT_FALSE(journal().contains(QStringLiteral("Arrêt de Velorand")));
   EXPECT_EQ(LireTexte(ini, "general", "MainWidth", QStringLiteral("#absent")), QStringLiteral("#absent"));
+}
+
+// Without a reader no card is read: the main window shows before the login
+// form, and the Vitale polling does not start although asked for. A program
+// file dated after today is said once, and the start goes on.
+TEST_F(DemarrageAvecFenetre, SansLecteurLaFenetreAvantLaConnexionEtUneDateDeProgrammeFuture) {
+  EcrireTexte(ini, "general", "paslect", QStringLiteral("1"));
+  EcrireTexte(ini, "general", "lectureautovitale", QStringLiteral("1"));
+  const QString programme = QString::fromStdString(ws.path("velorand-futur"));
+  velorand::testing::writeFile(programme.toStdString(), "programme");
+  {
+    QFile f(programme);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(3), QFileDevice::FileModificationTime));
+  }
+  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
+  jouerLogin({{QStringLiteral("DEMOLOGIN"), QStringLiteral("Secret")}});
+  ResultatDemarrage r = Main(ctx, fenetres, ini, programme);
+  ASSERT_TRUE(r.fenetreprincipale) << r.code;
+  EXPECT_TRUE(vuLogin);
+  EXPECT_TRUE(principaleVueAuLogin);
+  EXPECT_TRUE(ctx.cartes.sanslecteur);
+  EXPECT_FALSE(fenetres.principale->minuteries().timervitale.isActive());
+  EXPECT_FALSE(fenetres.principale->minuteries().timercps.isActive());
+  const QString date = QStringLiteral("Attention la date du jour est antérieure à la date du programme !\n\rDate du jour : ") +
+                       QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+  int vues = 0;
+  for (const auto& q : boites.questions()) vues += q.texte == date ? 1 : 0;
+  EXPECT_EQ(vues, 1);
+  fenetres.principale->finProgramme = [] {};
+  boites.repondre(Dialogues::Non);
+  fenetres.principale->mnuFileExit_Click();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/signfse_fenetre.h"
 
+#include <QMenu>
+
 #include <sys/stat.h>
 
 #include <stdexcept>
@@ -95,6 +97,19 @@ TEST_F(EssaiFenetrePrincipale, LesReglagesParDefautDonnentLesEtatsDeConceptionEt
   }
   EXPECT_TRUE(journal().contains(LigneDemarrage(VersionProgramme())));
   EXPECT_TRUE(boites.questions().empty());
+}
+
+// "Parcours de soins" offers its eight entries, no import among them.
+TEST_F(EssaiFenetrePrincipale, LeParcoursDeSoinsOffreSesHuitEntrees) {
+  FrmMain& f = creer();
+  f.ActiveMenus(true);
+  QAction* parcours = f.menu().entree(QStringLiteral("parc0"));
+  ASSERT_TRUE(parcours && parcours->menu());
+  QStringList noms;
+  for (QAction* a : parcours->menu()->actions()) noms << a->objectName();
+  EXPECT_EQ(noms, QStringList({"parcoudimtau", "parcprestaexcl", "parcspeexcl", "parcsituexcl", "parcnatsoinexcl",
+                               "parcouads", "parcouurg", "mnucompmajocoor"}));
+  EXPECT_EQ(f.menu().entree(QStringLiteral("parcouadsi")), nullptr);
 }
 
 TEST_F(EssaiFenetrePrincipale, UneAireNiFournieNiConstruiteEstRefusee) {

@@ -1,13 +1,15 @@
 // The entries that hand their work to something outside the program, on the
 // demo workspace of a desktop without a browser or a text viewer, and without
 // the CERFA filler: each says in French what is missing ("Consulter le site
-// internet", "Consulter les actualités" without an address and with none for
-// the week, "Vidage mémoire de la facture"); the greyed "Ententes préalables"
-// entries say which files they miss.
+// internet", "Vidage mémoire de la facture"); the greyed "Ententes préalables"
+// entries say which files they miss. "Consulter les actualités" with nothing
+// to show (no address, no page for the week) says nothing: its window
+// unloads itself, as it does whoever opens it.
 #include "programme_demo.h"
 
 #include "common/bureau_qt.h"
 #include "common/profil.h"
+#include "transmission/messagerie/fenetres/fenetre_actualites.h"
 #include "velorand/utf8_qt.h"
 
 #include <QMenu>
@@ -36,14 +38,16 @@ class ServeurSansPage : public QTcpServer {
     listen(QHostAddress::LocalHost, 0);
     connect(this, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* s = nextPendingConnection()) {
-        connect(s, &QTcpSocket::readyRead, s, [s] {
+        connect(s, &QTcpSocket::readyRead, s, [this, s] {
           s->readAll();
+          ++requetes;
           s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
           s->disconnectFromHost();
         });
       }
     });
   }
+  int requetes = 0;
 };
 
 TEST(RouteEntreesSilencieuses, ChaqueEntreeDitCeQuiManque) {
@@ -69,13 +73,23 @@ TEST(RouteEntreesSilencieuses, ChaqueEntreeDitCeQuiManque) {
       << site.toStdString();
   EXPECT_EQ(bureau.demandes.size(), 1);
 
-  const QString sansAdresse = dire("mnunews");
-  EXPECT_TRUE(sansAdresse.contains(N("Aucune adresse de page d'actualités"))) << sansAdresse.toStdString();
+  auto actualitesOuvertes = [] {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<transmission::messagerie::FenetreActualites*>(w)) ++n;
+    return n;
+  };
+  auto sansActualites = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return actualitesOuvertes() == 0;
+  };
+  EXPECT_EQ(dire("mnunews", sansActualites), QString());
+  EXPECT_EQ(actualitesOuvertes(), 0);
   ServeurSansPage serveur;
   EcrireTexte(demo.ini, "actualites", "adresse", QStringLiteral("http://127.0.0.1:%1/actu").arg(serveur.serverPort()));
-  const size_t avant = questions.size();
-  const QString sansPage = dire("mnunews", [&] { return questions.size() > avant; });
-  EXPECT_TRUE(sansPage.contains(N("Il n'y a pas de page d'actualités pour cette semaine"))) << sansPage.toStdString();
+  EXPECT_EQ(dire("mnunews", [&] { return serveur.requetes > 0 && sansActualites(); }), QString());
+  EXPECT_EQ(serveur.requetes, 1);
+  EXPECT_EQ(actualitesOuvertes(), 0);
 
   const QString vidage = dire("mnuAnalyseMemoire");
   EXPECT_TRUE(vidage.contains(N("Le vidage mémoire a été écrit dans log/VL_dump_")) &&

@@ -78,6 +78,7 @@ QString TexteEtatLot(const QSqlRecord& r) {
   const QVariant etat = Champ(r, "ENV_ETAT");
   if (etat.isNull()) return {};
   const qint64 trans = Entier(r, "NB_TRANS");
+  // A packed lot whose sending began and never ended: the interrupted sends' own state text.
   if (EnvoiInterrompu(etat, Champ(r, "ENV_DEBUT_ENVOI_SUJET"))) return QStringLiteral("Envoi interrompu");
   switch (etat.toInt()) {
     case 0:
@@ -260,6 +261,7 @@ void ControleurOutBox::PositionnerBoutons(bool bClickOnListe) {
       break;
     case 5:
       b[QStringLiteral("bSupprimer")].actif = jamaisEnvoye;
+      // The interrupted sends offer their "send again" command on this button.
       if (EnvoiInterrompu(etat, Champ(*lot, "ENV_DEBUT_ENVOI_SUJET")))
         b[QStringLiteral("bDifférer")] = {true, LegendeEnvoyerANouveau()};
       break;

@@ -603,7 +603,9 @@ void SignFSE::resizeEvent(QResizeEvent* evenement) {
   if (Frameactualites->isVisible()) PlacerActualites();
 }
 
-void SignFSE::closeEvent(QCloseEvent* evenement) {
+void SignFSE::Decharger() {
+  if (decharge_) return;
+  decharge_ = true;
   SignalerErreurs(ctx_, QStringLiteral("Fermeture de la préparation des factures"), [&] {
     std::array<int, 8> colonnes{};
     for (int i = 0; i < 8; ++i) colonnes[static_cast<size_t>(i)] = Twips(listeFS->columnWidth(i));
@@ -613,7 +615,17 @@ void SignFSE::closeEvent(QCloseEvent* evenement) {
     ProposerPurge(ctx_);
   });
   Timer1->stop();
+}
+
+void SignFSE::closeEvent(QCloseEvent* evenement) {
+  // A window never shown is not rejected by its close: unloaded here.
+  Decharger();
   QDialog::closeEvent(evenement);
+}
+
+void SignFSE::done(int resultat) {
+  Decharger();
+  QDialog::done(resultat);
 }
 
 bool SignFSE::eventFilter(QObject* objet, QEvent* evenement) {

@@ -74,6 +74,8 @@ class SignFSE : public QDialog {
   void resizeEvent(QResizeEvent* evenement) override;
   void mouseDoubleClickEvent(QMouseEvent* evenement) override;
   void closeEvent(QCloseEvent* evenement) override;
+  // Escape and "&Fermer" alike end here: the closing steps run however the window ends.
+  void done(int resultat) override;
   bool eventFilter(QObject* objet, QEvent* evenement) override;
 
  private:
@@ -90,6 +92,8 @@ class SignFSE : public QDialog {
   void DateModifiee();
   void NavigationTerminee(QNetworkReply* reponse);
   void PlacerActualites();
+  // Unload: place, column widths, default filters to apply again, purge proposal; once.
+  void Decharger();
   template <typename F>
   void Gerer(const char* contexte, F&& f);
 
@@ -98,6 +102,7 @@ class SignFSE : public QDialog {
   ControleurSignFSE controleur_;
   ReglagesSignFSE reglages_;
   bool chargement_ = true;
+  bool decharge_ = false;
   int ongletAffiche_ = 0;  // the tab strip's index before its last change
   QNetworkAccessManager* reseau_ = nullptr;
   QNetworkReply* navigation_ = nullptr;

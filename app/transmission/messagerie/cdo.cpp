@@ -192,6 +192,7 @@ int EnvoyerMessageCDO(ContexteApplication& ctx, const QString& compte, const QSt
 
   switch (mode) {
     case 1: {
+      // The local mail service's pickup folder has no fixed place on Linux: it is a setting.
       const QString dossier = LireTexte(ctx.fichierinilocal, "options", "dossierdepotcdo").trimmed();
       if (dossier.isEmpty())
         Refus(QStringLiteral("Envoi CDO : aucun dossier de dépôt n'est paramétré ([options] dossierdepotcdo)."));
@@ -236,11 +237,16 @@ int EnvoyerMessageCDO(ContexteApplication& ctx, const QString& compte, const QSt
       EnvoyerSmtp(serveur, static_cast<quint16>(port), utilisateur, motDePasse, adresse, destinataire, message);
       return 0;
     }
+    // Linux has no Windows-integrated login to hand over, and a mode nobody
+    // knows would send with defaults nobody chose: both are refused with the
+    // setting to change.
     case 4:
       Refus(QStringLiteral("Envoi CDO : l'authentification intégrée de Windows (mode 4 de optionsmtplocaloudistant) "
                            "n'existe pas sur ce système ; choisissez le mode 1, 2 ou 3."));
     default:
-      Refus(QStringLiteral("Envoi CDO : le mode d'envoi %1 de optionsmtplocaloudistant est inconnu.").arg(mode));
+      Refus(QStringLiteral("Envoi CDO : le mode d'envoi %1 de optionsmtplocaloudistant est inconnu ; choisissez le "
+                           "mode 1, 2 ou 3.")
+                .arg(mode));
   }
 }
 

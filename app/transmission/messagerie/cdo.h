@@ -6,7 +6,7 @@
 // smtpserverport (25), optionsmtplocaloudistant (2):
 //   1: the message is dropped into the pickup folder [options] dossierdepotcdo;
 //   2: SMTP to SmtpServer:smtpserverport;
-//   3: SMTP with the account [options] utilisateurcdo / motdepassecdo (sealed);
+//   3: SMTP with the account [options] utilisateursmtpcdo / motdepassesmtpcdo (sealed);
 //   4: Windows integrated login: refused here with a clear message.
 // The addressee is [options] destinatairecdo (no default: refused when empty).
 // A content description ending "/Z" sends the lot file gzip-compressed.

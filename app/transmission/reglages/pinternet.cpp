@@ -8,6 +8,7 @@
 #include "data/bases.h"
 #include "transmission/constantes.h"
 #include "transmission/envoi/boites.h"
+#include "transmission/lots.h"
 #include "transmission/reglages/base64.h"
 #include "velorand/secret.h"
 
@@ -196,9 +197,7 @@ void ControleurPinternet::LoadInfosSMTPetPOP(int indexliste) {
       c.spwd = decoder(depuisAnsi(secret::LireMotDePasse(fichier, compte.toStdString(), "smtppassword", dossierCle)),
                        QStringLiteral("Le mot de passe SMTP"));
     }
-    c.msg = LireTexte(ctx_.fichierinilocal, "ParamEnv", Nom(QStringLiteral("msg_") + p.noidentfac + p.cleidentfac).constData(),
-                      {}, 50)
-                .trimmed();
+    c.msg = IdentificationLogicielEmetteur(ctx_.fichierinilocal, p.noidentfac + p.cleidentfac, false);
     if (c.cid.isEmpty()) {
       c.cid = lire(compte, "Pop3Login.inactif");
       c.iInactif = true;
@@ -311,7 +310,7 @@ bool ControleurPinternet::Verifier() {
     return false;
   }
   if (protocole_ == 1 && praticiens_.at(indice_).noidentnat.isEmpty()) {
-    // Its account section would be "0" alone, another account's name.
+    // Its account section would be "0" alone: settings filed under no practitioner.
     ctx_.dialogues.message(kTitre,
                            QStringLiteral("Le numéro d'identification national de ce praticien est vide : son compte RSS "
                                           "ne peut pas être enregistré."),

@@ -20,7 +20,9 @@ extern const char* const QuestionErreursTraitement;
 // every unsignalled row gets ERSP_SIGNALEE and ERSP_DATE_SIGN, then the
 // question; Yes calls `afficherListe` (the processing-errors window, modal).
 // True when the question was asked. A database error is raised; the rows
-// then stay unsignalled and are announced at the next call.
+// then stay unsignalled and are announced at the next call. The callers say
+// the error (the start-up timer too): a failure of the base that nobody is
+// told of would hide a fault.
 bool SignalerErreursTraitement(ContexteApplication& ctx, const std::function<void()>& afficherListe);
 
 }  // namespace velorand::transmission::retours

@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
@@ -157,6 +158,25 @@ TEST(FenetreSignFSE, OuvertureSansSectionRedimensionnementEtFermeture) {
   EXPECT_TRUE(boites.questions().empty());
 }
 
+// Escape ends the modal window without a close event: the closing steps run all the same.
+TEST(FenetreSignFSE, EchapEnregistreLaPlaceLesColonnesEtLaPurge) {
+  Poste p;
+  EcrireTexte(p.ctx.fichierinilocal, "purge", "nombresel", QStringLiteral("0"));
+  SignFSE f(p.ctx);
+  f.show();
+  QApplication::processEvents();
+  f.listeFS->setColumnWidth(0, 77);
+  f.move(40, 30);
+  QTest::keyClick(&f, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "signfse", "col1width"), QString::number(77 * TwipsParPixel));
+  EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "signfse", "width"), QString::number(f.width() * TwipsParPixel));
+  EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "purge", "purgeafaire"), QStringLiteral("1"));
+  EXPECT_FALSE(f.Timer1->isActive());
+  EXPECT_TRUE(p.boites.questions().empty());
+}
+
 TEST(FenetreSignFSE, BoitesDeRechercheEtDeDate) {
   Poste p;
   SignFSE f(p.ctx);
@@ -195,6 +215,41 @@ TEST(FenetreSignFSE, BoitesDeRechercheEtDeDate) {
   EXPECT_FALSE(f.modele().listeARecharger);
   ASSERT_NE(f.listeFS->item(0, 3), nullptr);
   EXPECT_EQ(f.listeFS->item(0, 3)->text().left(6), QStringLiteral("DUPONT"));
+  f.close();
+}
+
+// A patient typed in the box: its quotes become blanks and its letters match
+// themselves only; the title's month is in the workstation's language.
+TEST(FenetreSignFSE, LePatientTapeEtLeMoisDuTitre) {
+  Poste p;
+  for (const auto& [nom, prenom] : {std::pair{"ÉLODIE", "ACCENT"}, {"ELODIE", "SANS"}, {"D'ARC", "QUOTE"},
+                                    {"D ARC", "BLANC"}})
+    p.b->executer(QStringLiteral("INSERT INTO stockage_DES (SDES_NOMPATIENT, SDES_PRENOMPATIENT, SDES_TYPE_FSE, "
+                                 "SDES_FSE_SIGNEE, SDES_DATFSE) VALUES (?, ?, 'E', -1, ?)"),
+                  {QString::fromUtf8(nom), QString::fromUtf8(prenom), p.b->valeurDate(QDate::currentDate())});
+  const QLocale avant;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  struct Remise {
+    QLocale l;
+    ~Remise() { QLocale::setDefault(l); }
+  } remise{avant};
+  SignFSE f(p.ctx);
+  f.show();
+  f.Timer1->stop();
+  EXPECT_TRUE(f.windowTitle().endsWith(
+      QLocale(QLocale::English, QLocale::UnitedKingdom).toString(QDate::currentDate(), QStringLiteral("dd MMMM yyyy"))))
+      << f.windowTitle().toStdString();
+  for (const auto& [tape, attendus] : {std::pair{"ELODIE", QStringList{QStringLiteral("ELODIE SANS")}},
+                                       {"D'ARC", QStringList{QStringLiteral("D ARC BLANC")}}}) {
+    f.cPatient->clear();
+    Taper(f.cPatient, QString::fromUtf8(tape));
+    f.controleur().Tick();
+    f.Rafraichir();
+    QStringList listes;
+    for (int r = 0; r < f.listeFS->rowCount(); ++r)
+      if (f.listeFS->item(r, 3)) listes << f.listeFS->item(r, 3)->text();
+    EXPECT_EQ(listes, attendus) << tape;
+  }
   f.close();
 }
 

@@ -4,6 +4,7 @@
 // after today; and the pure rules (cutting, numbers, lot states).
 #include "lots_test.h"
 
+#include "common/profil.h"
 #include "transmission/etats_lot.h"
 
 using namespace velorand;
@@ -140,6 +141,29 @@ TEST_F(Lots, PlusieursClesEtPlusDeFacturesQueLeMaximumDonnentLesLotsAttendus) {
   EXPECT_TRUE(encore.ok);
   EXPECT_TRUE(encore.lots.isEmpty());
   EXPECT_EQ(demandesPIN_, 1);
+}
+
+// The lot carries the practitioner's message as the mail account window
+// reads it: a 50-character read, trimmed, then its first 37 characters.
+TEST_F(Lots, LeMessageDuLotEstCeluiQueMontreLaFenetreDuCompte) {
+  // Set by hand: a word, blanks past the 50 characters, another word.
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "msg_999000114",
+              QStringLiteral("CABINET") + QString(50, u' ') + QStringLiteral("FIN"));
+  ASSERT_EQ(IdentificationLogicielEmetteur(ctx_->fichierinilocal, QStringLiteral("999000114"), false),
+            QStringLiteral("CABINET"));
+  EXPECT_TRUE(IdentificationLogicielEmetteur(ctx_->fichierinilocal, QStringLiteral("999000115"), true)
+                  .startsWith(QStringLiteral("VELORAND ")));
+  const QList<qint32> factures = Signees(1);
+  ASSERT_TRUE(EnvoyerFSESelection(*ctx_, factures, Options(3)).ok) << Titres().join(u'\n').toStdString();
+  QSqlQuery s = ctx_->bases->executer(QStringLiteral("SELECT ELB_SSVBLOC FROM ENVOI_LOT_BLOC"));
+  ASSERT_TRUE(s.next());
+  const SSVbloc groupe = DecoupeBufferSSV(versAnsi(s.value(0).toString()));
+  ASSERT_GE(groupe.nbchamps, 1);
+  const QByteArray emballe = groupe.champ[0];
+  ASSERT_TRUE(emballe.startsWith("LOTDEMO:"));
+  const QByteArray entree = QByteArray::fromBase64(emballe.mid(8, emballe.size() - 9));
+  EXPECT_TRUE(entree.contains("CABINET"));
+  EXPECT_FALSE(entree.contains("CABINET "));
 }
 
 TEST_F(Lots, UnCodePorteurAnnuleNeConstruitRien) {

@@ -143,10 +143,10 @@ TEST_P(SignFSE, ChaqueFiltreSeulEtCombine) {
   EXPECT_TRUE(modele_.titre.startsWith(QStringLiteral("Préparation des factures [")));
 }
 
-// The patient filter by the patients' rule, alike on both engines: a stored
-// quote found as typed (or as the blank that replaced it), a typed "e" or "c"
-// finding its accented letters, any case, pattern characters as typed.
-TEST_P(SignFSE, LePatientSeTrouveDeLaMemeFacon) {
+// The patient filter: quotes blanked, then a prefix of the name (or of the
+// name and of the first name, cut at the last blank), any case; a letter
+// matches itself only, accented or not; pattern characters as typed.
+TEST_P(SignFSE, LePatientSeTrouveParLeDebutDeSonNom) {
   const std::vector<std::pair<const char*, const char*>> patients{
       {"O'BRIEN", "SEAN"}, {"O BRIEN", "SEAN"}, {"HÉBERT", "Céline"}, {"hébert", "ÉLISE"},
       {"HEBERT", "CLAUDE"}, {"ÇA*VA", "X"},     {"CAXVA", "X"}};
@@ -157,24 +157,24 @@ TEST_P(SignFSE, LePatientSeTrouveDeLaMemeFacon) {
     f.prenom = QString::fromUtf8(prenom);
     code << Ajouter(f);
   }
-  const qint32 quote = code[0], blanc = code[1], hebert = code[2], minuscules = code[3], sansAccent = code[4],
-               etoile = code[5], sansEtoile = code[6];
+  const qint32 blanc = code[1], hebert = code[2], minuscules = code[3], sansAccent = code[4], etoile = code[5],
+               sansEtoile = code[6];
   struct Cas {
     const char* tape;
     QList<qint32> attendu;
   };
   const std::vector<Cas> cas{
-      {"O'B", {quote, blanc}},
-      {"o'brien s", {quote, blanc}},
+      {"O'B", {blanc}},  // "O B": a name stored with its quote is not found
+      {"o'brien s", {blanc}},
       {"O B", {blanc}},
       {"OB", {}},
-      {"hébert", {hebert, minuscules}},  // a typed accent stays exact, its case does not
-      {"HEB", {hebert, minuscules, sansAccent}},
+      {"HEB", {sansAccent}},
+      {"heb", {sansAccent}},
       {"HÉBERT C", {hebert}},
-      {"hebert é", {minuscules}},
-      {"ça*", {etoile}},
-      {"CA", {etoile, sansEtoile}},
-      {"ç", {etoile}},
+      {"hébert É", {minuscules}},
+      {"hebert é", {}},
+      {"ÇA*", {etoile}},
+      {"CA", {sansEtoile}},
   };
   for (const Cas& c : cas) {
     FiltresListe x;
@@ -601,7 +601,13 @@ TEST(ListeFS, AuPlus16351Lignes) {
   l = ChargerListe(*b, f);
   EXPECT_EQ(l.lignes.size(), LignesMaximum);
   EXPECT_FALSE(l.tronquee);
+  // The month in the workstation's language.
+  const QLocale avant;
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   EXPECT_EQ(TitreListe(3, QDate(2026, 12, 14)), QStringLiteral("Préparation des factures [3 facture(s)] - 14 décembre 2026"));
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  EXPECT_EQ(TitreListe(3, QDate(2026, 12, 14)), QStringLiteral("Préparation des factures [3 facture(s)] - 14 December 2026"));
+  QLocale::setDefault(avant);
 }
 
 TEST(Actualites, SemaineEtCleDejavuADeuxChiffres) {

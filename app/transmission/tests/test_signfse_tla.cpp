@@ -24,7 +24,7 @@ class OngletTLA : public transmission::test::PosteSignFSE {
     v.terminal.identifierConnecte = [] { return 7; };
     v.terminal.version140 = [this](qint32) { return version_; };
     v.terminal.praticienAutorise = [this](qint32 idps, bool, bool) { return niveau_.value(idps, 2); };
-    v.terminal.numeroSerieConnecte = [] { return QStringLiteral("TLA42"); };
+    v.terminal.numeroSerieConnecte = [this] { return serie_; };
     v.praticienAutoriseTLA = [this](qint32 idps) { return niveau_.value(idps, 2); };
     v.cpsPresente = [this] { return carte_; };
     v.retourVisite = [this](qint32 idps, const QString& ident, const QString& serie) {
@@ -50,6 +50,7 @@ class OngletTLA : public transmission::test::PosteSignFSE {
   QList<qint32> Marquees() { return controleur_->Marquees(); }
 
   int version_ = 3, carte_ = 0;
+  QString serie_ = QStringLiteral("TLA42");
   QMap<qint32, int> niveau_;
   QStringList appels_;
 };
@@ -208,6 +209,47 @@ TEST_P(OngletTLA, ChargementSansPraticienNeFaitRien) {
   // The simulator still shows both prompts and sends nothing.
   controleur_->ChargerSimulateur();
   EXPECT_EQ(boites_.questions().size(), 2u);
+}
+
+// "Charger les fact. sélectionnées" stopped before loading anything (a 1.3x
+// terminal with a DRE marked, a practitioner not entitled, no serial number):
+// its box, and the next tick leaves the marks as they were.
+TEST_P(OngletTLA, UnArretAvantLeChargementGardeLesMarques) {
+  const qint32 fse = AjouterTLA(Facture());
+  Facture d;
+  d.typefacture = QStringLiteral("2");
+  const qint32 dre = AjouterTLA(d);
+  struct Cas {
+    const char* nom;
+    int version, niveau;
+    QString serie;
+    const char* debut;
+  } cas[] = {
+      {"TLA 1.3x et une DRE", 1, 2, QStringLiteral("TLA42"), "Le TLA connecté est un TLA 1.3x"},
+      {"praticien non autorisé", 3, 1, QStringLiteral("TLA42"), "Le TLA connecté ne permet pas"},
+      {"numéro de série illisible", 3, 2, QString(), "Impossible d'effectuer cette opération"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    version_ = c.version;
+    niveau_[1] = c.niveau;
+    serie_ = c.serie;
+    OuvrirTLA();
+    modele_.selectionPraticien = 1;
+    controleur_->Tick();
+    controleur_->ToutDeselectionner();
+    modele_.versionTLA = 0;  // not known until the loading asks the terminal
+    for (int ligne = 1; ligne <= 2; ++ligne) controleur_->ClicGrille(ligne, 7);
+    ASSERT_EQ(Marquees(), (QList<qint32>{fse, dre}));
+    const size_t avant = boites_.questions().size();
+    controleur_->ChargerTLA();
+    ASSERT_EQ(boites_.questions().size(), avant + 1);
+    EXPECT_TRUE(boites_.questions().back().texte.startsWith(QString::fromUtf8(c.debut)))
+        << boites_.questions().back().texte.toStdString();
+    controleur_->Tick();
+    EXPECT_EQ(Marquees(), (QList<qint32>{fse, dre}));
+    EXPECT_EQ(EnteteDe(fse).value(QStringLiteral("SDES_NB_CHARG_TLA")).toInt(), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, OngletTLA, ::testing::Values(velorand::data::Moteur::SQLite));

@@ -339,7 +339,8 @@ int32_t RecevoirRapportRSS(Session* session, const Entree& entree, const std::st
   const std::string cle = motif.size() >= 3 ? motif.substr(3) : std::string{};
   const std::string& id = rapport->enveloppe;
   if (id.empty() || !(CommencePar(id, "SV140601/" + cle) || CommencePar(id, "DR140601/" + cle))) {
-    // Another's report stays on the server: its empty file would come again at every receive.
+    // A report not accepted (another's, or SV140600/) stays on the server: no REM
+    // file is kept for it, since an empty one would come again at every receive.
     std::error_code ec;
     std::filesystem::remove(rem, ec);
     return -1;

@@ -77,6 +77,7 @@ TEST_F(TablesReference, ChaqueEntreeOuvreSaFenetreDansSonPropreMode) {
   EXPECT_EQ(executer("parcspeexcl"), QStringLiteral("frmparspecia"));
   EXPECT_EQ(dialogues.reponsesRestantes(), 0u);
   EXPECT_FALSE(ExecuterCommandeTable(ctx, f, QStringLiteral("majtarss")));
+  EXPECT_FALSE(ExecuterCommandeTable(ctx, f, QStringLiteral("parcouadsi")));  // no such entry
 }
 
 TEST_F(TablesReference, LaMiseAJourDesAssureursPrendLaSpecialiteDeLaSituation) {

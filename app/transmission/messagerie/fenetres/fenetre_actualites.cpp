@@ -1,12 +1,10 @@
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
 
-#include "common/dialogues.h"
 #include "common/profil.h"
 #include "transmission/messagerie/actualites.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -74,6 +72,10 @@ void FenetreActualites::Charger(bool afficher) {
     timerUnload_->start();
     return;
   }
+  // The browser shows, filling the window, while the page is fetched.
+  navigateur_->show();
+  label1_->hide();
+  resizeEvent(nullptr);
   reseau_ = new QNetworkAccessManager(this);
   QNetworkRequest demande(PageActualites(ini_, jour_));
   demande.setTransferTimeout(15000);
@@ -90,34 +92,20 @@ void FenetreActualites::NavigationTerminee(QNetworkReply* reponse) {
   if (!reponse) return;
   reponse->deleteLater();
   const int statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const QString adresse = reponse->url().toDisplayString();
-  if (reponse->error() != QNetworkReply::NoError || statut != 200) {
-    // No page this week (404), or none to be had: nothing to show.
-    if (statut == 404)
-      emit pageIndisponible(QStringLiteral("Il n'y a pas de page d'actualités pour cette semaine (%1).").arg(adresse));
-    else if (statut > 0)
-      emit pageIndisponible(QStringLiteral("Le serveur des actualités a répondu par l'erreur HTTP %1 pour la page %2.")
-                                .arg(statut)
-                                .arg(adresse));
-    else
-      emit pageIndisponible(QStringLiteral("La page des actualités %1 n'a pas pu être chargée : serveur injoignable ou "
-                                           "connexion interrompue.")
-                                .arg(adresse));
+  // No page this week (404): the window goes silently. Any other failure
+  // (no network, a server error, a page too large) shows nothing and leaves
+  // the window as it is, for the user to close.
+  if (statut == 404) {
     Decharger();
     return;
   }
+  if (reponse->error() != QNetworkReply::NoError || statut != 200) return;
   const QByteArray page = reponse->read(kTailleMaxPage + 1);
-  if (page.size() > kTailleMaxPage) {
-    emit pageIndisponible(QStringLiteral("La page des actualités %1 est trop grande pour être affichée.").arg(adresse));
-    Decharger();
-    return;
-  }
+  if (page.size() > kTailleMaxPage) return;
   navigateur_->setHtml(QString::fromUtf8(page));
   setGeometry(Pixels(LireEntier(ini_, "actualites", "left", 0)), Pixels(LireEntier(ini_, "actualites", "top", 0)),
               Pixels(LireEntier(ini_, "actualites", "width", 4635)), Pixels(LireEntier(ini_, "actualites", "height", 2175)));
   pageVisible_ = true;
-  navigateur_->show();
-  label1_->hide();
   resizeEvent(nullptr);
   timerAffichage_->setInterval(200);
   timerAffichage_->start();
@@ -126,7 +114,7 @@ void FenetreActualites::NavigationTerminee(QNetworkReply* reponse) {
 
 void FenetreActualites::resizeEvent(QResizeEvent* event) {
   if (event) QWidget::resizeEvent(event);
-  if (!pageVisible_) return;
+  if (navigateur_->isHidden()) return;
   if (width() < Pixels(5000)) resize(Pixels(5000), height());
   navigateur_->setGeometry(0, 0, width() - Pixels(400), height() - Pixels(1000));
   const int haut = height() - check1_->sizeHint().height() - Pixels(500);
@@ -144,6 +132,8 @@ void FenetreActualites::Decharger() { close(); }
 
 void FenetreActualites::closeEvent(QCloseEvent* event) {
   if (reponse_) reponse_->abort();
+  // Only a window that showed its page has a place of its own to keep: a
+  // self-unload 20 ms after its load would write the design place over it.
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) && pageVisible_) {
     EcrireTexte(ini_, "actualites", "width", QString::number(Twips(width())));
     EcrireTexte(ini_, "actualites", "height", QString::number(Twips(height())));
@@ -155,32 +145,6 @@ void FenetreActualites::closeEvent(QCloseEvent* event) {
 
 void AfficherActualites(const QString& ini, QWidget* parent) {
   auto* f = new FenetreActualites(ini, QDate::currentDate(), parent);
-  f->Charger(true);
-}
-
-void ConsulterActualites(const QString& ini, Dialogues& dialogues, QWidget* parent) {
-  const QDate jour = QDate::currentDate();
-  auto dire = [&dialogues](const QString& texte) {
-    dialogues.message(QStringLiteral("Actualités"), texte, Dialogues::Icone::Information);
-  };
-  if (AucuneActualite(ini)) {
-    dire(QStringLiteral("L'affichage des actualités est désactivé (« Ne plus afficher aucune information » a été coché). "
-                        "Pour le rétablir, mettez [actualites] aucune à 0 dans %1.")
-             .arg(QFileInfo(ini).fileName()));
-    return;
-  }
-  if (PageActualites(ini, jour).isEmpty()) {
-    dire(QStringLiteral("Aucune adresse de page d'actualités (http ou https) n'est renseignée dans %1 "
-                        "([actualites] adresse) : il n'y a pas d'actualités à consulter.")
-             .arg(QFileInfo(ini).fileName()));
-    return;
-  }
-  if (!ActualitesAAfficher(ini, jour)) {
-    dire(QStringLiteral("Les actualités de cette semaine ont déjà été lues (« Ne plus afficher cette information »)."));
-    return;
-  }
-  auto* f = new FenetreActualites(ini, jour, parent);
-  QObject::connect(f, &FenetreActualites::pageIndisponible, f, dire);
   f->Charger(true);
 }
 

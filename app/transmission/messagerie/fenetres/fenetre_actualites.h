@@ -4,7 +4,7 @@
 // browser, until the user dismisses that week's page or every page. It
 // decides by itself whether it has something to show: when it has not (news
 // switched off, the week already seen, no address, no page for the week) it
-// unloads itself.
+// unloads itself, without a word, whoever opened it.
 
 #include <QDate>
 #include <QPointer>
@@ -17,10 +17,6 @@ class QNetworkReply;
 class QPushButton;
 class QTextBrowser;
 class QTimer;
-
-namespace velorand {
-class Dialogues;
-}
 
 namespace velorand::transmission::messagerie {
 
@@ -51,8 +47,6 @@ class FenetreActualites : public QWidget {
 
  signals:
   void pageChargee();
-  // The week's page could not be had: why, in French, with its address.
-  void pageIndisponible(const QString& raison);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -77,13 +71,10 @@ class FenetreActualites : public QWidget {
   bool pageVisible_ = false;
 };
 
-// Shows the news window modeless (the main window's menu, after a run started
-// from the main window or OutBox): it unloads itself when it has nothing to show.
+// Shows the news window modeless (the main window's menu "Consulter les
+// actualités", after a run started from the main window or OutBox): it
+// unloads itself when it has nothing to show.
 void AfficherActualites(const QString& ini, QWidget* parent);
-// "Consulter les actualités": the news window as above, but asked by the
-// user, so that nothing to show is said in a box (news switched off, no
-// address, the week already read, the page not to be had).
-void ConsulterActualites(const QString& ini, Dialogues& dialogues, QWidget* parent);
 // The start-up path: loads the window hidden after `ms`; it shows when the week's page has loaded.
 void ChargerActualitesPlusTard(const QString& ini, QWidget* parent, int ms);
 

@@ -139,6 +139,7 @@ TEST_F(Cdo, LesModesSansEnvoiPossibleSontRefusesClairement) {
   EXPECT_TRUE(Refus().contains(QStringLiteral("dossierdepotcdo")));
   Mode(9);
   EXPECT_TRUE(Refus().contains(QStringLiteral("inconnu")));
+  EXPECT_TRUE(Refus().contains(QStringLiteral("choisissez le mode 1, 2 ou 3"))) << Refus().toStdString();
   EcrireTexte(ctx_->fichierinilocal, "options", "destinatairecdo", QString());
   EXPECT_TRUE(Refus().contains(QStringLiteral("destinatairecdo")));
 }

@@ -1,11 +1,10 @@
 // The news window against a small HTTP server of the test on loopback: the
 // week's page shown, a week without page (404), news switched off, a week
-// already seen, no address, and what "Fermer" writes (the week key on two
-// digits).
+// already seen, no address, a server error (the window stays), and what
+// "Fermer" writes (the week key on two digits).
 #include "velorand_application.h"
 #include <gtest/gtest.h>
 
-#include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "transmission/messagerie/actualites.h"
 #include "transmission/messagerie/fenetres/fenetre_actualites.h"
@@ -47,7 +46,8 @@ class ServeurPages : public QTcpServer {
           const bool trouve = chemin == "/" + page_.toLatin1();
           const QByteArray corps = trouve ? QByteArray("<html><body><p>Nouvelles de la semaine</p></body></html>")
                                           : QByteArray("absent");
-          s->write((trouve ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+          const QByteArray statut = trouve ? QByteArray("200 OK") : QByteArray::number(statutAbsent) + " Absent";
+          s->write("HTTP/1.1 " + statut + "\r\n" +
                    QByteArray("Content-Type: text/html\r\nConnection: close\r\nContent-Length: ") +
                    QByteArray::number(corps.size()) + "\r\n\r\n" + corps);
           s->disconnectFromHost();
@@ -57,6 +57,7 @@ class ServeurPages : public QTcpServer {
   }
   QString adresse() const { return QStringLiteral("http://127.0.0.1:%1/actu").arg(serverPort()); }
   int requetes = 0;
+  int statutAbsent = 404;  // the answer to any other path
 
  private:
   QString page_;
@@ -76,13 +77,15 @@ class Actualites : public ::testing::Test {
   // Loads a window and runs the event loop until it is gone or shown (at most 10 s).
   QPointer<FenetreActualites> Charger(bool afficher = true) {
     QPointer<FenetreActualites> f = new FenetreActualites(ini_, jour_);
+    bool chargee = false;
+    QObject::connect(f, &FenetreActualites::pageChargee, [&chargee] { chargee = true; });
     f->Charger(afficher);
     QElapsedTimer t;
     t.start();
     while (f && t.elapsed() < 10000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      if (f && f->navigateur()->isVisible() && !f->Timeraffichage()->isActive() && f->isVisible()) break;
+      if (f && chargee && !f->Timeraffichage()->isActive() && f->isVisible()) break;
     }
     return f;
   }
@@ -138,34 +141,33 @@ TEST_F(Actualites, LaFenetreSeDechargeQuandElleNaRienAMontrer) {
   }
 }
 
-// Asked for from the menu, nothing to show is said in a box, with why.
-TEST_F(Actualites, ConsulterDitPourquoiIlNYARienAMontrer) {
+// Only a missing page (404) unloads the window; a server's error is not the
+// window's affair: it stays as it is, with nothing said.
+TEST_F(Actualites, UneErreurDuServeurNeFermePasLaFenetre) {
   ServeurPages serveur(QStringLiteral("actu/autre.htm"));
-  struct Cas {
-    const char* nom;
-    QString adresse, aucune, dejavu;
-    const char* dit;
-  } cas[] = {
-      {"news off", serveur.adresse(), QStringLiteral("1"), QStringLiteral("0"), "L'affichage des actualités est désactivé"},
-      {"no address", QString(), QStringLiteral("0"), QStringLiteral("0"), "Aucune adresse de page d'actualités"},
-      {"week seen", serveur.adresse(), QStringLiteral("0"), CleSemaineDejavu(QDate::currentDate()), "déjà été lues"},
-      {"404", serveur.adresse(), QStringLiteral("0"), QStringLiteral("0"),
-       "Il n'y a pas de page d'actualités pour cette semaine"},
-  };
-  for (const Cas& c : cas) {
-    SCOPED_TRACE(c.nom);
-    EcrireTexte(ini_, "actualites", "adresse", c.adresse);
-    EcrireTexte(ini_, "actualites", "aucune", c.aucune);
-    EcrireTexte(ini_, "actualites", "dejavu", c.dejavu);
-    DialoguesScriptees boites;
-    ConsulterActualites(ini_, boites, nullptr);
-    QElapsedTimer t;
-    t.start();
-    while (boites.questions().empty() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  serveur.statutAbsent = 500;
+  EcrireTexte(ini_, "actualites", "adresse", serveur.adresse());
+  QPointer<FenetreActualites> f = new FenetreActualites(ini_, jour_);
+  f->Charger(true);
+  QElapsedTimer t;
+  t.start();
+  while (serveur.requetes == 0 && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(serveur.requetes, 1);
+  // The answer's handling, and a self-unload had it been armed (20 ms), both well inside this wait.
+  t.restart();
+  while (t.elapsed() < 500) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(boites.questions().size(), 1u);
-    EXPECT_TRUE(boites.questions()[0].texte.contains(QString::fromUtf8(c.dit))) << boites.questions()[0].texte.toStdString();
   }
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_TRUE(f->navigateur()->isVisible());  // the browser's own affair: it stays, empty
+  EXPECT_TRUE(f->navigateur()->toPlainText().isEmpty());
+  EXPECT_GE(f->width(), 5000 / 15);
+  f->Command1()->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(f);
+  EXPECT_EQ(LireTexte(ini_, "actualites", "width"), QString()) << "no page shown: no place kept";
 }
 
 TEST_F(Actualites, NePlusRienAfficherEcritAucune) {
