@@ -1,6 +1,5 @@
 #include "cards/vitale/formulaire_cartes.h"
 
-#include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
 #include "rules/noms_formsoin.h"
 #include "velorand/utf8_qt.h"

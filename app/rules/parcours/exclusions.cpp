@@ -1,6 +1,5 @@
 #include "rules/parcours/exclusions.h"
 
-#include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
 #include "rules/cartes_regles.h"
 #include "common/conversions.h"

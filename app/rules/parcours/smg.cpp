@@ -1,6 +1,5 @@
 #include "rules/parcours/smg.h"
 
-#include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "data/bases.h"
