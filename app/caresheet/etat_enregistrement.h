@@ -24,6 +24,11 @@ struct EtatEnregistrement {
   int reponseattestationcmu = 0;
   // The amount to pay at the last save, for the card-payment command.
   QString montantapayer;
+  // Why the last save stored nothing when a failure of the bases or of the
+  // program stopped it (a lost server, a full disk), as said to the user;
+  // empty after a save that stored its sheet or that a check or the user
+  // stopped.
+  QString echecenregistrement;
 };
 
 }  // namespace velorand

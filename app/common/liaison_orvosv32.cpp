@@ -2,6 +2,7 @@
 
 #include "common/dialogues.h"
 #include "common/erreur.h"
+#include "common/memoire_privee.h"
 #include "common/texte_ansi.h"
 #include "orvosv32.h"
 
@@ -217,7 +218,7 @@ int BibliothequeSV::ORVOSV_RecupStruct(int index, char* buffer, int taille) {
 int BibliothequeSV::ORVOSV_LireCartePS(const QString& lecteurCPS, const QString& lecteurVitale,
                                        const QString& codePorteur) {
   return APPEL(ORVOSV_LireCartePS)(ansi(lecteurCPS).constData(), ansi(lecteurVitale).constData(),
-                                   ansi(codePorteur).constData());
+                                   PinPourBibliotheque(codePorteur).constData());
 }
 int BibliothequeSV::ORVOSV_LireCarteVITALE(const QString& lecteurVitale, const QString& dateDuJour,
                                            const QString& datePrescription) {
@@ -227,7 +228,7 @@ int BibliothequeSV::ORVOSV_LireCarteVITALE(const QString& lecteurVitale, const Q
 int BibliothequeSV::ORVOSV_LireDroitsVitale(const QString& lecteurCPS, const QString& lecteurVitale,
                                             const QString& codePorteur, const QString& dateDuJour) {
   return APPEL(ORVOSV_LireDroitsVitale)(ansi(lecteurCPS).constData(), ansi(lecteurVitale).constData(),
-                                        ansi(codePorteur).constData(), ansi(dateDuJour).constData());
+                                        PinPourBibliotheque(codePorteur).constData(), ansi(dateDuJour).constData());
 }
 int BibliothequeSV::ORVOSV_LireConfiguration() { return APPEL(ORVOSV_LireConfiguration)(); }
 int BibliothequeSV::ORVOSV_LireDateLecteur(const QString& lecteur, QByteArray& buffer, int taille) {
@@ -258,7 +259,7 @@ int BibliothequeSV::ORVOSV_CompleterFSE(const QByteArray& texte, int longueur) {
 int BibliothequeSV::ORVOSV_TerminerFSE(const QString& lecteurCPS, const QString& lecteurVitale,
                                        const QString& codePorteur, int typeDocument, int modeSecurisation) {
   return APPEL(ORVOSV_TerminerFSE)(ansi(lecteurCPS).constData(), ansi(lecteurVitale).constData(),
-                                   ansi(codePorteur).constData(), typeDocument, modeSecurisation);
+                                   PinPourBibliotheque(codePorteur).constData(), typeDocument, modeSecurisation);
 }
 int BibliothequeSV::ORVOSV_CommencerLot() { return APPEL(ORVOSV_CommencerLot)(); }
 int BibliothequeSV::ORVOSV_CompleterLot(const QByteArray& texte, int longueur) {
@@ -267,7 +268,7 @@ int BibliothequeSV::ORVOSV_CompleterLot(const QByteArray& texte, int longueur) {
 int BibliothequeSV::ORVOSV_TerminerLot(const QString& lecteurCPS, const QString& lecteurVitale,
                                        const QString& codePorteur) {
   return APPEL(ORVOSV_TerminerLot)(ansi(lecteurCPS).constData(), ansi(lecteurVitale).constData(),
-                                   ansi(codePorteur).constData());
+                                   PinPourBibliotheque(codePorteur).constData());
 }
 int BibliothequeSV::ORVOSV_FormaterFichier(const QByteArray& texte1, int longueur1, const QByteArray& texte2,
                                            int longueur2, const QByteArray& texte3, int longueur3) {
@@ -376,12 +377,12 @@ int BibliothequeSV::ORVOSV_TLA_ChargerDonneesTLA(const QString& lecteur) {
 int BibliothequeSV::ORVOSV_TLA_DechargerFseTLA(const QString& lecteurCPS, const QString& lecteurVitale,
                                                const QString& codePorteur, const QString& numeroFacturation) {
   return APPEL(ORVOSV_TLA_DechargerFseTLA)(ansi(lecteurCPS).constData(), ansi(lecteurVitale).constData(),
-                                           ansi(codePorteur).constData(), ansi(numeroFacturation).constData());
+                                           PinPourBibliotheque(codePorteur).constData(), ansi(numeroFacturation).constData());
 }
 int BibliothequeSV::ORVOSV_TLA_DechargerBeneficiaires(const QString& lecteurCPS, const QString& lecteurVitale,
                                                       const QString& codePorteur, const QString& numeroFacturation) {
   return APPEL(ORVOSV_TLA_DechargerBeneficiaires)(ansi(lecteurCPS).constData(), ansi(lecteurVitale).constData(),
-                                                  ansi(codePorteur).constData(), ansi(numeroFacturation).constData());
+                                                  PinPourBibliotheque(codePorteur).constData(), ansi(numeroFacturation).constData());
 }
 int BibliothequeSV::ORVOSV_TLA_CommencerZoneEntree() { return APPEL(ORVOSV_TLA_CommencerZoneEntree)(); }
 int BibliothequeSV::ORVOSV_TLA_CompleterZoneEntree(const QByteArray& texte, int longueur) {
@@ -391,7 +392,7 @@ int BibliothequeSV::ORVOSV_TLA_EffacerTLA(const QString& lecteurCPS, const QStri
                                           const QString& codePorteur, const QString& numeroFacturation,
                                           const QString& quoi) {
   return APPEL(ORVOSV_TLA_EffacerTLA)(ansi(lecteurCPS).constData(), ansi(lecteurVitale).constData(),
-                                      ansi(codePorteur).constData(), ansi(numeroFacturation).constData(),
+                                      PinPourBibliotheque(codePorteur).constData(), ansi(numeroFacturation).constData(),
                                       ansi(quoi).constData());
 }
 int BibliothequeSV::ORVOSV_TLA_ChargerFacturesPdT(const QString& lecteur, const QString& emetteur) {
@@ -400,14 +401,14 @@ int BibliothequeSV::ORVOSV_TLA_ChargerFacturesPdT(const QString& lecteur, const 
 int BibliothequeSV::ORVOSV_TLA_DechargerFacturesPdT(const QString& lecteurCPS, const QString& lecteurVitale,
                                                     const QString& codePorteur, const QString& numeroFacturation) {
   return APPEL(ORVOSV_TLA_DechargerFacturesPdT)(ansi(lecteurCPS).constData(), ansi(lecteurVitale).constData(),
-                                                ansi(codePorteur).constData(), ansi(numeroFacturation).constData());
+                                                PinPourBibliotheque(codePorteur).constData(), ansi(numeroFacturation).constData());
 }
 int BibliothequeSV::ORVOSV_TLA_TraduireFSE() { return APPEL(ORVOSV_TLA_TraduireFSE)(); }
 int BibliothequeSV::ORVOSV_TLA_SecuriserFacture(const QString& lecteurCPS, const QString& lecteurVitale,
                                                 const QString& codePorteur, const QString& situation,
                                                 const QString& numeroFacturation) {
   return APPEL(ORVOSV_TLA_SecuriserFacture)(ansi(lecteurCPS).constData(), ansi(lecteurVitale).constData(),
-                                            ansi(codePorteur).constData(), ansi(situation).constData(),
+                                            PinPourBibliotheque(codePorteur).constData(), ansi(situation).constData(),
                                             ansi(numeroFacturation).constData());
 }
 

@@ -111,7 +111,13 @@ DrapeauxFacture DrapeauxDe(const QSqlRecord& r) {
 Stockage::Stockage(BasesDonnees& bases, Dialogues& dialogues, std::function<void(const QString&)> journal)
     : bases_(bases), dialogues_(dialogues), journal_(std::move(journal)) {}
 
+QString EchecDesBases(const Erreur& e) {
+  const auto* b = dynamic_cast<const data::ErreurBase*>(&e);
+  return b && !b->refusDeDonnees() ? e.description() : QString();
+}
+
 void Stockage::signaler(const QString& contexte, const Erreur& e) {
+  if (const QString echec = EchecDesBases(e); !echec.isEmpty()) echecBase_ = echec;
   if (const auto* s = dynamic_cast<const ErreurStockage*>(&e); s && !s->titre().isEmpty()) {
     dialogues_.message(s->titre(), s->description(), static_cast<Dialogues::Icone>(s->icone()));
     return;

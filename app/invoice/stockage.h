@@ -96,6 +96,11 @@ EtatFacture EtatDe(const DrapeauxFacture& d);
 // The flags as the header row holds them.
 DrapeauxFacture DrapeauxDe(const QSqlRecord& enregistrement);
 
+// The text of a failure of the bases themselves (a lost or stopped server,
+// a full disk, an I/O error), empty for any other (a value the base refused,
+// a check): what stops a save without anything wrong in its sheet.
+QString EchecDesBases(const Erreur& e);
+
 class Stockage {
  public:
   // journal: the event-log line writer (SupprimerStockage writes one).
@@ -158,6 +163,9 @@ class Stockage {
   // Shows the box of a failure (ErreurStockage: its own; another Erreur:
   // the run-time error box with contexte).
   void signaler(const QString& contexte, const Erreur& e);
+  // The last failure of the bases themselves this object reported
+  // (EchecDesBases), empty when none.
+  const QString& echecBase() const { return echecBase_; }
 
  private:
   template <typename R, typename F>
@@ -172,6 +180,7 @@ class Stockage {
   Dialogues& dialogues_;
   std::function<void(const QString&)> journal_;
   bool retenir_ = false;
+  QString echecBase_;
   std::map<qint32, Ecrit> ecrits_;
 };
 

@@ -7,6 +7,7 @@
 // open says so and ends.
 
 #include "common/bureau_qt.h"
+#include "common/memoire_privee.h"
 #include "common/dialogues_qt.h"
 #include "common/fenetre_journal.h"
 #include "shell/demarrage.h"
@@ -24,6 +25,7 @@
 #include <QLockFile>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +46,11 @@ QString racineEspace(const QString& ligneCommande) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The PIN typed and the passwords read pass through this process's memory:
+  // no core file of it, no debugger of the same user.
+  if (!velorand::RefuserVidagesMemoire())
+    std::fprintf(stderr, "Velorand : les vidages mémoire du programme n'ont pas pu être désactivés : %s\n",
+                 std::strerror(errno));
   // Made without a window: the command runs from a terminal or a script.
   if (argc > 1 && std::strcmp(argv[1], velorand::shell::kOptionNouvelEspace) == 0) {
     QCoreApplication application(argc, argv);

@@ -76,6 +76,9 @@ struct EtatImportXml {
   // stored (then filed in xml/traites, ClasserFeuilleXML): a stop before that
   // takes it again. Empty when no file waits.
   QString fichierEnAttente, nomEnAttente, cheminEnAttente;
+  // What tells later whether its sheet was stored, noted when its save
+  // began (TemoinEnregistrement's text); empty when none could be read.
+  QString temoinEnAttente;
 };
 
 }  // namespace velorand

@@ -4,14 +4,18 @@
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/profil.h"
+#include "data/bases.h"
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/titre_xml.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 #include <unistd.h>
 
@@ -60,6 +64,71 @@ QString DossierNonSur(const QString& dossier) {
 }
 
 QString Horodate() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")); }
+
+const QRegularExpression& FormeTemoin() {
+  static const QRegularExpression forme(QStringLiteral("\\.f(\\d{1,12})-p(\\d{1,12})$"));
+  return forme;
+}
+
+// The witness that ends `texte` (a name without its marks), taken off it.
+std::optional<TemoinEnregistrement> OterTemoin(QString& texte) {
+  const QRegularExpressionMatch m = FormeTemoin().match(texte);
+  if (!m.hasMatch()) return std::nullopt;
+  texte.chop(m.capturedLength(0));
+  return TemoinEnregistrement{m.captured(1).toLongLong(), m.captured(2).toLongLong()};
+}
+
+// A path without the save's mark and the witness before it.
+QString SansMarqueEnregistrement(const QString& chemin, std::optional<TemoinEnregistrement>* temoin = nullptr) {
+  QString sans = chemin;
+  if (!sans.endsWith(QLatin1String(MarqueEnregistrement))) return sans;
+  sans.chop(qsizetype(sizeof MarqueEnregistrement - 1));
+  const std::optional<TemoinEnregistrement> t = OterTemoin(sans);
+  if (temoin) *temoin = t;
+  return sans;
+}
+
+// The witness of a save beginning now; none without bases or when they
+// cannot be read (the file is then judged as before witnesses were kept).
+std::optional<TemoinEnregistrement> TemoinActuel(ContexteApplication& ctx) {
+  if (!ctx.bases) return std::nullopt;
+  try {
+    QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT COALESCE(MAX(SDES_CODE), 0) FROM stockage_DES"));
+    if (!q.next()) return std::nullopt;
+    return TemoinEnregistrement{q.value(0).toLongLong(), ctx.idpatientcourant};
+  } catch (const Erreur& e) {
+    EcrireJournal(ctx, QStringLiteral("Témoin d'enregistrement illisible : ") + e.description());
+    return std::nullopt;
+  }
+}
+
+// The first invoice of the witness's patient stored since it was taken: 0
+// when there is none (the sheet was not stored); none when the bases cannot
+// tell now.
+std::optional<qint64> FactureDepuis(ContexteApplication& ctx, const TemoinEnregistrement& t) {
+  if (!ctx.bases) return std::nullopt;
+  try {
+    QSqlQuery q = ctx.bases->executer(
+        QStringLiteral("SELECT MIN(SDES_CODE) FROM stockage_DES WHERE SDES_CODE > ? AND SDES_NOPATIENT = ?"),
+        {t.dernier, t.patient});
+    if (!q.next()) return std::nullopt;
+    return q.value(0).isNull() ? 0 : q.value(0).toLongLong();
+  } catch (const Erreur& e) {
+    EcrireJournal(ctx, QStringLiteral("Enregistrement d'une feuille importée invérifiable : ") + e.description());
+    return std::nullopt;
+  }
+}
+
+// A file name without the times its moves put before it.
+QString SansHorodates(QString nom) {
+  static const QRegularExpression horodate(QStringLiteral("^\\d{8}-\\d{9}-(\\d{1,3}-)?"));
+  for (int i = 0; i < 100; ++i) {
+    const QRegularExpressionMatch m = horodate.match(nom);
+    if (!m.hasMatch() || m.capturedLength(0) == nom.size()) break;
+    nom.remove(0, m.capturedLength(0));
+  }
+  return nom;
+}
 
 // Moves `source` into the sub-folder, its name (by default the source's)
 // prefixed by the time; the new path, empty on failure.
@@ -161,25 +230,77 @@ void OublierEnAttente(ContexteApplication& ctx) {
   ctx.importxml.fichierEnAttente.clear();
   ctx.importxml.nomEnAttente.clear();
   ctx.importxml.cheminEnAttente.clear();
+  ctx.importxml.temoinEnAttente.clear();
 }
 
-// A file a crash left in xml/encours between its two moves. Marked before it
-// is read again: found marked, it killed the program once more, and is set aside.
+// Taken again from xml/encours: marked before it is read, so that found
+// marked it killed the program once more and is set aside.
+int Relire(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& chemin) {
+  EcrireJournal(ctx, QStringLiteral("Reprise du fichier xml interrompu :") + chemin);
+  const QString marquee = chemin + QLatin1String(MarqueReprise);
+  if (!QFile::rename(chemin, marquee)) {
+    Ecarter(ctx, suivi, chemin, QStringLiteral("Le fichier ") + chemin + QStringLiteral(" n'a pas pu être repris : il est ignoré tant qu'il ne change pas."));
+    ctx.scrutation.importxmlencours = false;
+    return -1;
+  }
+  return Traiter(ctx, suivi, marquee, chemin, QFileInfo(chemin).fileName());
+}
+
+// A file found marked for its sheet's save: a stop came inside it. Its
+// witness tells whether the sheet was stored; not stored, it is taken again
+// once (a file already taken again is set aside, so that a sheet whose save
+// stops the program cannot do so at every start).
+int ReprendreEnregistrement(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& chemin) {
+  std::optional<TemoinEnregistrement> temoin;
+  const QString base = SansMarqueEnregistrement(chemin, &temoin);
+  QString nom = QFileInfo(base).fileName();
+  const bool repris = nom.endsWith(QLatin1String(MarqueReprise));
+  if (repris) nom.chop(qsizetype(sizeof MarqueReprise - 1));
+  if (temoin && !repris) {
+    const std::optional<qint64> facture = FactureDepuis(ctx, *temoin);
+    if (facture && *facture == 0 && QFile::rename(chemin, base)) {
+      EcrireJournal(ctx, QStringLiteral("Le Fichier ") + base +
+                             QStringLiteral(" est repris : l'enregistrement de sa feuille a été interrompu par un arrêt "
+                                            "du programme avant d'aboutir."));
+      return Relire(ctx, suivi, base);
+    }
+    if (!facture) {
+      // Left for the next start, when the bases may tell.
+      Refuser(ctx, suivi, chemin,
+              QStringLiteral("Le Fichier ") + base +
+                  QStringLiteral(" n'est pas importé de nouveau pour l'instant : l'enregistrement de sa feuille a été "
+                                 "interrompu par un arrêt du programme et les bases ne disent pas encore s'il a abouti. "
+                                 "Il est mis de côté ; il sera repris au prochain démarrage si sa feuille n'a pas été "
+                                 "enregistrée."),
+              nom + temoin->texte() + QLatin1String(MarqueInterruption));
+      return 0;
+    }
+    if (*facture > 0) {
+      Refuser(ctx, suivi, chemin,
+              QStringLiteral("Le Fichier ") + base +
+                  QStringLiteral(" n'est pas importé de nouveau : l'enregistrement de sa feuille a été interrompu par "
+                                 "un arrêt du programme, et la facture n° %1 de son patient a été enregistrée depuis. "
+                                 "Il est mis de côté ; vérifiez cette facture, et déposez le fichier à nouveau si "
+                                 "elle n'est pas la sienne.")
+                      .arg(*facture),
+              nom);
+      return 0;
+    }
+  }
+  Refuser(ctx, suivi, chemin,
+          QStringLiteral("Le Fichier ") + base +
+              QStringLiteral(" n'est pas importé de nouveau : l'enregistrement de sa feuille a été interrompu par un "
+                             "arrêt du programme. Il est mis de côté ; vérifiez dans la liste des factures si sa "
+                             "feuille a été enregistrée, sinon déposez le fichier à nouveau."),
+          nom);
+  return 0;
+}
+
+// A file a crash left in xml/encours between its two moves.
 int Reprendre(ContexteApplication& ctx, SuiviFichierXML& suivi, const QFileInfo& f) {
   ctx.scrutation.importxmlencours = true;
   const QString chemin = f.absoluteFilePath();
-  const QLatin1String enregistrement(MarqueEnregistrement);
-  if (chemin.endsWith(enregistrement)) {
-    QString nom = f.fileName().chopped(enregistrement.size());
-    if (nom.endsWith(QLatin1String(MarqueReprise))) nom.chop(qsizetype(sizeof MarqueReprise - 1));
-    Refuser(ctx, suivi, chemin,
-            QStringLiteral("Le Fichier ") + chemin.chopped(enregistrement.size()) +
-                QStringLiteral(" n'est pas importé de nouveau : l'enregistrement de sa feuille a été interrompu par un "
-                               "arrêt du programme. Il est mis de côté ; vérifiez dans la liste des factures si sa "
-                               "feuille a été enregistrée, sinon déposez le fichier à nouveau."),
-            nom);
-    return 0;
-  }
+  if (chemin.endsWith(QLatin1String(MarqueEnregistrement))) return ReprendreEnregistrement(ctx, suivi, chemin);
   const QLatin1String marque(MarqueReprise);
   if (chemin.endsWith(marque)) {
     const QString nom = f.fileName().chopped(marque.size());
@@ -190,14 +311,46 @@ int Reprendre(ContexteApplication& ctx, SuiviFichierXML& suivi, const QFileInfo&
             nom);
     return 0;
   }
-  EcrireJournal(ctx, QStringLiteral("Reprise du fichier xml interrompu :") + chemin);
-  const QString marquee = chemin + marque;
-  if (!QFile::rename(chemin, marquee)) {
-    Ecarter(ctx, suivi, chemin, QStringLiteral("Le fichier ") + chemin + QStringLiteral(" n'a pas pu être repris : il est ignoré tant qu'il ne change pas."));
-    ctx.scrutation.importxmlencours = false;
-    return -1;
+  return Relire(ctx, suivi, chemin);
+}
+
+// The files of xml/refuses set aside for an interruption, once a session:
+// back to xml/encours when their sheet was not stored, left as refused (the
+// user told why) when an invoice of their patient was stored since, left
+// marked when the bases cannot tell.
+void RevoirInterrompus(ContexteApplication& ctx, SuiviFichierXML& suivi) {
+  suivi.interrompusRevus = true;
+  const QString refuses = ctx.espace.racine + QStringLiteral("/xml/refuses");
+  const QFileInfoList fichiers = QDir(refuses).entryInfoList(
+      {QLatin1Char('*') + QLatin1String(MarqueInterruption)}, QDir::Files | QDir::Hidden, QDir::Name);
+  // Bounded: the folder is the user's too.
+  for (const QFileInfo& f : fichiers.mid(0, 1000)) {
+    QString nom = f.fileName().chopped(qsizetype(sizeof MarqueInterruption - 1));
+    const std::optional<TemoinEnregistrement> temoin = OterTemoin(nom);
+    if (!temoin) continue;
+    const std::optional<qint64> facture = FactureDepuis(ctx, *temoin);
+    if (!facture) continue;
+    if (*facture == 0) {
+      const QString encours = Deplacer(ctx, f.absoluteFilePath(), QStringLiteral("encours"), SansHorodates(nom));
+      EcrireJournal(ctx, QStringLiteral("Le Fichier ") + f.absoluteFilePath() +
+                             (encours.isEmpty()
+                                  ? QStringLiteral(" n'a pas pu être repris (il reste dans xml/refuses).")
+                                  : QStringLiteral(" est repris : il avait été mis de côté par un enregistrement "
+                                                   "interrompu, et sa feuille n'a pas été enregistrée (fichier mis "
+                                                   "dans ") + encours + u')'));
+      continue;
+    }
+    const QString refuse = refuses + QLatin1Char('/') + nom;
+    const bool range = !QFileInfo::exists(refuse) && QFile::rename(f.absoluteFilePath(), refuse);
+    const QString texte = QStringLiteral("Le Fichier ") + (range ? refuse : f.absoluteFilePath()) +
+                          QStringLiteral(" n'est pas importé de nouveau : il avait été mis de côté par un "
+                                         "enregistrement interrompu, et la facture n° %1 de son patient a été "
+                                         "enregistrée depuis. Vérifiez cette facture, et déposez le fichier à "
+                                         "nouveau si elle n'est pas la sienne.")
+                              .arg(*facture);
+    EcrireJournal(ctx, texte);
+    ctx.dialogues.message(kTitreImportXml, texte);
   }
-  return Traiter(ctx, suivi, marquee, chemin, f.fileName());
 }
 
 }  // namespace
@@ -210,16 +363,22 @@ void ClasserFeuilleXML(ContexteApplication& ctx, invoice::EtapeEnregistrementXML
   switch (etape) {
     case invoice::EtapeEnregistrementXML::Avant:
       if (!marque_) {
-        if (QFile::rename(x.fichierEnAttente, x.fichierEnAttente + marque))
-          x.fichierEnAttente += marque;
-        else
+        const std::optional<TemoinEnregistrement> temoin = TemoinActuel(ctx);
+        const QString suffixe = (temoin ? temoin->texte() : QString()) + marque;
+        if (QFile::rename(x.fichierEnAttente, x.fichierEnAttente + suffixe)) {
+          x.fichierEnAttente += suffixe;
+          x.temoinEnAttente = temoin ? temoin->texte() : QString();
+        } else {
           EcrireJournal(ctx, QStringLiteral("Le fichier ") + x.fichierEnAttente +
                                  QStringLiteral(" n'a pas pu être marqué avant l'enregistrement de sa feuille."));
+        }
       }
       return;
     case invoice::EtapeEnregistrementXML::Abandonnee:
-      if (marque_ && QFile::rename(x.fichierEnAttente, x.fichierEnAttente.chopped(marque.size())))
-        x.fichierEnAttente.chop(marque.size());
+      if (marque_) {
+        const QString sans = SansMarqueEnregistrement(x.fichierEnAttente);
+        if (QFile::rename(x.fichierEnAttente, sans)) x.fichierEnAttente = sans;
+      }
       return;
     case invoice::EtapeEnregistrementXML::Faite: {
       const QString fichier = x.fichierEnAttente, chemin = x.cheminEnAttente;
@@ -238,6 +397,47 @@ void ClasserFeuilleXML(ContexteApplication& ctx, invoice::EtapeEnregistrementXML
   }
 }
 
+QString TemoinEnregistrement::texte() const { return QStringLiteral(".f%1-p%2").arg(dernier).arg(patient); }
+
+void MettreDeCoteFeuilleNonEnregistree(ContexteApplication& ctx, SuiviFichierXML& suivi) {
+  EtatImportXml& x = ctx.importxml;
+  if (x.fichierEnAttente.isEmpty()) return;
+  QString fichier = x.fichierEnAttente;
+  if (const QString sans = SansMarqueEnregistrement(fichier); sans != fichier && QFile::rename(fichier, sans))
+    fichier = sans;
+  QString temoinTexte = x.temoinEnAttente;
+  const std::optional<TemoinEnregistrement> temoin = OterTemoin(temoinTexte);
+  const QString echec = ctx.feuille.enregistrement.echecenregistrement;
+  // Taken again at most once: a file already taken again is only set aside.
+  const bool interruption = !echec.isEmpty() && temoin && !fichier.endsWith(QLatin1String(MarqueReprise));
+  const QString chemin = x.cheminEnAttente;
+  const QString refuse = Deplacer(ctx, fichier, QStringLiteral("refuses"),
+                                  x.nomEnAttente + (interruption ? temoin->texte() + QLatin1String(MarqueInterruption)
+                                                                 : QString()));
+  OublierEnAttente(ctx);
+  InitDonneesXML(ctx);
+  if (refuse.isEmpty()) Laisser(suivi, fichier);
+  EcrireJournal(ctx, QStringLiteral("Le Fichier ") + chemin +
+                         QStringLiteral(" est mis de côté : l'enregistrement automatique de sa feuille n'a pas abouti (") +
+                         (echec.isEmpty() ? QStringLiteral("refusé, voir le message affiché") : echec) +
+                         QStringLiteral(") ; fichier ") +
+                         (refuse.isEmpty() ? QStringLiteral("laissé dans ") + fichier : QStringLiteral("mis dans ") + refuse) +
+                         (interruption ? QStringLiteral(" ; il sera repris au prochain démarrage si sa feuille n'a pas "
+                                                        "été enregistrée.")
+                                       : QStringLiteral(".")));
+  if (suivi.avertiNonEnregistrees) return;
+  suivi.avertiNonEnregistrees = true;
+  ctx.dialogues.message(kTitreImportXml,
+                        QStringLiteral("Des feuilles de soins importées n'ont pas pu être enregistrées : leurs fichiers "
+                                       "attendent dans ") +
+                            DossierXML(ctx, QStringLiteral("refuses")) +
+                            QStringLiteral(" (le journal dit pourquoi pour chacun). Celles qu'une panne a empêchées "
+                                           "seront reprises au prochain démarrage ; les autres sont à déposer à "
+                                           "nouveau une fois corrigées. L'import continue avec les fichiers "
+                                           "suivants."),
+                        Dialogues::Icone::Exclamation);
+}
+
 QString DossierXML(const ContexteApplication& ctx, const QString& sousDossier) {
   const QString racine = ctx.espace.racine + QStringLiteral("/xml");
   const QString dossier = racine + QLatin1Char('/') + sousDossier;
@@ -252,9 +452,8 @@ int DetecterFichierXML(ContexteApplication& ctx, SuiviFichierXML& suivi, qint64 
   if (!s.importxmlencours && !ctx.importxml.fichierEnAttente.isEmpty()) {
     // The import ended (its reason said there) without a stored sheet.
     QString fichier = ctx.importxml.fichierEnAttente;
-    if (fichier.endsWith(QLatin1String(MarqueEnregistrement)) &&
-        QFile::rename(fichier, fichier.chopped(qsizetype(sizeof MarqueEnregistrement - 1))))
-      fichier.chop(qsizetype(sizeof MarqueEnregistrement - 1));
+    if (const QString sans = SansMarqueEnregistrement(fichier); sans != fichier && QFile::rename(fichier, sans))
+      fichier = sans;
     const QString chemin = ctx.importxml.cheminEnAttente;
     const QString refuse = Deplacer(ctx, fichier, QStringLiteral("refuses"), ctx.importxml.nomEnAttente);
     OublierEnAttente(ctx);
@@ -268,6 +467,11 @@ int DetecterFichierXML(ContexteApplication& ctx, SuiviFichierXML& suivi, qint64 
   const QFileInfo laisse =
       PremierFichier(ctx.espace.racine + QStringLiteral("/xml/encours/*"), suivi);
   if (laisse.exists()) return Reprendre(ctx, suivi, laisse);
+  if (!suivi.interrompusRevus) {
+    RevoirInterrompus(ctx, suivi);
+    // What went back to xml/encours is taken from the next tick on.
+    if (PremierFichier(ctx.espace.racine + QStringLiteral("/xml/encours/*"), suivi).exists()) return -1;
+  }
   if (suivi.fichierxml.isEmpty()) return -1;
   const QString chemin = ctx.espace.chemin(suivi.fichierxml);
   const QString dossier = QFileInfo(chemin).path();

@@ -43,6 +43,8 @@ int ImportXmlVelorand::DetecterFichierXML() {
   return xmlimport::DetecterFichierXML(ctx_, suivi_, horloge_.elapsed());
 }
 
+void ImportXmlVelorand::FeuilleNonEnregistree() { xmlimport::MettreDeCoteFeuilleNonEnregistree(ctx_, suivi_); }
+
 const DonneesImportXml& ImportXmlVelorand::donneesImportXml() const {
   const DonneesXML& x = ctx_.importxml.donnees;
   vue_ = {x.BENEFNOM, x.BENEFPRENOM, x.PATIENTASSURENOM, x.BENEFSSASSURE, x.IDFSEFORCERMODE, x.IDFSEATTCMU};

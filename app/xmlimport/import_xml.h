@@ -45,6 +45,9 @@ class ImportXml {
   virtual void LireCarteVitaleXML(QTimer& minuterie) = 0;
   virtual int ControlerIdentFSEXML() = 0;
   virtual int RemplirFSEXML() = 0;
+  // The automatic save of the sheet taken stored nothing: its file is set
+  // aside (xmlimport::MettreDeCoteFeuilleNonEnregistree); none by default.
+  virtual void FeuilleNonEnregistree() {}
 };
 
 namespace xmlimport {
@@ -70,6 +73,7 @@ class ImportXmlVelorand : public ImportXml {
   void LireCarteVitaleXML(QTimer& minuterie) override;
   int ControlerIdentFSEXML() override;
   int RemplirFSEXML() override;
+  void FeuilleNonEnregistree() override;
 
   // The input box asking an unknown prescriber's identifier (null: none, left unidentified).
   DemandeTexte demanderTexte;

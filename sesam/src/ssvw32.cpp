@@ -136,7 +136,9 @@ unsigned short controlerCps(const char* ressource, const char* codePorteur, Cart
   if (essais >= 3) return SV_CPS_BLOQUEE;
   if (!codePorteur || !*codePorteur)
     return cps.saisieClavier || lecteur::codeVerifie(ressource) ? OK : static_cast<unsigned short>(SV_CODE_PORTEUR_FAUX);
-  if (std::string(codePorteur, strnlen(codePorteur, LONG_CODEPORTEURPS + 1)) == cps.codePorteur) {
+  // Compared in place: no copy of the PIN is left behind.
+  const size_t longueur = strnlen(codePorteur, LONG_CODEPORTEURPS + 1);
+  if (longueur == cps.codePorteur.size() && std::memcmp(codePorteur, cps.codePorteur.data(), longueur) == 0) {
     if (essais) lecteur::noterEssaisErrones(id, 0);
     lecteur::noterCodeVerifie(ressource, true);
     return OK;

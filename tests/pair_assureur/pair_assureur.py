@@ -28,6 +28,9 @@ The instructions (JSON):
                                         "rsp": "payer" | "rejeter" | "rien"}}
                       a lot not named is accepted and paid
   compresser_retours  the answers' parts gzipped with "/Z" (default false)
+  renvoyer            `repondre` sends again the answers of the lots already
+                      answered, as an insurer's system sending a file twice
+                      does (default false)
   authentification    the practice's mail server name: the true answers open
                       with its passing Authentication-Results (the test servers
                       write none; the first one of a message stands for it)
@@ -438,16 +441,22 @@ def repondre(inst, etat):
     compresser = bool(inst.get("compresser_retours", False))
     n = 0
     for message in etat["lots"]:
-        if message["repondu"]:
+        if message["repondu"] and not inst.get("renvoyer", False):
             continue
         serveur = inst.get("authentification")
         authres = ["%s; dkim=pass header.d=%s" % (serveur, message["caisse"].split("@")[1])] if serveur else []
+        # Sent again, the answers are the very bytes sent the first time.
+        deja = message.get("reponses") if message["repondu"] else None
+        if deja:
+            octets_arl, octets_rsp = base64.b64decode(deja["arl"]), base64.b64decode(deja["rsp"])
+        else:
+            octets_arl, octets_rsp = arl(message, consignes), rsp(message, consignes)
+            message["reponses"] = {"arl": base64.b64encode(octets_arl).decode("ascii"),
+                                   "rsp": base64.b64encode(octets_rsp).decode("ascii")}
         envoyer(inst, message["caisse"], sujet_reponse(message, "ARL"),
-                [("ARL/SV140601/%s" % message["lots"][0]["numero"], arl(message, consignes))], compresser,
-                authres=authres)
+                [("ARL/SV140601/%s" % message["lots"][0]["numero"], octets_arl)], compresser, authres=authres)
         envoyer(inst, message["caisse"], sujet_reponse(message, "RSP"),
-                [("RSP/SV140601/%s" % message["lots"][0]["numero"], rsp(message, consignes))], compresser,
-                authres=authres)
+                [("RSP/SV140601/%s" % message["lots"][0]["numero"], octets_rsp)], compresser, authres=authres)
         message["repondu"] = True
         n += 1
     return {"repondus": n}

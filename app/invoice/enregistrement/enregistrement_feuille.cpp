@@ -140,10 +140,12 @@ void EnregistrementFeuille::reactiver() {
 }
 
 void EnregistrementFeuille::enregreg_Click() {
+  ctx_.feuille.enregistrement.echecenregistrement.clear();
   try {
     executer();
   } catch (const Erreur& e) {
     // Every write of the save ran in its unit of work, rolled back by now.
+    ctx_.feuille.enregistrement.echecenregistrement = EchecDesBases(e);
     ctx_.factures.constructeurs.miseenformeencours = false;
     reactiver();
     ctx_.dialogues.message(kTitre,
@@ -270,6 +272,24 @@ void EnregistrementFeuille::executer() {
     }
   }
 
+  // The sheet's XML file, if any, is marked while the sheet is stored and
+  // filed once it is: a stop meanwhile never loses it nor imports it twice.
+  // A failure thrown out of the save unmarks it as a refusal does. Marked
+  // before the save's kept reads begin: what the marking reads of the base
+  // is the base's own, never a read carried from the last save.
+  struct Classement {
+    ContexteApplication& ctx;
+    const ClassementFichierXML fichier;
+    bool dit = false;
+    void operator()(EtapeEnregistrementXML etape) {
+      dit = etape != EtapeEnregistrementXML::Avant;
+      if (fichier) fichier(ctx, etape);
+    }
+    ~Classement() {
+      if (!dit && fichier) fichier(ctx, EtapeEnregistrementXML::Abandonnee);
+    }
+  } fichierXML{ctx_, ctx_.services.facturation.classementFichierXML};
+  fichierXML(EtapeEnregistrementXML::Avant);
   // The sheet checked, confirmed, paid and stored in one unit.
   Stockage stockage(*ctx_.bases, ctx_.dialogues);
   // What it writes is kept for the signing below: the groups are signed as
@@ -285,12 +305,8 @@ void EnregistrementFeuille::executer() {
   // The settings likewise, read a few hundred times a save: as they stood at
   // its start (a change made meanwhile by another program counts from the next).
   const ini::Snapshot reglages;
-  // The sheet's XML file, if any, is marked while the sheet is stored and
-  // filed once it is: a stop meanwhile never loses it nor imports it twice.
-  const ClassementFichierXML fichierXML = ctx_.services.facturation.classementFichierXML;
-  if (fichierXML) fichierXML(ctx_, EtapeEnregistrementXML::Avant);
   const int r = EnregistrerFacture(f_, cartes_, lectures_, services);
-  if (fichierXML) fichierXML(ctx_, r == 1 ? EtapeEnregistrementXML::Faite : EtapeEnregistrementXML::Abandonnee);
+  fichierXML(r == 1 ? EtapeEnregistrementXML::Faite : EtapeEnregistrementXML::Abandonnee);
   ctx_.factures.constructeurs.miseenformeencours = false;
   // 0 (the practitioner card removed) stores nothing either: stop as on a refusal.
   if (r != 1) {

@@ -142,10 +142,16 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   const bool dansUnite = s.stockage.NumeroDansUnite();
   try {
     const qint32 prochain = dansUnite ? s.stockage.ProchainNumero() : 0;
-    if (dansUnite && prochain <= 0) return echec(-1);
+    if (dansUnite && prochain <= 0) {
+      ctx.feuille.enregistrement.echecenregistrement = s.stockage.echecBase();
+      return echec(-1);
+    }
     for (int index = 1; index <= nbfse; ++index) {
       const qint32 numero = dansUnite ? prochain + index - 1 : s.stockage.ReserverNumero();
-      if (numero <= 0) return echec(-1);
+      if (numero <= 0) {
+        ctx.feuille.enregistrement.echecenregistrement = s.stockage.echecBase();
+        return echec(-1);
+      }
       if (!dansUnite) reserves << numero;
       f.ident.nofse[static_cast<std::size_t>(index)] = numero;
       const qint16 r = ConstruireSerieFSE(ctx, form, reglages, s.entete, index, options);
@@ -168,6 +174,7 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
       series.emplace_back(g.begin(), g.begin() + ctx.factures.fsessv.indexfsessv() + 1);
     }
   } catch (const Erreur& e) {
+    ctx.feuille.enregistrement.echecenregistrement = EchecDesBases(e);
     ctx.dialogues.message(kTitre,
                           QStringLiteral("Erreur lors de la mise en forme de la feuille de soins.\n\r"
                                          "Le nombre d'actes est peut-être trop important !\r\n") +
@@ -180,6 +187,8 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   try {
     StockerFeuille(ctx, s.stockage, form, reglages, series, s.reglement, reserves);
   } catch (const Erreur& e) {
+    const QString base = EchecDesBases(e);
+    ctx.feuille.enregistrement.echecenregistrement = base.isEmpty() ? s.stockage.echecBase() : base;
     ctx.dialogues.message(kTitre,
                           QStringLiteral("Erreur stockage\r\n") + e.description() +
                               QStringLiteral("\r\nAucune facture de cette feuille de soins n'a été enregistrée."),

@@ -124,7 +124,15 @@ void MinuteriesPrincipales::Timxml_Timer() {
     aires_.feuille->CalculerRemboursements();
     aires_.feuille->CalculerTotauxFeuille();
     aires_.feuille->AfficherMontantsRembourses();
-    if (LireEntier(ctx_.fichierinilocal, "options", "xmlenregauto", 0) == 1) aires_.feuille->EnregistrerFeuille();
+    if (LireEntier(ctx_.fichierinilocal, "options", "xmlenregauto", 0) == 1) {
+      aires_.feuille->EnregistrerFeuille();
+      // A save that stored nothing (a stopped server, a full disk, a refusal)
+      // does not hold up the files behind it: its file is set aside.
+      if (s.importxmlencours) {
+        aires_.xml->FeuilleNonEnregistree();
+        s.importxmlencours = false;
+      }
+    }
   });
 }
 

@@ -41,15 +41,15 @@ inline QString lireLatin1(const std::string& chemin) {
   return QString::fromLatin1(QByteArray::fromStdString(testing::readFile(chemin)));
 }
 
-// Runs velorand <workspace>/etc/vlsoin.ini with the given answers. With
-// essai true the tests' own liborvosv32.so is found first; `environnement`
-// adds or replaces variables ("NAME=value").
-inline Execution lancerVelorand(const testing::TempWorkspace& ws, const QStringList& reponses, bool essai = false,
-                                const QStringList& environnement = {}) {
+// Starts velorand <workspace>/etc/vlsoin.ini with the given answers (the
+// script reponses.txt of the workspace, its journal beside it). With essai
+// true the tests' own liborvosv32.so is found first; `environnement` adds or
+// replaces variables ("NAME=value").
+inline void demarrerVelorand(QProcess& p, const testing::TempWorkspace& ws, const QStringList& reponses,
+                             bool essai = false, const QStringList& environnement = {}) {
   const QString script = QString::fromStdString(ws.path("reponses.txt"));
   testing::writeFile(script.toStdString(), reponses.join(QLatin1Char('\n')).toStdString() + "\n");
   QFile::remove(script + QStringLiteral(".journal"));
-  QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("VELORAND_WORKSPACE"), QString::fromStdString(ws.root()));
   env.insert(QStringLiteral("VELORAND_DIALOGUES"), script);
@@ -59,6 +59,14 @@ inline Execution lancerVelorand(const testing::TempWorkspace& ws, const QStringL
   for (const QString& v : environnement) env.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
   p.setProcessEnvironment(env);
   p.start(QString::fromStdString(testing::dossierBin() + "/velorand"), {QString::fromStdString(ws.path("etc/vlsoin.ini"))});
+}
+
+// Runs velorand as demarrerVelorand starts it and waits for its end.
+inline Execution lancerVelorand(const testing::TempWorkspace& ws, const QStringList& reponses, bool essai = false,
+                                const QStringList& environnement = {}) {
+  const QString script = QString::fromStdString(ws.path("reponses.txt"));
+  QProcess p;
+  demarrerVelorand(p, ws, reponses, essai, environnement);
   Execution e;
   e.termine = p.waitForFinished(60000);
   if (!e.termine) {

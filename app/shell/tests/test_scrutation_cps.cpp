@@ -37,18 +37,13 @@ bool attendre(const std::function<bool()>& condition, int ms) {
 TEST(ScrutationCPS, CarteInsereeEnCoursPuisRetiree) {
   TempWorkspace ws;
   remplirEspaceDemo(ws);
-  const QString script = QString::fromStdString(ws.path("reponses.txt"));
   // No card at start: its box, the login (the demo password), the
   // card-not-taken warning; then the PIN of the card inserted later and the fund number.
-  velorand::testing::writeFile(script.toStdString(),
-                               "login=demolibre:demo\nOk\nOk\npin=1234\nsaisie=751\nOk\nOk\n");
   QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("VELORAND_WORKSPACE"), QString::fromStdString(ws.root()));
-  env.insert(QStringLiteral("VELORAND_DIALOGUES"), script);
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  p.setProcessEnvironment(env);
-  p.start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand"), {QString::fromStdString(ws.path("etc/vlsoin.ini"))});
+  velorand::essai::demarrerVelorand(p, ws,
+                                    {QStringLiteral("login=demolibre:demo"), QStringLiteral("Ok"), QStringLiteral("Ok"),
+                                     QStringLiteral("pin=1234"), QStringLiteral("saisie=751"), QStringLiteral("Ok"),
+                                     QStringLiteral("Ok")});
   ASSERT_TRUE(p.waitForStarted(10000));
   const std::string journal = ws.path("reponses.txt.journal");
   const std::string ini = ws.path("etc/vlsoin.ini");

@@ -364,7 +364,7 @@ void AppliquerOPP(ContexteApplication& ctx, CompteursRun& run, const QString& bo
 }
 
 // A vouched-for opposition list that would take most cards out of the table
-// and shrink it below half (a forged or damaged one would): loaded only once the user confirms it;
+// (a forged or damaged one would), whatever its own length: loaded only once the user confirms it;
 // otherwise it waits, said once. True when it may be applied.
 bool ListeOppositionConfirmee(ContexteApplication& ctx, const OptionsReception& options, CompteursRun& run,
                               const QString& boite, const QString& nom, const QString& chemin) {
@@ -377,9 +377,9 @@ bool ListeOppositionConfirmee(ContexteApplication& ctx, const OptionsReception& 
     ++table;
     if (!nouvelle.contains(q.value(0).toString().trimmed())) ++retirees;
   }
-  // A list that grows or keeps its size is a renewal; one that takes out
-  // most cards and leaves fewer than half is not what an insurer sends.
-  if (table == 0 || retirees * 2 <= table || numeros.size() * 2 >= table) return true;
+  // Counted on the cards it takes out, not on its length: a list of the
+  // table's size made of other cards empties it all the same.
+  if (table == 0 || retirees * 2 <= table) return true;
   const QString constat = QStringLiteral("La liste d'opposition %1 retirerait %2 des %3 cartes Vitale en opposition "
                                          "(elle en compte %4)")
                               .arg(chemin)
@@ -429,7 +429,7 @@ IssueCNV JugerCNV(ContexteApplication& ctx, CompteursRun& run, const QString& bo
   const QString liste = complementaires::LireEmetteursDeConfiance(ctx, boite);
   if (EmetteurCNVDeConfiance(expediteur, liste)) {
     const QString raison =
-        RaisonExpediteurNonGaranti(c, expediteur, ServeurAuthentification(ctx), ServeursReceptionDistants(ctx));
+        RaisonExpediteurNonGaranti(c, expediteur, ServeurAuthentification(ctx), ExigenceVerdict(ctx));
     if (raison.isEmpty()) return IssueCNV::Appliquer;
     SignalerEnAttente(ctx, run, boite, nom, dossier + nom, expediteur, raison);
     return IssueCNV::Attendre;
@@ -709,7 +709,7 @@ bool VerdictPasse(const QString& resultat, const QString& domaine) {
 }  // namespace
 
 QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& expediteur, const QString& serveur,
-                                   const QStringList& distants) {
+                                   const QString& exigence) {
   const QMap<QString, QString> cles = SectionCompagnon(compagnon, nullptr);
   const QString retour = AdresseNue(cles.value(QStringLiteral("returnpath")));
   const QString domaine = Domaine(expediteur);
@@ -722,15 +722,15 @@ QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& e
                           "domaine de l'expéditeur annoncé %2")
         .arg(retour, expediteur);
   const QString nom = serveur.trimmed();
-  // Away from the loopback address the envelope sender is whatever the
-  // sender wrote: only the receiving server's own verdict vouches for it.
-  if (nom.isEmpty() && !distants.isEmpty())
-    return QStringLiteral("le serveur de réception %1 n'est pas sur ce poste et aucun serveur d'authentification n'est "
-                          "indiqué : renseignez « Serveur d'authentification » dans Paramètres de transmission "
-                          "([ParamEnv] serveurauthentification), le nom sous lequel ce serveur inscrit ses verdicts "
-                          "(Authentication-Results), pour que les réponses de l'expéditeur annoncé %2 (expéditeur "
-                          "d'enveloppe %3) soient appliquées")
-        .arg(distants.join(QStringLiteral(", ")), expediteur, retour);
+  // Mail from outside this machine: the envelope sender is whatever the
+  // sender wrote, and only the receiving server's own verdict vouches for it.
+  if (nom.isEmpty() && !exigence.isEmpty())
+    return QStringLiteral("%1 et aucun serveur d'authentification n'est indiqué : renseignez « Serveur "
+                          "d'authentification » dans Paramètres de transmission ([ParamEnv] serveurauthentification), "
+                          "le nom sous lequel votre serveur de messagerie inscrit ses verdicts (Authentication-Results), "
+                          "pour que les réponses de l'expéditeur annoncé %2 (expéditeur d'enveloppe %3) soient "
+                          "appliquées")
+        .arg(exigence, expediteur, retour);
   if (nom.isEmpty()) return {};
   // Only the topmost header is the server's own (it writes it above the
   // message as received); any lower one, whatever name it bears, is text the
@@ -801,6 +801,25 @@ bool ServeurReceptionDistant(const QString& serveur) {
   QMutexLocker l(&verrou);
   connus.insert(hote.toLower(), distant);
   return distant;
+}
+
+bool EspaceEssai(ContexteApplication& ctx) {
+  return LireEntier(ctx.fichierinilocal, "ParamEnv", "espaceessai", 0) == 1;
+}
+
+QString ExigenceVerdict(bool espaceEssai, const QStringList& distants) {
+  if (!espaceEssai)
+    return QStringLiteral("le courrier de cet espace de travail vient d'un serveur de messagerie hors de ce poste, même "
+                          "relevé par un serveur ou un relais de ce poste");
+  if (!distants.isEmpty())
+    return QStringLiteral("le serveur de réception %1 n'est pas sur ce poste").arg(distants.join(QStringLiteral(", ")));
+  return {};
+}
+
+QString ExigenceVerdict(ContexteApplication& ctx) {
+  // The servers are looked at only where their place can lift the requirement.
+  const bool essai = EspaceEssai(ctx);
+  return ExigenceVerdict(essai, essai ? ServeursReceptionDistants(ctx) : QStringList());
 }
 
 QStringList ServeursReceptionDistants(ContexteApplication& ctx) {
@@ -913,7 +932,7 @@ ControleExpediteur ControlerExpediteur(ContexteApplication& ctx, const QString& 
   if (DomaineAccepte(Domaine(c.expediteur), defaut, envois, confiance)) {
     // A From costs nothing to write: what the practice's server saw vouches for it.
     c.raison =
-        RaisonExpediteurNonGaranti(texte, c.expediteur, ServeurAuthentification(ctx), ServeursReceptionDistants(ctx));
+        RaisonExpediteurNonGaranti(texte, c.expediteur, ServeurAuthentification(ctx), ExigenceVerdict(ctx));
     if (c.raison.isEmpty()) c.verdict = VerdictExpediteur::Applicable;
     return c;
   }

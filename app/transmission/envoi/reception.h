@@ -51,11 +51,23 @@ bool EmetteurCNVDeConfiance(const QString& expediteur, const QString& liste);
 // one the server adds; lower ones are the sender's text) must bear that name
 // and pass DKIM (header.d / header.i) or SPF
 // (smtp.mailfrom) for that domain. The reason names both addresses.
-// `distants`: the receiving servers away from the loopback address
-// (ServeursReceptionDistants); with any, a verdict is required and an empty
-// `serveur` is itself the reason, naming the setting to fill.
+// `exigence`: why this workspace needs the server's verdict (ExigenceVerdict);
+// with one, a verdict is required and an empty `serveur` is itself the
+// reason, naming the setting to fill.
 QString RaisonExpediteurNonGaranti(const QByteArray& compagnon, const QString& expediteur, const QString& serveur,
-                                   const QStringList& distants = {});
+                                   const QString& exigence = {});
+
+// A workspace made for the demo or the tests ([ParamEnv] espaceessai = 1,
+// written by their workspace creation, never by a practice's): its insurers'
+// peer and mail servers run on this machine.
+bool EspaceEssai(ContexteApplication& ctx);
+// Why received answers need the practice's server's verdict, empty when they
+// do not: always, except in a demo or test workspace whose receiving servers
+// are all on the loopback address. A practice that reads a remote mailbox
+// through a local relay or tunnel has a loopback POP3 server, and its mail
+// still comes from outside this machine.
+QString ExigenceVerdict(bool espaceEssai, const QStringList& distants);
+QString ExigenceVerdict(ContexteApplication& ctx);
 
 // True when the POP3 server text of a mail account ("host", "host:port",
 // "[v6]:port", "pop3s://host") is away from the loopback address: decided

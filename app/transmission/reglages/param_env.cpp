@@ -149,18 +149,28 @@ bool ControleurParamEnv::Ok() {
 }
 
 bool ControleurParamEnv::AuthentificationManquante() const {
-  return reglages.serveurauthentification.trimmed().isEmpty() && !ServeursReceptionDistants(ctx_).isEmpty();
+  return reglages.serveurauthentification.trimmed().isEmpty() && !ExigenceVerdict(ctx_).isEmpty();
 }
 
 QString ControleurParamEnv::AvisAuthentification() const {
-  if (AuthentificationManquante())
-    return QStringLiteral("Le serveur de réception %1 n'est pas sur ce poste : indiquez le serveur d'authentification "
-                          "(le nom sous lequel votre serveur de messagerie inscrit ses verdicts Authentication-Results). "
-                          "Sans lui, les accusés de réception, retours et messages des organismes restent en attente.")
-        .arg(ServeursReceptionDistants(ctx_).join(QStringLiteral(", ")));
+  const bool essai = EspaceEssai(ctx_);
+  if (AuthentificationManquante()) {
+    const QStringList distants = essai ? ServeursReceptionDistants(ctx_) : QStringList();
+    return (essai ? QStringLiteral("Le serveur de réception %1 n'est pas sur ce poste : indiquez")
+                        .arg(distants.join(QStringLiteral(", ")))
+                  : QStringLiteral("Indiquez")) +
+           QStringLiteral(" le serveur d'authentification (le nom sous lequel votre serveur de messagerie inscrit ses "
+                          "verdicts Authentication-Results). Sans lui, les accusés de réception, retours et messages "
+                          "des organismes restent en attente, même relevés par un serveur ou un relais de ce poste.");
+  }
+  if (essai)
+    return QStringLiteral("Espace de démonstration ou d'essai ([ParamEnv] espaceessai=1) : les réponses relevées par "
+                          "un serveur de ce poste sont appliquées sans verdict d'authentification ; le serveur "
+                          "d'authentification reste obligatoire pour un serveur de réception hors de ce poste.");
   return QStringLiteral("Serveur d'authentification : le nom sous lequel votre serveur de messagerie inscrit ses "
-                        "verdicts (Authentication-Results) ; obligatoire lorsque le serveur de réception n'est pas sur "
-                        "ce poste.");
+                        "verdicts (Authentication-Results) ; obligatoire, même lorsque le courrier est relevé par un "
+                        "serveur ou un relais de ce poste (seul un espace de démonstration ou d'essai, marqué "
+                        "[ParamEnv] espaceessai=1 à sa création, s'en passe).");
 }
 
 void ControleurParamEnv::Annuler() { ctx_.transmission.protocoletransmission = protocoleInitial_; }

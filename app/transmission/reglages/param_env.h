@@ -64,9 +64,10 @@ class ControleurParamEnv {
   // The place kept at the last closing (twips); none before the first.
   std::optional<QPoint> LirePlace() const;
 
-  // What the window says of the authentication server: with a receiving
-  // server away from the loopback address and no name given, that answers
-  // wait until it is set; else an explanation of the setting.
+  // What the window says of the authentication server: when answers need
+  // the server's verdict (ExigenceVerdict) and no name is given, that they
+  // wait until it is set; else an explanation of the setting, naming the
+  // mark of a demo or test workspace.
   QString AvisAuthentification() const;
   // True when that text is a warning (answers would wait).
   bool AuthentificationManquante() const;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <set>
@@ -99,6 +100,20 @@ class LecteurRSP {
                       QString::number(autres), QString::number(dernierIncorrect_)));
   }
 
+  // One processing error for the payments the file repeats, none of them stored again.
+  void SignalerDoublons() {
+    if (doublons_.isEmpty()) return;
+    const qint32 facture = facturesDoublons_.size() == 1 ? *facturesDoublons_.cbegin() : 0;
+    Ecarter(facture,
+            QStringLiteral("Fichier %1 reçu deux fois : %2 retour(s) déjà enregistré(s), non repris")
+                .arg(f_.nom)
+                .arg(doublons_.size()),
+            QStringLiteral("Le fichier %1 répète des paiements déjà enregistrés par un fichier de retours reçu avant "
+                           "lui (même facture, même montant, même référence de paiement) : %2. Ils n'ont pas été "
+                           "enregistrés une seconde fois.")
+                .arg(f_.nom, doublons_.join(QStringLiteral(" ; ")).left(2000)));
+  }
+
   // One processing error for the records addressed to emitters this mailbox does not receive for.
   void SignalerEtrangers() {
     if (etrangers_.empty()) return;
@@ -156,6 +171,7 @@ class LecteurRSP {
   // a unit that SQLite ended by itself) ends the file's unit: the file is
   // read again whole at the next run.
   void Stocker(const LigneRetour& lue, const QString& e) {
+    if (DejaEnregistree(lue)) return;
     LigneRetour l = lue;
     NommerPatient(l);
     QVariantList valeurs;
@@ -175,6 +191,80 @@ class LecteurRSP {
               QStringLiteral("Ligne de retour refusée par la base : %1").arg(err.description()));
     }
   }
+
+  // What tells one payment of an invoice from another: the invoice, the
+  // amounts and the payment's reference (the transfer's labels, payer and
+  // accounting date), each as the table keeps it.
+  static constexpr ColonneRetour kSignature[] = {destinataire, typeretour, montantact, montantsup, mtcomp, depense,
+                                                 libellevir1, libellevir2, payeur, datecomptable};
+  static QString Normaliser(ColonneRetour c, const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("~");
+    switch (c) {
+      case montantact:
+      case montantsup:
+      case mtcomp:
+      case depense:
+        if (v.metaType().id() == QMetaType::fromType<Montant>().id()) return QString::number(v.value<Montant>().centimes());
+        return QString::number(qRound64(v.toDouble() * 100));
+      case datecomptable: {
+        const QDate d = v.metaType().id() == QMetaType::QDate ? v.toDate() : data::BasesDonnees::lireDate(v);
+        return d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("~");
+      }
+      default: return v.toString().trimmed();
+    }
+  }
+  static QString Signature(const std::function<QVariant(ColonneRetour)>& valeur) {
+    QStringList parties;
+    for (ColonneRetour c : kSignature) parties << Normaliser(c, valeur(c));
+    return parties.join(u'|');
+  }
+
+  // A payment another file already stored for its invoice: a file received
+  // twice pays nothing twice. Counted, so that two like lines of one file
+  // (two acts of one price) are both kept unless two such rows are there.
+  bool DejaEnregistree(const LigneRetour& l) {
+    const qint32 fse = l.v[fsecreation].toInt();
+    if (fse <= 0) return false;
+    // A line without a payment reference (no transfer record before it) cannot be told from another.
+    if (l.v[libellevir1].toString().trimmed().isEmpty() && l.v[libellevir2].toString().trimmed().isEmpty() &&
+        !l.v[datecomptable].toDate().isValid())
+      return false;
+    auto enregistres = dejaVus_.find(fse);
+    if (enregistres == dejaVus_.end()) {
+      QStringList colonnes;
+      for (ColonneRetour c : kSignature) colonnes << QStringLiteral("r.") + QLatin1String(NomsColonnesRetour[c]);
+      QSqlQuery q = bd_.executer(QStringLiteral("SELECT %1, a.REC_NOM_FICHIER FROM retourpaiements r LEFT JOIN "
+                                                "RECEPTION_ARL a ON a.REC_CODE = r.identrsp WHERE r.fsecreation = ? AND "
+                                                "r.identrsp <> ?")
+                                     .arg(colonnes.join(QStringLiteral(", "))),
+                                 {fse, f_.reception});
+      QHash<QString, QStringList> lignes;
+      while (q.next()) {
+        int i = 0;
+        const QString cle = Signature([&](ColonneRetour) { return q.value(i++); });
+        lignes[cle] << q.value(i).toString().trimmed();
+      }
+      enregistres = dejaVus_.insert(fse, lignes);
+    }
+    const QString cle = Signature([&](ColonneRetour c) { return l.v[c]; });
+    const auto fichiers = enregistres->constFind(cle);
+    const int fois = ++occurrences_[QString::number(fse) + u'#' + cle];
+    if (fichiers == enregistres->constEnd() || fichiers->size() < fois) return false;
+    const Montant montant = l.v[montantact].isNull() ? l.v[mtcomp].value<Montant>() : l.v[montantact].value<Montant>();
+    const QDate date = l.v[datecomptable].toDate();
+    doublons_ << QStringLiteral("facture n° %1, %2 €, %3%4, fichier %5")
+                     .arg(fse)
+                     .arg(montant.texteEcran(), l.v[libellevir1].toString().trimmed(),
+                          date.isValid() ? QStringLiteral(" du ") + date.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+                          fichiers->value(fois - 1, QStringLiteral("?")));
+    facturesDoublons_.insert(fse);
+    return true;
+  }
+  // By invoice: the signatures of the rows other files stored, with those files' names.
+  QHash<qint32, QHash<QString, QStringList>> dejaVus_;
+  QHash<QString, int> occurrences_;
+  QStringList doublons_;
+  QSet<qint32> facturesDoublons_;
 
   // A line whose file names no patient (no "103" or "120" record before it)
   // takes the names of the invoice it pays, when that invoice left this base:
@@ -287,6 +377,7 @@ BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& f, QIODev
     decoupeur.Ajouter(morceau.constData(), n);
   }
   lecteur.SignalerEtrangers();
+  lecteur.SignalerDoublons();
   const QByteArray reste = decoupeur.Reste();
   if (!ResteNeutre(reste)) {
     const QString e = depuisAnsi(reste);

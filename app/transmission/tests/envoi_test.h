@@ -25,6 +25,8 @@ class AvecLotsPrets : public AvecFacturesSignees {
     EcrireTexte(ctx_->fichierinilocal, "general", "balpath", racine_);
     EcrireTexte(ctx_->fichierinilocal, "general", "domainedefaut", QStringLiteral("assurance-maladie.fr"));
     EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "posteenvoi", QStringLiteral("1"));
+    // A test workspace: its mail servers and insurers' peer are on this machine.
+    EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "espaceessai", QStringLiteral("1"));
   }
 
   // `n` lots of `parLot` invoices each, in state 1; their ENV_CODE.

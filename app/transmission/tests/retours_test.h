@@ -106,6 +106,8 @@ class AvecRetours : public ::testing::TestWithParam<data::Moteur> {
     ctx_->bases = data::BasesDonnees::ouvrir(p);
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     EcrireTexte(ctx_->fichierinilocal, "general", "balpath", Racine() + QStringLiteral("/BAL/"));
+    // A test workspace: its received files come from this machine.
+    EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "espaceessai", QStringLiteral("1"));
     idps1_ = Praticien(QStringLiteral("12345678"), QStringLiteral("9"), QStringLiteral("99900011112"));
     Praticien(QStringLiteral("87654321"), QStringLiteral("0"), QStringLiteral("99900022223"));
     // Lots: two sent under number 7 (the newer wins), one 8 never sent, a DRE

@@ -138,6 +138,9 @@ TEST_P(Reception, ChaqueGenreDeFichierLaisseCeQuIlDoit) {
   Ecrire(err + QStringLiteral("OPP00002"), OPP({QStringLiteral("555555555")}, false, err + QStringLiteral("OPP00002")));
   for (const char* nom : {"OPP00001", "OPP00002"}) Fiche(err + QLatin1String(nom), kService);
   Ecrire(err + QStringLiteral("ZZZ00001"), "?");
+  // A card of the table that the good list keeps: it takes out one card of two.
+  ctx_->bases->executer(QStringLiteral("INSERT INTO oppositionvitale (noserie) VALUES ('00000000000123456789')"));
+  ASSERT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")), 2);
 
   OptionsReception o;
   o.interactif = false;
@@ -320,7 +323,10 @@ TEST_P(Reception, UnMessageDeServiceOuUneListeDOppositionUsurpesAttendent) {
     Envoye(lots[i], sujets.back());
   }
   const QString err = Dossier(lots[0], DossierBAL::Err);
+  // A card of the table the vouched list keeps: it takes out one card of two.
+  ctx_->bases->executer(QStringLiteral("INSERT INTO oppositionvitale (noserie) VALUES ('00000000000123456789')"));
   const qint64 oppositions = Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale"));
+  ASSERT_EQ(oppositions, 2);
   auto reponse = [&](int i) { return "texte\r\n[Velorand]\r\nInReplyTo=" + sujets[i].toLatin1() + "\r\n"; };
   struct Cas {
     const char* suffixe;
@@ -374,6 +380,7 @@ TEST_P(Reception, UnMessageDeServiceOuUneListeDOppositionUsurpesAttendent) {
   EXPECT_EQ(Etat(lots[1]), 4);
   EXPECT_EQ(Lot(lots[1], "ENV_ACCEPTE"), 0);
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale WHERE noserie = '00000000000123456789'")), 1);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")), 1);
   for (int i = 5; i < noms.size(); ++i) EXPECT_FALSE(Enregistre(noms[i])) << noms[i].toStdString();
 }
 
@@ -422,6 +429,48 @@ TEST_P(Reception, UneListeDOppositionQuiVideLaTableAttendUneConfirmation) {
   EXPECT_EQ(TraiterBALErreurs(*ctx_, o), 1);
   EXPECT_EQ(table(), 2);
   EXPECT_EQ(boites_.questions().size(), questions);
+}
+
+// The confirmation counts the cards a list takes out of the table, not its
+// length: a list of the table's size (or larger) made of other cards waits
+// as one that empties it; one that takes out half the cards is loaded.
+TEST_P(Reception, LaConfirmationCompteLesCartesRetireesPasLaLongueurDeLaListe) {
+  const QList<qint32> lots = Lots(1);
+  const QString err = Dossier(lots[0], DossierBAL::Err);
+  struct Cas {
+    const char* nom;
+    QStringList table, liste;
+    bool chargee;
+  };
+  const std::vector<Cas> cas{
+      {"OPP00011", {QStringLiteral("111111111")}, {QStringLiteral("555555555")}, false},
+      {"OPP00012", {QStringLiteral("111111111"), QStringLiteral("222222222")},
+       {QStringLiteral("333333333"), QStringLiteral("444444444"), QStringLiteral("555555555")}, false},
+      {"OPP00013", {QStringLiteral("111111111"), QStringLiteral("222222222")}, {QStringLiteral("111111111"), QStringLiteral("333333333")}, true},
+      {"OPP00014", {QStringLiteral("111111111")}, {QStringLiteral("111111111"), QStringLiteral("555555555")}, true},
+  };
+  OptionsReception o;
+  o.interactif = false;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ctx_->bases->executer(QStringLiteral("DELETE FROM oppositionvitale"));
+    for (const QString& n : c.table)
+      ctx_->bases->executer(QStringLiteral("INSERT INTO oppositionvitale (noserie) VALUES (?)"),
+                            {n.rightJustified(20, u'0')});
+    const QString nom = QLatin1String(c.nom);
+    Ecrire(err + nom, OPP(c.liste, true, err + nom));
+    Fiche(err + nom, kService);
+    EXPECT_EQ(TraiterBALErreurs(*ctx_, o), c.chargee ? 1 : 0);
+    EXPECT_EQ(Enregistre(nom), c.chargee);
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM oppositionvitale")),
+              c.chargee ? c.liste.size() : c.table.size());
+    EXPECT_EQ(Erreurs(nom), c.chargee ? 0 : 1);
+    if (!c.chargee) {
+      // Waiting, it would be offered again: out of the way of the next case.
+      QFile::remove(err + nom);
+      QFile::remove(CheminFicheExpediteur(err + nom));
+    }
+  }
 }
 
 TEST_P(Reception, LesLotsSansAccuseSontRenvoyesPuisATraiterALaMain) {
@@ -537,12 +586,20 @@ TEST_P(Reception, UnFromUsurpeAttendSansEtreApplique) {
                   .contains(QStringLiteral("ni DKIM ni SPF")));
 }
 
-// The workspace's mail account reads its mail away from the loopback address:
-// an envelope sender in the insurer's domain (a sub-domain invented by
-// anyone) vouches for nothing. Acknowledgements (acceptance and refusal), a
-// file refusal and an opposition list wait, naming the setting to fill;
-// once the server's name is set, its own verdict lets a true answer apply.
-TEST_P(Reception, LoinDeLaBoucleLeVerdictDuServeurEstExige) {
+// Answers that need the practice's server's verdict: from a forged envelope
+// sender in the insurer's domain (a sub-domain invented by anyone),
+// acknowledgements (acceptance and refusal), a file refusal and an opposition
+// list wait, naming the setting to fill; once the server's name is set, its
+// own verdict lets a true answer apply.
+class ReceptionVerdict : public Reception {
+ protected:
+  // essai: the workspace's mark; pop3: its mail account's server; the reason
+  // names the setting and `nommeDansLaRaison`.
+  void VerdictExige(bool essai, const QString& pop3, const QString& nommeDansLaRaison);
+};
+
+void ReceptionVerdict::VerdictExige(bool essai, const QString& pop3, const QString& nommeDansLaRaison) {
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "espaceessai", essai ? QStringLiteral("1") : QStringLiteral("0"));
   const QList<qint32> lots = Lots(3);
   const QString emetteur = Emetteur(lots[0]);
   QStringList sujets;
@@ -551,7 +608,7 @@ TEST_P(Reception, LoinDeLaBoucleLeVerdictDuServeurEstExige) {
     Envoye(lots[i], sujets.back());
   }
   const QString f = ctx_->espace.profil(QStringLiteral("orvosv32.ini"));
-  EcrireTexte(f, "0999000114", "Pop3Server", QStringLiteral("pop3s://192.0.2.7:995"));
+  EcrireTexte(f, "0999000114", "Pop3Server", pop3);
   const QString in = Dossier(lots[0], DossierBAL::In), err = Dossier(lots[0], DossierBAL::Err);
   const QByteArray caisse = "arl@cpam961.assurance-maladie.fr", intrus = "intrus@999.01.cpam961.assurance-maladie.fr";
   Ecrire(in + QStringLiteral("ARL00001"), Bloc(NoLot(lots[0]), emetteur));
@@ -575,7 +632,7 @@ TEST_P(Reception, LoinDeLaBoucleLeVerdictDuServeurEstExige) {
     EXPECT_FALSE(Enregistre(QLatin1String(nom))) << nom;
     const QString r = Texte(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = ?"),
                             {QLatin1String(nom)});
-    EXPECT_TRUE(r.contains(QStringLiteral("serveurauthentification")) && r.contains(QStringLiteral("192.0.2.7")))
+    EXPECT_TRUE(r.contains(QStringLiteral("serveurauthentification")) && r.contains(nommeDansLaRaison))
         << nom << " " << r.toStdString();
   }
 
@@ -594,6 +651,17 @@ TEST_P(Reception, LoinDeLaBoucleLeVerdictDuServeurEstExige) {
   EXPECT_EQ(Lot(lots[0], "ENV_ACCEPTE"), -1);
   EXPECT_EQ(Etat(lots[1]), 3);
   EXPECT_FALSE(Enregistre(QStringLiteral("ARL00002")));
+}
+
+TEST_P(ReceptionVerdict, LoinDeLaBoucleLeVerdictDuServeurEstExige) {
+  VerdictExige(true, QStringLiteral("pop3s://192.0.2.7:995"), QStringLiteral("192.0.2.7"));
+}
+
+// A practice's workspace that reads a remote mailbox through a relay or a
+// tunnel on this machine: its POP3 server is on the loopback address, yet the
+// mail comes from outside and the server's verdict is required all the same.
+TEST_P(ReceptionVerdict, UnRelaisSurLaBoucleNeDispensePasDuVerdict) {
+  VerdictExige(false, QStringLiteral("127.0.0.1:2110"), QStringLiteral("relais de ce poste"));
 }
 
 // A 100,000-digit invoice number stops its file with a message that shows
@@ -627,6 +695,8 @@ TEST_P(Reception, UnNumeroDeFactureDeCentMilleChiffresEstCoupe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Reception, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "SQLite"; });
+INSTANTIATE_TEST_SUITE_P(Moteurs, ReceptionVerdict, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "SQLite"; });
 
 struct CasDomaine {
@@ -725,16 +795,33 @@ TEST(Expediteurs, ServeurDeReceptionLoinDeLaBoucle) {
       {"192.0.2.7", true},       {"pop3://192.0.2.7:110/", true}, {"[2001:db8::1]:995", true}, {"", true},
       {"[::1", true}};
   for (const auto& [serveur, distant] : cas) EXPECT_EQ(ServeurReceptionDistant(QLatin1String(serveur)), distant) << serveur;
-  // Away from the loopback address the envelope alone vouches for nothing.
+  // The envelope alone vouches only in a demo or test workspace whose
+  // servers are all on the loopback address; anywhere else the verdict is
+  // required, whatever address the POP3 server has.
   const QByteArray c = "[Velorand]\r\nEmetteur=arl@caisse.fr\r\nReturnPath=intrus@999.01.caisse.fr\r\n";
-  EXPECT_TRUE(RaisonExpediteurNonGaranti(c, QStringLiteral("arl@caisse.fr"), {}).isEmpty());
-  const QString r = RaisonExpediteurNonGaranti(c, QStringLiteral("arl@caisse.fr"), {}, {QStringLiteral("pop.caisse.fr")});
-  EXPECT_TRUE(r.contains(QStringLiteral("serveurauthentification")) && r.contains(QStringLiteral("pop.caisse.fr")))
-      << r.toStdString();
-  EXPECT_TRUE(RaisonExpediteurNonGaranti(c + "AuthResults1=mx.fr; spf=pass smtp.mailfrom=intrus@999.01.caisse.fr\r\n",
-                                         QStringLiteral("arl@caisse.fr"), QStringLiteral("mx.fr"),
-                                         {QStringLiteral("pop.caisse.fr")})
-                  .isEmpty());
+  struct Exigence {
+    bool essai;
+    QStringList distants;
+    const char* nomme;  // null: no verdict required
+  };
+  const Exigence exigences[] = {{true, {}, nullptr},
+                                {true, {QStringLiteral("pop.caisse.fr")}, "pop.caisse.fr"},
+                                {false, {}, "relais de ce poste"},
+                                {false, {QStringLiteral("pop.caisse.fr")}, "relais de ce poste"}};
+  for (const Exigence& e : exigences) {
+    const QString exigence = ExigenceVerdict(e.essai, e.distants);
+    EXPECT_EQ(exigence.isEmpty(), e.nomme == nullptr) << exigence.toStdString();
+    const QString r = RaisonExpediteurNonGaranti(c, QStringLiteral("arl@caisse.fr"), {}, exigence);
+    if (!e.nomme) {
+      EXPECT_TRUE(r.isEmpty()) << r.toStdString();
+      continue;
+    }
+    EXPECT_TRUE(r.contains(QStringLiteral("serveurauthentification")) && r.contains(QLatin1String(e.nomme)))
+        << r.toStdString();
+    EXPECT_TRUE(RaisonExpediteurNonGaranti(c + "AuthResults1=mx.fr; spf=pass smtp.mailfrom=intrus@999.01.caisse.fr\r\n",
+                                           QStringLiteral("arl@caisse.fr"), QStringLiteral("mx.fr"), exigence)
+                    .isEmpty());
+  }
 }
 
 TEST(LotsSansARL, EtatSelonLeDelaiEtLesEnvois) {

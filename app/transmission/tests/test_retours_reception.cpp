@@ -254,6 +254,59 @@ TEST_P(RetoursReception, UnRetourDeFacturesNonTransmisesAttend) {
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE fsecreation = ?"), {fse7_}), 1);
 }
 
+// A return file received twice pays nothing twice: the second file's
+// payments already stored from the first (same invoice, amounts and transfer)
+// are passed over, and one processing error says so, naming the first file;
+// the second is registered, so it is not read again. Two like lines of one
+// invoice (two acts of one price) are two payments; a third like line in a
+// later file is a new one, and so is the same amount paid by another transfer.
+TEST_P(RetoursReception, UnFichierRecuDeuxFoisNeStockeRienDeuxFois) {
+  auto fichier = [&](int actes, const QString& virement) {
+    QList<Enr> e{Entete(), Destination(),
+                 Enr("071").z(6, QStringLiteral("200426")).z(12, virement).z(76, QStringLiteral("CPAM"))};
+    e << Facture102(Numero(fse7_)) << Ligne198(QStringLiteral("00001850"), QStringLiteral("P"));
+    for (int i = 0; i < actes; ++i)
+      e << Paiement("210", QStringLiteral("00003000"), QStringLiteral("P"), QStringLiteral(" "), QStringLiteral("010426"),
+                    QStringLiteral("020426"));
+    return Fichier(e);
+  };
+  auto lignes = [&] { return Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE fsecreation = ?"), {fse7_}); };
+  auto erreurs = [&](const char* nom) {
+    return Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = ?"), {QLatin1String(nom)});
+  };
+  const QString virement = QStringLiteral("VIREMENT 0426 ASSURANCE MALADIE");
+  Deposer(QStringLiteral("RSP00001"), fichier(2, virement));
+  EXPECT_EQ(Recevoir(false), 1);
+  EXPECT_EQ(lignes(), 3);
+  EXPECT_EQ(erreurs("RSP00001"), 0);
+
+  Deposer(QStringLiteral("RSP00002"), fichier(2, virement));
+  EXPECT_EQ(Recevoir(false), 1);
+  EXPECT_EQ(lignes(), 3);
+  ASSERT_EQ(erreurs("RSP00002"), 1);
+  QSqlQuery q = bd().executer(
+      QStringLiteral("SELECT ERSP_LIBELLE, ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'RSP00002'"));
+  ASSERT_TRUE(q.next());
+  const QString libelle = q.value(0).toString(), remarques = q.value(1).toString();
+  q.finish();
+  EXPECT_EQ(libelle, QStringLiteral("Fichier RSP00002 reçu deux fois : 3 retour(s) déjà enregistré(s), non repris"));
+  EXPECT_TRUE(remarques.contains(QStringLiteral("déjà enregistrés")) && remarques.contains(QStringLiteral("RSP00001")) &&
+              remarques.contains(QStringLiteral("facture n° %1, 30,00 €, %2 du 20/04/2026").arg(fse7_).arg(virement)))
+      << remarques.toStdString();
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT ERSP_NO_FSE FROM ERREURS_RSP WHERE ERSP_NOM_FICHIER = 'RSP00002'")), fse7_);
+  EXPECT_EQ(Recevoir(false), 0);
+  EXPECT_EQ(erreurs("RSP00002"), 1);
+
+  // A third like act line, and the same payments by another transfer: new payments.
+  Deposer(QStringLiteral("RSP00003"), fichier(3, virement));
+  EXPECT_EQ(Recevoir(false), 1);
+  EXPECT_EQ(lignes(), 4);
+  Deposer(QStringLiteral("RSP00004"), fichier(1, QStringLiteral("VIREMENT 0526 ASSURANCE MALADIE")));
+  EXPECT_EQ(Recevoir(false), 1);
+  EXPECT_EQ(lignes(), 6);
+  EXPECT_EQ(erreurs("RSP00004"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, RetoursReception, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 

@@ -4,7 +4,7 @@
 // cannot be moved left alone; a file a crash left in xml/encours taken again
 // once, then set aside.
 
-#include "records/tests/dossiers_test.h"
+#include "fichier_xml_test.h"
 
 #include "common/journal.h"
 #include "common/profil.h"
@@ -22,64 +22,8 @@
 namespace velorand::xmlimport {
 namespace {
 
-const QByteArray kSimple = "<TRFSE><BENEF><NOM>MARTIN</NOM><PRENOM>Paul</PRENOM></BENEF></TRFSE>\r\n";
-
-class FichierXml : public ::testing::Test {
- protected:
-  void SetUp() override {
-    depot = t.ctx.espace.racine + QStringLiteral("/depot");
-    ASSERT_TRUE(QDir().mkpath(depot));
-    QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    suivi.fichierxml = depot + QStringLiteral("/trfse.xml");
-    EcrireTexte(t.ctx.fichierinilocal, "options", "attentexml", QStringLiteral("0"));
-  }
-  void deposer(const QString& nom, const QByteArray& octets) {
-    QFile f(depot + u'/' + nom);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(octets);
-  }
-  QStringList fichiers(const QString& dossier) const {
-    return QDir(dossier).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-  }
-  QString xml(const char* sous) const { return t.ctx.espace.racine + QStringLiteral("/xml/") + QLatin1String(sous); }
-  // Puts a file in xml/encours as a crash between the two moves leaves it.
-  void laisserEnCours(const QString& nom, const QByteArray& octets) {
-    ASSERT_TRUE(QDir().mkpath(xml("encours")));
-    QFile f(xml("encours") + u'/' + nom);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(octets);
-  }
-  // The one file of the sub-folder, read whole.
-  QByteArray seul(const char* sous, QString* nom = nullptr) const {
-    const QStringList n = fichiers(xml(sous));
-    if (n.size() != 1) return "(" + QByteArray::number(n.size()) + " fichiers)";
-    if (nom) *nom = n[0];
-    QFile f(xml(sous) + u'/' + n[0]);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  // The care sheet's save around its store.
-  void Enregistrer() {
-    ASSERT_FALSE(t.ctx.importxml.fichierEnAttente.isEmpty());
-    ClasserFeuilleXML(t.ctx, invoice::EtapeEnregistrementXML::Avant);
-    ClasserFeuilleXML(t.ctx, invoice::EtapeEnregistrementXML::Faite);
-    EXPECT_TRUE(t.ctx.importxml.fichierEnAttente.isEmpty());
-  }
-  // A stop of the program: its state gone, the files left as they are.
-  void Redemarrer() {
-    t.ctx.importxml = EtatImportXml{};
-    t.ctx.scrutation.importxmlencours = false;
-    suivi = SuiviFichierXML{};
-    suivi.fichierxml = depot + QStringLiteral("/trfse.xml");
-  }
-  QString journal() const {
-    QFile f(CheminJournal(t.ctx.espace));
-    return f.open(QIODevice::ReadOnly) ? depuisAnsi(f.readAll()) : QString();
-  }
-
-  records::test::ContexteDossiers t;
-  QString depot;
-  SuiviFichierXML suivi;
-};
+using FichierXml = test::FichierXmlEssai;
+using test::kSimple;
 
 TEST_F(FichierXml, UnFichierEstMisDeCoteJamaisSupprimeAvecSonMessage) {
   const QByteArray grand = "<TRFSE>" + QByteArray(TailleMaxFichierXML, ' ') + "</TRFSE>";
@@ -309,8 +253,9 @@ TEST_F(FichierXml, UnFichierQuiNePeutEtreClasseTraiteNEstPasImporte) {
 }
 
 // A stop after the file was taken and before its sheet was stored: the next
-// start takes it again; a stop during the store sets it aside with why; an
-// import that ends without a stored sheet sets it aside, said in the log.
+// start takes it again; so does a stop during the store that stored nothing
+// (RepriseEnregistrement says the rest); an import that ends without a
+// stored sheet sets it aside, said in the log.
 TEST_F(FichierXml, UneFeuilleNonEnregistreeNEstPasPerdue) {
   deposer(QStringLiteral("trfse.xml"), kSimple);
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
@@ -323,19 +268,18 @@ TEST_F(FichierXml, UneFeuilleNonEnregistreeNEstPasPerdue) {
   EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
   EXPECT_TRUE(t.boites.questions().empty());
 
-  // Stopped during the store: set aside, not imported twice.
+  // Stopped during a store that stored nothing: taken again by itself.
   t.ctx.scrutation.importxmlencours = false;
   deposer(QStringLiteral("trfse.xml"), kSimple);
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 2), 0);
   ClasserFeuilleXML(t.ctx, invoice::EtapeEnregistrementXML::Avant);
   Redemarrer();
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 3), 0);
-  EXPECT_TRUE(t.ctx.importxml.donnees.BENEFNOM.isEmpty());
-  EXPECT_EQ(seul("refuses"), kSimple);
-  ASSERT_EQ(t.boites.questions().size(), 1u);
-  EXPECT_TRUE(t.boites.questions().back().texte.contains(
-      QStringLiteral("n'est pas importé de nouveau : l'enregistrement de sa feuille a été interrompu")))
-      << t.boites.questions().back().texte.toStdString();
+  EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
+  Enregistrer();
+  EXPECT_EQ(fichiers(xml("traites")).size(), 2);
+  EXPECT_TRUE(fichiers(xml("refuses")).isEmpty());
+  EXPECT_TRUE(t.boites.questions().empty());
 
   // The import ended without a store (no patient found, a new sheet).
   t.ctx.scrutation.importxmlencours = false;
@@ -344,7 +288,7 @@ TEST_F(FichierXml, UneFeuilleNonEnregistreeNEstPasPerdue) {
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 4), 0);
   t.ctx.scrutation.importxmlencours = false;
   EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 5), -1);
-  EXPECT_EQ(fichiers(xml("refuses")).size(), 2);
+  EXPECT_EQ(fichiers(xml("refuses")).size(), 1);
   EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
   EXPECT_TRUE(journal().contains(QStringLiteral("/abandon.xml est mis de côté : sa feuille n'a pas été enregistrée")));
 }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <string.h>
+
 #include "frame/erreurs.h"
 #include "sesamvitale.h"
 
@@ -27,6 +29,8 @@ class TexteFixe {
     std::memcpy(m_Texte, texte, n > N ? N : n);
   }
   const char* c_str() const { return m_Texte; }
+  // Zeros over the field (a secret's copy, gone with its holder).
+  void Effacer() { ::explicit_bzero(m_Texte, sizeof m_Texte); }
 
  private:
   char m_Texte[N + 1] = {};
@@ -34,12 +38,16 @@ class TexteFixe {
 
 using NomLecteur = TexteFixe<LONG_RESSOURCE>;
 
-// The holder code: NULL stays NULL (no PIN given).
+// The holder code: NULL stays NULL (no PIN given). Its copy is overwritten
+// once the call that made it returns.
 class CodePorteur {
  public:
   explicit CodePorteur(const char* code)
       : m_Present(code != nullptr),
         m_Texte(code, nullptr, "strlen(pCodePorteur) <= LONG_CODEPORTEURPS") {}
+  ~CodePorteur() { m_Texte.Effacer(); }
+  CodePorteur(const CodePorteur&) = delete;
+  CodePorteur& operator=(const CodePorteur&) = delete;
   const char* ptr() const { return m_Present ? m_Texte.c_str() : nullptr; }
 
  private:

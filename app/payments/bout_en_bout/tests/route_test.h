@@ -59,6 +59,25 @@ class RouteAssureur : public JambesProcessus {
     EXPECT_GE(mail_.Messages(prat_, avant + n).size(), avant + n) << "the peer's answers did not arrive";
   }
   std::size_t MessagesPraticien() { return mail_.Messages(prat_, 0).size(); }
+  // The peer answers (repondre): an acknowledgement and a return for each
+  // file not answered yet (every file with "renvoyer"), in the mailbox once
+  // this returns.
+  Sortie Repondre() {
+    const std::size_t avant = MessagesPraticien();
+    Sortie s = Pair("repondre");
+    EXPECT_EQ(s.code, 0) << s.erreurs.toStdString();
+    AttendreMessages(avant, 2 * static_cast<std::size_t>(s.json.value("repondus").toInt()));
+    return s;
+  }
+  // The invoice of each lot, its payments expected.
+  QList<qint32> FacturesPayables(const QList<qint32>& lots) {
+    QList<qint32> fse;
+    for (qint32 l : lots) {
+      fse << Facture(l);
+      PaiementsAttendus(fse.back());
+    }
+    return fse;
+  }
 
   void Run() {
     JambeMessagerieReelle jambe;

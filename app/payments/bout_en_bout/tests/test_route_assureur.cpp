@@ -154,6 +154,47 @@ TEST_F(RouteAssureur, LesFichiersCompressesVontEtReviennent) {
   EXPECT_EQ(Paiements(fse), (QStringList{"|18.55|18.55", "~|7.95|7.95"}));
 }
 
+// The insurer's system sends its true answers a second time, byte for byte:
+// the returns are stored once, the second return file is set aside with one
+// processing error saying it repeats payments already recorded, and the
+// reconciliation pays each invoice once.
+TEST_F(RouteAssureur, DesReponsesRecuesDeuxFoisNeSontEnregistreesQuUneFois) {
+  const QList<qint32> lots = Lots(3);
+  const QList<qint32> fse = FacturesPayables(lots);
+  const std::string caisse = Caisse(lots[0]);
+  Instructions(caisse, {});
+  Run();
+  ASSERT_EQ(Recus(caisse, 1).size(), 1u);
+  ASSERT_EQ(Pair("recevoir").code, 0);
+  Repondre();
+  Run();
+  for (qint32 f : fse) EXPECT_EQ(Retours(f), QStringList{QStringLiteral("18.55|26.50|0.00")}) << f;
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP")), 0);
+
+  Instructions(caisse, {}, {}, QJsonObject{{"renvoyer", true}});
+  EXPECT_EQ(Repondre().json.value("repondus").toInt(), 1);
+  Run();
+  EXPECT_EQ(MessagesPraticien(), 0u);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements")), 3);
+  for (int i = 0; i < lots.size(); ++i) {
+    EXPECT_EQ(Lot(lots[i]), QStringLiteral("4/1/1")) << lots[i];
+    EXPECT_EQ(Retours(fse[i]), QStringList{QStringLiteral("18.55|26.50|0.00")}) << fse[i];
+  }
+  // Both return files registered: the second is not read again.
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL WHERE REC_NOM_FICHIER LIKE 'RSP%'")), 2);
+  const QString premier = Texte(QStringLiteral("SELECT REC_NOM_FICHIER FROM RECEPTION_ARL WHERE REC_NOM_FICHIER LIKE "
+                                               "'RSP%' ORDER BY REC_CODE"));
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE LIKE '%reçu deux fois : 3 "
+                                  "retour(s) déjà enregistré(s)%' AND ERSP_REMARQUES LIKE ?"),
+                   {QStringLiteral("%fichier ") + premier + u'%'}),
+            1)
+      << premier.toStdString();
+  Run();
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements")), 3);
+  EXPECT_EQ(Rapprocher().traites, 3);
+  for (qint32 f : fse) EXPECT_EQ(Paiements(f), (QStringList{"|18.55|18.55", "~|7.95|7.95"})) << f;
+}
+
 // The workspace's mail settings reach a server away from the loopback
 // address (another account of the workspace): an envelope sender invented in
 // a sub-domain of the insurer's own, with the insurer's From, vouches for
@@ -162,16 +203,31 @@ TEST_F(RouteAssureur, LesFichiersCompressesVontEtReviennent) {
 // once the server's name is set, they still wait, as do the same with a
 // passing verdict of the server's name written below its failing one; the
 // true answers, which the server's verdict opens, apply.
-TEST_F(RouteAssureur, UnExpediteurDEnveloppeInventeDansLeDomaineNeGarantitRien) {
+class RouteAssureurVerdict : public RouteAssureur {
+ protected:
+  // distant: the workspace a test one, with a second account away from the
+  // loopback address; else a practice's, reading its mail through the test
+  // servers on the loopback address as through a local relay.
+  void EnveloppeInventee(bool distant);
+};
+
+TEST_F(RouteAssureurVerdict, UnExpediteurDEnveloppeInventeDansLeDomaineNeGarantitRien) { EnveloppeInventee(true); }
+
+// A practice's workspace whose POP3 server is a relay or a tunnel on this
+// machine: the mail it reads comes from outside, so the forged envelope
+// vouches for nothing there either, and the practice's server's verdict opens
+// the true answers.
+TEST_F(RouteAssureurVerdict, UnRelaisLocalNeDispensePasDuVerdictDuServeur) { EnveloppeInventee(false); }
+
+void RouteAssureurVerdict::EnveloppeInventee(bool distant) {
   const QString serveur = QStringLiteral("mx.cabinet.test");
-  EcrireTexte(ctx_->espace.profil(QStringLiteral("orvosv32.ini")), "0888000114", "Pop3Server",
-              QStringLiteral("pop3s://192.0.2.7"));
+  if (distant)
+    EcrireTexte(ctx_->espace.profil(QStringLiteral("orvosv32.ini")), "0888000114", "Pop3Server",
+                QStringLiteral("pop3s://192.0.2.7"));
+  else
+    EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "espaceessai", QStringLiteral("0"));
   const QList<qint32> lots = Lots(3);
-  QList<qint32> fse;
-  for (qint32 l : lots) {
-    fse << Facture(l);
-    PaiementsAttendus(fse.back());
-  }
+  const QList<qint32> fse = FacturesPayables(lots);
   for (const char* n : {"111111111", "222222222", "333333333", "444444444"})
     ctx_->bases->executer(QStringLiteral("INSERT INTO oppositionvitale (noserie) VALUES (?)"),
                           {QStringLiteral("%1").arg(QLatin1String(n), 20, QLatin1Char('0'))});
@@ -208,9 +264,9 @@ TEST_F(RouteAssureur, UnExpediteurDEnveloppeInventeDansLeDomaineNeGarantitRien) 
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM RECEPTION_ARL")), 0);
   // Each forged file waits with one error naming what to set.
   const QString usurpe = QStringLiteral("Fichier reçu en attente : expéditeur non reconnu ") + QString::fromStdString(caisse);
-  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ? AND ERSP_REMARQUES LIKE "
-                                  "'%192.0.2.7%serveurauthentification%'"),
-                   {usurpe}),
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_LIBELLE = ? AND ERSP_REMARQUES LIKE ?"),
+                   {usurpe, distant ? QStringLiteral("%192.0.2.7%serveurauthentification%")
+                                    : QStringLiteral("%relais de ce poste%serveurauthentification%")}),
             10);
   // The server named: the forged files still wait.
   EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "serveurauthentification", serveur);

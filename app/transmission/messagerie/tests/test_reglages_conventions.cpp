@@ -29,7 +29,8 @@ class ReglagesConventions : public ::testing::Test {
   ReglagesConventions() : b(data::Moteur::SQLite), ctx(dialogues, QString::fromStdString(b.espace().root())) {
     ctx.bases = b.autrePoste();
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
-    velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
+    // A test workspace: its received files come from this machine.
+    velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n[ParamEnv]\nespaceessai=1\n");
     a = Praticien("12345678", "1");
     autre = Praticien("87654321", "2");
   }

@@ -116,27 +116,45 @@ TEST_F(ParamEnv, OKEnregistreEtLEnvoiAutomatiqueDemarreOuArreteLaMinuterie) {
   EXPECT_EQ(LireTexte(ini, "ParamEnv", "envoiauto"), QStringLiteral("0"));
 }
 
-// A mail account whose POP3 server is away from the loopback address: the
-// window says that the authentication server must be given, and keeps it.
-TEST_F(ParamEnv, LoinDeLaBoucleLaFenetreDemandeLeServeurDAuthentification) {
+// Whether the window asks for the authentication server: in a practice's
+// workspace always, even when its POP3 server is on the loopback address (a
+// local relay or tunnel); in a demo or test workspace ([ParamEnv]
+// espaceessai=1, which the window names) only for a POP3 server away from the
+// loopback address. A name given ends the warning and is kept.
+TEST_F(ParamEnv, LaFenetreDemandeLeServeurDAuthentificationSaufPourUnEssaiSurLaBoucle) {
   const QString compte = ctx_->espace.profil(QStringLiteral("orvosv32.ini"));
-  EcrireTexte(compte, "0999000114", "Pop3Server", QStringLiteral("127.0.0.1:2110"));
-  {
+  struct Cas {
+    const char* essai;  // null: no key
+    QStringList serveurs;
+    bool avertit;
+    const char* nomme;
+  };
+  const std::vector<Cas> cas{
+      {"1", {QStringLiteral("127.0.0.1:2110")}, false, "espaceessai=1"},
+      {"1", {QStringLiteral("127.0.0.1:2110"), QStringLiteral("192.0.2.7:995")}, true, "192.0.2.7:995"},
+      {nullptr, {QStringLiteral("127.0.0.1:2110")}, true, "relais de ce poste"},
+      {"0", {QStringLiteral("localhost")}, true, "relais de ce poste"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.essai ? c.essai : "-") + " " + c.serveurs.join(u' ').toStdString());
+    EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "espaceessai", c.essai ? QString::fromLatin1(c.essai) : QString());
+    EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "serveurauthentification", QString());
+    QFile::remove(compte);
+    const char* sections[] = {"0999000114", "8999000114"};
+    for (int i = 0; i < c.serveurs.size(); ++i) EcrireTexte(compte, sections[i], "Pop3Server", c.serveurs[i]);
     FenParamEnv f(*ctx_);
-    EXPECT_FALSE(f.avisauthentification->text().contains(QStringLiteral("n'est pas sur ce poste :")));
+    const QString avis = f.avisauthentification->text();
+    EXPECT_EQ(avis.contains(QStringLiteral("restent en attente")), c.avertit) << avis.toStdString();
+    EXPECT_TRUE(avis.contains(QLatin1String(c.nomme))) << avis.toStdString();
+    EXPECT_EQ(f.avisauthentification->styleSheet().isEmpty(), !c.avertit);
+    f.serveurauthentification->setText(QStringLiteral("mx.cabinet.fr"));
+    EXPECT_FALSE(f.avisauthentification->text().contains(QStringLiteral("restent en attente")));
+    f.btnok->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "ParamEnv", "serveurauthentification"), QStringLiteral("mx.cabinet.fr"));
+    FenParamEnv g(*ctx_);
+    EXPECT_EQ(g.serveurauthentification->text(), QStringLiteral("mx.cabinet.fr"));
   }
-  EcrireTexte(compte, "8999000114", "Pop3Server", QStringLiteral("192.0.2.7:995"));
-  FenParamEnv f(*ctx_);
-  EXPECT_TRUE(f.avisauthentification->text().contains(QStringLiteral("192.0.2.7:995")))
-      << f.avisauthentification->text().toStdString();
-  EXPECT_TRUE(f.avisauthentification->text().contains(QStringLiteral("restent en attente")));
-  f.serveurauthentification->setText(QStringLiteral("mx.cabinet.fr"));
-  EXPECT_FALSE(f.avisauthentification->text().contains(QStringLiteral("restent en attente")));
-  f.btnok->click();
-  EXPECT_EQ(f.result(), QDialog::Accepted);
-  EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "ParamEnv", "serveurauthentification"), QStringLiteral("mx.cabinet.fr"));
-  FenParamEnv g(*ctx_);
-  EXPECT_EQ(g.serveurauthentification->text(), QStringLiteral("mx.cabinet.fr"));
 }
 
 TEST_F(ParamEnv, UneHeureIncorrecteOuUneEcritureQuiEchoueRetientLaFenetre) {
