@@ -116,7 +116,7 @@ bool ActesConcernesParcours(ContexteApplication& ctx, const FeuilleEtCartes& s) 
   if (s.cartes.benec <= 0 || s.cartes.cps.situec <= 0) return false;
   for (int i = 0; i < LignesMax; ++i) {
     const lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
-    if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
+    if (FinDesLignes(l)) break;
     for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j)
       if (RechercherT153(ctx, s.feuille, i, j)) return true;
   }
@@ -128,7 +128,7 @@ bool ContexteUrgenceActes(ContexteApplication& ctx, const FeuilleEtCartes& s) {
   QList<const prestation_facturee*> actes;
   for (int i = 0; i < LignesMax; ++i) {
     const lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
-    if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
+    if (FinDesLignes(l)) break;
     if (l.prestasaisie.isEmpty()) continue;
     for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) actes << &Acte(s.feuille, i, j);
   }
