@@ -4,12 +4,6 @@
 
 namespace velorand {
 
-int NombreLignesUtilisees(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse) {
-  int n = 0;
-  while (n <= DerniereLigne && !saisiefse[static_cast<std::size_t>(n)].prestasaisie.isEmpty()) ++n;
-  return n;
-}
-
 bool ParcourirActesLigne(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse,
                          int ligne, const std::function<bool(const ActeParcouru&)>& visiter) {
   const lignesaisie& l = saisiefse[static_cast<std::size_t>(ligne)];

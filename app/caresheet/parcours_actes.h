@@ -28,7 +28,4 @@ bool ParcourirActesLigne(const std::array<lignesaisie, DerniereLigne + 1>& saisi
 bool ParcourirActes(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse,
                     const std::function<bool(const ActeParcouru&)>& visiter);
 
-// The lines in use, from line 0 up to the first line that is not.
-int NombreLignesUtilisees(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse);
-
 }  // namespace velorand
