@@ -78,19 +78,21 @@ int Brouillons::StockerBrouillon(const PatientBrouillon& patient) {
   e.centreinfo = ctx_.cartes.vitale.centreinfo;
 
   std::vector<SSVbloc> blocs;
-  for (int i = 0; i <= DerniereLigne; ++i) {
+  // The lines with acts and their acts as they are billed: none after a
+  // dated line without acts or after a slot without code is left out.
+  ParcourirLignes(f.saisiefse, [&](int i) {
     const lignesaisie& l = f.saisiefse[i];
-    if (l.prestasaisie.isEmpty()) break;
     blocs.push_back(Bloc(GroupeLigneBrouillon, {l.datesaisie, l.prestasaisie, l.ordo, l.prescri}));
     for (int j = 0; j <= DerniereLigne; ++j) {
       const int k = l.prestfac[j];
       if (k <= 0 || k > DernierEmplacement) break;
       const prestation_facturee& a = fac.prest[k];
-      if (a.presta.isEmpty()) break;
+      if (a.presta.isEmpty()) continue;
       blocs.push_back(Bloc(GroupeActeBrouillon,
                            {a.presta, TexteMontantBrouillon(a.montantpaye), a.complementp, a.qualifdep, a.rmo}));
     }
-  }
+    return true;
+  });
   blocs.push_back(SSVbloc{});
   blocsbrouillon = blocs;
 

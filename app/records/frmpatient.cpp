@@ -1,5 +1,6 @@
 #include "records/frmpatient.h"
 
+#include "caresheet/parcours_actes.h"
 #include "cards/lecture_cartes.h"
 #include "cards/rights/droits_amo.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
@@ -548,8 +549,8 @@ void ControleurFrmPatient::Ok() {
       if (LireDateSaisie(l0.datesaisie).isValid() && !l0.prestasaisie.isEmpty() &&
           ctx_.dialogues.message(kTitre, N("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
                                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
-        for (std::size_t i = 0; i < fe.saisiefse.size() && !fe.saisiefse[i].prestasaisie.isEmpty(); ++i)
-          fe.saisiefse[i].ald = fe.facfse.aldfse;
+        for (int i = 0; i < FinLignesSaisies(fe.saisiefse); ++i)
+          fe.saisiefse[static_cast<std::size_t>(i)].ald = fe.facfse.aldfse;
         fs.RecalculerFeuille();
         fs.crochets().AfficherMontantsRembourses();
       }

@@ -383,7 +383,7 @@ class ControleurFormsoin {
   // Recomputations: the pricing chain, with the care pathway around it.
   void recalculerTout();
   void queueParcours();
-  // The lines in use, from line 0 up to the first not in use.
+  // The lines with acts typed, as the billing walks them.
   int lignesUtilisees() const;
   bool optionChoisie(const char* tableau, int index) const;
   // The box (0, 1, 2 greyed) from a check-box setting, clamped to its range.
