@@ -319,7 +319,9 @@ class ControleurDetailCCAM {
   void afficherNGAP();
   void brancherNGAP();
   void ouvrirListeNGAP(const QString& liste, int rangee);
-  lignedetailNGAP* recordNGAP(int rangee);
+  // The record row `rangee` shows; none while the rows are being displayed,
+  // unless `pendantAffichage` (the prior-agreement boxes run then too).
+  lignedetailNGAP* recordNGAP(int rangee, bool pendantAffichage = false);
   void afficherMontantsNGAP(int rangee);
   void compChange(int rangee);
   void denombrementChange(int rangee);
