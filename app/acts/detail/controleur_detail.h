@@ -316,7 +316,8 @@ class ControleurDetailCCAM {
   void btnRecopAssoc();
   void aldClick();
   // The NGAP rows' boxes and the commands' handlers.
-  void afficherNGAP();
+  // defilement: after a scroll, the boxes' handlers run on what they show.
+  void afficherNGAP(bool defilement = false);
   void brancherNGAP();
   void ouvrirListeNGAP(const QString& liste, int rangee);
   // The record row `rangee` shows; none while the rows are being displayed,

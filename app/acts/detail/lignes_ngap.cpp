@@ -15,6 +15,7 @@
 #include "pricing/remboursements_feuille.h"
 
 #include <cmath>
+#include <optional>
 
 namespace velorand::acts {
 
@@ -44,9 +45,12 @@ bool ForcageCinq(const ListeCodes& l) {
 
 }  // namespace
 
-void ControleurDetailCCAM::afficherNGAP() {
-  // Display writes run no field handler.
-  Garde remplissage(remplissageEnCours_);
+void ControleurDetailCCAM::afficherNGAP(bool defilement) {
+  // A full redraw runs no field handler but the prior-agreement boxes'; after
+  // a scroll each box whose text changes stores it again into the record its
+  // row now shows (and the justification, complement and count price it).
+  std::optional<Garde> remplissage;
+  if (!defilement) remplissage.emplace(remplissageEnCours_);
   const auto& lignes = detail().lignesDetail;
   const ColonneDetail colonne = ColonnePourSpecialite(specialiteSituation());
   if (m_.existe(Indice("Label1", 1))) m_.definirTexte(Indice("Label1", 1), QString::fromUtf8(colonne.titre));

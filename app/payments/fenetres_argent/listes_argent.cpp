@@ -238,6 +238,8 @@ const QStringList& EntetesActes() {
 
 Liste SelectionActes(data::BasesDonnees& bd, qint32 idps, const QDate& jour, const QString& sigleeuro) {
   Liste liste;
+  // The whole day, as the receipts statement: an act line stored with a time
+  // of day would otherwise be missing from its day's statistics.
   QSqlQuery q = bd.executer(
       QStringLiteral("SELECT ident, nofse, Prestation, prixacte, monnaie, DateFSE, coefficient, quantite, diviseur, "
                      "patient FROM actes WHERE DateFSE >= ? AND DateFSE < ? AND IdPS = ? ORDER BY ident"),

@@ -168,6 +168,29 @@ TEST_F(LignesNGAP, UnCodeDAccordPrealableEnregistreSansDatePrendLaDateALAffichag
   EXPECT_FALSE(c("epdate", 0).rouge);
 }
 
+// After a scroll the boxes whose text changes run their handlers on the
+// record their row now shows: a justification shown anew prices its act.
+TEST_F(LignesNGAP, UnDefilementRejoueLesZonesSurLActeQueLaLigneMontre) {
+  Situation();
+  for (int s = 1; s <= 13; ++s) {
+    prestation_facturee& p = Acte(0, s, "ZZQ", false);
+    p.quantite = p.coefficient = Decimal::Entier(1);
+    p.codjustif = static_cast<qint16>(s % 2 ? 0 : 3);
+  }
+  Ouvrir();
+  ASSERT_GE(detail().lignesDetail.size(), modele->rangeesNGAP() + 1);
+  ASSERT_EQ(T("just", 1), N("3"));
+  // The act row 1 shows, its base changed behind the window's back.
+  const qint32 slot = detail().lignesDetail[1].numprest;
+  ctx->feuille.facfse.prest[static_cast<std::size_t>(slot)].baseremb = m("99");
+  controleur->scrlbarChange(1);
+  // Row 0 now shows it: its justification box changed, the act is priced.
+  EXPECT_EQ(T("just", 0), N("3"));
+  EXPECT_NE(ctx->feuille.facfse.prest[static_cast<std::size_t>(slot)].baseremb, m("99"));
+  EXPECT_EQ(T("baseremb", 0), FormatMontant(ctx->feuille.facfse.prest[static_cast<std::size_t>(slot)].baseremb));
+  EXPECT_EQ(detail().lignesDetail[1].codjustif, 3);
+}
+
 TEST_F(LignesNGAP, ALDSansDroitsTarifeChaqueActe) {
   NGAP("ZZQ");
   QString code = QStringLiteral("2");
