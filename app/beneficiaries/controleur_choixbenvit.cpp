@@ -915,8 +915,10 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       else if (texte(choixbenvit::kRoutage) != QLatin1String("RO") && !texte(choixbenvit::kTypeConvention).isEmpty() && !texte(choixbenvit::kCritereSecondaire).isEmpty())
         rc.listeConventions = QStringLiteral("1") + texte(choixbenvit::kTypeConvention) + texte(choixbenvit::kCritereSecondaire);
     }
-    if (!texte(choixbenvit::kContrat).isEmpty()) {
-      // The second lookup, now with what the card knows of the contract.
+    {
+      // The second lookup, now with what the card knows of the contract; it
+      // runs for an emptied contract box too, so that no -1 of the first
+      // lookup outlives it (the readers test for 0).
       t = rc.chercher();
       if (!t.trouve) {
         numeroconvention = 0;
@@ -1137,8 +1139,8 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, FormulaireCartes& formulaire
   formulaire.definirCaseFeuille(N(formsoin::kAccident), accident ? 1 : 0);
   formulaire.definirOngletFeuille(accident ? 0 : 1);
   f.aldfse = g.aldfse;
-  // A form whose ALD box reacts asks the carry-over itself.
-  if (formulaire.definirCaseFeuille(N(formsoin::kEnRapportALD), g.aldfse == QLatin1String("O") ? 1 : 0)) return;
+  // The box is a plain flag: the carry-over to the typed lines is asked here.
+  formulaire.definirCaseFeuille(N(formsoin::kEnRapportALD), g.aldfse == QLatin1String("O") ? 1 : 0);
   const lignesaisie& premiere = ctx.feuille.saisiefse[0];
   const QDate date = LireDateSaisie(premiere.datesaisie);
   if (!date.isValid() || premiere.prestasaisie.isEmpty()) return;

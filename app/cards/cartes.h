@@ -24,6 +24,22 @@ namespace velorand {
 // Day 0 of the date type the stored dates come from.
 inline const QDate DateZero{1899, 12, 30};
 
+// The fields of identitepatient.
+enum ChampIdentite : int {
+  IdentiteNom = 0,
+  IdentitePrenom = 1,
+  IdentiteNomAssure = 2,
+  IdentitePrenomAssure = 3,
+  IdentiteAdresse = 4,
+  IdentiteNaissance = 5,   // dd/mm/yyyy
+  IdentiteNIR = 6,         // the assured person's
+  IdentiteQualite = 7,
+  IdentiteTypeImmat = 8,
+  IdentiteFinDroits = 9,   // dd/mm/yyyy, of a patient chosen by hand
+  IdentiteFinCentPourCent = 10,
+  ChampsIdentite = 14
+};
+
 struct EtatCartes {
   // The practitioner card (bloc1cps, situcps, situec) and the current practitioner.
   DonneesCPS cps;
@@ -45,8 +61,10 @@ struct EtatCartes {
   QString derniernirvitale;
   QDate datelecturevitale;
   bool compatibiliteancienlecteur = false;
-  // Element 1 of identitepatient: the patient identity of the sheet (fields 0 to 8).
-  QStringList identitepatient = QStringList(9);
+  // Element 1 of identitepatient: the patient identity of the sheet, one
+  // layout (ChampIdentite) written whole by the card read and by a patient
+  // chosen by hand, so that nothing of the previous patient stays.
+  QStringList identitepatient = QStringList(ChampsIdentite);
   // The assured group in the 1.40 layout (group 101, 14 fields) for the
   // complementary tarification when the card holds an older group.
   SSVbloc bloc101assure;

@@ -203,6 +203,8 @@ Montant MontantActe(const Decimal& coefficient, const Decimal& quantite, const D
   if (d == 0.0f) return Montant();
   const float facteur =
       static_cast<float>(coefficient.versDouble()) * static_cast<float>(quantite.versDouble()) / d;
+  // Kept to the cent, as every amount is: the totals and shares round each act
+  // first, so no amount read differs from the unrounded product.
   return Montant::ArrondiMontant(ArrondiMontant(facteur).valeur() * prixunitaire);
 }
 

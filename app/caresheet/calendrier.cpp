@@ -30,6 +30,10 @@ QString valeurDelai(const QString& fichierIni, qint32 idps, int position) {
 
 bool estNombre(const QString& texte) { return !texte.trimmed().isEmpty() && EstNumerique(QVariant(texte)); }
 
+// The editor's key: the position as typed ("05" names delai05, not delai5),
+// the one key its read and its write use.
+QByteArray cleSaisie(const QString& noordre) { return QByteArrayLiteral("delai") + noordre.toUtf8(); }
+
 }  // namespace
 
 QString SectionDelais(qint32 idpscourant) { return QStringLiteral("Praticien") + QString::number(idpscourant); }
@@ -114,9 +118,8 @@ QString CodeIntervalle(const QString& nom) {
 }
 
 bool LireDelai(const QString& fichierIni, qint32 idpscourant, SaisieDelai& saisie) {
-  const QString valeur =
-      LireTexte(fichierIni, SectionDelais(idpscourant).toLatin1().constData(),
-                (QByteArrayLiteral("delai") + saisie.noordre.trimmed().toLatin1()).constData(), QString(), 255);
+  const QString valeur = LireTexte(fichierIni, SectionDelais(idpscourant).toLatin1().constData(),
+                                   cleSaisie(saisie.noordre).constData(), QString(), 255);
   const auto d = LireValeurDelai(0, valeur);
   if (!d) {
     if (saisie.intervalle.isEmpty()) saisie.intervalle = QStringLiteral("Jours");
@@ -146,8 +149,7 @@ std::optional<QString> ControlerSaisieDelai(const SaisieDelai& s) {
 
 bool EcrireDelai(const QString& fichierIni, qint32 idpscourant, const SaisieDelai& s) {
   if (ControlerSaisieDelai(s)) return false;
-  const int position = static_cast<int>(NZDouble(QVariant(s.noordre)));
-  return EcrireTexte(fichierIni, SectionDelais(idpscourant).toLatin1().constData(), cle(position).constData(),
+  return EcrireTexte(fichierIni, SectionDelais(idpscourant).toLatin1().constData(), cleSaisie(s.noordre).constData(),
                      s.libelle + QStringLiteral(";") + s.nbre + QStringLiteral(";") + CodeIntervalle(s.intervalle));
 }
 

@@ -50,13 +50,6 @@ void copierCCAM(prestation_facturee& j, const prestation_facturee& s) {
   j.quantite = s.quantite;
   j.coefficient = s.coefficient;
   j.donneeforcee = s.donneeforcee;
-  j.forcagePAV = s.forcagePAV;
-  // The divisor, and a base or unit price flagged as forced (an act created
-  // outside the reference), are what the pricing reads instead of
-  // recomputing: a free slot's stale values would price the copy wrongly.
-  j.diviseur = s.diviseur;
-  if (s.donneeforcee[2]) j.baseremb = s.baseremb;
-  if (s.donneeforcee[3]) j.prixunitaire = s.prixunitaire;
   j.forcageCCAM.vider();
 }
 
@@ -246,7 +239,12 @@ QList<int> CopierLigneAuxDates(ContexteApplication& ctx, int source, const Deman
       copiees.append(cible);
       if (!AjouterActesSaisis(ctx, s, cible, tarif)) return copiees;
       CopierEntentePrealable(ctx, cible, s);
-      lc.ald = ls.ald;
+      // A row on screen keeps its source's ALD answer; a line off screen, which
+      // the user does not see, takes the sheet's.
+      const EtatFormsoin& grille = ctx.feuille.formsoin;
+      const bool surEcran =
+          cible >= grille.premiereligneaffichee && cible < grille.premiereligneaffichee + grille.param.nblignesfeuille;
+      lc.ald = surEcran ? ls.ald : ctx.feuille.facfse.aldfse;
       if (ctx.feuille.facfse.ident.fsevalid != QLatin1String("O")) CopierCodeJustif(ctx, cible, s);
       if (demande.supplementferie && !referentiel) referentiel = ReferentielCCAMDuProgramme(ctx);
       const bool dimancheOuFerie =

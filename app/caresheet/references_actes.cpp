@@ -84,7 +84,7 @@ bool ControleChangementTarif(ContexteApplication& ctx, const QDate& premiere, co
         const auto reponse = ctx.dialogues.message(
             QStringLiteral("Velorand"),
             QStringLiteral("Un changement de tarif intervient dans la période de dates\r\nVoulez vous le prendre en compte"),
-            Dialogues::Icone::Question, Dialogues::Boutons::OuiNon);
+            Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon);
         if (reponse == Dialogues::Oui) return true;
       }
     }

@@ -2,8 +2,13 @@
 
 #include "caresheet/saisie_actes.h"
 #include "common/contexte.h"
+#include "common/profil.h"
 
 namespace velorand {
+
+bool DateFeuilleLibre(const ContexteApplication& ctx) {
+  return LireEntier(ctx.espace.profil(QStringLiteral("vlsoin.ini")), "general", "autoriserdatedifferente", 0) == 1;
+}
 
 bool FeuilleContientActes(const EtatFeuille& feuille) {
   for (const lignesaisie& l : feuille.saisiefse)

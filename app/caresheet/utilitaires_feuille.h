@@ -11,6 +11,12 @@ namespace velorand {
 struct ContexteApplication;
 struct EtatFeuille;
 
+// True when the sheet may carry another date than today: [general]
+// "autoriserdatedifferente" 1 in vlsoin.ini of the Windows folder, whatever
+// main INI the command line named (the form, the save and the main window's
+// date command read this one key).
+bool DateFeuilleLibre(const ContexteApplication& ctx);
+
 // True when any entry line holds an act string: the one test of whether
 // starting over would drop typed acts.
 bool FeuilleContientActes(const EtatFeuille& feuille);

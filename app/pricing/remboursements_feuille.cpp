@@ -3,6 +3,7 @@
 #include "rules/complementaires/contrats.h"
 
 #include "caresheet/appel_sts.h"
+#include "rules/date_dernier_acte.h"
 #include "common/conversions.h"
 #include "common/contexte.h"
 #include "common/journal.h"
@@ -71,13 +72,7 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.situation.actserie = cases.actserie;
   p.situation.feuilledentaire = feuille.presenceactedentaire;
   p.situation.vitalelue = cartes.vitalelue;
-  // The latest act date of the sheet.
-  const int lignes = NombreLignesUtilisees(feuille.saisiefse);
-  for (int l = 0; l < lignes; ++l) {
-    const QDate d = LireDateSaisie(feuille.saisiefse[static_cast<std::size_t>(l)].datesaisie);
-    if (d.isValid() && (!p.dateDernierActe.isValid() || d > p.dateDernierActe)) p.dateDernierActe = d;
-  }
-  if (!p.dateDernierActe.isValid()) p.dateDernierActe = feuille.facfse.datfse;
+  p.dateDernierActe = DateDernierActe(feuille);
   p.fichierinilocal = ctx.fichierinilocal;
   p.suffixeeuro = ctx.parametres.suffixeeuro;
   p.pav.niveauPAV = static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "niveauPAV", 1));

@@ -449,20 +449,28 @@ void PatientDepuisVitale(ContexteApplication& ctx, const QSqlRecord& r, int& ben
                                    b.qualite, QStringLiteral("N"), c("codald"), c("situationfactu"), b.mutuelle,
                                    QString(), b.garanties};
   for (int k = 0; k < 13; ++k) b.champs[k] = champsBenef[k];
-  // 5. The identity shown on the sheet.
+  // 5. The identity shown on the sheet, in the card read's layout and as
+  // whole: the address and numbers of the previous patient do not stay.
   QStringList& id = ctx.cartes.identitepatient;
-  while (id.size() < 11) id.append(QString());
-  id[0] = b.nomusuel;
-  id[1] = b.prenom;
-  id[2] = MajusculeSansAccent(c("nomassu"));
-  id[3] = MajusculeSansAccent(c("prenomassu"));
+  const QString naissanceAvant = id.value(IdentiteNaissance);
+  id = QStringList(ChampsIdentite);
+  id[IdentiteNom] = b.nomusuel;
+  id[IdentitePrenom] = b.prenom;
+  id[IdentiteNomAssure] = MajusculeSansAccent(c("nomassu"));
+  id[IdentitePrenomAssure] = MajusculeSansAccent(c("prenomassu"));
+  id[IdentiteAdresse] = b.adresse[0];
   const QString l = lunaire.toString();
   if (!lunaire.isNull() && chiffres(l))
-    id[5] = depuisLunaire(l);
+    id[IdentiteNaissance] = depuisLunaire(l);
   else if (const QDate d = data::BasesDonnees::lireDate(r.value(QStringLiteral("dnaiss"))); d.isValid())
-    id[5] = d.toString(QStringLiteral("dd/MM/yyyy"));
-  id[9] = dateJJMMAAAA(r.value(QStringLiteral("datefindroits")));
-  id[10] = dateJJMMAAAA(r.value(QStringLiteral("datefincentpcent")));
+    id[IdentiteNaissance] = d.toString(QStringLiteral("dd/MM/yyyy"));
+  else
+    id[IdentiteNaissance] = naissanceAvant;
+  id[IdentiteNIR] = a.nir;
+  id[IdentiteQualite] = b.qualite;
+  id[IdentiteTypeImmat] = a.typeimmat;
+  id[IdentiteFinDroits] = dateJJMMAAAA(r.value(QStringLiteral("datefindroits")));
+  id[IdentiteFinCentPourCent] = dateJJMMAAAA(r.value(QStringLiteral("datefincentpcent")));
   // 6. and 7. The checks, and the reset whatever they found.
   if (ControlerPatientCourant(ctx.dialogues, r) == -1) benec = 0;
   ctx.cartes.benec = benec;

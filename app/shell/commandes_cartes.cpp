@@ -1,6 +1,7 @@
 #include "shell/commandes_cartes.h"
 
 #include "caresheet/formsoin/modele_formsoin.h"
+#include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/formulaire/modele_formulaire.h"
@@ -20,9 +21,7 @@ const QString Titre = QStringLiteral("Velorand");
 QString VlsoinWindows(const ContexteApplication& ctx) { return ctx.espace.profil(QStringLiteral("vlsoin.ini")); }
 
 void corrigerDate(ContexteApplication& ctx, ModeleFormulaire& m, const QDate& aujourdhui) {
-  if (LireEntier(VlsoinWindows(ctx), "general", "autoriserdatedifferente", 0) == 1 ||
-      ctx.parametres.agrementencours == 1)
-    return;
+  if (DateFeuilleLibre(ctx) || ctx.parametres.agrementencours == 1) return;
   const QString jour = aujourdhui.toString(QStringLiteral("dd/MM/yyyy"));
   const QString date = m.c(N(formsoin::kDateFeuille)).texte;
   if (date == jour) return;

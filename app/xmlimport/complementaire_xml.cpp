@@ -2,6 +2,7 @@
 
 #include "cards/lecture_cartes.h"
 #include "cards/rights/droits_amo.h"
+#include "rules/date_dernier_acte.h"
 #include "cards/rights/droits_complementaires.h"
 #include "cards/vitale/positions_vitale.h"
 #include "common/contexte.h"
@@ -55,7 +56,7 @@ void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contr
   if (contrat.size() > 8 || ctx.feuille.facfse.cc.modegestion == 2) {
     ben.perdmut.clear();
     ben.mutuelles.clear();
-    int e = rights::IndicePeriodeComplementaire(s, n, QString(), parcours::DateDernierActe(ctx.feuille));
+    int e = rights::IndicePeriodeComplementaire(s, n, QString(), DateDernierActe(ctx.feuille));
     if (ben.donneescomp.isEmpty()) {
       ben.donneescomp.append(QStringList(12));
       e = 1;
@@ -106,7 +107,7 @@ void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contr
 
 QDate DateDroitsXML(ContexteApplication& ctx) {
   const facture& fac = ctx.feuille.facfse;
-  const QDate dernier = parcours::DateDernierActe(ctx.feuille);
+  const QDate dernier = DateDernierActe(ctx.feuille);
   QDate sortie = dernier;
   if (rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, ctx.cartes.praticien.categoriepraticien,
                                 SpecialiteSituationCourante(ctx.cartes.cps), !ctx.importxml.donnees.IDFSEACTSERIE,

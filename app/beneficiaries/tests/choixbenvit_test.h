@@ -32,6 +32,7 @@ inline void PreparerContexte(ContexteApplication& ctx, const std::string& racine
   ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");
   ctx.bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(racine));
   ctx.feuille.facfse.datfse = QDate(2026, 6, 15);
+  ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/06/2026");  // line 0 dated, as the form dates it
   ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
   ctx.complementaires.numcontratcmubis = QStringLiteral("88888888");
   ctx.complementaires.numcontratcmuter = QStringLiteral("55555551");

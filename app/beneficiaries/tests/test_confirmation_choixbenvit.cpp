@@ -42,6 +42,7 @@ class Confirmation : public ::testing::TestWithParam<data::Moteur> {
       p.serveur = data::test::nouvelleBasePostgres();
     ctx.bases = data::BasesDonnees::ouvrir(p);
     ctx.feuille.facfse.datfse = QDate(2026, 6, 15);
+    ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/06/2026");  // line 0 dated, as the form dates it
     ctx.feuille.facfse.tpamo = QStringLiteral("N");
     ctx.feuille.facfse.tpcomp = QStringLiteral("N");
     ctx.cartes.positions = PositionsDisposition(2);
@@ -160,10 +161,27 @@ TEST_P(Confirmation, UnContratInconnuPeutEtreAbandonne) {
   ASSERT_GE(boites.questions().size(), 1u);
   EXPECT_TRUE(boites.questions()[0].texte.startsWith(
       QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu")));
-  EXPECT_EQ(r->numeroconvention, -1);
+  // The second lookup runs for the emptied box and finds nothing: 0.
+  EXPECT_EQ(r->numeroconvention, 0);
+  EXPECT_EQ(ctx.complementaires.numeroconvention, 0);
   EXPECT_EQ(f->modele().c(QStringLiteral("Text2")).texte, QString());
   EXPECT_EQ(r->facfse.cc.contrat.trimmed(), QString());
   EXPECT_NE(r->facfse.tpcomp, QStringLiteral("O"));
+}
+
+// A contract box emptied by the user: the first lookup finds nothing, the
+// second runs all the same and leaves no convention (0), which the sheet's
+// check and complementary search read as "no contract".
+TEST_P(Confirmation, UnContratEffaceNeLaissePasDeConventionMoinsUn) {
+  auto f = ouvrir();
+  f->modele().definirTexte(QStringLiteral("Text2"), QString());
+  f->modele().definirTexte(QStringLiteral("Text3"), QStringLiteral("DE"));
+  f->modele().definirValeur(QStringLiteral("Check2"), 1);
+  boites.repondre(Dialogues::Non);  // accident: no
+  const std::optional<ResultatChoixBenvit> r = f->Valider();
+  ASSERT_TRUE(r) << boites.questions().size();
+  EXPECT_EQ(r->numeroconvention, 0);
+  EXPECT_EQ(ctx.complementaires.numeroconvention, 0);
 }
 
 // Each stop of OK, and Annuler after it: the card data, the sheet and the

@@ -60,6 +60,7 @@ TEST_P(RechercheContrat, LeContratAfficheCompleteLesBoites) {
       p.serveur = data::test::nouvelleBasePostgres();
     ctx.bases = data::BasesDonnees::ouvrir(p);
     ctx.feuille.facfse.datfse = QDate(2026, 6, 15);
+    ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/06/2026");  // line 0 dated, as the form dates it
     ctx.cartes.positions = PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     // A general practitioner: the conventions of speciality 1, signed by the AMC itself.

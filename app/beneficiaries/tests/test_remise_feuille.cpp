@@ -45,6 +45,7 @@ class BancRemise {
       p.serveur = data::test::nouvelleBasePostgres();
     ctx.bases = data::BasesDonnees::ouvrir(p);
     ctx.feuille.facfse.datfse = QDate(2026, 6, 15);
+    ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/06/2026");  // line 0 dated, as the form dates it
     ctx.feuille.facfse.tpamo = QStringLiteral("N");
     ctx.feuille.facfse.tpcomp = QStringLiteral("N");
     ctx.cartes.positions = PositionsDisposition(2);

@@ -120,7 +120,7 @@ bool ChoixDroitsSansVitale::oui() {
         r.reporterALD = dialogues_.message(kTitre,
                                            QStringLiteral("Voulez-vous reporter le choix ald sur toutes les lignes "
                                                           "d'actes déjà saisies ?"),
-                                           Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
+                                           Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
     } else {
       r.ald = ResultatSansVitale::ALD::Non;
     }

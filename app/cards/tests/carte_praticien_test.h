@@ -19,4 +19,5 @@ inline void CartePraticienLue(velorand::ContexteApplication& ctx) {
   c.praticien.categoriepraticien = QStringLiteral("R");
   c.lecteurV140 = true;
   ctx.feuille.facfse.datfse = QDate(2026, 4, 15);
+  ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/04/2026");  // line 0 dated, as the form dates it
 }

@@ -19,6 +19,7 @@ class CompManuel : public DroitsTest {
   CompManuel() {
     carte(2);
     ctx->feuille.facfse.datfse = QDate(2026, 6, 15);
+    ctx->feuille.saisiefse[0].datesaisie = QStringLiteral("15/06/2026");  // line 0 dated, as the form dates it
     ctx->feuille.facfse.ident.fsevalid = QStringLiteral("O");
     // A general practitioner, and the convention of his speciality routed by
     // the AMO for the beneficiary's fund (regime 01, caisse 751).

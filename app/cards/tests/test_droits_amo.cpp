@@ -39,6 +39,7 @@ class DroitsAMO : public ::testing::Test {
   DroitsAMO() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     ctx.cartes.praticien.categoriepraticien = QStringLiteral("R");
     ctx.feuille.facfse.datfse = jour("15/04/2026");
+    ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/04/2026");  // line 0 dated, as the form dates it
   }
 
   // One beneficiary holding `periodes`, in layout 2 (percc) or 1 (the counted

@@ -55,6 +55,7 @@ class DroitsComplementaires : public ::testing::Test {
  protected:
   DroitsComplementaires() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     ctx.feuille.facfse.datfse = jour(kDernierActe);
+    ctx.feuille.saisiefse[0].datesaisie = QString::fromLatin1(kDernierActe);  // line 0 dated, as the form dates it
     EtatComplementaires& c = ctx.complementaires;
     c.numcontratcmu = QStringLiteral("99999997");
     c.numcontratcmubis = QStringLiteral("88888888");

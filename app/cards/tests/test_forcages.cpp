@@ -22,6 +22,7 @@ class Forcages : public ::testing::Test {
   Forcages() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     ctx.cartes.praticien.categoriepraticien = QStringLiteral("R");
     ctx.feuille.facfse.datfse = jour("15/04/2026");
+    ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/04/2026");  // line 0 dated, as the form dates it
   }
 
   void carte2(const QList<PeriodeCouvertureCarte>& periodes) {

@@ -111,7 +111,10 @@ TEST_F(EssaiLectureVitale, ChaqueFormatLuJusquAuBeneficiaire) {
     EXPECT_EQ(cartes().vitale.benef.size(), c.benef);
     EXPECT_EQ(cartes().benec, 1);
     EXPECT_TRUE(cartes().vitalelue);
-    EXPECT_EQ(cartes().identitepatient, c.identite);
+    // The whole record: the card's fields, no end dates of a patient chosen before.
+    EXPECT_EQ(cartes().identitepatient.mid(0, 9), c.identite);
+    EXPECT_EQ(cartes().identitepatient.size(), ChampsIdentite);
+    EXPECT_TRUE(cartes().identitepatient.value(IdentiteFinDroits).isEmpty());
     EXPECT_EQ(cartes().derniernirvitale, c.identite[6]);
     EXPECT_EQ(ctx_->feuille.facfse.ident.fsevalid, "O");  // "Mode F.S.E"
     const BeneficiaireVitale& b = cartes().vitale.beneficiaire(1);

@@ -1,5 +1,6 @@
 #include "cards/vitale/formulaire_cartes.h"
 
+#include "rules/date_dernier_acte.h"
 #include "common/contexte.h"
 #include "rules/noms_formsoin.h"
 #include "velorand/utf8_qt.h"
@@ -10,15 +11,7 @@ QString FormulaireCartesDonnees::datefds() const {
   return feuille_.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QDate FormulaireCartesDonnees::dateDernierActe() const {
-  QDate derniere;
-  for (const lignesaisie& l : feuille_.saisiefse) {
-    if (l.prestasaisie.isEmpty()) continue;
-    const QDate d = LireDateSaisie(l.datesaisie);
-    if (d.isValid() && (!derniere.isValid() || d > derniere)) derniere = d;
-  }
-  return derniere.isValid() ? derniere : feuille_.facfse.datfse;
-}
+QDate FormulaireCartesDonnees::dateDernierActe() const { return DateDernierActe(feuille_); }
 
 bool FormulaireCartesDonnees::fsevalid() const { return feuille_.facfse.ident.fsevalid == QLatin1String("O"); }
 

@@ -573,15 +573,18 @@ void LecteurVitale::SelectionBeneficiaire(int n) {
   const BeneficiaireVitale& assure = c.vitale.beneficiaire(1);
   c.derniernirvitale = c.vitale.assure.nir;
   const QString& naissance = b.naissance;
-  c.identitepatient = QStringList{b.nomusuel,
-                                  b.prenom,
-                                  assure.nomusuel,
-                                  assure.prenom,
-                                  b.adresse[0],
-                                  naissance.mid(6, 2) + u'/' + naissance.mid(4, 2) + u'/' + naissance.left(4),
-                                  c.vitale.assure.nir,
-                                  b.qualite,
-                                  c.vitale.assure.typeimmat};
+  // The whole record: the end dates of a patient chosen before go with him.
+  QStringList& id = c.identitepatient;
+  id = QStringList(ChampsIdentite);
+  id[IdentiteNom] = b.nomusuel;
+  id[IdentitePrenom] = b.prenom;
+  id[IdentiteNomAssure] = assure.nomusuel;
+  id[IdentitePrenomAssure] = assure.prenom;
+  id[IdentiteAdresse] = b.adresse[0];
+  id[IdentiteNaissance] = naissance.mid(6, 2) + u'/' + naissance.mid(4, 2) + u'/' + naissance.left(4);
+  id[IdentiteNIR] = c.vitale.assure.nir;
+  id[IdentiteQualite] = b.qualite;
+  id[IdentiteTypeImmat] = c.vitale.assure.typeimmat;
   if (c.cps.situec != 0 && c.codeporteurvalide && c.vitalelue) {
     formulaire_.cocherFsevalid(true);  // the box and the sheet's flag
   }

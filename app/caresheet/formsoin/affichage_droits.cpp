@@ -2,7 +2,6 @@
 
 #include "data/carte_vitale.h"
 #include "cards/vitale/dates_carte.h"
-#include "common/saut_ligne.h"
 
 #include <QStringList>
 
@@ -45,7 +44,8 @@ QString TexteDroitsBeneficiaire(const BeneficiaireVitale& b) {
     for (const QStringList& g : b.donneescomp)
       l << FormatDateCarte(g.value(4)) + Tab + FormatDateCarte(g.value(5)) + Tab + g.value(0) + Tab + g.value(2);
   }
-  return Lignes(l);
+  // This box's own line break: line feed, then carriage return.
+  return l.join(QStringLiteral("\n\r"));
 }
 
 }  // namespace velorand

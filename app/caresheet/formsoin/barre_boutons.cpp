@@ -63,6 +63,7 @@ void ControleurFormsoin::Command5_Click() {
   ctx_.scrutation.scrutationvitale = false;
   if (!stockerBrouillon || stockerBrouillon() != -1) return;
   InitialiserFeuilleSoins();
+  AfficherMalade();
   AfficherPrescripteur();
   modele_.definirTexte(N(formsoin::kMontantRegle), QString());
   modele_.definirLegende(N(formsoin::kSoldeAPayer), QString());

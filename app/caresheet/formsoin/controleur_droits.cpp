@@ -185,9 +185,12 @@ void ControleurFormsoin::CMU_Click() {
       cc.service = Blancs(10);
       cc.typeservice = Blancs(10);
       cc.operateurreglement = Blancs(10);
+    } else {
+      // Only a CMU chosen in the dialog marks the sheet: an imported one keeps
+      // the import's own flag.
+      if (cp.cmu.cmusortant) f.cc.typecontrat = QStringLiteral("01");
+      else f.topcmu = true;
     }
-    if (cp.cmu.cmusortant) f.cc.typecontrat = QStringLiteral("01");
-    else f.topcmu = true;
     numerocontratCMU = rights::SansBlancsFinaux(rights::ContratDuChoixCMU(cp.cmu));
     cp.contratcourant.numero = numerocontratCMU;
   } else {

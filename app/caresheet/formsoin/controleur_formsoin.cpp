@@ -1,5 +1,6 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/titre_formsoin.h"
+#include "caresheet/utilitaires_feuille.h"
 
 #include <utility>
 
@@ -116,8 +117,7 @@ void ControleurFormsoin::Load() {
   const QString& ini = ctx_.fichierinilocal;
   ModeleFormsoin& m = modele_;
   // 1. The sheet date is typed only when vlsoin.ini of the Windows folder allows it.
-  const QString vlsoin = ctx_.espace.windows() + QStringLiteral("/vlsoin.ini");
-  if (LireEntier(vlsoin, "general", "autoriserdatedifferente", 0) != 1) m.activer(N(formsoin::kDateFeuille), false);
+  if (!DateFeuilleLibre(ctx_)) m.activer(N(formsoin::kDateFeuille), false);
   // 2. Line elements 1 to nblignesfeuille - 1.
   const int n = std::max<int>(1, e.param.nblignesfeuille);
   for (int i = 1; i < n; ++i)

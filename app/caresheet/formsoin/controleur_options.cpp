@@ -6,6 +6,7 @@
 #include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/formsoin/accident_travail.h"
+#include "cards/rights/droits_amo.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/titre_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
@@ -29,7 +30,7 @@ template <typename T>
 void reporterSurLignes(ContexteApplication& ctx, int n, T lignesaisie::*champ, const T& valeur, const QString& question) {
   bool differe = false;
   for (int l = 0; l < n; ++l) differe = differe || ctx.feuille.saisiefse[static_cast<std::size_t>(l)].*champ != valeur;
-  if (differe && ctx.dialogues.message(Titre, question, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) ==
+  if (differe && ctx.dialogues.message(Titre, question, Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) ==
                      Dialogues::Oui)
     for (int l = 0; l < n; ++l) ctx.feuille.saisiefse[static_cast<std::size_t>(l)].*champ = valeur;
 }
@@ -258,7 +259,7 @@ void ControleurFormsoin::CASAME_Click() {
       N("Confirmez-vous que le patient entre dans le cadre de l'aide médicale d'état de base ?\r\nATTENTION !!\r\n"
         "Pour les bénéficiaires de la seule AME complémentaire, indiquez simplement Tiers Payant complémentaire "
         "avec contrat 75500017");
-  if (ctx_.dialogues.message(N("Gestion AME"), question, Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) !=
+  if (ctx_.dialogues.message(N("Gestion AME"), question, Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) !=
       Dialogues::Oui) {
     cocher(formsoin::kAideMedicaleEtat, false);
     return;
@@ -296,6 +297,7 @@ void ControleurFormsoin::CASAME_Click() {
   cc.identifiantassureAMC = Blancs(15);
   cp.contratcourant.numero = contrat;
   cp.numeroconvention = numero;
+  rights::AfficheIndicateursComplementaire(f, formulaireCartes ? *formulaireCartes : cartesPropres_);
   queueParcours();
   modele_.activer(N(formsoin::kAideMedicaleEtat), false);
   modele_.definirIndex(N(formsoin::kNaturePiece), 1);
@@ -322,7 +324,7 @@ void ControleurFormsoin::CheckSMG_Click() {
           N("Confirmez-vous que le patient entre dans le cadre des soins médicaux gratuits ?\r\nATTENTION !!\r\n"
             "Pour un acte gratuit, indiquez simplement QD=G\r\nATTENTION !!\r\n"
             "N'oubliez pas la mention Soins Médicaux Gratuits sur l'ordonnance");
-      if (ctx_.dialogues.message(N("Gestion SMG"), question, Dialogues::Icone::Question,
+      if (ctx_.dialogues.message(N("Gestion SMG"), question, Dialogues::Icone::Aucune,
                                  Dialogues::Boutons::OuiNon) != Dialogues::Oui) {
         cocher(formsoin::kSoinsMedicauxGratuits, false);
         return;
@@ -420,7 +422,7 @@ void ControleurFormsoin::accidentTravailCoche() {
   facture& f = ctx_.feuille.facfse;
   const QString at = N(formsoin::kAccidentTravail);
   if (ctx_.dialogues.message(Titre, N("Accident du travail : le patient présente-t-il le feuillet AT ?"),
-                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
+                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
     m.definirLegende(at, N("Accident Travail avec feuillet AT"));
   } else {
     m.definirLegende(at, N("Accident Travail sans feuillet AT"));
@@ -437,8 +439,6 @@ void ControleurFormsoin::accidentTravailCoche() {
   m.definirLegende(N(formsoin::kLegendeCaisseAT), N("Caisse feuillet AT"));
   m.montrer(N(formsoin::kPremiersSoins), false);
   m.montrer(N(formsoin::kCaisseATDeLaCarte), true);
-  // AMO third-party payment as it was, for a cancelled choice.
-  const int tpamoAvant = m.c(N(formsoin::kTiersPayantAMO)).valeur;
   const QStringList& accidents = ctx_.cartes.vitale.accidenttravail;
   if (accidents.isEmpty()) {
     if (!optionChoisie(formsoin::kModesFacture, 4)) {
@@ -456,9 +456,9 @@ void ControleurFormsoin::accidentTravailCoche() {
   } else {
     const int choix = choixAccidentTravail ? choixAccidentTravail(accidents) : 0;
     if (choix == 0) {
-      // Annuler or the close box: the work accident and AMO as they were.
+      // Annuler or the close box unticks the work accident; AMO is ticked all the same.
       cocher(formsoin::kAccidentTravail, false);
-      m.definirValeur(N(formsoin::kTiersPayantAMO), tpamoAvant);
+      cocher(formsoin::kTiersPayantAMO, true);
       return;
     }
     remplirAccidentTravail(choix);
@@ -610,15 +610,9 @@ void ControleurFormsoin::checkPrevention_Click() {
 }
 
 void ControleurFormsoin::Check2_Click() {
-  facture& f = ctx_.feuille.facfse;
-  f.aldfse = modele_.c(N(formsoin::kEnRapportALD)).valeur != 0 ? N("O") : N("N");
-  // Lines typed before the box keep their own ALD answer unless carried over
-  // (a rights dialog ticking the box has offered it already).
-  const int n = lignesUtilisees();
-  if (!casesDroits_.aldDuDialogue())
-    reporterSurLignes(ctx_, n, &lignesaisie::ald, f.aldfse,
-                      N("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"));
-  if (n > 0) recalculer();
+  // A plain flag: the lines already typed keep their own ALD answer (only the
+  // rights dialogs offer to carry it over) and nothing is priced again.
+  ctx_.feuille.facfse.aldfse = modele_.c(N(formsoin::kEnRapportALD)).valeur != 0 ? N("O") : N("N");
 }
 
 void ControleurFormsoin::Check5_Click() {

@@ -264,17 +264,23 @@ void CrochetsFormsoinFeuille::AffecterLignePrestations(int ligne) {
     return ValeurActeSaisi(ctx_.feuille.saisieactes, code).versDouble();
   };
   if (!velorand::AffecterLignePrestations(ctx_, ligne, actes, entrees, *ccam_)) return;
-  // The acts bound change the pathway situations offered.
+  // The acts bound change the pathway situations offered, and so the amounts:
+  // the sheet is priced here, whoever binds the line (the draft reload and the
+  // XML import included).
   if (ctx_.cartes.praticien.specialiteparcours) {
     RemplirListeParcours(false);
     ControlerParcours();
+    CalculerRemboursements();
+    CalculerTotauxFeuille();
+    AfficherMontantsRembourses();
   }
 }
 
 void CrochetsFormsoinFeuille::SaisiePrestaTouche(int rangee, int ligne, QChar touche) {
   int code = touche.unicode();
-  const bool moinsPave = moinsPave_;
-  moinsPave_ = false;
+  // The keypad's minus stays a minus only after a date field's key-down
+  // recorded it; in the act box it is the digit row's 6.
+  const bool moinsPave = ctx_.feuille.MoinsPaveNumerique;
   analyser([&](AnalyseurSaisie& a) {
     velorand::SaisiePrestaTouche(a, ctx_.feuille.saisieactes, code, ctx_.feuille.saisiefse.at(ligne).prestasaisie,
                                  ligne, moinsPave);
@@ -283,7 +289,6 @@ void CrochetsFormsoinFeuille::SaisiePrestaTouche(int rangee, int ligne, QChar to
 }
 
 void CrochetsFormsoinFeuille::SaisiePrestaToucheSpeciale(int rangee, int ligne, int touche, int) {
-  moinsPave_ = touche == touches::MoinsPave;
   bool redessin = false;
   analyser([&](AnalyseurSaisie& a) {
     redessin = velorand::SaisiePrestaToucheSpeciale(a, ctx_.feuille.saisieactes, touche,

@@ -82,7 +82,7 @@ void ControleurFormsoin::AfficherDroitsPatient() {
     L(formsoin::kPrenomAssure, id.value(3));
     L(formsoin::kDateNaissancePatient, id.value(5));
     L("r(2)", (id.value(2) + u' ' + id.value(3)).trimmed());
-    L("r(3)", id.value(4));
+    L("r(3)", id.value(IdentiteAdresse));
     // 1.3 The rights.
     if (cartes.benec < 1) {
       cp.contratcourant.numero.clear();
@@ -95,7 +95,8 @@ void ControleurFormsoin::AfficherDroitsPatient() {
           m.definirIndex(N(formsoin::kNaturePiece), static_cast<int>(pj));
           if (pj == 2) {
             m.definirTexte(N(formsoin::kOriginePiece), a.caisse);
-            m.definirTexte(N(formsoin::kDatePiece), m.estCoche(N(formsoin::kEnRapportALD)) ? id.value(7) : id.value(6));
+            m.definirTexte(N(formsoin::kDatePiece), id.value(m.estCoche(N(formsoin::kEnRapportALD)) ? IdentiteFinCentPourCent
+                                                                                                      : IdentiteFinDroits));
           }
         }
       }

@@ -21,6 +21,15 @@ QString FormulaireCartesFormsoin::datefds() const {
 
 bool FormulaireCartesFormsoin::ame() const { return ouverte(formsoin::kAideMedicaleEtat) && valeur(formsoin::kAideMedicaleEtat) == 1; }
 
+void FormulaireCartesFormsoin::afficherIndicateurs(const IndicateursComplementaire& i) {
+  FormulaireCartesDonnees::afficherIndicateurs(i);
+  const std::pair<const char*, const QString*> etiquettes[] = {{"topcmu", &i.topcmu},         {"idmut", &i.idmut},
+                                                              {"modegestion", &i.modegestion}, {"indictrt", &i.indictrt},
+                                                              {"forcagesamo", &i.forcagesamo}, {"forcagescomp", &i.forcagescomp}};
+  for (const auto& [nom, texte] : etiquettes)
+    if (ouverte(nom)) modele_.definirTexte(QString::fromLatin1(nom), *texte);
+}
+
 bool FormulaireCartesFormsoin::demandesComplementaires() const {
   if (!ouverte(formsoin::kTiersPayantAMC)) return FormulaireCartesDonnees::demandesComplementaires();
   return valeur(formsoin::kTiersPayantAMC) == 1 || (ouverte(formsoin::kDRE) && valeur(formsoin::kDRE) == 1);

@@ -25,6 +25,9 @@ class FormulaireCartesFormsoin : public FormulaireCartesDonnees {
   bool ame() const override;
   bool demandesComplementaires() const override;
   void annulerDemandesComplementaires() override;
+  // The complementary indicators in the frame "Mutuelle/Complémentaire" of a
+  // loaded form (the sheet's holder too).
+  void afficherIndicateurs(const IndicateursComplementaire& i) override;
   void recalculerRemboursements() override {
     if (recalculer) recalculer();
   }

@@ -23,11 +23,6 @@ void FormulaireDroitsFormsoin::cocherALD(bool coche) {
     FormulaireDroitsSansFeuille::cocherALD(coche);
     return;
   }
-  aldDuDialogue_ = true;
-  struct Fin {
-    bool& drapeau;
-    ~Fin() { drapeau = false; }
-  } fin{aldDuDialogue_};
   cocher(formsoin::kEnRapportALD, coche);
 }
 

@@ -16,9 +16,6 @@ class FormulaireDroitsFormsoin : public rights::FormulaireDroitsSansFeuille {
   FormulaireDroitsFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele) : ctx_(ctx), modele_(modele) {}
 
   void cocherALD(bool coche) override;                 // Check2
-  // Check2 is being ticked by a rights dialog, which asked its own carry-over
-  // to the typed lines: the box's reaction does not ask again.
-  bool aldDuDialogue() const { return aldDuDialogue_; }
   void choisirPieceJustificative(int index) override;  // Combonpj
   void cocherAlsaceMoselle(bool coche) override;       // alsacemosnew
   bool tiersPayantAMO() const override;                // tpamo
@@ -40,7 +37,6 @@ class FormulaireDroitsFormsoin : public rights::FormulaireDroitsSansFeuille {
 
   ContexteApplication& ctx_;
   ModeleFormsoin& modele_;
-  bool aldDuDialogue_ = false;
 };
 
 }  // namespace velorand

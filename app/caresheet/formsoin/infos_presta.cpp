@@ -64,7 +64,7 @@ void InfosCompPresta::construireNGAP() {
            << QStringLiteral("Montant remboursable AMO : ") + MontantLocal(courant_);
   } else {
     infos_ << QStringLiteral("Montant remboursable AMO forçé : Faux")
-           << QStringLiteral("Montant remboursable AMO calculé : ") + MontantLocal(calcule_);
+           << QStringLiteral("Montant remboursable AMO calculé: ") + MontantLocal(calcule_);
   }
 }
 

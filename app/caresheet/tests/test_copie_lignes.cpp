@@ -101,7 +101,7 @@ TEST_P(Copie, TroisDatesDontUnDimancheEtUnFerie) {
     EXPECT_EQ(ligne(i + 1).prestasaisie, QStringLiteral("C"));
     EXPECT_EQ(ligne(i + 1).datesaisie, QString::fromLatin1(attendus[i].date));
     EXPECT_EQ(ligne(i + 1).lieuexec, 2);
-    EXPECT_EQ(ligne(i + 1).ald, QStringLiteral("O"));  // the source's, wherever the row is
+    EXPECT_EQ(ligne(i + 1).ald, QStringLiteral("N"));  // off the one-row grid: the sheet's
     EXPECT_EQ(acteDe(i + 1).presta, QStringLiteral("C"));
     EXPECT_EQ(acteDe(i + 1).montantpaye, Montant::DepuisCentimes(attendus[i].centimes));
     EXPECT_EQ(acteDe(i + 1).complementp, QString::fromLatin1(attendus[i].complement));
@@ -216,6 +216,39 @@ TEST_P(Copie, EntenteEtJustificationSelonLeModeFSE) {
   ctx.feuille.facfse.prest[1].ep = QStringLiteral("3");
   CopierEntentePrealable(ctx, 1, 0);
   EXPECT_EQ(acteDe(1).ep, QStringLiteral("3"));
+}
+
+// A CCAM act is copied with its amounts, codes and forcing flags only: the
+// divisor, the PAV forcing, the base and the unit price are the target
+// slot's own, and its CCAM forcing list is emptied.
+TEST_P(Copie, UnActeCCAMNeCopieQueSesChampsCCAM) {
+  saisir(0, {acte("C", 26.5)}, QStringLiteral("C"), QStringLiteral("06/10/2025"));
+  prestation_facturee& s = ctx.feuille.facfse.prest[1];
+  s.presta = QStringLiteral("QZFA001");
+  s.prestaCCAM = true;
+  s.activiteCCAM = QStringLiteral("1");
+  s.montantpaye = Montant::DepuisCentimes(4180);
+  s.diviseur = Decimal::Entier(2);
+  s.forcagePAV = true;
+  s.donneeforcee[2] = s.donneeforcee[3] = true;
+  s.baseremb = Montant::DepuisCentimes(3000);
+  s.prixunitaire = Decimal::DepuisDouble(41.8);
+  // The free slot the copy takes, as a former act left it.
+  prestation_facturee& libre = ctx.feuille.facfse.prest[2];
+  libre.baseremb = Montant::DepuisCentimes(100);
+  libre.prixunitaire = Decimal::DepuisDouble(1);
+  CopierLigneAuxDates(ctx, 0, demande({QDate(2025, 10, 7)}, false));
+  ASSERT_EQ(ligne(1).prestfac[0], 2);
+  const prestation_facturee& j = acteDe(1);
+  EXPECT_EQ(j.presta, QStringLiteral("QZFA001"));
+  EXPECT_TRUE(j.prestaCCAM);
+  EXPECT_EQ(j.activiteCCAM, QStringLiteral("1"));
+  EXPECT_EQ(j.montantpaye, Montant::DepuisCentimes(4180));
+  EXPECT_EQ(j.donneeforcee, s.donneeforcee);
+  EXPECT_EQ(j.diviseur, Decimal::Entier(1));
+  EXPECT_FALSE(j.forcagePAV);
+  EXPECT_EQ(j.baseremb, Montant::DepuisCentimes(100));
+  EXPECT_EQ(j.prixunitaire, Decimal::DepuisDouble(1));
 }
 
 TEST_P(Copie, PlusDEmplacementLibre) {

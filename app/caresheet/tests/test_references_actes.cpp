@@ -127,6 +127,7 @@ TEST_P(References, ChangementDeTarifStrictementDansLaPeriode) {
             QStringLiteral("Un changement de tarif intervient dans la période de dates\r\nVoulez vous le prendre en compte"));
   EXPECT_EQ(boites.questions()[2].titre, QStringLiteral("Velorand"));
   EXPECT_EQ(boites.questions()[2].boutons, Dialogues::Boutons::OuiNon);
+  EXPECT_EQ(boites.questions()[2].icone, Dialogues::Icone::Aucune);
 
   // An old price without its end date (or the reverse) asks nothing; nor does a line without acts.
   ligneAvec(QStringLiteral("V"));

@@ -290,6 +290,8 @@ bool SectionComplementaire(ExecutionControle& x) {
     if (ctx.complementaires.numeroconvention == 0 && !f.topcmu &&
         !x.anomalie(N("Tiers payant complémentaire et contrat complémentaire non défini")))
       return false;
+    if (x.feuille.numeroAdherent.isEmpty() && !x.anomalie(N("Tiers payant mutuelle : Entrez un numero d'adhérent")))
+      return false;
     if (x.feuille.maternite && !x.feuille.aideMedicaleEtat &&
         !x.anomalie(N("Tiers payant complémentaire incompatible avec une nature d'assurance maternité")))
       return false;

@@ -2,6 +2,7 @@
 
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/regles_feuille.h"
+#include "caresheet/utilitaires_feuille.h"
 #include "records/documents/modeles_documents.h"
 
 #include "cards/cps/lecture_cps.h"
@@ -198,7 +199,7 @@ void EnregistrementFeuille::executer() {
   // changes nothing the reading holds.
   LectureFormsoin feuille = formsoin.lire();
   const QString jour = TexteDateSaisie(aujourdhui());
-  if (LireEntier(ctx_.fichierinilocal, "general", "autoriserdatedifferente", 0) != 1 && feuille.dateFeuille != jour) {
+  if (!DateFeuilleLibre(ctx_) && feuille.dateFeuille != jour) {
     ctx_.dialogues.message(QStringLiteral("ATTENTION"),
                            QStringLiteral("La date de la facture est modifiée par la date du jour : ") + jour);
     formsoin.dateDuJour(jour);
@@ -334,11 +335,11 @@ void EnregistrementFeuille::executer() {
           break;
         }
         apres_.Curseur(false);
+        // Non by default: Enter must not start one signing attempt after another.
         if (ctx_.dialogues.message(kTitre,
                                    QStringLiteral("Signature impossible pour la Feuille de soins ") + NumeroTexte(numero) +
                                        QStringLiteral(" Voulez-vous réessayer ?"),
-                                   Dialogues::Icone::Critique, Dialogues::Boutons::OuiNon,
-                                   1) != Dialogues::Oui)  // Non by default: Enter ends the retries
+                                   Dialogues::Icone::Critique, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
           break;
       }
     }

@@ -111,6 +111,11 @@ void Freedit::annuler() {
   close();
 }
 
+void Freedit::reject() {
+  ctx_.factures.copieencours = false;
+  QDialog::reject();
+}
+
 Freedit* AfficherFreedit(ContexteApplication& ctx, QWidget* parent) {
   auto* f = new Freedit(ctx, {}, parent);
   f->setAttribute(Qt::WA_DeleteOnClose);

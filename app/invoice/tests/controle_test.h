@@ -175,8 +175,9 @@ class PosteControle {
     modele.montrer(N("Panelparcours"), true);
     c.benec = 1;
     c.vitalelue = true;
-    // A secured invoice.
+    // A secured invoice; the complementary member number typed.
     modele.definirValeur(N("mdfse(0)"), 1);
+    modele.definirTexte(N("noadh"), N("ADH00001"));
     // One act on the first line, no tiers payant; the act known to the reference tables.
     PoserReglesActe(*ctx.bases, N("C"));
     facture& f = ctx.feuille.facfse;

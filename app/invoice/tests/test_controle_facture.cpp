@@ -197,6 +197,17 @@ const std::vector<Cas>& TableCasFacture() {
        {"Tiers payant complémentaire et contrat complémentaire non défini",
         "Tiers payant complémentaire incompatible avec une nature d'assurance maternité"},
        true},
+      // The member number of a complementary tiers payant.
+      {"t13_adherent",
+       [](PosteControle& p) {
+         TiersComplementaire(p, 1);
+         p.texte("noadh", QString());
+         p.f().mtdu = Montant::DepuisCentimes(300);
+         p.ctx.factures.constructeurs.montantcompfse = Montant::DepuisCentimes(300);
+       },
+       {OK},
+       {"Tiers payant mutuelle : Entrez un numero d'adhérent"},
+       true},
       // 14 to 16
       {"t14", [](PosteControle& p) { CocherDRE(p, "dressfse"); }, {OK},
        {"Montant remboursable AMO non nul : Vous ne pouvez pas faire de DRE sans FSE"}, true},

@@ -323,6 +323,31 @@ TEST_P(Enregistrement, LaDateDeLaFeuilleDevientCelleDuJour) {
   EXPECT_EQ(modele.c(N("datact(0)")).texte, N("05/03/2026"));
 }
 
+// The permission is read from vlsoin.ini of the Windows folder, whatever
+// main INI the program was started with: the date typed is kept.
+TEST_P(Enregistrement, LaDateAutoriseeSeLitDansVlsoinDuDossierWindows) {
+  Actes();
+  const std::string cabinet = ws_.path("etc/cabinet.ini");
+  velorand::testing::writeFile(cabinet, "[options]\noprecu=2\n");
+  poste->ctx().fichierinilocal = QString::fromStdString(cabinet);
+  Ini("[general]\nautoriserdatedifferente=1\n");
+  modele.definirTexte(N("datefds"), N("04/03/2026"));
+  modele.definirTexte(N("datact(0)"), N("04/03/2026"));
+  crochets->saisieFausse = true;
+  Enregistrer();
+  EXPECT_FALSE(Textes().contains(N("La date de la facture est modifiée par la date du jour : 05/03/2026")))
+      << Textes().join(u'|').toStdString();
+  EXPECT_EQ(Textes().value(0), N("Pas d'enregistrement possible : saisie actes incorrecte"));
+  EXPECT_EQ(modele.c(N("datefds")).texte, N("04/03/2026"));
+  EXPECT_EQ(poste->ctx().feuille.facfse.datfse, QDate(2026, 3, 4));
+  // Set only in the main INI of the command line, the key does not count.
+  velorand::testing::writeFile(cabinet, "[general]\nautoriserdatedifferente=1\n[options]\noprecu=2\n");
+  Ini("[options]\noprecu=2\n");
+  Enregistrer();
+  EXPECT_TRUE(Textes().contains(N("La date de la facture est modifiée par la date du jour : 05/03/2026")));
+  EXPECT_EQ(modele.c(N("datefds")).texte, N("05/03/2026"));
+}
+
 TEST_P(Enregistrement, ConfirmationEtMemePatient) {
   Ini("[options]\nopctou=1\noprecu=4\n");
   modele.definirValeur(N("mdfse(0)"), 1);
@@ -1011,6 +1036,7 @@ TEST_P(Enregistrement, LesPlafondsComplementairesAuDemiCentimeSontArrondisParAct
         static_cast<qint32>(compter(**b, QStringLiteral("SELECT MAX(numero) FROM mutuelles4")));
     ctx.feuille.facfse.tpcomp = N("O");
     modele.definirValeur(N("tpcomp"), 1);
+    modele.definirTexte(N("noadh"), N("ADH00001"));
     modele.definirValeur(N("tpamo"), 0);
     ctx.feuille.facfse.tpamo = N("N");
     controleur->AfficherDroitsPatient();

@@ -96,6 +96,18 @@ TEST_F(FenetresFacture, AnnulerBaisseLaCopieEnCours) {
   EXPECT_TRUE(boites_.questions().empty());
 }
 
+// Escape with the focus on a button is "&Annuler" too.
+TEST_F(FenetresFacture, EchapSurUnBoutonBaisseLaCopieEnCours) {
+  ctx_->factures.copieencours = true;
+  Freedit f(*ctx_);
+  f.show();
+  f.Command1->setFocus();
+  QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(f.Command1, &echap);
+  EXPECT_FALSE(ctx_->factures.copieencours);
+  EXPECT_FALSE(f.isVisible());
+}
+
 // The copy itself is the printing area's (its tests print it through this
 // dialog); without the program's hook a stored invoice is said unavailable.
 TEST_F(FenetresFacture, SansImpressionLaCopieEstDiteIndisponible) {

@@ -16,6 +16,7 @@
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/reglages_signfse.h"
 #include "transmission/liste_fs.h"
+#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -149,6 +150,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   });
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
   btok->setAutoDefault(false);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   bimprimerfse = new QPushButton(QStringLiteral("&Imprimer la &Feuille de soins"), this);
   connect(bimprimerfse, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerFeuille(); }); });
   bimprimerliste = new QPushButton(QStringLiteral("&Imprimer la &Liste"), this);

@@ -5,6 +5,7 @@
 #include "cards/rights/couverture_datee.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "caresheet/affectation.h"
+#include "rules/date_dernier_acte.h"
 #include "common/conversions.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/jours_feries.h"
@@ -693,11 +694,7 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
     LireLignes(o, x);
     // The latest act date: the rights are those of that date.
     ParametresRemboursement& p = x.p;
-    for (int l = 0; l < NombreLignesUtilisees(x.ctx->feuille.saisiefse); ++l) {
-      const QDate d = LireDateSaisie(x.ctx->feuille.saisiefse[static_cast<std::size_t>(l)].datesaisie);
-      if (d.isValid() && (!p.dateDernierActe.isValid() || d > p.dateDernierActe)) p.dateDernierActe = d;
-    }
-    if (!p.dateDernierActe.isValid()) p.dateDernierActe = x.ctx->feuille.facfse.datfse;
+    p.dateDernierActe = DateDernierActe(x.ctx->feuille);
     LireCarte(o, x, p.dateDernierActe);
     p.degrade = (p.situation.modedegrade && !p.situation.vitalelue) || x.ctx->feuille.facfse.fsesansvitale;
     p.situation.feuilledentaire = x.ctx->feuille.presenceactedentaire;

@@ -294,6 +294,22 @@ TEST_F(MontantsFeuille, UneLigneCliqueePrendLaDateDuJour) {
   EXPECT_EQ(ctx.feuille.saisiefse[2].datesaisie, N("01/03/2025"));
 }
 
+// Under the care pathway, binding a line prices the sheet: a line of a
+// reloaded draft shows its amounts without anything else being typed.
+TEST_F(MontantsFeuille, UneLigneDuBrouillonEstTarifeeSousLeParcours) {
+  ctx.cartes.praticien.specialiteparcours = true;
+  for (int i = 0; i < 2; ++i) {
+    lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    l.prestasaisie = N("C");
+    l.datesaisie = N("10/03/2025");
+    controleur->AfficherLigneBrouillon(i, i);
+  }
+  // The second line changes no pathway situation offered: only the binding prices it.
+  ASSERT_GT(position(1, 0), 0);
+  EXPECT_EQ(slot(position(1, 0)).rembamo, Montant::DepuisCentimes(2300));
+  EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(5000));
+}
+
 // The flat contribution on the form: the act bears it in its slot, so the
 // totals, the amount offered in Montantregle and forcagebaseAMO (from the
 // sheet's second computation on) all see the forced AMO amount.
@@ -436,6 +452,65 @@ TEST_F(TarificationFormsoin, LesParametresLisentLaNaissanceEtLaDerniereDate) {
   l[1].datesaisie = N("15/03/2026");
   l[2].datesaisie = N("pas une date");
   l[3].datesaisie = N("10/03/2026");
-  l[5].datesaisie = N("31/12/2026");  // after a line not in use
+  l[5].datesaisie = N("31/12/2026");  // after an undated line
   EXPECT_EQ(pricing::ParametresDepuisContexte(ctx, CasesFormulaire{}).dateDernierActe, QDate(2026, 3, 15));
+}
+
+// The latest act date, one rule for the form, its rights and the pricing:
+// lines read from 0 up to the first undated one, with or without an act,
+// each later date taking over; 01/01/1900 when line 0 has no date.
+TEST_F(TarificationFormsoin, LaDerniereDateDActeEstLaMemePourLeFormulaireEtLaTarification) {
+  modele.definirTexte(N("datefds"), N("15/06/2026"));
+  const struct {
+    const char* nom;
+    std::vector<std::pair<const char*, const char*>> lignes;  // act, date ("" undated)
+    QDate attendue;
+  } cas[] = {
+      {"an undated line ends the reading", {{"c", "01/03/2026"}, {"c", ""}, {"c", "10/03/2026"}}, QDate(2026, 3, 1)},
+      {"line 0 undated", {{"c", ""}, {"c", "10/03/2026"}}, QDate(1900, 1, 1)},
+      {"a dated line without act counts", {{"c", "01/03/2026"}, {"", "05/03/2026"}, {"c", "02/03/2026"}},
+       QDate(2026, 3, 5)},
+      {"an act after a dated line without act", {{"c", "01/03/2026"}, {"", "10/03/2026"}, {"c", "15/03/2026"}},
+       QDate(2026, 3, 15)},
+      {"line 0 dated, no act typed yet", {{"", "01/06/2026"}}, QDate(2026, 6, 1)},
+      {"no line dated", {}, QDate(1900, 1, 1)},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.nom);
+    controleur->InitialiserFeuilleSoins();  // line 0 takes today's date
+    modele.definirTexte(N("datefds"), N("15/06/2026"));
+    modele.definirTexte(N("datact(0)"), QString());
+    for (std::size_t i = 0; i < k.lignes.size(); ++i) {
+      const int r = static_cast<int>(i);
+      const QString date = QString::fromLatin1(k.lignes[i].second);
+      if (*k.lignes[i].first) {
+        modele.donnerFocus(Indice(formsoin::kCodesActes, r));  // an undated line takes today's date here
+        taper(r, QString::fromLatin1(k.lignes[i].first));
+      }
+      modele.definirTexte(Indice(formsoin::kDatesActes, r), date);
+      ASSERT_EQ(ctx.feuille.saisiefse[i].datesaisie, date);
+    }
+    modele.donnerFocus(N("datefds"));
+    FormulaireCartesFormsoin formulaire(ctx, modele);
+    EXPECT_EQ(formulaire.dateDernierActe(), k.attendue);
+    EXPECT_EQ(pricing::ParametresDepuisContexte(ctx, CasesFormulaire{}).dateDernierActe, k.attendue);
+  }
+}
+
+// The rights of the sheet are those of that date: a child's share of a
+// regime-93 mutuelle without period is open until 5844 days after the birth,
+// counted to line 0's date, not to the sheet's.
+TEST_F(TarificationFormsoin, LesDroitsDuPatientSontCeuxDeLaDerniereDateDActe) {
+  ctx.cartes.positions = PositionsDisposition(2);
+  ctx.cartes.vitale.assure.regime = N("93");
+  BeneficiaireVitale enfant;
+  enfant.qualite = N("06");
+  enfant.naissance = QDate(2026, 6, 1).addDays(-5844).toString(N("yyyyMMdd"));
+  enfant.mutuelles = {QStringList(12)};
+  carteLue({enfant});
+  modele.definirTexte(N("datefds"), N("15/06/2026"));
+  modele.definirTexte(N("datact(0)"), N("01/06/2026"));
+  EXPECT_EQ(crochets().droitsComplementairesOuverts(), N("O"));
+  controleur->AfficherDroitsPatient();
+  EXPECT_EQ(modele.c(N("drmutuelle")).texte, N("DROITS OUVERTS"));
 }

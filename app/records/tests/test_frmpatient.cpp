@@ -410,6 +410,36 @@ TEST_F(OkFrmPatient, MaintenanceEnregistrePuisPrend) {
   EXPECT_EQ(feuille.c(N("t(3)")).texte, N("PIERRE")) << "the rights shown from the card data, folded";
 }
 
+// A patient chosen by hand after a card read: the sheet shows his own address
+// and, as the supporting document's date, his end of rights (of 100 % cover
+// with "Concerne l'ALD" ticked), nothing of the card's patient.
+TEST_F(OkFrmPatient, UnPatientChoisiALaMainMontreSesDatesEtSonAdresse) {
+  t.patient({{N("nom"), N("DURAND")},         {N("prenom"), N("Paul")},           {N("dnaiss"), QDate(1980, 2, 1)},
+             {N("nomassu"), N("DURAND")},     {N("secuassu"), N("1800275123456")}, {N("clesecuassu"), N("76")},
+             {N("regime"), N("01")},          {N("caissegest"), 751},              {N("centregest"), 1},
+             {N("qualite"), 0},               {N("ranggem"), N("1")},              {N("typeimmat"), N("A")},
+             {N("adresse"), N("2 rue Y")},    {N("cp"), N("75001")},               {N("ville"), N("Paris")},
+             {N("datefindroits"), QDate(2027, 12, 31)}, {N("datefincentpcent"), QDate(2027, 6, 30)}});
+  EcrireTexte(t.ctx.fichierinilocal, "options", "defautpj", N("2"));
+  // The identity the card read of MARTIN left.
+  t.ctx.cartes.identitepatient = QStringList(ChampsIdentite);
+  t.ctx.cartes.identitepatient[IdentiteNom] = N("MARTIN");
+  t.ctx.cartes.identitepatient[IdentiteAdresse] = N("1 rue X");
+  t.ctx.cartes.identitepatient[IdentiteNIR] = N("2800175000001");
+  t.ctx.cartes.identitepatient[IdentiteQualite] = N("00");
+  chercher(1);
+  t.boites.repondre(Dialogues::Non);  // accident: no
+  controleur.Ok();
+  ASSERT_TRUE(modele.ferme);
+  EXPECT_EQ(feuille.c(N("datepj")).texte, N("31/12/2027"));
+  EXPECT_EQ(feuille.c(N("r(3)")).texte, N("2 RUE Y 75001 PARIS"));
+  EXPECT_EQ(t.ctx.cartes.identitepatient.value(IdentiteNIR), N("1800275123456"));
+  // "Concerne l'ALD" ticked: the end of the 100 % cover.
+  feuille.definirValeur(N("Check2"), 1);
+  formsoin.AfficherDroitsPatient();
+  EXPECT_EQ(feuille.c(N("datepj")).texte, N("30/06/2027"));
+}
+
 // Where the workstation's settings do not say, the pathway list is managed:
 // the list is filled for the user and no code is derived.
 class ParcoursFrmPatient : public OkFrmPatient,

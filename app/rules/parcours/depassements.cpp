@@ -1,5 +1,6 @@
 #include "rules/parcours/depassements.h"
 
+#include "rules/date_dernier_acte.h"
 #include "common/contexte.h"
 #include "rules/cartes_regles.h"
 #include "common/conversions.h"

@@ -1,5 +1,6 @@
 #include "rules/parcours/exclusions.h"
 
+#include "rules/date_dernier_acte.h"
 #include "common/contexte.h"
 #include "rules/cartes_regles.h"
 #include "common/conversions.h"
@@ -39,21 +40,10 @@ QDate DateCarte(const QString& naissance) {
   return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
 }
 
-QDate DateDernierActe(const EtatFeuille& feuille) {
-  QDate d;
-  for (const auto& l : feuille.saisiefse) {
-    if (l.prestasaisie.isEmpty()) continue;
-    const QDate dl = LireDateSaisie(l.datesaisie);
-    if (dl.isValid() && (!d.isValid() || dl > d)) d = dl;
-  }
-  return d;
-}
-
 bool ExclusionParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, QString& d1, QString& d2, bool ame) {
   if (d1.isEmpty()) d1 = s.feuille.saisiefse[0].datesaisie;
   if (d2.isEmpty()) {
-    const QDate d = DateDernierActe(s.feuille);
-    d2 = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    d2 = DateDernierActe(s.feuille).toString(QStringLiteral("dd/MM/yyyy"));
   }
   if (s.feuille.facfse.smgfse == QLatin1String("O") || ame || s.cartes.benec == 0) return false;
   // Without bases (tools, sheets built in memory) no exclusion table can be

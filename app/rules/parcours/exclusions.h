@@ -31,8 +31,6 @@ void ReporterParcoursActes(ContexteApplication& ctx, const FeuilleEtCartes& s, b
 
 // The card's yyyymmdd as a date; invalid when it is none (month or day 00).
 QDate DateCarte(const QString& naissance);
-// The latest valid date among the entry lines in use; invalid when none.
-QDate DateDernierActe(const EtatFeuille& feuille);
 
 }  // namespace parcours
 }  // namespace velorand

@@ -9,6 +9,7 @@
 #include "printing/fenetres/impression_qt.h"
 #include "settings/fenetres/twips_parametres.h"
 #include "settings/refupdate/controleur_majref.h"
+#include "common/bouton_entree.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -37,6 +38,8 @@ FenetrePartab::FenetrePartab(ContexteApplication& ctx, int mode, QWidget* parent
     : QWidget(parent, Qt::Window), ctx_(ctx) {
   if (!ctx.bases) throw Erreur(91, QStringLiteral("La base de facturation n'est pas ouverte."));
   FermerSurEchap(this);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   // Mode 4: the conventions of the current situation's speciality.
   int specialite = -1;
   if (mode == 4) {

@@ -127,7 +127,9 @@ TEST(RouteSTS, LaReponseDeDemonstrationVaJusquALaFactureEnregistree) {
   EXPECT_EQ(p.rembcomp, Montant::DepuisCentimes(p.baseremb.centimes() * 30 / 100)) << questions();
   EXPECT_EQ(ctx->feuille.facfse.STSidentModule, N("DEMOSTS"));
 
-  // The save: a treating doctor, the payment frame reached; Yes to record him.
+  // The save: the member number the complementary tiers payant asks for, a
+  // treating doctor, the payment frame reached; Yes to record him.
+  m.definirTexte(N("noadh"), N("ADH00001"));
   m.definirValeur(N("Checkjemt"), 1);
   QWidget* regle = fs.fenetre()->controle(N("Montantregle"));
   regle->setFocus();

@@ -198,6 +198,30 @@ TEST_F(Fenetres, EditeurChangeDePosition) {
   EXPECT_EQ(enfant<QLineEdit>(d, "libelle")->text(), QStringLiteral("Dans 1 mois"));
 }
 
+// The position names its key as typed: "05" reads and writes delai05 and
+// leaves button 5 as it was.
+TEST_F(Fenetres, EditeurLitEtEcritLaPositionTelleQueTapee) {
+  ChargerDelai(ctx.fichierinilocal, 12);
+  FenetreDelai d(ctx, 12);
+  auto* noordre = enfant<QLineEdit>(d, "noordre");
+  noordre->setText(QStringLiteral("05"));
+  emit noordre->editingFinished();
+  EXPECT_EQ(d.windowTitle(), QStringLiteral("Création d'un nouveau bouton"));
+  enfant<QLineEdit>(d, "libelle")->setText(QStringLiteral("Zéro cinq"));
+  enfant<QLineEdit>(d, "nbre")->setText(QStringLiteral("2"));
+  enfant<QComboBox>(d, "intervalle")->setCurrentText(QStringLiteral("Jours"));
+  enfant<QPushButton>(d, "Command1")->click();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(LireTexte(ctx.fichierinilocal, "Praticien12", "delai05"), QStringLiteral("Zéro cinq;2;d"));
+  EXPECT_EQ(LireTexte(ctx.fichierinilocal, "Praticien12", "delai5"), QStringLiteral("Dans 1 semaine;1;ww"));
+  // Opened again on "05", the editor shows that entry.
+  FenetreDelai relu(ctx, 12);
+  enfant<QLineEdit>(relu, "noordre")->setText(QStringLiteral("05"));
+  emit enfant<QLineEdit>(relu, "noordre")->editingFinished();
+  EXPECT_EQ(relu.windowTitle(), QStringLiteral("Modification d'un bouton"));
+  EXPECT_EQ(enfant<QLineEdit>(relu, "libelle")->text(), QStringLiteral("Zéro cinq"));
+}
+
 TEST_F(Fenetres, PetitCalendrier) {
   QLineEdit boite;
   MiniCalendrier vide(ctx, &boite);

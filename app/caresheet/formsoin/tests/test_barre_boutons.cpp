@@ -145,6 +145,23 @@ TEST_F(BarreBoutons, BrouillonAffichePrescripteurDeLaNouvelleFeuille) {
   }
 }
 
+// The new sheet after a draft shows the patient's boxes of the recto afresh:
+// the patient of the stored sheet no longer stands beside the assured person.
+TEST_F(BarreBoutons, BrouillonAfficheLeMaladeDeLaNouvelleFeuille) {
+  controleur->stockerBrouillon = [] { return -1; };
+  ctx.cartes.benec = 1;
+  ctx.cartes.identitepatient = QStringList(ChampsIdentite);
+  ctx.cartes.identitepatient[IdentiteNom] = N("MARTIN");
+  ctx.cartes.identitepatient[IdentitePrenom] = N("LEA");
+  ctx.cartes.identitepatient[IdentiteNomAssure] = N("MARTIN");
+  ctx.cartes.identitepatient[IdentitePrenomAssure] = N("PAUL");
+  controleur->AfficherMalade();
+  ASSERT_EQ(c("r(11)").texte, N("LEA"));
+  modele.cliquer(N("Command5"));
+  EXPECT_TRUE(c("r(10)").texte.isEmpty());
+  EXPECT_TRUE(c("r(11)").texte.isEmpty());
+}
+
 TEST_F(BarreBoutons, PartComplementaire) {
   int sts = 0, manuels = 0, fse = 0;
   controleur->appelerSTS = [&] { ++sts; };

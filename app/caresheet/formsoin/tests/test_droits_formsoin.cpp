@@ -199,7 +199,8 @@ TEST_F(DroitsFormsoin, ForcerCmuPendantUnImportXmlPrendLeContratImporte) {
   EXPECT_EQ(cc.identifiantassureAMC, N("X1").leftJustified(15));
   EXPECT_EQ(cc.piecejustif, N("2"));
   EXPECT_EQ(cc.contratEDI, Blancs(19));
-  EXPECT_TRUE(ctx.feuille.facfse.topcmu);
+  // The CMU flag and the contract type are the import's, not the box's.
+  EXPECT_FALSE(ctx.feuille.facfse.topcmu);
   EXPECT_TRUE(rights::ForcageAMOPresent(ctx.feuille.facfse, N("N")));
   EXPECT_EQ(v("tpamo"), 1);
   // "CMU caisse" last chosen in the dialog: its contract.
@@ -207,6 +208,15 @@ TEST_F(DroitsFormsoin, ForcerCmuPendantUnImportXmlPrendLeContratImporte) {
   ctx.complementaires.cmu.cmucaisse = true;
   cocher("CMU", 1);
   EXPECT_EQ(controleur->numerocontratCMU, N("99999997"));
+  EXPECT_FALSE(ctx.feuille.facfse.topcmu);
+  // "Sortants de CMU" last chosen: the contract type stays as the import left it.
+  cocher("CMU", 0);
+  ctx.complementaires.cmu = {};
+  ctx.complementaires.cmu.cmusortant = true;
+  ctx.feuille.facfse.cc.typecontrat = N("02");
+  cocher("CMU", 1);
+  EXPECT_EQ(controleur->numerocontratCMU, N("55555551"));
+  EXPECT_EQ(ctx.feuille.facfse.cc.typecontrat, N("02"));
   EXPECT_EQ(fenetres.ouvertures, 0);
   EXPECT_TRUE(rienDit());
 }

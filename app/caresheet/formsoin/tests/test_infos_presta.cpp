@@ -50,7 +50,7 @@ TEST_F(InfosPresta, MontantCalculeNgapEtLignes) {
   EXPECT_TRUE(l.contains(N("Majoration Ticket modérateur hors parcours : 2,00")));
   EXPECT_TRUE(l.contains(N("Forçages NGAP : Aucun")));
   EXPECT_EQ(l.mid(l.size() - 2), QStringList({N("Montant remboursable AMO forçé : Faux"),
-                                               N("Montant remboursable AMO calculé : 15,50")}));
+                                               N("Montant remboursable AMO calculé: 15,50")}));
   f->prest[3].rembamo = E(999);
   EXPECT_FALSE(d.valider());
   EXPECT_EQ(f->prest[3].rembamo, E(1550));

@@ -155,6 +155,27 @@ TEST_F(LignesFormsoin, LeBoutonDeLigneRecopieLaLigneAuxDatesChoisies) {
   EXPECT_EQ(c(N("cp(3)")).fond, ctx.feuille.formsoin.param.couleurpp);
 }
 
+// A copy into a row on screen keeps its source's ALD answer; a copy into a
+// line below the grid, which the user does not see, takes the sheet's.
+TEST_F(LignesFormsoin, LaCopieHorsEcranPrendLeChoixAldDeLaFeuille) {
+  saisir(0, "C", "06/10/2025", 26.5);
+  ctx.feuille.saisiefse[0].ald = N("O");
+  ctx.feuille.facfse.aldfse = N("N");
+  controleur->calendrierCopie = [&](DemandeCopie& d, const QString&) {
+    d.lignes[1].coche = d.lignes[2].coche = false;  // only the clicked line
+    d.dates = {QDate(2025, 10, 7)};
+  };
+  modele.cliquer(N("bta(0)"));
+  EXPECT_EQ(ligne(1).prestasaisie, N("C"));
+  EXPECT_EQ(ligne(1).ald, N("O")) << "row 1 is on screen";
+  // Lines 2 to 11 in use: the next copy lands on line 12, below the eight rows.
+  for (std::size_t i = 2; i <= 11; ++i) ctx.feuille.saisiefse[i].prestasaisie = N("V");
+  modele.cliquer(N("bta(0)"));
+  EXPECT_EQ(ligne(12).prestasaisie, N("C"));
+  EXPECT_EQ(ligne(12).datesaisie, N("07/10/2025"));
+  EXPECT_EQ(ligne(12).ald, N("N"));
+}
+
 TEST_F(LignesFormsoin, RefusEtAnnulationDuBoutonDeLigne) {
   // An empty line: its message, no calendar, nothing redrawn.
   int calendriers = 0;

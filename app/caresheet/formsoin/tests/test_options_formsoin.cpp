@@ -8,6 +8,9 @@
 #include "caresheet/formsoin/accident_travail.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/formsoin_facture.h"
+#include "caresheet/formsoin/formulaire_cartes_formsoin.h"
+#include "cards/rights/droits_amo.h"
+#include "cards/rights/forcages.h"
 #include "caresheet/edition_saisie.h"
 #include "caresheet/formsoin/petits_choix.h"
 #include "caresheet/utilitaires_feuille.h"
@@ -241,6 +244,29 @@ TEST_F(OptionsFormsoin, NouvelleFeuilleModeEtSignatureDesReglages) {
   }
 }
 
+// The options the current situation's speciality allows, with the PIN
+// given: "Sans Vitale" for speciality 37 without a setting, hidden for 01,
+// which shows "100% par Médecin SNCF"; the setting decides over the default.
+TEST_F(OptionsFormsoin, NouvelleFeuilleOptionsDeLaSpecialite) {
+  SSVbloc situation;
+  situation.champ = QList<QByteArray>(16);
+  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+  ctx.cartes.cps.situec = 1;
+  const auto specialite = [&](const char* code) { ctx.cartes.cps.situcps[1].champ[13] = code; };
+  modele.montrer(N("Check3"), false);
+  specialite("37");
+  controleur->InitialiserFeuilleSoins();
+  EXPECT_TRUE(c("mdfse(1)").visible);
+  EXPECT_FALSE(c("Check3").visible);
+  specialite("01");
+  controleur->InitialiserFeuilleSoins();
+  EXPECT_FALSE(c("mdfse(1)").visible);
+  EXPECT_TRUE(c("Check3").visible);
+  velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[general]\nautorisersansvitale=1\n");
+  controleur->InitialiserFeuilleSoins();
+  EXPECT_TRUE(c("mdfse(1)").visible);
+}
+
 TEST_F(OptionsFormsoin, ImportXmlAvecSituationSansCarteSauteLeDialogue) {
   choisirBeneficiaire(false);
   ctx.scrutation.importxmlencours = true;
@@ -335,8 +361,9 @@ TEST_F(OptionsFormsoin, NouvelleFeuilleTapeLActeParDefautSaufRechargement) {
 // ---------------------------------------------------------------- rights display
 
 TEST_F(OptionsFormsoin, LAffichageDesDroitsMontreLePatientEtLEtatComplementaire) {
-  ctx.cartes.identitepatient = {N("MARTIN"), N("LEA"), N("MARTIN"), N("PAUL"), N("1 rue X"), N("01/02/2010"),
-                                N("31/12/2025"), N("30/06/2025"), QString()};
+  ctx.cartes.identitepatient = {N("MARTIN"),     N("LEA"),        N("MARTIN"),     N("PAUL"), N("1 rue X"),
+                                N("01/02/2010"), N("2800175000001"), N("00"),      N("A"),    N("31/12/2025"),
+                                N("30/06/2025"), QString(),        QString(),       QString()};
   ctx.complementaires.contratcourant.numero = N("ancien");
   ecrireIni("[general]\nokdesynchro=1\n");
   controleur->AfficherDroitsPatient();
@@ -521,6 +548,20 @@ TEST_F(OptionsFormsoin, AmeRefuseeSousCmuAccepteeAvecSonContrat) {
   EXPECT_EQ(ctx.feuille.facfse.prest[1].qualifdep, N("N"));
   EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("75500017"));
   EXPECT_EQ(c("Combonpj").index, 1);
+  // The complementary indicators of the frame "Mutuelle/Complémentaire" show the AME contract.
+  EXPECT_EQ(c("topcmu").texte, QString());
+  EXPECT_EQ(c("idmut").texte, N("75500017  "));
+  EXPECT_EQ(c("modegestion").texte, N("1"));
+  EXPECT_EQ(c("indictrt").texte, N("01"));
+  EXPECT_EQ(c("forcagesamo").texte, QString());
+  // The same display from the rights routines, through the form as the program wraps it.
+  rights::AjouteForcageAMO(ctx.feuille.facfse, N("N"));
+  ctx.feuille.facfse.topcmu = true;
+  FormulaireCartesFormsoin cartes(ctx, modele);
+  rights::AfficheIndicateursComplementaire(ctx.feuille.facfse, cartes);
+  EXPECT_EQ(c("topcmu").texte, N("TOPCMU"));
+  EXPECT_EQ(c("forcagesamo").texte, N("N"));
+  EXPECT_EQ(c("forcagescomp").texte, QString());
 }
 
 TEST_F(OptionsFormsoin, SoinsGratuitsDemandeSaufMinesEtDecocheAccidentEtMaternite) {
@@ -607,8 +648,38 @@ TEST_F(OptionsFormsoin, LesCasesAccidentSExcluentEtGardentLaDate) {
   EXPECT_EQ(c("Check1(1)").legende, N("Accident Travail sans feuillet AT"));
 }
 
+// The questions of the AME, free-care, work-accident and place-of-execution
+// boxes are plain Yes/No boxes with the program's title or their own, no icon.
+TEST_F(OptionsFormsoin, LesQuestionsDesCasesSontSansIcone) {
+  choisirBeneficiaire(false);
+  taperLigne(0, "C");
+  const struct {
+    const char* boite;
+    const char* titre;
+    const char* debut;
+  } cas[] = {
+      {"CASAME", "Gestion AME", "Confirmez-vous que le patient entre dans le cadre de l'aide médicale"},
+      {"CheckSMG", "Gestion SMG", "Confirmez-vous que le patient entre dans le cadre des soins médicaux gratuits"},
+      {"Check1(1)", "Velorand", "Accident du travail : le patient présente-t-il le feuillet AT ?"},
+      {"Option2", "Velorand", "Voulez-vous reporter le choix lieu d'execution"},
+  };
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.boite);
+    const std::size_t avant = boites.questions().size();
+    boites.repondre(Dialogues::Non);
+    cocher(k.boite, 1);
+    ASSERT_GT(boites.questions().size(), avant);
+    const auto& q = boites.questions()[avant];
+    EXPECT_TRUE(q.texte.startsWith(N(k.debut))) << q.texte.toStdString();
+    EXPECT_EQ(q.titre, N(k.titre));
+    EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNon);
+    EXPECT_EQ(q.icone, Dialogues::Icone::Aucune);
+    EXPECT_EQ(q.boutonParDefaut, 0) << "Yes, the first button";
+  }
+}
+
 // The card's work accidents: the choice fills the boxes; Annuler or the
-// close box unticks the work accident and leaves AMO as it was.
+// close box unticks the work accident, and AMO is ticked all the same.
 TEST_F(OptionsFormsoin, LeChoixAccidentDuTravailRemplitOuRestaure) {
   QStringList at(9);
   at[0] = N("011234567");
@@ -629,7 +700,8 @@ TEST_F(OptionsFormsoin, LeChoixAccidentDuTravailRemplitOuRestaure) {
     cocher("Check1(1)", 1);
     EXPECT_EQ(vus, at);
     EXPECT_EQ(v("Check1(1)"), 0);
-    EXPECT_EQ(v("tpamo"), avant);
+    EXPECT_EQ(v("tpamo"), 1);
+    EXPECT_EQ(ctx.feuille.facfse.tpamo, N("O"));
     EXPECT_FALSE(c("regacc").visible);
   }
   reponse = 1;
@@ -656,6 +728,31 @@ TEST_F(OptionsFormsoin, LeChoixAccidentDuTravailRemplitOuRestaure) {
   EXPECT_EQ(c("centacc").texte, N("4567"));
   EXPECT_TRUE(c("noacc").texte.isEmpty());
   EXPECT_TRUE(c("dateacc").texte.isEmpty());
+  // The second accident, of regime 02: its identifier read as a date only.
+  cocher("Check1(1)", 0);
+  at[6] = N("027510001");
+  at[7] = N("02");
+  at[8] = N("20240115");
+  ctx.cartes.vitale.accidenttravail = at;
+  reponse = 2;
+  boites.repondre(Dialogues::Oui);
+  cocher("Check1(1)", 1);
+  EXPECT_EQ(c("regacc").texte, N("02"));
+  EXPECT_EQ(c("caisseacc").texte, N("751"));
+  EXPECT_EQ(c("centacc").texte, N("0001"));
+  EXPECT_TRUE(c("noacc").texte.isEmpty());
+  EXPECT_TRUE(c("cleacc").texte.isEmpty());
+  EXPECT_EQ(c("dateacc").texte, N("15/01/2024"));
+  // Another accident with a default organism of zeros: the organism boxes emptied.
+  cocher("Check1(1)", 0);
+  at[0] = N("000000000");
+  ctx.cartes.vitale.accidenttravail = at;
+  reponse = 4;
+  boites.repondre(Dialogues::Oui);
+  cocher("Check1(1)", 1);
+  EXPECT_TRUE(c("regacc").texte.isEmpty());
+  EXPECT_TRUE(c("caisseacc").texte.isEmpty());
+  EXPECT_TRUE(c("centacc").texte.isEmpty());
 }
 
 TEST(AccidentsCarte, LibellesDesAccidentsDeLaCarte) {
@@ -742,26 +839,28 @@ TEST_F(OptionsFormsoin, NouveauNePreventionEtActeExonerantSExcluent) {
 }
 
 // "Concerne l'ALD" and the SNCF prescription reach the acts already typed.
+// "Concerne l'ALD" is a plain flag of the sheet: the lines already typed keep
+// their own answer, nothing is asked or priced again. "Prescription par
+// Médecin SNCF" reaches the rates of the typed lines.
 TEST_F(OptionsFormsoin, AldEtSncfAtteignentLesLignesTapees) {
   taperLigne(0, "C");
   taperLigne(1, "V");
   ctx.feuille.saisiefse[0].ald = N("N");
   ctx.feuille.saisiefse[1].ald = N("N");
   notes.clear();
-  boites.repondre(Dialogues::Oui);
+  const int avant = calculs();
   cocher("Check2", 1);
-  EXPECT_EQ(textes().last(), N("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"));
-  EXPECT_EQ(ctx.feuille.saisiefse[0].ald, N("O"));
-  EXPECT_EQ(ctx.feuille.saisiefse[1].ald, N("O"));
+  EXPECT_TRUE(boites.questions().empty()) << textes().join(u'|').toStdString();
+  EXPECT_EQ(ctx.feuille.saisiefse[0].ald, N("N"));
+  EXPECT_EQ(ctx.feuille.saisiefse[1].ald, N("N"));
   EXPECT_EQ(ctx.feuille.facfse.aldfse, N("O"));
-  EXPECT_EQ(calculs(), 1);
-  boites.repondre(Dialogues::Non);
+  EXPECT_EQ(calculs(), avant);
   cocher("Check2", 0);
-  EXPECT_EQ(ctx.feuille.saisiefse[0].ald, N("O"));
-  EXPECT_EQ(calculs(), 2);
+  EXPECT_EQ(ctx.feuille.facfse.aldfse, N("N"));
+  EXPECT_EQ(calculs(), avant);
   cocher("Check5", 1);
   EXPECT_TRUE(controleur->options.prescriptionSNCF);
-  EXPECT_EQ(calculs(), 3);
+  EXPECT_EQ(calculs(), avant + 1);
 }
 
 TEST_F(OptionsFormsoin, LeLieuDExecutionProposeLeReport) {

@@ -397,13 +397,14 @@ TEST(AffichageDroits, SectionsDuCadreDeCouverture) {
   b.perdamo = {QStringList{N("20050101"), QString()}};
   b.percc = {PeriodeCouvertureCarte{N("20240101"), N("20241231"), N("1"), N("0100")}};
   const QString sans = TexteDroitsBeneficiaire(b);
-  EXPECT_EQ(sans, N("Etat des périodes de droits assurance obligatoire\r\n\r\n01/01/2005\tINDETERMINEE\r\n\r\n"
-                    "Etat des couvertures droits assurance obligatoire\r\n\r\n"
+  // Lines broken by a line feed then a carriage return.
+  EXPECT_EQ(sans, N("Etat des périodes de droits assurance obligatoire\n\r\n\r01/01/2005\tINDETERMINEE\n\r\n\r"
+                    "Etat des couvertures droits assurance obligatoire\n\r\n\r"
                     "01/01/2024\t    31/12/2024\t1\t0100"));
   b.perdmut = {QStringList{N("20240101"), N("20240630")}};
   b.mutuelles = {QStringList{N("12345678"), N("G1"), N("X"), N("3"), N("4"), N("Y")}};
   b.donneescomp = {QStringList{N("AMC"), N("1"), N("CT"), {}, N("20240101"), N("20241231")}};
-  const QStringList l = TexteDroitsBeneficiaire(b).split(N("\r\n"));
+  const QStringList l = TexteDroitsBeneficiaire(b).split(N("\n\r"));
   EXPECT_TRUE(l.contains(N("01/01/2024\t30/06/2024")));
   // The contract line holds its own fields only.
   EXPECT_TRUE(l.contains(N("12345678\tG1\tX\tY")));
