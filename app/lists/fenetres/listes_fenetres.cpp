@@ -664,6 +664,7 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
   d.setWindowTitle(QStringLiteral("Motif absence ordonnance sur le bordereau"));
   d.setWindowFlags(d.windowFlags() & ~Qt::WindowContextHelpButtonHint);
   auto* l = new QGridLayout(&d);
+  l->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border
   auto* combo = new QComboBox(&d);
   combo->setObjectName(QStringLiteral("Combo1"));
   combo->setEditable(true);
