@@ -435,8 +435,8 @@ void ControleurFmajcomp::fermer() {
     // it whatever the answer: a kept sheet must not go on with the routing and
     // agreement of the convention just changed. What closing asks of the care
     // sheet (ctx.services.regles); not given: there is no sheet to reset.
-    ctx_.cartes.benec = 0;
     const FeuilleConventions f = ctx_.services.regles.feuilleConventions;
+    if (f.OterBeneficiaire) f.OterBeneficiaire();
     if (f.NouvelleFeuille) f.NouvelleFeuille();
     if (f.RazIdentitePatient) f.RazIdentitePatient();
   }

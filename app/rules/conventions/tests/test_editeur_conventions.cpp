@@ -276,7 +276,8 @@ TEST_P(EditeurSQLite, SuppressionEtFermetureApresLeContratDeLaFeuille) {
                                                 beneficiaireALaQuestion = f.ctx.cartes.benec;
                                                 return !garder;
                                               },
-                                              [&] { ++identites; }};
+                                              [&] { ++identites; },
+                                              [&] { f.ctx.cartes.benec = 0; }};
   ASSERT_TRUE(c.Form_Load());
   // The other row first: Cancel keeps it, OK deletes it.
   f.dialogues.repondre(Dialogues::Annuler);

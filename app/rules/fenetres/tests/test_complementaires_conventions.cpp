@@ -131,6 +131,7 @@ TEST_F(Conventions, AncienneTableOuvreLEditeurDeTablesALaPlaceDeLaFenetre) {
                                                 ++reprises;
                                                 return true;
                                               },
+                                              [&] { ++reprises; },
                                               [&] { ++reprises; }};
   bool cacheeALOuverture = false;
   QDialog* fenetre = nullptr;
