@@ -63,6 +63,8 @@ void ReglementEnregistrementFormsoin::EcrireLignes(const QList<qint32>& numeros)
     if (i < fse_.size()) {
       p.montantamo = fse_[i].montantamo;
       p.montantamc = fse_[i].montantamc;
+      // Only this FSE's own acts: every act of a split sheet written under
+      // each of its FSE would count twice in the act statistics.
       const QSet<QPair<int, int>> actes = fse_[i].actes;
       p.acteDeLaFSE = [actes](int ligne, int rang) { return actes.contains({ligne, rang}); };
     } else {

@@ -13,7 +13,8 @@
 #include "invoice/fenetres/frmcontrolecomplet.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -105,9 +106,16 @@ TEST_F(ControleSRT, LaFenetreCocheLErreurEtLesCodesVontAuxBonsActes) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Controle CCAM : Liste des erreurs rencontrées"));
     forcables.clear(), autres.clear();
-    for (int i = 0; i < f->ListeForcables->count(); ++i) forcables << f->ListeForcables->item(i)->text();
-    for (int i = 0; i < f->ListeAutres->count(); ++i) autres << f->ListeAutres->item(i)->text();
-    f->ListeForcables->item(0)->setCheckState(Qt::Checked);
+    for (int i = 0; i < f->ListeForcables->topLevelItemCount(); ++i)
+      forcables << f->ListeForcables->topLevelItem(i)->text(0);
+    for (int i = 0; i < f->ListeAutres->topLevelItemCount(); ++i) autres << f->ListeAutres->topLevelItem(i)->text(0);
+    // Both lists are report views of the one column.
+    for (QWidget* l : {static_cast<QWidget*>(f->ListeForcables), static_cast<QWidget*>(f->ListeAutres)}) {
+      const auto* h = l->findChild<QHeaderView*>();
+      ASSERT_TRUE(h && !h->isHidden() && h->count() == 1);
+      EXPECT_EQ(h->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Libellé de l'erreur rencontrée"));
+    }
+    f->ListeForcables->topLevelItem(0)->setCheckState(0, Qt::Checked);
     f->Fermer->click();
   };
   for (int essai = 0; essai < 2; ++essai) {

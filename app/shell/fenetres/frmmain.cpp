@@ -165,14 +165,14 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   // The settings' table editor and reference update answer the reference-table commands.
   BrancherCommandesTables(*menu_, ctx_, *aires_.tables);
   // The convention editor keeps the sheet's contract; closing it after a change of that
-  // contract starts a new sheet without the chosen beneficiary.
+  // contract drops the chosen beneficiary, starts a new sheet and clears the patient's identity.
   ctx_.services.regles.feuilleConventions = {[this] { return ctx_.feuille.facfse.cc.contrat; },
                                              [this] { return NouvelleFeuilleFormsoin(); },
                                              [this] {
-                                               ctx_.cartes.benec = 0;
                                                if (ControleurFormsoin* c = aires_.feuille->Controleur())
                                                  c->RazIdentitePatient();
-                                             }};
+                                             },
+                                             [this] { ctx_.cartes.benec = 0; }};
   // Its "Ancienne table": the table editor over the convention rows.
   ctx_.services.regles.editeurTablesConventions = [this] { aires_.tables->frmpartab(4); };
   BrancherCommandesOutils(*menu_, ctx_, this, *aires_.tables, [this] {

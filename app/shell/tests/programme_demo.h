@@ -168,6 +168,14 @@ class ProgrammeDemo {
     if (parMenu) frm->menu().entree(QStringLiteral("entvitale"))->trigger();
     ASSERT_TRUE(Attendre([&] { return ctx->idpatientcourant != 0; })) << questions();
   }
+  // Started with the PIN only (every other box takes its default button), the
+  // demo family's card read and "C" typed into the first act box. Run under
+  // ASSERT_NO_FATAL_FAILURE.
+  void demarrerAvecActeC() {
+    ASSERT_NO_FATAL_FAILURE(demarrer("pin=1234\n"));
+    ASSERT_NO_FATAL_FAILURE(lireVitale());
+    TaperActeC(*fenetres->formsoin());
+  }
   // The script's journal of the questions asked.
   std::string questions() const { return velorand::testing::readFile(ws.path("reponses.txt.journal")); }
 

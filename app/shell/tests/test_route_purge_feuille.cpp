@@ -38,12 +38,8 @@ bool Purge(shell::FrmMain& frm, const std::function<void(maintenance::AutoPurg&)
 
 TEST(RoutePurgeFeuille, LaFeuilleSaisieEstDemandeeAvantUnePurgeQuiArreteLeProgramme) {
   essai::ProgrammeDemo demo;
-  // The PIN; every other box of the start and the card takes its default.
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
+  ASSERT_NO_FATAL_FAILURE(demo.demarrerAvecActeC());
   ContexteApplication& ctx = *demo.ctx;
-  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
-  ASSERT_NO_FATAL_FAILURE(demo.lireVitale());
-  essai::TaperActeC(fs);
   ASSERT_TRUE(FeuilleContientActes(ctx.feuille)) << demo.questions();
   int fins = 0;
   demo.frm->finProgramme = [&] { ++fins; };

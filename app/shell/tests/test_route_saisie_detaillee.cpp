@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -187,8 +188,8 @@ TEST_F(RouteSaisieDetaillee, UnActeDeRadiologieSansAgrementResteACorriger) {
       QWidget* d = QApplication::activeModalWidget();
       if (!d || d == &f || !titre.isEmpty()) return;
       titre = d->windowTitle();
-      for (QListWidget* l : d->findChildren<QListWidget*>())
-        for (int i = 0; i < l->count(); ++i) erreurs << l->item(i)->text();
+      for (QTreeWidget* l : d->findChildren<QTreeWidget*>())
+        for (int i = 0; i < l->topLevelItemCount(); ++i) erreurs << l->topLevelItem(i)->text(0);
       for (QWidget* e : d->findChildren<QWidget*>())
         if (auto* t = qobject_cast<QLabel*>(e)) erreurs << t->text();
       d->close();
