@@ -59,13 +59,17 @@ class CarteXML : public AvecSesamLiaison {
     AvecSesamLiaison::TearDown();
   }
   // The card `vitale` in the reader, the file's BENEF and IDFSE values, then the XML reading.
-  void Lire(const std::string& vitale, const QByteArray& benef, const QByteArray& idfse = QByteArray()) {
+  // `accidentInconnu`: the record's accident code emptied after the parse
+  // (no file gives it so), to reach the question.
+  void Lire(const std::string& vitale, const QByteArray& benef, const QByteArray& idfse = QByteArray(),
+            bool accidentInconnu = false) {
     ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "vitale", vitale}), 0);
     xmlimport::ParametresAnalyseXML p;
     p.maintenant = QDateTime::currentDateTime();
     ctx_->importxml.donnees =
         xmlimport::AnalyserFichierXML("<TRFSE><BENEF>" + benef + "</BENEF><IDFSE>" + idfse + "</IDFSE></TRFSE>", p)
             .donnees;
+    if (accidentInconnu) ctx_->importxml.donnees.IDFSEACCFSE.clear();
     ctx_->cartes.benec = 0;
     ctx_->cartes.vitalelue = false;
     xmlimport::LireCarteVitaleXML(*ctx_, *lecture_, minuterie_);
@@ -88,9 +92,21 @@ class CarteXML : public AvecSesamLiaison {
 
 }  // namespace
 
+// A file without ACCFSE is not an accident: nothing is asked (an automatic
+// import does not wait on a box).
+TEST_F(CarteXML, SansCodeAccidentRienNEstDemande) {
+  Lire("vitale-famille", "<NOM>demofamille</NOM><DATNAIS>20/06/2015</DATNAIS>");
+  EXPECT_EQ(cartes().benec, 2);
+  EXPECT_TRUE(boites_.questions().empty()) << textes().join(u'|').toStdString();
+  EXPECT_EQ(ctx_->importxml.donnees.IDFSEACCFSE, "N");
+  EXPECT_EQ(ctx_->feuille.facfse.accfse, "N");
+  EXPECT_EQ(formulaire_->caseFeuille("Check1(0)"), 0);
+  EXPECT_EQ(formulaire_->onglet, 1);
+}
+
 TEST_F(CarteXML, LeBeneficiaireNommeEstChoisiPuisLaQuestionAccident) {
   boites_.repondre(Dialogues::Non);
-  Lire("vitale-famille", "<NOM>demofamille</NOM><DATNAIS>20/06/2015</DATNAIS>");
+  Lire("vitale-famille", "<NOM>demofamille</NOM><DATNAIS>20/06/2015</DATNAIS>", {}, true);
   EXPECT_EQ(fenetres_.choixOuverts, 0);
   EXPECT_EQ(cartes().benec, 2);
   EXPECT_TRUE(cartes().vitalelue);
@@ -139,14 +155,14 @@ TEST_F(CarteXML, RangSurLaCarteOuDansLOrdre) {
 TEST_F(CarteXML, OrganismeCmuCocheLesDeuxTiersPayantSaufQuestionAccidentAnnulee) {
   ctx_->complementaires.numcontratcmu = QStringLiteral("99990001");  // Emma's organism (group 107)
   boites_.repondre(Dialogues::Annuler);
-  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>");
+  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>", {}, true);
   EXPECT_EQ(cartes().benec, 1);
   EXPECT_NE(formulaire_->caseFeuille("tpamo"), 1);
   EXPECT_NE(formulaire_->caseFeuille("tpcomp"), 1);
   ASSERT_EQ(orvosv_test::LecteurDemo({"remove", "vitale"}), 0);
 
   boites_.repondre(Dialogues::Oui);
-  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>");
+  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>", {}, true);
   EXPECT_EQ(formulaire_->caseFeuille("tpamo"), 1);
   EXPECT_EQ(formulaire_->caseFeuille("tpcomp"), 1);
   EXPECT_EQ(ctx_->feuille.facfse.accfse, "O");
