@@ -458,6 +458,16 @@ BilanMaj MajTablesReference(data::BasesDonnees& bases, Dialogues& dialogues, con
     dialogues.message(QStringLiteral("Velorand"), kSourceVide);
     BilanMaj b;
     b.sourceVide = true;
+    // The special contract rows owe nothing to the reference table: made all
+    // the same (the speciality's rows and mutcorresp stay as they are).
+    if (bloc->schema == Schema::Conventions)
+      bases.enTransaction(
+          [&] {
+            const BilanContrats speciaux = MajContratsSpeciaux(bases);
+            b.ajoutees = speciaux.ajoutes;
+            b.modifiees = speciaux.corriges;
+          },
+          {QStringLiteral("facturation")});
     return b;
   }
   try {
