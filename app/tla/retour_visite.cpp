@@ -151,7 +151,9 @@ struct Enregistrement {
 };
 
 // The context groups that follow beneficiary b's group (its own periods;
-// for layout 40 its group 41 itself), and the record's context group.
+// for layout 40 its group 41 itself), and the record's context group. Not
+// every period of the record: that would give one family member's ALD and
+// situation periods to the others.
 QList<SSVbloc> ContexteBeneficiaire(const Enregistrement& e, int groupebenef, int b) {
   QList<SSVbloc> liste;
   int courant = 0;
@@ -303,6 +305,9 @@ void TLA_DechargerDonneesBeneficiaires(ContexteApplication& ctx, const QString& 
     IndicesChampsGroupes40(p);
   else
     IndicesChampsGroupes101(p);
+  // A record that cannot be read or a beneficiary that cannot be written
+  // keeps the data on the terminal (erased, they would be lost), and a
+  // failed erase is said (not taken for a success).
   bool tousEcrits = true;
   for (const Enregistrement& e : enregistrements) {
     ++compteurs.nbDonneesBeneficiaires;
@@ -466,12 +471,14 @@ void TLA_DechargerFacturesPdT(ContexteApplication& ctx, qint32 idps, const QStri
     // stored and out of state 1, so the next return of visit erases them only.
     unite->valider();
     unite.reset();
+    // Logged once committed: an unloading rolled back is not in the log.
     for (const QString& ligne : journal) EcrireJournal(ctx, ligne);
   } catch (const Erreur& e) {
     AfficheErreur(ctx, QStringLiteral("Erreur rencontrée dans la fonction TLA_DechargerFacturesPdT"), e);
     zero();
     return;
   }
+  // A failed erase is said: the next return of visit erases them.
   if (const int code = Effacer(ctx, identification, QStringLiteral("PDT")); code != 0)
     EffacementRefuse(ctx, code, QStringLiteral("factures PdT"));
 }
