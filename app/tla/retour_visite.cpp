@@ -14,6 +14,7 @@
 #include "common/liaison_orvosv32.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
+#include "common/sablier.h"
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "data/patient.h"
@@ -734,6 +735,7 @@ void TLA_DechargerFacturesTLA(ContexteApplication& ctx, qint32 idps, const QStri
 // ---- the two commands ----
 
 void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& identification, const QString& serie) {
+  std::optional<Sablier> sablier(std::in_place);
   Compteurs() = {};
   RazCarte(ctx);
   EcrireJournal(ctx, QStringLiteral("Démarrage de la procédure de retour visite TLA, PS =") + identification +
@@ -745,6 +747,7 @@ void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& iden
   EcrireJournal(ctx, QStringLiteral("Fin de la procédure de retour visite TLA"));
   RazCarte(ctx);
   if (const auto initialiser = ctx.services.tla.retourVisite.initialiserFeuille) initialiser(ctx);
+  sablier.reset();
   const bool pdt1 = TLA_PraticienAutorise(ctx, courant, false, true) == 2;
   const bool pdt2 = TLA_PraticienAutorise(ctx, courant, false, true) == 2;
   ctx.dialogues.message(Titre, TexteResumeRetourVisite(Compteurs(), pdt1, pdt2), Dialogues::Icone::Information);
@@ -753,12 +756,15 @@ void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& iden
 void TLA_DechargerBeneficiairesSeuls(ContexteApplication& ctx, qint32, const QString& identification,
                                      const QString& serie) {
   Compteurs().nbDonneesBeneficiaires = 0;
-  RazCarte(ctx);
-  EcrireJournal(ctx, QStringLiteral("Démarrage de la procédure de déchargement des bénéficiaires, PS =") +
-                         identification + QStringLiteral(", NoSérie=") + serie);
-  TLA_DechargerDonneesBeneficiaires(ctx, identification);
-  EcrireJournal(ctx, QStringLiteral("Fin de la procédure de déchargement des bénéficiaires"));
-  RazCarte(ctx);
+  {
+    const Sablier sablier;
+    RazCarte(ctx);
+    EcrireJournal(ctx, QStringLiteral("Démarrage de la procédure de déchargement des bénéficiaires, PS =") +
+                           identification + QStringLiteral(", NoSérie=") + serie);
+    TLA_DechargerDonneesBeneficiaires(ctx, identification);
+    EcrireJournal(ctx, QStringLiteral("Fin de la procédure de déchargement des bénéficiaires"));
+    RazCarte(ctx);
+  }
   ctx.dialogues.message(Titre,
                         QStringLiteral("Traitement de déchargement des bénéficiaires terminé : ") + Crlf + Crlf +
                             QStringLiteral("Données bénéficiaires : ") +

@@ -12,6 +12,7 @@
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "common/tests/releve_sablier.h"
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/carte_xml.h"
 #include "velorand_testing.h"
@@ -124,6 +125,29 @@ TEST_F(CarteXML, LeBeneficiaireNommeEstChoisiPuisLaQuestionAccident) {
   EXPECT_EQ(ctx_->feuille.facfse.accfse, "N");
   EXPECT_EQ(formulaire_->caseFeuille("Check1(0)"), 0);
   EXPECT_EQ(formulaire_->onglet, 1);
+}
+
+// The hourglass from the start of the reading to the card's first answer,
+// and again around the fetch of its assured group; put back on every way
+// out, a refusal with its box included (each change: the boxes shown so far
+// and whether a reading runs).
+TEST_F(CarteXML, SablierPendantLaLectureRemisEnToutCas) {
+  test::ReleveSablier releve([this] {
+    return QString::number(boites_.questions().size()) + (ctx_->scrutation.lecturevitaleencours ? u'L' : u'-');
+  });
+  Lire("vitale-famille", "<NOM>demofamille</NOM><DATNAIS>20/06/2015</DATNAIS>");
+  ASSERT_EQ(cartes().benec, 2);
+  EXPECT_EQ(releve.changements, (QStringList{"+0L", "-0L", "+0L", "-0L"}));
+  EXPECT_EQ(releve.profondeur, 0);
+  ASSERT_EQ(orvosv_test::LecteurDemo({"remove", "vitale"}), 0);
+  // A sheet without date: refused with its box, the pointer put back after it.
+  releve.changements.clear();
+  ctx_->feuille.facfse.datfse = QDate();
+  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>");
+  ASSERT_FALSE(boites_.questions().empty());
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Date de la feuille de soins non numérique"));
+  EXPECT_EQ(releve.changements, (QStringList{"+0L", "-1L"}));
+  EXPECT_EQ(releve.profondeur, 0);
 }
 
 TEST_F(CarteXML, RangSurLaCarteOuDansLOrdre) {
