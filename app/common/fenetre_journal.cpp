@@ -38,7 +38,8 @@ FenetreJournal::FenetreJournal(QWidget* parent)
   command1_->setGeometry(Pixels(6330), Pixels(3810), Pixels(1845), Pixels(345));
   command1_->hide();
   connect(command1_, &QPushButton::clicked, this, [this] { fenlogok_ = true; });
-  resize(Pixels(8220), Pixels(4200));
+  // A fixed border: the user does not resize it; its stored size is set by code.
+  setFixedSize(Pixels(8220), Pixels(4200));
 }
 
 void FenetreJournal::Ouvrir(const QString& legende, const QString& section, const QString& fichierIni) {
@@ -55,7 +56,7 @@ void FenetreJournal::Ouvrir(const QString& legende, const QString& section, cons
   const long hauteur = LireEntier(fichierIni, s.constData(), "height", 4200),
              largeur = LireEntier(fichierIni, s.constData(), "width", 8000);
   move(Pixels(gauche), Pixels(haut));
-  resize(std::max(Pixels(largeur), 50), std::max(Pixels(hauteur), 50));
+  setFixedSize(std::max(Pixels(largeur), 50), std::max(Pixels(hauteur), 50));
   show();
   fenlogouverte_ = true;
 }

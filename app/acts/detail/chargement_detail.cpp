@@ -302,8 +302,39 @@ void ControleurDetailCCAM::brancher() {
   m_.brancher(QLatin1String(detailccam::kReinitialiserSaisieCCAM), Evenement::Click, [this] { DETCCAM_ReinitialiserSaisie(); });
   m_.brancher(QStringLiteral("btnRecopAssoc"), Evenement::Click, [this] { btnRecopAssoc(); });
   brancherGrille();
+  brancherTouches();
   brancherRecherche();
   brancherCommandes();
+}
+
+void ControleurDetailCCAM::brancherTouches() {
+  // The digit row, capitals and date stepping of the boxes that have no
+  // other key handling; the keypad minus is recorded by the date boxes.
+  m_.definirSaisie(QStringLiteral("ccam"), saisie::Chiffres | saisie::Majuscules);
+  m_.definirSaisie(QStringLiteral("dentccam"), saisie::Majuscules);
+  m_.definirSaisie(QStringLiteral("epdateccam"), saisie::Date);
+  m_.definirSaisie(QStringLiteral("epdate"), saisie::Date);
+  m_.definirSaisie(QStringLiteral("montant"), saisie::Chiffres);
+  m_.definirSaisie(QStringLiteral("NoFINESS"), saisie::Chiffres);
+  m_.definirSaisie(QStringLiteral("selCCAM"), saisie::Majuscules);
+  // KeyPress of the boxes whose "+" opens a list, and of the amounts typed by hand.
+  for (const char* c : {"RE", "SC", "act", "ph", "mod1", "mod2", "mod3", "mod4", "just1", "qdccam", "epccam", "caccam",
+                        "crccam", "comp", "ep", "qd", "just"})
+    m_.brancherTouche(QString::fromLatin1(c), [this](const QString& n, int& touche) {
+      const auto [colonne, rangee] = ModeleFormulaire::Tableau(n);
+      touche = ToucheCodee(colonne, rangee, touche);
+    });
+  for (const char* c : {"puccam", "mtccam", "brccam"})
+    m_.brancherTouche(QString::fromLatin1(c), [this](const QString& n, int& touche) {
+      const auto [colonne, rangee] = ModeleFormulaire::Tableau(n);
+      touche = ToucheSaisie(colonne, rangee, touche);
+    });
+  // KeyDown of every CCAM row box: Delete and the grid's moves.
+  for (const QString& c : ColonnesCCAM())
+    m_.brancherToucheBas(c, [this](const QString& n, int& touche) {
+      const auto [colonne, rangee] = ModeleFormulaire::Tableau(n);
+      ToucheBas(colonne, rangee, touche);
+    });
 }
 
 int ControleurDetailCCAM::ToucheCodee(const QString& colonne, int rangee, int touche) {
@@ -336,6 +367,7 @@ int ControleurDetailCCAM::ToucheCodee(const QString& colonne, int rangee, int to
     return touche;
   }
   if (colonne == QLatin1String("dentccam")) return QChar(touche).toUpper().unicode();
+  if (colonne == QLatin1String("ccam")) return QChar(ConvertirToucheChiffre(touche, false)).toUpper().unicode();
   const bool chiffres = colonne == QLatin1String("act") || colonne == QLatin1String("epccam") ||
                         colonne == QLatin1String("ph") || colonne == QLatin1String("mod1");
   if (chiffres) touche = ConvertirToucheChiffre(touche, false);

@@ -296,6 +296,8 @@ class ControleurDetailCCAM {
   lignetravailCCAM& ligneW(int w);
   void brancher();
   void brancherGrille();
+  // What each box takes from the keyboard and where its keys go.
+  void brancherTouches();
   void brancherRecherche();
   void reglerMontants();
   void calculerTaux(int w);

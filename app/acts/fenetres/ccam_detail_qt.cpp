@@ -1,5 +1,7 @@
 #include "acts/fenetres/ccam_detail_qt.h"
 
+#include "common/bouton_entree.h"
+
 #include "acts/base_ccam.h"
 #include "acts/fenetres/ccam_twips_qt.h"
 #include "caresheet/fenetres/petits_choix_qt.h"
@@ -192,6 +194,8 @@ FenetreDetailCCAM::FenetreDetailCCAM(ContexteApplication& ctx, QWidget* parent) 
   fermer->setObjectName(QStringLiteral("Command2"));
   for (QPushButton* b : {version, btnmod_, btnann_}) b->setAutoDefault(false);
   fermer->setDefault(true);
+  // Enter on a focused button ("Actualiser l'affichage") presses it, not "&Fermer".
+  EntreePresseLeBoutonFocalise(this);
   btnmod_->setEnabled(false);
   btnann_->setEnabled(false);
   auto* boutons = new QHBoxLayout;

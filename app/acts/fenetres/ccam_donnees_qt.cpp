@@ -1,5 +1,7 @@
 #include "acts/fenetres/ccam_donnees_qt.h"
 
+#include "common/bouton_entree.h"
+
 #include "acts/base_ccam.h"
 #include "acts/fenetres/ccam_detail_qt.h"
 #include "acts/fenetres/ccam_fenetres_qt.h"
@@ -82,6 +84,8 @@ FenetreDonneesCCAM::FenetreDonneesCCAM(ContexteApplication& ctx, QWidget* parent
   fermer->setObjectName(QStringLiteral("Command2"));
   for (QPushButton* b : {btnmod_, btnann_, version}) b->setAutoDefault(false);
   fermer->setDefault(true);
+  // Enter on a focused button ("Actualiser l'affichage") presses it, not "&Fermer".
+  EntreePresseLeBoutonFocalise(this);
   btnmod_->setEnabled(false);
   btnann_->setEnabled(false);
   auto* boutons = new QHBoxLayout;

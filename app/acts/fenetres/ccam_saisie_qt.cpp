@@ -4,6 +4,7 @@
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/touches_saisie.h"
+#include "common/bouton_entree.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -29,6 +30,8 @@ QPushButton* DisposerSaisie(QDialog* d, QFormLayout* champs) {
   annuler->setObjectName(QStringLiteral("Command1"));
   annuler->setAutoDefault(false);
   QObject::connect(annuler, &QPushButton::clicked, d, &QDialog::reject);
+  // Enter on a focused button presses it; elsewhere "&Enregistrer".
+  EntreePresseLeBoutonFocalise(d);
   auto* boutons = new QHBoxLayout;
   boutons->addWidget(enreg);
   boutons->addWidget(annuler);

@@ -43,6 +43,8 @@ ModeleCreationCCAM::ModeleCreationCCAM() : ModeleFormulaire({QStringLiteral("For
   ajouter({N("btnOK"), G::Bouton, {}, N("&OK")});
   ajouter({N("btnAnnuler"), G::Bouton, {}, N("&Annuler")});
   definirLongueurMax(N("tbPU"), 8);
+  definirSaisie(N("cbCodeActe"), saisie::Combo);
+  definirSaisie(N("tbLibelle"), saisie::MultiLigne);
   definirRouge(N(creationccam::kCadreAvertissement), true);
 }
 
@@ -53,6 +55,12 @@ ControleurCreationCCAM::ControleurCreationCCAM(ContexteApplication& ctx) : ctx_(
     verifierCode();
   });
   m_.brancher(N("cbCodeActe"), Evenement::LostFocus, [this] { verifierCode(); });
+  // Enter leaves the code for "&Annuler": the focus lost checks it.
+  m_.brancherTouche(N("cbCodeActe"), [this](const QString&, int& touche) {
+    if (touche != clavier::Entree) return;
+    touche = 0;
+    m_.donnerFocus(N("btnAnnuler"));
+  });
   m_.brancher(N("btnOK"), Evenement::Click, [this] { ok(); });
   m_.brancher(N("btnSupprimer"), Evenement::Click, [this] { supprimer(); });
   m_.brancher(N("btnAnnuler"), Evenement::Click, [this] { ReinitialiserSaisie(); });

@@ -219,8 +219,16 @@ void FenetreListeActes::resizeEvent(QResizeEvent* e) {
   liaison_.signaler([&] { c_.Resize(width() * kTwips, height() * kTwips); });
 }
 
+void FenetreListeActes::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !c_.fermee()) {
+    liaison_.signaler([&] { c_.Command3_Click(); });
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
 void FenetreListeActes::reject() {
-  // Escape and the close box are "&Annuler".
+  // The close box is "&Annuler".
   if (c_.fermee()) {
     QDialog::reject();
     return;

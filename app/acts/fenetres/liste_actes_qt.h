@@ -16,6 +16,7 @@
 #include <functional>
 
 class QTabBar;
+class QKeyEvent;
 class QTableWidget;
 
 namespace velorand {
@@ -37,6 +38,8 @@ class FenetreListeActes : public QDialog, public FenetresListeActes {
   std::optional<QString> SaisirDescription(const QString& proposition) override;
 
   void reject() override;
+  // Escape is "&Ok", the window's cancel button; the close box stays "&Annuler".
+  void keyPressEvent(QKeyEvent* e) override;
 
  protected:
   bool eventFilter(QObject* objet, QEvent* evenement) override;

@@ -141,8 +141,6 @@ bool FenetreChoixBenvit::eventFilter(QObject* objet, QEvent* evenement) {
       }
     }
   }
-  if (evenement->type() == QEvent::FocusIn)
-    if (auto* e = qobject_cast<QLineEdit*>(objet)) QTimer::singleShot(0, e, &QLineEdit::selectAll);
   return QDialog::eventFilter(objet, evenement);
 }
 

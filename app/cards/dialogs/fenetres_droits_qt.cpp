@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -104,6 +105,20 @@ class FiltreDoubleClic : public QObject {
   std::function<void()> action_;
 };
 
+// The box selects its whole text when it gets the focus, by Tab or a click.
+class FiltreSelection : public QObject {
+ public:
+  explicit FiltreSelection(QLineEdit* boite) : QObject(boite), boite_(boite) { boite->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* evenement) override {
+    // After the click that gave the focus has placed the caret.
+    if (evenement->type() == QEvent::FocusIn) QTimer::singleShot(0, boite_, [b = boite_] { b->selectAll(); });
+    return false;
+  }
+
+ private:
+  QLineEdit* boite_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- frmchoixssvitale
@@ -126,6 +141,9 @@ FenetreSansVitale::FenetreSansVitale(ChoixDroitsSansVitale& logique, QWidget* pa
   l1->addWidget(Option2);
   l1->addWidget(Option3);
   Combo1 = nomme(new QComboBox, "Combo1");
+  // A combo with typing: what is typed in its edit part shows or hides Frame2.
+  Combo1->setEditable(true);
+  Combo1->setInsertPolicy(QComboBox::NoInsert);
   for (const EntreeExoneration& e : logique_.entrees()) Combo1->addItem(e.libelle, e.ident);
   Text2 = boite("Text2", 5);
   Text1 = boite("Text1", 10);
@@ -369,6 +387,10 @@ FenetreCompManuel::FenetreCompManuel(SaisieComplementaireManuelle& logique, QWid
     if (ferme) accept();
   });
   connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
+  for (QLineEdit* e : {Text1, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10}) new FiltreSelection(e);
+  const QList<QWidget*> ordre{Text2, Text1,  Text3,    Text4,    Text5,    Text6,     Text10,  Text7,  Text11, Text8,
+                              Text9, Check2, Check3,   Check4,   Command2, Command1,  Command4, TabStrip1, Text13, Text12};
+  for (int i = 1; i < ordre.size(); ++i) setTabOrder(ordre[i - 1], ordre[i]);
   afficher();
 }
 

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,16 +100,75 @@ TEST_F(EssaiFenetresDroits, SansCarteCodeTapeEtCaseDeFermeture) {
   EXPECT_TRUE(ferme.resultat().codecouverturesaisi.isEmpty());
 }
 
-TEST_F(EssaiFenetresDroits, OngletsDeSaisieManuelleEtCaseDeFermeture) {
+// The manual complementary form over a sheet without card, for contract 12345678.
+struct SaisieManuelleOuverte {
+  explicit SaisieManuelleOuverte(DialoguesScriptees& boites) : ctx(boites, QString::fromStdString(ws.root())) {}
   velorand::testing::TempWorkspace ws;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
-  FormulaireCartesDonnees cartes(ctx.feuille);
+  ContexteApplication ctx;
+  FormulaireCartesDonnees cartes{ctx.feuille};
   FormulaireDroitsSansFeuille cases;
   FeuilleSansEffet soins;
   FeuilleDroits feuille{cartes, cases, soins, ctx.feuille};
-  FenetresDroitsQt fenetres(ctx);
-  SaisieComplementaireManuelle logique(ctx, fenetres, feuille, QStringLiteral("12345678"));
-  FenetreCompManuel f(logique);
+  FenetresDroitsQt fenetres{ctx};
+  SaisieComplementaireManuelle logique{ctx, fenetres, feuille, QStringLiteral("12345678")};
+  FenetreCompManuel f{logique};
+};
+
+// Combo1 takes typing in its edit part.
+TEST_F(EssaiFenetresDroits, LeLibelleVitaleSeTape) {
+  const QList<EntreeExoneration> entrees{{QString(), 0}, {QStringLiteral("Exo ALD 30"), 4}};
+  PatientDroits patient;
+  auto lecture = [](qint32) -> std::optional<QString> { return QStringLiteral("10100"); };
+  ChoixDroitsSansVitale logique(boites, 1, entrees, QStringLiteral("01"), patient, false, lecture);
+  FenetreSansVitale f(logique);
+  f.show();
+  ASSERT_TRUE(f.Combo1->isEditable());
+  f.Combo1->setFocus();
+  QTest::keyClicks(f.Combo1, QStringLiteral("Exo"));
+  EXPECT_EQ(f.Combo1->currentText(), QStringLiteral("Exo"));
+  EXPECT_EQ(f.Combo1->count(), 2);
+}
+
+// The focus order of the form, and the boxes that select their text when
+// clicked into as when tabbed into.
+TEST_F(EssaiFenetresDroits, SaisieManuelleOrdreDuFocusEtSelectionALEntree) {
+  SaisieManuelleOuverte s(boites);
+  FenetreCompManuel& f = s.f;
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  const QList<QWidget*> ordre{f.Text2,  f.Text1,    f.Text3,    f.Text4,    f.Text5,    f.Text6,     f.Text10,
+                              f.Text7,  f.Text11,   f.Text8,    f.Text9,    f.Check2,   f.Check3,    f.Check4,
+                              f.Command2, f.Command1, f.Command4, f.TabStrip1, f.Text13, f.Text12};
+  // Tab from Text2 goes through the controls that take the focus on this tab, in that order.
+  QStringList attendus, vus;
+  for (QWidget* w : ordre)
+    if (w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) attendus << w->objectName();
+  ASSERT_GT(attendus.size(), 10);
+  f.Text2->setFocus();
+  for (int i = 0; i < attendus.size(); ++i) {
+    vus << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(vus, attendus);
+  for (QLineEdit* e : {f.Text1, f.Text8}) {
+    e->setText(QStringLiteral("01/01/2024"));
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(3, e->height() / 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(e->hasFocus()) << e->objectName().toStdString();
+    EXPECT_EQ(e->selectedText(), e->text()) << e->objectName().toStdString();
+  }
+  // Text2 is not among them.
+  QTest::mouseClick(f.Text2, Qt::LeftButton, {}, QPoint(3, f.Text2->height() / 2));
+  QApplication::processEvents();
+  EXPECT_TRUE(f.Text2->selectedText().isEmpty());
+  f.close();
+}
+
+TEST_F(EssaiFenetresDroits, OngletsDeSaisieManuelleEtCaseDeFermeture) {
+  SaisieManuelleOuverte s(boites);
+  SaisieComplementaireManuelle& logique = s.logique;
+  FenetreCompManuel& f = s.f;
   f.show();
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Tiers payant part complémentaire"));
   EXPECT_EQ(f.Text2->text(), QStringLiteral("12345678"));

@@ -119,10 +119,9 @@ void BoiteSaisieActes::keyPressEvent(QKeyEvent* evenement) {
     QWidget::keyPressEvent(evenement);
     return;
   }
-  // The keypad's minus is told apart by the key event itself.
-  const bool moinsPave = evenement->key() == Qt::Key_Minus && (evenement->modifiers() & Qt::KeypadModifier);
+  // The keypad's minus is kept a minus only by date fields: here it is the digit row's 6.
   analyser([&](AnalyseurSaisie& a) {
-    SaisiePrestaTouche(a, etat_, code, chaine_, ligne_, moinsPave);
+    SaisiePrestaTouche(a, etat_, code, chaine_, ligne_, false);
     curseurVisible_ = true;
     update();
   });

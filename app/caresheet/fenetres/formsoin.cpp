@@ -459,7 +459,21 @@ bool Formsoin::eventFilter(QObject* objet, QEvent* e) {
         const int code = touche->key() == Qt::Key_Delete                                   ? touches::Suppr
                          : touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter ? touches::Entree
                                                                                             : 0;
-        if (code == 0) break;
+        if (code == 0) {
+          // Any other key but the arrows up and down has its code cleared at
+          // key-down: the caret keys do nothing; keys that type still type.
+          switch (touche->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Insert: return true;
+            default: break;
+          }
+          break;
+        }
         bool suite = false;
         signaler([&] { suite = c_.nomoriente_KeyDown(code); });
         if (!suite || code == touches::Entree) return true;
@@ -504,7 +518,8 @@ bool Formsoin::toucheBoite(QObject* objet, const QString& nom, QKeyEvent* e) {
   const bool boite = nom == QLatin1String(formsoin::kDateFeuille) || nom == QLatin1String(formsoin::kDateEncaissement) ||
                      tableau == QLatin1String(formsoin::kSaisiesPrescripteur) || tableau == QLatin1String(formsoin::kDatesActes) ||
                      nom == QLatin1String(formsoin::kJoursArretTravail) || nom == QLatin1String(formsoin::kFinArretTravail) || nom == QLatin1String(formsoin::kDateAccident) ||
-                     nom == QLatin1String(formsoin::kDateMaternite) || nom == QLatin1String(formsoin::kDatePiece);
+                     nom == QLatin1String(formsoin::kDateMaternite) || nom == QLatin1String(formsoin::kDatePiece) ||
+                     ControleurFormsoin::BoiteChiffresAccident(nom);
   // Backspace only corrects the typing: a bank leaves the shared list by
   // Ctrl+Delete after a question, never by a key that edits the text.
   if (nom == QLatin1String(formsoin::kBanqueEmettrice)) {

@@ -6,6 +6,7 @@
 #include "common/profil.h"
 #include "data/bases.h"
 #include "data/regles_actes.h"
+#include "common/bouton_entree.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -95,6 +96,8 @@ FenetreDelai::FenetreDelai(ContexteApplication& ctx, int position, QWidget* pare
   auto* okb = bouton(QStringLiteral("Command1"), QStringLiteral("OK"), this);
   okb->setDefault(true);
   auto* annuler = bouton(QStringLiteral("Command2"), QStringLiteral("Annuler"), this);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   grille->addWidget(okb, 4, 0);
   grille->addWidget(annuler, 4, 1);
   connect(okb, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, QStringLiteral("newdelai"), [this] { valider(); }); });
@@ -161,6 +164,8 @@ FenetreCalendrier::FenetreCalendrier(ContexteApplication& ctx, DemandeCopie& dem
   ok_ = bouton(QStringLiteral("Command3"), QStringLiteral("Ok"), this);
   ok_->setDefault(true);
   auto* annuler = bouton(QStringLiteral("Command4"), QStringLiteral("Annuler"), this);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   auto* cadre = new QGroupBox(QStringLiteral("Actes à recopier"), this);
   auto* lignes = new QVBoxLayout(cadre);
   for (int i = 0; i < 3; ++i) {
@@ -335,6 +340,8 @@ MiniCalendrier::MiniCalendrier(ContexteApplication& ctx, QLineEdit* boite, QWidg
   calendrier_->setObjectName(QStringLiteral("MonthView1"));
   calendrier_->setSelectedDate(DateInitialeCalendrier(boite_ ? boite_->text() : QString()));
   auto* annuler = bouton(QStringLiteral("Command1"), QStringLiteral("&Annuler"), this);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   annuler->setDefault(true);
   v->addWidget(calendrier_);
   v->addWidget(annuler);
@@ -374,6 +381,8 @@ FenetreJoursFeries::FenetreJoursFeries(ContexteApplication& ctx, QWidget* parent
   ligne->addWidget(texte_);
   auto* ajouter = bouton(QStringLiteral("Command4"), QStringLiteral("&Ajouter la date à la liste"), this);
   auto* generer = bouton(QStringLiteral("Command1"), QStringLiteral("Générer les jours fériés par &défaut"), this);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   auto* supprimer = bouton(QStringLiteral("Command2"), QStringLiteral("&Supprimer"), this);
   auto* fermer = bouton(QStringLiteral("Command3"), QStringLiteral("&Fermer"), this);
   fermer->setDefault(true);

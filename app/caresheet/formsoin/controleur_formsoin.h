@@ -164,6 +164,8 @@ class ControleurFormsoin {
   // is to receive it (0: consumed). Date boxes step their date; in the bank
   // box Enter adds the typed bank to the list.
   int ToucheBoite(const QString& nom, int touche);
+  // regacc, caisseacc, centacc, noacc, cleacc: typed through the digit-row filter.
+  static bool BoiteChiffresAccident(const QString& nom);
   void ToucheBasBoite(const QString& nom, int code);
   // The typed bank taken out of the list, after a confirmation.
   void SupprimerBanqueSaisie();

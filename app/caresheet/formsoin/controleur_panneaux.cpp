@@ -240,12 +240,30 @@ void ControleurFormsoin::EnregistrerPrescripteurSaisi() {
 
 // ---------------------------------------------------------------- payment panel
 
+namespace {
+
+// The form's date boxes: their key-down records the keypad minus.
+bool BoiteDateFeuille(const QString& nom) {
+  const QString tableau = ModeleFormsoin::Tableau(nom).first;
+  return nom == QLatin1String(formsoin::kDateFeuille) || nom == QLatin1String(formsoin::kDateEncaissement) ||
+         nom == QLatin1String(formsoin::kDatePrescription) || tableau == QLatin1String(formsoin::kDatesActes) ||
+         nom == QLatin1String(formsoin::kDateAccident) || nom == QLatin1String(formsoin::kDateMaternite) ||
+         nom == QLatin1String(formsoin::kDatePiece);
+}
+
+}  // namespace
+
+bool ControleurFormsoin::BoiteChiffresAccident(const QString& nom) {
+  return nom == QLatin1String(formsoin::kRegimeAccident) || nom == QLatin1String(formsoin::kCaisseAccident) ||
+         nom == QLatin1String(formsoin::kCentreAccident) || nom == QLatin1String(formsoin::kNumeroAccident) ||
+         nom == QLatin1String(formsoin::kCleAccident);
+}
+
 int ControleurFormsoin::ToucheBoite(const QString& nom, int touche) {
   if (nom == QLatin1String(formsoin::kJoursArretTravail) || nom == QLatin1String(formsoin::kFinArretTravail)) return ToucheArretTravail(nom, touche);
-  const QString tableau = ModeleFormsoin::Tableau(nom).first;
-  const bool date = nom == QLatin1String(formsoin::kDateFeuille) || nom == QLatin1String(formsoin::kDateEncaissement) ||
-                    nom == QLatin1String(formsoin::kDatePrescription) || tableau == QLatin1String(formsoin::kDatesActes) ||
-                    nom == QLatin1String(formsoin::kDateAccident) || nom == QLatin1String(formsoin::kDateMaternite) || nom == QLatin1String(formsoin::kDatePiece);
+  // The accident's fund and number boxes: the digit row gives digits.
+  if (BoiteChiffresAccident(nom)) return ConvertirToucheChiffre(touche, ctx_.feuille.MoinsPaveNumerique);
+  const bool date = BoiteDateFeuille(nom);
   if (date || nom == QLatin1String(formsoin::kIdentifiantPrescripteur)) {
     touche = ConvertirToucheChiffre(touche, ctx_.feuille.MoinsPaveNumerique);
     if (nom == QLatin1String(formsoin::kIdentifiantPrescripteur)) return touche;
@@ -269,8 +287,10 @@ int ControleurFormsoin::ToucheBoite(const QString& nom, int touche) {
   return touche;
 }
 
-void ControleurFormsoin::ToucheBasBoite(const QString&, int code) {
-  ctx_.feuille.MoinsPaveNumerique = code == touches::MoinsPave;
+void ControleurFormsoin::ToucheBasBoite(const QString& nom, int code) {
+  // The date boxes and the prescriber's boxes record it; the accident numbers do not.
+  if (BoiteDateFeuille(nom) || ModeleFormsoin::Tableau(nom).first == QLatin1String(formsoin::kSaisiesPrescripteur))
+    ctx_.feuille.MoinsPaveNumerique = code == touches::MoinsPave;
 }
 
 void ControleurFormsoin::SupprimerBanqueSaisie() {

@@ -203,7 +203,6 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinSansAnalyseur {
   qint16 nbactesanalyses_ = 0;
   int ligneanalysee_ = -1;
   // The key-down before the next typed character was the keypad's minus.
-  bool moinsPave_ = false;
   // Whether the last computation found a forced AMO amount (forcagebaseAMO).
   bool forcagebaseAMO_ = false;
   // What the last pricing read and left, while GarderTampon holds; its

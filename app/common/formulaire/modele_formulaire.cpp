@@ -1,6 +1,7 @@
 #include "common/formulaire/modele_formulaire.h"
 
 #include "common/erreur.h"
+#include "common/touches_saisie.h"
 
 #include <atomic>
 
@@ -95,13 +96,16 @@ void ModeleFormulaire::lancer(const QString& nom, Evenement e) {
   g(nom);
 }
 
+void ModeleFormulaire::verifierNom(const QString& nomOuTableau) const {
+  if (existe(nomOuTableau)) return;
+  const QString element = nomOuTableau + u'(';
+  bool tableau = false;
+  for (const QString& nom : ordre_) tableau = tableau || nom.startsWith(element);
+  if (!tableau) c(nomOuTableau);  // the unknown-control error
+}
+
 void ModeleFormulaire::brancher(const QString& nomOuTableau, Evenement e, Gestionnaire g) {
-  if (!existe(nomOuTableau)) {
-    const QString element = nomOuTableau + u'(';
-    bool tableau = false;
-    for (const QString& nom : ordre_) tableau = tableau || nom.startsWith(element);
-    if (!tableau) c(nomOuTableau);  // the unknown-control error
-  }
+  verifierNom(nomOuTableau);
   Branchements& b = gestionnaires_[nomOuTableau];
   const int i = static_cast<int>(e);
   b.gestionnaire[static_cast<std::size_t>(i)] = std::move(g);
@@ -110,6 +114,65 @@ void ModeleFormulaire::brancher(const QString& nomOuTableau, Evenement e, Gestio
 
 void ModeleFormulaire::brancher(const QString& nomOuTableau, Evenement e, std::function<void()> g) {
   brancher(nomOuTableau, e, Gestionnaire([g = std::move(g)](const QString&) { g(); }));
+}
+
+namespace {
+
+// The handler of a control, or of the array it is an element of.
+template <class T>
+const T* DuControle(const QHash<QString, T>& h, const QString& nom) {
+  if (const auto it = h.constFind(nom); it != h.constEnd()) return &*it;
+  if (!nom.endsWith(u')')) return nullptr;
+  const auto it = h.constFind(ModeleFormulaire::Tableau(nom).first);
+  return it == h.constEnd() ? nullptr : &*it;
+}
+
+}  // namespace
+
+void ModeleFormulaire::brancherToucheBas(const QString& nomOuTableau, GestionnaireTouche g) {
+  verifierNom(nomOuTableau);
+  touchesBas_.insert(nomOuTableau, std::move(g));
+}
+
+void ModeleFormulaire::brancherTouche(const QString& nomOuTableau, GestionnaireTouche g) {
+  verifierNom(nomOuTableau);
+  touches_.insert(nomOuTableau, std::move(g));
+}
+
+void ModeleFormulaire::definirSaisie(const QString& nomOuTableau, quint8 s) {
+  verifierNom(nomOuTableau);
+  saisies_.insert(nomOuTableau, s);
+}
+
+quint8 ModeleFormulaire::saisie(const QString& nom) const {
+  const quint8* s = DuControle(saisies_, nom);
+  return s ? *s : 0;
+}
+
+int ModeleFormulaire::appuyer(const QString& nom, int touche) {
+  m(nom);
+  if (saisie(nom) & saisie::Date) moinsPave_ = touche == clavier::MoinsPave;
+  if (const GestionnaireTouche* g = DuControle(touchesBas_, nom)) {
+    const GestionnaireTouche h = *g;  // a handler may rebind
+    h(nom, touche);
+  }
+  return touche;
+}
+
+int ModeleFormulaire::taper(const QString& nom, int touche) {
+  const quint8 s = saisie(nom);
+  if (s & (saisie::Chiffres | saisie::Date)) touche = ConvertirToucheChiffre(touche, moinsPave_);
+  if ((s & saisie::Majuscules) && touche > 0 && touche < 0x10000) touche = QChar(touche).toUpper().unicode();
+  if (s & saisie::Date) {
+    const QString texte = ModifierDateTouche(m(nom).texte, touche);
+    if (touche == 0) definirTexte(nom, texte);
+  }
+  if (touche == 0) return 0;
+  if (const GestionnaireTouche* g = DuControle(touches_, nom)) {
+    const GestionnaireTouche h = *g;
+    h(nom, touche);
+  }
+  return touche;
 }
 
 void ModeleFormulaire::definirTexte(const QString& nom, const QString& texte) {

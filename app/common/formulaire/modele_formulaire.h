@@ -66,6 +66,30 @@ inline QString Indice(const char* tableau, int i) {
 
 enum class Evenement { Change, Click, GotFocus, LostFocus, DblClick };
 
+// How a box takes what is typed into it, declared on the control (or on every
+// element of an array) and applied by the window's binding to its widget.
+namespace saisie {
+enum : quint8 {
+  Chiffres = 1,    // number or code box: the French digit row typed without Shift gives digits
+  Majuscules = 2,  // letters typed arrive in capitals
+  Date = 4,        // date box: the digit row, then + - m n y a step a valid date; its KeyDown
+                   // records whether the key was the keypad minus (kept a minus)
+  Selection = 8,   // the whole text selected on getting the focus, by Tab or by a click
+  Combo = 16,      // a combo box with typing: the text of its edit part is the control's
+  MultiLigne = 32,  // a multi-line text box: Enter starts a new line (CR LF in the text), Tab leaves it
+};
+}  // namespace saisie
+
+// Key codes of KeyDown and KeyPress as the forms' handlers read them.
+namespace clavier {
+inline constexpr int Retour = 8;  // Backspace (KeyPress)
+inline constexpr int Entree = 13;
+inline constexpr int Echap = 27;
+inline constexpr int Suppr = 46;        // Delete (KeyDown)
+inline constexpr int SupprTapee = 127;  // Delete, counted as typing (KeyPress)
+inline constexpr int MoinsPave = 109;   // the numeric keypad's minus (KeyDown)
+}  // namespace clavier
+
 struct EtatControle {
   GenreControle genre = GenreControle::Etiquette;
   QString parent;             // the frame or panel that holds it
@@ -142,6 +166,25 @@ class ModeleFormulaire {
   void definirParDefaut(const QString& nom);
   const QString& parDefaut() const { return parDefaut_; }
 
+  // Keys. KeyDown of a box (key codes as clavier::): a date box records
+  // whether it is the keypad minus, then the handler; the key to go on with,
+  // 0 when the handler took it. KeyPress (a character, or clavier::Retour,
+  // Entree, SupprTapee): the box's declared filters (saisie), then the
+  // handler; the character to type, 0 when it is dropped.
+  using GestionnaireTouche = std::function<void(const QString& nom, int& touche)>;
+  void brancherToucheBas(const QString& nomOuTableau, GestionnaireTouche g);
+  void brancherTouche(const QString& nomOuTableau, GestionnaireTouche g);
+  int appuyer(const QString& nom, int touche);
+  int taper(const QString& nom, int touche);
+  // The last KeyDown of a date box was the keypad minus: the digit row's filter keeps "-".
+  bool moinsPave() const { return moinsPave_; }
+  // What a box takes (saisie::), declared for a control or an array.
+  void definirSaisie(const QString& nomOuTableau, quint8 s);
+  quint8 saisie(const QString& nom) const;
+  // The order Tab goes through the controls, where the form gives one.
+  void definirOrdreTabulation(const QStringList& noms) { ordreTabulation_ = noms; }
+  const QStringList& ordreTabulation() const { return ordreTabulation_; }
+
   // Properties: no handler.
   void montrer(const QString& nom, bool visible);
   void activer(const QString& nom, bool actif);
@@ -181,6 +224,8 @@ class ModeleFormulaire {
  private:
   EtatControle depuis(const DefinitionControle& d) const;
   void lancer(const QString& nom, Evenement e);
+  // A name that is neither a control nor an array of the form is an error.
+  void verifierNom(const QString& nomOuTableau) const;
   void dire(const QString& nom) {
     if (change) change(nom);
   }
@@ -217,6 +262,10 @@ class ModeleFormulaire {
   QString focus_;
   QString parDefaut_;
   QHash<QString, Branchements> gestionnaires_;
+  QHash<QString, GestionnaireTouche> touchesBas_, touches_;
+  QHash<QString, quint8> saisies_;
+  QStringList ordreTabulation_;
+  bool moinsPave_ = false;
 };
 
 }  // namespace velorand

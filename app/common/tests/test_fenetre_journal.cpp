@@ -50,6 +50,9 @@ TEST_F(EssaiFenetreJournal, LaPlaceHorsEcranRevientAuBordEtUnNegatifResteTel) {
   EXPECT_EQ(fenetre_.y(), -20);
   EXPECT_EQ(fenetre_.width(), 400);
   EXPECT_EQ(fenetre_.height(), 200);
+  // A fixed border: the stored size, not one the user drags.
+  EXPECT_EQ(fenetre_.minimumSize(), QSize(400, 200));
+  EXPECT_EQ(fenetre_.maximumSize(), QSize(400, 200));
   EXPECT_FALSE(fenetre_.Command1()->isVisible());
   // Only waiting calls write the place.
   EXPECT_EQ(Cle("width"), 6000);

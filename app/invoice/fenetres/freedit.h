@@ -33,6 +33,8 @@ class Freedit : public QDialog {
   QLineEdit* Text1 = nullptr;
   QPushButton* Command1 = nullptr;
   QPushButton* Command2 = nullptr;
+  // Escape, from any control, is "&Annuler".
+  void reject() override;
 
  protected:
   bool eventFilter(QObject* objet, QEvent* evenement) override;

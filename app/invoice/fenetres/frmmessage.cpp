@@ -4,6 +4,7 @@
 #include "common/journal.h"
 #include "common/profil.h"
 #include "invoice/description_facture.h"
+#include "common/bouton_entree.h"
 
 #include <QGuiApplication>
 #include <QPrinter>
@@ -38,6 +39,8 @@ FrmMessage::FrmMessage(const QString& texte, const QString& titre, bool boutoner
   Fermer = new QPushButton(QStringLiteral("Fermer"), this);
   Fermer->setObjectName(QStringLiteral("Fermer"));
   Fermer->setDefault(true);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   auto* boutons = new QHBoxLayout;
   boutons->addWidget(Command2);
   boutons->addStretch();

@@ -3,6 +3,7 @@
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "velorand/utf8_qt.h"
+#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -168,6 +169,8 @@ FrmSTS::FrmSTS(ContexteApplication& ctx, ControleurFrmSTS& c, QWidget* parent)
 
   auto* boutons = new QHBoxLayout;
   racine->addLayout(boutons);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   const auto bouton = [&](const char* nom) {
     const QString n = QString::fromLatin1(nom);
     auto* b = new QPushButton(m.c(n).texte, this);

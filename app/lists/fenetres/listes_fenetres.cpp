@@ -16,6 +16,7 @@
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/reglages_signfse.h"
 #include "transmission/liste_fs.h"
+#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -149,6 +150,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   });
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
   btok->setAutoDefault(false);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   bimprimerfse = new QPushButton(QStringLiteral("&Imprimer la &Feuille de soins"), this);
   connect(bimprimerfse, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerFeuille(); }); });
   bimprimerliste = new QPushButton(QStringLiteral("&Imprimer la &Liste"), this);
@@ -661,6 +664,7 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
   d.setWindowTitle(QStringLiteral("Motif absence ordonnance sur le bordereau"));
   d.setWindowFlags(d.windowFlags() & ~Qt::WindowContextHelpButtonHint);
   auto* l = new QGridLayout(&d);
+  l->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border
   auto* combo = new QComboBox(&d);
   combo->setObjectName(QStringLiteral("Combo1"));
   combo->setEditable(true);

@@ -217,21 +217,33 @@ TEST_P(FenetresListes, BordereauToutMarqueEtMotifs) {
 
 TEST_P(FenetresListes, LeDialogueDuMotif) {
   struct Cas {
-    const char* tape;
+    const char* stocke;
+    const char* tape;  // nullptr: the entry `choix` chosen, or nothing touched when -1
+    int choix;
     bool ok;
     std::optional<QString> attendu;
   };
-  for (const Cas& c : std::vector<Cas>{{"pfr", true, QStringLiteral("PFR")},
-                                       {"AP - Accord préalable", true, QStringLiteral("AP ")},
-                                       {"AP", false, std::nullopt}}) {
+  for (const Cas& c : std::vector<Cas>{{"AP", "pfr", -1, true, QStringLiteral("PFR")},
+                                       {"AP", "AP - Accord préalable", -1, true, QStringLiteral("AP ")},
+                                       {"AP", "AP", -1, false, std::nullopt},
+                                       {"PFR", nullptr, 0, true, QStringLiteral("   ")},
+                                       {"", nullptr, 2, true, QStringLiteral("PFR")},
+                                       {"PFR", nullptr, -1, true, QStringLiteral("PFR")},
+                                       {"AP", nullptr, -1, true, QStringLiteral("AP")}}) {
     QTimer::singleShot(0, [&] {
       QWidget* d = QApplication::activeModalWidget();
       ASSERT_NE(d, nullptr);
       EXPECT_EQ(d->windowTitle(), QStringLiteral("Motif absence ordonnance sur le bordereau"));
-      d->findChild<QComboBox*>(QStringLiteral("Combo1"))->setEditText(QString::fromUtf8(c.tape));
+      EXPECT_EQ(d->minimumSize(), d->maximumSize());  // a fixed border
+      EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+      auto* combo = d->findChild<QComboBox*>(QStringLiteral("Combo1"));
+      EXPECT_EQ(combo->count(), 3);
+      EXPECT_EQ(combo->currentText(), QString::fromUtf8(c.stocke));
+      if (c.tape) combo->setEditText(QString::fromUtf8(c.tape));
+      else if (c.choix >= 0) combo->setCurrentIndex(c.choix);
       d->findChild<QPushButton*>(QLatin1String(c.ok ? "cmdok" : "Command1"))->click();
     });
-    EXPECT_EQ(DemanderMotifAbsence(QStringLiteral("AP"), nullptr), c.attendu) << c.tape;
+    EXPECT_EQ(DemanderMotifAbsence(QString::fromUtf8(c.stocke), nullptr), c.attendu) << c.stocke << '/' << c.choix;
   }
 }
 

@@ -416,6 +416,8 @@ ListeDuJour::ListeDuJour(ContexteApplication& ctx, suivi::ServicesListe& service
   });
   Text1 = new QLineEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
+  // The day box is a date box: digits formatted, the French digit row, the stepping keys.
+  suivi::LierBoiteDate(Text1, true);
   const char* legendes[] = {"<", ">", "<<", ">>"};
   for (int i = 0; i < 4; ++i) Command1[i] = new QPushButton(QString::fromLatin1(legendes[i]), this);
   Command3 = new QPushButton(QStringLiteral("&Marquer"), this);

@@ -4,6 +4,7 @@
 #include "common/erreur.h"
 #include "common/profil.h"
 #include "printing/fenetres/sortie_pdf.h"
+#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -75,6 +76,8 @@ FrmChoixImprimante::FrmChoixImprimante(ContexteApplication& ctx, QWidget* parent
   Command2 = new QPushButton(QStringLiteral("Annuler"), this);
   Command2->setGeometry(Px(4200), Px(2000), Px(2000), Px(400));
   Command2->setAutoDefault(false);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   connect(Check1, &QCheckBox::toggled, List1, [this](bool coche) { List1->setVisible(!coche); });
   connect(Command1, &QPushButton::clicked, this, &FrmChoixImprimante::Valider);
   connect(Command2, &QPushButton::clicked, this, [this] {

@@ -7,6 +7,7 @@
 #include "common/journal.h"
 #include "records/etat_dossiers.h"
 #include "velorand/utf8_qt.h"
+#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,6 +84,8 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoi
   };
   controleur_ = std::make_unique<ControleurFrmPatient>(ctx, modele_, std::move(v));
 
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   auto bouton = [this](const char* nom, const char* legende, const char* bulle) {
     auto* b = new QPushButton(N(legende), this);
     b->setObjectName(QLatin1String(nom));

@@ -6,6 +6,7 @@
 #include "settings/exports_configuration.h"
 #include "settings/fenetres/twips_parametres.h"
 #include "settings/rapport_poste.h"
+#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -84,6 +85,8 @@ FrmAbout::FrmAbout(ContexteApplication& ctx, QWidget* parent, std::function<void
   };
   cmdSysInfo = bouton("cmdSysInfo", QStringLiteral("Informations système"));
   Command1 = bouton("Command1", QStringLiteral("Créer un fichier de configuration consolidé"));
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   Command3 = bouton("Command3", QStringLiteral("Enregistrer dans un fichier (.txt)"));
   Command2 = bouton("Command2", QStringLiteral("Créer un fichier au format MIF"));
   cmdOK = bouton("cmdOK", QStringLiteral("OK"));

@@ -8,6 +8,7 @@
 #include "settings/aides_options.h"
 #include "transmission/fenetres/param_selections.h"
 #include "velorand/utf8_qt.h"
+#include "common/bouton_entree.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -310,6 +311,8 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdApply = new QPushButton(QStringLiteral("Appliquer"), this);
   cmdApply->setObjectName(QStringLiteral("cmdApply"));
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   for (QPushButton* b : {cmdok, cmdCancel, cmdApply}) {
     b->setAutoDefault(false);
     boutons->addWidget(b);

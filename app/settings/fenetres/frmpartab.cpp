@@ -9,6 +9,7 @@
 #include "printing/fenetres/impression_qt.h"
 #include "settings/fenetres/twips_parametres.h"
 #include "settings/refupdate/controleur_majref.h"
+#include "common/bouton_entree.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -37,6 +38,8 @@ FenetrePartab::FenetrePartab(ContexteApplication& ctx, int mode, QWidget* parent
     : QWidget(parent, Qt::Window), ctx_(ctx) {
   if (!ctx.bases) throw Erreur(91, QStringLiteral("La base de facturation n'est pas ouverte."));
   FermerSurEchap(this);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
   // Mode 4: the conventions of the current situation's speciality.
   int specialite = -1;
   if (mode == 4) {
@@ -112,8 +115,8 @@ void FenetrePartab::closeEvent(QCloseEvent* e) {
 
 void FenetrePartab::valider() {
   if (modele_->isDirty() && !modele_->submitAll()) return;
-  // The forcing code goes into every later FSE: only when this table changed.
-  if (modele_->mode().forcage && modele_->modifiee()) {
+  // OK alone sets the forcing code, changed or not; the close box never does.
+  if (modele_->mode().forcage) {
     QString nom = QString::fromLatin1(modele_->mode().forcage);
     QVariant valeur = QStringLiteral("1");
     if (!data::EcrireParametre(*ctx_.bases, nom, valeur))

@@ -403,6 +403,41 @@ TEST_F(FenetreFormsoin, ToucheSupprDansLaZoneNomDuConfrere) {
   EXPECT_TRUE(boites.questions()[0].texte.startsWith(QStringLiteral("Confirmez-vous la suppression du confrère MARTIN ANNE")));
 }
 
+// In the colleague's name box the caret keys do nothing; typing still types.
+TEST_F(FenetreFormsoin, LesTouchesDeCurseurNeFontRienDansLaZoneNomDuConfrere) {
+  f->modele().definirTexte(N("nomoriente"), N("MARTIN"));
+  QApplication::processEvents();
+  auto* boite = qobject_cast<QComboBox*>(w("nomoriente"));
+  ASSERT_NE(boite, nullptr);
+  ASSERT_NE(boite->lineEdit(), nullptr);
+  boite->lineEdit()->setCursorPosition(3);
+  for (Qt::Key k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End}) {
+    QKeyEvent touche(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(boite->lineEdit(), &touche);
+    EXPECT_EQ(boite->lineEdit()->cursorPosition(), 3) << k;
+  }
+  QKeyEvent lettre(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, N("X"));
+  QApplication::sendEvent(boite->lineEdit(), &lettre);
+  EXPECT_EQ(boite->lineEdit()->text(), N("MARXTIN"));
+}
+
+// The accident's fund and number boxes take the French digit row as digits.
+TEST_F(FenetreFormsoin, LesNumerosDAccidentPrennentLaRangeeDesChiffres) {
+  // (box, what "&é" gives: the key box holds one character)
+  for (const auto& [nom, attendu] : {std::pair{"regacc", "12"}, {"caisseacc", "12"}, {"centacc", "12"},
+                                     {"noacc", "12"}, {"cleacc", "1"}}) {
+    auto* boite = qobject_cast<QLineEdit*>(w(nom));
+    ASSERT_NE(boite, nullptr) << nom;
+    f->modele().definirTexte(N(nom), QString());
+    QApplication::processEvents();
+    for (const QChar c : N("&é")) {
+      QKeyEvent touche(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(boite, &touche);
+    }
+    EXPECT_EQ(f->modele().c(N(nom)).texte, N(attendu)) << nom;
+  }
+}
+
 // The default act of a new sheet arrives in the first act box as key presses.
 TEST_F(FenetreFormsoin, ActeParDefautTapeDansLaPremiereZoneActe) {
   EcrireTexte(ctx->fichierinilocal, "general", "prestadefaut", N(" c+k "));

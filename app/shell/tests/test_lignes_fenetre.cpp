@@ -218,6 +218,17 @@ TEST_F(LignesFenetre, LeCurseurClignoteDansLaZoneActe) {
   EXPECT_GE(boite->dessin().curseur, 0);
 }
 
+// In the act box the keypad's minus is the digit row's 6, as the main row's.
+TEST_F(LignesFenetre, LeMoinsDuPaveDansLaZoneActeEstUnSix) {
+  f->modele().donnerFocus(N("cp(0)"));
+  QApplication::processEvents();
+  QKeyEvent pave(QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier, QStringLiteral("-"));
+  QApplication::sendEvent(w(N("cp(0)")), &pave);
+  QKeyEvent rangee(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-"));
+  QApplication::sendEvent(w(N("cp(0)")), &rangee);
+  EXPECT_EQ(ctx->feuille.saisiefse[0].prestasaisie, N("66"));
+}
+
 TEST_F(LignesFenetre, LaListeDesConfreresSeDerouleEtRepondAUnClic) {
   for (const char* ligne : {"('MARTIN', 'ANNE')", "('MARTINEZ', NULL)", "('DUPONT', 'LUC')"})
     ctx->bases->executer(N("insert into confrere (nom, prenom) values ") + N(ligne));

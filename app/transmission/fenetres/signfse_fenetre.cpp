@@ -4,6 +4,7 @@
 
 #include "cards/cps/second_cps.h"
 #include "cards/dialogs/fenetres_cps_qt.h"
+#include "common/bouton_entree.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/profil.h"
@@ -164,6 +165,8 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
     boutons[nom] = b;
   }
   boutons[QStringLiteral("btok")]->setText(QStringLiteral("&Fermer"));
+  // Enter on a focused button ("Annuler facture") presses it, not the default.
+  EntreePresseLeBoutonFocalise(this);
   Timer1 = new QTimer(this);
   Timerconnexion = new QTimer(this);
   Timerconnexion->setObjectName(QStringLiteral("Timerconnexion"));

@@ -11,6 +11,8 @@
 
 #include <QList>
 #include <QString>
+
+#include <utility>
 #include <QStringList>
 
 namespace velorand {
@@ -91,6 +93,8 @@ class ControleurPinternet {
   bool CheckauthVisible() const { return protocole_ == 2; }
   bool identificationSmtpVisible() const { return champs.Checkauth; }
   QString focus() const { return focus_; }  // the field a failed check names
+  // The field to focus, once: the window takes it after the handler that set it.
+  QString prendreFocus() { return std::exchange(focus_, QString()); }
   int largeurTwips() const { return largeur_; }
   int hauteurTwips() const { return hauteur_; }
 

@@ -495,3 +495,23 @@ TEST(FenetreSignFSE, OngletTLAEtFiltresParOnglet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Enter on the focused "&Fermer" closes the window; it does not press the
+// default "&Préparer les fact. sélectionnées".
+TEST(FenetreSignFSE, EntreeSurUnBoutonFocaliseLePresse) {
+  Poste p;
+  SignFSE f(p.ctx);
+  f.show();
+  QPushButton* fermer = f.boutons[QStringLiteral("btok")];
+  ASSERT_TRUE(f.boutons[QStringLiteral("bEnvoi")]->isDefault());
+  fermer->setFocus();
+  QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(fermer, &entree);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(p.boites.questions().empty());
+  EXPECT_EQ(f.listeFS->rowCount(), 1);
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -41,25 +42,6 @@ bool ChampCode(const QString& colonne) {
                                  QStringLiteral("qdccam"), QStringLiteral("epccam"), QStringLiteral("caccam"),
                                  QStringLiteral("crccam")};
   return codes.contains(colonne);
-}
-
-// The amounts of a CCAM row: a key typed marks the value as typed by hand.
-bool ChampMontant(const QString& colonne) {
-  return colonne == QLatin1String("puccam") || colonne == QLatin1String("mtccam") || colonne == QLatin1String("brccam");
-}
-
-// A key of a CCAM row as the grid's key handlers read it: Delete, the arrows,
-// the page keys and the keypad minus; 0 for any other key.
-int CodeToucheGrille(const QKeyEvent& k) {
-  switch (k.key()) {
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_Minus: return (k.modifiers() & Qt::KeypadModifier) ? 109 : 0;
-    default: return 0;
-  }
 }
 
 // The most a user types in a fixed box; text the code writes is never cut.
@@ -386,23 +368,6 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
   const auto [colonne, rangee] = objet->isWidgetType() ? ModeleFormulaire::Tableau(nom)
                                                        : std::pair<QString, int>{};
   if (rangee >= 0 && ColonneNGAPSaisie(colonne)) {
-    // nomenc's keys are typed as they are (biology codes join with "+").
-    if (e->type() == QEvent::KeyPress && colonne != QLatin1String("nomenc")) {
-      auto* k = static_cast<QKeyEvent*>(e);
-      if (colonne == QLatin1String("epdate")) {
-        const bool moins = k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier);
-        // 109: the keypad minus, as the date keys read it.
-        liaison_.signaler([&] { c_.ToucheBas(colonne, rangee, moins ? 109 : 0); });
-      }
-      if (k->text().size() != 1 || !k->text().at(0).isPrint()) return false;
-      const int touche = k->text().at(0).unicode();
-      int tapee = touche;
-      liaison_.signaler([&] { tapee = c_.ToucheCodee(colonne, rangee, touche); });
-      if (tapee == touche) return false;
-      if (tapee != 0)
-        if (auto* boite = qobject_cast<QLineEdit*>(objet)) boite->insert(QString(QChar(tapee)));
-      return true;
-    }
     if (e->type() == QEvent::MouseButtonPress) {
       const bool droit = static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
       liaison_.signaler([&] { c_.SourisNGAP(colonne, rangee, droit ? 2 : 1); });
@@ -423,41 +388,48 @@ bool FrmDetailCCAM::eventFilter(QObject* objet, QEvent* e) {
   if (e->type() == QEvent::MouseButtonPress && Cadres().contains(nom)) {
     liaison_.signaler([&] { c_.CliquerCadre(nom); });
   }
-  if (e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    auto* champ = qobject_cast<QLineEdit*>(objet);
-    // Every key of a CCAM row first goes to the grid's moves; the box then
-    // handles it as usual.
-    if (champ && rangee >= 0 && ColonnesCCAM().contains(colonne)) {
-      const int code = CodeToucheGrille(*k);
-      liaison_.signaler([&] { c_.ToucheBas(colonne, rangee, code); });
-    }
-    if (champ && LongueurSaisie(nom) > 0 && k->text().size() == 1 && k->text()[0].isPrint() &&
-        champ->text().size() - champ->selectedText().size() >= LongueurSaisie(nom))
-      return true;
-    // The search code box types capitals.
-    if (champ && nom == QLatin1String("selCCAM") && k->text().size() == 1 && k->text()[0].isLower()) {
-      champ->insert(k->text().toUpper());
+  // The right button on a CCAM row: the act's menu on its code, the calendar on its date.
+  if (e->type() == QEvent::MouseButtonPress && rangee >= 0 && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+    if (colonne == QLatin1String("ccam")) {
+      menuActe(rangee);
       return true;
     }
-    if (champ && rangee >= 0 && ChampMontant(colonne) && k->text().size() == 1 && k->text()[0].isPrint()) {
-      const int touche = k->text()[0].unicode();
-      int tapee = touche;
-      liaison_.signaler([&] { tapee = c_.ToucheSaisie(colonne, rangee, touche); });
-      if (tapee == touche) return QDialog::eventFilter(objet, e);
-      if (tapee != 0 && !champ->isReadOnly()) champ->insert(QString(QChar(tapee)));
-      return true;
-    }
-    if (champ && rangee >= 0 && ChampCode(colonne) && k->text().size() == 1 && k->text()[0].isPrint()) {
-      const int touche = k->text()[0].unicode();
-      int tapee = touche;
-      liaison_.signaler([&] { tapee = c_.ToucheCodee(colonne, rangee, touche); });
-      if (tapee == touche) return QDialog::eventFilter(objet, e);
-      if (tapee != 0 && !champ->isReadOnly()) champ->insert(QString(QChar(tapee)));
+    if (colonne == QLatin1String("epdateccam")) {
+      liaison_.signaler([&] { c_.CalendrierDateEP(rangee); });
       return true;
     }
   }
+  if (e->type() == QEvent::ContextMenu && rangee >= 0 &&
+      (colonne == QLatin1String("ccam") || colonne == QLatin1String("epdateccam")))
+    return true;
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    auto* champ = qobject_cast<QLineEdit*>(objet);
+    if (champ && LongueurSaisie(nom) > 0 && k->text().size() == 1 && k->text()[0].isPrint() &&
+        champ->text().size() - champ->selectedText().size() >= LongueurSaisie(nom))
+      return true;
+  }
   return QDialog::eventFilter(objet, e);
+}
+
+void FrmDetailCCAM::menuActe(int rangee) {
+  const ControleurDetailCCAM::EtatMenuActe etat = c_.MenuActe(rangee);
+  if (rangee == c_.rangeeAjoutCCAM()) return;
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("CCAM_mnuActe"));
+  QAction* detail = menu.addAction(QStringLiteral("Afficher le détail de cet acte"));
+  detail->setEnabled(etat.detail);
+  QAction* supprimer = menu.addAction(QStringLiteral("Supprimer cet acte de la facture"));
+  supprimer->setVisible(etat.supprimer);
+  // The code box takes nothing while its menu is open.
+  const QString code = Indice("ccam", rangee);
+  liaison_.signaler([&] { m_.activer(code, false); });
+  QAction* choisie = menu.exec(QCursor::pos());
+  liaison_.signaler([&] {
+    if (m_.existe(code)) m_.activer(code, true);
+    if (choisie == detail) c_.CCAM_mnuActe_AfficherDetail(rangee);
+    else if (choisie == supprimer) c_.CCAM_mnuActe_SupprimerActe(rangee);
+  });
 }
 
 void FrmDetailCCAM::keyPressEvent(QKeyEvent* e) {

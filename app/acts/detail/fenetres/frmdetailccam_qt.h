@@ -52,6 +52,8 @@ class FrmDetailCCAM : public QDialog {
   void appliquerSupplement(const QString& nom);
   void montrerDefilements();
   void montrerListeChoix();
+  // CCAM_mnuActe on the code box of a CCAM row, at the mouse.
+  void menuActe(int rangee);
   static int px(double twips);
 
   ContexteApplication& ctx_;

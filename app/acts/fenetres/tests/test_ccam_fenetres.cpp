@@ -594,7 +594,11 @@ TEST_F(FenetresCCAM, AutresDonneesBoutonRafraichirEtCriteresRefuses) {
   emit f.reference()->textEdited(f.reference()->text());
   auto* bouton = f.findChild<QPushButton*>(N("actualiser"));
   ASSERT_TRUE(bouton && bouton->isEnabled());
-  bouton->click();
+  // Enter on the focused button presses it, not the default "&Fermer".
+  bouton->setFocus();
+  QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(bouton, &entree);
+  EXPECT_TRUE(f.isVisible());
   EXPECT_EQ(f.reference()->text(), QDate::currentDate().toString(N("dd/MM/yyyy")));
   EXPECT_TRUE(f.modificateurs()->currentText().startsWith(N("F ")));
   // The refresh comes on the window's timer.

@@ -11,7 +11,11 @@
 #include "velorand/utf8_qt.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 
 using namespace velorand;
 using namespace velorand::acts;
@@ -137,6 +141,55 @@ TEST_F(CreationCCAMFenetre, EchapQuitteLaSaisiePuisFerme) {
   EXPECT_TRUE(f.isVisible());
   QApplication::sendEvent(&f, &echap);
   EXPECT_FALSE(f.isVisible());
+}
+
+// The code box is a combo with typing: the code typed in its edit part, in
+// capitals, checked at its seventh character; Enter takes the focus to
+// "&Annuler", which checks the code being left.
+TEST_F(CreationCCAMFenetre, LeCodeSeTapeDansLaListe) {
+  ControleurCreationCCAM c(*ctx);
+  FenetreCreationCCAM f(*ctx, c);
+  c.Load();
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ModeleCreationCCAM& m = c.modele();
+  auto* code = qobject_cast<QComboBox*>(f.widget(N("cbCodeActe")));
+  ASSERT_TRUE(code);
+  ASSERT_TRUE(code->isEditable());
+  code->setFocus();
+  QTest::keyClicks(code, N("abcd12"));
+  EXPECT_EQ(m.c(N("cbCodeActe")).texte, N("ABCD12"));
+  EXPECT_EQ(code->currentText(), N("ABCD12"));
+  EXPECT_EQ(code->lineEdit()->cursorPosition(), 6);
+  EXPECT_FALSE(c.enEdition());
+  QTest::keyClick(code, Qt::Key_3);
+  EXPECT_EQ(m.c(N("cbCodeActe")).texte, N("ABCD123"));
+  EXPECT_TRUE(c.enEdition());
+  EXPECT_EQ(m.focus(), N("tbLibelle"));
+  EXPECT_TRUE(f.widget(N("tbLibelle"))->hasFocus());
+  // The label box is multi-line: Enter starts a new line.
+  auto* libelle = qobject_cast<QPlainTextEdit*>(f.widget(N("tbLibelle")));
+  ASSERT_TRUE(libelle);
+  QTest::keyClicks(libelle, N("Acte"));
+  QTest::keyClick(libelle, Qt::Key_Return);
+  QTest::keyClicks(libelle, N("hors cabinet"));
+  EXPECT_EQ(m.c(N("tbLibelle")).texte, N("Acte\r\nhors cabinet"));
+  EXPECT_TRUE(f.isVisible());
+  m.cliquer(N("btnAnnuler"));
+  ASSERT_FALSE(c.enEdition());
+  // Enter on a code cut short: the focus goes to "&Annuler", the code is checked.
+  code->setFocus();
+  QTest::keyClicks(code, N("abc"));
+  QTest::keyClick(code, Qt::Key_Return);
+  EXPECT_EQ(dernierMessage(), N("Le code acte CCAM doit être composé de 7 caractères : 4 lettres et 3 chiffres"));
+  EXPECT_EQ(m.c(N("cbCodeActe")).texte, QString());
+  // On an empty box Enter only moves the focus.
+  code->setFocus();
+  QTest::keyClick(code, Qt::Key_Return);
+  EXPECT_EQ(m.focus(), N("btnAnnuler"));
+  EXPECT_TRUE(f.widget(N("btnAnnuler"))->hasFocus());
+  EXPECT_TRUE(f.isVisible());
 }
 
 // The window opens where it was last closed, 1620 twips from the top and 2500

@@ -245,7 +245,7 @@ TEST_F(EssaiListeActes, OngletEtTailleGardesMaisPasLOngletPlus) {
   EXPECT_EQ(d->modele().fgperso.lignes(), 2);
 }
 
-TEST_F(EssaiListeActes, EchapDansLaFenetreVautAnnuler) {
+TEST_F(EssaiListeActes, EchapDansLaFenetreVautOk) {
   ligne(0, N("C"), {});
   ControleurListeActes c(*ctx, 0, false, nullptr);
   FenetreListeActes f(*ctx, c);
@@ -263,9 +263,9 @@ TEST_F(EssaiListeActes, EchapDansLaFenetreVautAnnuler) {
   QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(&f, &echap);
   EXPECT_TRUE(c.fermee());
-  EXPECT_FALSE(c.validee());
-  EXPECT_EQ(ctx->feuille.saisiefse[0].prestasaisie, N("C"));
-  EXPECT_EQ(ctx->feuille.saisieactes.SP_PrixPresta.size(), 1);
+  EXPECT_TRUE(c.validee());
+  EXPECT_EQ(ctx->feuille.saisiefse[0].prestasaisie, N("C+FFFF006"));
+  EXPECT_EQ(ctx->feuille.saisieactes.SP_PrixPresta.size(), 2);
   // Typing in the search box: upper case, searched at the tick.
   ControleurListeActes c2(*ctx, 0, false, nullptr);
   FenetreListeActes f2(*ctx, c2);

@@ -4,9 +4,11 @@
 
 #include "choixbenvit_fenetre_test.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 using namespace velorand;
 using namespace velorand::beneficiaries;
@@ -47,6 +49,31 @@ TEST(DatesChoixBenvitFenetre, LesTouchesAtteignentLesDatesDeValidite) {
       taper(boite, Qt::Key_unknown, t);
     EXPECT_EQ(m.c(n).texte, QStringLiteral("15/06/2026"));
     EXPECT_EQ(boite->text(), QStringLiteral("15/06/2026"));
+  }
+}
+
+// Clicked into, the contract fields select their text; the contract box itself does not.
+TEST(DatesChoixBenvitFenetre, LesChampsDuContratSelectionnentLeurTexteALEntree) {
+  test::ChoixBenvitOuvert choix;
+  FenetreChoixBenvit& fenetre = choix.fenetre;
+  ModeleChoixBenvit& m = choix.controleur.modele();
+  fenetre.show();
+  m.montrer(QStringLiteral("Frame2"), true);
+  QApplication::processEvents();
+  for (const auto& [nom, choisi] : {std::pair{"Text1", true}, std::pair{"Text8", true}, std::pair{"Text2", false}}) {
+    SCOPED_TRACE(nom);
+    const QString n = QString::fromLatin1(nom);
+    auto* boite = qobject_cast<QLineEdit*>(fenetre.widget(n));
+    ASSERT_NE(boite, nullptr);
+    ASSERT_TRUE(boite->isVisible());
+    m.definirTexte(n, QStringLiteral("12345"));
+    boite->setCursorPosition(0);
+    QMouseEvent appui(QEvent::MouseButtonPress, QPointF(2, 2), boite->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(boite, &appui);
+    boite->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(boite->selectedText(), choisi ? QStringLiteral("12345") : QString());
   }
 }
 

@@ -70,13 +70,13 @@ TEST_F(Boite, ToucheDeLaRangeeDuHautDonnentDesChiffres) {
   EXPECT_EQ(chaine, QStringLiteral("C+2K20"));
   EXPECT_EQ(etat.PositionCurseur, 6);
   EXPECT_TRUE(etat.ErreursSaisie.isEmpty());
-  // The minus of the main row is a 6; the keypad's stays a minus (and is wrong here).
+  // The minus of the main row is a 6, and so is the keypad's: only date
+  // fields keep the keypad's a minus.
   touche(Qt::Key_Minus, QStringLiteral("-"));
   EXPECT_EQ(chaine, QStringLiteral("C+2K206"));
   touche(Qt::Key_Backspace, QStringLiteral("\b"));
   touche(Qt::Key_Minus, QStringLiteral("-"), Qt::KeypadModifier);
-  EXPECT_EQ(chaine, QStringLiteral("C+2K20-"));
-  EXPECT_FALSE(etat.ErreursSaisie.isEmpty());
+  EXPECT_EQ(chaine, QStringLiteral("C+2K206"));
   touche(Qt::Key_Backspace, QStringLiteral("\b"));
   // A blank changes nothing.
   taper(QStringLiteral(" "));

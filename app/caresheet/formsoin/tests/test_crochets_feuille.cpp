@@ -50,12 +50,14 @@ TEST_F(CrochetsFeuille, RangeeDeChiffresEtMoinsDuPaveNumerique) {
   EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("2C"));
   controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
   EXPECT_EQ(slot(position(0, 0)).montantpaye, Montant::DepuisCentimes(5000));
-  // On line 1 the digit row's minus is a 6; after the keypad's key-down it stays a minus.
+  // On line 1 the digit row's minus is a 6, and so is the keypad's in the act
+  // box: only a date field's key-down of the keypad minus keeps it a minus.
   taper(1, N("-"));
   controleur->TraiterToucheLigneActes(1, touches::MoinsPave, 0);
   taper(1, N("-"));
+  controleur->ToucheBasBoite(N(formsoin::kDateFeuille), touches::MoinsPave);
   taper(1, N("-"));
-  EXPECT_EQ(ctx.feuille.saisiefse[1].prestasaisie, N("6-6"));
+  EXPECT_EQ(ctx.feuille.saisiefse[1].prestasaisie, N("66-"));
 }
 
 TEST_F(CrochetsFeuille, LigneEnErreurMarqueeEtRienDeFauxLie) {

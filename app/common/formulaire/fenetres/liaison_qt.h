@@ -17,6 +17,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
+class QLineEdit;
 
 namespace velorand {
 
@@ -56,18 +58,31 @@ class LiaisonQt : public QObject {
   static void MontrerElements(QComboBox* b, const EtatControle& c);
   // A check box's tick, greyed (2) included.
   static void MontrerCoche(QCheckBox* b, int valeur);
+  // A box's text, the caret and selection kept when only the case changed.
+  static void MontrerTexte(QLineEdit* e, const QString& texte);
+  // A key as the forms' KeyDown reads it (clavier::; 255 for a key without a code of its own), and
+  // as their KeyPress does (the character, Backspace, Enter, Delete; 0: none).
+  static int CodeToucheBas(const QKeyEvent& k);
+  static int CodeToucheTapee(const QKeyEvent& k);
+  // The form's tab order, where it gives one.
+  void ordonner();
 
  protected:
   bool eventFilter(QObject* objet, QEvent* evenement) override;
 
  private:
   QWidget* nouveau(const QString& nom);
+  // A key in a box: KeyDown, then KeyPress with the box's filters. True when
+  // the box takes the key no further.
+  bool touche(const QString& nom, QObject* objet, const QKeyEvent& k);
 
   ContexteApplication& ctx_;
   ModeleFormulaire& m_;
   QWidget* forme_;
   QHash<QString, QPointer<QWidget>> w_;
+  QHash<QObject*, QString> editions_;  // a combo with typing's edit part, by its control
   bool echo_ = false;
+  bool defautModele_ = false;
 };
 
 }  // namespace velorand

@@ -679,6 +679,26 @@ TEST_P(FenetresArgent, RecettesAuxCouleursDeLaFeuille) {
 
 // ================================================================ fstatactes
 
+// The day box of the statistics (and of the receipts) is a date box.
+TEST_P(FenetresArgent, StatistiquesLeJourSeTapeCommeUneDate) {
+  suivi::ServicesListe s = services();
+  FStatActes f(*ctx_, s);
+  f.ouvrir();
+  const auto taper = [&f](const QString& avant, const QString& touches) {
+    f.Text1->setText(avant);
+    for (QChar c : touches) {
+      QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(f.Text1, &appui);
+    }
+    return f.Text1->text();
+  };
+  EXPECT_EQ(taper(QString(), QStringLiteral("15062024")), QStringLiteral("15/06/2024"));
+  EXPECT_EQ(taper(QStringLiteral("15/06/2024"), QStringLiteral("+")), QStringLiteral("16/06/2024"));
+  EXPECT_EQ(taper(QStringLiteral("15/06/2024"), QStringLiteral("n")), QStringLiteral("15/05/2024"));
+  EXPECT_EQ(taper(QString(), QStringLiteral("&é/&é/éàé'")), QStringLiteral("12/12/2024"));
+  f.close();
+}
+
 TEST_P(FenetresArgent, StatistiquesActesEtExport) {
   const QDate j = QDate::currentDate();
   auto acte = [&](qint64 fse, const char* code, double prix, const char* monnaie, const QDate& jour, qint32 idps,

@@ -1,5 +1,7 @@
 #include "payments/suivi/fenetres/fretours.h"
 
+#include "invoice/fenetres/frmmessage.h"
+
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/outils_texte.h"
@@ -22,6 +24,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace velorand::suivi {
 
@@ -150,6 +154,9 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
   connect(gridreb, &QTableWidget::cellClicked, this, [this](int r, int c) {
     SignalerErreurs(ctx_, QStringLiteral("gridreb"), [&] { clicGrille(r + 1, c); });
   });
+  connect(gridreb, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
+    SignalerErreurs(ctx_, QStringLiteral("gridreb"), [&] { doubleClic(r + 1); });
+  });
   connect(Command1, &QPushButton::clicked, this, signale("Command1", [this] { selection(); }));
   connect(Command2, &QPushButton::clicked, this, &QWidget::close);
   connect(Command3, &QPushButton::clicked, this, signale("Command3", [this] { Valider(); }));
@@ -239,6 +246,16 @@ void Fretours::visualiser() {
   if (r < 1 || r > static_cast<int>(liste_.lignes.size()) || liste_.lignes[r - 1].ident < 1) return;
   VisualiserFichierRSP(ctx_, services_, this,
                        transmission::retours::CheminFichierRSP(*ctx_.bases, liste_.lignes[r - 1].identrsp));
+}
+
+void Fretours::doubleClic(int ligne) {
+  if (ligne < 1 || ligne > lignes()) return;
+  definirCourante(ligne, 2);
+  bool ok = false;
+  const qint64 n = cellule(ligne, 2).trimmed().toLongLong(&ok);
+  if (!ok || n <= 0 || n > std::numeric_limits<qint32>::max()) return;
+  qint32 numero = static_cast<qint32>(n);
+  invoice::MontrerFactureStockee(ctx_, numero, false, this);
 }
 
 void Fretours::clicGrille(int ligne, int colonne) {

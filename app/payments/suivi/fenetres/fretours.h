@@ -41,6 +41,8 @@ class Fretours : public ListeSuivi {
   void informationEmetteur();
   void visualiser();
   void clicGrille(int ligne, int colonne);
+  // The grid's double-click: the stored invoice of the row's FSE number.
+  void doubleClic(int ligne);
 
   const ListeRetours& rsretour() const { return liste_; }
   const Mode& mode() const { return mode_; }

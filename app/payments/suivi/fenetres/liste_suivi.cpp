@@ -1,6 +1,7 @@
 #include "payments/suivi/fenetres/liste_suivi.h"
 
 #include "common/fermeture_echap.h"
+#include "common/bouton_entree.h"
 
 #include "common/contexte.h"
 #include "common/formulaire/fenetres/liaison_qt.h"
@@ -202,6 +203,8 @@ ListeSuivi::ListeSuivi(ContexteApplication& ctx, ServicesListe& services, const 
   resize(largeur / TwipsParPixel, hauteur / TwipsParPixel);
   move(std::max(gauche, 0) / TwipsParPixel, std::max(haut, 0) / TwipsParPixel);
   FermerSurEchap(this);
+  // Enter on a focused button presses it; elsewhere the default one.
+  EntreePresseLeBoutonFocalise(this);
 
   marques_.surChangement([this](int ligne, bool m) {
     dessinerMarque(ligne, m);

@@ -8,6 +8,7 @@
 #include "velorand_application.h"
 #include "suivi_test.h"
 #include "destinataires_test.h"
+#include "../../../caresheet/fenetres/tests/modal_scripte.h"
 
 #include "payments/suivi/fenetres/fretours.h"
 #include "payments/suivi/fenetres/fretrsp.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -354,6 +356,31 @@ TEST_P(Fenetres, PlaceSurLEcranEtEchapFerme) {
   QApplication::sendEvent(r.findChild<QTableWidget*>() ? static_cast<QWidget*>(r.findChild<QTableWidget*>()) : &r, &echap);
   QApplication::processEvents();
   EXPECT_FALSE(r.isVisible());
+}
+
+// A double-click on a row shows the stored invoice of its FSE number.
+TEST_P(Fenetres, RetoursDoubleClicSurLaFacture) {
+  ServicesListe s = services();
+  Fretours f(*ctx_, s, {});
+  f.Check2->setChecked(true);
+  f.ouvrir();
+  f.show();
+  ASSERT_EQ(f.cellule(1, 2).trimmed(), QString::number(fse7_));
+  QString titre;
+  velorand::test::jouerModal({[&](QWidget* w) {
+    titre = w->windowTitle();
+    w->close();
+  }});
+  // A double-click as the mouse gives it: press, release, double-click, release.
+  const QPointF p(f.gridreb->visualRect(f.gridreb->model()->index(0, 5)).center());
+  for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                               QEvent::MouseButtonRelease}) {
+    QMouseEvent e(t, p, f.gridreb->viewport()->mapToGlobal(p), Qt::LeftButton,
+                  t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.gridreb->viewport(), &e);
+  }
+  EXPECT_EQ(titre, QStringLiteral("   Actes de la facture  %1").arg(fse7_));
+  EXPECT_EQ(f.gridreb->currentColumn(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetres, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),

@@ -1,5 +1,6 @@
 #include "transmission/reglages/fenetres/pinternet_fenetre.h"
 
+#include "common/bouton_entree.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "transmission/constantes.h"
@@ -104,6 +105,7 @@ FenPinternet::FenPinternet(ContexteApplication& ctx, QWidget* parent) : QDialog(
     boutons->addWidget(b);
   }
   mise->addLayout(boutons);
+  EntreePresseLeBoutonFocalise(this);
 
   connect(ListPrat, &QListWidget::currentRowChanged, this, [this](int i) {
     if (!affichage_) gerer([&] { c_.ListPrat_Click(i); });
@@ -140,8 +142,9 @@ void FenPinternet::gerer(F&& f) {
     f();
   });
   afficher();
-  if (!c_.focus().isEmpty())
-    if (QWidget* w = champ(c_.focus())) w->setFocus();
+  // Set by Modifier or a failed check: given once, not at every later handler.
+  if (const QString nom = c_.prendreFocus(); !nom.isEmpty())
+    if (QWidget* w = champ(nom)) w->setFocus();
 }
 
 bool FenPinternet::eventFilter(QObject* o, QEvent* e) {

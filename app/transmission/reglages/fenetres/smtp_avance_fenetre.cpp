@@ -1,5 +1,6 @@
 #include "transmission/reglages/fenetres/smtp_avance_fenetre.h"
 
+#include "common/bouton_entree.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "transmission/reglages/smtp_avance.h"
@@ -29,6 +30,8 @@ FrmAdvSMTP::FrmAdvSMTP(ContexteApplication& ctx, QWidget* parent) : QDialog(pare
   Command2 = new QPushButton(QStringLiteral("&Annuler"), this);
   Command1->setAutoDefault(false);
   Command2->setDefault(true);
+  // Enter on a check box is Annuler's; on a focused button, that button's.
+  EntreePresseLeBoutonFocalise(this);
   boutons->addWidget(Command1);
   boutons->addWidget(Command2);
   mise->addLayout(boutons);

@@ -234,8 +234,13 @@ TEST_F(ParamEnv, OptionsSmtpAvancees) {
     EXPECT_EQ(LireTexte(Orvosv32(), "Internet", "EHLO"), QStringLiteral("oui"));
   }
   {
+    // Enter on the focused "&Enregistrer" saves.
     FrmAdvSMTP f(*ctx_);
-    f.Command1->click();
+    f.show();
+    f.Command1->setFocus();
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.Command1, &entree);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
   }
   EXPECT_EQ(LireTexte(Orvosv32(), "Internet", "ENVID"), QStringLiteral("1"));
   EXPECT_EQ(LireTexte(Orvosv32(), "Internet", "NOTIFY"), QStringLiteral("1"));

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 using namespace velorand;
 using namespace velorand::transmission;
@@ -391,6 +392,31 @@ TEST_F(Pinternet, FenetreLesTroisEtats) {
   EXPECT_TRUE(f.btnmodif->isEnabled());
   f.Command1->click();
   EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "pinternet", "height"), QString::number(f.height() * 15));
+}
+
+// Modifier gives the focus to "Désactivé" once: typing in the message, a new
+// type or a move from the login to the password leaves it where the user put it.
+TEST_F(Pinternet, LeFocusDeModifierNeRevientPasSurDesactive) {
+  FenPinternet f(*ctx_);
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.ListPrat->setCurrentRow(0);
+  f.btnmodif->click();
+  EXPECT_TRUE(f.iInactif->hasFocus());
+  const bool desactive = f.iInactif->isChecked();
+  f.msg->setFocus();
+  QTest::keyClicks(f.msg, QStringLiteral("a b"));
+  EXPECT_EQ(f.msg->text(), QStringLiteral("A B"));
+  EXPECT_TRUE(f.msg->hasFocus());
+  EXPECT_EQ(f.iInactif->isChecked(), desactive);
+  f.typeps->setFocus();
+  f.typeps->setCurrentIndex(1);
+  EXPECT_TRUE(f.typeps->hasFocus());
+  f.cid->setFocus();
+  f.cpwd->setFocus();
+  EXPECT_TRUE(f.cpwd->hasFocus());
+  EXPECT_EQ(f.iInactif->isChecked(), desactive);
 }
 
 }  // namespace
