@@ -182,7 +182,27 @@ TEST_P(FenetresListes, LesDefautsDeLaSectionSontLus) {
   FenetreFactures b(*ctx_, GenreListe::Bordereau);
   EXPECT_FALSE(b.cases[0]->isChecked());
   EXPECT_TRUE(b.cases[1]->isChecked());
-  EXPECT_FALSE(b.cases[3]->isChecked());
+  EXPECT_TRUE(b.cases[3]->isChecked());
+}
+
+// A new workspace: a desynchronised sheet of the period is listed, marked and printed on the bordereau.
+TEST_P(FenetresListes, LaFeuilleDesynchroniseeEstSurLeBordereau) {
+  Facture f;
+  f.date = QDate::currentDate().day() < 15 ? QDate::currentDate().addMonths(-1) : QDate::currentDate();
+  f.nom = QStringLiteral("DESYNCHRO");
+  f.type = QStringLiteral("D");
+  Ajouter(f);
+  EcrireTexte(ctx_->fichierinilocal, "impressions", "apercu", QStringLiteral("1"));
+  FenetreFactures w(*ctx_, GenreListe::Bordereau);
+  EXPECT_TRUE(w.cases[3]->isChecked());
+  ASSERT_EQ(w.lignes().size(), 1u);
+  EXPECT_EQ(w.nombreMarquees(), 1);
+  const QString fichier = QString::fromStdString(bases_->espace().path("bordereau.txt"));
+  w.demanderFichier = [&](QWidget*) { return fichier; };
+  w.bBordereau->click();
+  QFile lu(fichier);
+  ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromLatin1(lu.readAll()).contains(QStringLiteral("DESYNCHRO")));
 }
 
 TEST_P(FenetresListes, BordereauToutMarqueEtMotifs) {
@@ -579,7 +599,7 @@ TEST_P(FenetresListes, LeClicDroitOuvreLesSelectionsParDefaut) {
     p.Enregistrer->click();
   });
   EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "gestionfse", "Check4Def"), QStringLiteral("0"));
-  EXPECT_FALSE(b.cases[3]->isChecked());
+  EXPECT_TRUE(b.cases[3]->isChecked());
 }
 
 TEST_P(FenetresListes, LaDispositionDesSelectionsSelonLeMode) {
