@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     return velorand::shell::CommandeNouvelEspace(QCoreApplication::arguments().mid(2));
   }
+  // --help prints the usage: it is not a settings file's path.
+  if (argc > 1 && velorand::shell::EstOptionAide(argv[1])) return velorand::shell::CommandeAide();
   velorand::shell::ApplicationVelorand application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velorand"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/velorand/velorand.png")));

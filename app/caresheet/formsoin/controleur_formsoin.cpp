@@ -232,6 +232,7 @@ void ControleurFormsoin::ConstruireFeuilleSoins() {
   EntreesMiseEnPage entrees;
   entrees.dernierelignechargee = e.dernierelignechargee;
   entrees.fenetreModaleOuverte = modale;
+  entrees.brouillon = ctx_.parametres.brouillonsactifs == 1;
   const int ancien = e.dernierelignechargee;
   e.dernierelignechargee = static_cast<qint16>(MettreEnPage(disposition_, p, entrees));
   // 2. The model follows the line elements: new date boxes start empty.

@@ -213,8 +213,14 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
         !x.anomalie(N("Indicateur de parcours incorrect") + SuffixeLigne(l)))
       return false;
   }
-  // A6: the accounting link counts the sheet's lines itself when it writes
-  // them (payments/lb2035 CompterFeuille); no second count is kept here.
+  // A6: the acts the accounting link is given, read there to choose how it
+  // writes the receipt.
+  if (LireEntier(ctx.fichierinilocal, "options", "lbactsaisie", 0) != 0) {
+    if (a.rang == 0) ++ctx.factures.nbActesTransfert;
+  } else if (LireEntier(ctx.fichierinilocal, "general", "ignoreactesparcours", 0) == 0 ||
+             !EstCodeHCS(p.presta.trimmed())) {
+    ++ctx.factures.nbActesTransfert;
+  }
   // A7, A8
   ChargerReglesPresta(ctx, e.regles, p.presta, e.lectures);
   if (!p.prestaCCAM && e.regles.codeprestation.isEmpty() &&
@@ -330,6 +336,7 @@ QString TexteCoefficient(const Decimal& coefficient) {
 bool SectionActes(ExecutionControle& x) {
   ContexteApplication& ctx = x.ctx;
   EtatParcoursControle e;
+  ctx.factures.nbActesTransfert = 0;
   x.services.DebutParcoursActes();
   ctx.feuille.reponsesententes.clear();
   ContexteConstructeurs& c = ctx.factures.constructeurs;

@@ -1,5 +1,6 @@
 #include "invoice/enregistrement/enregistrement_feuille.h"
 
+#include "caresheet/parcours_actes.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/regles_feuille.h"
 #include "caresheet/utilitaires_feuille.h"
@@ -261,7 +262,8 @@ void EnregistrementFeuille::executer() {
       !ctx_.feuille.saisiefse[0].prestasaisie.isEmpty()) {
     for (int l = 0; l <= DerniereLigne && l < 201; ++l) {
       const lignesaisie& ligne = ctx_.feuille.saisiefse[static_cast<std::size_t>(l)];
-      if (ligne.prestasaisie.isEmpty()) break;
+      if (FinDesLignes(ligne)) break;
+      if (ligne.prestasaisie.isEmpty()) continue;
       for (const qint16 k : ligne.prestfac) {
         if (k <= 0 || k > DernierEmplacement) continue;
         prestation_facturee& a = fac.prest[static_cast<std::size_t>(k)];

@@ -151,8 +151,14 @@ int Enregistrement::executer() {
   if (nomPrenom() == e.nomdernierefeuille && ctx_.cartes.vitale.assure.nir == e.nirdernierefeuille) {
     boite = true;
     if (ctx_.dialogues.message(kTitre, QStringLiteral("Nouvelle feuille de soins pour le même patient ?"),
-                               Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+                               Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui) {
+      // The status bar would still tell the previous save.
+      if (ctx_.services.facturation.annonceEtat)
+        ctx_.services.facturation.annonceEtat(
+            QStringLiteral("Feuille de soins non enregistrée : vous avez répondu Non à « Nouvelle feuille de soins pour "
+                           "le même patient ? ». Ses actes restent à l'écran."));
       return EnregistrementRefuse;
+    }
   }
 
   if (boite) feuille = lire();

@@ -235,9 +235,14 @@ qint16 GroupesActes::FormaterGroupesActeCCAM(bool pourSTS) {
   VELORAND_ETAPE(FormaterGroupe2100());
   VELORAND_ETAPE(FormaterGroupe2200());
   VELORAND_ETAPE(FormaterGroupe3710(pourSTS, c().lignefse, c().rangprestfse));
+  if (!controleSRT_) FormaterGroupes3530();
+  return 1;
+}
+
+void GroupesActes::FormaterGroupes3530() {
+  const prestation_facturee& p = acte();
   for (int i = 1; i <= Nombre(p.forcageCCAM); ++i)
     if (!p.forcageCCAM.elements[i].isEmpty()) FormaterGroupe3530(i);
-  return 1;
 }
 
 qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {

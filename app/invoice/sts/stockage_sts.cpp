@@ -1,5 +1,6 @@
 #include "invoice/sts/stockage_sts.h"
 
+#include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
 #include "common/profil.h"
 #include "data/bases.h"
@@ -15,9 +16,8 @@ int StockerGroupesSTS(ContexteApplication& ctx, qint32 codestock) {
   const auto entree = [&lignes](const SSVbloc& g) { lignes.append({QStringLiteral("E"), g}); };
   const facture& f = ctx.feuille.facfse;
   if (f.FormuleSTSfacture.typegroupe != 0) entree(f.FormuleSTSfacture);
-  for (int l = 0; l < DerniereLigne; ++l) {
+  ParcourirLignes(ctx.feuille.saisiefse, [&](int l) {
     const lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
-    if (ligne.prestasaisie.isEmpty()) break;
     for (int j = 0; j < DerniereLigne; ++j) {
       const qint16 k = ligne.prestfac[static_cast<std::size_t>(j)];
       if (k == 0) break;
@@ -25,7 +25,8 @@ int StockerGroupesSTS(ContexteApplication& ctx, qint32 codestock) {
       const SSVbloc& formule = f.prest[static_cast<std::size_t>(k)].FormuleSTSacte;
       if (formule.typegroupe != 0) entree(formule);
     }
-  }
+    return true;
+  });
   for (const SSVbloc& g : ctx.feuille.sts.groupesentreeSTS)
     if (g.typegroupe == 60 || g.typegroupe == 3500 || g.typegroupe == 3700 || g.typegroupe == 3730 ||
         g.typegroupe == 3770)

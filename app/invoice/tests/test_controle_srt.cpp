@@ -215,3 +215,24 @@ TEST_F(ControleSRT, SansErreurLaFenetreNeSOuvrePasEtLeControleReussit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A CCAM act first on a line with travel allowances, its error forced at an
+// earlier control: the control is given the act's groups, then the line's
+// travel groups, then the forced error's 3530.
+TEST_F(ControleSRT, LErreurForceeSuitLesDeplacementsDeSaLigne) {
+  prestation_facturee& a = Ccam(0);
+  a.forcageCCAM.nb = 1;
+  a.forcageCCAM.elements = {QString(), QStringLiteral("CC8")};
+  PoserActe(*poste, 0, QStringLiteral("ID"), "10");
+  PoserActe(*poste, 0, QStringLiteral("IK"), "2");
+  Script({QStringLiteral("code|0")});
+  FenetreNotee f;
+  EXPECT_EQ(Controler(f), 1);
+  ASSERT_EQ(Entrees().size(), 1);
+  EXPECT_TRUE(Entrees()[0].contains(QLatin1String("1610,1820,2020,2100,1620,1820,2020,1630,1820,2020,3530,1910")))
+      << Entrees()[0].toStdString();
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "invoice/fenetres/frmmessage.h"
 #include "caresheet/references_actes.h"
 #include "lists/historique.h"
+#include "printing/bordereaux.h"
 #include "transmission/boites/commun.h"
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/reglages_signfse.h"
@@ -75,6 +76,7 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   setWindowTitle(genre == GenreListe::Gestion ? QStringLiteral("Gestion des feuilles de soins")
                                               : QStringLiteral("Préparation du bordereau d'accompagnement des ordonnances"));
   Timer1->stop();
+  modele_->bulleRemboursement = printing::TexteColonnesRemboursement();
   setMinimumSize(9555 / 15, 4140 / 15);  // the smallest window both lists lay out in
   triParLot_ = genre_ == GenreListe::Gestion && LireEntier(ctx_.fichierinilocal, section_, "defautencoursbordereau", 1) == 1;
   // Card polling stays off from here on; only the care sheet turns it back on.

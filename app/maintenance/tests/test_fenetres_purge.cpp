@@ -185,7 +185,7 @@ TEST_P(Fenetre, LeCompactageReduitLeFichierDeFacturationPuisFinitLeProgramme) {
     // The server compacts its own files: no box, and a run never ends the program.
     EcrireTexte(ctx_->fichierinilocal, "AutoPurge", "CompactDB", QStringLiteral("1"));
     int fin = 0;
-    AutoPurg f(*ctx_, 12, {{}, {}, [&] { ++fin; }, {}});
+    AutoPurg f(*ctx_, 12, {{}, {}, [&] { ++fin; }, {}, {}});
     EXPECT_FALSE(f.CheckCompact->isVisibleTo(&f));
     boites_.repondre(Dialogues::Oui);
     boites_.repondre(Dialogues::Oui);
@@ -204,7 +204,7 @@ TEST_P(Fenetre, LeCompactageReduitLeFichierDeFacturationPuisFinitLeProgramme) {
   const QString fichier = parametres_.chemins.facturation;
   const qint64 avant = QFileInfo(fichier).size();
   int minuteries = 0, fin = 0;
-  AutoPurg f(*ctx_, 12, {{}, [&] { ++minuteries; }, [&] { ++fin; }, {}});
+  AutoPurg f(*ctx_, 12, {{}, [&] { ++minuteries; }, [&] { ++fin; }, {}, {}});
   ASSERT_TRUE(f.CheckCompact->isChecked());
   boites_.repondre(Dialogues::Oui);
   boites_.repondre(Dialogues::Oui);
@@ -240,7 +240,7 @@ TEST_P(Fenetre, UnPassageQuiFinitLeProgrammeDemandeDAbordPourLaFeuille) {
     CrochetsAutoPurg crochets{{}, {}, [&] { ++fin; }, [&] {
                                 ++questionsFeuille;
                                 return c.feuilleLaissee;
-                              }};
+                              }, {}};
     AutoPurg f(*ctx_, 12, crochets);
     const size_t avant = boites_.questions().size();
     boites_.repondre(Dialogues::Oui);
