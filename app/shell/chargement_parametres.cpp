@@ -167,9 +167,8 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   // 9. Reader and portable terminal.
   ctx.cartes.sanslecteur =
       LireTexte(ini, "general", "paslect", QStringLiteral("0")) == QLatin1String("1") || ctx.cartes.bibliothequesSVabsentes;
-  ctx.parametres.tlaactif = LireEntier(ini, "general", "TLA", 0) != 0;
   // Until a practitioner's options say otherwise for his speciality.
-  ctx.cartes.praticien.utilisationTLA = ctx.parametres.tlaactif;
+  ctx.parametres.tlaactif = LireEntier(ini, "general", "TLA", 0) != 0;
 
   // 10.
   VerificationSysteme(ctx);

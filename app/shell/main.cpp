@@ -10,6 +10,7 @@
 #include "common/memoire_privee.h"
 #include "common/dialogues_qt.h"
 #include "common/fenetre_journal.h"
+#include "common/sablier_qt.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/application.h"
 #include "shell/nouvel_espace.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Velorand"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/velorand/velorand.png")));
   velorand::shell::ChargerTraductionsQt();
+  velorand::InstallerSablierQt();
 
   // The whole command line, as the program was given it.
   QStringList arguments = QCoreApplication::arguments();

@@ -212,7 +212,7 @@ void ControleurFormsoin::mdfse_Click(int index) {
 void ControleurFormsoin::signature140_Click() {
   ModeleFormsoin& m = modele_;
   if (optionChoisie(formsoin::kModesSignature, 1)) {
-    m.activer(N(formsoin::kModeTLA), ctx_.cartes.praticien.utilisationTLA);
+    m.activer(N(formsoin::kModeTLA), ctx_.parametres.tlaactif);
     for (int i : {3, 0, 1, 2}) m.activer(Indice(formsoin::kModesFacture, i), true);
     return;
   }

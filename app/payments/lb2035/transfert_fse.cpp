@@ -299,6 +299,8 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
     if (!totalamo.estNul() && tpamo) tiersPayant(totalamo, compta.cptetiersamo, libelleAMO());
     if (!totalcomp.estNul() && tpcomp) tiersPayant(totalcomp, compta.cptetiersmut, libelleComp());
   }
+  // Built whole, then appended in one write: a failure leaves no half
+  // detailed form in the accounting program's file.
   AjouterLignes(chemin, lignes);
   if (ajout) *ajout = {chemin, lignes};
   return true;
