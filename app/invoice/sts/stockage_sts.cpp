@@ -2,7 +2,7 @@
 
 #include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
-#include "common/profil.h"
+#include "invoice/groups/sources_entete.h"
 #include "data/bases.h"
 #include "common/texte_ansi.h"
 
@@ -10,8 +10,8 @@
 
 namespace velorand::invoice {
 
-int StockerGroupesSTS(ContexteApplication& ctx, qint32 codestock) {
-  if (LireEntier(ctx.fichierinilocal, "STS", "stockergroupes", 1) == 0) return 0;
+int StockerGroupesSTS(ContexteApplication& ctx, qint32 codestock, const ReglagesFacture& reglages) {
+  if (reglages.stockergroupes == 0) return 0;
   QList<QPair<QString, SSVbloc>> lignes;
   const auto entree = [&lignes](const SSVbloc& g) { lignes.append({QStringLiteral("E"), g}); };
   const facture& f = ctx.feuille.facfse;

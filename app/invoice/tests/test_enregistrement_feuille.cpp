@@ -1102,6 +1102,28 @@ TEST_P(Enregistrement, PendantUneBoiteDeLEnregistrementLesLecturesAtteignentLesB
   for (std::size_t i = 0; i < lus.size(); ++i) EXPECT_EQ(lus[i], 25.0 + double((i + 1) / 2)) << i;
 }
 
+// The save goes by the settings as they stood at its start: the main INI
+// rewritten while its confirmation is up changes neither the receipt nor the
+// end message.
+TEST_P(Enregistrement, UnReglageChangePendantLaConfirmationNeChangeRienALaSuite) {
+  Ini("[options]\nopctou=1\noprecu=2\nopapfse=0\n");
+  Actes();
+  modele.definirValeur(N("signature140(1)"), 1);
+  bool reecrit = false;
+  poste->boites.pendantChaqueBoite([&](const DialoguesScriptees::Question& q) {
+    if (reecrit || q.titre != N("Confirmation de l'enregistrement")) return;
+    reecrit = true;
+    Ini("[options]\nopctou=1\noprecu=4\nopapfse=1\n");
+  });
+  Enregistrer();
+  poste->boites.pendantChaqueBoite({});
+  ASSERT_TRUE(reecrit) << Textes().join(u'\n').toStdString();
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  const qint32 numero = apres.signatures.value(0);
+  EXPECT_EQ(apres.recus, QStringList{QStringLiteral("2:%1").arg(numero)});
+  for (const QString& t : Textes()) EXPECT_FALSE(t.contains(N("est terminée"))) << t.toStdString();
+}
+
 // Acts capped by their contract at a ceiling ending in half a cent, priced
 // by the care sheet's own computation and saved through the form: each act's
 // complementary amount is the ceiling rounded to the cent, in the slot, in

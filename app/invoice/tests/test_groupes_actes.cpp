@@ -205,6 +205,7 @@ TEST(GroupesActes, LaDeviseDesTotaux) {
     velorand::testing::TempWorkspace ws;
     p.ctx().fichierinilocal = QString::fromStdString(ws.root()) + QStringLiteral("/velorand.ini");
     if (c.devise) EcrireTexte(p.ctx().fichierinilocal, "options", "devisetrans", QString::fromLatin1(c.devise));
+    p.reglages = LireReglagesFacture(p.ctx());
     PoserActe(p, 0, QStringLiteral("C"), "100");
     ASSERT_EQ(Serie(p), 1);
     EXPECT_EQ(Groupes(p, 1910).toStdString(), c.attendu) << (c.devise ? c.devise : "absent");
