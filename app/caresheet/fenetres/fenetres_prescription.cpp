@@ -1,6 +1,7 @@
 #include "caresheet/fenetres/fenetres_prescription.h"
 
 #include "caresheet/formsoin/montant_local.h"
+#include "common/bouton_entree.h"
 #include "common/dialogues.h"
 #include "common/profil.h"
 
@@ -132,9 +133,11 @@ FenetreInfosCompPresta::FenetreInfosCompPresta(InfosCompPresta& infos, Dialogues
   ok_->setObjectName(QStringLiteral("Command1"));
   annuler_ = new QPushButton(QStringLiteral("Annuler"), this);
   annuler_->setObjectName(QStringLiteral("Command2"));
-  // Enter presses OK; Escape is QDialog's reject, Annuler: never "+".
+  // Enter presses OK, or the button that has the focus; Escape is QDialog's
+  // reject, Annuler: never "+".
   ok_->setDefault(true);
   for (QPushButton* b : {moins_, plus_, annuler_}) b->setAutoDefault(false);
+  EntreePresseLeBoutonFocalise(this);
   minuterie_ = new QTimer(this);
   minuterie_->setSingleShot(true);
   minuterie_->setInterval(2000);

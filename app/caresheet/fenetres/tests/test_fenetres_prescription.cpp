@@ -103,6 +103,39 @@ TEST_F(Forcage, IncrementsPuisOkEnregistreLeForcage) {
   EXPECT_EQ(LireTexte(ini, "FrmInfosCompPresta", "mtdefaut", {}), N("2,50"));
 }
 
+// Enter presses the button that has the focus; from the amount box, OK.
+TEST_F(Forcage, EntreePresseLeBoutonFocaliseSinonOK) {
+  auto entree = [](QWidget* w) {
+    w->setFocus();
+    touche(w, Qt::Key_Return);
+  };
+  {
+    InfosCompPresta infos(*f, ligne);
+    FenetreInfosCompPresta d(infos, boites, ini);
+    d.show();
+    d.forcage()->click();
+    d.montant()->setText(N("10,00"));
+    entree(d.annuler());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(f->prest[2].rembamo, Montant());
+    EXPECT_FALSE(ContientForcage5(*f, 2));
+  }
+  InfosCompPresta infos(*f, ligne);
+  FenetreInfosCompPresta d(infos, boites, ini);
+  d.show();
+  d.forcage()->click();
+  d.montant()->setText(N("3,00"));
+  entree(d.plus());
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.montant()->text(), N("8,00"));
+  EXPECT_FALSE(d.plus()->isEnabled());
+  entree(d.montant());
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(f->prest[2].rembamo, Montant::DepuisCentimes(800));
+  EXPECT_TRUE(ContientForcage5(*f, 2));
+}
+
 TEST(FenetreRPPS, UneSaisieRefuseeResteOuverteEtAnnulerNeChangeRien) {
   velorand::testing::ApplicationTests();
   DialoguesScriptees boites;
