@@ -10,6 +10,7 @@
 #include "data/parametres.h"
 #include "settings/tarifs/prix_actes.h"
 #include "velorand/utf8_qt.h"
+#include "velorand_clavier_essai.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -305,30 +306,24 @@ TEST_F(Majtar, FenetreLesTouchesDeChaqueBoite) {
     const char* avant;
     const char* touches;
     Qt::KeyboardModifiers mod;
-    int cle;
     const char* apres;
   };
-  for (const Cas& c : {Cas{"Text5", "", "15032024", Qt::NoModifier, 0, "15/03/2024"},
-                       Cas{"Text5", "15/03/2024", "+", Qt::NoModifier, Qt::Key_Plus, "16/03/2024"},
-                       Cas{"Text6", "15/03/2024", "m", Qt::NoModifier, Qt::Key_M, "15/04/2024"},
-                       Cas{"Text15", "15/03/2024", "a", Qt::NoModifier, Qt::Key_A, "15/03/2023"},
-                       Cas{"Text2", "", "-", Qt::NoModifier, Qt::Key_Minus, "6"},
-                       Cas{"Text5", "15/03/2024", "-", Qt::KeypadModifier, Qt::Key_Minus, "14/03/2024"},
-                       Cas{"Text2", "", "\u00e9&", Qt::NoModifier, 0, "21"},
-                       Cas{"Text11", "", "\u00e7,5", Qt::NoModifier, 0, "9.5"},
-                       Cas{"Text1", "", "\u00e9", Qt::NoModifier, 0, "\u00e9"},
-                       Cas{"tarifdep(0)", "", "\u00e9", Qt::NoModifier, 0, "\u00e9"}}) {
+  for (const Cas& c : {Cas{"Text5", "", "15032024", Qt::NoModifier, "15/03/2024"},
+                       Cas{"Text5", "15/03/2024", "+", Qt::NoModifier, "16/03/2024"},
+                       Cas{"Text6", "15/03/2024", "m", Qt::NoModifier, "15/04/2024"},
+                       Cas{"Text15", "15/03/2024", "a", Qt::NoModifier, "15/03/2023"},
+                       Cas{"Text2", "", "-", Qt::NoModifier, "6"},
+                       Cas{"Text5", "15/03/2024", "-", Qt::KeypadModifier, "14/03/2024"},
+                       Cas{"Text2", "", "\u00e9&", Qt::NoModifier, "21"},
+                       Cas{"Text11", "", "\u00e7,5", Qt::NoModifier, "9.5"},
+                       Cas{"Text1", "", "\u00e9", Qt::NoModifier, "\u00e9"},
+                       Cas{"tarifdep(0)", "", "\u00e9", Qt::NoModifier, "\u00e9"}}) {
     m.definirTexte(N(c.boite), N(c.avant));
     auto* e = f.findChild<QLineEdit*>(N(c.boite));
     ASSERT_TRUE(e) << c.boite;
     e->setFocus();
     e->end(false);
-    if (c.cle) {
-      QKeyEvent appui(QEvent::KeyPress, c.cle, c.mod, N(c.touches));
-      QApplication::sendEvent(e, &appui);
-    } else {
-      taper(e, N(c.touches), c.mod);
-    }
+    velorand::testing::Frapper(e, N(c.touches), c.mod);
     EXPECT_EQ(m.c(N(c.boite)).texte, N(c.apres)) << c.boite << " " << c.touches;
     EXPECT_EQ(e->text(), N(c.apres)) << c.boite;
   }

@@ -11,6 +11,7 @@
 #include "records/tests/dossiers_test.h"
 #include "velorand_application.h"
 #include "velorand/utf8_qt.h"
+#include "velorand_clavier_essai.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,25 +111,19 @@ TEST(FenetresPraticiens, FrmpsLesTouchesDeChaqueBoite) {
     const char* avant;
     const char* touches;
     Qt::KeyboardModifiers mod;
-    int cle;
     const char* apres;
   };
-  for (const Cas& c : {Cas{"zoneik", "", "\u00e9\u00e0", Qt::NoModifier, 0, "20"},
-                       Cas{"zonetarifaire", "", "&-", Qt::NoModifier, 0, "16"},
-                       Cas{"Text2", "", "\u00e0\u00e9\u00e0'\u00e9\u00e0\u00e9'", Qt::NoModifier, 0, "02/04/2024"},
-                       Cas{"Text2", "02/04/2024", "n", Qt::NoModifier, Qt::Key_N, "02/03/2024"},
-                       Cas{"Text2", "02/03/2024", "-", Qt::KeypadModifier, Qt::Key_Minus, "01/03/2024"},
-                       Cas{"prenomps", "", "\u00e9&", Qt::NoModifier, 0, "\u00e9&"}}) {
+  for (const Cas& c : {Cas{"zoneik", "", "\u00e9\u00e0", Qt::NoModifier, "20"},
+                       Cas{"zonetarifaire", "", "&-", Qt::NoModifier, "16"},
+                       Cas{"Text2", "", "\u00e0\u00e9\u00e0'\u00e9\u00e0\u00e9'", Qt::NoModifier, "02/04/2024"},
+                       Cas{"Text2", "02/04/2024", "n", Qt::NoModifier, "02/03/2024"},
+                       Cas{"Text2", "02/03/2024", "-", Qt::KeypadModifier, "01/03/2024"},
+                       Cas{"prenomps", "", "\u00e9&", Qt::NoModifier, "\u00e9&"}}) {
     m.definirTexte(N(c.boite), N(c.avant));
     auto* e = static_cast<QLineEdit*>(f.w(c.boite));
     e->setFocus();
     e->end(false);
-    if (c.cle) {
-      QKeyEvent appui(QEvent::KeyPress, c.cle, c.mod, N(c.touches));
-      QApplication::sendEvent(e, &appui);
-    } else {
-      taper(e, N(c.touches));
-    }
+    velorand::testing::Frapper(e, N(c.touches), c.mod);
     EXPECT_EQ(m.c(N(c.boite)).texte, N(c.apres)) << c.boite << " " << c.touches;
     EXPECT_EQ(e->text(), N(c.apres)) << c.boite;
   }
