@@ -667,6 +667,9 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
   auto* combo = new QComboBox(&d);
   combo->setObjectName(QStringLiteral("Combo1"));
   combo->setEditable(true);
+  // What is typed is the reason as typed: no completion from the list, no new entry.
+  combo->setCompleter(nullptr);
+  combo->setInsertPolicy(QComboBox::NoInsert);
   combo->addItems(MotifsAbsenceOrdonnance());
   combo->setEditText(motif);
   l->addWidget(new QLabel(QStringLiteral("Motif de l'absence de l'ordonnance :"), &d), 0, 0);
@@ -679,6 +682,9 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
   l->addWidget(ok, 1, 1);
   QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
   QObject::connect(annuler, &QPushButton::clicked, &d, &QDialog::reject);
+  // No default button: Enter in the combo presses none; on a focused button, that one.
+  for (QPushButton* b : {annuler, ok}) b->setAutoDefault(false);
+  EntreePresseLeBoutonFocalise(&d);
   if (d.exec() != QDialog::Accepted) return std::nullopt;
   return MotifRetenu(combo->currentText());
 }

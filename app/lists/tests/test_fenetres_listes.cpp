@@ -32,6 +32,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QPointer>
+#include <QTest>
 
 #include <array>
 
@@ -230,6 +231,37 @@ TEST_P(FenetresListes, LeDialogueDuMotif) {
       EXPECT_EQ(d->windowTitle(), QStringLiteral("Motif absence ordonnance sur le bordereau"));
       d->findChild<QComboBox*>(QStringLiteral("Combo1"))->setEditText(QString::fromUtf8(c.tape));
       d->findChild<QPushButton*>(QLatin1String(c.ok ? "cmdok" : "Command1"))->click();
+    });
+    EXPECT_EQ(DemanderMotifAbsence(QStringLiteral("AP"), nullptr), c.attendu) << c.tape;
+  }
+}
+
+// The reason typed key by key: handed back as typed (no completion from the
+// list); Enter in the combo presses no button (the dialog has no default one),
+// Enter on a focused button presses it.
+TEST_P(FenetresListes, LeMotifSeTapeEtEntreeNAnnulePas) {
+  struct Cas {
+    const char* tape;
+    const char* bouton;  // the button Enter is pressed on after Enter in the combo
+    std::optional<QString> attendu;
+  };
+  for (const Cas& c : std::vector<Cas>{{"a", "cmdok", QStringLiteral("A")},
+                                       {"pf", "cmdok", QStringLiteral("PF")},
+                                       {"pfr", "Command1", std::nullopt}}) {
+    QTimer::singleShot(0, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      ASSERT_NE(d, nullptr);
+      QLineEdit* e = d->findChild<QComboBox*>(QStringLiteral("Combo1"))->lineEdit();
+      ASSERT_NE(e, nullptr);
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, QString::fromLatin1(c.tape));
+      QTest::keyClick(e, Qt::Key_Return);
+      EXPECT_TRUE(d->isVisible()) << c.tape;
+      auto* b = d->findChild<QPushButton*>(QLatin1String(c.bouton));
+      b->setFocus();
+      QTest::keyClick(b, Qt::Key_Return);
+      if (d->isVisible()) d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();  // never left open
     });
     EXPECT_EQ(DemanderMotifAbsence(QStringLiteral("AP"), nullptr), c.attendu) << c.tape;
   }
