@@ -149,8 +149,7 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     MajBoutonsFS(false);
   });
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
-  btok->setAutoDefault(false);
-  // Enter on a focused button presses it; elsewhere the default one.
+  // Enter on a focused button presses it.
   EntreePresseLeBoutonFocalise(this);
   bimprimerfse = new QPushButton(QStringLiteral("&Imprimer la &Feuille de soins"), this);
   connect(bimprimerfse, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerFeuille(); }); });
@@ -189,6 +188,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   l->addWidget(Frame1);
   l->addWidget(vue, 1);
   l->addLayout(bas);
+  // No default button: Enter in a filter box presses none.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
   if (genre_ == GenreListe::Bordereau) {
     const auto [du, au] = PeriodeBordereau(QDate::currentDate());

@@ -236,6 +236,33 @@ TEST_P(FenetresListes, LeDialogueDuMotif) {
   }
 }
 
+// Enter in a filter box presses no button (the lists have no default one);
+// on a focused button it presses that button.
+TEST_P(FenetresListes, EntreeDansUnFiltreNePresseAucunBouton) {
+  Facture f;
+  f.date = QDate::currentDate().day() < 15 ? QDate::currentDate().addMonths(-1) : QDate::currentDate();
+  Ajouter(f);
+  Ajouter(f);
+  for (GenreListe genre : {GenreListe::Gestion, GenreListe::Bordereau}) {
+    FenetreFactures w(*ctx_, genre);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.lignes().size(), 2u);
+    w.bRIEN->click();
+    ASSERT_EQ(w.nombreMarquees(), 0);
+    for (QLineEdit* e : {w.cPatient, w.cNoFSE, w.cDateFSE}) {
+      e->setFocus();
+      QTest::keyClick(e, Qt::Key_Return);
+      EXPECT_EQ(w.nombreMarquees(), 0) << e->objectName().toStdString();
+      EXPECT_TRUE(w.isVisible());
+    }
+    w.bTOUT->setFocus();
+    QTest::keyClick(w.bTOUT, Qt::Key_Return);
+    EXPECT_EQ(w.nombreMarquees(), static_cast<int>(w.lignes().size()));
+    EXPECT_TRUE(w.isVisible());
+  }
+}
+
 // The reason typed key by key: handed back as typed (no completion from the
 // list); Enter in the combo presses no button (the dialog has no default one),
 // Enter on a focused button presses it.
