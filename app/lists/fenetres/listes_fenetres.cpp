@@ -615,6 +615,9 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
   connect(TabStrip1, &QTabBar::currentChanged, this, armer);
   connect(Timer1, &QTimer::timeout, this, [this] { SignalerErreurs(ctx_, windowTitle(), [this] { selectionaffichage(); }); });
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+  // No default button: Enter after a name typed does not close the window; on "Fermer", it does.
+  Command1->setAutoDefault(false);
+  EntreePresseLeBoutonFocalise(this);
   // The beneficiary chosen for the care sheet: its history fills a second after opening.
   if (ctx_.cartes.benec >= 1) {
     Text1->setText(ctx_.cartes.identitepatient.value(0));

@@ -488,6 +488,22 @@ TEST_P(FenetresListes, LHistoriqueSeRemplitApresLaFrappe) {
   EXPECT_EQ(w.Grid1->model()->index(0, 1).data().toString(), QString());
 }
 
+// Enter after the name typed leaves the history open (it has no default
+// button); Enter on the focused "Fermer" closes it.
+TEST_P(FenetresListes, LHistoriqueResteOuvertSurEntree) {
+  FenetreHistorique w(*ctx_);
+  w.show();
+  for (QLineEdit* e : {w.Text1, w.Text2}) {
+    e->setFocus();
+    QTest::keyClicks(e, QStringLiteral("DUPONT"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_TRUE(w.isVisible());
+  }
+  w.Command1->setFocus();
+  QTest::keyClick(w.Command1, Qt::Key_Return);
+  EXPECT_FALSE(w.isVisible());
+}
+
 TEST_P(FenetresListes, LaCopieDemandeDeuxFois) {
   const qint32 code = Ajouter(Facture());
   FenetreFactures w(*ctx_, GenreListe::Gestion);
