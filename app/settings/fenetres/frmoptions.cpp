@@ -301,12 +301,10 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdApply = new QPushButton(QStringLiteral("Appliquer"), this);
   cmdApply->setObjectName(QStringLiteral("cmdApply"));
-  // Enter on a focused button presses it; elsewhere the default one.
+  // No default button: Enter in a box presses none; on a focused button, that one.
   EntreePresseLeBoutonFocalise(this);
-  for (QPushButton* b : {cmdok, cmdCancel, cmdApply}) {
-    b->setAutoDefault(false);
-    boutons->addWidget(b);
-  }
+  for (QPushButton* b : {cmdok, cmdCancel, cmdApply}) boutons->addWidget(b);
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
   if (QWidget* c3 = liaison_.widget(N(frmoptions::kControlerDoubleSaisie))) vbox->addWidget(c3);
   vbox->addLayout(boutons);
   resize(9000 / 15 + 40, 6000 / 15);

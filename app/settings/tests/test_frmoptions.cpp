@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace velorand;
 using namespace velorand::settings;
@@ -195,6 +196,43 @@ TEST_F(Options, LaPoliceEtLaTailleSeTapent) {
   EXPECT_EQ(LireTexte(general, "verso01", "taille"), QStringLiteral("7"));
   EXPECT_EQ(LireTexte(general, "recto01", "margeh"), QStringLiteral("12"));
   EXPECT_EQ(LireTexte(general, "recto01", "margeg"), QStringLiteral("6"));
+}
+
+// The dialog has no default button: Enter in a box presses none (not the
+// defaults-dialog button, not a "Parcourir"); on a focused button, that one.
+TEST_F(Options, EntreeDansUneBoiteNePresseAucunBouton) {
+  EcrireTexte(poste.ini, "general", "lienlb2035", QStringLiteral("1"));
+  FrmOptions f(poste.ctx, nullptr);
+  int selections = 0;
+  f.executerParamSelections = [&](QDialog&) { ++selections; };
+  f.show();
+  QApplication::processEvents();
+  const QString lien = f.cheminlien->text();
+  for (const char* nom : {"depass", "Text1", "Text7", "nocaiss"}) {
+    auto* e = f.findChild<QLineEdit*>(QLatin1String(nom));
+    ASSERT_NE(e, nullptr) << nom;
+    for (int i = 0; i < f.SSTab1->count(); ++i)
+      if (f.SSTab1->widget(i)->isAncestorOf(e)) f.SSTab1->setCurrentIndex(i);
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible()) << nom;
+  }
+  // A box on the tab of "Paramétrage des sélections par défaut".
+  f.SSTab1->setCurrentIndex(0);
+  QLineEdit* general = nullptr;
+  for (QLineEdit* e : f.SSTab1->widget(0)->findChildren<QLineEdit*>())
+    if (e->isVisible() && e->isEnabled() && !general) general = e;
+  ASSERT_NE(general, nullptr);
+  general->setFocus();
+  QTest::keyClick(general, Qt::Key_Return);
+  EXPECT_EQ(selections, 0);
+  EXPECT_TRUE(poste.boites.questions().empty());
+  EXPECT_EQ(f.cheminlien->text(), lien);
+  f.SSTab1->setCurrentIndex(0);
+  f.Command10->setFocus();
+  QTest::keyClick(f.Command10, Qt::Key_Return);
+  EXPECT_EQ(selections, 1);
+  EXPECT_TRUE(f.isVisible());
 }
 
 TEST_F(Options, DefilerLesImprimantesDeQuittanceSelectionneLaPremiereMontree) {
