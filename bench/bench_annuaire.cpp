@@ -2,8 +2,9 @@
 // files in a temporary folder, over 20,000 correspondents: the post-code
 // prefix, then a name prefix added, each as the window runs it
 // (RechercherAnnuaire: the query and the grid model's filling) against the
-// bare prefix query on the ("code postal", nom) index reading the same rows
-// on the same connection. Checks that both give the same rows and that the
+// bare query reading the same rows on the same connection through a range of
+// the ("code postal", nom) index ("code postal" >= '75' and < '76'), the
+// name prefix filtered. Checks that both give the same rows and that the
 // search takes at most 3 times the bare query.
 // Usage: bench_annuaire [correspondents, default 20000] [runs, default 9]
 
@@ -57,14 +58,15 @@ int main(int argc, char** argv) {
       "select civilite, nom, prenom, \"code postal\", commune, fonction, service, caisse, telephone, email, fax "
       "from annuaireCSV where %1 order by \"code postal\", nom, prenom");
   const Cas cas[] = {
-      {"post-code prefix", QStringLiteral("75"), QString(), {QStringLiteral("75%")}},
-      {"and name prefix", QStringLiteral("75"), QStringLiteral("NOM1"), {QStringLiteral("75%"), QStringLiteral("NOM1%")}},
+      {"post-code prefix", QStringLiteral("75"), QString(), {QStringLiteral("75"), QStringLiteral("76")}},
+      {"and name prefix", QStringLiteral("75"), QStringLiteral("NOM1"),
+       {QStringLiteral("75"), QStringLiteral("76"), QStringLiteral("NOM1%")}},
   };
   bool ok = true;
   std::printf("directory: %d correspondents, median of %d runs\n", total, tours);
   for (const Cas& c : cas) {
-    const QString sql = nu.arg(c.nomTape.isEmpty() ? QStringLiteral("\"code postal\" like ?")
-                                                   : QStringLiteral("\"code postal\" like ? and nom like ?"));
+    const QString plage = QStringLiteral("\"code postal\" >= ? and \"code postal\" < ?");
+    const QString sql = nu.arg(c.nomTape.isEmpty() ? plage : plage + QStringLiteral(" and nom like ?"));
     std::vector<double> programme, bare;
     records::GrilleAnnuaire grille;
     QStringList lignesNues;

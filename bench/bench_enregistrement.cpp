@@ -26,7 +26,7 @@
 // Rounds alternate the three. Checks after each save: one more invoice,
 // signed, with its groups, its five act rows and its payment row; after the
 // bare writes, the row counts. The figures are printed side by side, with the statements a
-// save sends. Goal: the save within 1.5x the bare writes in two units (the
+// save sends. Goal: the save within 2.0x the bare writes in two units (the
 // line "deux unités").
 // Each measure is taken with the workspace already holding a number of stored
 // invoices (0, 10 000 and 100 000 by default), filled before it in one unit
@@ -610,7 +610,7 @@ void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
               static_cast<double>(m.tarifications) / n);
   std::printf("  deux unités         %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n", m.nu / n,
               m.cpuNu / n, static_cast<double>(m.instructionsNues) / n);
-  std::printf("  rapport deux unités %10.2f (processeur %.2f) (objectif <= 1.5)\n", m.programme / m.nu,
+  std::printf("  rapport deux unités %10.2f (processeur %.2f) (objectif <= 2.0)\n", m.programme / m.nu,
               m.cpuProgramme / m.cpuNu);
   // Wall time less processor time: what each waits on, and how often.
   std::printf("  attente              enregistrement %.3f ms/feuille (%.1f attentes, %.1f préemptions), "

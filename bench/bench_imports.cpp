@@ -1,8 +1,10 @@
 // The recipient-body import on SQLite, on files in a temporary folder: a
 // long-layout GIE CSV of 20,000 lines read, checked and stored
-// (ImporterOrgadest) against the bare prepared insert of the same rows in one
-// transaction on the same connection. Checks that both leave the same rows
-// and that the import takes at most 3 times the bare insert.
+// (ImporterOrgadest) against the bare work on the same file: its bytes read
+// and decoded, each line cut at its semicolons, the numbers read, each row
+// inserted by one prepared statement in one transaction on the same
+// connection. Checks that both leave the same rows and that the import
+// takes at most 3 times the bare side.
 // Usage: bench_imports [lines, default 20000] [runs, default 5]
 
 #include <QCoreApplication>
@@ -55,7 +57,6 @@ int main(int argc, char** argv) {
   BasesDonnees& b = *bases;
 
   QStringList lignes{QStringLiteral("\"code régime\";\"caisse\";\"centre\";\"libellé\";\"régime\";\"dest\"")};
-  std::vector<QVariantList> rangs;
   for (int i = 0; i < total; ++i) {
     const QString centre = QString::number(i % 10);
     const QString libelle = QStringLiteral("CAISSE PRIMAIRE %1").arg(i);
@@ -64,10 +65,6 @@ int main(int argc, char** argv) {
                   .arg(centre, libelle)
                   .arg(100 + i % 50)
                   .arg(200 + i % 30);
-    rangs.push_back({1, i, centre, libelle, 100 + i % 50, 200 + i % 30, QStringLiteral("REGIME GÉNÉRAL"),
-                     QStringLiteral("1 rue de la Paix"), QStringLiteral("BP 12"), QStringLiteral("VILLE"),
-                     QStringLiteral("75001"), QStringLiteral("CEDEX 1"), QStringLiteral("0102030405"),
-                     QStringLiteral("0607080910")});
   }
   const QString fichier = dossier.filePath(QStringLiteral("orgadest.csv"));
   {
@@ -90,13 +87,20 @@ int main(int argc, char** argv) {
     apresImport = contenu(b);
 
     m.restart();
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly)) Arreter(QStringLiteral("lecture du fichier impossible"));
+    const QStringList lues = depuisAnsi(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     b.enTransaction([&] {
       b.executer(QStringLiteral("DELETE FROM orgadest"));
-      for (const QVariantList& v : rangs)
+      for (qsizetype l = 1; l < lues.size(); ++l) {
+        const QStringList c = lues[l].split(u';');
+        if (c.size() != 14) Arreter(QStringLiteral("ligne mal découpée : ") + lues[l]);
         b.executerPreparee(QStringLiteral("INSERT INTO orgadest (regime, caisse, centre, libelle, destinataire, centreinfo, "
                                           "libelleregime, adresse1, adresse2, ville, codpost, cedex, telephone, fax) "
                                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                           v);
+                           {c[0].toInt(), c[1].toInt(), c[2], c[3], c[5].toInt(), c[6].toInt(), c[4], c[7], c[8], c[9],
+                            c[10], c[11], c[12], c[13]});
+      }
     });
     bare.push_back(static_cast<double>(m.nsecsElapsed()));
     apresNu = contenu(b);

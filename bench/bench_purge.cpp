@@ -10,15 +10,18 @@
 //           a refused invoice, each with its Out file;
 //   item 0: the accepted invoices of ten groups each acknowledged before the
 //           cutoff, the purge run (one unit of work, the common end) beside
-//           the bare DELETE statements of the same rows in one transaction;
+//           the bare work in one transaction: the invoices of the item's
+//           criterion read with what the rule judges, each judged by the
+//           rule (RaisonDeGarder), the settled ones and their groups deleted
+//           by their codes;
 //   item 3: the accepted lots of one invoice each (a twentieth of the purged)
 //           with their Out files, beside the bare DELETE statements of the
 //           same rows, the same file removals and the look at every Out file
 //           that the sweep of files no lot names needs whatever is purged
 //           (one directory read, one stat a file), in one transaction.
-// The bare statements name their rows by a WHERE clause on their codes: a
-// DELETE without one empties a SQLite table without visiting its rows, which
-// no purge can do. Rounds alternate the two. Checks after each: every kept
+// Item 3's bare statements name their rows by a WHERE clause on their codes:
+// a DELETE without one empties a SQLite table without visiting its rows,
+// which no purge can do. Rounds alternate the two. Checks after each: every kept
 // row and file still there, the purged ones gone, the counters and the kept
 // invoices the report names. Goals: the purge within 3x the bare statements;
 // its cost per invoice purged the same in the large workspace as in the
@@ -39,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -332,6 +336,41 @@ void Afficher(const char* moteur, int taille, const char* quoi, const Temps& t, 
 }
 
 // Items 0 and 3 over one workspace; the times summed over the rounds.
+// Rows by their codes, 500 values a statement.
+void SupprimerCodes(data::BasesDonnees& b, const char* table, const char* colonne, const QList<qint64>& codes) {
+  for (qsizetype i = 0; i < codes.size(); i += 500) {
+    const qsizetype n = std::min<qsizetype>(500, codes.size() - i);
+    QVariantList valeurs;
+    for (qsizetype k = 0; k < n; ++k) valeurs << codes[i + k];
+    b.executer(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                   .arg(QLatin1String(table), QLatin1String(colonne), QStringList(n, QStringLiteral("?")).join(u',')),
+               valeurs);
+  }
+}
+
+// Item 0 as bare as it goes: the invoices of its criterion read with what
+// the rule judges (their flags, their lot's state, an amount still
+// expected), each judged by the rule, the settled ones and their groups
+// deleted by their codes.
+void PurgeNueItem0(data::BasesDonnees& b) {
+  QList<qint64> codes;
+  QSqlQuery q = b.executer(
+      QStringLiteral("SELECT d.SDES_CODE, d.SDES_ANNULEE, d.SDES_FSE_SIGNEE, d.SDES_TRANSMISE, d.SDES_ARL, "
+                     "d.SDES_ACCEPTEE, d.SDES_ATRAITERMAN, d.SDES_TRAITEMAN, l.ENV_CODE, l.ENV_ETAT, EXISTS (SELECT 1 "
+                     "FROM paiements p WHERE p.nofse = d.SDES_CODE AND p.typetierspayant <> '') FROM stockage_DES d "
+                     "LEFT JOIN ENVOI_LOT l ON l.ENV_CODE = d.SDES_NO_LOT WHERE d.SDES_ACCEPTEE <> 0 AND "
+                     "d.SDES_TYPE_FSE IN ('E', 'G') AND d.SDES_DATE_ARL < ?"),
+      {b.valeurDate(maintenance::DateLimite(kAujourdhui, 0))});
+  while (q.next()) {
+    if (maintenance::RaisonDeGarder(invoice::DrapeauxDe(q.record()), !q.isNull(8), transmission::EtatLotDe(q.value(9)), q.value(10).toBool()) ==
+        maintenance::RaisonGarde::Aucune)
+      codes << q.value(0).toLongLong();
+  }
+  q.finish();
+  SupprimerCodes(b, "stockage_DES", "SDES_CODE", codes);
+  SupprimerCodes(b, "stockage_FSE", "SFSE_CODE_STOCK", codes);
+}
+
 std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tours) {
   data::BasesDonnees& b = e.b();
   const QDate ancien = kAncien;
@@ -349,14 +388,9 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
       Arreter(QStringLiteral("item 0 : %1 factures gardées, attendu %2").arg(p0.compteurs.facturesGardees.size()).arg(e.gardeesItem0));
     e.Purges();
     e.VerifierGardes("item 0");
-    const Plage f = e.Factures(taille, 10, acceptee, ancien, ancien);
+    e.Factures(taille, 10, acceptee, ancien, ancien);
     if (tour == 0 && qEnvironmentVariableIntValue("BENCH_DETAIL")) Plans(e);
-    t0.nu += Mesurer([&] {
-      b.enTransaction([&] {
-        b.executer(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK BETWEEN ? AND ?"), {f.premier, f.dernier});
-        b.executer(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_CODE BETWEEN ? AND ?"), {f.premier, f.dernier});
-      });
-    }, &t0.nuProcesseur);
+    t0.nu += Mesurer([&] { b.enTransaction([&] { PurgeNueItem0(b); }); }, &t0.nuProcesseur);
     e.Purges();
     e.VerifierGardes("item 0 nu");
 

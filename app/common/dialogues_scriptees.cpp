@@ -9,6 +9,7 @@ Dialogues::Reponse DialoguesScriptees::afficher(const QString& titre, const QStr
   if (limite_ > 0 && questions_.size() >= limite_)
     throw Erreur(numeros::ErreurInattendue, QStringLiteral("Trop de questions : ") + texte);
   questions_.push_back({titre, texte, icone, boutons, boutonParDefaut});
+  if (pendant_) pendant_(questions_.back());
   if (!reponses_.empty()) {
     const Reponse r = reponses_.front();
     reponses_.pop_front();

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace velorand {
@@ -27,6 +28,8 @@ class DialoguesScriptees : public Dialogues {
   // question asked again and again ends the test instead of hanging it.
   void limiter(std::size_t n) { limite_ = n; }
   const std::vector<Question>& questions() const { return questions_; }
+  // Run while each box is shown, as the event loop would run a handler then.
+  void pendantChaqueBoite(std::function<void(const Question&)> f) { pendant_ = std::move(f); }
   std::size_t reponsesRestantes() const { return reponses_.size(); }
 
  protected:
@@ -37,6 +40,7 @@ class DialoguesScriptees : public Dialogues {
   std::deque<Reponse> reponses_;
   std::vector<Question> questions_;
   std::size_t limite_ = 0;
+  std::function<void(const Question&)> pendant_;
 };
 
 }  // namespace velorand

@@ -8,17 +8,8 @@
 namespace velorand {
 namespace {
 
-// The file's path as the INI reader takes it (UTF-8), kept with the path it
-// came from: the settings are read dozens of times a save from the same file.
-const std::string& CheminUtf8(const QString& fichier) {
-  thread_local QString source;
-  thread_local std::string chemin;
-  if (fichier != source) {
-    chemin = fichier.toStdString();
-    source = fichier;
-  }
-  return chemin;
-}
+// The file's path as the INI reader takes it (UTF-8).
+std::string CheminUtf8(const QString& fichier) { return fichier.toStdString(); }
 
 }  // namespace
 

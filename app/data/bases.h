@@ -20,7 +20,6 @@
 #include <QMap>
 
 #include <functional>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,8 +76,6 @@ enum class Moteur { SQLite, PostgreSQL };
 struct CacheInstructions;
 // The statements run on SQLite's own interface, per connection (bases.cpp).
 struct RegistreSQLite;
-// What a SQLite connection can tell of its files' changes (bases.cpp).
-struct EtatFichiersSQLite;
 
 // The paths of the bases (main INI, section general), mapped into the workspace.
 struct CheminsBases {
@@ -260,14 +257,6 @@ class BasesDonnees {
     ++instructionsExecutees_;
     derniereReponse_.start();
   }
-  // The writes sent on this connection so far, and the tables of the last
-  // ones (empty: a write whose tables are not known): a run of a named
-  // operation carries its reads to the next only while no write since its
-  // end names their tables. A write sent on connexion() by other means (a
-  // table model) is counted by its sender.
-  quint64 ecritures() const { return ecritures_; }
-  void compterEcriture(const QStringList& tables = {});
-  const std::deque<std::pair<quint64, QString>>& dernieresEcritures() const { return dernieresEcritures_; }
 
   // Runs travail inside a unit of work and commits it. When the connection
   // is lost before the commit (the server rolled the unit back), the
@@ -337,13 +326,6 @@ class BasesDonnees {
   // Ends every kept statement's run, before the unit's COMMIT or ROLLBACK.
   void terminerPreparees();
 
-  // Used by LecturesMemorisees only. SQLite, outside any transaction: the
-  // state of the files (with autres, each file's version as other
-  // connections left it, read again under a read lock: one statement a
-  // file); false on PostgreSQL, inside a transaction, or when a file does
-  // not answer.
-  bool etatFichiersSQLite(EtatFichiersSQLite& etat, bool autres);
-
  private:
   BasesDonnees() = default;
   void ouvrirSQLite(const ParametresBases& parametres);
@@ -353,12 +335,13 @@ class BasesDonnees {
   void migrerSousVerrou(const QString& dossier, const std::optional<QString>& motdepassedemo);
   QMap<QString, int> lireVersions();
   bool connexionPerdue(const QSqlQuery& q);
-  // The answer of a proof sent ahead on the connection (LecturesMemorisees),
-  // received before anything else uses the connection.
-  void recevoirEnVol() const;
   void rouvrirSiPerdue();
   void refuserSiRompue();
   bool traiterEchec(QSqlQuery& q, const QString& sql, int essai);
+  // One run of executer's statement, kept prepared (the statement cache) or
+  // not; none after a failure to run again (traiterEchec).
+  std::optional<QSqlQuery> lancerGardee(const QString& sql, std::size_t empreinte, const QVariantList& valeurs, int essai);
+  std::optional<QSqlQuery> lancerSimple(const QString& sql, const QVariantList& valeurs, int essai);
   // A failed statement of a unit on PostgreSQL: freed at the unit's end
   // (marquerTransaction(false)), once the server can free it; elsewhere at once.
   void libererALaFin(std::unique_ptr<QSqlQuery> q);
@@ -421,8 +404,6 @@ class BasesDonnees {
   std::shared_ptr<CacheInstructions> cache_;
   std::shared_ptr<RegistreSQLite> registreSQLite_;  // SQLite: the kept statements' own
   quint64 instructionsExecutees_ = 0;  // executer's kept statements, replaced with the connection
-  quint64 ecritures_ = 0;
-  std::deque<std::pair<quint64, QString>> dernieresEcritures_;  // bounded
 };
 
 // A write that rolls back unless it is committed. On SQLite it takes the write

@@ -16,7 +16,7 @@ qint64 nombre(const QString& texte, const char* quoi) {
   return n;
 }
 
-QString texte(const QSqlRecord& r, const char* champ) {
+QString texteChamp(const QSqlRecord& r, const char* champ) {
   const QVariant v = r.value(QLatin1String(champ));
   return v.isNull() ? QString() : v.toString();
 }
@@ -59,9 +59,9 @@ QString info(BasesDonnees& base, const QString& regime, const QString& caisse, c
   }
   const QSqlRecord l = q.record();
   const QString sep = multiligne ? QStringLiteral("\r\n") : QStringLiteral("  ");
-  return texte(l, "libelle") + QStringLiteral(" (") + texte(l, "libelleregime") + u')' + sep + texte(l, "adresse1") +
-         u' ' + texte(l, "adresse2") + sep + texte(l, "codpost") + u' ' + texte(l, "ville") + sep +
-         QStringLiteral("Tél : ") + texte(l, "telephone") + QStringLiteral(" Fax : ") + texte(l, "fax");
+  return texteChamp(l, "libelle") + QStringLiteral(" (") + texteChamp(l, "libelleregime") + u')' + sep + texteChamp(l, "adresse1") +
+         u' ' + texteChamp(l, "adresse2") + sep + texteChamp(l, "codpost") + u' ' + texteChamp(l, "ville") + sep +
+         QStringLiteral("Tél : ") + texteChamp(l, "telephone") + QStringLiteral(" Fax : ") + texteChamp(l, "fax");
 }
 
 }  // namespace

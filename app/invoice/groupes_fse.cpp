@@ -131,50 +131,13 @@ const PetitsNombres& Petits() {
 
 }  // namespace
 
-namespace {
-
-// The last texts of larger numbers, by value and count of zeros (all the
-// writer reads of a pattern): the amounts of a sheet come back at each of
-// its builds and saves, and a kept text is shared (no allocation, no free
-// when the series is reset). Per thread, so no lock.
-struct TexteRetenu {
-  qint64 valeur = 0;
-  qsizetype zeros = -1;  // -1: empty slot
-  QByteArray octets;
-};
-constexpr std::size_t Retenus = 64;
-
-std::size_t PlaceRetenue(qint64 valeur, qsizetype zeros) {
-  const auto v = static_cast<quint64>(valeur) * 0x9E3779B97F4A7C15ULL + static_cast<quint64>(zeros);
-  return static_cast<std::size_t>(v >> 58);  // the top 6 bits: 0 to 63
-}
-
-}  // namespace
-
 QByteArray FormatMotifOctets(qint64 valeur, const QString& motif) {
   qsizetype zeros = 0;
   for (const QChar c : motif) zeros += c == u'0';
   if (valeur >= 0 && valeur <= PetitMaximum && zeros >= 1 && zeros <= ZerosMaximum) return Petits()[zeros][valeur];
   if (valeur == 0 && zeros == 0) return {};
-  thread_local std::array<TexteRetenu, Retenus> retenus;
-  TexteRetenu& r = retenus[PlaceRetenue(valeur, zeros)];
-  if (r.zeros != zeros || r.valeur != valeur) {
-    r.octets = EcrireMotif<QByteArray, char>(valeur, motif);
-    r.valeur = valeur;
-    r.zeros = zeros;
-  }
-  return r.octets;
+  return EcrireMotif<QByteArray, char>(valeur, motif);
 }
-
-namespace {
-
-struct ChampRetenu {
-  qsizetype taille = 0;  // 0: empty slot
-  std::array<char16_t, ChampRetenuMaximum> source{};
-  QByteArray octets;
-};
-
-}  // namespace
 
 QByteArray ChampGroupeParCodePage(const QString& valeur) {
   QString v = valeur;
@@ -185,23 +148,14 @@ QByteArray ChampGroupeParCodePage(const QString& valeur) {
 QByteArray ChampGroupeCourt(const QString& valeur) {
   const qsizetype n = valeur.size();
   const auto* s = reinterpret_cast<const char16_t*>(valeur.constData());
-  quint64 h = static_cast<quint64>(n);
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t u = s[i];
-    // Beyond Latin-1's letters: through the code page, never kept.
+    // Beyond Latin-1's letters: through the code page.
     if (u > 0xFF || (u >= 0x80 && u < 0xA0)) return ChampGroupeParCodePage(valeur);
-    h = (h ^ u) * 0x100000001B3ULL;
   }
-  thread_local std::array<ChampRetenu, 64> retenus;
-  ChampRetenu& r = retenus[static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 58)];
-  if (r.taille == n && std::memcmp(r.source.data(), s, static_cast<std::size_t>(n) * sizeof(char16_t)) == 0)
-    return r.octets;
   QByteArray octets(n, Qt::Uninitialized);
   char* d = octets.data();
   for (qsizetype i = 0; i < n; ++i) d[i] = s[i] == 0 ? ' ' : static_cast<char>(s[i]);
-  r.taille = n;
-  std::memcpy(r.source.data(), s, static_cast<std::size_t>(n) * sizeof(char16_t));
-  r.octets = octets;
   return octets;
 }
 
@@ -210,33 +164,7 @@ QString FormatMotif(double valeur, const QString& motif) {
   return FormatMotif(static_cast<qint64>(std::round(valeur)), motif);
 }
 
-namespace {
-
-// The whole number a text of blanks, an optional minus and at most 15
-// digits reads as: toDouble gives that number exactly (below 2^53), so it is
-// the value the general reading would round. Anything else is left to it.
-std::optional<qint64> EntierSimple(QStringView t) {
-  qsizetype debut = 0, fin = t.size();
-  while (debut < fin && t[debut].isSpace()) ++debut;
-  while (fin > debut && t[fin - 1].isSpace()) --fin;
-  const bool negatif = debut < fin && t[debut] == u'-';
-  if (negatif) ++debut;
-  if (fin == debut || fin - debut > 15) return std::nullopt;
-  qint64 v = 0;
-  for (qsizetype i = debut; i < fin; ++i) {
-    const char16_t c = t[i].unicode();
-    if (c < u'0' || c > u'9') return std::nullopt;
-    v = v * 10 + (c - u'0');
-  }
-  return negatif ? -v : v;
-}
-
-}  // namespace
-
 QString FormatMotif(const QString& valeur, const QString& motif) {
-  // Card codes and counts are plain whole numbers: read without the general
-  // reading's copies and parser.
-  if (const std::optional<qint64> entier = EntierSimple(valeur)) return FormatMotif(*entier, motif);
   bool ok = false;
   const double nombre = QString(valeur).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
   return ok ? FormatMotif(nombre, motif) : valeur;
@@ -311,14 +239,7 @@ QString FormatDateGroupe(const QString& date) {
 QByteArray FormatDateGroupeOctets(const QString& date) {
   char r[12];
   if (!EcrireDateGroupe(date, r)) return QByteArray();
-  // The last dates written are kept per thread and shared: a sheet's dates
-  // come back at every act and build.
-  thread_local std::array<QByteArray, 16> retenues;
-  quint64 h = 0;
-  for (const char c : r) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
-  QByteArray& retenue = retenues[static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 60)];
-  if (retenue.size() != 12 || std::memcmp(retenue.constData(), r, 12) != 0) retenue = QByteArray(r, 12);
-  return retenue;
+  return QByteArray(r, 12);
 }
 
 QString CombinerForcagesAMO(const ListeCodes& l) {

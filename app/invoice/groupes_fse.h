@@ -131,9 +131,8 @@ QString FormatMotif(qint64 valeur, const QString& motif);
 QString FormatMotif(double valeur, const QString& motif);
 // The same text as its bytes (null when the text is), for a group field.
 QByteArray FormatMotifOctets(qint64 valeur, const QString& motif);
-// ChampGroupe of a text of 1 to ChampRetenuMaximum characters: the fields of
-// a sheet come back at each of its builds, so the last ones are kept per
-// thread, each with the characters it was made from, and shared.
+// ChampGroupe of a text of 1 to ChampRetenuMaximum characters: a Latin-1
+// text written byte by byte, any other through the code page.
 constexpr qsizetype ChampRetenuMaximum = 32;
 QByteArray ChampGroupeCourt(const QString& valeur);
 // ChampGroupe of a text beyond Latin-1's letters: its NULs blanked, then

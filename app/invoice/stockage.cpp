@@ -3,7 +3,6 @@
 #include "common/dialogues.h"
 #include "common/journal.h"
 #include "common/texte_ansi.h"
-#include "data/lectures_memorisees.h"
 
 #include <QSqlQuery>
 
@@ -60,10 +59,6 @@ const QString& TexteInsertionEntete(BaseStockage base, bool numeroDonne) {
   }();
   return textes[static_cast<std::size_t>((base == BaseStockage::Brouillon ? 2 : 0) + (numeroDonne ? 1 : 0))];
 }
-
-const QString kLecturesChangees = QStringLiteral(
-    "Les tarifs ou les paramètres lus pour cette feuille de soins ont été modifiés sur un autre poste.\r\nLa "
-    "feuille de soins n'a pas été enregistrée : vérifiez les éléments et confirmez l'enregistrement.");
 
 bool EstRefusDuNumero(const Erreur& e) {
   return e.description().contains(QLatin1String("check constraint"), Qt::CaseInsensitive) &&
@@ -165,14 +160,10 @@ qint32 Stockage::ReserverNumero() {
     qint64 numero = 0;
     if (bases_.moteur() == data::Moteur::PostgreSQL) {
       // The identity's own sequence: a value it gave is never given again.
-      // Given only while the rows the save started with are still the
-      // base's: none is spent on a sheet checked and priced on old rates.
-      const std::optional<QVariant> valeur = data::ValeurSiLecturesActuelles(
-          bases_, QStringLiteral("nextval(pg_get_serial_sequence('stockage_des', 'sdes_code'))"));
-      if (!valeur) throw ErreurStockage(QStringLiteral("Velorand"), kLecturesChangees, int(Dialogues::Icone::Exclamation));
-      if (valeur->isNull())
+      QSqlQuery q = bases_.executer(QStringLiteral("SELECT nextval(pg_get_serial_sequence('stockage_des', 'sdes_code'))"));
+      if (!q.next() || q.value(0).isNull())
         throw data::ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro de facture non rendu"));
-      numero = valeur->toLongLong();
+      numero = q.value(0).toLongLong();
     } else {
       // Under the billing file's write lock: the next number as AUTOINCREMENT
       // would give it, then its counter moved past it.

@@ -502,6 +502,8 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
   // The tariff, rate and act rows cannot change during one computation:
   // each is read once however many acts need it.
   const data::LecturesMemorisees lectures(bases);
+  // Never across a box: the user waits, and the timers run meanwhile.
+  const Dialogues::PendantChaqueBoite horsLectures(dialogues, data::SansLecturesGardees(&bases));
   const MemoireLignesDatees lignesDatees(bases);
   RetirerMarquesPAVSansActe(etat, p.pav.niveauPAV);
   if (etat.facfse.aldfse.isEmpty()) etat.facfse.aldfse = QStringLiteral("N");

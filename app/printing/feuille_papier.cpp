@@ -873,8 +873,9 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
         t.MiseEnPageFeuille();
         const facture& f = ctx.feuille.facfse;
         const QString X = QStringLiteral("X");
-        // A copy is on plain paper, with no printed box for an "X" alone: an FSE's copy says
-        // each item in words, with the labels and column headings, as a DRE's does.
+        // A copy is on plain paper: a bare "X" would have no printed box to give it a
+        // meaning, so an FSE's copy says each item in words ("NATURE ASSURANCE : MALADIE",
+        // ...), with the labels and column headings, as a DRE's does.
         t.ImprimerTexteHaut(34, QStringLiteral("Date Facture"));
         t.ImprimerTexteHaut(0, QStringLiteral("No SS Assure"));
         t.ImprimerTexteHaut(10, N("Nom et prénom du malade"));

@@ -5,6 +5,7 @@
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "data/motif.h"
 #include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
@@ -63,14 +64,29 @@ bool RechercherAnnuaire(ContexteApplication& ctx, const QString& codePostal, con
   }
   QStringList conditions;
   QVariantList valeurs;
-  if (!codePostal.isEmpty()) {
-    conditions << N("\"code postal\" like ? escape '\\'");
-    valeurs << PrefixeAnnuaire(codePostal);
-  }
-  if (!nom.isEmpty()) {
-    conditions << N("nom like ? escape '\\'");
-    valeurs << PrefixeAnnuaire(nom);
-  }
+  // On SQLite the text columns' own comparison keeps the engine from
+  // reading an index for LIKE: the typed prefix is also given as a range.
+  const bool plages = ctx.bases->moteur() == data::Moteur::SQLite;
+  const auto terme = [&](const QString& colonne, const QString& tape) {
+    const QString like = PrefixeAnnuaire(tape);
+    data::MotifLike m;
+    QString texte = tape;
+    EnleveQuotes(texte);
+    for (const QChar c : texte) {
+      if (c == u'*' || c == u'?' || c.unicode() > 0x7f) break;
+      m.prefixe += c;
+    }
+    QString bas, haut;
+    if (plages && m.bornes(bas, haut)) {
+      conditions << N("(%1 >= ? and %1 < ? and %1 like ? escape '\\')").arg(colonne);
+      valeurs << bas << haut << like;
+    } else {
+      conditions << colonne + N(" like ? escape '\\'");
+      valeurs << like;
+    }
+  };
+  if (!codePostal.isEmpty()) terme(N("\"code postal\""), codePostal);
+  if (!nom.isEmpty()) terme(N("nom"), nom);
   // One row past the limit tells that more match.
   QSqlQuery q = ctx.bases->executer(
       N("select civilite, nom, prenom, \"code postal\", commune, fonction, service, caisse, telephone, email, fax "

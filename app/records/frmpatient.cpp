@@ -183,9 +183,10 @@ void ControleurFrmPatient::ClicListe(int index) {
 }
 
 void ControleurFrmPatient::Nouveau() {
-  // Nothing of the patient shown before stays (a complementary number or a
-  // registration type carried over would be saved for the new one); only the
-  // registration type and twin rank start at the values "Défaut" gives.
+  // Every box is emptied, the last seven too: the patient shown before would
+  // otherwise lend the new one his complementary numbers. The registration
+  // type and twin rank start at the values "Défaut" gives, so that the checks
+  // of those two boxes do not refuse a form just emptied.
   m_.fiche = FichePatient{};
   m_.fiche.text[26] = QStringLiteral("A");
   m_.fiche.text10 = QStringLiteral("1");

@@ -508,10 +508,8 @@ void ControleurFrmps::supprimer() {
   if (ctx_.dialogues.message(kTitre, N("Confirmez-vous la suppression de ce praticien ?"), Dialogues::Icone::Aucune,
                              Dialogues::Boutons::OkAnnuler) != Dialogues::Ok)
     return;
-  b.enTransaction([&] {
-    b.executer(N("delete from remplacant where idps = ?"), {*idps});
-    b.executer(N("delete from praticien where IdPS = ?"), {*idps});
-  });
+  // His substitutes' rows stay: the pairs are keyed by billing numbers, not by this row.
+  b.executer(N("delete from praticien where IdPS = ?"), {*idps});
   ChargerListePraticiens(ctx_, m_, kListe);
 }
 

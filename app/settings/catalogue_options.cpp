@@ -12,6 +12,7 @@
 #include "caresheet/formsoin/parametres_feuille.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
+#include "common/montant.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "data/bases.h"
@@ -903,10 +904,13 @@ void EnregistrerPraticien(ContexteApplication& ctx, const ModeleOptions& m) {
 }
 
 
+// A typed amount as "##0.00" with the decimal comma, by the program's amount rounding (halves up).
+QString DeuxDecimales(const QString& texte) { return ArrondiMontant(VirguleEnPoint(texte).remove(u' ').toDouble()).texteEcran(); }
+
 // "##0.00" with the decimal comma; not a number: 18.00.
 QString MontantPAV(const QString& texte) {
   if (texte.isEmpty() || !EstNumerique(texte)) return QStringLiteral("18.00");
-  return QString::number(VirguleEnPoint(texte).remove(u' ').toDouble(), 'f', 2).replace(u'.', u',');
+  return DeuxDecimales(texte);
 }
 
 void EcrireParametreOuErreur(ContexteApplication& ctx, QString nom, QVariant valeur) {
@@ -1352,7 +1356,7 @@ bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
   // 5: the PAV amount, rewritten with two decimals.
   if (e.montantPAV) {
     QString t = ConvertitSeparateurDecimal(*e.montantPAV);
-    if (EstNumerique(t)) t = QString::number(VirguleEnPoint(t).remove(u' ').toDouble(), 'f', 2).replace(u'.', u',');
+    if (EstNumerique(t)) t = DeuxDecimales(t);
     *e.montantPAV = t;
     if (!t.isEmpty() && !EstNumerique(t))
       return refuser(QStringLiteral("Le montant Participation Assuré en ville est invalide"));

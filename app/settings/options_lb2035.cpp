@@ -118,6 +118,15 @@ void EnregistrerReglagesLb2035(ContexteApplication& ctx, qint32 idps, const Regl
     const QVariant stocke = ligne.value(QLatin1String(champ));
     return boite.isEmpty() && Compte(stocke).isEmpty() ? stocke : QVariant(boite);
   };
+  // The link is set up before the row is written: a set-up that fails on the
+  // way leaves the row as it was.
+  if (!r.chelien.trimmed().isEmpty()) {
+    QString recettes = r.cherecettes.trimmed();
+    if (recettes.endsWith(u'\\')) recettes += QStringLiteral("lb2035.lb");
+    lb2035::ParametrerLienLb2035(ctx, r.chelien.trimmed(), QStringLiteral("VELORAND"), recettes);
+  }
+  // The running copies stay: the exports read the new values from the next
+  // identification of the practitioner on.
   EcrireDifferents(ctx, idps, ligne,
                    {{QStringLiteral("lboptccam"), r.lboptccam},
                     {QStringLiteral("chelien"), r.chelien.trimmed()},
@@ -130,23 +139,6 @@ void EnregistrerReglagesLb2035(ContexteApplication& ctx, qint32 idps, const Regl
                     {QStringLiteral("prefixe"), r.prefixe.trimmed()}});
   ctx.bases->executer(QStringLiteral("update praticien set traiterretours = ? where idps = ?"),
                       {r.traiterretours ? -1 : 0, idps});
-  if (idps == ctx.cartes.praticien.idpscourant) {
-    ComptaPraticien& c = ctx.cartes.praticien.comptapraticien;
-    c.chelien = r.chelien.trimmed();
-    c.cherecettes = r.cherecettes.trimmed();
-    c.chenoemie = r.chenoemie.trimmed();
-    c.cpterecettese = r.cpterecettese.trimmed();
-    c.cptetiersamo = r.cptetiersamo.trimmed();
-    c.cptetiersmut = r.cptetiersmut.trimmed();
-    c.prefixe = r.prefixe.trimmed();
-    c.lboptccam = static_cast<qint16>(r.lboptccam);
-    ctx.cartes.praticien.traiterretours = r.traiterretours;
-  }
-  if (!r.chelien.trimmed().isEmpty()) {
-    QString recettes = r.cherecettes.trimmed();
-    if (recettes.endsWith(u'\\')) recettes += QStringLiteral("lb2035.lb");
-    lb2035::ParametrerLienLb2035(ctx, r.chelien.trimmed(), QStringLiteral("VELORAND"), recettes);
-  }
 }
 
 LienOrvomed LireLienOrvomed(ContexteApplication& ctx, qint32 idps) {

@@ -1,9 +1,9 @@
 #pragma once
 // The options dialog's link tabs: the accounting-link settings of the
 // practitioner chosen in the tab's list (his row of table praticien), the
-// two sets of default values, their save (the fields that changed, the
-// current practitioner's working copies, then the link's registration in the
-// accounting program); and the practice program's two paths.
+// two sets of default values, their save (the link's registration in the
+// accounting program, then the fields that changed); and the practice
+// program's two paths.
 
 #include <QList>
 #include <QString>
@@ -44,10 +44,11 @@ void ValeursParDefautLb2035(ContexteApplication& ctx, ReglagesLb2035& r, bool ve
 // none otherwise.
 QString CompteNomenclature(ContexteApplication& ctx, const QString& chelien);
 
-// Writes the fields that differ from the row (an empty account box over a
-// stored 0 leaves it), the export flag always; the current practitioner's
-// working copies follow. With a link path, registers the link
-// (ParametrerLienLb2035 with "VELORAND"). No such row: nothing.
+// With a link path, registers the link (ParametrerLienLb2035 with
+// "VELORAND"); then writes the fields that differ from the row (an empty
+// account box over a stored 0 leaves it), the export flag always. The current
+// practitioner's working copies are left: read again at his next
+// identification. No such row: nothing.
 void EnregistrerReglagesLb2035(ContexteApplication& ctx, qint32 idps, const ReglagesLb2035& r);
 
 // The practice program's INI file and link file of a practitioner.

@@ -17,22 +17,7 @@ const char* const kEchappement = " ESCAPE '\\'";
 
 }  // namespace
 
-QVariant Valeur(const QSqlRecord& r, const char* nom) {
-  // The rows of one list share their columns: the place a name had in the
-  // last record is checked with one comparison instead of a search through
-  // every column, which on long lists cost more than the query.
-  struct Place {
-    const char* nom = nullptr;
-    int indice = -1;
-  };
-  static thread_local std::array<Place, 128> places{};
-  Place& p = places[(reinterpret_cast<quintptr>(nom) >> 2) % places.size()];
-  const QLatin1String cle(nom);
-  if (p.nom != nom || p.indice < 0 || p.indice >= r.count() ||
-      r.fieldName(p.indice).compare(cle, Qt::CaseInsensitive) != 0)
-    p = {nom, r.indexOf(cle)};
-  return p.indice >= 0 ? r.value(p.indice) : QVariant();
-}
+QVariant Valeur(const QSqlRecord& r, const char* nom) { return r.value(QLatin1String(nom)); }
 
 bool Drapeau(const QSqlRecord& r, const char* nom) { return NZZero(Valeur(r, nom)).toLongLong() != 0; }
 qint64 Entier(const QSqlRecord& r, const char* nom) { return NZZero(Valeur(r, nom)).toLongLong(); }

@@ -340,8 +340,12 @@ void RevoirInterrompus(ContexteApplication& ctx, SuiviFichierXML& suivi) {
                                                    "dans ") + encours + u')'));
       continue;
     }
-    const QString refuse = refuses + QLatin1Char('/') + nom;
-    const bool range = !QFileInfo::exists(refuse) && QFile::rename(f.absoluteFilePath(), refuse);
+    // Its name without the mark may be another refused file's, set aside in
+    // the same millisecond: it then takes a name of its own.
+    QString refuse = refuses + QLatin1Char('/') + nom;
+    if (QFileInfo::exists(refuse) || !QFile::rename(f.absoluteFilePath(), refuse))
+      refuse = Deplacer(ctx, f.absoluteFilePath(), QStringLiteral("refuses"), nom);
+    const bool range = !refuse.isEmpty();
     const QString texte = QStringLiteral("Le Fichier ") + (range ? refuse : f.absoluteFilePath()) +
                           QStringLiteral(" n'est pas importé de nouveau : il avait été mis de côté par un "
                                          "enregistrement interrompu, et la facture n° %1 de son patient a été "

@@ -20,7 +20,6 @@
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/complementaire_xml.h"
 #include "xmlimport/titre_xml.h"
-#include "velorand/ini.h"
 #include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
@@ -195,7 +194,8 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   // a sheet of the same few acts reads them once, kept until the sheet is
   // filled (a write forgets the reads of its table).
   const data::LecturesMemorisees lectures(*ctx.bases, QStringLiteral("importxml"));
-  const ini::Snapshot reglages;
+  // Never across a box: the user waits, and the timers run meanwhile.
+  const Dialogues::PendantChaqueBoite horsLectures(ctx.dialogues, data::SansLecturesGardees(ctx.bases.get()));
   DonneesXML& x = ctx.importxml.donnees;
   facture& fac = ctx.feuille.facfse;
   Boites b{feuille.modele()};

@@ -278,45 +278,9 @@ std::string trim(std::string v) {
 
 namespace {
 
-// Files replaced by this program (writeFileAtomically), counted so that a
-// snapshot reads the watch queue again after one.
-std::atomic<uint64_t> ecritures{0};
-
 // changeCount(): moved by the folders' watching thread and by this program's
 // writes. Never 0, the value a follower keeps for "not watched".
 std::atomic<uint64_t> mouvements{1};
-
-struct Instantane {
-  int profondeur = 0;
-  bool vide = false;       // the queue was drained within the snapshot
-  uint64_t ecritures = 0;  // the program's writes counted at that drain
-  // The readings kept by the watch that this thread was given since that
-  // drain: given again without the cache's lock while no write was counted.
-  // Made within a snapshot and freed at its end, so that this stays without
-  // a destructor: one at thread exit would keep a loaded library from being
-  // unloaded.
-  std::vector<std::pair<std::string, std::shared_ptr<const Profile>>>* lectures = nullptr;
-};
-thread_local Instantane instantane;
-static_assert(std::is_trivially_destructible_v<Instantane>);
-
-// The reading this thread's snapshot already holds for the file, if any.
-std::shared_ptr<const Profile> lectureInstantane(const std::string& file) {
-  const Instantane& i = instantane;
-  if (i.profondeur == 0 || !i.vide || i.ecritures != ecritures.load()) return nullptr;
-  if (!i.lectures) return nullptr;
-  for (const auto& [f, p] : *i.lectures)
-    if (f == file) return p;
-  return nullptr;
-}
-
-void retenirInstantane(const std::string& file, const std::shared_ptr<const Profile>& p) {
-  Instantane& i = instantane;
-  if (i.profondeur == 0 || !i.vide) return;
-  if (!i.lectures) i.lectures = new std::vector<std::pair<std::string, std::shared_ptr<const Profile>>>();
-  if (i.lectures->size() >= 8) i.lectures->clear();
-  i.lectures->emplace_back(file, p);
-}
 
 }  // namespace
 
@@ -336,9 +300,6 @@ void retenirInstantane(const std::string& file, const std::shared_ptr<const Prof
 // than two seconds before it was read is then read again at every call: a
 // change made within the same tick of the file-system clock, with the same
 // size, would not show in its times.
-//
-// While a Snapshot lives on a thread, that thread drains the queue at its
-// first read only, and again after any file was written by this program.
 class CacheLectures {
  public:
   CacheLectures() { ::pthread_atfork(nullptr, nullptr, &CacheLectures::apresFourche); }
@@ -346,18 +307,12 @@ class CacheLectures {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  // frais: the queue drained even within a snapshot (a read before a write).
-  std::shared_ptr<const Profile> profil(const std::string& file, bool frais = false) {
-    if (!frais)
-      if (auto tenue = lectureInstantane(file)) return tenue;
+  std::shared_ptr<const Profile> profil(const std::string& file) {
     std::unique_lock<std::mutex> verrou(mutex_);
     preparer();
-    viderSaufInstantane(frais);
+    vider();
     auto it = entrees_.find(file);
-    if (it != entrees_.end() && it->second.surveille) {
-      retenirInstantane(file, it->second.profil);
-      return it->second.profil;
-    }
+    if (it != entrees_.end() && it->second.surveille) return it->second.profil;
 
     const int wd = surveiller(file);
     if (wd >= 0) {
@@ -373,7 +328,6 @@ class CacheLectures {
         // lstat saw (present and read, or absent and not read).
         if (evenements_ == avant && profil->loaded == present) {
           garder(file, {st, profil, wd, true});
-          retenirInstantane(file, profil);
         }
         return profil;
       }
@@ -394,7 +348,7 @@ class CacheLectures {
   bool marqueValide(uint64_t marque) {
     std::lock_guard<std::mutex> verrou(mutex_);
     preparer();
-    viderSaufInstantane(false);
+    vider();
     return marque != 0 && marque == generation_;
   }
 
@@ -493,22 +447,6 @@ class CacheLectures {
       default:
         return false;
     }
-  }
-
-  // Drains the watch queue, but within a snapshot only where it was not
-  // drained since it began or since this program wrote a file.
-  void viderSaufInstantane(bool frais) {
-    Instantane& i = instantane;
-    if (i.profondeur == 0) {
-      vider();
-      return;
-    }
-    const uint64_t n = ecritures.load();
-    if (!frais && i.vide && i.ecritures == n) return;
-    vider();
-    if (i.lectures) i.lectures->clear();
-    i.vide = true;
-    i.ecritures = n;
   }
 
   // Drains the watch queue; every file named by an event is forgotten.
@@ -761,19 +699,6 @@ bool WatchedFollower::changed(const std::string& file) {
   return autre;
 }
 
-// The file as it stands, for a write made on it.
-std::shared_ptr<const Profile> lireFrais(const std::string& file) { return cache().profil(file, true); }
-
-Snapshot::Snapshot() { ++instantane.profondeur; }
-
-Snapshot::~Snapshot() {
-  if (--instantane.profondeur == 0) {
-    instantane.vide = false;
-    delete instantane.lectures;
-    instantane.lectures = nullptr;
-  }
-}
-
 std::shared_ptr<const void> reading(const std::string& file) { return lire(file); }
 
 bool Follower::changed(const std::string& file) {
@@ -879,7 +804,7 @@ std::vector<std::string> keys(const std::string& file, const std::string& sectio
 bool writeString(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& value) {
   if (!writable(section, key, value)) return false;
-  Profile p(*lireFrais(file));  // the kept copy while the file stays the same
+  Profile p(*lire(file));  // the kept copy while the file stays the same
   const long i = p.findKey(section, key);
   if (i >= 0) {
     // The key keeps its spelling and its place; a duplicate's first value is replaced.
@@ -921,7 +846,7 @@ bool writeInt(const std::string& file, const std::string& section, const std::st
 }
 
 bool removeKey(const std::string& file, const std::string& section, const std::string& key) {
-  Profile p(*lireFrais(file));  // the kept copy while the file stays the same
+  Profile p(*lire(file));  // the kept copy while the file stays the same
   if (!p.loaded) return true;
   std::vector<std::size_t> gone;
   p.inSection(section, [&](std::size_t i) {
@@ -933,7 +858,7 @@ bool removeKey(const std::string& file, const std::string& section, const std::s
 }
 
 bool removeSection(const std::string& file, const std::string& section) {
-  Profile p(*lireFrais(file));  // the kept copy while the file stays the same
+  Profile p(*lire(file));  // the kept copy while the file stays the same
   if (!p.loaded) return true;
   std::vector<Line> kept;
   bool in = false;
@@ -973,7 +898,6 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
   ok = (::close(fd) == 0 || echec()) && ok;
   ok = ok && (::rename(tmpl.c_str(), path.c_str()) == 0 || echec());
   if (ok) {
-    ecritures.fetch_add(1);
     mouvements.fetch_add(1, std::memory_order_release);
   }
   if (!ok) {

@@ -454,46 +454,6 @@ TEST(Ini, UneEcritureGardeUnChangementFaitJusteAvant) {
   EXPECT_EQ(readFile(f), "[Options]\nA=5\nB=2\nC=3\nD=4\n");
 }
 
-// Within a snapshot a file reads as it stood at the first read: a change made
-// by another program shows only after the snapshot, one made by this program
-// at once; a write within it starts from the file as it stands, so that the
-// other program's change is not lost.
-TEST(Ini, UnInstantaneLitLesFichiersTelsQuAuDebut) {
-  TempWorkspace ws;
-  const std::string f = ws.path("etc/instantane.ini");
-  writeFile(f, "[Options]\nA=1\n");
-  {
-    const ini::Snapshot instantane;
-    EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
-    writeFile(f, "[Options]\nA=2\n");  // another program's change
-    EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
-    {
-      const ini::Snapshot imbrique;  // nested: still the outer one's reading
-      EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
-    }
-    EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
-    ASSERT_TRUE(ini::writeString(f, "Options", "B", "3"));  // this program's
-    EXPECT_EQ(ini::readInt(f, "Options", "B", 9), 3);
-    EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 2);
-    writeFile(f, "[Options]\nA=4\nB=3\n");
-    EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 2);
-  }
-  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 4);
-  EXPECT_EQ(readFile(f), "[Options]\nA=4\nB=3\n");
-
-  // A follower within a snapshot is told of this program's writes only.
-  ini::Follower suivi;
-  EXPECT_TRUE(suivi.changed(f));
-  const ini::Snapshot instantane;
-  EXPECT_FALSE(suivi.changed(f));
-  writeFile(f, "[Options]\nA=5\nB=3\n");
-  EXPECT_FALSE(suivi.changed(f));
-  ASSERT_TRUE(ini::writeString(f, "Options", "A", "6"));
-  EXPECT_TRUE(suivi.changed(f));
-  EXPECT_EQ(suivi.readInt("Options", "A", 9), 6);
-  EXPECT_EQ(readFile(f), "[Options]\nA=6\nB=3\n");
-}
-
 // Reads go through the reading's index of keys: each case below is one a
 // bucket that mixed up names, sections or file order would get wrong. The
 // same file is read many times over, as the settings are.
@@ -562,25 +522,3 @@ TEST(Ini, LaRechercheIndexeeTrouveLaCleQuUnParcoursTrouverait) {
   EXPECT_EQ(ini::readString(f, "A", "aXcd", ""), "x");
 }
 
-// Within a snapshot a thread is given its readings again without the cache:
-// a write by this program on another thread, to the file or to another one,
-// still shows at this thread's next read; another program's does not.
-TEST(Ini, UnInstantaneVoitLesEcrituresDuProgrammeFaitesParUnAutreFil) {
-  TempWorkspace ws;
-  const std::string f = ws.path("etc/fil.ini");
-  const std::string g = ws.path("etc/fim.ini");  // as long as f
-  writeFile(f, "[Options]\nA=1\n");
-  writeFile(g, "[Options]\nB=1\n");
-  const ini::Snapshot instantane;
-  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 1);
-  EXPECT_EQ(ini::readInt(g, "Options", "B", 9), 1);
-  writeFile(g, "[Options]\nB=2\n");  // another program's change
-  std::thread([&] { ASSERT_TRUE(ini::writeString(f, "Options", "A", "5")); }).join();
-  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 5);
-  EXPECT_EQ(ini::readInt(g, "Options", "B", 9), 2);  // the queue drained again after the write
-  writeFile(f, "[Options]\nA=7\n");
-  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 5);
-  std::thread([&] { ASSERT_TRUE(ini::writeString(g, "Options", "C", "3")); }).join();
-  EXPECT_EQ(ini::readInt(f, "Options", "A", 9), 7);
-  EXPECT_EQ(ini::readInt(g, "Options", "C", 9), 3);
-}

@@ -87,16 +87,10 @@ QString codeBenef(SourceDroits& s, Fonction f, int b, QString& code, QDate& date
 
 QDate DatePeriodeCarte(const QString& texte, const QDate& siVide) {
   if (texte.isEmpty()) return siVide;
-  // The same few periods are read at each act of each pricing and check:
-  // each text's date kept (a bounded number).
-  thread_local QHash<QString, QDate> lues;
-  if (const auto it = lues.constFind(texte); it != lues.cend()) return *it;
   const QDate d = LireDateSaisie(FormatDateCarte(texte));
   if (!d.isValid())
     throw Erreur(numeros::IndiceHorsLimites,
                  QStringLiteral("La date de période « %1 » de la carte VITALE n'est pas une date.").arg(texte));
-  if (lues.size() >= 256) lues.clear();
-  lues.insert(texte, d);
   return d;
 }
 
@@ -107,10 +101,7 @@ int ChoisirDateDroits(const QDate& datesoin, const QString& datpres, const QDate
   if (datesoin.isValid() && datesoin.year() >= 1000 && datesoin.year() <= 9999)
     return ChoisirDateDroits(datesoin, datpres, datfse, categorie, valeur(specialite), serie, date2, sortie,
                              valeur(regime), feuilledentaire);
-  // Asked for the same care date again and again: its text made once.
-  thread_local std::pair<QDate, QString> dernier{QDate(), QDate().toString(QStringLiteral("dd/MM/yyyy"))};
-  if (dernier.first != datesoin) dernier = {datesoin, datesoin.toString(QStringLiteral("dd/MM/yyyy"))};
-  return ChoisirDateDroits(dernier.second, datpres, datfse, categorie,
+  return ChoisirDateDroits(datesoin.toString(QStringLiteral("dd/MM/yyyy")), datpres, datfse, categorie,
                            valeur(specialite), serie, date2, sortie, valeur(regime), feuilledentaire);
 }
 

@@ -13,7 +13,6 @@
 #include "caresheet/etat_reglement.h"
 #include "caresheet/formsoin/controles_formsoin.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
-#include "caresheet/formsoin/entrees_tarification.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "data/codes_praticien.h"
 #include "caresheet/formsoin/modele_formsoin.h"
@@ -320,8 +319,6 @@ constexpr std::size_t kNbCasesTarification = std::size(kCasesTarification);
 // controls stay where they are (its generation): they are read some five
 // times a save, and the look-ups by name were most of a reading.
 struct CasesTrouvees {
-  const ModeleFormulaire* modele = nullptr;
-  quint64 generation = 0;
   std::array<const EtatControle*, kNbCasesTarification> cases{};
   const EtatControle* specialite = nullptr;
   const EtatControle* situation = nullptr;
@@ -343,14 +340,12 @@ struct CasesTrouvees {
     situation = m.trouver(situationParcours);
     tpamo = m.trouver(tiersPayantAMO);
     tpcomp = m.trouver(tiersPayantAMC);
-    modele = &m;
-    generation = m.generation();
   }
 };
 
-const CasesTrouvees& Trouvees(const ModeleFormulaire& m) {
-  thread_local CasesTrouvees t;
-  if (t.modele != &m || t.generation != m.generation()) t.trouver(m);
+CasesTrouvees Trouvees(const ModeleFormulaire& m) {
+  CasesTrouvees t;
+  t.trouver(m);
   return t;
 }
 
@@ -362,7 +357,7 @@ int ValeurExigee(const ModeleFormulaire& m, const EtatControle* c, const char* n
 }  // namespace
 
 CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
-  const CasesTrouvees& t = Trouvees(modele);
+  const CasesTrouvees t = Trouvees(modele);
   CasesFormulaire cases;
   for (std::size_t i = 0; i < kNbCasesTarification; ++i)
     cases.*(kCasesTarification[i].champ) = t.cases[i] && t.cases[i]->valeur == 1;
@@ -392,8 +387,7 @@ auto CrochetsFormsoinFeuille::entrees() const {
 }
 
 // The same, kept by value, with the sheet and the amounts the pricing left in
-// its act slots. Kept from one save to the next: taken again, it only copies
-// what changed (reprise::Recopier).
+// its act slots. Kept from one save to the next.
 struct CrochetsFormsoinFeuille::EntreesTarification {
   using Valeurs = std::tuple<CasesFormulaire, int, int, int, std::array<QDate, 2>, bool, bool, bool, QString, QString,
                              QString, QString, QString, qint32, CarteVitale>;
@@ -416,8 +410,8 @@ void CrochetsFormsoinFeuille::CalculerRemboursements() {
     tampon_ = std::make_unique<EntreesTarification>(entrees(), ctx_.feuille.facfse, ctx_.feuille.saisiefse);
   } else {
     tampon_->valeurs = entrees();
-    reprise::Recopier(tampon_->facfse, ctx_.feuille.facfse);
-    reprise::Recopier(tampon_->saisiefse, ctx_.feuille.saisiefse);
+    tampon_->facfse = ctx_.feuille.facfse;
+    tampon_->saisiefse = ctx_.feuille.saisiefse;
   }
   tampon_->valide = true;
 }
@@ -439,8 +433,8 @@ bool CrochetsFormsoinFeuille::reprendreTarification() {
   }
   const auto couvertures = f.couvfse;
   f.couvfse = avant.couvfse;
-  const bool inchangees = tampon_->valeurs == entrees() && reprise::MemeValeur(avant, f) &&
-                          reprise::MemeValeur(tampon_->saisiefse, ctx_.feuille.saisiefse);
+  const bool inchangees =
+      tampon_->valeurs == entrees() && avant == f && tampon_->saisiefse == ctx_.feuille.saisiefse;
   f.couvfse = couvertures;
   if (inchangees) return true;
   for (const auto& [i, prix] : remis) f.prest[i].prixunitaire = prix;
@@ -472,7 +466,7 @@ void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
                        totalTiersPayant = N(formsoin::kTotalTiersPayant), montantRegle = N(formsoin::kMontantRegle),
                        partsFeuille = N(formsoin::kPartsFeuille);
   EntreesTotaux e;
-  const CasesTrouvees& t = Trouvees(modele_);
+  const CasesTrouvees t = Trouvees(modele_);
   e.tpamo = ValeurExigee(modele_, t.tpamo, formsoin::kTiersPayantAMO) == 1;
   e.tpcomp = ValeurExigee(modele_, t.tpcomp, formsoin::kTiersPayantAMC) == 1;
   e.utilisationSTS = ctx_.cartes.praticien.utilisationSTS;

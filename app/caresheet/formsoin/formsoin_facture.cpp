@@ -112,8 +112,6 @@ struct NomsLecture {
 // its controls stay where they are (its generation): the sheet is read some
 // fifteen times a save, and the look-ups were most of a reading.
 struct ControlesLus {
-  const ModeleFormulaire* modele = nullptr;
-  quint64 generation = 0;
   std::array<const EtatControle*, std::tuple_size_v<decltype(LectureFormsoin::modesFacturation)>> modesFacturation{};
   std::array<const EtatControle*, std::tuple_size_v<decltype(LectureFormsoin::modesSignature)>> modesSignature{};
   std::array<const EtatControle*, kNbCases> cases{};
@@ -141,16 +139,14 @@ struct ControlesLus {
     situationParcours = m.trouver(noms.situationParcours);
     specialitePrescripteur = m.trouver(noms.specialitePrescripteur);
     modeReglement = m.trouver(noms.modeReglement);
-    modele = &m;
-    generation = m.generation();
   }
 };
 
 }  // namespace
 
 LectureFormsoin LireFormsoin(const ModeleFormsoin& m) {
-  thread_local ControlesLus lus;
-  if (lus.modele != &m || lus.generation != m.generation()) lus.trouver(m);
+  ControlesLus lus;
+  lus.trouver(m);
   LectureFormsoin l;
   for (std::size_t i = 0; i < l.modesFacturation.size(); ++i) {
     const EtatControle* c = lus.modesFacturation[i];

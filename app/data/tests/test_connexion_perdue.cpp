@@ -324,8 +324,9 @@ TEST_F(EssaiConnexionPerdue, DesLecturesPrisesDAvanceReprennentQuandLeServeurRev
     const LecturesMemorisees lectures(*bases_, operation);
     EXPECT_EQ(lire(), 0);
   }
-  // Taken at the start: a row added afterwards by another workstation is not seen.
+  // Taken at the first read: a row added afterwards by another workstation is not seen.
   const LecturesMemorisees lectures(*bases_, operation);
+  EXPECT_EQ(banques("B"), 0);
   BasesDonnees::ouvrir(parametres_)->executer(QStringLiteral("insert into banque (nom) values ('A')"));
   EXPECT_EQ(lire(), 0);
 }

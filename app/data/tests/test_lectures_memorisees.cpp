@@ -7,6 +7,8 @@
 
 #include "data/lectures_memorisees.h"
 
+#include "common/dialogues_scriptees.h"
+
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -28,13 +30,6 @@ QStringList lire(BasesDonnees& b, const QString& nom) {
   QSqlQuery q = b.executer(kLecture, {nom});
   while (q.next()) l << q.value(0).toString() + u'/' + q.value(QStringLiteral("ville")).toString();
   return l;
-}
-
-// The statements a named run starts with (SQLite: one version read a file).
-quint64 debutDOperation(BasesDonnees& b) {
-  const quint64 avant = b.instructionsExecutees();
-  { const LecturesMemorisees lectures(b, QStringLiteral("vide")); }
-  return b.instructionsExecutees() - avant;
 }
 
 // The two tables of the writes, essai_memo holding M1 in LYON.
@@ -288,18 +283,17 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
     EXPECT_EQ(cellules(*b, horodatee, {1}).size(), 1);
   }
   ASSERT_EQ(attendues.size(), 6);
-  // On SQLite a run starts with one version read a file, then gives the last
-  // run's reads again while nothing changed (LesLecturesReporteesSuivent...).
-  const quint64 versions = serveur ? 0u : debutDOperation(*b);
+  // On SQLite each read runs at each run; on a server they are taken at the
+  // run's first read.
   const quint64 avant = b->instructionsExecutees();
   {
     const LecturesMemorisees lectures(*b, operation);
-    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 1u : versions);
+    EXPECT_EQ(b->instructionsExecutees() - avant, 0u);
     EXPECT_EQ(cellules(*b, toutes, {1}), attendues);
     EXPECT_EQ(cellules(*b, une, {2}), attendue);
-    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 1u : versions);
+    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 1u : 2u);
     EXPECT_EQ(cellules(*b, horodatee, {1}).size(), 1);  // its own read
-    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 2u : versions + 1);
+    EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 2u : 3u);
   }
   // On a server, taken on libpq's own interface (prepared through its protocol).
   if (serveur) {
@@ -307,17 +301,17 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
                                          "statement like '%' || 'velorand_ligne' || '%'")),
               1);
   }
-  // Another workstation's change before the start: the rows taken are the new ones.
+  // Another workstation's change before the first read: the rows taken are the new ones.
   b.autrePoste()->executer(QStringLiteral("update essai_types set c = 'autre' where id = 2"));
   {
     const LecturesMemorisees lectures(*b, operation);
     const quint64 debut = b->instructionsExecutees();
     EXPECT_EQ(cellules(*b, une, {2})[0][1], serveur ? "QString|0|autre |0" : "QString|0|autre|0");
-    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 0 : 1));
+    EXPECT_EQ(b->instructionsExecutees(), debut + 1);
     // A write forgets them: read again.
     b->executer(QStringLiteral("update essai_types set v = 'neuf' where id = 2"));
     EXPECT_EQ(cellules(*b, une, {2})[0][0], "QString|0|neuf|0");
-    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 2 : 3));
+    EXPECT_EQ(b->instructionsExecutees(), debut + 3);
   }
   // A read taken ahead but not made in a run is not taken at the next.
   for (int run = 0; run < 2; ++run) {
@@ -329,8 +323,7 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
     const LecturesMemorisees lectures(*b, operation);
     EXPECT_EQ(cellules(*b, toutes, {1}).size(), 6u);
     EXPECT_EQ(cellules(*b, une, {2}).size(), 1u);
-    // SQLite: the versions, then `toutes` given again.
-    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 2 : versions + 1));
+    EXPECT_EQ(b->instructionsExecutees(), debut + 2);
   }
   // Another read in the place of the one taken before (as many reads): the
   // statement taking it ahead is made for it.
@@ -341,21 +334,18 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
   {
     const quint64 debut = b->instructionsExecutees();
     const LecturesMemorisees lectures(*b, operation);
-    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 1 : versions));
+    EXPECT_EQ(b->instructionsExecutees(), debut);
     ASSERT_EQ(cellules(*b, une, {1}).size(), 1u);
     EXPECT_EQ(cellules(*b, une, {1})[0][0], "QString|0|a,b (c) \"q\" \\ fin|0");
-    // SQLite: given again from the last run.
-    EXPECT_EQ(b->instructionsExecutees(), debut + (serveur ? 1 : versions));
+    EXPECT_EQ(b->instructionsExecutees(), debut + 1);
   }
 }
 
-// On SQLite a named operation's run gives the reads its last run kept to its
-// end again, without reaching the base, only while nothing could have changed
-// their rows: each change below, made between two runs, is seen by the next
-// one, which reads both tables again (one in the billing file, one in the
-// patients' file); a unit undone changed nothing. A read of random() is
-// drawn at each run.
-TEST(LecturesMemorisees, LesLecturesReporteesSuiventChaqueChangementDesBases) {
+// A named operation's run never starts with its last run's rows: each change
+// below, made between two runs, is seen by the next one, which reads both
+// tables again (one in the billing file, one in the patients' file); a unit
+// undone changed nothing. A read of random() is drawn at each run.
+TEST(LecturesMemorisees, UneExecutionRelitLesBasesApresChaqueChangement) {
   const auto pilote = [](BasesDonnees& b, const char* sql) {
     QSqlQuery q(b.connexion());
     ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << " : " << q.lastError().text().toStdString();
@@ -365,9 +355,8 @@ TEST(LecturesMemorisees, LesLecturesReporteesSuiventChaqueChangementDesBases) {
     std::function<void(BasesDonnees& b, BasesDonnees& autre)> changer;
     const char* memo;   // M1's town in essai_memo (billing file) after the change
     const char* autre;  // and in essai_autre (patients' file)
-    bool reportees = false;  // the reads given again without reaching the base
   } cas[] = {
-      {"rien", [](BasesDonnees&, BasesDonnees&) {}, "LYON", "LYON", true},
+      {"rien", [](BasesDonnees&, BasesDonnees&) {}, "LYON", "LYON"},
       {"un autre poste, même fichier",
        [](BasesDonnees&, BasesDonnees& a) { a.executer(QStringLiteral("update essai_memo set ville = 'PAU'")); }, "PAU",
        "LYON"},
@@ -391,7 +380,7 @@ TEST(LecturesMemorisees, LesLecturesReporteesSuiventChaqueChangementDesBases) {
          UniteDeTravail unite(b);
          b.executer(QStringLiteral("update essai_memo set ville = 'PAU'"));
        },
-       "LYON", "LYON", true},
+       "LYON", "LYON"},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -425,7 +414,7 @@ TEST(LecturesMemorisees, LesLecturesReporteesSuiventChaqueChangementDesBases) {
     const quint64 debut = b->instructionsExecutees();
     EXPECT_EQ(lire(*b, QStringLiteral("M1")), QStringList{QStringLiteral("M1/") + QString::fromUtf8(c.memo)});
     EXPECT_EQ(lireAutre(), QString::fromUtf8(c.autre));
-    EXPECT_EQ(b->instructionsExecutees() - debut, c.reportees ? 0u : 2u);
+    EXPECT_EQ(b->instructionsExecutees() - debut, 2u);
     EXPECT_NE(hasard(), tirage);
   }
 }
@@ -465,314 +454,123 @@ TEST(LecturesMemorisees, UneOperationDansUneUniteNeReporteRien) {
   }
 }
 
-// On a server, an operation that proves its reads starts with its last
-// run's rows, without waiting for a statement, once a run took them ahead:
-// their proof goes at its start and the number it takes goes alone after
-// the proof's verdict. A change made meanwhile by
-// another workstation (a row changed, a row added where a read found none)
-// fails the proof: no number is spent, the next run takes the rows afresh.
-// A write on the connection between two runs, an operation that does not
-// prove, a read of the clock: nothing carried.
-TEST(LecturesMemorisees, LesLecturesReporteesSurUnServeurSontProuveesParLeNumero) {
-  BasesDeTest b(Moteur::PostgreSQL);
-  b->executer(QStringLiteral("create table essai_tarif (id integer primary key, prix numeric(8,2), libelle text)"));
-  b->executer(QStringLiteral("insert into essai_tarif values (1, 25, 'consultation, \"G\"'), (3, 7.5, null)"));
-  b->executer(QStringLiteral("create table essai_ecrit (id integer)"));
-  b->executer(QStringLiteral("create sequence essai_numero"));
-  const QString prix = QStringLiteral("select prix, libelle from essai_tarif where id = ?");
-  const QString numero = QStringLiteral("nextval('essai_numero')");
-  const QString operation = QStringLiteral("essai_preuve");
-  const auto lirePrix = [&](int id) {
-    QStringList l;
-    QSqlQuery q = b->executer(prix, {id});
-    while (q.next()) l << q.value(0).toString() + u'/' + q.value(1).toString();
-    return l;
+// A suspension (a box, a handler the event loop enters meanwhile) reads the
+// bases and forgets what was kept; an operation started inside it keeps its
+// own; after it the operation keeps its reads again, read afresh.
+TEST_P(LecturesMemoriseesParMoteur, UneSuspensionLitLesBasesEtLesLecturesRepartentAPres) {
+  BasesDeTest b(GetParam());
+  creerTables(*b);
+  auto autre = b.autrePoste();
+  const auto changer = [&](const char* ville) {
+    autre->executer(QStringLiteral("update essai_memo set ville = ? where nom = 'M1'"), {QString::fromLatin1(ville)});
   };
-  // One run: the reads, then the number; the statements the run sent.
-  struct Run {
-    QStringList un, deux, trois;
-    std::optional<QVariant> numero;
-    quint64 instructions = 0, avantNumero = 0;
-  };
-  const auto run = [&](bool prouvees = true) {
-    Run r;
-    const quint64 avant = b->instructionsExecutees();
-    const LecturesMemorisees lectures(*b, operation, prouvees);
-    r.un = lirePrix(1);
-    r.deux = lirePrix(2);
-    r.trois = lirePrix(3);
-    r.avantNumero = b->instructionsExecutees() - avant;
-    r.numero = ValeurSiLecturesActuelles(*b, numero);
-    r.instructions = b->instructionsExecutees() - avant;
-    return r;
-  };
-  const QStringList un{QStringLiteral("25/consultation, \"G\"")}, trois{QStringLiteral("7.5/")};
-  // Read, read again (regular), taken ahead (one statement), then carried.
-  for (int i = 0; i < 3; ++i) {
-    const Run r = run();
-    EXPECT_EQ(r.un, un);
-    EXPECT_TRUE(r.deux.isEmpty());
-    EXPECT_EQ(r.numero->toLongLong(), i + 1);
-  }
-  Run r = run();
-  EXPECT_EQ(r.avantNumero, 0u);
-  EXPECT_EQ(r.instructions, 2u);  // the proof sent at the start, received with the number
-  EXPECT_EQ(r.un, un);
-  EXPECT_EQ(r.trois, trois);
-  EXPECT_EQ(r.numero->toLongLong(), 4);
-  r = run();
-  EXPECT_EQ(r.instructions, 2u);
-  EXPECT_EQ(r.numero->toLongLong(), 5);
-
-  // Each change of another workstation fails the proof of the next run (its
-  // rows were the carried ones) and spends no number; the run after takes
-  // them afresh.
-  const std::vector<std::pair<const char*, std::function<void(Run&)>>> changements{
-      {"update essai_tarif set prix = 30 where id = 1",
-       [&](Run& apres) { EXPECT_EQ(apres.un, QStringList{QStringLiteral("30/consultation, \"G\"")}); }},
-      {"insert into essai_tarif values (2, 12, 'nouveau')",
-       [&](Run& apres) { EXPECT_EQ(apres.deux, QStringList{QStringLiteral("12/nouveau")}); }},
-      {"update essai_tarif set libelle = '' where id = 3",
-       [&](Run& apres) { EXPECT_EQ(apres.trois, QStringList{QStringLiteral("7.5/")}); }},
-      {"delete from essai_tarif where id = 2", [&](Run& apres) { EXPECT_TRUE(apres.deux.isEmpty()); }},
-  };
-  qint64 attendu = 6;
-  for (const auto& [sql, verifier] : changements) {
-    SCOPED_TRACE(sql);
-    b.autrePoste()->executer(QString::fromUtf8(sql));
-    r = run();
-    EXPECT_EQ(r.avantNumero, 0u);
-    EXPECT_FALSE(r.numero.has_value());
-    Run apres = run();
-    EXPECT_EQ(apres.avantNumero, 1u);  // taken ahead afresh
-    verifier(apres);
-    ASSERT_TRUE(apres.numero.has_value());
-    EXPECT_EQ(apres.numero->toLongLong(), attendu++);  // none spent by the failed proof
-    r = run();
-    EXPECT_EQ(r.instructions, 2u);
-    EXPECT_EQ(r.numero->toLongLong(), attendu++);
-  }
-
-  // A write of this connection between two runs to a table the reads name:
-  // the next run takes its rows ahead; to another table, it carries them.
-  b->executer(QStringLiteral("update essai_tarif set libelle = libelle where id = 3"));
-  r = run();
-  EXPECT_EQ(r.avantNumero, 1u);
-  EXPECT_EQ(run().instructions, 2u);
-  b->executer(QStringLiteral("insert into essai_ecrit values (1)"));
-  EXPECT_EQ(run().avantNumero, 0u);
-  // A write its sender counts (a table model's own statements) likewise;
-  // one whose tables are not known stops the carrying; a unit that only
-  // read changes nothing.
-  for (const QStringList& tables : {QStringList{QStringLiteral("essai_tarif")}, QStringList{}}) {
-    UniteDeTravail unite(*b);
-    QSqlQuery q(b->connexion());
-    ASSERT_TRUE(q.exec(QStringLiteral("insert into essai_ecrit values (2)")));
-    b->compterEcriture(tables);
-    unite.valider();
-    EXPECT_EQ(run().avantNumero, 1u);
-    EXPECT_EQ(run().avantNumero, 0u);
-  }
-  // More writes since the last run than the connection lists: not carried.
-  for (int i = 0; i < 70; ++i) b->compterEcriture({QStringLiteral("essai_ecrit")});
-  EXPECT_EQ(run().avantNumero, 1u);
+  const auto ville = [&] { return lire(*b, QStringLiteral("M1")).value(0); };
+  const LecturesMemorisees lectures(*b);
+  EXPECT_EQ(ville(), QStringLiteral("M1/LYON"));
+  changer("PARIS");
+  EXPECT_EQ(ville(), QStringLiteral("M1/LYON"));  // kept
   {
-    UniteDeTravail unite(*b);
-    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_ecrit")), 3);
-    unite.valider();
-  }
-  EXPECT_EQ(run().avantNumero, 0u);
-
-  // A write of the run on unproven rows that changed is refused before it is sent.
-  EXPECT_EQ(run().avantNumero, 0u);
-  b.autrePoste()->executer(QStringLiteral("update essai_tarif set prix = 31 where id = 1"));
-  {
-    const LecturesMemorisees lectures(*b, operation, true);
-    EXPECT_EQ(lirePrix(1), QStringList{QStringLiteral("30/consultation, \"G\"")});
-    EXPECT_THROW(b->executer(QStringLiteral("insert into essai_ecrit values (3)")), ErreurBase);
-  }
-  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_ecrit where id = 3")), 0);
-  EXPECT_EQ(run().un, QStringList{QStringLiteral("31/consultation, \"G\"")});
-  // Proven by the write when nothing changed: the number then goes alone.
-  EXPECT_EQ(run().instructions, 2u);
-  {
-    const quint64 avant = b->instructionsExecutees();
-    const LecturesMemorisees lectures(*b, operation, true);
-    EXPECT_EQ(lirePrix(1), QStringList{QStringLiteral("31/consultation, \"G\"")});
-    lirePrix(2);
-    lirePrix(3);
-    b->executer(QStringLiteral("insert into essai_ecrit values (4)"));
-    EXPECT_EQ(b->instructionsExecutees() - avant, 2u);
-    EXPECT_TRUE(ValeurSiLecturesActuelles(*b, numero).has_value());
-    EXPECT_EQ(b->instructionsExecutees() - avant, 3u);
-  }
-
-  // An operation that does not prove its reads takes them ahead at each run.
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(run(false).avantNumero, 1u);
-  // A run stopped before its proof: the next one takes its rows afresh.
-  EXPECT_EQ(run().avantNumero, 1u);
-  EXPECT_EQ(run().avantNumero, 0u);
-  {
-    const LecturesMemorisees lectures(*b, operation, true);
-    lirePrix(1);
-    lirePrix(2);
-    lirePrix(3);
-  }
-  EXPECT_EQ(run().avantNumero, 1u);
-
-  // A read of the clock among them: taken ahead at each run, never carried.
-  const QString horloge = QStringLiteral("select id, clock_timestamp()::text from essai_tarif where id = ?");
-  for (int i = 0; i < 4; ++i) {
-    const quint64 avant = b->instructionsExecutees();
-    const LecturesMemorisees lectures(*b, operation, true);
-    lirePrix(1);
-    b->executer(horloge, {1});
-    if (i >= 2) {
-      EXPECT_EQ(b->instructionsExecutees() - avant, 1u);
+    const SuspensionLectures suspension(&*b);
+    EXPECT_EQ(ville(), QStringLiteral("M1/PARIS"));
+    changer("NICE");
+    EXPECT_EQ(ville(), QStringLiteral("M1/NICE"));
+    {
+      const LecturesMemorisees interne(*b);
+      EXPECT_EQ(ville(), QStringLiteral("M1/NICE"));
+      changer("PAU");
+      EXPECT_EQ(ville(), QStringLiteral("M1/NICE"));  // its own, kept
     }
-    EXPECT_TRUE(ValeurSiLecturesActuelles(*b, numero).has_value());
+    EXPECT_EQ(ville(), QStringLiteral("M1/PAU"));
   }
+  EXPECT_EQ(ville(), QStringLiteral("M1/PAU"));  // read afresh, then kept
+  changer("BREST");
+  EXPECT_EQ(ville(), QStringLiteral("M1/PAU"));
+  // A box shown inside a suspension: what runs during it reads the base;
+  // after it the reads are read afresh, then kept again.
+  velorand::DialoguesScriptees boites;
+  {
+    const velorand::Dialogues::PendantChaqueBoite pendant(boites, SansLecturesGardees(&*b));
+    boites.pendantChaqueBoite([&](const velorand::DialoguesScriptees::Question&) {
+      EXPECT_EQ(ville(), QStringLiteral("M1/BREST"));
+      changer("METZ");
+      EXPECT_EQ(ville(), QStringLiteral("M1/METZ"));
+    });
+    boites.message(QStringLiteral("Velorand"), QStringLiteral("Question"));
+  }
+  EXPECT_EQ(boites.questions().size(), 1u);
+  changer("LILLE");
+  EXPECT_EQ(ville(), QStringLiteral("M1/LILLE"));
+  changer("DOUAI");
+  EXPECT_EQ(ville(), QStringLiteral("M1/LILLE"));  // kept again
+  SuspensionLectures sansBases(nullptr);  // nothing to suspend
 }
 
-// The proof sent at the start is received by whichever statement uses the
-// connection first: a read that is not carried, a query of a table model
-// on the connection, a write. Its verdict stands at the number: a match
-// gives the number in one plain statement, a change another workstation made
-// meanwhile gives none and spends none. A connection lost while the proof
-// runs: the next statement meets the loss as it would have (a read goes
-// again on a new connection, the number's statement then proves the rows
-// there; the number raises ConnexionPerdue), and the next run starts anew.
-TEST(LecturesMemorisees, LaPreuveEnvoyeeAuDebutEstRecueParLaPremiereInstructionQuiSuit) {
-  BasesDeTest b(Moteur::PostgreSQL);
-  b->executer(QStringLiteral("create table essai_tarif (id integer primary key, prix numeric(8,2))"));
-  b->executer(QStringLiteral("insert into essai_tarif values (1, 25), (3, 7.5)"));
-  b->executer(QStringLiteral("create table essai_autre (id integer)"));
-  b->executer(QStringLiteral("create sequence essai_numero"));
-  const QString prix = QStringLiteral("select prix from essai_tarif where id = ?");
-  // Its value changes at each use: never one of the reads carried.
-  const QString autre = QStringLiteral("select count(*) from essai_autre where id <> ?");
-  int fois = 0;
-  const QString numero = QStringLiteral("nextval('essai_numero')");
-  const QString operation = QStringLiteral("essai_preuve_envoyee");
-  const auto lirePrix = [&](int id) {
-    QSqlQuery q = b->executer(prix, {id});
-    return q.next() ? q.value(0).toString() : QString();
+// The rule the kept reads rest on (README.md, "The reads kept within an
+// operation"): the schema has no view, trigger, rule, cascading foreign key
+// or function of its own, so that a read's rows come from the tables its
+// text names and a write changes only the tables its text names.
+QStringList HorsDeLaRegle(BasesDonnees& b) {
+  QStringList objets;
+  const auto ajouter = [&](const QString& sql) {
+    QSqlQuery q = b.executer(sql);
+    while (q.next()) objets << q.value(0).toString();
   };
-  qint64 attendu = 1;
-  // Three runs: read, read again, taken ahead; the fourth is carried.
-  for (int i = 0; i < 3; ++i) {
-    const LecturesMemorisees lectures(*b, operation, true);
-    lirePrix(1);
-    lirePrix(3);
-    ASSERT_EQ(ValeurSiLecturesActuelles(*b, numero).value_or(QVariant()).toLongLong(), attendu++);
+  if (b.moteur() == Moteur::SQLite) {
+    QStringList schemas;
+    {
+      QSqlQuery q = b.executer(QStringLiteral("PRAGMA database_list"));
+      while (q.next()) schemas << q.value(1).toString();
+    }
+    for (const QString& s : schemas) {
+      ajouter(QStringLiteral("select type || ' ' || name from \"%1\".sqlite_master where type in ('view', 'trigger')")
+                  .arg(s));
+      ajouter(QStringLiteral("select 'cascade ' || m.name from \"%1\".sqlite_master m, pragma_foreign_key_list(m.name, "
+                             "'%1') f where m.type = 'table' and (f.on_delete not in ('NO ACTION', 'RESTRICT') or "
+                             "f.on_update not in ('NO ACTION', 'RESTRICT'))")
+                  .arg(s));
+    }
+    return objets;
   }
+  const QString systeme = QStringLiteral("('pg_catalog', 'information_schema', 'pg_toast')");
+  ajouter(QStringLiteral("select 'view ' || schemaname || '.' || viewname from pg_views where schemaname not in ") + systeme);
+  ajouter(QStringLiteral("select 'materialized view ' || matviewname from pg_matviews"));
+  ajouter(QStringLiteral("select 'trigger ' || tgname from pg_trigger where not tgisinternal"));
+  ajouter(QStringLiteral("select 'rule ' || rulename from pg_rules where schemaname not in ") + systeme);
+  ajouter(QStringLiteral("select 'cascade ' || constraint_name from information_schema.referential_constraints where "
+                         "delete_rule not in ('NO ACTION', 'RESTRICT') or update_rule not in ('NO ACTION', 'RESTRICT')"));
+  // Functions of the bases' own, not those an extension brings (citext).
+  ajouter(QStringLiteral("select 'function ' || p.proname from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                         "where n.nspname not in ") +
+          systeme +
+          QStringLiteral(" and not exists (select 1 from pg_depend d where d.objid = p.oid and d.deptype = 'e')"));
+  return objets;
+}
 
-  // The statement that uses the connection first, in a carried run; the
-  // statements sent before the number, and in all.
-  struct Cas {
-    const char* nom;
-    std::function<void()> instruction;
-    quint64 avantNumero;
-  };
-  const std::vector<Cas> cas{
-      {"lecture non reportée", [&] { EXPECT_EQ(compter(*b, autre, {++fois}), 0); }, 2u},
-      {"requête d'un modèle sur la connexion",
-       [&] {
-         QSqlQuery q(b->connexion());
-         ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from essai_autre"))) << q.lastError().text().toStdString();
-         ASSERT_TRUE(q.next());
-         EXPECT_EQ(q.value(0).toInt(), 0);
-       },
-       1u},
-      {"écriture", [&] { b->executer(QStringLiteral("delete from essai_autre where id < 0")); }, 2u},
-  };
-  for (const Cas& c : cas) {
-    SCOPED_TRACE(c.nom);
-    // Nothing changed: the number alone after the verdict.
-    {
-      const quint64 avant = b->instructionsExecutees();
-      const LecturesMemorisees lectures(*b, operation, true);
-      EXPECT_EQ(lirePrix(1), QStringLiteral("25"));
-      lirePrix(3);
-      EXPECT_EQ(b->instructionsExecutees(), avant);
-      c.instruction();
-      EXPECT_EQ(b->instructionsExecutees() - avant, c.avantNumero);
-      const std::optional<QVariant> n = ValeurSiLecturesActuelles(*b, numero);
-      ASSERT_TRUE(n.has_value());
-      EXPECT_EQ(n->toLongLong(), attendu++);
-      EXPECT_EQ(b->instructionsExecutees() - avant, c.avantNumero + 1);
-    }
-    // Changed by another workstation meanwhile: found by the same statement,
-    // no number given nor spent; the next run takes its rows afresh.
-    b.autrePoste()->executer(QStringLiteral("update essai_tarif set prix = prix + 1 where id = 3"));
-    {
-      const LecturesMemorisees lectures(*b, operation, true);
-      EXPECT_EQ(lirePrix(1), QStringLiteral("25"));
-      lirePrix(3);  // as the run before read it: unproven
-      // A write is refused before it goes, and the save stops there.
-      if (std::string(c.nom) == "écriture") {
-        EXPECT_THROW(c.instruction(), ErreurBase);
-      } else {
-        c.instruction();
-        EXPECT_FALSE(ValeurSiLecturesActuelles(*b, numero).has_value());
-      }
-    }
-    {
-      const quint64 avant = b->instructionsExecutees();
-      const LecturesMemorisees lectures(*b, operation, true);
-      lirePrix(1);
-      lirePrix(3);
-      EXPECT_EQ(b->instructionsExecutees() - avant, 1u);  // taken ahead
-      EXPECT_EQ(ValeurSiLecturesActuelles(*b, numero).value_or(QVariant()).toLongLong(), attendu++);
-    }
+TEST_P(LecturesMemoriseesParMoteur, LeSchemaSuitLaRegleDesLecturesGardees) {
+  BasesDeTest b(GetParam());
+  EXPECT_EQ(HorsDeLaRegle(*b), QStringList());
+  // A view, a trigger and a cascade added in a test schema are each found.
+  const bool serveur = GetParam() == Moteur::PostgreSQL;
+  b->executer(QStringLiteral("create table essai_parent (id integer primary key)"));
+  b->executer(QStringLiteral("create table essai_enfant (id integer primary key, parent integer references "
+                             "essai_parent (id) on delete cascade)"));
+  b->executer(QStringLiteral("create view essai_vue as select id from essai_parent"));
+  if (serveur) {
+    b->executer(QStringLiteral("create function essai_effet() returns trigger language plpgsql as "
+                               "'begin insert into essai_parent values (new.id + 1000); return new; end'"));
+    b->executer(QStringLiteral("create trigger essai_declencheur after insert on essai_enfant for each row execute "
+                               "function essai_effet()"));
+  } else {
+    b->executer(QStringLiteral("create trigger essai_declencheur after insert on essai_enfant begin insert into "
+                               "essai_parent values (new.id + 1000); end"));
   }
-
-  // The connection cut while the proof waits on another workstation's lock.
-  const auto couperPendantLaPreuve = [&](std::optional<LecturesMemorisees>& lectures) {
-    const qint64 pid = compter(*b, QStringLiteral("select pg_backend_pid()"));
-    const std::unique_ptr<BasesDonnees> poste = b.autrePoste();
-    UniteDeTravail unite(*poste);
-    poste->executer(QStringLiteral("lock table essai_tarif in access exclusive mode"));
-    lectures.emplace(*b, operation, true);
-    QSqlQuery q = poste->executer(QStringLiteral("select pg_terminate_backend(?)"), {pid});
-    ASSERT_TRUE(q.next() && q.value(0).toBool());
-  };
-  {
-    std::optional<LecturesMemorisees> lectures;
-    couperPendantLaPreuve(lectures);
-    lirePrix(1);
-    EXPECT_EQ(lirePrix(3), QStringLiteral("10.5"));
-    EXPECT_EQ(compter(*b, autre, {++fois}), 0);  // again on a new connection
-    const std::optional<QVariant> n = ValeurSiLecturesActuelles(*b, numero);
-    ASSERT_TRUE(n.has_value());
-    EXPECT_EQ(n->toLongLong(), attendu++);
+  const QString trouves = HorsDeLaRegle(*b).join(u'|');
+  for (const char* objet : {"view", "trigger essai_declencheur", "cascade"}) {
+    EXPECT_TRUE(trouves.contains(QString::fromLatin1(objet))) << objet << " : " << trouves.toStdString();
   }
-  // Carried again, its proof prepared on the new connection.
-  const auto reportee = [&] {
-    const quint64 avant = b->instructionsExecutees();
-    const LecturesMemorisees lectures(*b, operation, true);
-    lirePrix(1);
-    EXPECT_EQ(lirePrix(3), QStringLiteral("10.5"));
-    EXPECT_EQ(ValeurSiLecturesActuelles(*b, numero).value_or(QVariant()).toLongLong(), attendu++);
-    EXPECT_EQ(b->instructionsExecutees() - avant, 2u);
-  };
-  reportee();
-  {
-    std::optional<LecturesMemorisees> lectures;
-    couperPendantLaPreuve(lectures);
-    lirePrix(1);
-    EXPECT_EQ(lirePrix(3), QStringLiteral("10.5"));
-    EXPECT_THROW(ValeurSiLecturesActuelles(*b, numero), ConnexionPerdue);
+  if (serveur) {
+    EXPECT_TRUE(trouves.contains(QStringLiteral("function essai_effet"))) << trouves.toStdString();
   }
-  {
-    const quint64 avant = b->instructionsExecutees();
-    const LecturesMemorisees lectures(*b, operation, true);
-    lirePrix(1);
-    EXPECT_EQ(lirePrix(3), QStringLiteral("10.5"));
-    EXPECT_EQ(b->instructionsExecutees() - avant, 1u);  // taken ahead
-    EXPECT_EQ(ValeurSiLecturesActuelles(*b, numero).value_or(QVariant()).toLongLong(), attendu++);
-  }
-  reportee();
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, LecturesMemoriseesParMoteur, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL),

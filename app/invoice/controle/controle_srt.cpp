@@ -53,9 +53,9 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
   int resultat = 1;
   // Each answer is read from blanks: the library writes its text without a
   // NUL, so what follows the text must not be an earlier answer's. The
-  // buffer is kept blank between controls: a call answering "no such group"
-  // writes nothing, so only a call that answered blanks it again.
-  thread_local TamponReponse tampon;
+  // buffer is blanked again only after a call that answered: one answering
+  // "no such group" writes nothing.
+  TamponReponse tampon;
   for (int index = 0; index < ReponsesMaximum; ++index) {
     if (!tampon.blanc) {
       std::memset(tampon.octets.data(), ' ', TailleReponse);

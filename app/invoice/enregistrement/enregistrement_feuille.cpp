@@ -27,7 +27,6 @@
 #include "rules/parcours/situations.h"
 #include "caresheet/reglements/saisie_reglement.h"
 
-#include "velorand/ini.h"
 #include "velorand/utf8_qt.h"
 
 #include <QDir>
@@ -275,7 +274,7 @@ void EnregistrementFeuille::executer() {
   // filed once it is: a stop meanwhile never loses it nor imports it twice.
   // A failure thrown out of the save unmarks it as a refusal does. Marked
   // before the save's kept reads begin: what the marking reads of the base
-  // is the base's own, never a read carried from the last save.
+  // is the base's own.
   struct Classement {
     ContexteApplication& ctx;
     const ClassementFichierXML fichier;
@@ -297,13 +296,10 @@ void EnregistrementFeuille::executer() {
   ServicesMiseEnForme services{etapes_, entete_, stockage, &reglement_};
   // The check, the pricing, the build and then the new sheet read the same
   // reference rows again and again: kept until the save ends; a write (the
-  // store, the signing) forgets those of its table. On a server the save may
-  // start with the last save's rows: the invoice number is given only once
-  // they are proven to be the base's (Stockage::ReserverNumero).
-  const data::LecturesMemorisees memoire(*ctx_.bases, QStringLiteral("enregistrement"), true);
-  // The settings likewise, read a few hundred times a save: as they stood at
-  // its start (a change made meanwhile by another program counts from the next).
-  const ini::Snapshot reglages;
+  // store, the signing) forgets those of its table.
+  const data::LecturesMemorisees memoire(*ctx_.bases, QStringLiteral("enregistrement"));
+  // Never across a box: the user waits, and the timers run meanwhile.
+  const Dialogues::PendantChaqueBoite horsLectures(ctx_.dialogues, data::SansLecturesGardees(ctx_.bases.get()));
   const int r = EnregistrerFacture(f_, cartes_, lectures_, services);
   fichierXML(r == 1 ? EtapeEnregistrementXML::Faite : EtapeEnregistrementXML::Abandonnee);
   ctx_.factures.constructeurs.miseenformeencours = false;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velorand::invoice {
 
@@ -102,7 +103,9 @@ void Freedit::ok() {
   hide();
   // Beyond the invoice numbers: a number that names no invoice.
   const double borne = 1e10;
-  ImprimerCopieFSE(ctx_, qRound64(std::clamp(valeur, -borne, borne)), choix_, parentWidget());
+  // The nearest whole number, a half to the even one (124.5 names 124).
+  ImprimerCopieFSE(ctx_, static_cast<qint64>(std::nearbyint(std::clamp(valeur, -borne, borne))), choix_,
+                   parentWidget());
   close();
 }
 

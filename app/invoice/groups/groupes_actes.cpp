@@ -63,29 +63,7 @@ int Nombre(const ListeCodes& l) { return std::min<int>(l.nb, static_cast<int>(l.
 
 }  // namespace
 
-Montant ArrondiMontantFloat(float valeur) {
-  // ArrondiMontant reads the float through its decimal text; the same few
-  // coefficients come back act after act and build after build. Kept by the
-  // float's bits, so each answer is the function's own for that very value;
-  // a value it refuses is never kept.
-  struct Entree {
-    quint32 bits = 0;
-    bool pleine = false;
-    Montant montant;
-  };
-  constexpr int Taille = 8;
-  thread_local std::array<Entree, Taille> memoire{};
-  thread_local int suivante = 0;
-  quint32 bits = 0;
-  static_assert(sizeof bits == sizeof valeur);
-  std::memcpy(&bits, &valeur, sizeof bits);
-  for (const Entree& e : memoire)
-    if (e.pleine && e.bits == bits) return e.montant;
-  const Montant montant = ArrondiMontant(valeur);
-  memoire[static_cast<std::size_t>(suivante)] = Entree{bits, true, montant};
-  suivante = (suivante + 1) % Taille;
-  return montant;
-}
+Montant ArrondiMontantFloat(float valeur) { return ArrondiMontant(valeur); }
 
 bool EstCodeHCS(const QString& code) {
   static const QStringList codes{QStringLiteral("HCS"), QStringLiteral("MTN"), QStringLiteral("MTO"),

@@ -943,11 +943,8 @@ TEST_P(Enregistrement, UneRelectureQuiChangeLesDroitsEstTarifee) {
 }
 
 // Another workstation changes the price of the act billed between two saves
-// of this one. On a server the save started with the last save's rows: the
-// number's own statement finds them changed, the save stops with its
-// message, stores nothing and spends no number; saved again, the sheet is
-// priced on the new price. On SQLite the save reads the changed file afresh
-// from its start.
+// of this one: the next save reads the rows it prices on afresh and is
+// stored at once, priced on the new price, with the next number.
 TEST_P(Enregistrement, UnTarifChangeSurUnAutrePosteEntreDeuxEnregistrementsEstPrisEnCompte) {
   ContexteApplication& ctx = poste->ctx();
   PoserTarif(*ctx.bases, N("C"), 25);
@@ -968,22 +965,71 @@ TEST_P(Enregistrement, UnTarifChangeSurUnAutrePosteEntreDeuxEnregistrementsEstPr
   for (const char* table : {"prixprest", "prixpreste"})
     b->autrePoste()->executer(
         N("update %1 set prixconv = 30, prixauto = 30 where Prestation = 'C'").arg(QLatin1String(table)));
-  const QString perimes =
-      N("Les tarifs ou les paramètres lus pour cette feuille de soins ont été modifiés sur un autre poste.\r\nLa "
-        "feuille de soins n'a pas été enregistrée : vérifiez les éléments et confirmez l'enregistrement.");
-  const bool serveur = GetParam() == data::Moteur::PostgreSQL;
   saisir();
   Enregistrer();
-  if (serveur) {
-    EXPECT_EQ(Factures(), factures) << Textes().join(u'\n').toStdString();
-    EXPECT_TRUE(Textes().contains(perimes)) << Textes().join(u'\n').toStdString();
-    EXPECT_TRUE(Actif());  // the sheet stays, to be saved again
-    Enregistrer();
-  }
   ASSERT_EQ(Factures(), factures + 1) << Textes().join(u'\n').toStdString();
   EXPECT_EQ(GroupesActesStockes(*ctx.bases, poste->boites), QStringList{N("C:2500:3000:0")}) << actes[0].toStdString();
   EXPECT_EQ(compter(**b, N("SELECT MAX(SDES_CODE) FROM stockage_DES")), dernier + 1);
-  EXPECT_EQ(Textes().count(perimes), serveur ? 1 : 0);
+}
+
+// Another workstation edits a price row of the act that expired years ago
+// between two saves of this one: the next save is stored at once, on the
+// current price, and says nothing of it.
+TEST_P(Enregistrement, UnTarifPerimeModifieSurUnAutrePosteNEmpechePasLEnregistrement) {
+  ContexteApplication& ctx = poste->ctx();
+  PoserTarif(*ctx.bases, N("C"), 25);
+  for (const char* table : {"prixprest", "prixpreste"})
+    ctx.bases->executer(N("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, majornuit, "
+                          "majordjf, debutvalid, finvalid) values (1, 'C', 24, 1, 20, 20, 0, 0, ?, ?)")
+                            .arg(QLatin1String(table)),
+                        {ctx.bases->valeurDate(QDate(2017, 1, 1)), ctx.bases->valeurDate(QDate(2017, 12, 31))});
+  TarificationReelleComptee();
+  qint64 factures = 0;
+  for (int i = 0; i < 3; ++i) {
+    SaisirActeTarife();
+    Enregistrer();
+    ASSERT_EQ(Factures(), ++factures) << Textes().join(u'\n').toStdString();
+  }
+  const QStringList actes = GroupesActesStockes(*ctx.bases, poste->boites);
+  const qsizetype messages = Textes().size();
+  for (const char* table : {"prixprest", "prixpreste"})
+    b->autrePoste()->executer(N("update %1 set prixconv = 21, prixauto = 21 where Prestation = 'C' and prixconv = 20")
+                                  .arg(QLatin1String(table)));
+  SaisirActeTarife();
+  Enregistrer();
+  ASSERT_EQ(Factures(), factures + 1) << Textes().join(u'\n').toStdString();
+  EXPECT_EQ(GroupesActesStockes(*ctx.bases, poste->boites), actes);
+  // The one question every save asks, nothing more.
+  EXPECT_EQ(Textes().mid(messages), QStringList{N("Nouvelle feuille de soins pour le même patient ?")});
+}
+
+// A box the save shows (the new sheet's question) ends the reads it keeps:
+// what runs while the box waits (a timer's handler) reads the bases, and
+// sees another workstation's change made meanwhile.
+TEST_P(Enregistrement, PendantUneBoiteDeLEnregistrementLesLecturesAtteignentLesBases) {
+  ContexteApplication& ctx = poste->ctx();
+  PoserTarif(*ctx.bases, N("C"), 25);
+  TarificationReelleComptee();
+  const QString lecture = N("select prixconv from prixprest where Prestation = ?");
+  const auto prix = [&] {
+    QSqlQuery q = ctx.bases->executer(lecture, {N("C")});
+    return q.next() ? q.value(0).toDouble() : -1.0;
+  };
+  SaisirActeTarife();
+  Enregistrer();  // the second save asks it
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  std::vector<double> lus;
+  poste->boites.pendantChaqueBoite([&](const DialoguesScriptees::Question&) {
+    lus.push_back(prix());
+    b->autrePoste()->executer(N("update prixprest set prixconv = prixconv + 1 where Prestation = 'C'"));
+    lus.push_back(prix());
+  });
+  SaisirActeTarife();
+  Enregistrer();
+  poste->boites.pendantChaqueBoite({});
+  ASSERT_EQ(Factures(), 2) << Textes().join(u'\n').toStdString();
+  ASSERT_FALSE(lus.empty()) << Textes().join(u'\n').toStdString();
+  for (std::size_t i = 0; i < lus.size(); ++i) EXPECT_EQ(lus[i], 25.0 + double((i + 1) / 2)) << i;
 }
 
 // Acts capped by their contract at a ceiling ending in half a cent, priced

@@ -86,6 +86,22 @@ TEST_F(FenetresFacture, UnNumeroQuiNeNommeAucuneFactureEstSignale) {
   EXPECT_FALSE(ctx_->factures.copieencours);
 }
 
+// A number with a fraction names the nearest invoice, a half the even one.
+TEST_F(FenetresFacture, UnNumeroAvecDecimalesEstArrondiAuPair) {
+  const std::pair<const char*, const char*> cas[] = {
+      {"124.5", "124"}, {"125,5", "126"}, {"124.4", "124"}, {"124.6", "125"}, {"0.5", "0"}};
+  for (const auto& [tape, numero] : cas) {
+    Freedit f(*ctx_);
+    f.show();
+    Taper(f.Text1, QString::fromLatin1(tape));
+    f.Command1->click();
+    ASSERT_FALSE(boites_.questions().empty());
+    EXPECT_EQ(boites_.questions().back().texte,
+              QStringLiteral("La feuille de soins N° %1 n'a pas été stockée ou n'est pas signée.").arg(QLatin1String(numero)))
+        << tape;
+  }
+}
+
 TEST_F(FenetresFacture, AnnulerBaisseLaCopieEnCours) {
   ctx_->factures.copieencours = true;
   Freedit f(*ctx_);

@@ -211,10 +211,9 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
 }
 
 void FenetreFactures::AppliquerSelectionDefaut() {
-  // The delivered defaults: types 1 to 3, states "Non signées" and "Signées".
-  static const std::array<bool, 9> formulaire{false, true, true, false, true, true, false, false, false};
-  const std::array<bool, 9> valeurs = transmission::CasesSection(
-      ctx_.fichierinilocal, section_, genre_ == GenreListe::Gestion ? transmission::CasesGestionLivrees : formulaire);
+  // Both lists deliver the same defaults, each in its own section.
+  const std::array<bool, 9> valeurs =
+      transmission::CasesSection(ctx_.fichierinilocal, section_, transmission::CasesGestionLivrees);
   // A box set to another value counts as its change: the list reloads.
   for (size_t i = 0; i < 9; ++i) cases[i]->setChecked(valeurs[i]);
   idpsDefaut_ = static_cast<qint32>(LireEntier(ctx_.fichierinilocal, section_, "PraticienDef", 0));
@@ -668,6 +667,7 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
   d.setWindowTitle(QStringLiteral("Motif absence ordonnance sur le bordereau"));
   d.setWindowFlags(d.windowFlags() & ~Qt::WindowContextHelpButtonHint);
   auto* l = new QGridLayout(&d);
+  l->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border
   auto* combo = new QComboBox(&d);
   combo->setObjectName(QStringLiteral("Combo1"));
   combo->setEditable(true);

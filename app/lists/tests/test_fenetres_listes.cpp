@@ -183,7 +183,27 @@ TEST_P(FenetresListes, LesDefautsDeLaSectionSontLus) {
   FenetreFactures b(*ctx_, GenreListe::Bordereau);
   EXPECT_FALSE(b.cases[0]->isChecked());
   EXPECT_TRUE(b.cases[1]->isChecked());
-  EXPECT_FALSE(b.cases[3]->isChecked());
+  EXPECT_TRUE(b.cases[3]->isChecked());
+}
+
+// A new workspace: a desynchronised sheet of the period is listed, marked and printed on the bordereau.
+TEST_P(FenetresListes, LaFeuilleDesynchroniseeEstSurLeBordereau) {
+  Facture f;
+  f.date = QDate::currentDate().day() < 15 ? QDate::currentDate().addMonths(-1) : QDate::currentDate();
+  f.nom = QStringLiteral("DESYNCHRO");
+  f.type = QStringLiteral("D");
+  Ajouter(f);
+  EcrireTexte(ctx_->fichierinilocal, "impressions", "apercu", QStringLiteral("1"));
+  FenetreFactures w(*ctx_, GenreListe::Bordereau);
+  EXPECT_TRUE(w.cases[3]->isChecked());
+  ASSERT_EQ(w.lignes().size(), 1u);
+  EXPECT_EQ(w.nombreMarquees(), 1);
+  const QString fichier = QString::fromStdString(bases_->espace().path("bordereau.txt"));
+  w.demanderFichier = [&](QWidget*) { return fichier; };
+  w.bBordereau->click();
+  QFile lu(fichier);
+  ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromLatin1(lu.readAll()).contains(QStringLiteral("DESYNCHRO")));
 }
 
 TEST_P(FenetresListes, BordereauToutMarqueEtMotifs) {
@@ -218,21 +238,33 @@ TEST_P(FenetresListes, BordereauToutMarqueEtMotifs) {
 
 TEST_P(FenetresListes, LeDialogueDuMotif) {
   struct Cas {
-    const char* tape;
+    const char* stocke;
+    const char* tape;  // nullptr: the entry `choix` chosen, or nothing touched when -1
+    int choix;
     bool ok;
     std::optional<QString> attendu;
   };
-  for (const Cas& c : std::vector<Cas>{{"pfr", true, QStringLiteral("PFR")},
-                                       {"AP - Accord préalable", true, QStringLiteral("AP ")},
-                                       {"AP", false, std::nullopt}}) {
+  for (const Cas& c : std::vector<Cas>{{"AP", "pfr", -1, true, QStringLiteral("PFR")},
+                                       {"AP", "AP - Accord préalable", -1, true, QStringLiteral("AP ")},
+                                       {"AP", "AP", -1, false, std::nullopt},
+                                       {"PFR", nullptr, 0, true, QStringLiteral("   ")},
+                                       {"", nullptr, 2, true, QStringLiteral("PFR")},
+                                       {"PFR", nullptr, -1, true, QStringLiteral("PFR")},
+                                       {"AP", nullptr, -1, true, QStringLiteral("AP")}}) {
     QTimer::singleShot(0, [&] {
       QWidget* d = QApplication::activeModalWidget();
       ASSERT_NE(d, nullptr);
       EXPECT_EQ(d->windowTitle(), QStringLiteral("Motif absence ordonnance sur le bordereau"));
-      d->findChild<QComboBox*>(QStringLiteral("Combo1"))->setEditText(QString::fromUtf8(c.tape));
+      EXPECT_EQ(d->minimumSize(), d->maximumSize());  // a fixed border
+      EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+      auto* combo = d->findChild<QComboBox*>(QStringLiteral("Combo1"));
+      EXPECT_EQ(combo->count(), 3);
+      EXPECT_EQ(combo->currentText(), QString::fromUtf8(c.stocke));
+      if (c.tape) combo->setEditText(QString::fromUtf8(c.tape));
+      else if (c.choix >= 0) combo->setCurrentIndex(c.choix);
       d->findChild<QPushButton*>(QLatin1String(c.ok ? "cmdok" : "Command1"))->click();
     });
-    EXPECT_EQ(DemanderMotifAbsence(QStringLiteral("AP"), nullptr), c.attendu) << c.tape;
+    EXPECT_EQ(DemanderMotifAbsence(QString::fromUtf8(c.stocke), nullptr), c.attendu) << c.stocke << '/' << c.choix;
   }
 }
 
@@ -642,7 +674,7 @@ TEST_P(FenetresListes, LeClicDroitOuvreLesSelectionsParDefaut) {
     p.Enregistrer->click();
   });
   EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "gestionfse", "Check4Def"), QStringLiteral("0"));
-  EXPECT_FALSE(b.cases[3]->isChecked());
+  EXPECT_TRUE(b.cases[3]->isChecked());
 }
 
 TEST_P(FenetresListes, LaDispositionDesSelectionsSelonLeMode) {

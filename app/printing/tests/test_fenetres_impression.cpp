@@ -219,6 +219,35 @@ TEST_F(FenetresImpression, TraitsDuCadre) {
   EXPECT_EQ(traits[6].x2, 50 + 2350 + 1500);
 }
 
+// On paper (10 characters an inch, 144 twips each): a left-aligned text wider
+// than its column loses its last characters, except in the last column;
+// column 0, empty cells and right-aligned texts are placed by their right end
+// and never cut; a column with an empty header is printed nowhere.
+TEST_F(FenetresImpression, CellulesCoupeesALaLargeurDeLaColonne) {
+  Imprimante im;
+  im.choisir = [] { return true; };
+  im.orientation = [] { return 1; };
+  im.hauteurX = [] { return 240; };
+  TravailImpression t(ModeImpression::Imprimante, ctx_->fichierinilocal, im);
+  GrilleImpression g;
+  g.entetes = {QStringLiteral("N"), QString(), QStringLiteral("Nom"), QStringLiteral("Mont"), QStringLiteral("Fin")};
+  g.largeurs = {300, 400, 720, 300, 300};
+  g.adroite = {false, false, false, true, false};
+  g.lignes << QStringList{QStringLiteral("12345"), QStringLiteral("caché"), QStringLiteral("  Dupontel  "),
+                          QStringLiteral("123456"), QStringLiteral("Longue fin")};
+  ASSERT_TRUE(ImprimerGrille(t, g, QStringLiteral("Liste"), QDate(2026, 4, 20)));
+  QMap<QString, int> x;  // the row's texts and where they start
+  for (const Trace& tr : t.pages()[0].traces)
+    if (tr.genre == Trace::Genre::Texte && tr.y == 7 * 240) x[tr.texte] = tr.x;
+  // A(0) = 50, A(1) = 450, A(2) = 950, A(3) = 1770, A(4) = 2170.
+  EXPECT_EQ(x.value(QStringLiteral("12345"), -1), 50 + 50 + 300 - 5 * 144);
+  EXPECT_FALSE(x.contains(QStringLiteral("caché")));
+  EXPECT_EQ(x.value(QStringLiteral("Dupon"), -1), 50 + 950);  // 720 twips: 5 characters
+  EXPECT_EQ(x.value(QStringLiteral("123456"), -1), 50 + 1770 + 300 - 6 * 144);
+  EXPECT_EQ(x.value(QStringLiteral("Longue fin"), -1), 50 + 2170);
+  EXPECT_EQ(x.size(), 4) << QStringList(x.keys()).join(u'|').toStdString();
+}
+
 TEST_F(FenetresImpression, ApercuTourneSesPages) {
   Cle("nbligne1", QStringLiteral("10"));
   FrmApercu* apercu = nullptr;

@@ -100,6 +100,23 @@ TEST_F(Impression, EnTetes) {
   EXPECT_EQ(f.count("\r\n"), 1);
 }
 
+// A heading value is taken to its first 249 characters, an empty key gives
+// an empty line for entetel1 to 3 and nothing beyond.
+TEST_F(Impression, EnTeteLueA249Caracteres) {
+  Cle("impressions", "entetel2", QString(300, u'e'));
+  Cle("impressions", "entetel7", QStringLiteral("Sept"));
+  TravailImpression t(ModeImpression::Apercu, ini_);
+  ASSERT_TRUE(t.PreparerSortie());
+  t.ImprimerEntete(QStringLiteral("Titre"), jour_);
+  t.TerminerSortie();
+  const auto& l = t.pages()[0].lignes;
+  EXPECT_EQ(l.size(), 5);
+  EXPECT_EQ(l.value(2), QString());
+  EXPECT_EQ(l.value(3), QString(249, u'e'));
+  EXPECT_EQ(l.value(4), QString());
+  EXPECT_EQ(l.value(5), QStringLiteral("Sept"));
+}
+
 GrilleImpression GrilleExemple(int lignes) {
   GrilleImpression g;
   g.entetes = {QStringLiteral("N°"), QString(), QStringLiteral("Nom"), QStringLiteral("Mont")};

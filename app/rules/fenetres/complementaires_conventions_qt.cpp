@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,6 +42,7 @@ FenetreFmajcomp::FenetreFmajcomp(ContexteApplication& ctx, ControleurFmajcomp& c
   // The list view: one row per convention, laid out by its list definition.
   delete liaison_.widget(N(fmajcomp::kContrats));
   liste_ = new QTreeWidget(this);
+  liste_->setFont(QFont(N("Arial"), 8));
   liste_->setRootIsDecorated(false);
   const QList<printing::ColonneVue>& colonnes = c.vue().colonnes;
   liste_->setColumnCount(std::max<int>(1, static_cast<int>(colonnes.size())));

@@ -196,8 +196,8 @@ void FenetrePartab::quitterLigne(int ligne) {
 
 void FenetrePartab::valider() {
   if (modele_->isDirty() && !modele_->submitAll()) return;
-  // The forcing code goes into every later FSE: only when this table changed.
-  if (modele_->mode().forcage && modele_->modifiee()) {
+  // OK alone sets the forcing code, changed or not; the close box never does.
+  if (modele_->mode().forcage) {
     QString nom = QString::fromLatin1(modele_->mode().forcage);
     QVariant valeur = QStringLiteral("1");
     if (!data::EcrireParametre(*ctx_.bases, nom, valeur))

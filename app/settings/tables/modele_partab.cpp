@@ -102,9 +102,6 @@ bool ModeleTablePartab::ecrire(const std::function<bool()>& ecriture) {
   try {
     data::UniteDeTravail unite(bases_);
     fait = ecriture();
-    // Sent by the model on the connection, unseen by the data layer: the
-    // reads carried from one save to the next are taken afresh.
-    if (fait) bases_.compterEcriture({QString::fromLatin1(mode_.table)});
     if (fait) unite.valider();
     else refus = lastError().text();
   } catch (const Erreur& e) {
@@ -117,7 +114,6 @@ bool ModeleTablePartab::ecrire(const std::function<bool()>& ecriture) {
                                    .arg(QString::fromLatin1(mode_.table), refus));
     return false;
   }
-  modifiee_ = true;
   return true;
 }
 

@@ -29,8 +29,6 @@ class ModeleTablePartab : public QSqlTableModel {
   ModeleTablePartab(data::BasesDonnees& bases, Dialogues& dialogues, int mode, int specialite = -1);
 
   const ModePartab& mode() const { return mode_; }
-  // A row was written, added or deleted since the window opened.
-  bool modifiee() const { return modifiee_; }
   // The columns the window shows (mode 3 and 24: a selection of them).
   bool colonneVisible(int colonne) const;
 
@@ -54,7 +52,6 @@ class ModeleTablePartab : public QSqlTableModel {
   data::BasesDonnees& bases_;
   Dialogues& dialogues_;
   const ModePartab& mode_;
-  bool modifiee_ = false;
 };
 
 }  // namespace velorand::settings::tables

@@ -119,10 +119,4 @@ bool SupprimerActePersonnel(data::BasesDonnees& b, const QString& suffixeeuro, c
   return fait;
 }
 
-QString MessageActeFactureComme(const QString& acteSaisi, const QString& acte) {
-  return QStringLiteral("La feuille de soins facture « %1 » comme « %2 » : c'est le prix de la ligne « %2 » qui est "
-                        "facturé, pas celui de la ligne « %1 ».")
-      .arg(acteSaisi, acte);
-}
-
 }  // namespace velorand::settings::tarifs

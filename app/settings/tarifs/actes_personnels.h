@@ -47,8 +47,4 @@ void EcrireActeToutesSpecialites(data::BasesDonnees& b, const QString& suffixeeu
 bool SupprimerActePersonnel(data::BasesDonnees& b, const QString& suffixeeuro, const QString& specialite,
                             const QString& acte);
 
-// The sheet bills a typed code standing for another act (no coefficient of
-// its own) at that act's row: what the tariff window says of it.
-QString MessageActeFactureComme(const QString& acteSaisi, const QString& acte);
-
 }  // namespace velorand::settings::tarifs

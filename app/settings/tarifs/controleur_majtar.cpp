@@ -289,11 +289,11 @@ bool ControleurMajtar::lireDates(QDate& debut, QDate& fin) {
   return true;
 }
 
-bool ControleurMajtar::lireMontants(const QStringList& boites, QList<Montant>& montants) {
+bool ControleurMajtar::lireMontants(const QStringList& boites, QList<Decimal>& montants) {
   montants.clear();
   for (const QString& nom : boites) {
     m_.definirTexte(nom, ConvertitSeparateurDecimal(m_.c(nom).texte));
-    const std::optional<Montant> v = LireMontant(m_.c(nom).texte);
+    const std::optional<Decimal> v = LireMontant(m_.c(nom).texte);
     if (!v) {
       message(QStringLiteral("Montant non numerique"));
       m_.donnerFocus(nom);
@@ -486,7 +486,7 @@ void ControleurMajtar::montrerListesChoisies() {
 void ControleurMajtar::majTarifPrestation() {
   QDate debut, fin;
   if (!lireDates(debut, fin)) return;
-  QList<Montant> mt;
+  QList<Decimal> mt;
   if (!lireMontants({N(majtar::kTarifConvention), N(majtar::kTarifAutorite), N(majtar::kMajorationNuit), N(majtar::kMajorationDJF)}, mt)) return;
   // Refused before the question: refused after it, the practitioner's zone would be
   // selected again and a delete would then work on that zone, not the one read.
@@ -579,7 +579,7 @@ void ControleurMajtar::lireTarifDeplacement() {
 void ControleurMajtar::majTarifDeplacement() {
   QDate debut, fin;
   if (!lireDates(debut, fin)) return;
-  QList<Montant> mt;
+  QList<Decimal> mt;
   QStringList boites;
   for (int k = 0; k < 6; ++k) boites << dep(k);
   if (!lireMontants(boites, mt)) return;
@@ -688,34 +688,18 @@ void ControleurMajtar::lireTarifPersonnel() {
       m_.definirTexte(N(majtar::kAncienPrixJusquau), date(a.ancienPrixFin));
     }
   };
-  // A typed code standing for another act without a coefficient of its own
-  // is billed at that act's row: its own price here is never billed. Said,
-  // and that row offered.
-  auto renvoi = [this](const ActePersonnel& a, const QString& specialite, bool ancien, auto& remplirLigne) {
-    if (a.coefAutorise || a.acte.trimmed().isEmpty() || CodeActeSaisi(a.acte) == CodeActeSaisi(a.acteSaisi)) return;
-    const QString saisi = CodeActeSaisi(a.acteSaisi), acte = CodeActeSaisi(a.acte);
-    const QString texte = MessageActeFactureComme(saisi, acte);
-    const auto cible = LireActePersonnel(bases(), suffixe_, specialite, acte);
-    if (!cible) return message(texte);
-    if (confirmer(texte + QStringLiteral("\n\nAfficher la ligne « %1 » pour modifier le tarif facturé ?").arg(acte)))
-      remplirLigne(*cible, ancien);
-  };
   if (tous) {
     const auto a = LireActePersonnel(bases(), suffixe_, {}, t(majtar::kPrestationSaisie));
     if (!a) message(QStringLiteral("Cette prestation n'existe pas, ou n'est pas commune à toutes les spécialités"));
-    else {
+    else
       remplir(*a, false);
-      renvoi(*a, QString(), false, remplir);
-    }
   } else if (const int s = premierSelectionne(1); s >= 0) {
     const auto a = LireActePersonnel(bases(), suffixe_, QString::number(codeSpecialite(s)), t(majtar::kPrestationSaisie));
     if (!a)
       message(QStringLiteral("Cette prestation n'existe pas pour cette spécialité, ou n'est pas commune à toutes les "
                              "spécialités"));
-    else {
+    else
       remplir(*a, true);
-      renvoi(*a, QString::number(codeSpecialite(s)), true, remplir);
-    }
   }
   m_.activer(N(majtar::kMajPersonnel), true);
   const bool lu = !t(majtar::kPrixPersonnel).isEmpty();
@@ -756,7 +740,7 @@ void ControleurMajtar::majTarifPersonnel() {
   for (const char* nom : {majtar::kPrixPersonnel, majtar::kAncienPrix}) {
     m_.definirTexte(N(nom), ConvertitSeparateurDecimal(t(nom)));
     if (t(nom).trimmed().isEmpty()) continue;
-    const std::optional<Montant> v = LireMontant(t(nom));
+    const std::optional<Decimal> v = LireMontant(t(nom));
     if (!v) {
       message(QStringLiteral("Montant non numerique"));
       return m_.donnerFocus(N(nom));
@@ -772,11 +756,7 @@ void ControleurMajtar::majTarifPersonnel() {
   a.coefAutorise = m_.estCoche(N(majtar::kCoefficientAutorise));
   a.pasListe = m_.estCoche(N(majtar::kDesactiveDansListe));
   a.ancienPrixFin = finAncien;
-  const bool renvoi = !a.coefAutorise && CodeActeSaisi(a.acte) != CodeActeSaisi(a.acteSaisi);
-  if (!confirmer((renvoi ? MessageActeFactureComme(CodeActeSaisi(a.acteSaisi), CodeActeSaisi(a.acte)) +
-                               QStringLiteral("\n\n")
-                         : QString()) +
-                 QStringLiteral("Etes vous sur de vouloir remplacer ou ajouter un enregistrement ?")))
+  if (!confirmer(QStringLiteral("Etes vous sur de vouloir remplacer ou ajouter un enregistrement ?")))
     return refusTarifPersonnel();
   QStringList specialites;
   for (int s : selection(1)) specialites << QString::number(codeSpecialite(s));

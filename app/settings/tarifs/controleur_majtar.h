@@ -184,7 +184,7 @@ class ControleurMajtar {
   void suivant(int sens);
   void montrerPeriode(int tab, const PeriodeTarif& p);
   // The amount boxes checked in order: false after "Montant non numerique".
-  bool lireMontants(const QStringList& boites, QList<Montant>& montants);
+  bool lireMontants(const QStringList& boites, QList<Decimal>& montants);
   bool lireDates(QDate& debut, QDate& fin);
 
   ContexteApplication& ctx_;

@@ -19,7 +19,7 @@ QList<PeriodeTarif> LireDeplacement(data::BasesDonnees& b, const QString& suffix
 }
 
 void MajDeplacement(data::BasesDonnees& b, const QString& suffixeeuro, const QList<int>& specialites,
-                    const QList<int>& zones, const QList<Montant>& montants, const QDate& debut, const QDate& fin) {
+                    const QList<int>& zones, const QList<Decimal>& montants, const QDate& debut, const QDate& fin) {
   const QString table = NomTableTarifs("prixdep", suffixeeuro);
   EnUnePasse(b, table, [&] {
     for (int s : specialites)

@@ -13,7 +13,7 @@ const QStringList& ColonnesDeplacement();
 QList<PeriodeTarif> LireDeplacement(data::BasesDonnees& b, const QString& suffixeeuro, int specialite, int zone);
 // montants: the six, in the order of ColonnesDeplacement.
 void MajDeplacement(data::BasesDonnees& b, const QString& suffixeeuro, const QList<int>& specialites,
-                    const QList<int>& zones, const QList<Montant>& montants, const QDate& debut, const QDate& fin);
+                    const QList<int>& zones, const QList<Decimal>& montants, const QDate& debut, const QDate& fin);
 int SupprimerDeplacement(data::BasesDonnees& b, const QString& suffixeeuro, const QList<int>& specialites, int zone,
                          const QDate& debut);
 

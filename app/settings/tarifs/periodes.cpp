@@ -103,15 +103,21 @@ QList<PeriodeTarif> LirePeriodes(data::BasesDonnees& b, const QString& table, co
   return periodes;
 }
 
+// The new amounts cover exactly the days typed, and every other day keeps the
+// price it had: cutting a stored row only at the new start would leave the
+// days after an inner period unpriced, and a row taken over keeping its later
+// end would bill the new amounts past the end typed. Hence the row added after
+// an inner period, the taken-over row brought back to the new end, one row per
+// period, and an end before the start refused for every tariff table.
 void EcrirePeriode(data::BasesDonnees& b, const QString& table, const CleTarif& cle,
-                   const QStringList& colonnesMontants, const QList<Montant>& montants, const QDate& debut,
+                   const QStringList& colonnesMontants, const QList<Decimal>& montants, const QDate& debut,
                    const QDate& fin, bool numerote) {
   if (!debut.isValid() || !fin.isValid() || fin < debut)
     throw Erreur(numeros::TypeIncompatible, QStringLiteral("La période du %1 au %2 n'est pas valide.")
                                                  .arg(debut.toString(QStringLiteral("dd/MM/yyyy")),
                                                       fin.toString(QStringLiteral("dd/MM/yyyy"))));
   QVariantList nouveaux;
-  for (const Montant& m : montants) nouveaux << m.versDouble();
+  for (const Decimal& m : montants) nouveaux << m.versDouble();
   QList<Ligne> lignes;
   {
     QSqlQuery q = b.executer(QStringLiteral("select id, debutvalid, finvalid, %1 from %2 where %3 order by debutvalid, id")
@@ -176,11 +182,11 @@ QString TexteMontant(const std::optional<double>& montant) {
   return Decimal::DepuisDouble(*montant).reduit().texte().replace(u'.', u',');
 }
 
-std::optional<Montant> LireMontant(const QString& texte) {
+std::optional<Decimal> LireMontant(const QString& texte) {
   const QString t = texte.trimmed();
   if (t.isEmpty()) return std::nullopt;
   try {
-    return Montant::DepuisTexte(t);
+    return Decimal::DepuisTexte(t);
   } catch (const Erreur&) {
     return std::nullopt;
   }

@@ -60,7 +60,7 @@ QList<PeriodeTarif> LirePeriodes(data::BasesDonnees& b, const QString& table, co
 // of work. numerote: the table numbers its rows (numero, greatest plus one,
 // 0 in an empty table), taken inside that unit.
 void EcrirePeriode(data::BasesDonnees& b, const QString& table, const CleTarif& cle,
-                   const QStringList& colonnesMontants, const QList<Montant>& montants, const QDate& debut,
+                   const QStringList& colonnesMontants, const QList<Decimal>& montants, const QDate& debut,
                    const QDate& fin, bool numerote);
 
 // Deletes the period of the key that starts on debut; false when there is none.
@@ -72,7 +72,9 @@ void EnUnePasse(data::BasesDonnees& b, const QString& table, const std::function
 
 // An amount as the boxes show it: "12,5", "" for none.
 QString TexteMontant(const std::optional<double>& montant);
-// The text of an amount box ("12,50", "12.50", " 7 "); none when it is not a number.
-std::optional<Montant> LireMontant(const QString& texte);
+// The text of an amount box ("12,50", "12.50", "0,305", " 7 "), as typed: a
+// rate may have three decimals, what is priced from it is rounded then. None
+// when it is not a number.
+std::optional<Decimal> LireMontant(const QString& texte);
 
 }  // namespace velorand::settings::tarifs

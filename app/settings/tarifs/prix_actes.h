@@ -9,7 +9,7 @@ namespace velorand::settings::tarifs {
 
 // In the order of the rows' amounts: prixconv, prixauto, majornuit, majordjf.
 struct MontantsPrixActe {
-  Montant prixconv, prixauto, majornuit, majordjf;
+  Decimal prixconv, prixauto, majornuit, majordjf;
 };
 
 // The key of an act's price; zone is the zone item's code (convention x 100 + zone).

@@ -1,6 +1,6 @@
 // test-servers: postgres
 // The reference-table editor offscreen on both engines: mode 14's locked
-// columns, mode 10's empty ages, the forcing parameter only after a change,
+// columns, mode 10's empty ages, the forcing parameter written by OK alone,
 // mode 4 on the situation's speciality, the bases of modes 8, 12 and 29,
 // mode 8's counters by emitter, a refused row kept for correction, the sizes,
 // one window per mode, and the printed list read back from the PDF.
@@ -75,43 +75,56 @@ TEST_P(Partab, AgesVidesEnregistresNuls) {
   ecrire(N("insert into prestaqual (codeprestation, agemaxa, agemina) values ('C', 16, 2)"));
   FenetrePartab& f = ouvrir(10);
   EXPECT_TRUE(saisir(f, 0, "agemaxa", QString()));
-  const quint64 ecritures = poste.ctx.bases->ecritures();
   EXPECT_TRUE(f.modele().submitAll());
-  // Counted as the connection's own writes are.
-  EXPECT_GT(poste.ctx.bases->ecritures(), ecritures);
   EXPECT_TRUE(valeur(N("select agemaxa from prestaqual")).isNull());
   EXPECT_EQ(valeur(N("select agemina from prestaqual")).toInt(), 2);
 }
 
-TEST_P(Partab, ForcageSeulementApresUnChangement) {
-  ecrire(N("delete from parametres where nom = 'FORCAGEC'"));
+TEST_P(Partab, ForcageEcritParOKMemeSansChangement) {
+  ecrire(N("delete from parametres where nom in ('FORCAGEC', 'FORCAGET', 'FORCAGEW')"));
   ecrire(N("insert into entente (codeprestation, coefficient, specialite) values ('K', 20, 1)"));
-  {
-    FenetrePartab& f = ouvrir(9);
-    f.boutonOK()->click();
-    QCoreApplication::processEvents();
-  }
-  EXPECT_EQ(poste.lireParametre("FORCAGEC"), N("#absent"));
   {
     FenetrePartab& f = ouvrir(9);
     EXPECT_TRUE(saisir(f, 0, "coefficient", 30));
     f.close();  // the close box: the row is written, no parameter
   }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(valeur(N("select coefficient from entente")).toInt(), 30);
   EXPECT_EQ(poste.lireParametre("FORCAGEC"), N("#absent"));
+  {
+    // Reopened, OK with nothing changed in this window still creates the row.
+    FenetrePartab& f = ouvrir(9);
+    f.boutonOK()->click();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(poste.lireParametre("FORCAGEC"), N("1"));
+  {
+    FenetrePartab& f = ouvrir(20);
+    f.boutonOK()->click();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(poste.lireParametre("FORCAGET"), N("1"));
+  // A value already there is replaced by "1".
+  ecrire(N("insert into parametres (nom, valeur) values ('FORCAGEW', '0')"));
+  {
+    FenetrePartab& f = ouvrir(18);
+    f.boutonOK()->click();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(poste.lireParametre("FORCAGEW"), N("1"));
   {
     FenetrePartab& f = ouvrir(9);
     EXPECT_TRUE(f.modele().removeRows(0, 1));
     f.boutonOK()->click();
   }
   EXPECT_EQ(valeur(N("select count(*) from entente")).toInt(), 0);
-  EXPECT_EQ(poste.lireParametre("FORCAGEC"), N("1"));
   // A table without a forcing parameter writes none.
+  ecrire(N("delete from parametres where nom like 'FORCAGE%'"));
   ecrire(N("insert into typedest (regime, typedestinataire) values (77, 'X')"));
   FenetrePartab& t = ouvrir(13);
   EXPECT_TRUE(t.modele().removeRows(0, 1));
   t.boutonOK()->click();
-  EXPECT_EQ(poste.lireParametre("FORCAGEW"), N("#absent"));
+  EXPECT_EQ(valeur(N("select count(*) from parametres where nom like 'FORCAGE%'")).toInt(), 0);
 }
 
 TEST_P(Partab, ConventionsDeLaSpecialite) {
@@ -246,6 +259,13 @@ TEST_P(Partab, TaillesEtPlace) {
   EXPECT_EQ(f.size(), QSize(9450 / 15, 6090 / 15));
   f.move(30, 40);
   f.close();
+  EXPECT_EQ(LireEntier(poste.ini, "partab", "width", 0), 9450);
+  EXPECT_EQ(LireEntier(poste.ini, "partab", "left", 0), 450);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Closed while maximised: the place stays as it was.
+  FenetrePartab& m = ouvrir(13);
+  m.showMaximized();
+  m.close();
   EXPECT_EQ(LireEntier(poste.ini, "partab", "width", 0), 9450);
   EXPECT_EQ(LireEntier(poste.ini, "partab", "left", 0), 450);
 }

@@ -8,6 +8,7 @@
 #include "caresheet/actes_personnels.h"
 #include "caresheet/saisie_actes.h"
 #include "data/parametres.h"
+#include "pricing/deplacements.h"
 #include "settings/tarifs/prix_actes.h"
 #include "velorand/utf8_qt.h"
 #include "velorand_clavier_essai.h"
@@ -208,10 +209,9 @@ TEST_F(Majtar, TarifsPersonnelsEtToutesSpecialites) {
   EXPECT_EQ(m.c(N("Text9")).texte, QString());
 }
 
-// "C" typed stands for "G" (no coefficient of its own): the sheet bills the
-// G row. Reading C says so and offers the G row; its new price is the one
-// the sheet's parser then holds for C.
-TEST_F(Majtar, UnActeQuiRenvoieAUnAutreOffreLaLigneFacturee) {
+// "C" typed stands for "G" (no coefficient of its own): the read shows C's
+// own row and asks nothing; the save asks its one question and writes C's row.
+TEST_F(Majtar, UnActeQuiRenvoieAUnAutreSeLitEtSEcritTelQuel) {
   situation("1", "01", "10");
   base().executer(QStringLiteral("delete from saisie_actesE"));
   base().executer(QStringLiteral("insert into saisie_actesE (specialite, acte_saisi, acte, coef_autorise, prix_acte) "
@@ -219,48 +219,35 @@ TEST_F(Majtar, UnActeQuiRenvoieAUnAutreOffreLaLigneFacturee) {
   auto c = ouvrir(1);
   ModeleMajtar& m = c->modele();
   m.definirTexte(N("Text8"), QStringLiteral("c"));
-  poste.boites.repondre(Dialogues::Oui);
+  const std::size_t avant = poste.boites.questions().size();
   m.cliquer(N("Command9"));
-  EXPECT_TRUE(dernierMessage().contains(N("La feuille de soins facture « C » comme « G » : c'est le prix de la ligne « G »")))
-      << dernierMessage().toStdString();
-  EXPECT_TRUE(dernierMessage().contains(N("Afficher la ligne « G »"))) << dernierMessage().toStdString();
-  EXPECT_EQ(m.c(N("Text8")).texte, QStringLiteral("G"));
-  EXPECT_EQ(m.c(N("Text11")).texte, QStringLiteral(" 30"));
-  m.definirTexte(N("Text11"), QStringLiteral("32"));
+  EXPECT_EQ(poste.boites.questions().size(), avant);
+  EXPECT_EQ(m.c(N("Text8")).texte, QStringLiteral("C"));
+  EXPECT_EQ(m.c(N("Text9")).texte, QStringLiteral("G"));
+  EXPECT_EQ(m.c(N("Text11")).texte, QStringLiteral(" 25"));
+  m.definirTexte(N("Text11"), QStringLiteral("27"));
   poste.boites.repondre(Dialogues::Oui);
   m.cliquer(N("Command7"));
+  ASSERT_EQ(poste.boites.questions().size(), avant + 1);
+  EXPECT_EQ(dernierMessage(), N("Etes vous sur de vouloir remplacer ou ajouter un enregistrement ?"));
   c->fermer();
-  ChargerSaisieActes(poste.ctx.feuille.saisieactes, base(), QStringLiteral("e"), 1, 3, 3, true);
-  const auto& lignes = poste.ctx.feuille.saisieactes.rsSaisieActes;
-  ASSERT_TRUE(lignes.contains(QStringLiteral("g")));
-  ASSERT_TRUE(lignes.value(QStringLiteral("g")).prixacte.has_value());
-  EXPECT_EQ(lignes.value(QStringLiteral("g")).prixacte->texte(), Decimal::DepuisDouble(32).texte());
-  EXPECT_EQ(lignes.value(QStringLiteral("c")).acte, QStringLiteral("G"));
-
-  // A new code for G, typed and saved: the confirmation says it too.
-  auto d = ouvrir(1);
-  ModeleMajtar& n = d->modele();
-  n.definirTexte(N("Text8"), QStringLiteral("CX"));
-  poste.boites.repondre(Dialogues::Ok);  // not there yet
-  n.cliquer(N("Command9"));
-  n.definirTexte(N("Text9"), QStringLiteral("G"));
-  n.definirTexte(N("Text11"), QStringLiteral("40"));
-  n.definirValeur(N("Check1"), 0);
-  poste.boites.repondre(Dialogues::Non);
-  n.cliquer(N("Command7"));
-  EXPECT_TRUE(dernierMessage().startsWith(N("La feuille de soins facture « CX » comme « G »"))) << dernierMessage().toStdString();
-  EXPECT_TRUE(dernierMessage().contains(N("Etes vous sur de vouloir remplacer ou ajouter un enregistrement ?")))
-      << dernierMessage().toStdString();
+  QSqlQuery q = base().executer(QStringLiteral("select acte_saisi, prix_acte from saisie_actesE order by acte_saisi"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("C"));
+  EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 27);
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("G"));
+  EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 30);
 }
 
 TEST_F(Majtar, HistoriqueDesPeriodes) {
   situation("1", "01", "10");
   MajPrixActe(base(), QStringLiteral("e"), {1}, {110}, QStringLiteral("CS"),
-              {Montant::DepuisCentimes(2000), {}, {}, {}}, J("01/01/2010"), J("31/12/2010"));
+              {Montant::DepuisCentimes(2000).valeur(), {}, {}, {}}, J("01/01/2010"), J("31/12/2010"));
   MajPrixActe(base(), QStringLiteral("e"), {1}, {110}, QStringLiteral("CS"),
-              {Montant::DepuisCentimes(2200), {}, {}, {}}, J("01/01/2011"), J("31/12/2011"));
+              {Montant::DepuisCentimes(2200).valeur(), {}, {}, {}}, J("01/01/2011"), J("31/12/2011"));
   MajPrixActe(base(), QStringLiteral("e"), {1}, {110}, QStringLiteral("CS"),
-              {Montant::DepuisCentimes(2300), {}, {}, {}}, J("01/01/2012"), J("31/12/2999"));
+              {Montant::DepuisCentimes(2300).valeur(), {}, {}, {}}, J("01/01/2012"), J("31/12/2999"));
   auto c = ouvrir(0);
   ModeleMajtar& m = c->modele();
   poste.boites.limiter(10);
@@ -397,6 +384,93 @@ TEST_F(Majtar, FenetreLaRouteDUnNouveauTarif) {
   EXPECT_EQ(texte5->text(), QStringLiteral("31/12/2019"));
   f.reject();
   EXPECT_EQ(LireTexte(poste.ini, "majtar", "left", QStringLiteral("absent")).isEmpty(), false);
+}
+
+// A read over two specialities, the second without the act: said, the read
+// ends there, the boxes keep the first one's price, "Mise à Jour" and
+// "&Supprimer" offered, and only the first speciality carried to the targets.
+TEST_F(Majtar, FenetreLectureSurDeuxSpecialites) {
+  situation("1", "01", "10");
+  MajPrixActe(base(), QStringLiteral("e"), {1}, {110}, QStringLiteral("CS"),
+              {Montant::DepuisCentimes(2300).valeur(), {}, {}, {}}, J("01/01/2020"), J("31/12/2999"));
+  FenetreMajtar f(poste.ctx, 0);
+  f.show();
+  QListWidget* specialites = f.liste(1);
+  ASSERT_TRUE(specialites->item(0)->isSelected());
+  emit specialites->itemClicked(specialites->item(1));
+  ASSERT_EQ(f.controleur().selection(1), (QList<int>{0, 1}));
+  taper(f.findChild<QLineEdit*>(N("Text1")), QStringLiteral("CS"));
+  f.findChild<QPushButton*>(N("Command3"))->click();
+  ASSERT_FALSE(poste.boites.questions().empty());
+  EXPECT_EQ(dernierMessage(), N("Cette prestation n'existe pas pour cette spécialité"));
+  EXPECT_EQ(f.findChild<QLineEdit*>(N("Text2"))->text(), QStringLiteral("23"));
+  EXPECT_EQ(f.findChild<QLineEdit*>(N("Text5"))->text(), QStringLiteral("01/01/2020"));
+  EXPECT_EQ(f.findChild<QPushButton*>(N("Command1"))->text(), QStringLiteral("Mise à Jour"));
+  EXPECT_TRUE(f.findChild<QPushButton*>(N("Command2"))->isEnabled());
+  EXPECT_EQ(f.controleur().selection(3), (QList<int>{0}));
+  f.reject();
+}
+
+// A rate typed with three decimals is taken as typed on the three tabs; the
+// fee priced from it is rounded to the cent then (0,305 x 3 km: 0,92).
+TEST_F(Majtar, FenetreMontantsATroisDecimales) {
+  situation("1", "01", "10");
+  base().executer(QStringLiteral("delete from saisie_actesE"));
+  auto boite = [](QWidget& f, const QString& nom) {
+    auto* b = f.findChild<QLineEdit*>(nom);
+    EXPECT_TRUE(b) << nom.toStdString();
+    return b;
+  };
+  auto premier = [this](const char* sql) {
+    QSqlQuery q = base().executer(QString::fromLatin1(sql));
+    return q.next() ? q.value(0).toDouble() : -1.0;
+  };
+  {
+    FenetreMajtar f(poste.ctx, 0);
+    f.show();
+    taper(boite(f, N("Text1")), QStringLiteral("C"));
+    f.findChild<QPushButton*>(N("Command3"))->click();
+    taper(boite(f, N("Text2")), QStringLiteral("12,505"));
+    for (const char* nom : {"Text7", "Text3", "Text4"}) taper(boite(f, N(nom)), QStringLiteral("0"));
+    taper(boite(f, N("Text5")), QStringLiteral("01012020"));
+    poste.boites.repondre(Dialogues::Oui);
+    f.findChild<QPushButton*>(N("Command1"))->click();
+    EXPECT_DOUBLE_EQ(premier("select prixconv from prixprestE"), 12.505);
+    f.reject();
+  }
+  {
+    FenetreMajtar f(poste.ctx, 0);
+    f.show();
+    emit f.onglets()->tabBarClicked(1);  // the tab "Déplacement" clicked
+    f.onglets()->setCurrentIndex(1);
+    ASSERT_EQ(f.controleur().onglet(), 1);
+    f.findChild<QPushButton*>(N("Command4"))->click();
+    taper(boite(f, N("tarifdep(0)")), QStringLiteral("0,305"));
+    for (int i = 1; i < 6; ++i) taper(boite(f, Indice("tarifdep", i)), QStringLiteral("0"));
+    taper(boite(f, N("Text5")), QStringLiteral("01012020"));
+    poste.boites.repondre(Dialogues::Oui);
+    f.findChild<QPushButton*>(N("Command5"))->click();
+    EXPECT_DOUBLE_EQ(premier("select prixik from prixdepE"), 0.305);
+    f.reject();
+  }
+  for (const auto& q : poste.boites.questions())
+    EXPECT_NE(q.texte, QStringLiteral("Montant non numerique"));
+  pricing::ActeDeplacement ik{J("01/06/2020"), N("R"), N("1"), N("1"), N("IK"), N("10"), Decimal::Entier(3),
+                              Montant::DepuisCentimes(1000), {}};
+  EXPECT_EQ(pricing::CalculerIndemniteDeplacement(base(), QStringLiteral("e"), ik), 1);
+  EXPECT_EQ(ik.base, Montant::DepuisCentimes(92));
+
+  FenetreMajtar p(poste.ctx, 1);
+  p.show();
+  taper(boite(p, N("Text8")), QStringLiteral("CS"));
+  p.findChild<QPushButton*>(N("Command9"))->click();
+  taper(boite(p, N("Text9")), QStringLiteral("CS"));
+  taper(boite(p, N("Text11")), QStringLiteral("12,505"));
+  poste.boites.repondre(Dialogues::Oui);
+  p.findChild<QPushButton*>(N("Command7"))->click();
+  EXPECT_DOUBLE_EQ(premier("select prix_acte from saisie_actesE"), 12.505);
+  EXPECT_NE(poste.boites.questions().back().texte, QStringLiteral("Montant non numerique"));
+  p.reject();
 }
 
 // The page of the insurance tariffs says what a change affects; with the

@@ -1,8 +1,9 @@
 // The options dialog's tab "Lien Lb2035" under the offscreen platform: the
 // current practitioner's settings shown, the version 7 defaults with the
-// accounting program's nomenclature, the save into his row and his working
-// copies, the registration's message for a version 6 link; no current
-// practitioner: the tab is greyed and nothing is written.
+// accounting program's nomenclature, the save into his row (his working
+// copies left for the next identification), the registration's message for a
+// version 6 link; no current practitioner: the tab is greyed and nothing is
+// written.
 #include "settings_test.h"
 
 #include "settings/fenetres/frmoptions.h"
@@ -57,6 +58,12 @@ class OptionsLb2035 : public ::testing::Test {
 
 TEST_F(OptionsLb2035, ValeursParDefautEtEnregistrement) {
   poste.ctx.cartes.praticien.idpscourant = idps;
+  ComptaPraticien& copies = poste.ctx.cartes.praticien.comptapraticien;
+  copies.chelien = N("C:\\ancien\\Lb2035.mdb");
+  copies.cherecettes = N("C:\\ancien\\lb2035.lb");
+  copies.cpterecettese = N("7000");
+  copies.lboptccam = 2;
+  poste.ctx.cartes.praticien.traiterretours = false;
   FrmOptions f(poste.ctx, nullptr);
   EXPECT_EQ(f.SSTab1->tabText(f.SSTab1->indexOf(f.List2->parentWidget())), N("Lien Lb2035"));
   EXPECT_EQ(f.cheminlien->text(), N("C:\\ancien\\Lb2035.mdb"));
@@ -76,8 +83,11 @@ TEST_F(OptionsLb2035, ValeursParDefautEtEnregistrement) {
   EXPECT_EQ(colonne("cpterecettese"), N("7000"));
   EXPECT_EQ(colonne("lboptccam").toInt(), 1);
   EXPECT_NE(colonne("traiterretours").toInt(), 0);
-  EXPECT_EQ(poste.ctx.cartes.praticien.comptapraticien.cherecettes, N("C:\\Lb2035\\01\\lb2035.lb"));
-  EXPECT_TRUE(poste.ctx.cartes.praticien.traiterretours);
+  // The running values stay until the practitioner is identified again.
+  EXPECT_EQ(copies.cherecettes, N("C:\\ancien\\lb2035.lb"));
+  EXPECT_EQ(copies.chelien, N("C:\\ancien\\Lb2035.mdb"));
+  EXPECT_EQ(copies.lboptccam, 2);
+  EXPECT_FALSE(poste.ctx.cartes.praticien.traiterretours);
   // A version 7 base that exists needs no registration: no message.
   EXPECT_TRUE(poste.boites.questions().empty());
   // Version 6: its defaults; the link file missing, then present without its
@@ -108,7 +118,6 @@ TEST_F(OptionsLb2035, LeSuffixeChangeDe01A1EstEnregistre) {
     f.prefixe->setText(QString::fromLatin1(tape));
     f.cmdApply->click();
     EXPECT_EQ(colonne("prefixe"), QString::fromLatin1(tape));
-    EXPECT_EQ(poste.ctx.cartes.praticien.comptapraticien.prefixe, QString::fromLatin1(tape));
   }
   FrmOptions relu(poste.ctx, nullptr);
   EXPECT_EQ(relu.prefixe->text(), N("1"));

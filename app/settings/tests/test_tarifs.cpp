@@ -21,7 +21,7 @@ namespace tarifs = velorand::settings::tarifs;
 namespace {
 
 QDate J(const char* jjmmaaaa) { return QDate::fromString(QString::fromLatin1(jjmmaaaa), QStringLiteral("dd/MM/yyyy")); }
-Montant E(qint64 centimes) { return Montant::DepuisCentimes(centimes); }
+Decimal E(qint64 centimes) { return Montant::DepuisCentimes(centimes).valeur(); }
 
 class Tarifs : public ::testing::TestWithParam<Moteur> {
  protected:

@@ -542,6 +542,14 @@ void FrmMain::FinApresCompactage() {
   if (finProgramme) finProgramme();
 }
 
+// The INI already holds the other mode's keys, so the program must not go on:
+// the normal closing still runs (typed acts may go to the draft, the backup
+// is offered), but an answer that would keep the window ends it all the same.
+void FrmMain::QuitterApresBascule() {
+  finImperative_ = true;
+  mnuFileExit_Click();
+}
+
 void FrmMain::mnuFileExit_Click() {
   close();
   if (reponsesauvegarde == -1) {
@@ -561,15 +569,17 @@ void FrmMain::closeEvent(QCloseEvent* e) {
 
 bool FrmMain::QueryUnload() {
   // Acts typed and not saved: kept in the draft, dropped, or the program stays.
-  if (!aires_.feuille->QuitterFeuilleEnCours()) {
+  if (!aires_.feuille->QuitterFeuilleEnCours() && !finImperative_) {
     reponsesauvegarde = -1;
     return false;
   }
   if (purgeafaire()) {
     purgaut_Click();
     // Choosing to purge keeps the program open, whichever way it was closed.
-    reponsesauvegarde = -1;
-    return false;
+    if (!finImperative_) {
+      reponsesauvegarde = -1;
+      return false;
+    }
   }
   int reponse = 0;
   if (sauvegardeProposee()) {
@@ -577,8 +587,11 @@ bool FrmMain::QueryUnload() {
     reponse = ctx_.dialogues.message(QStringLiteral("Sauvegarde"), QuestionSauvegarde(), Dialogues::Icone::Question,
                                      Dialogues::Boutons::OuiNonAnnuler);
     if (reponse == Dialogues::Annuler) {
-      reponsesauvegarde = -1;
-      return false;
+      if (!finImperative_) {
+        reponsesauvegarde = -1;
+        return false;
+      }
+      reponse = Dialogues::Non;
     }
   }
   reponsesauvegarde = reponse;
@@ -810,9 +823,10 @@ void FrmMain::mnuViewOptions_Click() {
 }
 
 void FrmMain::mnuHelpAbout_Click() {
-  // The test-mode switch ends the program through the window's normal closing, once the box is gone.
+  // The test-mode switch ends the program once the box is gone. Kept: through
+  // the window's normal closing, so that unsaved acts are not lost unasked.
   settings::AfficherAPropos(ctx_, this, [this] {
-    QMetaObject::invokeMethod(this, [this] { Quitter(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { QuitterApresBascule(); }, Qt::QueuedConnection);
   });
 }
 

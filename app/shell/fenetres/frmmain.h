@@ -64,6 +64,8 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
 
   // Commands of the window.
   void mnuFileExit_Click();
+  // After the test-mode switch: the normal closing, then the end whatever is answered.
+  void QuitterApresBascule();
   void entcps_Click();
   // Once the start-up is over and no practitioner is current (the card not
   // read, its situation not taken): the login form. Its Annuler leaves the
@@ -157,6 +159,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   QPointer<QWidget> outbox_;  // the outgoing mailbox while it is open
   bool charge_ = false;
   bool ferme_ = false;
+  bool finImperative_ = false;  // no answer of the closing keeps the program open
   bool enMarche_ = false;                          // the start procedure has ended
   FenetresDemarrage* fenetresDemarrage_ = nullptr;  // the start-up's answers, for a scripted run
   bool redimEnCours_ = false, redimEnAttente_ = false, redimPrevu_ = false;

@@ -4,7 +4,9 @@
 // message box) lets the other timers run, but a tick of a timer whose handler
 // is still running is dropped: a handler is never entered twice.
 
+#include "common/contexte.h"
 #include "common/journal.h"
+#include "data/lectures_memorisees.h"
 #include "shell/aires.h"
 
 #include <QObject>
@@ -30,11 +32,16 @@ void SansReentree(bool& enCours, F&& f) {
   f();
 }
 
-// A handler as the event loop enters it: never twice at once, and an error it
-// raises goes to the error routine instead of into the event loop.
+// A handler as the event loop enters it: never twice at once, an error it
+// raises goes to the error routine instead of into the event loop, and it
+// reads the bases, never the reads kept by an operation it interrupted
+// (a save waiting on a box).
 template <typename F>
 void Gerer(ContexteApplication& ctx, bool& enCours, F&& f) {
-  SansReentree(enCours, [&] { SignalerErreurs(ctx, QString(), f); });
+  SansReentree(enCours, [&] {
+    const data::SuspensionLectures lectures(ctx.bases.get());
+    SignalerErreurs(ctx, QString(), f);
+  });
 }
 
 class MinuteriesPrincipales : public QObject {

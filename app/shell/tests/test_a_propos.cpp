@@ -1,7 +1,7 @@
 // The road a new user takes: "&?" › "&A propos de Velorand...", the report,
 // then "Créer un fichier au format MIF"; "&v" opens the same box; Ctrl+F12
-// ends the program through the window's normal closing; "&Options..." opens
-// the parameters grid.
+// ends the program through the window's normal closing, whatever is answered
+// there; "&Options..." opens the parameters grid.
 #include "velorand_dossiers.h"
 #include "fenetre_principale_test.h"
 
@@ -86,6 +86,41 @@ TEST_F(APropos, CtrlF12FermeLeProgrammeNormalement) {
   t.start();
   while (fins == 0 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(fins, 1);
+}
+
+// The closing's questions are asked, but none keeps the program open in the
+// other mode: Annuler at the backup question, the purge chosen.
+TEST_F(APropos, CtrlF12FinitMemeSiLaFermetureEstRefusee) {
+  for (const bool purge : {false, true}) {
+    SCOPED_TRACE(purge ? "purge" : "Annuler");
+    FrmMain& f = creer();
+    f.show();
+    fins = 0;
+    if (purge) {
+      ecrire("Purge", "purgeafaire", QStringLiteral("1"));
+      ecrire("Purge", "datemini", QStringLiteral("01/01/2010"));
+      compte->pendant = [this](const QString& appel) {
+        if (appel == QStringLiteral("frmquestionpurge")) ecrire("Purge", "purgeafaire", QStringLiteral("2"));
+      };
+    }
+    const std::size_t avant = boites.questions().size();
+    boites.repondre(Dialogues::Ok);       // "Arrêt de Velorand"
+    boites.repondre(Dialogues::Annuler);  // the backup question
+    quandOuverte([](settings::FrmAbout& a) {
+      a.List1->setCurrentRow(0);
+      a.BasculeModeTest(Qt::Key_F12, Qt::ControlModifier);
+    });
+    f.menu().entree(QStringLiteral("versionvl"))->trigger();
+    QElapsedTimer t;
+    t.start();
+    while (fins == 0 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(fins, 1);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(compte->value("AfficherParametresPurge"), purge ? 1 : 0);
+    ASSERT_EQ(boites.questions().size(), avant + 2);
+    EXPECT_EQ(boites.questions().back().titre, QStringLiteral("Sauvegarde"));
+    EXPECT_TRUE(journal().contains(QStringLiteral("Arrêt de Velorand avec demande de ne pas sauvegarder")));
+  }
 }
 
 TEST_F(APropos, OptionsEtSaGrille) {

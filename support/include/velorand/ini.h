@@ -82,21 +82,6 @@ class WatchedFollower {
 // as its thread has read the event), and at each file this program writes.
 std::uint64_t changeCount();
 
-// While one lives, this thread reads the files as they stood at its first
-// read within it: the watch queue is read once, not at every call, and again
-// after this program wrote a file (a write itself reads the file afresh). A
-// change made by another program meanwhile shows from the first read after
-// it ends. For one operation that reads the same settings many times over:
-// a file read again within it is given from the thread's own hold, without
-// the cache's lock, until this program writes a file.
-class Snapshot {
- public:
-  Snapshot();
-  ~Snapshot();
-  Snapshot(const Snapshot&) = delete;
-  Snapshot& operator=(const Snapshot&) = delete;
-};
-
 // The file's bytes as the reader has them, or nothing when it cannot be read.
 std::optional<std::string> contents(const std::string& file);
 

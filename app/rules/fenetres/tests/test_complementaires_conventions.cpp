@@ -74,6 +74,8 @@ TEST_F(Conventions, FmajcompOuvertAvecUnNumeroAMC) {
     EXPECT_EQ(liste->topLevelItem(0)->text(0), QString::number(b));
     EXPECT_EQ(liste->topLevelItem(1)->text(0), QString::number(a));
     EXPECT_EQ(liste->headerItem()->text(0), N("Numéro"));
+    EXPECT_EQ(liste->font().family(), N("Arial"));
+    EXPECT_EQ(liste->font().pointSize(), 8);
     EXPECT_EQ(enfant<QLineEdit>(d, "libAMC")->text(), N("MUTUELLE B"));
     EXPECT_FALSE(enfant<QLineEdit>(d, "libAMC")->isEnabled());
     EXPECT_FALSE(enfant<QPushButton>(d, "Command1")->isEnabled());

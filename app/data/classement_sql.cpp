@@ -1,0 +1,110 @@
+// The classifier of statement texts (classement_sql.h).
+#include "data/classement_sql.h"
+
+#include <QRegularExpression>
+
+namespace velorand::data {
+
+bool commencePar(const QString& sql, QLatin1StringView mot) {
+  qsizetype i = 0;
+  while (i < sql.size() && sql[i].isSpace()) ++i;
+  const QStringView texte = QStringView(sql).mid(i);
+  return texte.size() >= mot.size() && texte.left(mot.size()).compare(mot, Qt::CaseInsensitive) == 0 &&
+         (texte.size() == mot.size() || !texte[mot.size()].isLetterOrNumber());
+}
+
+namespace {
+
+// The table a write changes (INSERT INTO t, UPDATE t, DELETE FROM t, a schema
+// or quotes around it); empty for any other statement.
+QString tableEcriteLue(const QString& sql) {
+  static const QRegularExpression ecriture(
+      QStringLiteral(R"(^\s*(?:insert(?:\s+or\s+\w+)?\s+into|replace\s+into|update(?:\s+or\s+\w+)?|delete\s+from)\s+)"
+                     R"re((?:"?\w+"?\s*\.\s*)?"?(\w+)"?(?:\s|\(|$))re"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = ecriture.match(sql);
+  // UPDATE ONLY t (PostgreSQL): not understood, so every kept read is forgotten.
+  if (!m.hasMatch() || m.captured(1).compare(QLatin1StringView("only"), Qt::CaseInsensitive) == 0) return QString();
+  return m.captured(1);
+}
+
+Classement classerTexte(const QString& sql) {
+  static const QRegularExpression effets(
+      QStringLiteral(R"(\b(nextval|setval|for\s+update|for\s+share|pg_advisory\w*)\b)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression sequence(QStringLiteral(R"(\b(nextval|setval)\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression autres(
+      QStringLiteral(R"(\b(for\s+update|for\s+share|pg_advisory\w*|insert|update|delete)\b)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression neutre(
+      QStringLiteral(R"(^\s*(begin(\s+(immediate|exclusive|deferred))?|commit|end)\s*;?\s*$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression insertionMarques(
+      QStringLiteral(R"re(^\s*insert\s+into\s+(?:"?\w+"?\s*\.\s*)?"?\w+"?\s*\([\w\s",]+\)\s*values\s*)re"
+                     R"re(\(\s*V(?:\s*,\s*V)*\s*\)(?:\s*,\s*\(\s*V(?:\s*,\s*V)*\s*\))*\s*$)re")
+          .replace(QStringLiteral("V"), QStringLiteral(R"re((?:\?|-?\d+|null|'[^'?]*'))re")),
+      QRegularExpression::CaseInsensitiveOption);
+    Classement c;
+  const bool select = commencePar(sql, QLatin1StringView("select"));
+  c.memorisable = select && !effets.match(sql).hasMatch();
+  c.sequence = select && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
+  c.neutre = neutre.match(sql).hasMatch();
+  c.empreinte = qHash(sql);
+  c.valeursSeules = !select && insertionMarques.match(sql).hasMatch();
+  if (!select) c.table = tableEcriteLue(sql);
+  // Reads and writes are kept prepared; a statement that changes the schema
+  // drops what was kept (PostgreSQL refuses a kept statement whose columns
+  // changed).
+  if (select) {
+    c.genre = GenreInstruction::Donnees;
+  } else {
+    for (const char* mot : {"insert", "update", "delete", "with"})
+      if (commencePar(sql, QLatin1StringView(mot))) c.genre = GenreInstruction::Donnees;
+    for (const char* mot : {"create", "drop", "alter", "attach", "detach"})
+      if (commencePar(sql, QLatin1StringView(mot))) c.genre = GenreInstruction::Schema;
+  }
+  return c;
+}
+
+}  // namespace
+
+Classement classement(const QString& sql) { return classerTexte(sql); }
+
+QString tableEcrite(const QString& sql) { return classement(sql).table; }
+
+// The marks of a text of Classement::valeursSeules (none inside its quotes).
+qsizetype marques(const QString& sql) { return sql.count(u'?'); }
+
+// The tables a statement writes: a write's own (tableEcrite); for a WITH
+// whose parts write, every table written in it (a word after UPDATE that is
+// no table only forgets more). Empty for any other statement, a WITH that
+// writes nothing visible (a function's effect) or a MERGE.
+QStringList tablesEcrites(const QString& sql) {
+  if (!commencePar(sql, QLatin1StringView("with"))) {
+    const QString table = tableEcrite(sql);
+    return table.isEmpty() ? QStringList{} : QStringList{table};
+  }
+  static const QRegularExpression ecriture(
+      QStringLiteral(R"re(\b(?:insert\s+into|update|delete\s+from)\s+(?:only\s+)?(?:"?\w+"?\s*\.\s*)?"?(\w+)"?)re"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression fusion(QStringLiteral(R"(\bmerge\b)"), QRegularExpression::CaseInsensitiveOption);
+  if (fusion.match(sql).hasMatch()) return {};
+  QStringList tables;
+  for (auto it = ecriture.globalMatch(sql); it.hasNext();) tables << it.next().captured(1);
+  return tables;
+}
+
+// `texte` names `table` as a word of its own, whatever the case.
+bool nomme(const QString& texte, const QString& table) {
+  auto mot = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+  for (qsizetype i = texte.indexOf(table, 0, Qt::CaseInsensitive); i >= 0;
+       i = texte.indexOf(table, i + 1, Qt::CaseInsensitive)) {
+    const qsizetype fin = i + table.size();
+    if ((i == 0 || !mot(texte[i - 1])) && (fin == texte.size() || !mot(texte[fin]))) return true;
+  }
+  return false;
+}
+
+
+}  // namespace velorand::data
