@@ -94,7 +94,8 @@ FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent
         {N(tarifs::majtar::kAncienPrix), QStringLiteral("Ancien Prix :")},
         {N(tarifs::majtar::kAncienPrixJusquau), QStringLiteral("Jusqu'au  :")}},
        {tarifs::majtar::kCoefficientAutorise, tarifs::majtar::kDesactiveDansListe, tarifs::majtar::kOuvrirListeActes, tarifs::majtar::kListeActesPersonnels}, {tarifs::majtar::kLirePersonnel, tarifs::majtar::kMajPersonnel, tarifs::majtar::kSupprimerPersonnel, tarifs::majtar::kAnnulerPersonnel});
-  connect(onglets_, &QTabWidget::tabBarClicked, this, [this](int i) {
+  // A tab chosen by a click or by the keyboard.
+  connect(onglets_, &QTabWidget::currentChanged, this, [this](int i) {
     if (i < 0 || i == c_.onglet()) return;
     liaison_.signaler([&] { c_.choisirOnglet(i); });
     montrerListes();

@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 using namespace velorand;
@@ -314,6 +316,23 @@ TEST_F(Majtar, FenetreLesTouchesDeChaqueBoite) {
     EXPECT_EQ(m.c(N(c.boite)).texte, N(c.apres)) << c.boite << " " << c.touches;
     EXPECT_EQ(e->text(), N(c.apres)) << c.boite;
   }
+}
+
+// A tab chosen by the keyboard runs the tab's handling as a click does.
+TEST_F(Majtar, FenetreUnOngletChoisiAuClavier) {
+  situation("1", "01", "10");
+  FenetreMajtar f(poste.ctx, 0);
+  f.show();
+  ASSERT_EQ(f.controleur().onglet(), 0);
+  QTabBar* barre = f.onglets()->tabBar();
+  barre->setFocus();
+  QTest::keyClick(barre, Qt::Key_Right);
+  EXPECT_EQ(f.onglets()->currentIndex(), 1);
+  EXPECT_EQ(f.controleur().onglet(), 1);
+  EXPECT_TRUE(f.controleur().modele().c(N("Command4")).actif);
+  QTest::keyClick(barre, Qt::Key_Left);
+  EXPECT_EQ(f.controleur().onglet(), 0);
+  EXPECT_TRUE(f.controleur().modele().c(N("Command3")).actif);
 }
 
 TEST_F(Majtar, SansSpecialitesEtALaFermeture) {
