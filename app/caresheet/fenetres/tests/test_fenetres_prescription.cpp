@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,28 @@ TEST_F(Forcage, EntreePresseLeBoutonFocaliseSinonOK) {
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(f->prest[2].rembamo, Montant::DepuisCentimes(800));
   EXPECT_TRUE(ContientForcage5(*f, 2));
+}
+
+// Leaving the amount or the step puts the user's decimal separator in it;
+// the step so written is the one kept.
+TEST_F(Forcage, QuitterUneBoitePrendLeSeparateurDecimal) {
+  InfosCompPresta infos(*f, ligne);
+  FenetreInfosCompPresta d(infos, boites, ini);
+  d.show();
+  d.forcage()->click();
+  for (QLineEdit* e : {d.montant(), d.pas()}) {
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, e == d.pas() ? QStringLiteral("2.50") : QStringLiteral("8.00"));
+    d.annuler()->setFocus();
+    QFocusEvent sortie(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(e, &sortie);
+  }
+  EXPECT_EQ(d.montant()->text(), N("8,00"));
+  EXPECT_EQ(d.pas()->text(), N("2,50"));
+  d.ok()->click();
+  EXPECT_EQ(f->prest[2].rembamo, Montant::DepuisCentimes(800));
+  EXPECT_EQ(LireTexte(ini, "FrmInfosCompPresta", "mtdefaut", {}), N("2,50"));
 }
 
 TEST(FenetreRPPS, UneSaisieRefuseeResteOuverteEtAnnulerNeChangeRien) {
