@@ -245,6 +245,9 @@ ModeleFrmps::ModeleFrmps() : ModeleFormulaire({N("frmps")}) {
   ajouter({N(frmps::kOK), G::Bouton, {}, N("&Ok")});
   ajouter({N(frmps::kFermer), G::Bouton, {}, N("&Fermer")});
   activer(N("nomps"), false);  // locked until a selection or Nouveau
+  // The codes read the French digit row; the installation dates step with + - m n y a too.
+  for (const char* code : {"specialite", "zoneik", "zonetarifaire"}) definirSaisie(N(code), saisie::Chiffres);
+  for (const char* date : {frmps::kDateInstallation, frmps::kDateInstallationZone}) definirSaisie(N(date), saisie::Date);
 }
 
 // ---------------------------------------------------------------- the controller

@@ -652,6 +652,9 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
     ajouter({Nom(c.gras), GenreControle::Case, cadre, QStringLiteral("Gras")});
     ajouter({QStringLiteral("lbl") + Nom(c.taille), GenreControle::Etiquette, cadre, QStringLiteral("Taille")});
     ajouter({Nom(c.taille), GenreControle::Combo, cadre, {}, {}, {}, true, tailles});
+    // A face or a size not listed may be typed.
+    definirSaisie(Nom(c.police), saisie::Combo);
+    definirSaisie(Nom(c.taille), saisie::Combo);
     // A margin that is not a number: a beep and red; left so, the loaded value comes back.
     for (const char* marge : {c.haut, c.gauche}) {
       const QString nom = Nom(marge);
@@ -785,6 +788,11 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
   BrancherSauvegardes(*this);
   ajouter({N(frmoptions::kMessagePageSuivante), GenreControle::Case, QStringLiteral("Frame_ImpActes"),
            QStringLiteral("Message pour page suivante")});
+  // The number boxes: the French digit row gives digits (those the window builds itself filter there).
+  for (const QString& nom : BoitesChiffres() + QStringList{N(frmoptions::kAssureMargeHaut), N(frmoptions::kAssureMargeGauche),
+                                                          QStringLiteral("nocaiss"), QStringLiteral("nocontratAME"),
+                                                          QStringLiteral("PMSS")})
+    if (existe(nom)) definirSaisie(nom, saisie::Chiffres);
 
   // Text under the icons only with large icons; the download only with the check.
   auto barre = [this] {

@@ -151,8 +151,7 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     MajBoutonsFS(false);
   });
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
-  btok->setAutoDefault(false);
-  // Enter on a focused button presses it; elsewhere the default one.
+  // Enter on a focused button presses it.
   EntreePresseLeBoutonFocalise(this);
   bimprimerfse = new QPushButton(QStringLiteral("&Imprimer la &Feuille de soins"), this);
   connect(bimprimerfse, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerFeuille(); }); });
@@ -191,6 +190,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   l->addWidget(Frame1);
   l->addWidget(vue, 1);
   l->addLayout(bas);
+  // No default button: Enter in a filter box presses none.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
   if (genre_ == GenreListe::Bordereau) {
     const auto [du, au] = PeriodeBordereau(QDate::currentDate());
@@ -615,6 +616,9 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
   connect(TabStrip1, &QTabBar::currentChanged, this, armer);
   connect(Timer1, &QTimer::timeout, this, [this] { SignalerErreurs(ctx_, windowTitle(), [this] { selectionaffichage(); }); });
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+  // No default button: Enter after a name typed does not close the window; on "Fermer", it does.
+  Command1->setAutoDefault(false);
+  EntreePresseLeBoutonFocalise(this);
   // The beneficiary chosen for the care sheet: its history fills a second after opening.
   if (ctx_.cartes.benec >= 1) {
     Text1->setText(ctx_.cartes.identitepatient.value(0));
@@ -669,6 +673,9 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
   auto* combo = new QComboBox(&d);
   combo->setObjectName(QStringLiteral("Combo1"));
   combo->setEditable(true);
+  // What is typed is the reason as typed: no completion from the list, no new entry.
+  combo->setCompleter(nullptr);
+  combo->setInsertPolicy(QComboBox::NoInsert);
   combo->addItems(MotifsAbsenceOrdonnance());
   combo->setEditText(motif);
   l->addWidget(new QLabel(QStringLiteral("Motif de l'absence de l'ordonnance :"), &d), 0, 0);
@@ -681,6 +688,9 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
   l->addWidget(ok, 1, 1);
   QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
   QObject::connect(annuler, &QPushButton::clicked, &d, &QDialog::reject);
+  // No default button: Enter in the combo presses none; on a focused button, that one.
+  for (QPushButton* b : {annuler, ok}) b->setAutoDefault(false);
+  EntreePresseLeBoutonFocalise(&d);
   if (d.exec() != QDialog::Accepted) return std::nullopt;
   return MotifRetenu(combo->currentText());
 }
