@@ -92,8 +92,9 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
     Check1[0]->setChecked(true);
     Check1[1]->setChecked(true);
   }
-  LierBoiteDate(datdeb);
-  LierBoiteDate(datfin);
+  // The keys as typed (no digit row); the focus selects the date.
+  LierBoiteDate(datdeb, false, true);
+  LierBoiteDate(datfin, false, true);
 
   totfse = new QLabel(this);
   totfse->setObjectName(QStringLiteral("totfse"));

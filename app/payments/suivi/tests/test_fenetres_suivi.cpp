@@ -8,6 +8,7 @@
 #include "velorand_application.h"
 #include "suivi_test.h"
 #include "destinataires_test.h"
+#include "touches_test.h"
 #include "../../../caresheet/fenetres/tests/modal_scripte.h"
 
 #include "payments/suivi/fenetres/fretours.h"
@@ -24,10 +25,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTableWidget>
 
@@ -381,6 +384,82 @@ TEST_P(Fenetres, RetoursDoubleClicSurLaFacture) {
   }
   EXPECT_EQ(titre, QStringLiteral("   Actes de la facture  %1").arg(fse7_));
   EXPECT_EQ(f.gridreb->currentColumn(), 2);
+}
+
+// Enter and Escape as each returns window gives them. The payment-returns
+// window's "&Fermer" is its default and cancel button: Enter in a box, on a
+// check box or in the grid closes it. The follow-up has no default button:
+// Enter there presses nothing (no selection runs, the window stays). In both,
+// Enter on a focused button presses that button, and Escape closes.
+TEST_P(Fenetres, EntreeEtEchapDansLesFenetresDeRetours) {
+  ServicesListe s = services();
+  const CasTouche<Fretrsp> reglements[] = {
+      {"Entrée dans Du", [](Fretrsp& w) { return w.datdeb; }, Qt::Key_Return, true, 1},
+      {"Entrée du pavé dans au", [](Fretrsp& w) { return w.datfin; }, Qt::Key_Enter, true, 1},
+      {"Entrée sur Tous P.S.", [](Fretrsp& w) { return w.Check3; }, Qt::Key_Return, true, 1},
+      {"Entrée sur déjà traités", [](Fretrsp& w) { return w.Check1; }, Qt::Key_Return, true, 1},
+      {"Entrée dans la grille", [](Fretrsp& w) { return w.gridreb; }, Qt::Key_Return, true, 1},
+      {"Entrée sur Sélection", [](Fretrsp& w) { return w.Command1; }, Qt::Key_Return, false, 0},
+      {"Entrée sur Fermer", [](Fretrsp& w) { return w.Command2; }, Qt::Key_Return, true, 1},
+      {"Echap sur Sélection", [](Fretrsp& w) { return w.Command1; }, Qt::Key_Escape, true, 1},
+      {"Echap dans la grille", [](Fretrsp& w) { return w.gridreb; }, Qt::Key_Escape, true, 1},
+  };
+  for (const auto& c : reglements) {
+    Fretrsp w(*ctx_, s);
+    w.ouvrir();
+    ASSERT_EQ(w.lignes(), 1);
+    w.datfin->setText(QStringLiteral("01/01/2000"));  // seen by the next selection only
+    FrapperTouche(c, w, boites_);
+  }
+  const CasTouche<Fretours> feuilles[] = {
+      {"Entrée dans Patient", [](Fretours& w) { return w.Text4; }, Qt::Key_Return, false, 2},
+      {"Entrée dans Du", [](Fretours& w) { return w.datdeb; }, Qt::Key_Return, false, 2},
+      {"Entrée du pavé dans Régime", [](Fretours& w) { return w.Text1; }, Qt::Key_Enter, false, 2},
+      {"Entrée sur déjà traités", [](Fretours& w) { return w.Check2; }, Qt::Key_Return, false, 2},
+      {"Entrée dans la grille", [](Fretours& w) { return w.gridreb; }, Qt::Key_Return, false, 2},
+      {"Entrée sur Sélection", [](Fretours& w) { return w.Command1; }, Qt::Key_Return, false, 0},
+      {"Entrée sur Fermer", [](Fretours& w) { return w.Command2; }, Qt::Key_Return, true, 2},
+      {"Echap dans Patient", [](Fretours& w) { return w.Text4; }, Qt::Key_Escape, true, 2},
+  };
+  for (const auto& c : feuilles) {
+    Fretours w(*ctx_, s, {});
+    w.ouvrir();
+    ASSERT_EQ(w.lignes(), 2);
+    w.Text4->setText(QStringLiteral("ZZ"));  // seen by the next selection only
+    FrapperTouche(c, w, boites_);
+  }
+}
+
+// A right press on the follow-up's grid opens its "&Edition" menu there.
+TEST_P(Fenetres, LeClicDroitSurLaGrilleDesRetoursOuvreLEdition) {
+  ServicesListe s = services();
+  Fretours f(*ctx_, s, {});
+  f.ouvrir();
+  ASSERT_EQ(f.lignes(), 2);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  // Through the window, as the mouse gives it: the toolkit makes the menu event.
+  const QPoint p = f.gridreb->viewport()->mapTo(&f, f.gridreb->visualRect(f.gridreb->model()->index(1, 3)).center());
+  QTest::mouseClick(f.windowHandle(), Qt::RightButton, Qt::NoModifier, p);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->title(), QStringLiteral("&Edition"));
+  EXPECT_EQ(menu->actions().size(), 6);
+  menu->close();
+  EXPECT_TRUE(f.marques().aucune());  // a right press marks nothing
+}
+
+// A click into a date box selects its text in the follow-up only (its boxes
+// select on getting the focus; the payment-returns window's do not).
+TEST_P(Fenetres, SeulLeSuiviSelectionneSesDatesAuClic) {
+  ServicesListe s = services();
+  {
+    Fretours f(*ctx_, s, {});
+    f.ouvrir();
+    for (QLineEdit* b : {f.datdeb, f.datfin}) EXPECT_TRUE(SelectionneAuClic(b));
+  }
+  Fretrsp r(*ctx_, s);
+  r.ouvrir();
+  for (QLineEdit* b : {r.datdeb, r.datfin}) EXPECT_FALSE(SelectionneAuClic(b));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetres, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
