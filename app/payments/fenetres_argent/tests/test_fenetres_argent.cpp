@@ -908,6 +908,54 @@ TEST_P(Remise, LesBoitesDesFenetresDArgentAuClavier) {
     EXPECT_FALSE(suivi::test::SelectionneAuClic(b)) << b->window()->objectName().toStdString();
 }
 
+// The grids clicked with the mouse: a click in column 1 (or on the mark)
+// toggles the row and its amount in the total, one in another column does
+// nothing; a double-click in the expected payments shows the row's invoice.
+TEST_P(Remise, LesGrillesDesFenetresDArgentALaSouris) {
+  using suivi::test::CliquerCellule;
+  const QDate j = QDate::currentDate();
+  Attendu(idps1_, "CPAM", fse7_, 20.0, j, "MARTIN PAUL", "MARTIN PAUL");
+  bd().executer(QStringLiteral("INSERT INTO actes (nofse, DateFSE, IdPS, prixacte, monnaie, Prestation, patient) "
+                               "VALUES (41, ?, ?, 23, 'E', 'C', 'MARTIN PAUL')"),
+                {bd().valeurDate(j), idps1_});
+  suivi::ServicesListe s = services();
+  Ftiers tiers(*ctx_, s);
+  tiers.ouvrir();
+  Selreb remise(*ctx_, s);
+  remise.show();
+  ASSERT_TRUE(remise.charger());
+  FStatActes actes(*ctx_, s);
+  actes.ouvrir();
+  FEtatRecettes recettes(*ctx_, s);
+  recettes.ouvrir();
+  for (suivi::ListeSuivi* f : std::initializer_list<suivi::ListeSuivi*>{&tiers, &remise, &actes, &recettes}) {
+    SCOPED_TRACE(f->objectName().toStdString());
+    ASSERT_GT(f->lignes(), 0);
+    CliquerCellule(f->gridreb, 1, 2);
+    EXPECT_FALSE(f->marques().marquee(1));
+    EXPECT_EQ(f->totr->text(), QStringLiteral("0,00"));
+    CliquerCellule(f->gridreb, 1, 1);
+    EXPECT_TRUE(f->marques().marquee(1));
+    if (f != &recettes) {  // the receipts add francs
+      EXPECT_EQ(f->totr->text(), f->cellule(1, 3));
+    }
+    CliquerCellule(f->gridreb, 1, 0);
+    EXPECT_FALSE(f->marques().marquee(1));
+    EXPECT_EQ(f->totr->text(), QStringLiteral("0,00"));
+  }
+  int ligne = 0;
+  for (int r = 1; r <= tiers.lignes(); ++r)
+    if (tiers.cellule(r, 7).trimmed() == QString::number(fse7_)) ligne = r;
+  ASSERT_GT(ligne, 0);
+  QString titre;
+  test::jouerModal({[&](QWidget* w) {
+    titre = w->windowTitle();
+    w->close();
+  }});
+  CliquerCellule(tiers.gridreb, ligne, 2, true);
+  EXPECT_EQ(titre, QStringLiteral("   Actes de la facture  %1").arg(fse7_));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresArgent, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 INSTANTIATE_TEST_SUITE_P(Moteurs, Remise, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),

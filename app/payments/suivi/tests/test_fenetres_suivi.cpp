@@ -462,6 +462,38 @@ TEST_P(Fenetres, SeulLeSuiviSelectionneSesDatesAuClic) {
   for (QLineEdit* b : {r.datdeb, r.datfin}) EXPECT_FALSE(SelectionneAuClic(b));
 }
 
+// The grids clicked with the mouse: in the payment-returns window a click in
+// column 1 toggles the row's mark, one in column 3 does not, a double-click
+// opens the follow-up on that RSP file; in the follow-up a click in column 1
+// marks and shows the FSE's total, one in column 3 only shows the total.
+TEST_P(Fenetres, LesGrillesDesRetoursALaSouris) {
+  ServicesListe s = services();
+  Fretrsp r(*ctx_, s);
+  r.ouvrir();
+  ASSERT_EQ(r.lignes(), 1);
+  CliquerCellule(r.gridreb, 1, 3);
+  EXPECT_FALSE(r.marques().marquee(1));
+  CliquerCellule(r.gridreb, 1, 1);
+  EXPECT_TRUE(r.marques().marquee(1));
+  CliquerCellule(r.gridreb, 1, 4, true);
+  ASSERT_NE(r.retours(), nullptr);
+  EXPECT_TRUE(r.retours()->mode().moderetoursrsp);
+  EXPECT_EQ(r.retours()->mode().identrspcourant, rsp_);
+  r.close();
+
+  Fretours f(*ctx_, s, {});
+  f.ouvrir();
+  ASSERT_EQ(f.lignes(), 2);
+  ASSERT_EQ(f.cellule(1, 2), QString::number(fse7_));
+  CliquerCellule(f.gridreb, 1, 3);
+  EXPECT_FALSE(f.marques().marquee(1));
+  EXPECT_EQ(f.totfse->text(), QStringLiteral("20,00"));
+  EXPECT_EQ(f.totr->text(), QStringLiteral("0,00"));
+  CliquerCellule(f.gridreb, 1, 1);
+  EXPECT_TRUE(f.marques().marquee(1));
+  EXPECT_EQ(f.totr->text(), QStringLiteral("20,00"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetres, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 
 #include <functional>
@@ -52,6 +53,19 @@ inline bool SelectionneAuClic(QLineEdit* boite) {
   QApplication::processEvents();
   EXPECT_TRUE(boite->hasFocus());
   return boite->selectedText() == boite->text();
+}
+
+// A click (or a double-click) of the mouse on a cell of the grid, data rows
+// and columns counted as the lists count them (rows from 1).
+inline void CliquerCellule(QTableWidget* grille, int ligne, int colonne, bool double_ = false) {
+  const QPoint p = grille->visualRect(grille->model()->index(ligne - 1, colonne)).center();
+  QTest::mouseClick(grille->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+  // As the mouse gives it: press, release, double-click, release.
+  if (double_) {
+    QTest::mouseDClick(grille->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(grille->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+  }
+  QApplication::processEvents();
 }
 
 }  // namespace velorand::suivi::test
