@@ -358,6 +358,29 @@ class Remise : public FenetresArgent {
               {"remisenbanque", QString::fromUtf8(remis)}, {"montantpaye", montant},
               {"typetierspayant", QString::fromUtf8(type)}});
   }
+  // An expected payment of fse7_ and an act, both today.
+  void DuJour() {
+    const QDate j = QDate::currentDate();
+    Attendu(idps1_, "CPAM", fse7_, 20.0, j, "MARTIN PAUL", "MARTIN PAUL");
+    bd().executer(QStringLiteral("INSERT INTO actes (nofse, DateFSE, IdPS, prixacte, monnaie, Prestation, patient) "
+                                 "VALUES (41, ?, ?, 23, 'E', 'C', 'MARTIN PAUL')"),
+                  {bd().valeurDate(j), idps1_});
+  }
+  // The four money windows, each open on its first list.
+  struct Quatre {
+    Quatre(ContexteApplication& ctx, suivi::ServicesListe& s)
+        : tiers(ctx, s), remise(ctx, s), actes(ctx, s), recettes(ctx, s) {
+      tiers.ouvrir();
+      remise.show();
+      EXPECT_TRUE(remise.charger());
+      actes.ouvrir();
+      recettes.ouvrir();
+    }
+    Ftiers tiers;
+    Selreb remise;
+    FStatActes actes;
+    FEtatRecettes recettes;
+  };
 };
 
 TEST_P(Remise, FiltresCommeTable) {
@@ -786,10 +809,7 @@ TEST_P(Remise, EntreeEtEchapDansLesFenetresDArgent) {
   using suivi::test::CasTouche;
   using suivi::test::FrapperTouche;
   const QDate j = QDate::currentDate();
-  Attendu(idps1_, "CPAM", 7, 20.0, j, "MARTIN PAUL", "MARTIN PAUL");
-  bd().executer(QStringLiteral("INSERT INTO actes (nofse, DateFSE, IdPS, prixacte, monnaie, Prestation, patient) "
-                               "VALUES (41, ?, ?, 23, 'E', 'C', 'MARTIN PAUL')"),
-                {bd().valeurDate(j), idps1_});
+  DuJour();
   suivi::ServicesListe s = services();
 
   const CasTouche<Ftiers> tiers[] = {
@@ -870,15 +890,8 @@ TEST_P(Remise, EntreeEtEchapDansLesFenetresDArgent) {
 // minus is a 6; a click into a box does not select its text.
 TEST_P(Remise, LesBoitesDesFenetresDArgentAuClavier) {
   suivi::ServicesListe s = services();
-  Ftiers tiers(*ctx_, s);
-  tiers.ouvrir();
-  Selreb remise(*ctx_, s);
-  remise.show();
-  ASSERT_TRUE(remise.charger());
-  FStatActes actes(*ctx_, s);
-  actes.ouvrir();
-  FEtatRecettes recettes(*ctx_, s);
-  recettes.ouvrir();
+  Quatre q(*ctx_, s);
+  auto& [tiers, remise, actes, recettes] = q;
   struct Cas {
     const char* nom;
     QLineEdit* boite;
@@ -913,21 +926,10 @@ TEST_P(Remise, LesBoitesDesFenetresDArgentAuClavier) {
 // nothing; a double-click in the expected payments shows the row's invoice.
 TEST_P(Remise, LesGrillesDesFenetresDArgentALaSouris) {
   using suivi::test::CliquerCellule;
-  const QDate j = QDate::currentDate();
-  Attendu(idps1_, "CPAM", fse7_, 20.0, j, "MARTIN PAUL", "MARTIN PAUL");
-  bd().executer(QStringLiteral("INSERT INTO actes (nofse, DateFSE, IdPS, prixacte, monnaie, Prestation, patient) "
-                               "VALUES (41, ?, ?, 23, 'E', 'C', 'MARTIN PAUL')"),
-                {bd().valeurDate(j), idps1_});
+  DuJour();
   suivi::ServicesListe s = services();
-  Ftiers tiers(*ctx_, s);
-  tiers.ouvrir();
-  Selreb remise(*ctx_, s);
-  remise.show();
-  ASSERT_TRUE(remise.charger());
-  FStatActes actes(*ctx_, s);
-  actes.ouvrir();
-  FEtatRecettes recettes(*ctx_, s);
-  recettes.ouvrir();
+  Quatre q(*ctx_, s);
+  auto& [tiers, remise, actes, recettes] = q;
   for (suivi::ListeSuivi* f : std::initializer_list<suivi::ListeSuivi*>{&tiers, &remise, &actes, &recettes}) {
     SCOPED_TRACE(f->objectName().toStdString());
     ASSERT_GT(f->lignes(), 0);
