@@ -494,6 +494,31 @@ TEST_P(Fenetres, LesGrillesDesRetoursALaSouris) {
   EXPECT_EQ(f.totr->text(), QStringLiteral("20,00"));
 }
 
+// The follow-up's menu keys, typed in the grid: Ctrl+C toggles the current
+// row, Ctrl+A marks all, Ctrl+D unmarks all, Ctrl+S inverts, Ctrl+O marks the
+// returns of the current row's batch.
+TEST_P(Fenetres, LesRaccourcisDuSuiviDansLaGrille) {
+  ServicesListe s = services();
+  Fretours f(*ctx_, s, {});
+  f.Check2->setChecked(true);
+  f.ouvrir();
+  ASSERT_EQ(f.lignes(), 3);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.gridreb->setFocus();
+  f.definirCourante(1, 1);
+  const auto marques = [&f] {
+    QString m;
+    for (int r = 1; r <= f.lignes(); ++r) m += f.marques().marquee(r) ? u'X' : u'.';
+    return m;
+  };
+  const std::pair<Qt::Key, const char*> cas[] = {{Qt::Key_C, "X.."}, {Qt::Key_A, "XXX"}, {Qt::Key_D, "..."},
+                                                 {Qt::Key_S, "XXX"}, {Qt::Key_D, "..."}, {Qt::Key_O, "XX."}};
+  for (const auto& [touche, attendu] : cas) {
+    QTest::keyClick(f.gridreb, touche, Qt::ControlModifier);
+    EXPECT_EQ(marques(), QString::fromLatin1(attendu)) << QKeySequence(touche).toString().toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetres, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 
