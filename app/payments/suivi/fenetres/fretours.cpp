@@ -61,7 +61,9 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
   Text1 = new QLineEdit(Frame1);
   Text1->setObjectName(QStringLiteral("Text1"));
   Text2 = new QLineEdit(Frame1);
+  Text2->setObjectName(QStringLiteral("Text2"));
   Text3 = new QLineEdit(Frame1);
+  Text3->setObjectName(QStringLiteral("Text3"));
   Text4 = new QLineEdit(Frame1);
   Command1 = new QPushButton(QStringLiteral("&Sélection"), Frame1);
   auto* g = new QGridLayout(Frame1);

@@ -240,9 +240,14 @@ void ListeSuivi::CouleursFeuille() {
   };
   blanc(gridreb, QPalette::Base);
   blanc(totr, QPalette::Window);
+  // The windows' own boxes and labels of the grid's colour.
   const QString nom = objectName();
-  if (nom == QLatin1String("FETATRECETTES") || nom == QLatin1String("fstatactes") || nom == QLatin1String("fretours"))
-    if (auto* date = findChild<QLineEdit*>(QStringLiteral("Text1"))) blanc(date, QPalette::Base);
+  QStringList autres;
+  if (nom == QLatin1String("FETATRECETTES") || nom == QLatin1String("fstatactes")) autres = {QStringLiteral("Text1")};
+  if (nom == QLatin1String("fretours"))
+    autres = {QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Text3"), QStringLiteral("totfse")};
+  for (const QString& n : autres)
+    if (auto* w = findChild<QWidget*>(n)) blanc(w, qobject_cast<QLineEdit*>(w) ? QPalette::Base : QPalette::Window);
 }
 
 void ListeSuivi::definirDiviseurs(const QList<double>& diviseurs, int minimum, int marge) {

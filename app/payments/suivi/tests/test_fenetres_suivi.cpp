@@ -519,6 +519,26 @@ TEST_P(Fenetres, LesRaccourcisDuSuiviDansLaGrille) {
   }
 }
 
+// Once the care sheet's form is loaded, the follow-up takes its colours: the
+// window the sheet's headings', the grid, the two totals and the regime,
+// fund and centre boxes white; the patient box keeps its own.
+TEST_P(Fenetres, LeSuiviAuxCouleursDeLaFeuille) {
+  ServicesListe s = services();
+  ctx_->feuille.formsoin.formsoincharge = true;
+  ctx_->feuille.formsoin.param.couleurpl = 0x00336699;  // 0xBBGGRR
+  Fretours f(*ctx_, s, {});
+  f.ouvrir();
+  EXPECT_EQ(f.palette().color(QPalette::Window), QColor(0x99, 0x66, 0x33));
+  for (QWidget* w : std::initializer_list<QWidget*>{f.totr, f.totfse}) {
+    EXPECT_TRUE(w->autoFillBackground()) << w->objectName().toStdString();
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(Qt::white)) << w->objectName().toStdString();
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{f.gridreb, f.Text1, f.Text2, f.Text3})
+    EXPECT_TRUE(w->autoFillBackground() && w->palette().color(QPalette::Base) == QColor(Qt::white))
+        << w->objectName().toStdString();
+  EXPECT_FALSE(f.Text4->autoFillBackground());
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetres, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 
