@@ -464,7 +464,7 @@ TEST_P(Fenetres, SeulLeSuiviSelectionneSesDatesAuClic) {
 
 // The grids clicked with the mouse: in the payment-returns window a click in
 // column 1 toggles the row's mark, one in column 3 does not, a double-click
-// opens the follow-up on that RSP file; in the follow-up a click in column 1
+// opens the follow-up on that RSP file (Enter there closes neither); in the follow-up a click in column 1
 // marks and shows the FSE's total, one in column 3 only shows the total.
 TEST_P(Fenetres, LesGrillesDesRetoursALaSouris) {
   ServicesListe s = services();
@@ -479,6 +479,10 @@ TEST_P(Fenetres, LesGrillesDesRetoursALaSouris) {
   ASSERT_NE(r.retours(), nullptr);
   EXPECT_TRUE(r.retours()->mode().moderetoursrsp);
   EXPECT_EQ(r.retours()->mode().identrspcourant, rsp_);
+  // Enter there is the follow-up's (no default button): neither window closes.
+  QTest::keyClick(r.retours()->gridreb, Qt::Key_Return);
+  EXPECT_TRUE(r.retours()->isVisible());
+  EXPECT_TRUE(r.isVisible());
   r.close();
 
   Fretours f(*ctx_, s, {});
