@@ -316,6 +316,17 @@ const std::vector<Cas>& TableCasFacture() {
        {OK},
        {"Le service complémentaire n'accepte que le tiers payant pour les DRE"},
        true},
+      {"t22_tp_refuse",
+       [](PosteControle& p) {
+         TiersComplementaire(p, 2);
+         CocherDRE(p);
+         p.ctx.feuille.totalcomplementaire = Montant::DepuisCentimes(300);
+         p.f().cc.Routage = N("AB");
+         p.f().cc.indictrt = N("10");
+       },
+       {OK},
+       {"Le service complémentaire n'accepte pas le tiers payant"},
+       true},
       {"t23_ro",
        [](PosteControle& p) {
          TiersComplementaire(p, 1);
