@@ -31,6 +31,7 @@
 #include <QVarLengthArray>
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -119,6 +120,15 @@ bool refusDeDonnees(Moteur moteur, const QString& code) {
   }
   // SQLSTATE: data exceptions, integrity constraints, an error raised by a function.
   return code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23")) || code == QLatin1String("P0001");
+}
+
+// libpq's handle of the driver's connection (none when it is not open).
+PGconn* connexionPq(const QSqlDatabase& db) {
+  const QSqlDriver* d = db.driver();
+  if (!d || !d->isOpen()) return nullptr;
+  const QVariant h = d->handle();
+  if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)) return nullptr;
+  return *static_cast<PGconn* const*>(h.constData());
 }
 
 // Two spellings of one file give one key.
@@ -432,7 +442,48 @@ void BasesDonnees::connecterPostgres() {
     throw ErreurBase(numeros::ServeurInjoignable,
                      QStringLiteral("Le serveur de bases %1 est injoignable ou refuse la connexion : %2").arg(NomServeur(*serveur_), texte));
   }
+  // Another workstation's migration says so on this channel (suivreMigrations).
+  if (!q.exec(QStringLiteral("LISTEN ") + QLatin1String(kCanalMigrations)))
+    journaliser(QStringLiteral("Les migrations des autres postes ne seront pas suivies : ") + q.lastError().text().trimmed());
   aRouvrir_ = false;
+}
+
+void BasesDonnees::oublierInstructions() {
+  // A query lent out goes, unkept, when its caller drops it; inside a unit
+  // the kept ones are freed at its end, once the server can free them.
+  if (cache_ && transaction_)
+    for (auto& [sql, entree] : cache_->entrees)
+      for (std::unique_ptr<QSqlQuery>& q : entree.libres) libererALaFin(std::move(q));
+  cache_.reset();
+  // Those of a unit under way are its callers' until the unit's end.
+  if (transaction_)
+    preparerDeNouveau_ = true;
+  else
+    preparees_.clear();
+}
+
+void BasesDonnees::suivreMigrations() {
+  PGconn* c = connexionPq(connexion());
+  if (!c) return;
+  // What the driver's last statement left unread (rows no caller read) is
+  // dropped, as the driver drops it before the statement that comes now.
+  if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+    while (PGresult* r = PQgetResult(c)) PQclear(r);
+  if (PQtransactionStatus(c) != PQTRANS_IDLE) return;
+  // What the server sent since its last answer: a notification, read
+  // without waiting; the statement that comes next meets anything else.
+  pollfd attente{PQsocket(c), POLLIN, 0};
+  if (attente.fd >= 0 && ::poll(&attente, 1, 0) > 0) PQconsumeInput(c);
+  bool migration = false;
+  while (PGnotify* n = PQnotifies(c)) {
+    migration = migration || qstrcmp(n->relname, kCanalMigrations) == 0;
+    PQfreemem(n);
+  }
+  if (!migration) return;
+  journaliser(QStringLiteral("Bases mises à jour par un autre poste sur le serveur %1 : les instructions gardées "
+                             "seront préparées de nouveau.")
+                  .arg(NomServeur(*serveur_)));
+  oublierInstructions();
 }
 
 bool BasesDonnees::connexionPerdue(const QSqlQuery& q) {
@@ -497,6 +548,7 @@ void BasesDonnees::refuserSiRompue() {
 QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs) {
   rouvrirSiPerdue();
   refuserSiRompue();
+  if (serveur_ && !transaction_) suivreMigrations();
   const Classement c = classement(sql);
   // The reads kept within an operation: a kept read served, or what a write forgets.
   if (std::optional<QSqlQuery> gardee = ServirOuOublier(*this, sql, c, valeurs)) return std::move(*gardee);
@@ -605,6 +657,21 @@ bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
                                       "bases %1 : l'opération a été annulée et rien n'en a été enregistré. "
                                       "Recommencez-la.")
                            .arg(NomServeur(*serveur_)));
+  } else if (code == QLatin1String("0A000")) {
+    // "cached plan must not change result type": the table of a kept
+    // statement changed since it was prepared (its text is the server's
+    // language; its code alone is taken). The failed run had no effect:
+    // outside a unit it runs again, prepared afresh; inside one the server
+    // dropped the unit, which enTransaction runs again.
+    q.finish();
+    journaliser(QStringLiteral("Instruction gardée à préparer de nouveau : ") + texte);
+    oublierInstructions();
+    if (!transaction_ && essai == 0) return true;
+    if (transaction_)
+      throw PlanPerime(QStringLiteral("Les bases du serveur %1 ont été mises à jour par un autre poste pendant "
+                                      "l'opération : elle a été annulée et rien n'en a été enregistré. "
+                                      "Recommencez-la.")
+                           .arg(NomServeur(*serveur_)));
   } else if (connexionPerdue(q)) {
     q.finish();
     journaliser(QStringLiteral("Connexion perdue avec le serveur de bases %1 : %2").arg(NomServeur(*serveur_), texte));
@@ -695,7 +762,7 @@ QString BasesDonnees::texteErreurMoteur(const QString& code, const QString& sql,
 }
 
 void BasesDonnees::enTransaction(const std::function<void()>& travail, const QStringList& basesEcrites) {
-  bool reconnectee = false;
+  bool reconnectee = false, preparee = false;
   for (int interblocages = 0;;) {
     try {
       // Its end rolls the unit back (and frees its failed statements) before
@@ -709,6 +776,10 @@ void BasesDonnees::enTransaction(const std::function<void()>& travail, const QSt
       reconnectee = true;
       // The server rolled the unit back with the connection: run it again.
       journaliser(QStringLiteral("Unité de travail reprise après la perte de la connexion : ") + e.description());
+    } catch (const PlanPerime& e) {
+      if (preparee) throw;
+      preparee = true;
+      journaliser(QStringLiteral("Unité de travail reprise, ses instructions préparées de nouveau : ") + e.description());
     } catch (const Interblocage& e) {
       if (++interblocages >= EssaisInterblocage) throw;
       // The other workstation, woken by the rollback, may take its rows first
@@ -839,6 +910,7 @@ void BasesDonnees::commencer(const QStringList& basesEcrites) {
   // then is opened again: nothing was done yet.
   if (moteur_ != Moteur::SQLite) {
     rouvrirSiPerdue();  // a unit starts on a live connection, as far as is known
+    suivreMigrations();
     debutEnAttente_ = true;
     return;
   }

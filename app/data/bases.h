@@ -70,6 +70,15 @@ class Interblocage : public ErreurBase {
   explicit Interblocage(const QString& description) : ErreurBase(numeros::BaseOccupee, description) {}
 };
 
+// The server could not run a kept statement again: the schema of its table
+// changed since it was prepared (another workstation's migration or change).
+// Inside a unit of work the server dropped the unit: nothing of it was
+// written, the kept statements are prepared again, and it may be run again.
+class PlanPerime : public ErreurBase {
+ public:
+  explicit PlanPerime(const QString& description) : ErreurBase(numeros::ErreurMoteur, description) {}
+};
+
 enum class Moteur { SQLite, PostgreSQL };
 
 // The statements of executer kept prepared on one connection (bases.cpp).
@@ -266,7 +275,8 @@ class BasesDonnees {
   // A unit the server cancelled for a deadlock or a serialization failure
   // with another workstation is rolled back and run again, after a short
   // random pause, up to EssaisInterblocage runs in all; the last one's
-  // failure raises Interblocage.
+  // failure raises Interblocage. A unit whose kept statement met a schema
+  // changed since it was prepared (PlanPerime) runs once more.
   // basesEcrites: the bases travail writes (see UniteDeTravail); empty: all.
   void enTransaction(const std::function<void()>& travail, const QStringList& basesEcrites = {});
   static constexpr int EssaisInterblocage = 5;
@@ -308,7 +318,8 @@ class BasesDonnees {
       // After the unit's COMMIT or ROLLBACK: freed inside an aborted
       // transaction, their server statements would fail to go.
       aLiberer_.clear();
-      if (preparees_.size() > 64) preparees_.clear();
+      if (preparees_.size() > 64 || preparerDeNouveau_) preparees_.clear();
+      preparerDeNouveau_ = false;
     }
   }
   // PostgreSQL: nothing of the unit was sent yet (its BEGIN waits for its
@@ -335,6 +346,11 @@ class BasesDonnees {
   void migrerSousVerrou(const QString& dossier, const std::optional<QString>& motdepassedemo);
   QMap<QString, int> lireVersions();
   bool connexionPerdue(const QSqlQuery& q);
+  // Every kept statement prepared again at its next run (those of a unit
+  // under way at the unit's end): the schema changed.
+  void oublierInstructions();
+  // PostgreSQL, outside a unit: another workstation's migration said so.
+  void suivreMigrations();
   void rouvrirSiPerdue();
   void refuserSiRompue();
   bool traiterEchec(QSqlQuery& q, const QString& sql, int essai);
@@ -392,6 +408,7 @@ class BasesDonnees {
   bool uniteRompue_ = false;
   QString causeRupture_;  // the failure that ended the unit
   bool aRouvrir_ = false;  // the server connection was lost: open it before the next statement
+  bool preparerDeNouveau_ = false;  // preparees_ to be forgotten at the unit's end
   std::optional<ServeurPostgres> serveur_;
   QMap<QString, QString> fichiers_;  // SQLite schema alias -> file
   // base (facturation, patient, brouillon, ccam, detail) -> SQLite schema alias

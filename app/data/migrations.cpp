@@ -410,6 +410,8 @@ void BasesDonnees::migrerSousVerrou(const QString& dossier, const std::optional<
       else
         executer(QStringLiteral("COMMENT ON SCHEMA %1 IS 'velorand schema %2'").arg(vi.key()).arg(v));
     }
+    // The other workstations prepare their kept statements again (at this commit).
+    if (unite) executer(QStringLiteral("NOTIFY ") + QLatin1String(kCanalMigrations));
     if (unite) unite->valider();
     for (auto vi = versions.begin(); vi != versions.end(); ++vi) vi.value() = std::max(vi.value(), v);
   }
