@@ -2,6 +2,7 @@
 #include "data/bases_internes.h"
 #include "data/cache_instructions.h"
 #include "data/classement_sql.h"
+#include "data/erreurs_moteur.h"
 #include "data/lectures_gardees.h"
 #include "data/resultat_postgres.h"
 #include "data/resultat_sqlite.h"
@@ -378,9 +379,11 @@ void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
   // Until the migrations are done, another workstation may hold the files
   // for a while (migrer shortens the wait afterwards).
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kAttenteMigrationMs));
-  if (!db.open())
-    throw ErreurBase(numeros::OuvertureBase,
-                     QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(factu, db.lastError().text()));
+  if (!db.open()) {
+    const QString texte = TexteEchecMoteur(Moteur::SQLite, db.lastError(), QDir::toNativeSeparators(factu));
+    journaliser(LigneJournalEchec(texte, db.lastError().text()));
+    throw ErreurBase(numeros::OuvertureBase, texte);
+  }
   InstallerComparaisonTextes(db);
   registreSQLite_ = std::make_shared<RegistreSQLite>();
   registreSQLite_->connexion = poignee(db);
@@ -429,18 +432,21 @@ void BasesDonnees::connecterPostgres() {
   QSqlDatabase db = connexion();
   if (db.isOpen()) db.close();
   aRouvrir_ = true;
-  if (!db.open())
-    throw ErreurBase(numeros::ServeurInjoignable, QStringLiteral("Le serveur de bases %1 est injoignable ou refuse la connexion : %2")
-                                                      .arg(NomServeur(*serveur_), db.lastError().text().trimmed()));
+  // The server's or libpq's text to the log; the user is told what it means.
+  const auto refus = [this](const QSqlError& e) {
+    const QString texte = TexteEchecMoteur(Moteur::PostgreSQL, e, NomServeur(*serveur_));
+    journaliser(LigneJournalEchec(QStringLiteral("Connexion au serveur de bases impossible : ") + texte, e.text()));
+    return ErreurBase(numeros::ServeurInjoignable, texte);
+  };
+  if (!db.open()) throw refus(db.lastError());
   // Not through executer: a server that drops each new connection must not
   // make it call back here.
   QSqlQuery q(db);
   if (!q.exec(QStringLiteral("SET search_path TO facturation, patient, brouillon, ccam, detail, public"))) {
-    const QString texte = q.lastError().text().trimmed();
+    const QSqlError e = q.lastError();
     q.finish();
     db.close();
-    throw ErreurBase(numeros::ServeurInjoignable,
-                     QStringLiteral("Le serveur de bases %1 est injoignable ou refuse la connexion : %2").arg(NomServeur(*serveur_), texte));
+    throw refus(e);
   }
   // Another workstation's migration says so on this channel (suivreMigrations).
   if (!q.exec(QStringLiteral("LISTEN ") + QLatin1String(kCanalMigrations)))
@@ -644,9 +650,10 @@ bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
     }
     if (code.toInt() % 256 == 5 || code.toInt() % 256 == 6) {  // SQLITE_BUSY, SQLITE_LOCKED
       q.finish();
-      throw ErreurBase(numeros::BaseOccupee,
-                       QStringLiteral("Base occupée par un autre poste : %1. Réessayez dans un instant. (%2)")
-                           .arg(basesOccupees(), texte));
+      const QString message = QStringLiteral("Base occupée par un autre poste : %1. Réessayez dans un instant.")
+                                  .arg(basesOccupees());
+      journaliser(LigneJournalEchec(message, texte));
+      throw ErreurBase(numeros::BaseOccupee, message);
     }
   } else if (code == QLatin1String("40P01") || code == QLatin1String("40001")) {
     // A deadlock or a serialization failure: the server's own text is
@@ -679,12 +686,12 @@ bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
     if (transaction_) {
       if (sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
         throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant la validation : "
-                                             "l'écriture a pu être faite ou non ; vérifiez avant de recommencer. (%2)")
-                                  .arg(NomServeur(*serveur_), texte),
+                                             "l'écriture a pu être faite ou non ; vérifiez avant de recommencer.")
+                                  .arg(NomServeur(*serveur_)),
                               true);
       throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue ; l'opération en cours "
-                                           "est annulée. (%2)")
-                                .arg(NomServeur(*serveur_), texte),
+                                           "est annulée. Recommencez-la dès qu'il répond.")
+                                .arg(NomServeur(*serveur_)),
                             false);
     }
     connecterPostgres();  // raises when the server stays unreachable
@@ -692,11 +699,13 @@ bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
     if (essai == 0 && rejouable(sql)) return true;
     throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant une écriture ; "
                                          "elle est rétablie, mais l'écriture a pu être faite ou non : vérifiez "
-                                         "avant de recommencer. (%2)")
-                              .arg(NomServeur(*serveur_), texte),
+                                         "avant de recommencer.")
+                              .arg(NomServeur(*serveur_)),
                           true);
   }
-  throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(code, sql, texte), !uniteRompue_ && refusDeDonnees(moteur_, code));
+  const QString message = texteErreurMoteur(code, sql, texte);
+  journaliser(LigneJournalEchec(message, texte));
+  throw ErreurBase(numeros::ErreurMoteur, message, !uniteRompue_ && refusDeDonnees(moteur_, code));
 }
 
 QStringList BasesDonnees::sauvegarder(const QString& dossier, const QString& suffixe) {
@@ -741,24 +750,21 @@ QString BasesDonnees::baseDeLInstruction(const QString& sql) const {
   return QDir::toNativeSeparators(fichiers_.value(schema, fichiers_.value(QStringLiteral("main"))));
 }
 
-// The engine's error in French, naming the base; the engine's own text follows for the log.
+QString BasesDonnees::texteEchec(const QSqlError& erreur, const QString& sql) const {
+  const QString texte = TexteEchecMoteur(moteur_, erreur, baseDeLInstruction(sql));
+  journaliser(LigneJournalEchec(texte, erreur.text()));
+  return texte;
+}
+
+QString BasesDonnees::texteEchecFichier(const QSqlError& erreur, const QString& fichier) const {
+  const QString texte = TexteEchecMoteur(Moteur::SQLite, erreur, QDir::toNativeSeparators(fichier));
+  journaliser(LigneJournalEchec(texte, erreur.text()));
+  return texte;
+}
+
+// The engine's error in French, naming the base (the driver's text is the log's).
 QString BasesDonnees::texteErreurMoteur(const QString& code, const QString& sql, const QString& texte) const {
-  const QString base = baseDeLInstruction(sql);
-  QString cause = QStringLiteral("La base %1 a refusé l'opération");
-  if (moteur_ == Moteur::SQLite) {
-    switch (code.toInt() % 256) {
-      case SQLITE_CORRUPT:
-      case SQLITE_NOTADB: cause = QStringLiteral("La base %1 est endommagée : restaurez-la depuis une sauvegarde"); break;
-      case SQLITE_READONLY: cause = QStringLiteral("La base %1 est en lecture seule (droits d'accès du fichier ou du dossier)"); break;
-      case SQLITE_FULL: cause = QStringLiteral("Le disque de la base %1 est plein"); break;
-      case SQLITE_IOERR: cause = QStringLiteral("Erreur de lecture ou d'écriture du disque sur la base %1"); break;
-      case SQLITE_CANTOPEN: cause = QStringLiteral("La base %1 ne peut pas être ouverte"); break;
-      case SQLITE_PERM: cause = QStringLiteral("Accès refusé à la base %1"); break;
-      case SQLITE_CONSTRAINT: cause = QStringLiteral("La base %1 refuse une donnée en double ou incomplète"); break;
-      default: break;
-    }
-  }
-  return cause.arg(base) + QStringLiteral(". (") + texte + u')';
+  return TexteEchecMoteur(moteur_, code, texte, baseDeLInstruction(sql));
 }
 
 void BasesDonnees::enTransaction(const std::function<void()>& travail, const QStringList& basesEcrites) {

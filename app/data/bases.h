@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -295,6 +296,11 @@ class BasesDonnees {
   static QDateTime lireDateHeure(const QVariant& valeur);
 
   void journaliser(const QString& message) const;
+  // The French text of a failure met on a connection that is not executer's
+  // (a table model's on this connection, sql naming its table; another base
+  // file's), its driver's own text written to the log.
+  QString texteEchec(const QSqlError& erreur, const QString& sql) const;
+  QString texteEchecFichier(const QSqlError& erreur, const QString& fichier) const;
 
   // SQLite only: a consistent copy of every base file, taken while the
   // program runs (VACUUM INTO), into dossier as <name>-<suffixe>.<ext>; the

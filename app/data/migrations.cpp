@@ -214,10 +214,9 @@ void BasesDonnees::migrer(const QString& dossier, const std::optional<QString>& 
       if (e.numero() != numeros::ErreurMoteur) throw;
       throw ErreurBase(numeros::BaseOccupee,
                        QStringLiteral("Un autre poste met à jour les bases du serveur %1 depuis plus de %2 minutes ; "
-                                      "réessayez plus tard. (%3)")
+                                      "réessayez plus tard.")
                            .arg(NomServeur(*serveur_))
-                           .arg(kAttenteMigrationMs / 60000)
-                           .arg(e.description()));
+                           .arg(kAttenteMigrationMs / 60000));
     }
     try {
       migrerSousVerrou(dossier, motdepassedemo);
