@@ -7,15 +7,15 @@
 //           parsed), the patient and identification checks, the care sheet
 //           filled (header boxes, each act line typed, bound, completed, the
 //           sheet's reimbursement and totals), then the file marked and
-//           filed in xml/traites as the save does once the sheet is stored
-//           (the store itself not run);
+//           deleted as the save does once the sheet is stored (the store
+//           itself not run);
 //   bare parse: the same file read from the drop folder and parsed by the
 //           import's own parser (every element and text the import reads,
 //           into the same data record), nothing checked, moved or filled;
 //   QXmlStreamReader: the same file, every element and text of it read by
 //           Qt's reader, printed beside for scale (not the import's parser).
-// Rounds alternate the three. Checks after each import: the file filed in
-// xml/traites, the sheet's 20 lines each bound to its act at its price; and
+// Rounds alternate the three. Checks after each import: the file gone from
+// the drop folder and xml/encours, the sheet's 20 lines each bound to its act at its price; and
 // that the bare parse found the 20 act lines. Printed: wall and processor
 // time a sheet of each, and the statements an import sends.
 // Goal: under 100 ms a sheet (the bare parse is printed for scale).
@@ -72,7 +72,7 @@ class Banc : public formsoin::test::CrochetsFeuille {
     QFile::setPermissions(depot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     depot_ = depot + QStringLiteral("/trfse.xml");
     suivi_.fichierxml = depot + QStringLiteral("/*.xml");
-    traites_ = xmlimport::DossierXML(ctx, QStringLiteral("traites"));
+    encours_ = xmlimport::DossierXML(ctx, QStringLiteral("encours"));
   }
   void TestBody() override {}
 
@@ -93,15 +93,15 @@ class Banc : public formsoin::test::CrochetsFeuille {
     if (xmlimport::ControlerIdentFSEXML(ctx) != 0) Arreter(QStringLiteral("identification refusée"));
     if (xmlimport::RemplirFSEXML(ctx, *controleur, {}) != 0) Arreter(QStringLiteral("feuille non remplie"));
     // The file waits in xml/encours for its sheet's store, which marks it
-    // before and files it after.
+    // before and deletes it after.
     if (ctx.importxml.fichierEnAttente.isEmpty()) Arreter(QStringLiteral("fichier non gardé pour l'enregistrement"));
     xmlimport::ClasserFeuilleXML(ctx, invoice::EtapeEnregistrementXML::Avant);
     xmlimport::ClasserFeuilleXML(ctx, invoice::EtapeEnregistrementXML::Faite);
   }
 
-  void Verifier(int pris) {
+  void Verifier() {
     if (QFile::exists(depot_)) Arreter(QStringLiteral("fichier resté dans le dépôt"));
-    if (QDir(traites_).entryList(QDir::Files).size() != pris) Arreter(QStringLiteral("fichier non rangé"));
+    if (!QDir(encours_).entryList(QDir::Files).isEmpty()) Arreter(QStringLiteral("fichier non supprimé"));
     if (ctx.importxml.donnees.nblignesacte != kActes) Arreter(QStringLiteral("lignes d'actes non lues"));
     for (int d = 0; d < kActes; ++d) {
       const prestation_facturee& p = slot(position(d, 0));
@@ -115,7 +115,7 @@ class Banc : public formsoin::test::CrochetsFeuille {
   quint64 instructions() const { return ctx.bases->instructionsExecutees(); }
 
  private:
-  QString depot_, traites_;
+  QString depot_, encours_;
   xmlimport::SuiviFichierXML suivi_;
   qint64 horloge_ = 0;
 };
@@ -179,8 +179,7 @@ int main(int argc, char** argv) {
   // A first sheet off the clock: the reference reads and the form's first layout.
   banc.Deposer(fichier);
   banc.Importer();
-  int pris = 1;
-  banc.Verifier(pris);
+  banc.Verifier();
   xmlimport::ParametresAnalyseXML parametres;
   parametres.maintenant = QDateTime::currentDateTime();
   Chrono import, nu, qt;
@@ -194,7 +193,7 @@ int main(int argc, char** argv) {
       banc.Importer();
       import.arreter();
       instructions += banc.instructions() - avant;
-      banc.Verifier(++pris);
+      banc.Verifier();
     }
     banc.Deposer(fichier);
     nu.start();

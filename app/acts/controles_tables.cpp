@@ -52,8 +52,10 @@ bool CTRLCCAM_ActiviteActe(ContexteApplication& ctx, const QDate& date, const QS
 qint16 CTRLCCAM_PhaseMaximale(ContexteApplication& ctx, const QDate& date, const QString& code,
                               const QString& activite) {
   const ReponseSRT r = consulter(ctx, "CCAM-4a", date, {Groupe(3101, {code, activite})}, T::Journalise);
+  if (!r.valable) return 0;
+  // Another group, or none: what reading group 0 gave (its type, -4 for none).
   const auto phases = r.champ(0, 0, 3111);
-  if (!phases) return 0;
+  if (!phases) return static_cast<qint16>(r.type(0));
   return static_cast<qint16>(std::llround(NombreTete(*phases)) - 1);
 }
 

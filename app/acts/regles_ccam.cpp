@@ -1,5 +1,6 @@
 #include "acts/regles_ccam.h"
 
+#include "caresheet/parcours_actes.h"
 #include "acts/question_srt.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
@@ -113,7 +114,7 @@ QList<ActeFeuille> ActesFeuille(const ContexteApplication& ctx, const EtatFeuill
   if (ctx.cartes.benec <= 0 || ctx.cartes.cps.situec <= 0) return actes;
   for (int j = 0; j <= DerniereLigne; ++j) {
     const lignesaisie& l = etat.saisiefse[static_cast<std::size_t>(j)];
-    if (l.datesaisie.isEmpty()) break;
+    if (FinDesLignes(l)) break;
     if (l.prestasaisie.isEmpty()) continue;
     const QDate date = LireDateSaisie(l.datesaisie);
     for (int k = 0; k <= DerniereLigne; ++k) {

@@ -151,8 +151,11 @@ void RemplacerIndex(ContexteApplication& ctx, const Index& index, const QStringL
 
 }  // namespace
 
-QString QuestionReindexation() {
-  return QStringLiteral("Le référentiel CCAM a été mis à jour sur votre ordinateur.") + kCRLF +
+QString QuestionReindexation(bool jamaisIndexee) {
+  return (jamaisIndexee ? QStringLiteral("La base de données CCAM de cet espace de travail n'a pas encore été indexée "
+                                         "sur le référentiel CCAM installé.")
+                        : QStringLiteral("Le référentiel CCAM a été mis à jour sur votre ordinateur.")) +
+         kCRLF +
          QStringLiteral("Velorand doit procéder à une réindexation de la base de données CCAM.") + kCRLF +
          QStringLiteral("Ce traitement peut durer de 1 à 5 minutes selon la puissance de votre ordinateur.") + kCRLF +
          kCRLF + QStringLiteral("Voulez-vous démarrer l'indexation maintenant ?");
@@ -186,7 +189,9 @@ bool CCAM_VerifierIndexation(ContexteApplication& ctx, bool forcer, const SuiviR
     if (!ctx.bases) throw Erreur(data::numeros::ErreurMoteur, QStringLiteral("La base CCAM n'est pas ouverte."));
     if (!forcer) {
       if (VersionsEgales(ctx, versions)) return true;
-      if (ctx.dialogues.message(TitreGestionCCAM(), QuestionReindexation(), Dialogues::Icone::Information,
+      const bool jamais = CCAM_LireParametre(ctx, QStringLiteral("VersionReferentiel")).isEmpty() &&
+                          CCAM_LireParametre(ctx, QStringLiteral("VersionCCAM")).isEmpty();
+      if (ctx.dialogues.message(TitreGestionCCAM(), QuestionReindexation(jamais), Dialogues::Icone::Information,
                                 Dialogues::Boutons::OuiNon) != Dialogues::Oui)
         return true;
     }

@@ -64,8 +64,10 @@ QString CCAM_LibelleRecherche(const QString& texte);
 // The text without its leading CR and LF.
 QString CCAM_EnleverSautsDeLigne(const QString& texte);
 
-// The question asked before a rebuild.
-QString QuestionReindexation();
+// The question asked before a rebuild. jamaisIndexee: the workspace's CCAM
+// base was never indexed (a new workspace), which its first line says
+// instead of an update of the reference that did not happen.
+QString QuestionReindexation(bool jamaisIndexee = false);
 
 }  // namespace acts
 }  // namespace velorand

@@ -1,5 +1,6 @@
 #include "beneficiaries/controleur_choixbenvit.h"
 
+#include "caresheet/parcours_actes.h"
 #include "beneficiaries/communs_beneficiaires.h"
 #include "beneficiaries/patients_choix.h"
 #include "beneficiaries/siecle.h"
@@ -571,6 +572,8 @@ void ControleurChoixBenvit::text2Change() {
 }
 
 void ControleurChoixBenvit::text2LostFocus() {
+  // The convention choice took the focus: the contract is not left yet.
+  if (complementaires::ChoixConventionVisible()) return;
   if (!etat_.compmodifiee) {
     trtlostfocus();
     return;
@@ -1152,10 +1155,8 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, FormulaireCartes& formulaire
                             QStringLiteral("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
     return;
-  for (lignesaisie& l : ctx.feuille.saisiefse) {
-    if (l.prestasaisie.isEmpty()) break;
-    l.ald = f.aldfse;
-  }
+  for (int l = 0; l < FinLignesSaisies(ctx.feuille.saisiefse); ++l)
+    ctx.feuille.saisiefse[static_cast<std::size_t>(l)].ald = f.aldfse;
 }
 
 // The sheet's treating-doctor boxes from the patient's declaration.

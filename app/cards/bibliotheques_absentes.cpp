@@ -17,14 +17,20 @@ QString MessageBibliothequesSVAbsentes(const QString& fichierOrvosv32) {
          QStringLiteral("Dans %1, section [Options], la clé repdll doit nommer le dossier qui contient libssvw32.so, "
                         "libsrtw32.so, libstsw32.so et libcpsw32.so.")
              .arg(QDir::toNativeSeparators(fichierOrvosv32)) +
-         SautLigne() + QStringLiteral("Renseignez-la puis redémarrez Velorand.");
+         SautLigne() +
+         QStringLiteral("Velorand continue sans lire les cartes : renseignez la clé puis redémarrez Velorand.");
 }
 
-void DireBibliothequesSVAbsentes(Dialogues& boites, const QString& fichierOrvosv32) {
+void DireBibliothequesSVAbsentes(Dialogues& boites, const QString& fichierOrvosv32, const QString& avant) {
   static QStringList dejaDits;
   if (dejaDits.contains(fichierOrvosv32)) return;
   dejaDits << fichierOrvosv32;
-  boites.message(QStringLiteral("Velorand"), MessageBibliothequesSVAbsentes(fichierOrvosv32));
+  boites.message(QStringLiteral("Velorand"),
+                 avant.isEmpty() ? MessageBibliothequesSVAbsentes(fichierOrvosv32)
+                                 : avant + SautLigne() + SautLigne() +
+                                       QStringLiteral("Les bibliothèques SESAM-Vitale n'ont pas pu être chargées : "
+                                                      "Velorand continue sans lire les cartes. Renseignez la clé puis "
+                                                      "redémarrez Velorand."));
 }
 
 }  // namespace velorand::cards

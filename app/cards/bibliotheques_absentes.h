@@ -17,7 +17,9 @@ bool BibliothequeSVAbsente(int code);
 QString MessageBibliothequesSVAbsentes(const QString& fichierOrvosv32);
 
 // Shows that message once a run for that file (both card pollings meet the
-// failure, and the sheet turns them on again at each focus).
-void DireBibliothequesSVAbsentes(Dialogues& boites, const QString& fichierOrvosv32);
+// failure, and the sheet turns them on again at each focus). `avant` not
+// empty: that text, which names the key, then what follows from it, in one
+// box (the start-up's).
+void DireBibliothequesSVAbsentes(Dialogues& boites, const QString& fichierOrvosv32, const QString& avant = {});
 
 }  // namespace velorand::cards

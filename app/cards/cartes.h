@@ -87,6 +87,9 @@ struct EtatCartes {
   // configuration group (60) as the system check read them.
   QString ressourcecps, ressourcevitale, ressourcecps2;
   bool sanslecteur = false;
+  // The SESAM-Vitale libraries could not be loaded at start-up (said once):
+  // the run goes on without reading cards, as without a reader.
+  bool bibliothequesSVabsentes = false;
   qint32 compteurvitale = 0, presencevitale = 0;
   // The third value of the counter reading the beneficiary's confirmation
   // makes for the teleservices (valeurcompteurcarte).

@@ -20,6 +20,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 
 namespace velorand {
 
@@ -325,6 +326,35 @@ struct FeuilleXML {
   // from 1 (element 0 empty).
   QList<QStringList> formulesactes{QStringList{QString()}};
 };
+
+// How every reader walks the entry lines (the billing, the checks, the
+// care-pathway rules and the rights below this area, which reach the lines
+// through the context): a line with neither date nor act text ends the lines;
+// a line without act text (a row clicked into takes a date) holds no act and
+// is passed over, so the acts typed after it are read as they are priced.
+// The line that ends the lines: neither date nor act text.
+inline bool FinDesLignes(const lignesaisie& ligne) {
+  return ligne.datesaisie.trimmed().isEmpty() && ligne.prestasaisie.isEmpty();
+}
+
+// The index of that line (DerniereLigne + 1 when none): the lines before it
+// are the sheet's, a line among them without act text included.
+inline int FinLignesSaisies(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse) {
+  int n = 0;
+  while (n <= DerniereLigne && !FinDesLignes(saisiefse[static_cast<std::size_t>(n)])) ++n;
+  return n;
+}
+
+// Calls `visiter` with the index of every line with act text, in order, up
+// to the line that ends them; `visiter` returns false to stop the walk.
+// Returns false when the walk was stopped.
+inline bool ParcourirLignes(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse,
+                            const std::function<bool(int)>& visiter) {
+  const int fin = FinLignesSaisies(saisiefse);
+  for (int ligne = 0; ligne < fin; ++ligne)
+    if (!saisiefse[static_cast<std::size_t>(ligne)].prestasaisie.isEmpty() && !visiter(ligne)) return false;
+  return true;
+}
 
 struct EtatFeuille {
   QChar curseursaisie = QLatin1Char('_');     // main INI [options] caracterecurseur

@@ -21,6 +21,9 @@ struct EtatSTS {
   // The output count when the call of the sheet's last invoice ended; the
   // groups after it were added by the window.
   int nbsortiesappelSTS = 0;
+  // The output count when the call of the sheet's last invoice started: its
+  // act numbers reach act slots through that invoice's corr_prest only.
+  int debutsortiesappelSTS = 0;
   // The act number passed with the last assistance call (parametreSTS).
   qint32 noprestationSTS = 0;
   bool erreursSTS = false;

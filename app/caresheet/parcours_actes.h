@@ -1,10 +1,10 @@
 #pragma once
 // The one walk of the acts of the sheet in entry, in entry order, shared by
-// every reader of the act lines (the split into invoices, the checks, the
-// formatting, the totals and payment rows): lines from line 0 while they are
-// in use (the binding keeps them contiguous), in each line the positions of
-// prestfac until the first 0; a position whose slot holds no act is skipped
-// and the walk goes on with the next one, so no act after it is lost.
+// every reader of the act lines (the pricing, the split into invoices, the
+// checks, the formatting, the totals and payment rows): the lines as
+// ParcourirLignes takes them (caresheet/etat_feuille.h), in each line the
+// positions of prestfac until the first 0; a position whose slot holds no
+// act is skipped and the walk goes on with the next one.
 
 #include "caresheet/etat_feuille.h"
 
@@ -18,13 +18,14 @@ struct ActeParcouru {
   int emplacement = 0;  // act slot of facfse.prest
 };
 
+// The acts of line `ligne` alone, as the walk below takes them.
+bool ParcourirActesLigne(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse,
+                         int ligne, const std::function<bool(const ActeParcouru&)>& visiter);
+
 // Calls `visiter` for every act; `visiter` returns false to stop the walk.
 // Returns false when the walk was stopped. A position naming a slot outside
 // the act slots raises Erreur (IndiceHorsLimites).
 bool ParcourirActes(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse,
                     const std::function<bool(const ActeParcouru&)>& visiter);
-
-// The lines in use, from line 0 up to the first line that is not.
-int NombreLignesUtilisees(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse);
 
 }  // namespace velorand

@@ -95,9 +95,7 @@ std::optional<Decimal> PrixActeSaisi(const ActePersonnel& acte, const QString& d
 }
 
 void AjouterErreur(EtatSaisieActes& etat, int debut, int fin) {
-  // Two separators may both mark the same pair: one range is enough.
-  const ErreurSaisie e{static_cast<qint16>(debut), static_cast<qint16>(fin)};
-  if (!etat.ErreursSaisie.contains(e)) etat.ErreursSaisie.append(e);
+  etat.ErreursSaisie.append(ErreurSaisie{static_cast<qint16>(debut), static_cast<qint16>(fin)});
 }
 
 void SupprimerErreursDepuis(EtatSaisieActes& etat, int position) {
@@ -227,7 +225,7 @@ void AnalyseurSaisie::VerifSaisiePresta(int es, int ee, int s, int e, const QStr
                                         int ligne, std::optional<Origine> origine) {
   ++c;
   if (c > LimiteAppels) {
-    if (!messages_.contains(MessageLimiteRecursion())) messages_.append(MessageLimiteRecursion());
+    messages_.append(MessageLimiteRecursion());
     AjouterErreur(e_, es, ee);
     return;
   }

@@ -110,7 +110,7 @@ class AnalyseurSaisie {
   // The analysis after one edit: from the start of the edited group to the end.
   void AnalyserPositionSaisie(const QString& chaine, int position, int ligne);
 
-  // The messages met since this analyser was made, each once.
+  // The messages met since this analyser was made, one per time it was met.
   const QStringList& messages() const { return messages_; }
 
   bool ActeAvecCoefficient(const QString& code);

@@ -26,7 +26,7 @@ void RazMontantCompForce(EtatFeuille& etat, bool tpcomp, bool utilisationSTS, Di
       } else if (dialogues.message(QString(),
                                    QStringLiteral("Réinitialisation montant complémentaire forcé ? ") +
                                        p.rembcomp.texteEcran(),
-                                   Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
+                                   Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
         p.rembcomp = Montant();
       }
     }

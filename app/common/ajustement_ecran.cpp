@@ -3,14 +3,24 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -112,13 +122,181 @@ void Envelopper(QWidget* fenetre) {
   fenetre->resize(ancienne.width() + defilement->verticalScrollBar()->sizeHint().width(), ancienne.height());
 }
 
+// The room a control's caption needs across, in its font; 0 for a control
+// this does not measure.
+int LargeurLegende(const QWidget* w, const QFont& police) {
+  QString texte;
+  int autour = 0;
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+    if (!b->icon().isNull()) return 0;
+    texte = b->text();
+    QStyle* s = b->style();
+    if (qobject_cast<const QCheckBox*>(b))
+      autour = s->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+    else if (qobject_cast<const QRadioButton*>(b))
+      autour = s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
+               s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+    else if (qobject_cast<const QPushButton*>(b))
+      autour = 6;
+    else
+      return 0;
+  } else if (auto* l = qobject_cast<const QLabel*>(w)) {
+    if (l->wordWrap() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text())) return 0;
+    texte = l->text();
+    autour = 2 * l->margin() + std::max(0, l->indent()) + (l->width() - l->contentsRect().width());
+  } else {
+    return 0;
+  }
+  texte.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  texte.remove(u'&');
+  if (texte.trimmed().isEmpty()) return 0;
+  const QFontMetrics fm(police);
+  int largeur = 0;
+  for (const QString& ligne : texte.split(u'\n')) largeur = std::max(largeur, fm.horizontalAdvance(ligne));
+  return largeur + autour;
+}
+
+// The height a wrapped label takes at its width, in a font (the label's own
+// measure, the font lent for it).
+int HauteurLegende(QLabel* l, const QFont& police) {
+  const QFont avant = l->font();
+  const bool meme = avant == police;
+  if (!meme) l->setFont(police);
+  const int h = l->heightForWidth(l->width());
+  if (!meme) l->setFont(avant);
+  return h;
+}
+
+// Whether a layout (or one inside it) places the widget.
+bool Place(const QLayout* mise, const QWidget* w) {
+  if (!mise) return false;
+  for (int i = 0; i < mise->count(); ++i) {
+    QLayoutItem* e = mise->itemAt(i);
+    if (e->widget() == w || Place(e->layout(), w)) return true;
+  }
+  return false;
+}
+
+// The rectangle `voulu` (from the widget's own top left) cut where another
+// visible control of the parent begins, on the right and below.
+QRect Libre(const QWidget* w, QRect voulu) {
+  const QWidget* parent = w->parentWidget();
+  voulu = voulu.intersected(parent->contentsRect().united(w->geometry()));
+  for (const QWidget* autre : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (autre == w || !autre->isVisibleTo(parent) || !autre->geometry().intersects(voulu) || autre->geometry().intersects(w->geometry()))
+      continue;
+    if (autre->x() > w->geometry().right()) voulu.setRight(std::min(voulu.right(), autre->x() - 1));
+    else if (autre->y() > w->geometry().bottom()) voulu.setBottom(std::min(voulu.bottom(), autre->y() - 1));
+  }
+  return voulu.united(w->geometry());
+}
+
+// A caption wider than its control (controls placed in twips for a smaller
+// font than this desktop's): the room free on its right, then below, taken;
+// then the control's font made smaller until it fits, not below a readable
+// size, and a check box's caption put on two lines when that fits. Never
+// made larger again.
+void AjusterLegende(QWidget* w) {
+  // Lending a font to measure raises events of its own: one control at a time.
+  static bool enCours = false;
+  if (enCours) return;
+  enCours = true;
+  const auto fin = qScopeGuard([] { enCours = false; });
+  constexpr int kPlusPetite = 8;
+  if (w->width() <= 1 || w->isWindow()) return;
+  QFont police = w->font();
+  int taille = QFontInfo(police).pixelSize();
+  auto* l = qobject_cast<QLabel*>(w);
+  const bool enLignes = l && l->wordWrap() && l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text()) &&
+                        !l->text().trimmed().isEmpty();
+  auto deborde = [&](const QFont& f) {
+    if (enLignes) return HauteurLegende(l, f) > l->height() + 1;
+    const int besoin = LargeurLegende(w, f);
+    return besoin > 0 && besoin > w->width();
+  };
+  if (!deborde(police)) return;
+  const bool placeLibre = w->parentWidget() && !Place(w->parentWidget()->layout(), w);
+  // Placed by a layout: the layout gives it its caption's width.
+  if (!placeLibre && !enLignes) {
+    const int besoin = LargeurLegende(w, police);
+    if (besoin > w->minimumWidth()) w->setMinimumWidth(besoin);
+    return;
+  }
+  if (placeLibre && !enLignes) {
+    const int besoin = LargeurLegende(w, police);
+    const QRect voulu = Libre(w, QRect(w->pos(), QSize(std::max(besoin, w->width()), w->height())));
+    if (voulu.width() > w->width()) w->resize(voulu.width(), w->height());
+    if (!deborde(police)) return;
+  }
+  if (placeLibre && enLignes) {
+    const QRect voulu = Libre(w, QRect(w->pos(), QSize(w->width(), HauteurLegende(l, police))));
+    if (voulu.height() > w->height()) w->resize(w->width(), voulu.height());
+    if (!deborde(police)) return;
+  }
+  // A wrapped label's lines may go one size smaller: it has no other room.
+  const int plusPetite = enLignes ? kPlusPetite - 1 : kPlusPetite;
+  while (taille > plusPetite && deborde(police)) police.setPixelSize(--taille);
+  w->setFont(police);
+  // A check box or option whose caption still does not fit: on two lines,
+  // cut at the blank nearest its middle, when the room below holds them.
+  auto* b = qobject_cast<QAbstractButton*>(w);
+  if (!b || !placeLibre || !deborde(police) || b->text().contains(u'\n') ||
+      !(qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)))
+    return;
+  const QString texte = b->text();
+  qsizetype coupe = -1;
+  for (qsizetype i = 0; i < texte.size(); ++i)
+    if (texte[i] == u' ' && (coupe < 0 || std::abs(i - texte.size() / 2) < std::abs(coupe - texte.size() / 2))) coupe = i;
+  if (coupe < 0) return;
+  const QString deux = texte.left(coupe).trimmed() + u'\n' + texte.mid(coupe + 1).trimmed();
+  const int hauteur = 2 * QFontMetrics(police).lineSpacing() + 2;
+  const QRect voulu = Libre(w, QRect(w->pos(), QSize(w->width(), std::max(hauteur, w->height()))));
+  if (voulu.height() < hauteur) return;
+  b->setText(deux);
+  if (deborde(police)) {
+    b->setText(texte);
+    return;
+  }
+  b->resize(w->width(), voulu.height());
+}
+
+// A grid's column narrower than its heading: widened to it.
+void AjusterEntetes(QWidget* fenetre) {
+  for (QTableView* t : fenetre->findChildren<QTableView*>()) {
+    QHeaderView* h = t->horizontalHeader();
+    if (!t->model() || !h) continue;
+    for (int c = 0; c < t->model()->columnCount(); ++c) {
+      if (h->isSectionHidden(c) || h->sectionSize(c) <= 0) continue;
+      const QString texte = t->model()->headerData(c, Qt::Horizontal).toString().trimmed();
+      const int besoin = texte.isEmpty() ? 0 : h->fontMetrics().horizontalAdvance(texte) + 8;
+      if (besoin > h->sectionSize(c)) h->resizeSection(c, besoin);
+    }
+  }
+}
+
 class FiltreAjustement : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* objet, QEvent* evenement) override {
-    if (evenement->type() == QEvent::Show && !evenement->spontaneous() && objet->isWidgetType() &&
-        static_cast<QWidget*>(objet)->isWindow())
-      AjusterAEcran(static_cast<QWidget*>(objet));
+    if (!objet->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(objet);
+    const QEvent::Type t = evenement->type();
+    if (t == QEvent::Show && !evenement->spontaneous() && w->isWindow()) {
+      AjusterAEcran(w);
+      AjusterEntetes(w);
+      // The desktop's frame is known once it has framed the window: a title
+      // bar put above the screen (a window placed at its top edge) comes down.
+      QTimer::singleShot(250, w, [w] {
+        const QRect zone = ZoneLibre(w);
+        if (zone.isValid() && w->isVisible() && w->frameGeometry().top() < zone.top())
+          w->move(w->x(), w->y() + zone.top() - w->frameGeometry().top());
+      });
+    }
+    // A control shown, moved to another size or repainted after its caption
+    // changed: its caption fitted to it.
+    if ((t == QEvent::Show || t == QEvent::Resize || t == QEvent::Paint) && !w->isWindow() &&
+        (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))
+      AjusterLegende(w);
     return false;
   }
 };

@@ -71,8 +71,10 @@ struct ParametresCharges {
   // choice's forcing default to).
   qint32 testRSS = 0;
   QString domainemessagerie;
-  // [general] TLA not 0: a portable terminal is configured (the sheet shows
-  // its TLA mode, the signing and the options their TLA parts).
+  // The portable terminal is in use for the current practitioner: [general]
+  // TLA not 0, read at start-up and again when a practitioner's options are
+  // loaded, which clears it for the specialities that cannot use it. The
+  // one flag every TLA reader looks at.
   bool tlaactif = false;
 };
 

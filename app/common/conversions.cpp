@@ -106,6 +106,8 @@ bool EstVrai1(const QVariant& valeur) {
   return v && *v == 1.0;
 }
 
+bool EstOui(const QVariant& valeur) { return NZBooleen(valeur) != 0; }
+
 QString SupprimerNuls(const QString& texte) {
   QString r = texte;
   r.remove(QChar(0));

@@ -27,7 +27,11 @@ int ControleLongueurIdentifiant(const QString& identifiant, int situec);
 // True for a number, for Empty, and for a text that reads as a number.
 bool EstNumerique(const QVariant& valeur);
 
+// A check box's state: true only when checked (1), not greyed (2).
 bool EstVrai1(const QVariant& valeur);
+// A Yes/No column: true when not 0 (engines and the shipped reference store -1
+// or 1); Null false. The one reading of such columns.
+bool EstOui(const QVariant& valeur);
 QString SupprimerNuls(const QString& texte);
 QString NZChaine(const QVariant& valeur);
 // yyyymmdd[...] to dd/mm/yyyy; blank or twelve zeros: Null.

@@ -36,7 +36,12 @@ Dialogues::Reponse DialoguesQt::afficher(const QString& titre, const QString& te
                                         int boutonParDefaut) {
   QString affiche = texte;
   affiche.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(iconeQt(icone), titre, affiche, QMessageBox::NoButton, parent_);
+  // Without a parent of its own the box goes over the window in front (a
+  // modal dialog's box left without one can open behind it, where the dialog
+  // seems to do nothing).
+  QWidget* parent = parent_ ? parent_ : QApplication::activeModalWidget();
+  if (!parent) parent = QApplication::activeWindow();
+  QMessageBox box(iconeQt(icone), titre, affiche, QMessageBox::NoButton, parent);
   const QList<Reponse> possibles = reponsesPossibles(boutons);
   for (Reponse r : possibles) box.addButton(boutonQt(r));
   box.setDefaultButton(boutonQt(possibles.value(boutonParDefaut, possibles.front())));

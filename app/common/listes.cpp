@@ -139,11 +139,13 @@ int InitialiserListe(ContexteApplication& ctx, DefinitionListe& d, const QString
 }
 
 int RemplirListe(ContexteApplication& ctx, DefinitionListe& d, const QString& forme, VueListe& vue, QSqlQuery& q,
-                 const std::function<void(const QSqlRecord&)>& parLigne) {
+                 const std::function<void(const QSqlRecord&)>& parLigne,
+                 const std::function<bool(const QSqlRecord&)>& garder) {
   const QString section = Section(forme);
   int compteur = 0;
   if (q.at() < 0) q.next();
   for (; q.isValid(); q.next()) {
+    if (garder && !garder(q.record())) continue;
     ++compteur;
     if (LireColnb(ctx.fichierinilocal, section, 0) == 0) {
       CopierDefinitionListe(ctx, section, ctx.fichierinilocal);

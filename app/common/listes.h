@@ -42,9 +42,11 @@ int InitialiserListe(ContexteApplication& ctx, DefinitionListe& d, const QString
 int AjusterLargeursColonnes(const DefinitionListe& d, VueListe& vue);
 // Adds the rows of the query (positioned before or on its first row) and
 // returns their number. A field the rows lack gives empty cells. parLigne,
-// when given, sees the record of each row added, in the items' order.
+// when given, sees the record of each row added, in the items' order;
+// garder, when given, chooses the rows added (the others are not counted).
 int RemplirListe(ContexteApplication& ctx, DefinitionListe& d, const QString& forme, VueListe& vue, QSqlQuery& q,
-                 const std::function<void(const QSqlRecord&)>& parLigne = {});
+                 const std::function<void(const QSqlRecord&)>& parLigne = {},
+                 const std::function<bool(const QSqlRecord&)>& garder = {});
 // The list definition the context holds for a form (created empty).
 DefinitionListe& DefinitionDe(ContexteApplication& ctx, const QString& forme);
 

@@ -18,6 +18,11 @@ QString LireTexte(const QString& fichier, const char* section, const char* cle, 
   return depuisAnsi(ini::readString(CheminUtf8(fichier), section, cle, versAnsi(defaut).toStdString(), max));
 }
 
+std::optional<QString> LireTexteSiPresent(const QString& fichier, const char* section, const char* cle, int taille) {
+  if (!ini::find(CheminUtf8(fichier), section, cle)) return std::nullopt;
+  return LireTexte(fichier, section, cle, {}, taille);
+}
+
 long LireEntier(const QString& fichier, const char* section, const char* cle, long defaut) {
   return ini::readInt(CheminUtf8(fichier), section, cle, defaut);
 }

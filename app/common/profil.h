@@ -14,6 +14,9 @@ namespace velorand {
 // The value (at most taille - 1 characters), `defaut` when the key is missing.
 QString LireTexte(const QString& fichier, const char* section, const char* cle, const QString& defaut = {},
                   int taille = 250);
+// As LireTexte, nothing when the key is missing (a present empty key reads as empty).
+std::optional<QString> LireTexteSiPresent(const QString& fichier, const char* section, const char* cle,
+                                          int taille = 250);
 // The leading number of the value, 0 without one, `defaut` when missing or empty.
 long LireEntier(const QString& fichier, const char* section, const char* cle, long defaut);
 // The file's bytes as the reader has them; nothing when it cannot be read.

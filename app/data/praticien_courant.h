@@ -27,7 +27,7 @@ struct PraticienCourant {
   qint32 caissepraticien = 0;
   bool gestionCCAM = true, gestionNGAP = true, gestionExecutant = false;
   bool utilisationSTS = false, utilisationSTSpraticien = false, STSassistanceAuto = false;
-  bool STSaffichageinformation = false, traiterretours = false, utilisationTLA = false;
+  bool STSaffichageinformation = false, traiterretours = false;
   // Replacement: 1 while the holder bills for the replaced practitioner below.
   int moderemplacement = 0;
   QString noidentfacremplace, cleidentfacremplace, noidentfacremplacant, cleidentfacremplacant;

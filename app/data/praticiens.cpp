@@ -185,6 +185,11 @@ void LimiteurConnexions::avantEssai() {
 
 // ---------------------------------------------------------------- login
 
+bool PraticienAvecMotDePasse(BasesDonnees& base) {
+  QSqlQuery q = base.executer(QStringLiteral("select 1 from praticien where Password is not null and Password <> ''"));
+  return q.next();
+}
+
 qint32 IdentifierPraticien(BasesDonnees& base, Dialogues& dialogues, const QString& fichierinilocal,
                            const QString& nomps, const QString& password, LimiteurConnexions& limiteur,
                            QSqlRecord& rsPraticien) {

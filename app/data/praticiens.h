@@ -41,6 +41,9 @@ class LimiteurConnexions {
   int echecs_ = 0;
 };
 
+// Whether any practitioner row has a password, so that the login can succeed.
+bool PraticienAvecMotDePasse(BasesDonnees& base);
+
 // The login: the IdPS of the first row (by IdPS) named `nomps` (trimmed,
 // without regard to case) whose password is `password`, or -1. An empty or
 // blank password never logs in. A clear password of an older base that

@@ -20,6 +20,8 @@ struct ReponsesControleBeneficiaire {
 
 struct EtatFactures {
   ReponsesControleBeneficiaire reponsesbeneficiaire;
+  // The acts the last check counted for the accounting link.
+  int nbActesTransfert = 0;
   // fsessv and indexfsessv, the builders' context and the size counters.
   invoice::TableauGroupesFSE fsessv;
   invoice::ContexteConstructeurs constructeurs;

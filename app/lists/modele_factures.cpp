@@ -80,6 +80,8 @@ QVariant ModeleFactures::headerData(int section, Qt::Orientation orientation, in
   if (orientation != Qt::Horizontal || section < 0 || section >= entetes_.size()) return {};
   if (role == Qt::DisplayRole) return entetes_[section];
   if (role == Qt::TextAlignmentRole && ADroite(section)) return kADroite;
+  if (role == Qt::ToolTipRole && !bulleRemboursement.isEmpty() && (section == 9 || (section == 8 && genre_ == GenreListe::Gestion)))
+    return bulleRemboursement;
   return {};
 }
 

@@ -24,6 +24,8 @@ class ModeleFactures : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  // The tooltip of the insurers' refund headings: what those columns count.
+  QString bulleRemboursement;
 
   // Takes the rows of a load (moved in); none marked. The rows it drops
   // are freed a slice at a time while the event loop waits (a long list's

@@ -131,8 +131,18 @@ void ControleurAutoPurg::bPurger_Click(const QDate& aujourdhui) {
           QStringLiteral("ATTENTION : ce traitement peut durer plusieurs heures et ne doit pas être interrompu.\r\n\r\n"
                          "De plus, vous devez avoir fait une sauvegarde complète de Velorand avant de lancer une purge."
                          "\r\n\r\nAvez-vous fait une sauvegarde ?"),
-          Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
-    return;
+          Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui) {
+    // No backup yet: the one the program makes at quitting is offered here,
+    // and the purge goes on once it is made.
+    if (!crochets_.sauvegarder ||
+        ctx_.dialogues.message(QStringLiteral("Purge manuelle"),
+                               QStringLiteral("Velorand peut copier maintenant ses bases dans le dossier des "
+                                              "sauvegardes, comme à la fermeture, puis lancer la purge.\r\n\r\n"
+                                              "Voulez-vous faire cette sauvegarde maintenant ?"),
+                               Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui ||
+        !crochets_.sauvegarder())
+      return;
+  }
   const bool compacter = !postgres_ && m_.CheckCompact;
   // The compaction ends the program: a sheet being typed is asked about first, as at quitting.
   if (compacter && crochets_.laisserFeuille && !crochets_.laisserFeuille()) return;

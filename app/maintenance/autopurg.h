@@ -51,6 +51,9 @@ struct CrochetsAutoPurg {
   // Before a run that ends the program: whether the care sheet on screen may
   // go (its acts kept as a draft or dropped); false leaves the run unstarted.
   std::function<bool()> laisserFeuille;
+  // The copy of the bases the quit question makes; true once made (and said).
+  // Unset: no copy is offered.
+  std::function<bool()> sauvegarder;
 };
 
 class ControleurAutoPurg {

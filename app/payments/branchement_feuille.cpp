@@ -36,6 +36,9 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
     return reste;
   };
   formsoin.stockerBrouillon = [&ctx] { return StockerBrouillonFeuille(ctx); };
+  formsoin.rechargerBrouillonPatient = [&ctx, &formsoin](qint32 identifiant) {
+    return RechargerBrouillonPatientFeuille(ctx, formsoin, identifiant);
+  };
   // The complementary tarification over this form's series: the pricing, the
   // check and the complementary mode reach it through AppelerSTSFeuille; the
   // button "Part complémentaire" opens the assistance on the whole invoice.

@@ -78,19 +78,21 @@ int Brouillons::StockerBrouillon(const PatientBrouillon& patient) {
   e.centreinfo = ctx_.cartes.vitale.centreinfo;
 
   std::vector<SSVbloc> blocs;
-  for (int i = 0; i <= DerniereLigne; ++i) {
+  // The lines with acts and their acts as they are billed: none after a
+  // dated line without acts or after a slot without code is left out.
+  ParcourirLignes(f.saisiefse, [&](int i) {
     const lignesaisie& l = f.saisiefse[i];
-    if (l.prestasaisie.isEmpty()) break;
     blocs.push_back(Bloc(GroupeLigneBrouillon, {l.datesaisie, l.prestasaisie, l.ordo, l.prescri}));
     for (int j = 0; j <= DerniereLigne; ++j) {
       const int k = l.prestfac[j];
       if (k <= 0 || k > DernierEmplacement) break;
       const prestation_facturee& a = fac.prest[k];
-      if (a.presta.isEmpty()) break;
+      if (a.presta.isEmpty()) continue;
       blocs.push_back(Bloc(GroupeActeBrouillon,
                            {a.presta, TexteMontantBrouillon(a.montantpaye), a.complementp, a.qualifdep, a.rmo}));
     }
-  }
+    return true;
+  });
   blocs.push_back(SSVbloc{});
   blocsbrouillon = blocs;
 
@@ -183,6 +185,29 @@ std::optional<qint32> Brouillons::BrouillonDuPatient(qint32 patient) {
                                 {ctx_.cartes.praticien.idpscourant, patient});
   if (!q.next()) return std::nullopt;
   return q.value(0).toInt();
+}
+
+std::vector<ResumeBrouillon> Brouillons::BrouillonsDuPraticien() {
+  std::vector<ResumeBrouillon> liste;
+  QSqlQuery q = bases_.executer(
+      QStringLiteral("SELECT d.SDES_CODE, d.SDES_NOPATIENT, d.SDES_NOMPATIENT, d.SDES_PRENOMPATIENT, d.SDES_NOSECU, "
+                     "d.SDES_DATFSE, (SELECT f.SFSE_SSVBLOC FROM brouillon_FSE f WHERE f.SFSE_CODE_STOCK = d.SDES_CODE "
+                     "ORDER BY f.SFSE_CODE LIMIT 1) FROM brouillon_DES d WHERE d.SDES_CODE_PRATICIEN = ? AND "
+                     "d.SDES_NOPATIENT > 0 ORDER BY d.SDES_NOMPATIENT, d.SDES_PRENOMPATIENT, d.SDES_CODE"),
+      {ctx_.cartes.praticien.idpscourant});
+  while (q.next()) {
+    ResumeBrouillon r;
+    r.code = q.value(0).toInt();
+    r.patient = q.value(1).toInt();
+    r.nom = q.value(2).toString().trimmed();
+    r.prenom = q.value(3).toString().trimmed();
+    r.nosecu = q.value(4).toString().trimmed();
+    r.date = q.value(5).toDate();
+    const SSVbloc ligne = DecoupeBufferSSV(versAnsi(q.value(6).toString()));
+    if (ligne.typegroupe == GroupeLigneBrouillon) r.actes = Champ(ligne, 1).trimmed();
+    liste.push_back(r);
+  }
+  return liste;
 }
 
 void Brouillons::SupprimerBrouillon(qint32 patient) {

@@ -7,6 +7,7 @@
 #include "common/montant.h"
 #include "common/interface_ssv.h"
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -38,6 +39,15 @@ QString TexteMontantBrouillon(const Montant& montant);
 // The number the text begins with, leading blanks skipped.
 Montant LireMontantBrouillon(const QString& texte);
 
+// One draft as the drafts list shows it.
+struct ResumeBrouillon {
+  qint32 code = 0;      // SDES_CODE
+  qint32 patient = 0;   // SDES_NOPATIENT
+  QString nom, prenom, nosecu;
+  QDate date;           // SDES_DATFSE
+  QString actes;        // the first line's act text
+};
+
 class Brouillons {
  public:
   Brouillons(ContexteApplication& ctx, data::BasesDonnees& bases);
@@ -60,6 +70,9 @@ class Brouillons {
   bool RechargerBrouillon(qint32 numero, const std::function<void(int ligne, int rangee)>& ligneAffichee);
   // The draft of the current practitioner and this patient (the first when several).
   std::optional<qint32> BrouillonDuPatient(qint32 patient);
+  // The drafts of the current practitioner that a patient chosen again
+  // brings back (patient 0 never comes back), by name.
+  std::vector<ResumeBrouillon> BrouillonsDuPraticien();
   // SupprimerBrouillon: every draft of the current practitioner and this
   // patient, header and blocks, in one unit.
   void SupprimerBrouillon(qint32 patient);

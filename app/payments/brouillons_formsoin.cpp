@@ -31,13 +31,44 @@ int StockerBrouillonFeuille(ContexteApplication& ctx) {
                           Dialogues::Icone::Critique);
     return 0;
   }
-  return Brouillons(ctx, *ctx.bases).StockerBrouillon(PatientCourant(ctx));
+  const PatientBrouillon patient = PatientCourant(ctx);
+  const int r = Brouillons(ctx, *ctx.bases).StockerBrouillon(patient);
+  // The sheet empties after a draft: the user is told where it went.
+  if (r == -1 && ctx.services.facturation.annonceEtat)
+    ctx.services.facturation.annonceEtat(
+        patient.courant
+            ? QStringLiteral("Feuille de soins gardée dans le brouillon pour %1 %2 : elle revient quand ce patient est "
+                             "choisi à nouveau (menu Fichier, Ouvrir Brouillon).")
+                  .arg(patient.nom.trimmed(), patient.prenom.trimmed())
+            : QStringLiteral("Feuille de soins gardée dans le brouillon, sans dossier patient : elle ne pourra pas "
+                             "être reprise."));
+  return r;
 }
+
+namespace {
+
+void AnnoncerBrouillonRepris(ContexteApplication& ctx) {
+  if (!ctx.services.facturation.annonceEtat) return;
+  const PatientBrouillon patient = PatientCourant(ctx);
+  ctx.services.facturation.annonceEtat(
+      QStringLiteral("Brouillon repris pour %1 %2 : la feuille de soins gardée est de nouveau à l'écran.")
+          .arg(patient.nom.trimmed(), patient.prenom.trimmed()));
+}
+
+}  // namespace
 
 bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 numero) {
   if (!ctx.bases) return false;
-  return Brouillons(ctx, *ctx.bases).RechargerBrouillon(
+  const bool repris = Brouillons(ctx, *ctx.bases).RechargerBrouillon(
       numero, [&formsoin](int ligne, int rangee) { formsoin.AfficherLigneBrouillon(ligne, rangee); });
+  if (repris) AnnoncerBrouillonRepris(ctx);
+  return repris;
+}
+
+bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 identifiant) {
+  if (!ctx.bases || identifiant <= 0 || ctx.parametres.brouillonsactifs != 1) return false;
+  const std::optional<qint32> numero = Brouillons(ctx, *ctx.bases).BrouillonDuPatient(identifiant);
+  return numero && RechargerBrouillonFeuille(ctx, formsoin, *numero);
 }
 
 namespace invoice {

@@ -19,8 +19,12 @@ PatientBrouillon PatientCourant(ContexteApplication& ctx);
 // (its box shown). Without bases: 0 after saying so.
 int StockerBrouillonFeuille(ContexteApplication& ctx);
 
-// Draft `numero` reloaded into the form; false when its read failed.
+// Draft `numero` reloaded into the form; false when its read failed. The
+// status bar says which draft came back.
 bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 numero);
+// The draft of patient `identifiant` reloaded when drafts are managed
+// ([general] gestionbrouillon 1) and he has one; true: reloaded.
+bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 identifiant);
 
 namespace invoice {
 

@@ -1,7 +1,7 @@
 #include "payments/rendu_monnaie.h"
 
 #include "caresheet/etat_reglement.h"
-#include "common/montant.h"
+#include "common/monnaie.h"
 #include "caresheet/reglements/saisie_reglement.h"
 
 #include <cmath>
@@ -18,11 +18,9 @@ std::optional<double> lire(const QString& texte, QChar separateur) {
 }
 
 QString format(double valeur, QChar separateur) {
-  // "#######0.00": halves away from zero, no grouping.
-  const double arrondi = std::round(valeur * 100.0) / 100.0;
-  QString t = QString::number(arrondi == 0.0 ? 0.0 : arrondi, 'f', 2);
-  t.replace(QLatin1Char('.'), separateur);
-  return t;
+  // "#######0.00", no grouping: halves away from zero on the decimal form, as
+  // every converted amount (a binary 1.005 would give 1.00).
+  return TexteMontant(AuCentime(Decimal::DepuisDouble(valeur)), separateur);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ lignesaisie& Ligne(EtatFeuille& etat, int l) { return etat.saisiefse[static_cast
 void ParcourirLignesCalcul(EtatFeuille& etat, bool finLigneVide, const std::function<void(const ActeParcouru&)>& visiter) {
   for (int l = 0; l <= DerniereLigne; ++l) {
     const lignesaisie& ligne = Ligne(etat, l);
-    if (finLigneVide && ligne.datesaisie.trimmed().isEmpty() && ligne.prestasaisie.isEmpty()) return;
+    if (finLigneVide && FinDesLignes(ligne)) return;
     for (int j = 0; j <= DerniereLigne; ++j) {
       const int k = ligne.prestfac[static_cast<std::size_t>(j)];
       if (k == 0) break;

@@ -98,8 +98,8 @@ int deplacementAuxiliaire(data::BasesDonnees& bases, const QString& suffixeeuro,
   if (kilometrique(a.acte)) return plafonnerKilometres(bases, suffixeeuro, a, multiple);
   for (const char* code : {"IFN", "IFO", "IFP", "IFR", "IFS"}) {
     if (a.acte != QLatin1String(code)) continue;
-    // The flat amount bounds the fee like every other travel tariff: a fee
-    // below it is not raised to it.
+    // The flat amount bounds the fee like every other travel tariff: a base
+    // above a lower fee would have the insurer pay back more than was paid.
     const Montant tarif = Montant::ArrondiMontant(kForfaitDeplacementAuxiliaire * multiple);
     a.base = a.montantPaye < tarif ? a.montantPaye : tarif;
     return 1;

@@ -9,6 +9,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace velorand::printing {
 
 namespace {
@@ -67,6 +69,11 @@ void LigneDestinataire(TravailImpression& t, const QString& code, const SourcesB
 void PreparerJob(TravailImpression& t, const GrilleImpression& g, int& lignesParPage) {
   t.MargeGauche = static_cast<int>(LireEntier(t.FichierIniImpression, "impressions", "margeg", 50));
   LongueursDepuisEntetes(t, g);
+  // A column as wide as its caption cut its cells ("01/99" for "01/999/9999"
+  // under "Dest"): it takes its longest cell's length too.
+  for (const QStringList& l : g.lignes)
+    for (qsizetype j = 0; j < l.size() && j < static_cast<qsizetype>(t.LongueurColonne.size()); ++j)
+      t.LongueurColonne[static_cast<size_t>(j)] = std::max(t.LongueurColonne[static_cast<size_t>(j)], static_cast<int>(l[j].size()));
   t.LignesParPage = lignesParPage;
   t.NumeroPage = 0;
 }
@@ -102,7 +109,8 @@ SourcesBordereau SourcesProgramme(ContexteApplication& ctx) {
 void EnteteBordereauLot(TravailImpression& t, const QString& titre, const QVariant& date, const SourcesBordereau& s) {
   t.LigneCourante = 1;
   if (++t.NumeroPage > 1) t.NouvellePage();
-  t.ImprimerLigne(LigneTitre(date, titre, t.NumeroPage));
+  // A title longer than its 70 places is not cut ("... en télétransmission n").
+  t.ImprimerLigne(LigneTitre(date, titre, t.NumeroPage, std::max(70, static_cast<int>(titre.size()))));
   if (t.ModeImpression_ == ModeImpression::Fichier) return;
   const QString section = QStringLiteral("bordereau_iris") + s.numeroFacturation;
   if (EnteteConfiguree(t, section)) {
@@ -129,6 +137,11 @@ void EnteteBordereauOrdonnances(TravailImpression& t, const QString& titre, cons
   }
   const QString identite = s.ligneIdentite ? s.ligneIdentite() : QString();
   t.ImprimerLigne(LireTexte(t.FichierIniImpression, "impressions", "entetel2", identite));
+}
+
+QString TexteColonnesRemboursement() {
+  return QStringLiteral("Remboursement AMO et Comp : part encore attendue de chaque caisse en tiers payant ; une facture "
+                        "dont le paiement a été reçu et rapproché compte 0,00.");
 }
 
 bool ImprimerBordereauLot(TravailImpression& t, const GrilleImpression& g, const QString& titre, const QVariant& date,
@@ -190,6 +203,9 @@ bool ImprimerBordereauLot(TravailImpression& t, const GrilleImpression& g, const
     amc += MontantCellule(l, 9, titre);
   }
   totaux();
+  // The refund columns hold what the insurers still owe: a reconciled invoice shows 0,00 there.
+  if (pleine(1)) debutPage();
+  t.ImprimerLigne(TexteColonnesRemboursement());
   t.TerminerSortie();
   return true;
 }

@@ -27,6 +27,10 @@ SourcesBordereau SourcesProgramme(ContexteApplication& ctx);
 // The characters after the last "/" (the whole text without "/").
 QString TexteApresBarre(const QString& texte);
 
+// What the refund columns of the invoice lists and of the lot bordereau
+// count, said under the bordereau and over the lists' headings.
+QString TexteColonnesRemboursement();
+
 // selection[i] for lignes[i]. False when nothing was output. An amount cell
 // that does not read as a number stops the bordereau before any output,
 // with an Erreur naming the invoice (column 0).

@@ -97,6 +97,8 @@ ResultatAppareil EnregistrerAppareil(ContexteApplication& ctx, const SaisieAppar
     ctx.dialogues.message(kTitre, N("L'appareil n'a pas été enregistré : ") + e.description());
     return ResultatAppareil::Erreur;
   }
+  // Said, though nothing else is: an edit that reached no row would
+  // otherwise look saved.
   if (disparu) {
     ctx.dialogues.message(kTitre, N("Cet appareil n'existe plus : il a été supprimé entre-temps. Rien n'a été "
                                     "enregistré."));

@@ -1,5 +1,6 @@
 #include "records/frmpatient.h"
 
+#include "caresheet/parcours_actes.h"
 #include "cards/lecture_cartes.h"
 #include "cards/rights/droits_amo.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
@@ -183,9 +184,10 @@ void ControleurFrmPatient::ClicListe(int index) {
 }
 
 void ControleurFrmPatient::Nouveau() {
-  // Nothing of the patient shown before stays (a complementary number or a
-  // registration type carried over would be saved for the new one); only the
-  // registration type and twin rank start at the values "Défaut" gives.
+  // Every box is emptied, the last seven too: the patient shown before would
+  // otherwise lend the new one his complementary numbers. The registration
+  // type and twin rank start at the values "Défaut" gives, so that the checks
+  // of those two boxes do not refuse a form just emptied.
   m_.fiche = FichePatient{};
   m_.fiche.text[26] = QStringLiteral("A");
   m_.fiche.text10 = QStringLiteral("1");
@@ -547,8 +549,8 @@ void ControleurFrmPatient::Ok() {
       if (LireDateSaisie(l0.datesaisie).isValid() && !l0.prestasaisie.isEmpty() &&
           ctx_.dialogues.message(kTitre, N("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
                                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
-        for (std::size_t i = 0; i < fe.saisiefse.size() && !fe.saisiefse[i].prestasaisie.isEmpty(); ++i)
-          fe.saisiefse[i].ald = fe.facfse.aldfse;
+        for (int i = 0; i < FinLignesSaisies(fe.saisiefse); ++i)
+          fe.saisiefse[static_cast<std::size_t>(i)].ald = fe.facfse.aldfse;
         fs.RecalculerFeuille();
         fs.crochets().AfficherMontantsRembourses();
       }
@@ -566,6 +568,9 @@ void ControleurFrmPatient::Ok() {
     }
     f.definirValeur(ok && specialite == 37 ? N(formsoin::kModeSansVitale) : N(formsoin::kModeDegrade), 1);
   }
+  // The patient's draft comes back here as at the card's beneficiary choice:
+  // a patient without card has no other way to get his kept sheet back.
+  if (fs.rechargerBrouillonPatient) fs.rechargerBrouillonPatient(ctx_.idpatientcourant);
   // 5.7 The care pathway, where the workstation does not manage its list.
   if (c.praticien.specialiteparcours) {
     if (LireEntier(ctx_.fichierinilocal, "general", "gestionparcours", 1) == 0) {
@@ -578,6 +583,18 @@ void ControleurFrmPatient::Ok() {
   }
   // 5.8
   m_.ferme = true;
+}
+
+bool ChoisirPatientPourFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 identifiant) {
+  ModeleFrmPatient m;
+  m.lispat = {EntreePatient{QString(), identifiant}};
+  const int mode = ctx.dossiers.ModeFichePatient;
+  ctx.dossiers.ModeFichePatient = 1;
+  ControleurFrmPatient c(ctx, m, VoisinsFrmPatient{&formsoin, {}, {}, {}});
+  c.ClicListe(0);
+  if (c.ligne()) c.Ok();
+  ctx.dossiers.ModeFichePatient = mode;
+  return m.ferme;
 }
 
 }  // namespace velorand::records

@@ -135,5 +135,10 @@ class ControleurFrmPatient {
   bool moinsPave_ = false;
 };
 
+// Patient `identifiant` taken to the care sheet as the window's OK takes a
+// listed patient in selection use (the accident question, the invoicing mode,
+// his draft); true when he is the sheet's patient.
+bool ChoisirPatientPourFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 identifiant);
+
 }  // namespace records
 }  // namespace velorand

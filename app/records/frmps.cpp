@@ -245,6 +245,9 @@ ModeleFrmps::ModeleFrmps() : ModeleFormulaire({N("frmps")}) {
   ajouter({N(frmps::kOK), G::Bouton, {}, N("&Ok")});
   ajouter({N(frmps::kFermer), G::Bouton, {}, N("&Fermer")});
   activer(N("nomps"), false);  // locked until a selection or Nouveau
+  // The codes read the French digit row; the installation dates step with + - m n y a too.
+  for (const char* code : {"specialite", "zoneik", "zonetarifaire"}) definirSaisie(N(code), saisie::Chiffres);
+  for (const char* date : {frmps::kDateInstallation, frmps::kDateInstallationZone}) definirSaisie(N(date), saisie::Date);
 }
 
 // ---------------------------------------------------------------- the controller
@@ -505,10 +508,8 @@ void ControleurFrmps::supprimer() {
   if (ctx_.dialogues.message(kTitre, N("Confirmez-vous la suppression de ce praticien ?"), Dialogues::Icone::Aucune,
                              Dialogues::Boutons::OkAnnuler) != Dialogues::Ok)
     return;
-  b.enTransaction([&] {
-    b.executer(N("delete from remplacant where idps = ?"), {*idps});
-    b.executer(N("delete from praticien where IdPS = ?"), {*idps});
-  });
+  // His substitutes' rows stay: the pairs are keyed by billing numbers, not by this row.
+  b.executer(N("delete from praticien where IdPS = ?"), {*idps});
   ChargerListePraticiens(ctx_, m_, kListe);
 }
 

@@ -32,13 +32,14 @@ using ContratsSpeciaux = std::function<void(data::BasesDonnees&)>;
 
 // What the convention editor asks of the care sheet: the sheet's complementary
 // contract (which the editor will not delete, and whose change it watches),
-// and, when closing after that contract was changed, a new sheet (which may
-// ask, false when the user kept the sheet), then the chosen beneficiary and
-// the patient's identity cleared.
+// and, when closing after that contract was changed, the chosen beneficiary
+// dropped, then a new sheet (which may ask, false when the user kept the
+// sheet), then the patient's identity cleared whatever the answer.
 struct FeuilleConventions {
   std::function<QString()> ContratFeuille;
   std::function<bool()> NouvelleFeuille;
   std::function<void()> RazIdentitePatient;
+  std::function<void()> OterBeneficiaire;
 };
 
 struct ServicesRegles {

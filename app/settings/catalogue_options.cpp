@@ -12,6 +12,7 @@
 #include "caresheet/formsoin/parametres_feuille.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
+#include "common/montant.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "data/bases.h"
@@ -651,6 +652,9 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
     ajouter({Nom(c.gras), GenreControle::Case, cadre, QStringLiteral("Gras")});
     ajouter({QStringLiteral("lbl") + Nom(c.taille), GenreControle::Etiquette, cadre, QStringLiteral("Taille")});
     ajouter({Nom(c.taille), GenreControle::Combo, cadre, {}, {}, {}, true, tailles});
+    // A face or a size not listed may be typed.
+    definirSaisie(Nom(c.police), saisie::Combo);
+    definirSaisie(Nom(c.taille), saisie::Combo);
     // A margin that is not a number: a beep and red; left so, the loaded value comes back.
     for (const char* marge : {c.haut, c.gauche}) {
       const QString nom = Nom(marge);
@@ -784,6 +788,11 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
   BrancherSauvegardes(*this);
   ajouter({N(frmoptions::kMessagePageSuivante), GenreControle::Case, QStringLiteral("Frame_ImpActes"),
            QStringLiteral("Message pour page suivante")});
+  // The number boxes: the French digit row gives digits (those the window builds itself filter there).
+  for (const QString& nom : BoitesChiffres() + QStringList{N(frmoptions::kAssureMargeHaut), N(frmoptions::kAssureMargeGauche),
+                                                          QStringLiteral("nocaiss"), QStringLiteral("nocontratAME"),
+                                                          QStringLiteral("PMSS")})
+    if (existe(nom)) definirSaisie(nom, saisie::Chiffres);
 
   // Text under the icons only with large icons; the download only with the check.
   auto barre = [this] {
@@ -895,10 +904,13 @@ void EnregistrerPraticien(ContexteApplication& ctx, const ModeleOptions& m) {
 }
 
 
+// A typed amount as "##0.00" with the decimal comma, by the program's amount rounding (halves up).
+QString DeuxDecimales(const QString& texte) { return ArrondiMontant(VirguleEnPoint(texte).remove(u' ').toDouble()).texteEcran(); }
+
 // "##0.00" with the decimal comma; not a number: 18.00.
 QString MontantPAV(const QString& texte) {
   if (texte.isEmpty() || !EstNumerique(texte)) return QStringLiteral("18.00");
-  return QString::number(VirguleEnPoint(texte).remove(u' ').toDouble(), 'f', 2).replace(u'.', u',');
+  return DeuxDecimales(texte);
 }
 
 void EcrireParametreOuErreur(ContexteApplication& ctx, QString nom, QVariant valeur) {
@@ -1344,7 +1356,7 @@ bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
   // 5: the PAV amount, rewritten with two decimals.
   if (e.montantPAV) {
     QString t = ConvertitSeparateurDecimal(*e.montantPAV);
-    if (EstNumerique(t)) t = QString::number(VirguleEnPoint(t).remove(u' ').toDouble(), 'f', 2).replace(u'.', u',');
+    if (EstNumerique(t)) t = DeuxDecimales(t);
     *e.montantPAV = t;
     if (!t.isEmpty() && !EstNumerique(t))
       return refuser(QStringLiteral("Le montant Participation Assuré en ville est invalide"));

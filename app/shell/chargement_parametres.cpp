@@ -1,5 +1,6 @@
 #include "shell/chargement_parametres.h"
 
+#include "cards/bibliotheques_absentes.h"
 #include "cards/compteur_carte.h"
 #include "cards/cps/lecture_cps.h"
 #include "cards/lecture_cartes.h"
@@ -107,14 +108,28 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   const QString sesamini2 = LireTexte(orvosv32, "Options", "sesamini2", QStringLiteral("sesam.ini"), 255);
   if (!sesamini2.isEmpty()) p.fichiersesamini2 = sesamini2;
   const QString repdll = LireTexte(orvosv32, "Options", "repdll", {}, 255);
-  if (repdll.isEmpty())
-    // The Windows places mean nothing here: the file and what to set are named.
-    message(ctx, QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)") +
-                     SautLigne() +
-                     QStringLiteral("Fichier : %1, section [Options], clé repdll : le dossier qui contient les "
-                                    "bibliothèques SESAM-Vitale du poste (libssvw32.so, libsrtw32.so, libstsw32.so et "
-                                    "libcpsw32.so). Vide, elles sont cherchées dans les dossiers du système.")
-                         .arg(QDir::toNativeSeparators(orvosv32)));
+  // Libraries that cannot be loaded would fail every card and system call
+  // that follows, each with its own box: said once here, and the run goes on
+  // without reading cards.
+  try {
+    ctx.cartes.bibliothequesSVabsentes = cards::BibliothequeSVAbsente(ctx.orvosv32.ORVOSV_LireConfiguration());
+  } catch (const Erreur&) {
+    // The service library itself missing: the system check says it and ends.
+    ctx.cartes.bibliothequesSVabsentes = false;
+  }
+  // The Windows places mean nothing here: the file and what to set are named.
+  const QString manque =
+      repdll.isEmpty()
+          ? QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)") + SautLigne() +
+                QStringLiteral("Fichier : %1, section [Options], clé repdll : le dossier qui contient les "
+                               "bibliothèques SESAM-Vitale du poste (libssvw32.so, libsrtw32.so, libstsw32.so et "
+                               "libcpsw32.so). Vide, elles sont cherchées dans les dossiers du système.")
+                    .arg(QDir::toNativeSeparators(orvosv32))
+          : QString();
+  if (ctx.cartes.bibliothequesSVabsentes)
+    cards::DireBibliothequesSVAbsentes(ctx.dialogues, orvosv32, manque);
+  else if (!manque.isEmpty())
+    message(ctx, manque);
 
   // 3. The reader manager's resource name.
   VerifierNomLAD(ctx, ctx.espace.profil(QStringLiteral("c:\\windows\\galss.ini")), false);
@@ -150,10 +165,10 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   p.intervallevitaleaveccarte = 50000;
 
   // 9. Reader and portable terminal.
-  ctx.cartes.sanslecteur = LireTexte(ini, "general", "paslect", QStringLiteral("0")) == QLatin1String("1");
-  ctx.parametres.tlaactif = LireEntier(ini, "general", "TLA", 0) != 0;
+  ctx.cartes.sanslecteur =
+      LireTexte(ini, "general", "paslect", QStringLiteral("0")) == QLatin1String("1") || ctx.cartes.bibliothequesSVabsentes;
   // Until a practitioner's options say otherwise for his speciality.
-  ctx.cartes.praticien.utilisationTLA = ctx.parametres.tlaactif;
+  ctx.parametres.tlaactif = LireEntier(ini, "general", "TLA", 0) != 0;
 
   // 10.
   VerificationSysteme(ctx);

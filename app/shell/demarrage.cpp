@@ -2,6 +2,7 @@
 
 #include "common/erreur.h"
 #include "common/journal.h"
+#include "data/praticiens.h"
 #include "shell/chargement_parametres.h"
 #include "shell/mise_a_jour.h"
 #include "shell/reglages_principale.h"
@@ -153,6 +154,22 @@ ResultatDemarrage Main(ContexteApplication& ctx, FenetresDemarrage& fenetres, co
     else
       fenetre->Afficher();
     fenetre->ActiveMenus(true);
+    // A login no practitioner can pass (a new workspace is made by its first
+    // CPS reading) is not offered: the user is told why and the run ends.
+    if (!ctx.cartes.codeporteurvalide && ctx.bases && !data::PraticienAvecMotDePasse(*ctx.bases)) {
+      ctx.dialogues.message(
+          kTitre,
+          QStringLiteral("Aucun praticien ne peut encore se connecter à cet espace de travail : le premier démarrage "
+                         "l'identifie par sa carte CPS, qui n'a pas été lue.") +
+              (ctx.cartes.bibliothequesSVabsentes
+                   ? QStringLiteral("\r\nLes bibliothèques SESAM-Vitale manquent : renseignez la clé repdll de "
+                                    "orvosv32.ini (section [Options]) puis redémarrez Velorand.")
+                   : QStringLiteral("\r\nInsérez la carte CPS dans le lecteur puis redémarrez Velorand.")) +
+              QStringLiteral("\r\nVelorand se ferme."),
+          Dialogues::Icone::Exclamation, Dialogues::Boutons::Ok);
+      resultat.code = sorties::Normale;
+      return resultat;
+    }
     if (!ctx.cartes.codeporteurvalide && !fenetre->Login(fenetres)) {
       resultat.code = sorties::Normale;
       return resultat;

@@ -10,6 +10,7 @@
 #include "common/memoire_privee.h"
 #include "common/dialogues_qt.h"
 #include "common/fenetre_journal.h"
+#include "common/sablier_qt.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/application.h"
 #include "shell/nouvel_espace.h"
@@ -56,10 +57,13 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     return velorand::shell::CommandeNouvelEspace(QCoreApplication::arguments().mid(2));
   }
+  // --help prints the usage: it is not a settings file's path.
+  if (argc > 1 && velorand::shell::EstOptionAide(argv[1])) return velorand::shell::CommandeAide();
   velorand::shell::ApplicationVelorand application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velorand"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/velorand/velorand.png")));
   velorand::shell::ChargerTraductionsQt();
+  velorand::InstallerSablierQt();
 
   // The whole command line, as the program was given it.
   QStringList arguments = QCoreApplication::arguments();

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace velorand::shell {
@@ -90,6 +91,27 @@ QString PhraseRepdll() {
       "elles, aucune carte n'est lue (vide, elles sont cherchées dans les dossiers de bibliothèques du système ; "
       "velorand %1 [dossier] %2 <dossier des bibliothèques> la renseigne).")
       .arg(QString::fromLatin1(kOptionNouvelEspace), QString::fromLatin1(kOptionRepdll));
+}
+
+QString UsageVelorand() {
+  return QStringLiteral(
+             "Usage : velorand [dossier/etc/vlsoin.ini]\n"
+             "          démarre Velorand sur l'espace de travail de ce fichier de paramètres (sans fichier : "
+             "l'espace de $VELORAND_WORKSPACE, sinon ~/.local/share/velorand).\n"
+             "        velorand %1 [dossier] [%2 dossier des bibliothèques SESAM-Vitale]\n"
+             "          crée l'espace de travail d'un cabinet (sans dossier : l'espace par défaut).\n"
+             "        velorand %3\n"
+             "          affiche cette aide.\n")
+      .arg(QString::fromLatin1(kOptionNouvelEspace), QString::fromLatin1(kOptionRepdll), QString::fromLatin1(kOptionAide));
+}
+
+bool EstOptionAide(const char* argument) {
+  return argument && (std::strcmp(argument, kOptionAide) == 0 || std::strcmp(argument, "-h") == 0);
+}
+
+int CommandeAide() {
+  std::fputs(UsageVelorand().toUtf8().constData(), stdout);
+  return 0;
 }
 
 int CommandeNouvelEspace(const QStringList& arguments) {

@@ -36,6 +36,15 @@ ResultatNouvelEspace CreerEspacePraticien(const QString& racine);
 // repdll, when given, is written into the new workspace's etc/orvosv32.ini.
 int CommandeNouvelEspace(const QString& dossier, const QString& repdll = {});
 
+// The options that print the program's usage, and the usage itself: how to
+// start it on a workspace and how to make one.
+inline constexpr const char* kOptionAide = "--help";
+QString UsageVelorand();
+// --help (or -h): the usage on standard output; not a settings file's path.
+// The other options are the window system's (-platform ...).
+bool EstOptionAide(const char* argument);
+int CommandeAide();
+
 // velorand --nouvel-espace [dossier] [--repdll dossier], arguments after the
 // option: its exit code, 1 with the usage for arguments it does not know.
 int CommandeNouvelEspace(const QStringList& arguments);

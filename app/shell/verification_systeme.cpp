@@ -1,5 +1,6 @@
 #include "shell/verification_systeme.h"
 
+#include "cards/bibliotheques_absentes.h"
 #include "common/erreur.h"
 #include "common/gestion_erreur_sv.h"
 #include "common/journal.h"
@@ -141,9 +142,11 @@ void verifierBibliotheques(ContexteApplication& ctx) {
         srt = ctx.orvosv32.ORVOSV_SRT_InitLIB(0);
       }
     }
-    if (srt != SV_SRT_DEJA_INITIALISE) GestionErreurSV(ctx, srt, true, {});
+    // Libraries found missing at the settings' load were said then.
+    const bool dit = ctx.cartes.bibliothequesSVabsentes;
+    if (srt != SV_SRT_DEJA_INITIALISE && !(dit && cards::BibliothequeSVAbsente(srt))) GestionErreurSV(ctx, srt, true, {});
     const int sts = ctx.orvosv32.ORVOSV_STS_InitLIB();
-    if (sts != SV_STS_DEJA_INITIALISE) GestionErreurSV(ctx, sts, true, {});
+    if (sts != SV_STS_DEJA_INITIALISE && !(dit && cards::BibliothequeSVAbsente(sts))) GestionErreurSV(ctx, sts, true, {});
   } catch (const Erreur& e) {
     if (e.numero() == numeros::FichierIntrouvable)
       boite(ctx, titreProgramme(), messageBibliothequeIntrouvable(), Dialogues::Icone::Critique);
@@ -234,7 +237,9 @@ void VerificationSysteme(ContexteApplication& ctx) {
 
   verifierBibliotheques(ctx);
 
-  if (LireEntier(ctx.fichierinilocal, "general", "paslect", 0) == 0) ctx.cartes.lecteurV140 = true;
+  // No reader version to speak of when the libraries that talk to it are missing.
+  if (LireEntier(ctx.fichierinilocal, "general", "paslect", 0) == 0 && !ctx.cartes.bibliothequesSVabsentes)
+    ctx.cartes.lecteurV140 = true;
 
   SSVbloc bloc;
   if (ctx.cartes.sanslecteur) {

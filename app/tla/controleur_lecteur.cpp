@@ -2,9 +2,11 @@
 
 #include "common/contexte.h"
 #include "common/dialogues.h"
+#include "common/erreur.h"
 #include "common/gestion_erreur_sv.h"
 #include "common/journal.h"
 #include "common/liaison_orvosv32.h"
+#include "common/sablier.h"
 #include "tla/lecteur.h"
 #include "tla/onglet_tla.h"
 #include "tla/terminal_tla.h"
@@ -60,7 +62,8 @@ ModeleLecteur::ModeleLecteur() : ModeleFormulaire({QStringLiteral("lecteur")}) {
 }
 
 ControleurLecteur::ControleurLecteur(ContexteApplication& ctx) : ctx_(ctx) {
-  m_.brancher(N(lecteur::kLireConfiguration), Evenement::Click, [this] { LireConfig(); });
+  m_.brancher(N(lecteur::kLireConfiguration), Evenement::Click,
+              [this] { SignalerErreurs(ctx_, {}, [&] { LireConfig(); }); });
   m_.brancher(N(lecteur::kEnregistrerConfiguration), Evenement::Click, [this] { command6(); });
   m_.brancher(N(lecteur::kMettreAJourDate), Evenement::Click, [this] { command4(); });
   m_.brancher(N(lecteur::kDateDeLOrdinateur), Evenement::Click, [this] {
@@ -92,7 +95,13 @@ ControleurLecteur::ControleurLecteur(ContexteApplication& ctx) : ctx_(ctx) {
 }
 
 void ControleurLecteur::charger() {
-  versionbibliotheque_ = ctx_.orvosv32.ORVOSV_VersionNumber();
+  // A library that cannot be reached counts as the oldest; the configuration
+  // read below says its error.
+  try {
+    versionbibliotheque_ = ctx_.orvosv32.ORVOSV_VersionNumber();
+  } catch (const Erreur&) {
+    versionbibliotheque_ = 0;
+  }
   const QDateTime maintenant = QDateTime::currentDateTime();
   m_.definirTexte(N(lecteur::kDate), maintenant.toString(QStringLiteral("dd/MM/yyyy")));
   m_.definirTexte(N(lecteur::kHeure), maintenant.toString(QStringLiteral("HH:mm")));
@@ -112,7 +121,11 @@ void ControleurLecteur::activerboutons(bool actif) {
 void ControleurLecteur::LireConfig() {
   m_.viderListe(N(lecteur::kConfiguration));
   QCoreApplication::processEvents();
+  const Sablier sablier;
   activerboutons(false);
+  // The buttons come back whatever happens (a library that cannot be reached
+  // raises: said by the caller, the tab not left locked).
+  const Reactiver reactiver{*this};
   const ConfigurationLecteur c = tla::LireConfig(ctx_, versionbibliotheque_);
   for (const QString& l : c.lignes) m_.ajouterElement(N(lecteur::kConfiguration), l);
   if (!c.constructeur.isEmpty()) constructeurlecteur_ = c.constructeur;
@@ -120,7 +133,6 @@ void ControleurLecteur::LireConfig() {
     m_.definirTexte(N(lecteur::kDate), c.date);
     m_.definirTexte(N(lecteur::kHeure), c.heure);
   }
-  activerboutons(true);
 }
 
 void ControleurLecteur::EnregistrerConfiguration(const QString& chemin) {
@@ -156,6 +168,8 @@ void ControleurLecteur::command4() {
 
 void ControleurLecteur::MiseAJourDateLecteur(const QDateTime& moment) {
   activerboutons(false);
+  const Reactiver reactiver{*this};
+  const Sablier sablier;
   if (versionbibliotheque_ < VersionDateLecteur) {
     ctx_.dialogues.message(Titre,
                            QStringLiteral("La bibliothèque ORVOSV32.DLL installée sur votre machine ne permet pas de "
@@ -176,7 +190,6 @@ void ControleurLecteur::MiseAJourDateLecteur(const QDateTime& moment) {
                                  TexteErreurDateLecteur(code),
                              Dialogues::Icone::Exclamation);
   }
-  activerboutons(true);
 }
 
 void ControleurLecteur::command2() {
@@ -186,15 +199,27 @@ void ControleurLecteur::command2() {
                                          FiltreLogicielLecteur(constructeurlecteur_) - 1);
   if (chemin.isEmpty()) return;
   activerboutons(false);
-  const int code = ctx_.orvosv32.ORVOSV_ChargerApplication(ctx_.cartes.ressourcevitale,
-                                                           QString::fromLatin1("\x01\xFF\xFF", 3), QString(), chemin);
+  const Reactiver reactiver{*this};
+  int code = 0;
+  try {
+    code = ctx_.orvosv32.ORVOSV_ChargerApplication(ctx_.cartes.ressourcevitale, QString::fromLatin1("\x01\xFF\xFF", 3),
+                                                   QString(), chemin);
+  } catch (const Erreur&) {
+    // The library cannot be reached or cannot load software.
+    activerboutons(true);
+    ctx_.dialogues.message(Titre,
+                           QStringLiteral("La bibliothèque ORVOSV32.DLL installée sur votre machine ne permet pas de "
+                                          "télécharger le logiciel lecteur.\r\nInstallez une version 2.21 (ou "
+                                          "supérieure) de cette DLL."),
+                           Dialogues::Icone::Exclamation);
+    return;
+  }
   GestionErreurSV(ctx_, code, true);
   if (code != 0)
     ctx_.dialogues.message(Titre,
                            QStringLiteral("La fonction de téléchargement du lecteur a retourné une erreur.\r\n"
                                           "Le logiciel lecteur n'a pas été mis à jour..."),
                            Dialogues::Icone::Exclamation);
-  activerboutons(true);
 }
 
 void ControleurLecteur::ChargerListeTLA() {

@@ -81,6 +81,11 @@ class ControleurLecteur {
 
  private:
   void activerboutons(bool actif);
+  // The reader-tab controls back on every way out of an operation.
+  struct Reactiver {
+    ControleurLecteur& c;
+    ~Reactiver() { c.activerboutons(true); }
+  };
   void command6();
   void command4();
   void command2();

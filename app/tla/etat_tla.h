@@ -1,6 +1,6 @@
 #pragma once
-// What the portable-terminal area holds for the run (ctx.tla). Whether a
-// terminal is configured is a start-up setting (ctx.parametres.tlaactif).
+// What the portable-terminal area holds for the run (ctx.tla). Whether the
+// terminal is in use for the current practitioner is ctx.parametres.tlaactif.
 
 namespace velorand {
 

@@ -14,6 +14,7 @@
 #include "common/liaison_orvosv32.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
+#include "common/sablier.h"
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "data/patient.h"
@@ -151,7 +152,9 @@ struct Enregistrement {
 };
 
 // The context groups that follow beneficiary b's group (its own periods;
-// for layout 40 its group 41 itself), and the record's context group.
+// for layout 40 its group 41 itself), and the record's context group. Not
+// every period of the record: that would give one family member's ALD and
+// situation periods to the others.
 QList<SSVbloc> ContexteBeneficiaire(const Enregistrement& e, int groupebenef, int b) {
   QList<SSVbloc> liste;
   int courant = 0;
@@ -303,6 +306,9 @@ void TLA_DechargerDonneesBeneficiaires(ContexteApplication& ctx, const QString& 
     IndicesChampsGroupes40(p);
   else
     IndicesChampsGroupes101(p);
+  // A record that cannot be read or a beneficiary that cannot be written
+  // keeps the data on the terminal (erased, they would be lost), and a
+  // failed erase is said (not taken for a success).
   bool tousEcrits = true;
   for (const Enregistrement& e : enregistrements) {
     ++compteurs.nbDonneesBeneficiaires;
@@ -466,12 +472,14 @@ void TLA_DechargerFacturesPdT(ContexteApplication& ctx, qint32 idps, const QStri
     // stored and out of state 1, so the next return of visit erases them only.
     unite->valider();
     unite.reset();
+    // Logged once committed: an unloading rolled back is not in the log.
     for (const QString& ligne : journal) EcrireJournal(ctx, ligne);
   } catch (const Erreur& e) {
     AfficheErreur(ctx, QStringLiteral("Erreur rencontrée dans la fonction TLA_DechargerFacturesPdT"), e);
     zero();
     return;
   }
+  // A failed erase is said: the next return of visit erases them.
   if (const int code = Effacer(ctx, identification, QStringLiteral("PDT")); code != 0)
     EffacementRefuse(ctx, code, QStringLiteral("factures PdT"));
 }
@@ -727,6 +735,7 @@ void TLA_DechargerFacturesTLA(ContexteApplication& ctx, qint32 idps, const QStri
 // ---- the two commands ----
 
 void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& identification, const QString& serie) {
+  std::optional<Sablier> sablier(std::in_place);
   Compteurs() = {};
   RazCarte(ctx);
   EcrireJournal(ctx, QStringLiteral("Démarrage de la procédure de retour visite TLA, PS =") + identification +
@@ -738,6 +747,7 @@ void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& iden
   EcrireJournal(ctx, QStringLiteral("Fin de la procédure de retour visite TLA"));
   RazCarte(ctx);
   if (const auto initialiser = ctx.services.tla.retourVisite.initialiserFeuille) initialiser(ctx);
+  sablier.reset();
   const bool pdt1 = TLA_PraticienAutorise(ctx, courant, false, true) == 2;
   const bool pdt2 = TLA_PraticienAutorise(ctx, courant, false, true) == 2;
   ctx.dialogues.message(Titre, TexteResumeRetourVisite(Compteurs(), pdt1, pdt2), Dialogues::Icone::Information);
@@ -746,12 +756,15 @@ void TLA_RetourVisite(ContexteApplication& ctx, qint32 idps, const QString& iden
 void TLA_DechargerBeneficiairesSeuls(ContexteApplication& ctx, qint32, const QString& identification,
                                      const QString& serie) {
   Compteurs().nbDonneesBeneficiaires = 0;
-  RazCarte(ctx);
-  EcrireJournal(ctx, QStringLiteral("Démarrage de la procédure de déchargement des bénéficiaires, PS =") +
-                         identification + QStringLiteral(", NoSérie=") + serie);
-  TLA_DechargerDonneesBeneficiaires(ctx, identification);
-  EcrireJournal(ctx, QStringLiteral("Fin de la procédure de déchargement des bénéficiaires"));
-  RazCarte(ctx);
+  {
+    const Sablier sablier;
+    RazCarte(ctx);
+    EcrireJournal(ctx, QStringLiteral("Démarrage de la procédure de déchargement des bénéficiaires, PS =") +
+                           identification + QStringLiteral(", NoSérie=") + serie);
+    TLA_DechargerDonneesBeneficiaires(ctx, identification);
+    EcrireJournal(ctx, QStringLiteral("Fin de la procédure de déchargement des bénéficiaires"));
+    RazCarte(ctx);
+  }
   ctx.dialogues.message(Titre,
                         QStringLiteral("Traitement de déchargement des bénéficiaires terminé : ") + Crlf + Crlf +
                             QStringLiteral("Données bénéficiaires : ") +

@@ -317,7 +317,26 @@ bool ControleurSignFSE::Preparer() {
   OptionsPreparation o;
   o.maxfseparlot = maxfseparlot;
   o.demanderCodePorteur = voisins_.demanderCodePorteur;
-  EnvoyerFSESelection(ctx_, Marquees(), o);
+  const QList<qint32> marquees = Marquees();
+  const ResultatPreparation r = EnvoyerFSESelection(ctx_, marquees, o);
+  // The lots built leave the list without a word otherwise: which, and where they go.
+  if (!r.lots.isEmpty()) {
+    QStringList lots;
+    for (const qint32 lot : r.lots) {
+      QSqlQuery q = ctx_.bases->executer(QStringLiteral("SELECT count(*) FROM stockage_DES WHERE SDES_NO_LOT = ?"), {lot});
+      lots << QStringLiteral("lot N° %1 (%2 facture(s))").arg(lot).arg(q.next() ? q.value(0).toInt() : 0);
+    }
+    ctx_.dialogues.message(QStringLiteral("Velorand"),
+                           QStringLiteral("Préparation terminée : ") + lots.join(QStringLiteral(", ")) +
+                               QStringLiteral(".\r\nCes lots partiront à la prochaine transmission (menu Transmission > "
+                                              "Transmettre maintenant) ; la Corbeille Départ les montre."),
+                           Dialogues::Icone::Information);
+  } else if (r.ok && !marquees.isEmpty()) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"),
+                           QStringLiteral("Aucun lot n'a été préparé : aucune des factures sélectionnées n'est à la fois "
+                                          "signée et hors lot."),
+                           Dialogues::Icone::Information);
+  }
   m_.listeARecharger = false;
   LoadFS();
   ActualiserBoutons(false);

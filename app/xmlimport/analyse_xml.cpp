@@ -361,8 +361,6 @@ DonneesXML InitDonneesXML(bool che10, const QDateTime& maintenant) {
   DonneesXML d;
   d.IDFSEDATEFSE = maintenant;
   d.IDFSEACTSERIE = che10;
-  // Not given means not known: the card step then asks whether it is an accident.
-  d.IDFSEACCFSE.clear();
   return d;
 }
 

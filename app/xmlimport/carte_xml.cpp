@@ -8,6 +8,7 @@
 #include "cards/vitale/positions_vitale.h"
 #include "common/contexte.h"
 #include "common/conversions.h"
+#include "common/sablier.h"
 #include "common/texte_ansi.h"
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/titre_xml.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 namespace velorand::xmlimport {
 
@@ -165,6 +167,8 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
   c.datesdernierelecture = {DateZero, DateZero};
   s.lecturevitaleencours = true;
   Liberer liberer{s.lecturevitaleencours};
+  // Busy until the first read has answered (and on every way out before it).
+  std::optional<Sablier> sablier(std::in_place);
   const DonneesXML& x = ctx.importxml.donnees;
   l.formulaire.definirCaseFeuille(N(formsoin::kActesEnSerie), x.IDFSEACTSERIE ? 1 : 0);
   if (!LireDateSaisie(l.formulaire.datefds()).isValid()) {
@@ -193,6 +197,7 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
       IndicesChampsPeriodes(c.positions);
     }
     c.datelecturevitale = reference;
+    sablier.reset();
     cards::AfficheRetourNegatif(ctx.dialogues, code);
     action = l.lecteur.TraiteRetourLectureVitale(code);
     if (action == vitale::Arreter) {
@@ -209,7 +214,11 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
     return;
   }
   QByteArray tampon;
-  const int g = ctx.orvosv32.ORVOSV_RecupStruct(0, tampon, tailles::Groupes);
+  int g = 0;
+  {
+    const Sablier occupe;
+    g = ctx.orvosv32.ORVOSV_RecupStruct(0, tampon, tailles::Groupes);
+  }
   cards::AfficheRetourNegatif(ctx.dialogues, g);
   if (g != c.positions.groupeassure) {
     minuterie.setInterval(kIntervalleEchec);

@@ -73,7 +73,7 @@ struct DonneesXML {
 struct EtatImportXml {
   DonneesXML donnees;
   // The file of the sheet taken, kept in xml/encours until the sheet is
-  // stored (then filed in xml/traites, ClasserFeuilleXML): a stop before that
+  // stored (then deleted, ClasserFeuilleXML): a stop before that
   // takes it again. Empty when no file waits.
   QString fichierEnAttente, nomEnAttente, cheminEnAttente;
   // What tells later whether its sheet was stored, noted when its save

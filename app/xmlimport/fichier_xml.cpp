@@ -175,8 +175,9 @@ void Refuser(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& en
   ctx.dialogues.message(kTitreImportXml, texte);
 }
 
-// Reads, checks and parses the file of xml/encours, then files it in
-// xml/traites (as `nom`) or xml/refuses. cheminxml: the path its messages name.
+// Reads, checks and parses the file of xml/encours, where it waits for its
+// sheet's save (as `nom`), or sets it aside in xml/refuses. cheminxml: the
+// path its messages name.
 int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& encours, const QString& cheminxml,
             const QString& nom) {
   if (QFileInfo(encours).size() > TailleMaxFichierXML) {
@@ -207,19 +208,8 @@ int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& enc
     Refuser(ctx, suivi, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" est incomplet : la balise </TRFSE> manque."), nom);
     return 0;
   }
-  if (DossierXML(ctx, QStringLiteral("traites")).isEmpty()) {
-    // Left in xml/encours it would be taken again: a sheet is imported once, so not now.
-    InitDonneesXML(ctx);
-    Laisser(suivi, encours);
-    const QString texte = QStringLiteral("Le Fichier ") + cheminxml +
-                          QStringLiteral(" n'est pas importé : il n'a pas pu être rangé dans xml/traites (il reste dans ") +
-                          encours + QStringLiteral(").");
-    EcrireJournal(ctx, texte);
-    ctx.dialogues.message(kTitreImportXml, texte);
-    return 0;
-  }
   AnalyserFichierXML(ctx, octets);
-  // Filed once its sheet is stored: until then a stop takes it again.
+  // Deleted once its sheet is stored: until then a stop takes it again.
   ctx.importxml.fichierEnAttente = encours;
   ctx.importxml.nomEnAttente = nom.isEmpty() ? QFileInfo(encours).fileName() : nom;
   ctx.importxml.cheminEnAttente = cheminxml;
@@ -385,14 +375,14 @@ void ClasserFeuilleXML(ContexteApplication& ctx, invoice::EtapeEnregistrementXML
       }
       return;
     case invoice::EtapeEnregistrementXML::Faite: {
+      // The sheet is stored: its file goes, so that patients' files do not pile up.
       const QString fichier = x.fichierEnAttente, chemin = x.cheminEnAttente;
-      const QString range = Deplacer(ctx, fichier, QStringLiteral("traites"), x.nomEnAttente);
       OublierEnAttente(ctx);
-      if (range.isEmpty()) {
+      QFile f(fichier);
+      if (!f.remove()) {
         const QString texte = QStringLiteral("La feuille du fichier ") + chemin +
-                              QStringLiteral(" est enregistrée, mais le fichier n'a pas pu être rangé dans xml/traites "
-                                             "(il reste dans ") +
-                              fichier + QStringLiteral(").");
+                              QStringLiteral(" est enregistrée, mais le fichier n'a pas pu être supprimé (") +
+                              TexteErreurFichier(f) + QStringLiteral(") : il reste dans ") + fichier + u'.';
         EcrireJournal(ctx, texte);
         ctx.dialogues.message(kTitreImportXml, texte);
       }

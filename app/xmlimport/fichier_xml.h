@@ -1,9 +1,10 @@
 #pragma once
 // Taking the care-sheet XML file: the watched path ([trfse] fichierxml, a
 // directory-search pattern), the wait until the file stops changing, the
-// move into the workspace's xml/encours/ before reading, then xml/traites/
-// or xml/refuses/. A file is never deleted: a refused or half-imported sheet
-// stays on disk for the user. A file a crash left in xml/encours is taken
+// move into the workspace's xml/encours/ before reading; the file is deleted
+// once its sheet is stored. A refused file, or one whose sheet was not
+// stored, is set aside in xml/refuses, its reason in the event log. A file a
+// crash left in xml/encours is taken
 // again once, before the drop folder; marked first, so that one that kills
 // the program again is set aside in xml/refuses at the next start. One whose
 // save a stop or a failure of the bases interrupted is taken again once by
@@ -72,7 +73,7 @@ struct TemoinEnregistrement {
 };
 
 // The file of the sheet taken, at a step of its save: marked before the
-// store, filed in xml/traites once it is done, unmarked when it was not;
+// store, deleted once it is done, unmarked when it was not;
 // nothing when no file waits. The save's classementFichierXML.
 void ClasserFeuilleXML(ContexteApplication& ctx, invoice::EtapeEnregistrementXML etape);
 

@@ -74,6 +74,7 @@ bool ligneReferentiel(const std::vector<std::string>& c, Referentiel& ref) {
     if (it == ref.actes.end()) return false;
     Activite a;
     a.code = c[2], a.libelle = c[3], a.phases = static_cast<int>(nombre(c[4]));
+    a.phasesConnues = !c[4].empty();
     a.regroupement = c[5], a.modificateurs = c[6], a.radio = c[7] == "O", a.dentaire = c[8] == "O";
     a.dentsMin = static_cast<int>(nombre(c[9]));
     a.specialites = decouper(c[10], ',');

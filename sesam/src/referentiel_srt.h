@@ -15,6 +15,7 @@ namespace sesam::srt {
 struct Activite {
   std::string code, libelle;
   int phases = 1;
+  bool phasesConnues = true;  // false: CCAM-4a answers success without a group
   std::string regroupement, modificateurs;
   bool radio = false, dentaire = false;
   int dentsMin = 0;

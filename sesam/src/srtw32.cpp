@@ -293,7 +293,10 @@ Reponse consulterTable(const std::string& t, const std::string& date, const Grou
     for (const auto& act : a.activites) r.groupes.push_back({3118, {act.code, act.libelle}});
     return r;
   }
-  if (t == "CCAM-4a") return {OK, {{3111, {std::to_string(d.activite->phases)}}}};
+  if (t == "CCAM-4a") {
+    if (!d.activite->phasesConnues) return {OK, {}};
+    return {OK, {{3111, {std::to_string(d.activite->phases)}}}};
+  }
   if (t == "CCAM-6") {
     Reponse r;
     for (char m : d.activite->modificateurs) {

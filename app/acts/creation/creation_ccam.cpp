@@ -54,8 +54,8 @@ std::optional<Montant> LirePrixUnitaire(const QString& texte) {
   QString t = texte.trimmed();
   if (t.contains(u'.') && EstNumerique(QString(t).replace(u'.', u','))) t.replace(t.indexOf(u'.'), 1, u',');
   if (t.isEmpty() || !EstNumerique(t)) return std::nullopt;
-  const double v = VirguleEnPoint(t).remove(u' ').toDouble();
-  return Montant::DepuisCentimes(std::llround(v * 100));
+  // The program's amount rounding: a typed 1.005 is 1.01, not the binary number's 1.00.
+  return ArrondiMontant(VirguleEnPoint(t).remove(u' ').toDouble());
 }
 
 bool ActePersonnelCoche(ContexteApplication& ctx, const QString& code, Montant montant) {

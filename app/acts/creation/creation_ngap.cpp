@@ -160,12 +160,12 @@ ActeNGAPCharge ChargerActeNGAP(data::BasesDonnees& b, const SituationCreation& s
   r.prestation = Existe(b, N("select * from prestations where code = ?"), {code}, &rec);
   if (r.prestation) {
     f.libelle = NZChaine(rec.value(N("libelle")));
-    f.nonsoumisemtm = EstVrai1(rec.value(N("nonsoumisemtm")));
+    f.nonsoumisemtm = EstOui(rec.value(N("nonsoumisemtm")));
     const QString t = NZChaine(rec.value(N("Type"))).trimmed().toUpper();
     if (t.isEmpty() || t == u"A") f.type = u'A';
     else if (t == u"S" || t == u"D" || t == u"K") f.type = t.at(0);
     else r.typeInvalide = true;
-    f.codageaffine = EstVrai1(rec.value(N("codageaffine")));
+    f.codageaffine = EstOui(rec.value(N("codageaffine")));
     f.typenomenclature = NZChaine(rec.value(N("typenomenclature")));
     f.groupefonctgeneral = NZChaine(rec.value(N("groupefonctgeneral")));
     f.groupefonctdetail = NZChaine(rec.value(N("groupefonctdetail")));
@@ -182,7 +182,7 @@ ActeNGAPCharge ChargerActeNGAP(data::BasesDonnees& b, const SituationCreation& s
     f.coefficient = false;
     f.prescription = s.categorie == u"A";
   } else {
-    f.smg = EstVrai1(rec.value(N("actnatassmg")));
+    f.smg = EstOui(rec.value(N("actnatassmg")));
     f.tauxRGA = TexteNombre(rec.value(N("trtheorRGA")));
     f.tauxCRPCEN = TexteNombre(rec.value(N("trtheorCRPCEN")));
     for (const QString& c : ColonnesDivers()) f.divers[c] = EstO(rec.value(c));
@@ -196,14 +196,14 @@ ActeNGAPCharge ChargerActeNGAP(data::BasesDonnees& b, const SituationCreation& s
       f.coefmin = coef("coefmin");
       f.coefmax = coef("coefmax");
     }
-    f.sdsmg = EstVrai1(rec.value(N("SDSMG")));
+    f.sdsmg = EstOui(rec.value(N("SDSMG")));
   }
   r.prestaqual = Existe(b, N("select * from prestaqual where codeprestation = ?"), {code}, &rec);
   if (!r.prestaqual) {
     for (const QString& c : ColonnesQualites())
       f.qualites[c] = !(c == u"entente" || c == u"deplanp" || c == u"da" || c == u"dm" || c == u"daed" || c == u"dmde");
   } else {
-    for (const QString& c : ColonnesQualites()) f.qualites[c] = EstVrai1(rec.value(c));
+    for (const QString& c : ColonnesQualites()) f.qualites[c] = EstOui(rec.value(c));
     auto age = [&](const char* c) {
       const QVariant v = rec.value(N(c));
       return v.isNull() ? QString() : ConvertitSeparateurDecimal(QString::number(NZDouble(v), 'g', 10));

@@ -249,7 +249,9 @@ void ControleurDetailCCAM::DET_AffichageExecutant() {
   m_.definirTexte(QLatin1String(detailccam::kZoneTarifaire), e.zonetarif);
   m_.definirTexte(QLatin1String(detailccam::kConditionExercice), e.condexer);
   m_.definirTexte(QLatin1String(detailccam::kCodeConvention), e.codeconv);
-  // The executant's billing number is the row's identfac.
+  // Matched on the row's identfac, where the executants table keeps the
+  // billing number: its ident is a row counter, and matched on it the list
+  // would show another executant.
   const QString numident = e.numident.trimmed();
   for (int i = 0; i < identfacExecutants_.size(); ++i) {
     bool ok = false;

@@ -133,13 +133,9 @@ void ControleurDetailCCAM::Command4Click() {
 }
 
 void ControleurDetailCCAM::brancherCommandes() {
-  const auto ligne = [this](const QString& nom) -> lignedetailNGAP* {
-    const int n = decalageNGAP_ + ModeleFormulaire::Tableau(nom).second;
-    auto& lignes = detail().lignesDetail;
-    return remplissageEnCours_ || n < 0 || n >= lignes.size() ? nullptr : &lignes[n];
-  };
-  m_.brancher(QStringLiteral("epdate"), Evenement::Change, [this, ligne](const QString& n) {
-    lignedetailNGAP* l = ligne(n);
+  m_.brancher(QStringLiteral("epdate"), Evenement::Change, [this](const QString& n) {
+    // Runs while the rows are shown too, as the code box does.
+    lignedetailNGAP* l = recordNGAP(ModeleFormulaire::Tableau(n).second, true);
     if (!l) return;
     // "ddmmyyyy" and "ddmmyy" become dates; what is not a date, an emptied
     // box too, shows red and the line keeps its date.

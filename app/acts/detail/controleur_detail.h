@@ -318,10 +318,13 @@ class ControleurDetailCCAM {
   void btnRecopAssoc();
   void aldClick();
   // The NGAP rows' boxes and the commands' handlers.
-  void afficherNGAP();
+  // defilement: after a scroll, the boxes' handlers run on what they show.
+  void afficherNGAP(bool defilement = false);
   void brancherNGAP();
   void ouvrirListeNGAP(const QString& liste, int rangee);
-  lignedetailNGAP* recordNGAP(int rangee);
+  // The record row `rangee` shows; none while the rows are being displayed,
+  // unless `pendantAffichage` (the prior-agreement boxes run then too).
+  lignedetailNGAP* recordNGAP(int rangee, bool pendantAffichage = false);
   void afficherMontantsNGAP(int rangee);
   void compChange(int rangee);
   void denombrementChange(int rangee);

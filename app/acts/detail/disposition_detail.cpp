@@ -80,7 +80,7 @@ void ControleurDetailCCAM::scrlbarChange(int valeur) {
   if (remplissageEnCours_) return;
   decalageNGAP_ = std::max(0, valeur);
   m_.defilementNGAP.valeur = decalageNGAP_;
-  afficherNGAP();
+  afficherNGAP(true);
 }
 
 void ControleurDetailCCAM::scrollbarCCAMChange(int valeur) {

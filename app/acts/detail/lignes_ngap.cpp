@@ -15,6 +15,7 @@
 #include "pricing/remboursements_feuille.h"
 
 #include <cmath>
+#include <optional>
 
 namespace velorand::acts {
 
@@ -44,9 +45,12 @@ bool ForcageCinq(const ListeCodes& l) {
 
 }  // namespace
 
-void ControleurDetailCCAM::afficherNGAP() {
-  // Display writes run no field handler.
-  Garde remplissage(remplissageEnCours_);
+void ControleurDetailCCAM::afficherNGAP(bool defilement) {
+  // A full redraw runs no field handler but the prior-agreement boxes'; after
+  // a scroll each box whose text changes stores it again into the record its
+  // row now shows (and the justification, complement and count price it).
+  std::optional<Garde> remplissage;
+  if (!defilement) remplissage.emplace(remplissageEnCours_);
   const auto& lignes = detail().lignesDetail;
   const ColonneDetail colonne = ColonnePourSpecialite(specialiteSituation());
   if (m_.existe(Indice("Label1", 1))) m_.definirTexte(Indice("Label1", 1), QString::fromUtf8(colonne.titre));
@@ -119,10 +123,10 @@ void ControleurDetailCCAM::afficherNGAP() {
   }
 }
 
-lignedetailNGAP* ControleurDetailCCAM::recordNGAP(int rangee) {
+lignedetailNGAP* ControleurDetailCCAM::recordNGAP(int rangee, bool pendantAffichage) {
   const int n = decalageNGAP_ + rangee;
   auto& lignes = detail().lignesDetail;
-  return remplissageEnCours_ || rangee < 0 || n >= lignes.size() ? nullptr : &lignes[n];
+  return (remplissageEnCours_ && !pendantAffichage) || rangee < 0 || n >= lignes.size() ? nullptr : &lignes[n];
 }
 
 void ControleurDetailCCAM::TarifierNGAP(int k) {
@@ -191,7 +195,8 @@ void ControleurDetailCCAM::compChange(int rangee) {
     FeriesReferenceSRT feries(ctx_);
     if (!EstFerieOuFinDeSemaine(ctx_, feries, QString(), dateSoin(), specialiteSituation())) {
       ctx_.dialogues.message(QStringLiteral("Velorand"),
-                             QStringLiteral("Le complément F n'est autorisé que pour les jours fériés"));
+                             QStringLiteral("Le complément F n'est autorisé que pour les jours fériés"),
+                             Dialogues::Icone::Information);
       // The old letter comes back; its supplement is removed and added again.
       m_.definirTexte(nom, l->complementp.trimmed());
       return;
@@ -265,7 +270,9 @@ void ControleurDetailCCAM::baserembChange(int rangee) {
 }
 
 void ControleurDetailCCAM::epChange(int rangee) {
-  lignedetailNGAP* l = recordNGAP(rangee);
+  // Also while the rows are shown: a stored code without a date takes the
+  // prescription date as soon as its row appears.
+  lignedetailNGAP* l = recordNGAP(rangee, true);
   if (!l) return;
   const QString nom = Indice("ep", rangee);
   const QString code = m_.c(nom).texte;
@@ -274,7 +281,7 @@ void ControleurDetailCCAM::epChange(int rangee) {
       LireEntier(ctx_.fichierinilocal, "options", "dateepcommeprescription", 0) == 1 &&
       LireDateSaisie(ouverture_.datePrescription).isValid()) {
     m_.definirTexte(date, ouverture_.datePrescription.trimmed());
-    l = recordNGAP(rangee);
+    l = recordNGAP(rangee, true);
   }
   l->ep = Fixe(code, 1);
 }
@@ -311,7 +318,8 @@ void ControleurDetailCCAM::qdChange(int rangee) {
   const int specialite = specialiteSituation().trimmed().toInt();
   if (m_.c(nom).texte.toUpper() == QLatin1String("D") &&
       (specialite == 24 || (specialite >= 26 && specialite <= 29))) {
-    ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Pas d'entente directe pour votre spécialité"));
+    ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Pas d'entente directe pour votre spécialité"),
+                           Dialogues::Icone::Information);
     m_.definirTexte(nom, QString());
   }
   const QString t = m_.c(nom).texte.toUpper();

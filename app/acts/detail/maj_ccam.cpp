@@ -318,7 +318,7 @@ void ControleurDetailCCAM::aldClick() {
     if (code == QLatin1String("1") || code == QLatin1String("2") || code == QLatin1String("3")) {
       l.wald = QStringLiteral("O");
     } else {
-      ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Pas de droits ALD"));
+      ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Pas de droits ALD"), Dialogues::Icone::Information);
       m_.definirValeur(QStringLiteral("ald"), 0);
       return;
     }

@@ -16,6 +16,8 @@ QString prixVirgule(double prix) { return QString::number(prix, 'f', 2).replace(
 
 }  // namespace
 
+// Without its leading zero: the personal acts are stored under "1", not "01",
+// and a "01" would list none of them.
 QString SpecialiteListe(ContexteApplication& ctx) {
   return SpecialiteSansZeros(DonneesCPS::champ(ctx.cartes.cps.situationCourante(), 13).trimmed());
 }

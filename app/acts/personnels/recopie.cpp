@@ -43,10 +43,17 @@ void RecopierActesPersonnels(ContexteApplication& ctx, qint32 source, bool tarif
   b.enTransaction(
       [&] {
         if (tarifs) {
+          // The current practitioner's row of the same code and amount takes the
+          // copied activity and phase: one row, not a second one beside it.
           for (ActePraticien a : ActesPersonnelsCCAM(b, source, OrdreActes::ParId)) {
             a.idps = courant;
             a.frequence = 0;
-            EnregistrerActePraticien(b, a);
+            if (const auto present = TrouverActePraticienAuMontant(b, courant, a.code, a.montant)) {
+              a.id = present->id;
+              ModifierActePraticien(b, a);
+            } else {
+              AjouterActePraticien(b, a);
+            }
           }
         }
         if (!saisies) return;

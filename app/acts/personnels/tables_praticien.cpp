@@ -50,6 +50,16 @@ std::optional<ActePraticien> TrouverActePraticien(data::BasesDonnees& b, const I
   return lire(q);
 }
 
+std::optional<ActePraticien> TrouverActePraticienAuMontant(data::BasesDonnees& b, qint32 idps, const QString& code,
+                                                           Montant montant) {
+  QSqlQuery q = b.executer(QStringLiteral("select %1 from CCAM_Praticien where idps = ? and code_acte = ? and "
+                                          "cast(round(montant * 100) as bigint) = ? order by id")
+                               .arg(kColonnes),
+                           {idps, code, montant.centimes()});
+  if (!q.next()) return std::nullopt;
+  return lire(q);
+}
+
 qint64 AjouterActePraticien(data::BasesDonnees& b, const ActePraticien& a) {
   QSqlQuery q = b.executer(QStringLiteral("insert into CCAM_Praticien (idps, code_acte, activite, phase, libelle, "
                                           "libelle_long, montant, acteperso, frequence) values (?, ?, ?, ?, ?, ?, ?, "

@@ -47,6 +47,9 @@ struct ActePraticien {
 // acteperso is given; none without one.
 std::optional<ActePraticien> TrouverActePraticien(data::BasesDonnees& b, const IdentiteActePraticien& identite,
                                                   std::optional<bool> acteperso = std::nullopt);
+// The first row of that code and amount, whatever its activity and phase.
+std::optional<ActePraticien> TrouverActePraticienAuMontant(data::BasesDonnees& b, qint32 idps, const QString& code,
+                                                           Montant montant);
 // A new row; the id the engine gave it.
 qint64 AjouterActePraticien(data::BasesDonnees& b, const ActePraticien& acte);
 // Every column of row acte.id rewritten.

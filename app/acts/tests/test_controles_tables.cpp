@@ -88,6 +88,15 @@ TEST_F(ControlesTables, TypesAmcDesModificateurs) {
   EXPECT_EQ(Boites().size(), 1);
 }
 
+// The table answers without a group 3111: the answer is what reading group 0
+// gave, -4 when there is none, so that any phase, 0 included, is above it.
+TEST_F(ControlesTables, PhaseMaximaleSansGroupeDePhases) {
+  Referentiel(std::string(kReferentielTest) + "acte|HHHH008|1|20200101||1|1|N|N|0|N||Court H|Long H|\n"
+                                              "activite|HHHH008|1|Activité 1||ADE||N|N|0|*|0|0\n");
+  EXPECT_EQ(CTRLCCAM_PhaseMaximale(*ctx, date, QStringLiteral("HHHH008"), QStringLiteral("1")), -4);
+  EXPECT_EQ(CTRLCCAM_PhaseMaximale(*ctx, date, QStringLiteral("AAAA001"), QStringLiteral("1")), 1);
+}
+
 TEST_F(ControlesTables, ParcourtPhasesEtCodes) {
   QString libelle;
   EXPECT_TRUE(CTRLCCAM_ActiviteActe(*ctx, date, QStringLiteral("DDDD004"), QStringLiteral("4"), &libelle));
@@ -102,7 +111,7 @@ TEST_F(ControlesTables, ParcourtPhasesEtCodes) {
 
   EXPECT_EQ(CTRLCCAM_PhaseMaximale(*ctx, date, QStringLiteral("DDDD004"), QStringLiteral("1")), 9);
   EXPECT_EQ(CTRLCCAM_PhaseMaximale(*ctx, date, QStringLiteral("AAAA001"), QStringLiteral("1")), 1);
-  // No group 3111: no highest phase, 0.
+  // The table cannot answer: 0.
   EXPECT_EQ(CTRLCCAM_PhaseMaximale(*ctx, date, QStringLiteral("ZZZZ999"), QStringLiteral("1")), 0);
 
   EXPECT_TRUE(CTRLCCAM_ModificateurConnu(*ctx, date, QStringLiteral("Z")));

@@ -91,6 +91,18 @@ TEST_P(Reindexation, DesVersionsEgalesNeDemandentRien) {
   EXPECT_EQ(Compter(QStringLiteral("CCAM_Acte")), 0);
 }
 
+// A workspace whose CCAM base was never indexed is not told of an update of
+// the reference that did not happen.
+TEST_P(Reindexation, UneBaseJamaisIndexeeNeParlePasDeMiseAJour) {
+  boites.repondre(Dialogues::Non);
+  EXPECT_TRUE(CCAM_VerifierIndexation(*ctx, false));
+  const QStringList vues = Boites();
+  ASSERT_EQ(vues.size(), 1);
+  EXPECT_EQ(vues[0], TitreGestionCCAM() + u'|' + QuestionReindexation(true));
+  EXPECT_FALSE(vues[0].contains(QStringLiteral("a été mis à jour")));
+  EXPECT_TRUE(vues[0].contains(QStringLiteral("pas encore été indexée")));
+}
+
 TEST_P(Reindexation, RefuseeNeChangeRienEtRedemande) {
   AncienIndex();
   boites.repondre(Dialogues::Non);

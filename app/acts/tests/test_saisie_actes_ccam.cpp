@@ -125,18 +125,21 @@ TEST_F(SaisieActes, ChainesJetonsEtErreurs) {
       {"C+X2", "C+X2", {{"C", 1, "1", 1}, {"C", 1, "1", 2}, {"K", 1, "3", 2}}, "(3,4)", false},
       {"K2.5.1", "K2.5.1", {{"K", 1, "2.5.1", 1}}, "(5,6)", false},
       {"K2.5.1N", "K2.5.1N", {{"K", 1, "2.5.1", 1}}, "(7,7)", false},
-      {"+C", "+C", {{"C", 1, "1", 1}}, "(1,1)", false},
-      {"C++K", "C++K", {{"C", 1, "1", 1}, {"K", 1, "1", 3}}, "(2,3)", false},
-      {"C*+K", "C*+K", {{"C", 1, "1", 1}, {"K", 1, "1", 3}}, "(2,2) (2,3)", false},
+      // A range is recorded each time a check meets it: by the prefixes'
+      // analyses that keep it and by the closing one.
+      {"+C", "+C", {{"C", 1, "1", 1}}, "(1,1) (1,1)", false},
+      {"C++K", "C++K", {{"C", 1, "1", 1}, {"K", 1, "1", 3}}, "(2,3) (2,3) (2,3) (2,3)", false},
+      {"C*+K", "C*+K", {{"C", 1, "1", 1}, {"K", 1, "1", 3}}, "(2,2) (2,2) (2,2) (2,3)", false},
       {"C*2", "C*2", {{"C", 1, "2", 1}}, "(3,3)", false},
       {"K20N", "K20N", {{"K", 1, "20", 1}}, "(4,4)", false},
       {"3", "3", {}, "(1,1)", false},
       {"ZZ", "ZZ", {}, "(1,2)", false},
-      {"C-K", "C-K", {}, "(1,3) (2,2)", false},
+      {"C-K", "C-K", {}, "(1,3) (2,2) (2,2)", false},
       {"C+", "C", {{"C", 1, "1", 1}}, "", false},
       {"+", "", {}, "", false},
       {"k20", "k20", {{"k", 1, "20", 1}}, "", false},
-      // A cycle of personal acts: refused with its message, no hang.
+      // A cycle of personal acts: refused with its message, no hang; the
+      // message once per full analysis (the prefixes', the closing one).
       {"Y", "Y", {}, "(1,1)", cycle},
       {"C+Y", "C+Y", {{"C", 1, "1", 1}}, "(2,3)", cycle},
       // CCAM: in the SRT reference, or only in the local act table.
@@ -153,11 +156,26 @@ TEST_F(SaisieActes, ChainesJetonsEtErreurs) {
     const bool erreurs = analyser(chaine, actes, &messages);
     EXPECT_EQ(chaine, QString::fromLatin1(c.apres));
     EXPECT_EQ(decrire(actes), decrire(c.jetons));
-    EXPECT_EQ(decrire(etat.ErreursSaisie), QString::fromLatin1(c.erreurs));
+    EXPECT_EQ(decrire(etat.ErreursSaisie), QString::fromLatin1(c.erreurs)) << decrire(etat.ErreursSaisie).toStdString();
     EXPECT_EQ(erreurs, !etat.ErreursSaisie.isEmpty());
-    EXPECT_EQ(messages, c.message ? QStringList{MessageLimiteRecursion()} : QStringList{});
+    EXPECT_EQ(messages, c.message ? QStringList(2, MessageLimiteRecursion()) : QStringList{});
     EXPECT_EQ(etat.PositionCurseur, chaine.size());
   }
+}
+
+// An expansion of two acts that expands into itself: every call of the
+// stretch check past the 100th shows the message, one per call, and records
+// its error range.
+TEST_F(SaisieActes, ChaqueAppelAuDelaDeLaLimiteMontreLeMessage) {
+  acte("1", "Q", "Q+Q", false, 0);
+  ChargerSaisieActes(etat, *b, QString(), 1, 3, 3, true);
+  QString chaine = QStringLiteral("Q");
+  QList<tSaisieActe> actes;
+  QStringList messages;
+  EXPECT_TRUE(analyser(chaine, actes, &messages));
+  // Calls 101 to 200 of each of the two full analyses.
+  EXPECT_EQ(messages, QStringList(200, MessageLimiteRecursion()));
+  EXPECT_EQ(decrire(etat.ErreursSaisie), QStringList(100, QStringLiteral("(1,1)")).join(u' '));
 }
 
 TEST_F(SaisieActes, CCAMSansGestionOuSansDateEstEnErreur) {

@@ -197,13 +197,14 @@ void ChargeOptionsPraticien(ContexteApplication& ctx, FormulaireCartes* formulai
   p.STSaffichageinformation = option("STSaffichageinformation", false);
   // A Null column: no return processing, as the column's default.
   p.traiterretours = option("traiterretours", false);
-  p.utilisationTLA = LireEntier(ctx.fichierinilocal, "general", "TLA", 0) != 0;
+  bool& tla = ctx.parametres.tlaactif;
+  tla = LireEntier(ctx.fichierinilocal, "general", "TLA", 0) != 0;
   static const int kSansTLA[] = {6, 18, 19, 36, 37, 38, 44, 45, 74, 76, 78};
   const int specialite = r.value(QStringLiteral("specialite")).toString().trimmed().toInt();
   for (int s : kSansTLA)
-    if (s == specialite) p.utilisationTLA = false;
+    if (s == specialite) tla = false;
   // The care sheet's invoice mode "TLA" follows it.
-  if (formulaire) formulaire->activerCaseFeuille(N(formsoin::kModeTLA), p.utilisationTLA);
+  if (formulaire) formulaire->activerCaseFeuille(N(formsoin::kModeTLA), tla);
 }
 
 void RecopieConventionsStandard(ContexteApplication& ctx) {

@@ -78,7 +78,8 @@ void ChargeLibelleSpecialite(ContexteApplication& ctx);
 // message) when none valid was given: the caller then has no practitioner.
 bool VerifCaissePraticien(ContexteApplication& ctx, FenetresCPS& fenetres);
 // The practitioner's options; with a row, the care sheet's invoice mode "TLA"
-// (formulaire, when given) enabled exactly when utilisationTLA.
+// (formulaire, when given) enabled exactly when the terminal is in use for
+// him (ctx.parametres.tlaactif, set again here).
 void ChargeOptionsPraticien(ContexteApplication& ctx, FormulaireCartes* formulaire = nullptr);
 // A speciality without complementary conventions gets a copy of the standard ones.
 void RecopieConventionsStandard(ContexteApplication& ctx);

@@ -99,7 +99,13 @@ bool ChoixDroitsSansVitale::oui() {
     const QString eq = equivalent ? equivalent->trimmed() : QString();
     const int valeur = eq.toInt(&ok);
     if (!equivalent || (!eq.isEmpty() && (!ok || valeur < 0 || valeur > 99999))) {
-      dialogues_.message(kTitre, QStringLiteral(" libellé vitale inconnu "));
+      // The list's empty first entry: what is missing is said, not only that it is unknown.
+      const bool aucun = entrees_[selection_].ident == 0 && entrees_[selection_].libelle.trimmed().isEmpty();
+      dialogues_.message(kTitre, QStringLiteral(" libellé vitale inconnu ") +
+                                     (aucun ? QStringLiteral("\r\nAucun libellé n'est choisi : choisissez celui qui "
+                                                             "est présent sur la carte VITALE ou l'attestation, ou "
+                                                             "tapez le code couverture.")
+                                            : QString()));
       // Not accepted yet: the frame's close after this refusal is a cancel.
       return false;
     }

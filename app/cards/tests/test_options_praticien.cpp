@@ -77,16 +77,16 @@ TEST_F(OptionsPraticien, LeModeTLASuitLeReglageEtLaSpecialite) {
     FormulaireCartesDonnees formulaire(ctx.feuille);
     formulaire.activerCaseFeuille(N("mdfse(4)"), !k.actif);
     cps::ChargeOptionsPraticien(ctx, &formulaire);
-    EXPECT_EQ(ctx.cartes.praticien.utilisationTLA, k.actif);
+    EXPECT_EQ(ctx.parametres.tlaactif, k.actif);
     EXPECT_EQ(formulaire.inactives.value(N("mdfse(4)")), !k.actif);
   }
   // No row for the practitioner: the option and the mode left as they were.
   EcrireTexte(ctx.fichierinilocal, "general", "TLA", N("0"));
-  ctx.cartes.praticien.utilisationTLA = true;
+  ctx.parametres.tlaactif = true;
   ctx.cartes.praticien.idpscourant = 999999;
   FormulaireCartesDonnees formulaire(ctx.feuille);
   cps::ChargeOptionsPraticien(ctx, &formulaire);
-  EXPECT_TRUE(ctx.cartes.praticien.utilisationTLA);
+  EXPECT_TRUE(ctx.parametres.tlaactif);
   EXPECT_FALSE(formulaire.inactives.contains(N("mdfse(4)")));
 }
 

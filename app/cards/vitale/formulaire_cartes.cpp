@@ -48,10 +48,7 @@ void FormulaireCartesDonnees::definirALD(bool ald, bool surLesLignes) {
   facture& f = feuille_.facfse;
   f.aldfse = ald ? QStringLiteral("O") : QStringLiteral("N");
   if (!surLesLignes) return;
-  for (auto& ligne : feuille_.saisiefse) {
-    if (ligne.prestasaisie.isEmpty()) break;
-    ligne.ald = f.aldfse;
-  }
+  for (int l = 0; l < FinLignesSaisies(feuille_.saisiefse); ++l) feuille_.saisiefse[static_cast<std::size_t>(l)].ald = f.aldfse;
 }
 
 void FormulaireCartesDonnees::definirAideAcquisComp(bool aide) { feuille_.facfse.aideacquiscomp = aide; }

@@ -270,7 +270,19 @@ std::optional<SSVbloc> LecteurVitale::groupeAssure(QTimer& minuterie) {
   QByteArray tampon;
   const int g = ctx_.orvosv32.ORVOSV_RecupStruct(0, tampon, tailles::Groupes);
   cards::AfficheRetourNegatif(ctx_.dialogues, g);
-  if (g != ctx_.cartes.positions.groupeassure) {
+  // A card answers in its own layout whatever the reader's version leads to
+  // expect (an older card in a 1.40 reader gives groups 40 and 41): the card
+  // is read in the layout of its assured group rather than passed over.
+  PositionsVitale& p = ctx_.cartes.positions;
+  if (g != p.groupeassure && g == 4) {
+    IndicesChampsGroupes4(p);
+  } else if (g != p.groupeassure && g == 40) {
+    IndicesChampsGroupes40(p);
+    IndicesChampsPeriodes(p);
+  } else if (g != p.groupeassure && g == 101) {
+    IndicesChampsGroupes101(p);
+  }
+  if (g != p.groupeassure) {
     minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
     return std::nullopt;
   }
@@ -401,7 +413,13 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
     }
     DecodeDonneesVitale();
   }
-  s.scrutationvitale = false;
+  // The sheet's card refreshed by the polling (its sheet kept as a draft, the
+  // sheet's window back in front): the polling goes on, slower, so that the
+  // next card is read as it goes in, as after a save; stopped here, a card
+  // put in after a draft was read only by "Lire carte Vitale".
+  const bool surveiller = carteDeLaFeuille && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement;
+  if (surveiller) minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
+  s.scrutationvitale = surveiller;
 }
 
 void LecteurVitale::LireVitaleCommande(QTimer& minuterie) {
@@ -501,7 +519,8 @@ void LecteurVitale::DecodeDonneesVitale() {
     RazLectureVitale();
     return;
   }
-  if (c.positions.dispositionvitale == 1 && !c.lecteurV140) rights::PrepareGroupeAssure101(ctx_);
+  // Groups 40 and 41 whatever the reader: the sheet's assured group 101 is built from them.
+  if (c.positions.dispositionvitale == 1) rights::PrepareGroupeAssure101(ctx_);
   ChoixBeneficiaireVitale choix(*this, formulaire_);
   ctx_.scrutation.choixbeneficiaireencours = true;
   Liberer liberer{ctx_.scrutation.choixbeneficiaireencours};

@@ -1,7 +1,9 @@
 #include "caresheet/fenetres/fenetres_prescription.h"
 
 #include "caresheet/formsoin/montant_local.h"
+#include "common/bouton_entree.h"
 #include "common/dialogues.h"
+#include "common/outils_texte.h"
 #include "common/profil.h"
 
 #include <QCheckBox>
@@ -132,9 +134,11 @@ FenetreInfosCompPresta::FenetreInfosCompPresta(InfosCompPresta& infos, Dialogues
   ok_->setObjectName(QStringLiteral("Command1"));
   annuler_ = new QPushButton(QStringLiteral("Annuler"), this);
   annuler_->setObjectName(QStringLiteral("Command2"));
-  // Enter presses OK; Escape is QDialog's reject, Annuler: never "+".
+  // Enter presses OK, or the button that has the focus; Escape is QDialog's
+  // reject, Annuler: never "+".
   ok_->setDefault(true);
   for (QPushButton* b : {moins_, plus_, annuler_}) b->setAutoDefault(false);
+  EntreePresseLeBoutonFocalise(this);
   minuterie_ = new QTimer(this);
   minuterie_->setSingleShot(true);
   minuterie_->setInterval(2000);
@@ -150,6 +154,15 @@ FenetreInfosCompPresta::FenetreInfosCompPresta(InfosCompPresta& infos, Dialogues
   });
   connect(montant_, &QLineEdit::textEdited, this, [this](const QString& t) { i_.montantForce = t; });
   connect(pas_, &QLineEdit::textEdited, this, [this](const QString& t) { i_.pas = t; });
+  // Left, each box takes the user's decimal separator.
+  connect(montant_, &QLineEdit::editingFinished, this, [this] {
+    montant_->setText(ConvertitSeparateurDecimal(montant_->text()));
+    i_.montantForce = montant_->text();
+  });
+  connect(pas_, &QLineEdit::editingFinished, this, [this] {
+    pas_->setText(ConvertitSeparateurDecimal(pas_->text()));
+    i_.pas = pas_->text();
+  });
   connect(moins_, &QPushButton::clicked, this, [this] { pas(false); });
   connect(plus_, &QPushButton::clicked, this, [this] { pas(true); });
   connect(ok_, &QPushButton::clicked, this, [this] {

@@ -8,6 +8,7 @@
 
 #include "cards/dialogs/fenetres_droits_qt.h"
 #include "caresheet/fenetres/formsoin.h"
+#include "caresheet/formsoin/disposition_feuille.h"
 #include "common/montant.h"
 #include "common/contexte.h"
 #include "data/bases.h"
@@ -16,6 +17,7 @@
 #include "velorand/utf8_qt.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQuery>
@@ -86,6 +88,9 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
     cadre_->show();
     // The form's size, the frame around it.
     cadre_->resize(taille + (cadre_->size() - fenetre_->size()));
+    // No larger than the main window's room for it, which is laid out later:
+    // fitted then, and each time the room shrinks.
+    zone->viewport()->installEventFilter(new AjustementSousFenetre(cadre_, zone->viewport()));
   } else {
     fenetre_->setParent(zoneDocuments);
     fenetre_->resize(taille);
@@ -94,6 +99,19 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
   // The form's first layout: its size once shown.
   controleur_.Resize(QSize(fenetre_->width() * velorand::Formsoin::TwipsParPixel,
                            fenetre_->height() * velorand::Formsoin::TwipsParPixel));
+}
+
+AjustementSousFenetre::AjustementSousFenetre(QMdiSubWindow* cadre, QWidget* zone) : QObject(cadre), cadre_(cadre), zone_(zone) {}
+
+bool AjustementSousFenetre::eventFilter(QObject* o, QEvent* e) {
+  // An area not laid out yet (smaller than the sheet's smallest size) is left alone.
+  if (o == zone_ && e->type() == QEvent::Resize && cadre_ && !cadre_->isMaximized() &&
+      zone_->width() >= LargeurMinFeuille / velorand::Formsoin::TwipsParPixel &&
+      zone_->height() >= HauteurMinFeuille / velorand::Formsoin::TwipsParPixel) {
+    const QSize voulue = cadre_->size().boundedTo(zone_->size() - QSize(cadre_->x(), cadre_->y()));
+    if (voulue != cadre_->size()) cadre_->resize(voulue);
+  }
+  return QObject::eventFilter(o, e);
 }
 
 QWidget* FeuilleSoinsFormsoin::Formsoin() { return fenetre_; }

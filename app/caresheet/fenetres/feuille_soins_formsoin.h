@@ -6,6 +6,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/utilitaires_feuille.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
@@ -19,6 +20,19 @@ class FenetresDroits;
 namespace velorand {
 
 class Formsoin;
+
+// The care sheet's frame kept inside the main window's area: on a laptop's
+// screen the area is lower than the sheet's set height, whose lower part
+// (the shares, "En&registrer", "&Brouillon") would lie out of view.
+class AjustementSousFenetre : public QObject {
+ public:
+  AjustementSousFenetre(QMdiSubWindow* cadre, QWidget* zone);
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  QPointer<QMdiSubWindow> cadre_;
+  QWidget* zone_;
+};
 
 class FeuilleSoinsFormsoin : public FeuilleSoins, public FormulaireNouvelleFeuille {
  public:

@@ -282,9 +282,12 @@ Table construire() {
   t.add(formsoin::kCadreSignerFSE, G::Cadre, pg[1], S("Signature"), {30, 620, LP, 900});
   t.add("signerfse", G::Case, formsoin::kCadreSignerFSE, S("Signer FSE"), {60, 240, 1400, HauteurCase}, true, S("Cocher pour signer la FSE"));
   t.add(formsoin::kCadreSignature, G::Cadre, pg[1], S("Mode"), {30, 5400, LP, 700});
+  // Two rows: three options side by side in 700 twips each cut their
+  // captions, and overlapped, in a desktop's font.
   const char* signatures[] = {"Non signée", "Normal", "Désynchronisé"};
   for (int i = 0; i < 3; ++i)
-    t.add(I(formsoin::kModesSignature, i), G::Option, formsoin::kCadreSignature, S(signatures[i]), {60 + 700 * i, 0, 700, HauteurCase});
+    t.add(I(formsoin::kModesSignature, i), G::Option, formsoin::kCadreSignature, S(signatures[i]),
+          {60 + 1080 * (i % 2), 240 + 260 * (i / 2), i == 2 ? 2130 : 1050, HauteurCase});
   t.add(formsoin::kCadreFSE, G::Cadre, pg[1], S("F.S.E."), {30, 1560, LP, 900});
   t.add(formsoin::kModeFSE, G::Case, formsoin::kCadreFSE, S("Mode F.S.E"), {60, 240, 1400, HauteurCase}, true, S("Décocher pour inhiber le mode FSE"));
   t.add(formsoin::kFseSansVitale, G::Case, formsoin::kCadreFSE, S("FSE sans VITALE"), {60, 520, 1600, HauteurCase});

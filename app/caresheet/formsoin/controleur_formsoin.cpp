@@ -167,7 +167,9 @@ void ControleurFormsoin::Load() {
     for (const char* nom : {formsoin::kCadrePieceJustificative, formsoin::kCadreSerie, formsoin::kCadreDateFeuille, formsoin::kCadreTiersPayant})
       disposition_[QString::fromLatin1(nom)].r.translate(0, decalage);
   // 12.
-  m.montrer(N(formsoin::kModeTLA), ctx_.parametres.tlaactif);
+  // Shown by the workstation's setting; enabled for the practitioner
+  // (ChargeOptionsPraticien, signature140_Click).
+  m.montrer(N(formsoin::kModeTLA), LireEntier(ctx_.fichierinilocal, "general", "TLA", 0) != 0);
   // 13.
   m.montrer(N(formsoin::kPrevention), true);
   m.montrer(N(formsoin::kActeExonerant), true);
@@ -230,6 +232,7 @@ void ControleurFormsoin::ConstruireFeuilleSoins() {
   EntreesMiseEnPage entrees;
   entrees.dernierelignechargee = e.dernierelignechargee;
   entrees.fenetreModaleOuverte = modale;
+  entrees.brouillon = ctx_.parametres.brouillonsactifs == 1;
   const int ancien = e.dernierelignechargee;
   e.dernierelignechargee = static_cast<qint16>(MettreEnPage(disposition_, p, entrees));
   // 2. The model follows the line elements: new date boxes start empty.

@@ -254,6 +254,9 @@ class ControleurFormsoin {
   void BtnSTS_Click();    // "Part complémentaire"
   // The other areas behind the bar; none: the command does nothing more.
   std::function<int()> stockerBrouillon;  // StockerBrouillon: -1 stored
+  // The draft of patient `identifiant` back on the sheet when drafts are
+  // managed and he has one (a patient chosen without card); true: reloaded.
+  std::function<bool(qint32 identifiant)> rechargerBrouillonPatient;
   std::function<void(const QString& nom, const QString& prenom)> imprimerFeuilleSoins;  // ImprimerFeuilleSoinsAuto
   std::function<void(const QString& nom, const QString& prenom)> imprimerActes;         // ImprimerFSE
   std::function<void()> appelerSTS;                      // AppelerSTS in assistance mode
@@ -380,7 +383,7 @@ class ControleurFormsoin {
   // Recomputations: the pricing chain, with the care pathway around it.
   void recalculerTout();
   void queueParcours();
-  // The lines in use, from line 0 up to the first not in use.
+  // The lines with acts typed, as the billing walks them.
   int lignesUtilisees() const;
   bool optionChoisie(const char* tableau, int index) const;
   // The box (0, 1, 2 greyed) from a check-box setting, clamped to its range.

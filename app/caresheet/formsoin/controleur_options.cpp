@@ -4,6 +4,7 @@
 // reactions of the boxes it ticks or unticks (the model raises them), then
 // recomputes what the change alters.
 #include "common/conversions.h"
+#include "caresheet/parcours_actes.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/formsoin/accident_travail.h"
 #include "cards/rights/droits_amo.h"
@@ -24,15 +25,18 @@ namespace velorand {
 
 namespace {
 
-// A choice made for the whole sheet, offered to the `n` lines already typed
+// A choice made for the whole sheet, offered to the lines already typed
 // when one of them differs.
 template <typename T>
-void reporterSurLignes(ContexteApplication& ctx, int n, T lignesaisie::*champ, const T& valeur, const QString& question) {
-  bool differe = false;
-  for (int l = 0; l < n; ++l) differe = differe || ctx.feuille.saisiefse[static_cast<std::size_t>(l)].*champ != valeur;
+void reporterSurLignes(ContexteApplication& ctx, T lignesaisie::*champ, const T& valeur, const QString& question) {
+  auto& lignes = ctx.feuille.saisiefse;
+  const bool differe = !ParcourirLignes(lignes, [&](int l) { return lignes[static_cast<std::size_t>(l)].*champ == valeur; });
   if (differe && ctx.dialogues.message(Titre, question, Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) ==
                      Dialogues::Oui)
-    for (int l = 0; l < n; ++l) ctx.feuille.saisiefse[static_cast<std::size_t>(l)].*champ = valeur;
+    ParcourirLignes(lignes, [&](int l) {
+      lignes[static_cast<std::size_t>(l)].*champ = valeur;
+      return true;
+    });
 }
 
 }  // namespace
@@ -117,7 +121,7 @@ bool ControleurFormsoin::optionChoisie(const char* tableau, int index) const {
 
 int ControleurFormsoin::lignesUtilisees() const {
   int n = 0;
-  while (n <= DerniereLigne && !ctx_.feuille.saisiefse[static_cast<std::size_t>(n)].prestasaisie.isEmpty()) ++n;
+  ParcourirLignes(ctx_.feuille.saisiefse, [&n](int) { return ++n > 0; });
   return n;
 }
 
@@ -208,7 +212,7 @@ void ControleurFormsoin::mdfse_Click(int index) {
 void ControleurFormsoin::signature140_Click() {
   ModeleFormsoin& m = modele_;
   if (optionChoisie(formsoin::kModesSignature, 1)) {
-    m.activer(N(formsoin::kModeTLA), ctx_.cartes.praticien.utilisationTLA);
+    m.activer(N(formsoin::kModeTLA), ctx_.parametres.tlaactif);
     for (int i : {3, 0, 1, 2}) m.activer(Indice(formsoin::kModesFacture, i), true);
     return;
   }
@@ -566,15 +570,15 @@ void ControleurFormsoin::Check4_Click() {
   facture& f = ctx_.feuille.facfse;
   const bool coche = modele_.c(N(formsoin::kActeNouveauNe)).valeur != 0;
   if (!coche) {
-    const int n = std::min(lignesUtilisees(), DerniereLigne);
-    for (int l = 0; l < n; ++l) {
+    ParcourirLignes(ctx_.feuille.saisiefse, [&](int l) {
       const lignesaisie& ligne = ctx_.feuille.saisiefse[static_cast<std::size_t>(l)];
       for (int k = 0; k < DerniereLigne; ++k) {
         const qint16 slot = ligne.prestfac[static_cast<std::size_t>(k)];
         prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
         if (p.codjustif == 3) p.codjustif = 0;
       }
-    }
+      return l < DerniereLigne - 1;
+    });
   }
   f.actenouveaune = coche;
   if (coche) {
@@ -624,7 +628,7 @@ void ControleurFormsoin::Check5_Click() {
 void ControleurFormsoin::lieuexec_Click() {
   facture& f = ctx_.feuille.facfse;
   f.lieuexecfse = modele_.c(N(formsoin::kLieuDeplacement)).valeur == 1 ? 1 : 0;
-  reporterSurLignes(ctx_, lignesUtilisees(), &lignesaisie::lieuexec, f.lieuexecfse,
+  reporterSurLignes(ctx_, &lignesaisie::lieuexec, f.lieuexecfse,
                     N("Voulez-vous reporter le choix lieu d'execution sur toutes les lignes d'actes déjà saisies ?"));
 }
 

@@ -245,8 +245,8 @@ namespace {
 // The form's date boxes: their key-down records the keypad minus.
 bool BoiteDateFeuille(const QString& nom) {
   const QString tableau = ModeleFormsoin::Tableau(nom).first;
-  return nom == QLatin1String(formsoin::kDateFeuille) || nom == QLatin1String(formsoin::kDateEncaissement) ||
-         nom == QLatin1String(formsoin::kDatePrescription) || tableau == QLatin1String(formsoin::kDatesActes) ||
+  return nom == QLatin1String(formsoin::kDateFeuille) || nom == QLatin1String(formsoin::kDatePrescription) ||
+         tableau == QLatin1String(formsoin::kDatesActes) ||
          nom == QLatin1String(formsoin::kDateAccident) || nom == QLatin1String(formsoin::kDateMaternite) ||
          nom == QLatin1String(formsoin::kDatePiece);
 }
@@ -263,9 +263,11 @@ int ControleurFormsoin::ToucheBoite(const QString& nom, int touche) {
   if (nom == QLatin1String(formsoin::kJoursArretTravail) || nom == QLatin1String(formsoin::kFinArretTravail)) return ToucheArretTravail(nom, touche);
   // The accident's fund and number boxes: the digit row gives digits.
   if (BoiteChiffresAccident(nom)) return ConvertirToucheChiffre(touche, ctx_.feuille.MoinsPaveNumerique);
-  const bool date = BoiteDateFeuille(nom);
+  // The collection date takes only the date-stepping keys: its digit row stays as typed.
+  const bool encaissement = nom == QLatin1String(formsoin::kDateEncaissement);
+  const bool date = encaissement || BoiteDateFeuille(nom);
   if (date || nom == QLatin1String(formsoin::kIdentifiantPrescripteur)) {
-    touche = ConvertirToucheChiffre(touche, ctx_.feuille.MoinsPaveNumerique);
+    if (!encaissement) touche = ConvertirToucheChiffre(touche, ctx_.feuille.MoinsPaveNumerique);
     if (nom == QLatin1String(formsoin::kIdentifiantPrescripteur)) return touche;
     const QString avant = modele_.c(nom).texte;
     const QString apres = ModifierDateTouche(avant, touche);

@@ -489,14 +489,10 @@ void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
 void CrochetsFormsoinFeuille::AfficherMontantsRembourses() {
   const QString nom = N(formsoin::kMontantRegle);
   if (!modele_.existe(nom)) return;
-  QString tape = modele_.c(nom).texte;
-  // An amount typed in the other currency is compared in the tariffs' one.
-  const int devise = ctx_.feuille.formsoin.devisereglement;
-  const int deviseTarifs = ctx_.parametres.devisetarifs == 0 ? 0 : 1;
-  if (devise != deviseTarifs)
-    if (const auto m = LireMontantLocal(tape)) tape = MontantLocal(ConvertirDevise(*m, devise, deviseTarifs));
+  // The amount typed in the payments' currency: the balance brings what is
+  // due into that currency, not the amount into the tariffs' one.
   const EtatReglement e =
-      velorand::AfficherMontantsRembourses(ctx_, tape, modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1,
+      velorand::AfficherMontantsRembourses(ctx_, modele_.c(nom).texte, modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1,
                                            modele_.c(N(formsoin::kTiersPayantAMC)).valeur == 1, SeparateurDecimalUtilisateur());
   modele_.definirRouge(nom, e.montantInvalide);
   if (e.enregreg) modele_.activer(N(formsoin::kBoutonEnregistrer), *e.enregreg);

@@ -277,6 +277,10 @@ void PlacerPaiement(Disposition& d, const ParamFeuille& p) {
     c.r.moveTop(bas + 30);
     c.r.moveLeft(total.gauche());
     c.r.setWidth(total.largeur());
+    // The two captions of this narrow column take two lines ("tiers / payant",
+    // "solde à / payer"): a text box's height held one.
+    if (QLatin1String(nom) == QLatin1String(formsoin::kPanneauTiersPayant) || QLatin1String(nom) == QLatin1String(formsoin::kPanneauSolde))
+      c.r.setHeight(std::max(c.hauteur(), 360));
     bas = c.bas();
   }
   Placement& mtpaye = d[N(formsoin::kSoldeAPayer)];
@@ -338,11 +342,13 @@ void PlacerPaiement(Disposition& d, const ParamFeuille& p) {
   labreg.texte = d[QStringLiteral("Formsoin")].fond;
 }
 
-void PlacerBarreBoutons(Disposition& d) {
+void PlacerBarreBoutons(Disposition& d, bool brouillon) {
   Placement& barre = d[QStringLiteral("SSPanelbt")];
   barre.r.setWidth(d[QStringLiteral("SSPanelverso")].largeur());
   barre.r.moveLeft(0);
-  const int l = ent((barre.largeur() - 300) / 4.0);
+  // "&Brouillon" kept its design place, over "Imprimer feuille": when it is
+  // shown the bar holds five buttons side by side.
+  const int l = brouillon ? ent((barre.largeur() - 360) / 5.0) : ent((barre.largeur() - 300) / 4.0);
   Placement& c1 = d[N(formsoin::kBoutonImprimerFeuille)];
   Placement& c2 = d[N(formsoin::kBoutonImprimerActes)];
   Placement& sts = d[N(formsoin::kBoutonPartComplementaire)];
@@ -354,6 +360,11 @@ void PlacerBarreBoutons(Disposition& d) {
   sts.r.moveLeft(c2.gauche());
   enr.r.moveLeft(c2.droite() + 60);
   rp.r.moveLeft(enr.droite() + 60);
+  if (brouillon) {
+    Placement& br = d[N(formsoin::kBoutonBrouillon)];
+    br.r.setWidth(l);
+    br.r.moveLeft(rp.droite() + 60);
+  }
 }
 
 void PlacerRecto(Disposition& d) {
@@ -527,7 +538,7 @@ int MettreEnPage(Disposition& d, const ParamFeuille& p, const EntreesMiseEnPage&
     d[QStringLiteral("SSPanelbt")].fond = p.couleurpg;
   }
   // 10, 11.
-  PlacerBarreBoutons(d);
+  PlacerBarreBoutons(d, e.brouillon);
   PlacerRecto(d);
   // 12.
   if (p.elements[7].pan == QLatin1String("1")) d.premierPlan << N(formsoin::kPanneauParcours);

@@ -62,6 +62,7 @@ class Disposition {
 struct EntreesMiseEnPage {
   int dernierelignechargee = 0;  // highest line element loaded
   bool fenetreModaleOuverte = false;  // login, situation or beneficiary choice open
+  bool brouillon = false;  // "&Brouillon" shown in the button bar (drafts managed)
 };
 
 // ConstruireFeuilleSoins as geometry: the form's size is d["Formsoin"].r.
@@ -75,7 +76,8 @@ void PlacerBlocPrescription(Disposition& d, const ParamFeuille& p);
 void PlacerNomsBeneficiaire(Disposition& d, const ParamFeuille& p);
 void PlacerParcours(Disposition& d, const ParamFeuille& p);
 void PlacerPaiement(Disposition& d, const ParamFeuille& p);
-void PlacerBarreBoutons(Disposition& d);
+// brouillon: "&Brouillon" shown, a fifth button after "Règlement partiel".
+void PlacerBarreBoutons(Disposition& d, bool brouillon = false);
 void PlacerRecto(Disposition& d);
 
 // Smallest size of the form (twips).

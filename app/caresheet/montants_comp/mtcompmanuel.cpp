@@ -1,6 +1,7 @@
 #include "caresheet/montants_comp/mtcompmanuel.h"
 
 #include "caresheet/donnees_feuille.h"
+#include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
 #include "common/outils_texte.h"
@@ -126,31 +127,27 @@ void ControleurMtCompManuel::ChargerActesFeuille() {
   elements_.clear();
   courant_ = 0;
   const EtatFeuille& f = ctx_.feuille;
-  for (int i = 0; i <= kDernier && i < static_cast<int>(f.saisiefse.size()); ++i) {
-    const lignesaisie& l = f.saisiefse[static_cast<std::size_t>(i)];
-    if (l.prestasaisie.isEmpty()) break;
-    for (int j = 0; j <= kDernier && j < static_cast<int>(l.prestfac.size()); ++j) {
-      const int k = l.prestfac[static_cast<std::size_t>(j)];
-      if (k < 0 || k >= static_cast<int>(f.facfse.prest.size())) break;
-      const prestation_facturee& p = f.facfse.prest[static_cast<std::size_t>(k)];
-      if (p.presta.isEmpty()) break;
-      m_.ajouterElement(N(mtcompmanuel::kPrestations), l.datesaisie + QStringLiteral(" - ") + p.presta);
-      Element e{i, j, p.rembcomp, false};
-      if (p.presta != QLatin1String("HN")) {
-        const Montant max = p.baseremb - p.rembamo - p.mtm;
-        if (e.montant.estNul()) {
-          e.montant = max;
-          e.modifie = true;
-        } else if (e.montant > max) {
-          if (p.rembamo + e.montant > p.montantpaye) e.montant = max;
-          e.modifie = true;
-        }
-      } else {
-        e.modifie = e.montant > Montant();
+  // The acts as they are billed.
+  ParcourirActes(f.saisiefse, f.facfse, [&](const ActeParcouru& a) {
+    const lignesaisie& l = f.saisiefse[static_cast<std::size_t>(a.ligne)];
+    const prestation_facturee& p = f.facfse.prest[static_cast<std::size_t>(a.emplacement)];
+    m_.ajouterElement(N(mtcompmanuel::kPrestations), l.datesaisie + QStringLiteral(" - ") + p.presta);
+    Element e{a.ligne, a.rang, p.rembcomp, false};
+    if (p.presta != QLatin1String("HN")) {
+      const Montant max = p.baseremb - p.rembamo - p.mtm;
+      if (e.montant.estNul()) {
+        e.montant = max;
+        e.modifie = true;
+      } else if (e.montant > max) {
+        if (p.rembamo + e.montant > p.montantpaye) e.montant = max;
+        e.modifie = true;
       }
-      elements_.append(e);
+    } else {
+      e.modifie = e.montant > Montant();
     }
-  }
+    elements_.append(e);
+    return true;
+  });
   EffacerMontants();
 }
 

@@ -1,5 +1,6 @@
 #include "caresheet/reglements/lignes_paiements.h"
 
+#include "caresheet/parcours_actes.h"
 #include "common/conversions.h"
 #include "data/bases.h"
 
@@ -51,29 +52,22 @@ void EnregistrerActesFSE(data::BasesDonnees& bases, const EtatFeuille& feuille, 
   const QVariant monnaie = p.monnaietarif != 0 ? QStringLiteral("E") : QStringLiteral("F");
   const QVariant patient = p.nom + QLatin1Char(' ') + p.prenom;
   QVariantList lignes;
-  for (int i = 0; i <= DerniereLigne; ++i) {
-    const lignesaisie& ligne = feuille.saisiefse[i];
-    if (ligne.prestasaisie.isEmpty()) break;
-    QVariant date;  // the line's date, read at its first act
-    bool dateLue = false;
-    for (int j = 0; j <= DerniereLigne; ++j) {
-      const int k = ligne.prestfac[j];
-      // The first 0 ends the line's acts, as the pricing and the invoice's walk take them.
-      if (k == 0) break;
-      if (k < 0 || k > DernierEmplacement) continue;
-      const prestation_facturee& acte = feuille.facfse.prest[k];
-      if (acte.presta.isEmpty()) continue;
-      if (p.acteDeLaFSE && !p.acteDeLaFSE(i, j)) continue;
-      if (!dateLue) {
-        const QDate d = LireDateSaisie(ligne.datesaisie);
-        date = d.isValid() ? bases.valeurDate(d) : QVariant(QMetaType(QMetaType::QDate));
-        dateLue = true;
-      }
-      lignes << nofse << date << idps << idpatient << acte.montantpaye.versDouble() << monnaie
-             << acte.coefficient.versDouble() << acte.quantite.versDouble() << acte.diviseur.versDouble() << acte.presta
-             << patient;
+  QVariant date;  // the line's date, read at its first act
+  int ligneDatee = -1;
+  // The acts as the pricing and the invoice's walk take them.
+  ParcourirActes(feuille.saisiefse, feuille.facfse, [&](const ActeParcouru& a) {
+    if (p.acteDeLaFSE && !p.acteDeLaFSE(a.ligne, a.rang)) return true;
+    if (a.ligne != ligneDatee) {
+      const QDate d = LireDateSaisie(feuille.saisiefse[static_cast<std::size_t>(a.ligne)].datesaisie);
+      date = d.isValid() ? bases.valeurDate(d) : QVariant(QMetaType(QMetaType::QDate));
+      ligneDatee = a.ligne;
     }
-  }
+    const prestation_facturee& acte = feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
+    lignes << nofse << date << idps << idpatient << acte.montantpaye.versDouble() << monnaie
+           << acte.coefficient.versDouble() << acte.quantite.versDouble() << acte.diviseur.versDouble() << acte.presta
+           << patient;
+    return true;
+  });
   // The invoice's acts in one statement (a round trip on a server), in their order.
   bases.insererLignes(InsertionActe, LigneActe, 11, lignes);
 }

@@ -56,6 +56,8 @@ TEST(TarificationFeuille, RemiseAZeroDesMontantsComplementaires) {
   RazMontantCompForce(*etat, true, true, dialogues);
   ASSERT_EQ(dialogues.questions().size(), 2u);
   EXPECT_EQ(dialogues.questions()[0].texte, QStringLiteral("Réinitialisation montant complémentaire forcé ? 20,00"));
+  EXPECT_EQ(dialogues.questions()[0].icone, Dialogues::Icone::Aucune);
+  EXPECT_EQ(dialogues.questions()[0].boutons, Dialogues::Boutons::OuiNon);
   EXPECT_EQ(etat->facfse.prest[1].rembcomp, Montant());
   EXPECT_EQ(etat->facfse.prest[2].rembcomp, m("20")) << "No keeps the forced amount";
   EXPECT_TRUE(etat->facfse.prest[2].rembcompforce);

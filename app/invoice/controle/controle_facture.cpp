@@ -11,7 +11,6 @@
 #include "rules/parcours/liste_parcours.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
-#include "common/profil.h"
 #include "common/saut_ligne.h"
 #include "data/bases.h"
 #include "invoice/controle/controle_actes.h"
@@ -40,8 +39,8 @@ int AfficherAnomalies(Dialogues& dialogues, const QString& message, int style) {
 // ---------------------------------------------------------------- the run
 
 ExecutionControle::ExecutionControle(ContexteApplication& c, LectureFormsoin& l, FormsoinFacture& f,
-                                     ServicesControle& s)
-    : ctx(c), feuille(l), formsoin(f), services(s), dialogues(c.dialogues) {}
+                                     const ReglagesFacture& r, ServicesControle& s)
+    : ctx(c), feuille(l), formsoin(f), reglages(r), services(s), dialogues(c.dialogues) {}
 
 bool ExecutionControle::anomalie(const QString& message) {
   resultat = true;
@@ -220,7 +219,6 @@ bool SectionComplementaire(ExecutionControle& x) {
   facture& f = ctx.feuille.facfse;
   const PraticienCourant& ps = ctx.cartes.praticien;
   const auto O = [](const QString& v) { return v == QLatin1String("O"); };
-  const auto transfertversoct = [&] { return LireEntier(ctx.fichierinilocal, "options", "transfertversoct", 0); };
   const auto dre = [&] { return x.feuille.dre || x.feuille.dreSansFSE; };
 
   // 2 AME
@@ -257,7 +255,7 @@ bool SectionComplementaire(ExecutionControle& x) {
 
   // 8 to 10: separate management
   const auto separe = [&] {
-    return O(f.tpcomp) && f.cc.modegestion == 2 && !f.tpcoordonne && !dre() && transfertversoct() != 1;
+    return O(f.tpcomp) && f.cc.modegestion == 2 && !f.tpcoordonne && !dre() && x.reglages.transfertversoct != 1;
   };
   if (separe() && f.topcmu &&
       x.ouiNon(N("Tiers payant complémentaire en mode de gestion séparé en CMU : Voulez-vous faire du TP coordonné "
@@ -424,8 +422,8 @@ bool SectionComplementaire(ExecutionControle& x) {
 // ---------------------------------------------------------------- the frame
 
 bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
-                      ServicesControle& services) {
-  ExecutionControle x(ctx, feuille, formsoin, services);
+                      const ReglagesFacture& reglages, ServicesControle& services) {
+  ExecutionControle x(ctx, feuille, formsoin, reglages, services);
   bool abandon = false;
   x.resultat = ControlerPrealables(x, abandon);
   if (abandon) return true;
@@ -437,9 +435,10 @@ bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, Formso
   return x.resultat;
 }
 
-bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin) {
+bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
+                      const ReglagesFacture& reglages) {
   ServicesControleContexte services(ctx, &formsoin);
-  return ControlerFacture(ctx, feuille, formsoin, services);
+  return ControlerFacture(ctx, feuille, formsoin, reglages, services);
 }
 
 // ---------------------------------------------------------------- the running program's services

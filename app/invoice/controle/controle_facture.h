@@ -15,15 +15,18 @@ struct LectureFormsoin;
 namespace invoice {
 
 class ServicesControle;
+struct ReglagesFacture;
 
 // True when the sheet is in error or the user stopped the check. It reads
 // and changes the sheet in ctx, reads the form in `feuille` (as the form
 // built it), and makes its few changes on the form through `formsoin`, after
-// which `feuille` is the form as it then stands.
-bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin);
+// which `feuille` is the form as it then stands. The settings are the
+// caller's (the save reads them once for the check, the build and the rest).
+bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
+                      const ReglagesFacture& reglages);
 // The same with the neighbours' answers given (tests, the pipeline).
 bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
-                      ServicesControle& services);
+                      const ReglagesFacture& reglages, ServicesControle& services);
 
 // Buttons of the anomaly prompt.
 constexpr int StyleOk = 0;

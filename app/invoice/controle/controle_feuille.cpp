@@ -7,7 +7,6 @@
 #include "caresheet/lecture_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
-#include "common/profil.h"
 #include "common/saut_ligne.h"
 #include "common/texte_ansi.h"
 #include "invoice/controle/controle_facture.h"
@@ -155,7 +154,7 @@ class SectionFeuilleSoins {
       return false;
     }
     if (DateFeuille(f_)) {
-      const long devise = LireEntier(ctx_.fichierinilocal, "options", "devisetrans", 2);
+      const int devise = x_.reglages.devisetrans;
       QString message;
       if (devise == 0) message = N("Pas de facture en francs après le 1 janvier 2002");
       if (devise == 1) message = N("Pas de facture en euro partiel après le 1 janvier 2002");

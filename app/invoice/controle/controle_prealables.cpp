@@ -7,7 +7,6 @@
 #include "caresheet/lecture_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
-#include "common/profil.h"
 #include "common/saut_ligne.h"
 #include "common/texte_ansi.h"
 #include "invoice/controle/execution_controle.h"
@@ -80,8 +79,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
     x.resultat = true;
   }
   // 8. AMO rights at the reference date.
-  if (f.smgfse != QLatin1String("O") && x.feuille.tiersPayantAMO &&
-      LireEntier(ctx.fichierinilocal, "options", "cartevirtuelle", 0) == 0) {
+  if (f.smgfse != QLatin1String("O") && x.feuille.tiersPayantAMO && x.reglages.cartevirtuelle == 0) {
     QString libelle;
     const lignesaisie& l0 = ctx.feuille.saisiefse[0];
     const QDate reference =

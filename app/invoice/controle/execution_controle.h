@@ -6,6 +6,7 @@
 
 #include "caresheet/lecture_formsoin.h"
 #include "invoice/controle/services_controle.h"
+#include "invoice/groups/sources_entete.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,13 +25,15 @@ inline QString LfCr() { return QStringLiteral("\n\r"); }
 class ExecutionControle {
  public:
   ExecutionControle(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
-                    ServicesControle& services);
+                    const ReglagesFacture& reglages, ServicesControle& services);
 
   ContexteApplication& ctx;
   // The form as the check reads it, kept as the form stands after each of
   // the check's changes.
   LectureFormsoin& feuille;
   FormsoinFacture& formsoin;
+  // The settings the caller read for its operation.
+  const ReglagesFacture& reglages;
   ServicesControle& services;
   Dialogues& dialogues;
 

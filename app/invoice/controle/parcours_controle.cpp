@@ -5,7 +5,6 @@
 #include "caresheet/lecture_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
-#include "common/profil.h"
 #include "common/saut_ligne.h"
 #include "common/texte_ansi.h"
 #include "invoice/controle/associations.h"
@@ -110,10 +109,7 @@ bool TestsLigne(ExecutionControle& x, EtatParcoursControle& e, int ligne) {
 bool TestsPAV(ExecutionControle& x, const ActeControle& a) {
   ContexteApplication& ctx = x.ctx;
   int& accepte = ctx.feuille.reponsescontrolefacture.pavbaseforceeacceptee;
-  // The setting is read only for a PAV act that the tests concern.
-  if (a.p.presta != QLatin1String("PAV") || a.rang == 0 || accepte != 0 ||
-      LireEntier(ctx.fichierinilocal, "options", "niveauPAV", 1) <= 0)
-    return true;
+  if (a.p.presta != QLatin1String("PAV") || a.rang == 0 || accepte != 0 || x.reglages.niveauPAV <= 0) return true;
   const auto boite = [&](const QStringList& lignes) {
     if (x.dialogues.message(QStringLiteral("Velorand Controle PAV"), Lignes(lignes), Dialogues::Icone::Aucune,
                             Dialogues::Boutons::OkAnnuler) != Dialogues::Ok) {
@@ -213,8 +209,14 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
         !x.anomalie(N("Indicateur de parcours incorrect") + SuffixeLigne(l)))
       return false;
   }
-  // A6: the accounting link counts the sheet's lines itself when it writes
-  // them (payments/lb2035 CompterFeuille); no second count is kept here.
+  // A6: the acts the accounting link is given, read there to choose how it
+  // writes the receipt.
+  if (x.reglages.lbactsaisie != 0) {
+    if (a.rang == 0) ++ctx.factures.nbActesTransfert;
+  } else if (x.reglages.ignoreactesparcours == 0 ||
+             !EstCodeHCS(p.presta.trimmed())) {
+    ++ctx.factures.nbActesTransfert;
+  }
   // A7, A8
   ChargerReglesPresta(ctx, e.regles, p.presta, e.lectures);
   if (!p.prestaCCAM && e.regles.codeprestation.isEmpty() &&
@@ -298,7 +300,7 @@ bool TestsFin(ExecutionControle& x, const EtatParcoursControle& e) {
     }
   }
   // E6
-  if (x.services.actes().ControleCompletSRT(x.feuille) < 0) x.resultat = true;
+  if (x.services.actes().ControleCompletSRT(x.feuille, x.reglages) < 0) x.resultat = true;
   x.relire();
   // E7
   const PraticienCourant& ps = ctx.cartes.praticien;
@@ -330,6 +332,7 @@ QString TexteCoefficient(const Decimal& coefficient) {
 bool SectionActes(ExecutionControle& x) {
   ContexteApplication& ctx = x.ctx;
   EtatParcoursControle e;
+  ctx.factures.nbActesTransfert = 0;
   x.services.DebutParcoursActes();
   ctx.feuille.reponsesententes.clear();
   ContexteConstructeurs& c = ctx.factures.constructeurs;

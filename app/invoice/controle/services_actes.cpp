@@ -44,9 +44,8 @@ ServicesActesContexte::ServicesActesContexte(ContexteApplication& ctx, FormsoinF
       feries_(std::make_unique<FeriesReferenceSRT>(ctx)) {}
 ServicesActesContexte::~ServicesActesContexte() = default;
 
-int ServicesActesContexte::ControleCompletSRT(const LectureFormsoin& feuille) {
+int ServicesActesContexte::ControleCompletSRT(const LectureFormsoin& feuille, const ReglagesFacture& reglages) {
   const FormulaireFacture form = LireFormulaireFacture(feuille);
-  const ReglagesFacture reglages = LireReglagesFacture(ctx_);
   ServicesEnteteContexte entete(ctx_, *formulaire_);
   std::unique_ptr<FenetreErreursSRT> fenetre =
       ctx_.services.facturation.fenetreErreursSRT ? ctx_.services.facturation.fenetreErreursSRT(ctx_) : std::make_unique<FenetreErreursSRTMessage>(ctx_.dialogues);

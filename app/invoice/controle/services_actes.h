@@ -25,6 +25,8 @@ struct LectureFormsoin;
 
 namespace invoice {
 
+struct ReglagesFacture;
+
 using acts::EstFerieOuFinDeSemaine;
 using acts::FeriesReference;
 using acts::FeriesReferenceSRT;
@@ -44,7 +46,7 @@ class ServicesActes {
   virtual FeriesReference& feries() = 0;
   // The SRT full control of the sheet (it shows its own errors); negative
   // when it found errors or could not run.
-  virtual int ControleCompletSRT(const LectureFormsoin& feuille) = 0;
+  virtual int ControleCompletSRT(const LectureFormsoin& feuille, const ReglagesFacture& reglages) = 0;
   // The chosen beneficiary's situation code at `date`.
   virtual QString CodeSituationBenef(const QDate& date) = 0;
   // The chosen beneficiary's complementary number at the latest act date.
@@ -73,7 +75,7 @@ class ServicesActesContexte : public ServicesActes {
   ~ServicesActesContexte() override;
 
   FeriesReference& feries() override { return *feries_; }
-  int ControleCompletSRT(const LectureFormsoin& feuille) override;
+  int ControleCompletSRT(const LectureFormsoin& feuille, const ReglagesFacture& reglages) override;
   QString CodeSituationBenef(const QDate& date) override;
   QString NumeroComplementaireBenef() override;
   // The care-pathway rules: the act concerned (T153), the beneficiary

@@ -17,7 +17,7 @@ namespace velorand::invoice::dre {
 namespace {
 
 // The screen form "0.00" with the workstation's decimal comma.
-QString Euros(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
+QString Euros(Montant m) { return m.texteEcran(); }
 // Cents of a field as stored (blanks around, no sign): 0 when not a number.
 qint64 Centimes(const QString& champ) {
   bool ok = false;
@@ -109,7 +109,7 @@ QDate DAMJ2D(const QString& texte) {
   return QDate(texte.mid(0, 4).toInt(), texte.mid(4, 2).toInt(), texte.mid(6, 2).toInt());
 }
 
-double MtC2MtE(const QString& texte) { return texte.trimmed().isEmpty() ? 0.0 : static_cast<double>(Centimes(texte)) / 100.0; }
+Montant MtC2MtE(const QString& texte) { return Montant::DepuisCentimes(Centimes(texte)); }
 
 QString mtv2p(const QString& texte) { return QString(texte).replace(u'.', u','); }
 
@@ -285,11 +285,15 @@ void ControleurDRErectification::QuitterMontant() {
     return;
   }
   const double valeur = QLocale::c().toDouble(VirguleEnPoint(p).remove(u' '));
-  const QString affiche = Euros(valeur);
-  const QString centimes = mtv2b(affiche);
   // A negative amount, or one longer than the group's field, is refused:
   // nothing is written and the text stays as typed.
-  if (valeur < 0 || affiche.startsWith(u'-') || centimes.size() > ChiffresMontantDRE || !std::isfinite(valeur)) {
+  if (!std::isfinite(valeur) || valeur < 0 || valeur >= 1e15) {
+    Message(N("Le montant saisi est invalide..."));
+    return;
+  }
+  const QString affiche = Euros(ArrondiMontant(valeur));
+  const QString centimes = mtv2b(affiche);
+  if (affiche.startsWith(u'-') || centimes.size() > ChiffresMontantDRE) {
     Message(N("Le montant saisi est invalide..."));
     return;
   }

@@ -7,6 +7,7 @@
 
 #include "common/formulaire/modele_formulaire.h"
 #include "common/interface_ssv.h"
+#include "common/montant.h"
 
 #include <QDate>
 #include <QList>
@@ -39,7 +40,7 @@ void DefinirChampDRE(SSVbloc& g, int n, const QString& valeur);
 // "yyyymmdd..." as a date (invalid when it is none).
 QDate DAMJ2D(const QString& texte);
 // Cents to euros; an empty text gives 0.
-double MtC2MtE(const QString& texte);
+Montant MtC2MtE(const QString& texte);
 // Every "." replaced by ",".
 QString mtv2p(const QString& texte);
 // Every "." and "," removed.

@@ -1,5 +1,6 @@
 #include "invoice/enregistrement/enregistrement_feuille.h"
 
+#include "caresheet/parcours_actes.h"
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/regles_feuille.h"
 #include "caresheet/utilitaires_feuille.h"
@@ -17,7 +18,6 @@
 #include "common/erreur.h"
 #include "common/journal.h"
 #include "common/pliage.h"
-#include "common/profil.h"
 #include "common/texte_ansi.h"
 #include "data/lectures_memorisees.h"
 #include "invoice/signature.h"
@@ -66,9 +66,9 @@ void ServicesApresEnregistrementContexte::MajMedecinTraitant(const QString& nom,
   parcours::MajMedecinTraitant(ctx_, nom, prenom);
 }
 
-void ServicesApresEnregistrementContexte::StockerGroupesSTS(qint32 numero) {
+void ServicesApresEnregistrementContexte::StockerGroupesSTS(qint32 numero, const ReglagesFacture& reglages) {
   SignalerErreurs(ctx_, QStringLiteral("Stockage des groupes STS de la facture %1").arg(numero),
-                  [&] { invoice::StockerGroupesSTS(ctx_, numero); });
+                  [&] { invoice::StockerGroupesSTS(ctx_, numero, reglages); });
 }
 
 bool ServicesApresEnregistrementContexte::SignerFSE(qint32 numero, const Stockage::Ecrit* ecrit) {
@@ -130,8 +130,7 @@ EnregistrementFeuille::EnregistrementFeuille(ControleurFormsoin& formsoin, Formu
       lectures_(lectures),
       entete_(entete),
       reglement_(reglement),
-      apres_(apres),
-      etapes_(formsoin) {}
+      apres_(apres) {}
 
 void EnregistrementFeuille::reactiver() {
   apres_.Curseur(false);
@@ -192,13 +191,15 @@ void EnregistrementFeuille::executer() {
                                        CRLF + QStringLiteral("Vous ne pouvez pas facturer avec cette carte"));
     return;
   }
+  // The settings read once, here: every step below goes by this reading.
+  const ReglagesFacture reglages = LireReglagesFacture(ctx_);
   // The form read once for the date, the questions and the card's test
   // below; the date changed, or a question asked (it may tick a box, and a
   // box waits on the user), it is read again. Disabling the save button
   // changes nothing the reading holds.
   LectureFormsoin feuille = formsoin.lire();
   const QString jour = TexteDateSaisie(aujourdhui());
-  if (!DateFeuilleLibre(ctx_) && feuille.dateFeuille != jour) {
+  if (!reglages.dateFeuilleLibre && feuille.dateFeuille != jour) {
     ctx_.dialogues.message(QStringLiteral("ATTENTION"),
                            QStringLiteral("La date de la facture est modifiée par la date du jour : ") + jour);
     formsoin.dateDuJour(jour);
@@ -261,7 +262,8 @@ void EnregistrementFeuille::executer() {
       !ctx_.feuille.saisiefse[0].prestasaisie.isEmpty()) {
     for (int l = 0; l <= DerniereLigne && l < 201; ++l) {
       const lignesaisie& ligne = ctx_.feuille.saisiefse[static_cast<std::size_t>(l)];
-      if (ligne.prestasaisie.isEmpty()) break;
+      if (FinDesLignes(ligne)) break;
+      if (ligne.prestasaisie.isEmpty()) continue;
       for (const qint16 k : ligne.prestfac) {
         if (k <= 0 || k > DernierEmplacement) continue;
         prestation_facturee& a = fac.prest[static_cast<std::size_t>(k)];
@@ -293,7 +295,8 @@ void EnregistrementFeuille::executer() {
   // What it writes is kept for the signing below: the groups are signed as
   // built, without reading them back.
   stockage.Retenir(true);
-  ServicesMiseEnForme services{etapes_, entete_, stockage, &reglement_};
+  EtapesFeuilleFormsoin etapes(f_, reglages);
+  ServicesMiseEnForme services{etapes, entete_, stockage, &reglement_};
   // The check, the pricing, the build and then the new sheet read the same
   // reference rows again and again: kept until the save ends; a write (the
   // store, the signing) forgets those of its table.
@@ -325,7 +328,7 @@ void EnregistrementFeuille::executer() {
       for (;;) {
         const bool signee = apres_.SignerFSE(numero, ecrit);
         ecrit = nullptr;
-        if (numero != 0) apres_.StockerGroupesSTS(numero);
+        if (numero != 0) apres_.StockerGroupesSTS(numero, reglages);
         if (signee) {
           signees << numero;
           break;
@@ -348,16 +351,16 @@ void EnregistrementFeuille::executer() {
     if (ctx_.services.facturation.annonceEtat)
       ctx_.services.facturation.annonceEtat(AnnonceEnregistrement(signees, nonSignees));
   }
-  if (fac.mttotal.centimes() > 0) recus(numeros);
+  if (fac.mttotal.centimes() > 0) recus(numeros, reglages);
   brouillon();
   feuille = formsoin.lire();
   e.montantapayer = feuille.soldeAPayer;
 
-  if (LireEntier(ctx_.fichierinilocal, "options", "opapfse", 0) != 0) {
+  if (reglages.opapfse != 0) {
     const QString defaut = feuille.modeFSE && !ctx_.cartes.sanslecteur
                                ? QStringLiteral("Vous pouvez rendre la carte VITALE à votre patient.")
                                : QString();
-    const QString fin = LireTexte(ctx_.fichierinilocal, "general", "messagefin", defaut).left(250);
+    const QString fin = reglages.messagefin.value_or(defaut);
     apres_.Curseur(false);
     QString texte = nbfse == 1 ? QStringLiteral("La création de la feuille de soins ")
                                : QStringLiteral("La création des feuilles de soins ");
@@ -395,24 +398,22 @@ void EnregistrementFeuille::executer() {
     }
   }
   // The payment rows were written with the invoices; the mode question was asked before.
-  if (LireEntier(ctx_.fichierinilocal, "general", "lienlb2035", 0) == 1) {
+  if (reglages.lienlb2035 == 1) {
     if (formsoin.lire().comptabiliserLb2035) apres_.TransfertFSELb2035();
   } else if (ctx_.feuille.formsoin.nouvellebanque) {
     f_.EnregistrerBanqueSaisie();
   }
 
-  const int noupatient = static_cast<int>(LireEntier(ctx_.fichierinilocal, "options", "noupatient", 0));
-  if (LireEntier(ctx_.fichierinilocal, "options", "avecdre", 0) == 1 ||
-      LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1 || noupatient == 1 ||
+  const int noupatient = reglages.noupatient;
+  if (reglages.avecdre == 1 || reglages.tpmut == 1 || noupatient == 1 ||
       (noupatient == 0 && formsoin.lire().modeDegrade()) || fac.abandonpatient) {
     f_.RazIdentitePatient();
     rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes_);
     c.benec = 0;
   }
-  const QString orvosv = ctx_.espace.profil(QStringLiteral("orvosv32.ini"));
-  if (LireEntier(orvosv, "Options", "DumpAll", 0) != 0)
+  if (reglages.dumpAll != 0)
     apres_.AnalyseMemoire(true);
-  else if (LireEntier(orvosv, "Options", "DumpLast", 0) != 0)
+  else if (reglages.dumpLast != 0)
     apres_.AnalyseMemoire(false);
 
   f_.InitialiserFeuilleSoins();
@@ -427,10 +428,10 @@ void EnregistrementFeuille::executer() {
   formsoin.activerEnregistrement(false);
 }
 
-void EnregistrementFeuille::recus(const QList<qint32>& numeros) {
+void EnregistrementFeuille::recus(const QList<qint32>& numeros, const ReglagesFacture& reglages) {
   for (int i = 0; i < numeros.size(); ++i) {
     ctx_.factures.constructeurs.indexfse = static_cast<qint16>(i + 1);
-    int mode = static_cast<int>(LireEntier(ctx_.fichierinilocal, "options", "oprecu", 2));
+    int mode = reglages.oprecu;
     if (mode == 1)
       mode = ctx_.dialogues.message(kTitre,
                                     QStringLiteral("Voulez-vous éditer un reçu pour la feuille de soins ") +
@@ -440,10 +441,8 @@ void EnregistrementFeuille::recus(const QList<qint32>& numeros) {
                  : -2;  // No: filled only, with its kept copy
     if (mode == 0 || mode == 2 || mode == 3) apres_.Recu(mode, numeros[i]);
     else if (mode == -2) apres_.Recu(2, numeros[i]);
-    if ((mode == 2 || mode == 3 || mode == -2) &&
-        LireEntier(ctx_.fichierinilocal, "options", "sauvegarderecu", 0) == 1) {
-      const QString dossier = ctx_.espace.chemin(LireTexte(ctx_.fichierinilocal, "options", "cheminsauvegarderecu",
-                                                           QStringLiteral("factures")).left(250));
+    if ((mode == 2 || mode == 3 || mode == -2) && reglages.sauvegarderecu == 1) {
+      const QString dossier = ctx_.espace.chemin(reglages.cheminsauvegarderecu);
       const QString recu = ctx_.espace.chemin(QStringLiteral("recu.rtf"));
       if (QFileInfo(dossier).isDir() && QFile::exists(recu)) {
         const QString copie = QDir(dossier).filePath(QStringLiteral("fse%1.rtf").arg(numeros[i], 6, 10, QLatin1Char('0')));

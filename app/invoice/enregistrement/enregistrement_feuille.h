@@ -30,8 +30,9 @@ class ServicesApresEnregistrement {
   // Signs stored invoice `numero`: true when signed. ecrit: what the save's
   // committed unit wrote of it (no read-back), or null.
   virtual bool SignerFSE(qint32 numero, const Stockage::Ecrit* ecrit) = 0;
-  // The complementary tarification's groups of the invoice (StockerGroupesSTS).
-  virtual void StockerGroupesSTS(qint32 numero) { (void)numero; }
+  // The complementary tarification's groups of the invoice (StockerGroupesSTS),
+  // under the save's settings.
+  virtual void StockerGroupesSTS(qint32 numero, const ReglagesFacture& reglages) { (void)numero, (void)reglages; }
   // The receipt of invoice `numero`: 0 filled and opened, 2 filled only, 3 filled and printed.
   virtual void Recu(int mode, qint32 numero) { (void)mode, (void)numero; }
   // The treating-doctor register: the card holder (ProposerMedecinTraitant)
@@ -62,7 +63,7 @@ class ServicesApresEnregistrementContexte : public ServicesApresEnregistrement {
   bool SignerFSE(qint32 numero, const Stockage::Ecrit* ecrit) override;
   // The groups of the sheet's last STS call beside the invoice; a database
   // failure is shown and logged, and the save goes on (the invoice is stored).
-  void StockerGroupesSTS(qint32 numero) override;
+  void StockerGroupesSTS(qint32 numero, const ReglagesFacture& reglages) override;
   void AnalyseMemoire(bool nomDate) override;
   // The care-pathway rules' treating-doctor records for the current patient.
   void ProposerMedecinTraitant() override;
@@ -105,7 +106,7 @@ class EnregistrementFeuille {
   void executer();
   void reactiver();
   bool questionTiersPayant(const QString& raison);
-  void recus(const QList<qint32>& numeros);
+  void recus(const QList<qint32>& numeros, const ReglagesFacture& reglages);
   void brouillon();
 
   ControleurFormsoin& f_;
@@ -115,7 +116,6 @@ class EnregistrementFeuille {
   ServicesEntete& entete_;
   ServicesReglementEnregistrement& reglement_;
   ServicesApresEnregistrement& apres_;
-  EtapesFeuilleFormsoin etapes_;
 };
 
 }  // namespace invoice

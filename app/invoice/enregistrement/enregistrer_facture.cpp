@@ -11,7 +11,6 @@
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/dialogues.h"
-#include "common/profil.h"
 #include "invoice/controle/controle_facture.h"
 #include "invoice/textes_facture.h"
 #include "tla/registre_tla.h"
@@ -54,6 +53,7 @@ class Enregistrement {
         cartes_(cartes),
         l_(l),
         s_(s),
+        reglages_(s.feuille.Reglages()),
         source_{ctx_, ctx_.feuille, cartes_, nullptr} {}
 
   int executer();
@@ -92,6 +92,7 @@ class Enregistrement {
   FormulaireCartes& cartes_;
   LecturesEnregistrement& l_;
   ServicesMiseEnForme& s_;
+  const ReglagesFacture reglages_;
   rights::SourceDroits source_;
 };
 
@@ -151,12 +152,18 @@ int Enregistrement::executer() {
   if (nomPrenom() == e.nomdernierefeuille && ctx_.cartes.vitale.assure.nir == e.nirdernierefeuille) {
     boite = true;
     if (ctx_.dialogues.message(kTitre, QStringLiteral("Nouvelle feuille de soins pour le même patient ?"),
-                               Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+                               Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui) {
+      // The status bar would still tell the previous save.
+      if (ctx_.services.facturation.annonceEtat)
+        ctx_.services.facturation.annonceEtat(
+            QStringLiteral("Feuille de soins non enregistrée : vous avez répondu Non à « Nouvelle feuille de soins pour "
+                           "le même patient ? ». Ses actes restent à l'écran."));
       return EnregistrementRefuse;
+    }
   }
 
   if (boite) feuille = lire();
-  if (invoice::ControlerFacture(ctx_, feuille, formsoin_)) return EnregistrementRefuse;
+  if (invoice::ControlerFacture(ctx_, feuille, formsoin_, reglages_)) return EnregistrementRefuse;
 
   const QString droitsAvant = droitsComplementaires();
   const QString numeroAvant = numeroComplementaire();
@@ -192,9 +199,9 @@ int Enregistrement::executer() {
   const QString A = Montant2(fac.mtdu);
   const bool amo = feuille.tiersPayantAMO;
 
-  const bool confirmation = LireEntier(ctx_.fichierinilocal, "options", "opctou", 0) != 0;
+  const bool confirmation = reglages_.opctou != 0;
   if (confirmation) {
-    const QString F = LireEntier(ctx_.fichierinilocal, "options", "montantenfranc", 0) != 0
+    const QString F = reglages_.montantenfranc != 0
                           ? QStringLiteral("(soit ") + Montant2(EurosVersFrancs(fac.mtdu)) + QStringLiteral(" FRF)")
                           : QString();
     const QString texte =
@@ -213,10 +220,8 @@ int Enregistrement::executer() {
     }
   }
   const bool duChange = fac.mtdu != duAvant;
-  // The setting read again only after the confirmation's box.
-  if (((confirmation && LireEntier(ctx_.fichierinilocal, "options", "opctou", 0) != 0) ||
-       LireEntier(ctx_.fichierinilocal, "options", "opcmd", 0) != 0) &&
-      (fac.mttotal != totalAvant || duChange)) {
+  // The save's reading of both settings: the box above reads no file again.
+  if ((confirmation || reglages_.opcmd != 0) && (fac.mttotal != totalAvant || duChange)) {
     const BeneficiaireVitale* b = beneficiaire();
     const QString texte =
         QStringLiteral("ATTENTION MONTANT SOLDE A PAYER MODIFIE !") + CRLF +
@@ -385,10 +390,10 @@ void LecturesEnregistrementCartes::CodePin() { cartes_.CodePin(); }
 
 bool EtapesFeuilleFormsoin::ControlerFacture() {
   LectureFormsoin feuille = formsoin_.facturation().lire();
-  return invoice::ControlerFacture(formsoin_.contexte(), feuille, formsoin_.facturation());
+  return invoice::ControlerFacture(formsoin_.contexte(), feuille, formsoin_.facturation(), reglages_);
 }
 void EtapesFeuilleFormsoin::CalculerRemboursements() { formsoin_.crochets().RecalculerRemboursementsSiModifie(); }
 FormulaireFacture EtapesFeuilleFormsoin::Formulaire() { return LireFormulaireFacture(formsoin_.facturation().lire()); }
-ReglagesFacture EtapesFeuilleFormsoin::Reglages() { return LireReglagesFacture(formsoin_.contexte()); }
+ReglagesFacture EtapesFeuilleFormsoin::Reglages() { return reglages_; }
 
 }  // namespace velorand::invoice

@@ -73,10 +73,12 @@ int EnregistrerFacture(ControleurFormsoin& formsoin, FormulaireCartes& cartes, L
 // line's at every save).
 QDate DateSaisieLigne(const QString& saisie);
 
-// The formatting's questions asked of the form's controller.
+// The formatting's questions asked of the form's controller; the settings
+// are those the save read at its start.
 class EtapesFeuilleFormsoin : public EtapesFeuille {
  public:
-  explicit EtapesFeuilleFormsoin(ControleurFormsoin& formsoin) : formsoin_(formsoin) {}
+  EtapesFeuilleFormsoin(ControleurFormsoin& formsoin, const ReglagesFacture& reglages)
+      : formsoin_(formsoin), reglages_(reglages) {}
   bool ControlerFacture() override;
   void CalculerRemboursements() override;
   FormulaireFacture Formulaire() override;
@@ -84,6 +86,7 @@ class EtapesFeuilleFormsoin : public EtapesFeuille {
 
  private:
   ControleurFormsoin& formsoin_;
+  const ReglagesFacture& reglages_;
 };
 
 }  // namespace invoice

@@ -151,7 +151,7 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   // The last question: the payment frame, before anything is built or stored.
   if (s.reglement) {
     if (!s.reglement->PreparerReglement()) return -1;
-    s.reglement->ChoisirModeApresVitale();
+    s.reglement->ChoisirModeApresVitale(reglages);
   }
   const auto echec = [&](int resultat) {
     for (int i = 1; i <= NombreFSEMaximum; ++i) f.ident.nofse[static_cast<std::size_t>(i)] = 0;

@@ -34,8 +34,9 @@ class EtapesFeuille {
   // The invoice check: true when the sheet is in error or the user stopped it.
   virtual bool ControlerFacture() = 0;
   virtual void CalculerRemboursements() = 0;
-  // The form's controls and the settings as they stand now.
+  // The form's controls as they stand now.
   virtual FormulaireFacture Formulaire() = 0;
+  // The settings the save read at its start: every step goes by them.
   virtual ReglagesFacture Reglages() = 0;
 };
 
@@ -50,7 +51,7 @@ class ServicesReglementEnregistrement {
   // refused, the reason shown, nothing added.
   virtual bool PreparerReglement() = 0;
   // The payment-mode form asked after a Vitale payment, when it applies.
-  virtual void ChoisirModeApresVitale() = 0;
+  virtual void ChoisirModeApresVitale(const ReglagesFacture& reglages) = 0;
   // Puts the payment lines and the amount box back as before PreparerReglement.
   virtual void AnnulerReglement() = 0;
   // Each invoice once its series is built and controlled (index from 1):

@@ -3,7 +3,6 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/conversions.h"
 #include "common/contexte.h"
-#include "common/profil.h"
 #include "invoice/groupes_fse.h"
 #include "caresheet/reglements/lignes_paiements.h"
 
@@ -22,12 +21,9 @@ bool ReglementEnregistrementFormsoin::PreparerReglement() {
   return formsoin_.SaisirReglement() == 0;
 }
 
-void ReglementEnregistrementFormsoin::ChoisirModeApresVitale() {
-  const QString& ini = ctx_.fichierinilocal;
+void ReglementEnregistrementFormsoin::ChoisirModeApresVitale(const ReglagesFacture& reglages) {
   QList<LigneReglement>& lignes = ctx_.reglements.lignesreglement;
-  if (LireEntier(ini, "general", "lienlb2035", 0) != 1 || LireEntier(ini, "options", "reglementapresvitale", 0) == 0 ||
-      lignes.isEmpty())
-    return;
+  if (reglages.lienlb2035 != 1 || reglages.reglementapresvitale == 0 || lignes.isEmpty()) return;
   const LectureFormsoin feuille = formsoin_.facturation().lire();
   const QList<QVariant>& donnees = feuille.donneesModesReglement;
   LigneReglement& derniere = lignes.last();
@@ -63,6 +59,8 @@ void ReglementEnregistrementFormsoin::EcrireLignes(const QList<qint32>& numeros)
     if (i < fse_.size()) {
       p.montantamo = fse_[i].montantamo;
       p.montantamc = fse_[i].montantamc;
+      // Only this FSE's own acts: every act of a split sheet written under
+      // each of its FSE would count twice in the act statistics.
       const QSet<QPair<int, int>> actes = fse_[i].actes;
       p.acteDeLaFSE = [actes](int ligne, int rang) { return actes.contains({ligne, rang}); };
     } else {

@@ -25,7 +25,7 @@ class ReglementEnregistrementFormsoin : public ServicesReglementEnregistrement {
   // With the accounting link ([general] lienlb2035 = 1) and [options]
   // reglementapresvitale on, a last payment whose mode is "to be chosen
   // later" (item data 10) takes the mode picked in choixmodereg.
-  void ChoisirModeApresVitale() override;
+  void ChoisirModeApresVitale(const ReglagesFacture& reglages) override;
   void AnnulerReglement() override;
   void FSEFormatee(int index, const ContexteConstructeurs& c) override;
   void EcrireLignes(const QList<qint32>& numeros) override;

@@ -1,7 +1,7 @@
 #include "invoice/fenetres/frmcontrolecomplet.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 
 namespace velorand::invoice {

@@ -14,8 +14,8 @@ class FrmControleComplet : public acts::CadreErreursCCAM {
   Q_OBJECT
  public:
   FrmControleComplet(QList<ErreurSRT>& erreurs, const QString& fichierIni, QWidget* parent = nullptr);
-  QListWidget* ListeForcables = nullptr;
-  QListWidget* ListeAutres = nullptr;
+  QTreeWidget* ListeForcables = nullptr;
+  QTreeWidget* ListeAutres = nullptr;
   QPushButton* CocherTout = nullptr;
   QPushButton* DecocherTout = nullptr;
   QPushButton* Fermer = nullptr;

@@ -4,7 +4,6 @@
 #include "caresheet/references_actes.h"
 #include "common/contexte.h"
 #include "common/pliage.h"
-#include "common/profil.h"
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "invoice/groupes_fse.h"
@@ -235,9 +234,14 @@ qint16 GroupesActes::FormaterGroupesActeCCAM(bool pourSTS) {
   VELORAND_ETAPE(FormaterGroupe2100());
   VELORAND_ETAPE(FormaterGroupe2200());
   VELORAND_ETAPE(FormaterGroupe3710(pourSTS, c().lignefse, c().rangprestfse));
+  if (!controleSRT_) FormaterGroupes3530();
+  return 1;
+}
+
+void GroupesActes::FormaterGroupes3530() {
+  const prestation_facturee& p = acte();
   for (int i = 1; i <= Nombre(p.forcageCCAM); ++i)
     if (!p.forcageCCAM.elements[i].isEmpty()) FormaterGroupe3530(i);
-  return 1;
 }
 
 qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
@@ -676,7 +680,7 @@ qint16 GroupesActes::FormaterGroupe1910() {
   const ContexteConstructeurs& x = c();
   SSVbloc& g = ctx_.factures.fsessv.NouveauGroupe(1910, 6, 0, false);
   FixerNombre(g, 0, qint64{x.nbactesfse}, QStringLiteral("##0"));
-  const long devise = LireEntier(ctx_.fichierinilocal, "options", "devisetrans", 2);
+  const int devise = reglages_.devisetrans;
   if (devise != 0 && devise != 1 && devise != 2) return 1;
   const Montant montants[] = {x.montanttotalfse, x.montantamofse, x.montantrestefse, x.montantcompfse,
                               x.montantcompfacture};

@@ -74,9 +74,12 @@ class GroupesActes {
   GroupesActes(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages)
       : ctx_(ctx), form_(form), reglages_(reglages) {}
 
-  // The act sets.
+  // The act sets. For the SRT control the 3530 groups of a CCAM act are not
+  // in its set: they follow its line's travel groups (FormaterGroupes3530).
   qint16 FormaterGroupesActeCCAM(bool pourSTS);
   qint16 FormaterGroupesActeNGAP(bool pourSTS);
+  // One 3530 group for each forced CCAM error of the current act.
+  void FormaterGroupes3530();
   // 0 when it is not the line's turn or the line has no allowance, else the
   // last 3710 builder's result.
   qint16 FormaterGroupesDeplacements(bool pourSTS);

@@ -91,7 +91,9 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
     r = ccam ? actes.FormaterGroupesActeCCAM(options.pourSTS) : actes.FormaterGroupesActeNGAP(options.pourSTS);
     if (r < 0) return false;
     r = actes.FormaterGroupesDeplacements(options.pourSTS);
-    return r >= 0;
+    if (r < 0) return false;
+    if (ccam && options.controleSRT) actes.FormaterGroupes3530();
+    return true;
   });
   if (r < 0) return r;
   if (ligneCourante >= 0) PoidsDetails(ctx.factures.compteurs);

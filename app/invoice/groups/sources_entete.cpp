@@ -6,6 +6,7 @@
 #include "common/conversions.h"
 #include "caresheet/lecture_formsoin.h"
 #include "caresheet/regime_caisse_centre.h"
+#include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
 #include "common/gestion_erreur_sv.h"
 #include "common/groupesv.h"
@@ -68,11 +69,38 @@ FormulaireFacture LireFormulaireFacture(const LectureFormsoin& l) {
 }
 
 ReglagesFacture LireReglagesFacture(const ContexteApplication& ctx) {
+  const QString& ini = ctx.fichierinilocal;
+  const auto entier = [&ini](const char* section, const char* cle, long defaut) {
+    return static_cast<int>(LireEntier(ini, section, cle, defaut));
+  };
   ReglagesFacture r;
-  r.transfertversoct = static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "transfertversoct", 0));
-  r.messagetp = static_cast<int>(LireEntier(ctx.fichierinilocal, "general", "messagetp", 1));
+  r.transfertversoct = entier("options", "transfertversoct", 0);
+  r.messagetp = entier("general", "messagetp", 1);
   r.encoursagrement = ctx.parametres.agrementencours;
   r.contratAME = ctx.complementaires.numcontratame;
+  r.devisetrans = entier("options", "devisetrans", 2);
+  r.cartevirtuelle = entier("options", "cartevirtuelle", 0);
+  r.niveauPAV = entier("options", "niveauPAV", 1);
+  r.lbactsaisie = entier("options", "lbactsaisie", 0);
+  r.ignoreactesparcours = entier("general", "ignoreactesparcours", 0);
+  r.dateFeuilleLibre = DateFeuilleLibre(ctx);
+  r.opctou = entier("options", "opctou", 0);
+  r.opcmd = entier("options", "opcmd", 0);
+  r.montantenfranc = entier("options", "montantenfranc", 0);
+  r.lienlb2035 = entier("general", "lienlb2035", 0);
+  r.reglementapresvitale = entier("options", "reglementapresvitale", 0);
+  r.stockergroupes = entier("STS", "stockergroupes", 1);
+  r.opapfse = entier("options", "opapfse", 0);
+  if (const auto fin = LireTexteSiPresent(ini, "general", "messagefin")) r.messagefin = fin->left(250);
+  r.oprecu = entier("options", "oprecu", 2);
+  r.sauvegarderecu = entier("options", "sauvegarderecu", 0);
+  r.cheminsauvegarderecu = LireTexte(ini, "options", "cheminsauvegarderecu", QStringLiteral("factures")).left(250);
+  r.noupatient = entier("options", "noupatient", 0);
+  r.avecdre = entier("options", "avecdre", 0);
+  r.tpmut = entier("options", "tpmut", 0);
+  const QString orvosv = ctx.espace.profil(QStringLiteral("orvosv32.ini"));
+  r.dumpAll = static_cast<int>(LireEntier(orvosv, "Options", "DumpAll", 0));
+  r.dumpLast = static_cast<int>(LireEntier(orvosv, "Options", "DumpLast", 0));
   return r;
 }
 

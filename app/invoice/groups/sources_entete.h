@@ -1,12 +1,14 @@
 #pragma once
 // What the stored header and the header groups of an invoice read besides
 // the sheet and the card data: the care-sheet form's controls as they stand
-// at the call, the main INI keys read at each call, and the neighbouring
+// at the call, the settings read once for the operation, and the neighbouring
 // services (service-library version readings, the recipient body of the
 // compulsory insurer, the complementary number of the beneficiary, the care
 // pathway).
 
 #include <QString>
+
+#include <optional>
 
 namespace velorand {
 
@@ -42,12 +44,34 @@ struct FormulaireFacture {
 // The form's controls as the form read them.
 FormulaireFacture LireFormulaireFacture(const LectureFormsoin& feuille);
 
-// Main INI keys, read at each call.
+// The settings an invoice's build and its save go by, read once by
+// LireReglagesFacture and passed down: the save reads them at its start and
+// none of its steps reads a settings file again. Main INI unless said.
 struct ReglagesFacture {
+  // The header groups.
   int transfertversoct = 0;  // [options], default 0
   int messagetp = 1;         // [general], default 1
   int encoursagrement = 0;   // loaded at start-up
   QString contratAME;        // [general] contratAME, loaded at start-up
+  // The check and the act groups.
+  int devisetrans = 2;     // [options], default 2
+  int cartevirtuelle = 0;  // [options], default 0
+  int niveauPAV = 1;       // [options], default 1
+  int lbactsaisie = 0;          // [options], default 0: the count the accounting link reads
+  int ignoreactesparcours = 0;  // [general], default 0
+  // The save.
+  bool dateFeuilleLibre = false;                  // [general] autoriserdatedifferente = 1 (vlsoin.ini of the workspace)
+  int opctou = 0, opcmd = 0, montantenfranc = 0;  // [options], default 0
+  int lienlb2035 = 0;                             // [general], default 0
+  int reglementapresvitale = 0;                   // [options], default 0
+  int stockergroupes = 1;                         // [STS], default 1
+  int opapfse = 0;                                // [options], default 0
+  std::optional<QString> messagefin;              // [general], nothing when missing (at most 249 characters)
+  int oprecu = 2;                                 // [options], default 2
+  int sauvegarderecu = 0;                         // [options], default 0
+  QString cheminsauvegarderecu = QStringLiteral("factures");  // [options] (at most 249 characters)
+  int noupatient = 0, avecdre = 0, tpmut = 0;                 // [options], default 0
+  int dumpAll = 0, dumpLast = 0;                              // orvosv32.ini [Options] DumpAll, DumpLast, default 0
 };
 ReglagesFacture LireReglagesFacture(const ContexteApplication& ctx);
 

@@ -232,6 +232,7 @@ int AppelerSTS(ContexteApplication& ctx, ServicesAppelSTS& services, bool assist
   s.groupessortieSTS.clear();
   s.groupesentreeSTS.clear();
   s.nbsortiesappelSTS = 0;
+  s.debutsortiesappelSTS = 0;
   ctx.complementaires.motifappelSTS = motif;
   s.noprestationSTS = noprestation;
   s.erreursSTS = s.avertissementsSTS = false;
@@ -259,6 +260,7 @@ int AppelerSTS(ContexteApplication& ctx, ServicesAppelSTS& services, bool assist
   const ReglagesFacture reglages = LireReglagesFacture(ctx);
   BibliothequeSV& sv = ctx.orvosv32;
   for (int indexfse = 1; indexfse <= nbfse; ++indexfse) {
+    s.debutsortiesappelSTS = static_cast<int>(s.groupessortieSTS.size());
     sv.ORVOSV_STS_CommencerZoneEntree();
     // A group the zone refuses ends this invoice's call: the service would
     // otherwise price an invoice it did not fully see.

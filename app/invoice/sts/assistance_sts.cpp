@@ -546,7 +546,11 @@ void ControleurFrmSTS::EcrireLigneGrille(QList<LigneDonneeSTS>& liste, const QSt
   SSVbloc& g = s[l.positiongroupe - 1];
   EcrireChampSTS(g, l.numerochamp, valeur);
   facture& f = ctx_.feuille.facfse;
-  const auto forcer = [&](const SSVbloc& acte) {
+  // Only the current invoice's groups reach its act slots (an earlier
+  // invoice's act n is another act than this one's).
+  const int debut = ctx_.feuille.sts.debutsortiesappelSTS;
+  const auto forcer = [&](const SSVbloc& acte, int place) {
+    if (place < debut) return;
     if (const int k = emplacement(ValeurSTS(ChampSTS(acte, 1)))) {
       AjouterValeurPrestation(f, k, N("1"));
       f.prest[static_cast<std::size_t>(k)].rembcompforce = true;
@@ -554,11 +558,14 @@ void ControleurFrmSTS::EcrireLigneGrille(QList<LigneDonneeSTS>& liste, const QSt
   };
   if (g.typegroupe == 1610 && l.numerochamp == 15) {
     ctx_.feuille.sts.montantsSTSmodifies = true;
-    forcer(g);
+    forcer(g, l.positiongroupe - 1);
   } else if (g.typegroupe == 1910 && l.numerochamp == 6) {
     const qint64 saisi = ValeurSTS(valeur);
     qint64 t = saisi;
-    for (int p = 0; p < l.positiongroupe - 1; ++p) {
+    // The acts of the same answer: the 1610 groups after the previous invoice's total.
+    int premier = l.positiongroupe - 1;
+    while (premier > 0 && s[premier - 1].typegroupe != 1910) --premier;
+    for (int p = premier; p < l.positiongroupe - 1; ++p) {
       SSVbloc& a = s[p];
       if (a.typegroupe != 1610 || ChampSTS(a, 6).isEmpty() || ChampSTS(a, 14).isEmpty()) continue;
       const qint64 u = ValeurSTS(ChampSTS(a, 6)) - ValeurSTS(ChampSTS(a, 14));
@@ -569,7 +576,7 @@ void ControleurFrmSTS::EcrireLigneGrille(QList<LigneDonneeSTS>& liste, const QSt
         EcrireChampSTS(a, 15, QString::number(u));
         t -= u;
       }
-      forcer(a);
+      forcer(a, p);
     }
     if (t > 0) {
       // What the acts could not take is not kept in the total.

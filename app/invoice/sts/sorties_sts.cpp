@@ -8,6 +8,8 @@
 #include "common/journal.h"
 #include "common/texte_ansi.h"
 
+#include <algorithm>
+
 namespace velorand::invoice {
 namespace {
 
@@ -114,8 +116,8 @@ void Premiere(ContexteApplication& ctx, const SSVbloc& g, int& k107, int& k108, 
       break;
     }
     case 2010: {
-      const QString code = ChampSTS(g, 2).trimmed();
-      if (code.isEmpty()) break;
+      const QString code = ChampSTS(g, 2);
+      if (code.trimmed().isEmpty()) break;
       if (const int k = EmplacementGroupe(ctx, g)) AjouterValeurPrestation(f, k, code);
       break;
     }
@@ -169,11 +171,14 @@ void AppliquerSortiesSTS(ContexteApplication& ctx) {
   // A copy: the first pass may show boxes, during which nothing may change the list under it.
   const QList<SSVbloc> sorties = ctx.feuille.sts.groupessortieSTS;
   const int appel = std::min(ctx.feuille.sts.nbsortiesappelSTS, static_cast<int>(sorties.size()));
+  // The earlier invoices' groups stay out: their act numbers name other acts
+  // than the slots the current invoice's corr_prest leads to.
+  const int debut = std::clamp(ctx.feuille.sts.debutsortiesappelSTS, 0, appel);
   int k107 = 0, k108 = 0, k109 = 0;
-  for (int p = 0; p < appel; ++p) Premiere(ctx, sorties[p], k107, k108, k109);
+  for (int p = debut; p < appel; ++p) Premiere(ctx, sorties[p], k107, k108, k109);
   for (int p = appel; p < sorties.size(); ++p) Seconde(ctx, sorties[p]);
-  for (const SSVbloc& g : sorties)
-    if (g.typegroupe == 3760) RangerChoixFormuleSTS(ctx, g);
+  for (int p = debut; p < sorties.size(); ++p)
+    if (sorties[p].typegroupe == 3760) RangerChoixFormuleSTS(ctx, sorties[p]);
 }
 
 void RangerChoixFormuleSTS(ContexteApplication& ctx, const SSVbloc& groupe) {

@@ -1,7 +1,8 @@
 #include "invoice/sts/stockage_sts.h"
 
+#include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
-#include "common/profil.h"
+#include "invoice/groups/sources_entete.h"
 #include "data/bases.h"
 #include "common/texte_ansi.h"
 
@@ -9,15 +10,14 @@
 
 namespace velorand::invoice {
 
-int StockerGroupesSTS(ContexteApplication& ctx, qint32 codestock) {
-  if (LireEntier(ctx.fichierinilocal, "STS", "stockergroupes", 1) == 0) return 0;
+int StockerGroupesSTS(ContexteApplication& ctx, qint32 codestock, const ReglagesFacture& reglages) {
+  if (reglages.stockergroupes == 0) return 0;
   QList<QPair<QString, SSVbloc>> lignes;
   const auto entree = [&lignes](const SSVbloc& g) { lignes.append({QStringLiteral("E"), g}); };
   const facture& f = ctx.feuille.facfse;
   if (f.FormuleSTSfacture.typegroupe != 0) entree(f.FormuleSTSfacture);
-  for (int l = 0; l < DerniereLigne; ++l) {
+  ParcourirLignes(ctx.feuille.saisiefse, [&](int l) {
     const lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
-    if (ligne.prestasaisie.isEmpty()) break;
     for (int j = 0; j < DerniereLigne; ++j) {
       const qint16 k = ligne.prestfac[static_cast<std::size_t>(j)];
       if (k == 0) break;
@@ -25,7 +25,8 @@ int StockerGroupesSTS(ContexteApplication& ctx, qint32 codestock) {
       const SSVbloc& formule = f.prest[static_cast<std::size_t>(k)].FormuleSTSacte;
       if (formule.typegroupe != 0) entree(formule);
     }
-  }
+    return true;
+  });
   for (const SSVbloc& g : ctx.feuille.sts.groupesentreeSTS)
     if (g.typegroupe == 60 || g.typegroupe == 3500 || g.typegroupe == 3700 || g.typegroupe == 3730 ||
         g.typegroupe == 3770)

@@ -15,6 +15,7 @@
 #include "invoice/controle/controle_facture.h"
 #include "invoice/controle/services_actes.h"
 #include "invoice/controle/services_controle.h"
+#include "invoice/groups/sources_entete.h"
 #include "regles_actes_test.h"
 #include "velorand/utf8_qt.h"
 
@@ -46,7 +47,7 @@ class ServicesActesTest : public ServicesActesContexte {
  public:
   explicit ServicesActesTest(ContexteApplication& ctx) : ServicesActesContexte(ctx) {}
   FeriesReference& feries() override { return reference; }
-  int ControleCompletSRT(const LectureFormsoin&) override {
+  int ControleCompletSRT(const LectureFormsoin&, const ReglagesFacture&) override {
     ++controlesSRT;
     return resultatSRT;
   }
@@ -209,7 +210,8 @@ class PosteControle {
     avantParcours = -1;
     services.debutParcours = [this, avant] { avantParcours = static_cast<int>(boites.questions().size() - avant); };
     LectureFormsoin feuille = controleur->facturation().lire();
-    const bool r = ControlerFacture(controleur->contexte(), feuille, controleur->facturation(), services);
+    const bool r = ControlerFacture(controleur->contexte(), feuille, controleur->facturation(),
+                                    LireReglagesFacture(controleur->contexte()), services);
     services.debutParcours = nullptr;
     vus.clear();
     for (std::size_t i = avant; i < boites.questions().size(); ++i) vus << boites.questions()[i].texte;

@@ -41,7 +41,7 @@ class ReglementMontantSaisi : public ServicesReglementEnregistrement {
     ++lignes_;
     return true;
   }
-  void ChoisirModeApresVitale() override {}
+  void ChoisirModeApresVitale(const ReglagesFacture&) override {}
   void AnnulerReglement() override {
     ctx_.feuille.montantdejaregle = avant_;
     lignes_ = lignesAvant_;

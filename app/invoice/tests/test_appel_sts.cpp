@@ -108,6 +108,40 @@ TEST_F(AppelSTS, DeuxCouverturesDeuxAppelsDansLOrdre) {
   EXPECT_EQ(TypesGroupes(sts().groupessortieSTS).count(N("1450")), 2);
 }
 
+// Each invoice takes its own answer: act 1 of the first invoice is not act 1 of the second.
+TEST_F(AppelSTS, LaSecondeFactureNePrendPasLaReponseDeLaPremiere) {
+  PoserActe(*poste, 0, N("C"));
+  PoserActe(*poste, 1, N("V"));
+  ctx().feuille.saisiefse[1].couvertureligne.ald = N("1");
+  Script({N("groupe|1610|1|||C||2500|||||||||1234\n"
+            "groupe|2010|1|X\n"
+            "groupe|3760|1|021|Ticket modérateur|TM|0\n"
+            "groupe|3710|1|021|0"),
+          N("groupe|1450|DEMOSTS|2.00")});
+  EXPECT_EQ(Appeler(), 1);
+  EXPECT_EQ(AppelsJournal(), 2);
+  EXPECT_EQ(slot(1).rembcomp, Euros("12.34"));
+  EXPECT_TRUE(slot(1).forcageAMC.contient(N("X")));
+  EXPECT_EQ(slot(1).FormuleSTSacte.typegroupe, 3710);
+  EXPECT_EQ(slot(2).rembcomp, Montant());
+  EXPECT_EQ(slot(2).forcageAMC.nb, 0);
+  EXPECT_EQ(slot(2).FormuleSTSacte.typegroupe, 0);
+  EXPECT_EQ(slot(2).ChoixFormuleSTSacte.nb, 0);
+  // Applied again (the window's commands), the second invoice still keeps to its own groups.
+  AppliquerSortiesSTS(ctx());
+  EXPECT_EQ(slot(2).rembcomp, Montant());
+  EXPECT_EQ(slot(2).FormuleSTSacte.typegroupe, 0);
+}
+
+// A forcing code is kept as the service gave it; a blank one adds nothing.
+TEST_F(AppelSTS, LeCodeDeForcageTelQueLeServiceLeDonne) {
+  PoserActe(*poste, 0, N("C"));
+  Script({N("groupe|2010|1|X \ngroupe|2010|1|   ")});
+  EXPECT_EQ(Appeler(), 1);
+  EXPECT_EQ(slot(1).forcageAMC.nb, 1);
+  EXPECT_TRUE(slot(1).forcageAMC.contient(N("X ")));
+}
+
 TEST_F(AppelSTS, UnCodeDuServiceDevientUnMessage9TC3) {
   PoserActe(*poste, 0, N("C"));
   Script({N("code|53251\ngroupe|1450|X|Y")});

@@ -42,3 +42,45 @@ TEST_F(CasesEntete, LeNumeroDAdherentVaAuGroupe1321) {
   const QString g = construire(&GroupesEntete::FormaterGroupe1321);
   EXPECT_EQ(g.section(u'|', 2, 2), N("AB7     ")) << g.toStdString();
 }
+
+// The boxes of the tiers-payant and proof frames, from the box to groups
+// 1410 and 1420: "100% par Médecin SNCF" makes a regime-4 tiers payant code
+// 5, "Avance de frais" field 1; the proof's nature, date and origin.
+TEST_F(CasesEntete, LesCasesDuTiersPayantEtDeLaPieceVontAux1410Et1420) {
+  facture& f = p.f();
+  f.tpamo = N("O");
+  f.tpcomp = N("O");
+  p.ctx().feuille.totalcomplementaire = Montant::DepuisCentimes(500);
+  f.cc.modegestion = 2;
+  EXPECT_EQ(construire(&GroupesEntete::FormaterGroupe1410), N("1410 2|"));
+  f.cc.modegestion = 1;
+  EXPECT_EQ(construire(&GroupesEntete::FormaterGroupe1410), N("1410 3|"));
+  f.tpcomp = N("N");
+  p.ctx().cartes.vitale.assure.regime = N("04");
+  EXPECT_EQ(construire(&GroupesEntete::FormaterGroupe1410), N("1410 2|"));
+  modele.definirValeur(N("Check3"), 1);
+  EXPECT_EQ(construire(&GroupesEntete::FormaterGroupe1410), N("1410 5|"));
+  modele.definirValeur(N("decavf"), 1);
+  EXPECT_EQ(construire(&GroupesEntete::FormaterGroupe1410), N("1410 5|O"));
+
+  f.ident.fsevalid = N("N");
+  modele.definirIndex(N("Combonpj"), 2);
+  modele.definirTexte(N("origpj"), N("5"));
+  EXPECT_EQ(construire(&GroupesEntete::FormaterGroupe1420), N("1420 2|200301120000|005"));
+  modele.definirIndex(N("Combonpj"), 1);
+  EXPECT_EQ(construire(&GroupesEntete::FormaterGroupe1420), N("1420 1|200301120000|"));
+}
+
+// The names typed in the pathway boxes reach 1180, folded, for a patient
+// sent by the treating doctor (IPS O); for IPS T they stay out.
+TEST_F(CasesEntete, LeMedecinOrienteurTapeVaAuGroupe1180) {
+  modele.definirTexte(N("nomoriente"), N(" Müller "));
+  modele.definirTexte(N("prenomoriente"), N("Zoé"));
+  p.f().IPS = N("O");
+  p.f().topMT = N("T");
+  const QString g = construire(&GroupesEntete::FormaterGroupe1180);
+  EXPECT_EQ(g.section(u'|', 4, 5), N("MULLER|ZOE")) << g.toStdString();
+  p.f().IPS = N("T");
+  const QString t = construire(&GroupesEntete::FormaterGroupe1180);
+  EXPECT_EQ(t.section(u'|', 4, 5), N("|")) << t.toStdString();
+}

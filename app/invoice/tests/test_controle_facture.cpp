@@ -458,7 +458,7 @@ TEST(ControleFacture, LeControleLitLaValeurDeLaFeuilleEtRendSesChangements) {
   LectureFormsoin feuille = formsoin.lire();
   const std::size_t avant = p.boites.questions().size();
   p.boites.repondre(OUI);
-  ControlerFacture(p.ctx, feuille, formsoin, p.services);
+  ControlerFacture(p.ctx, feuille, formsoin, LireReglagesFacture(p.ctx), p.services);
   ASSERT_EQ(p.boites.questions().size(), avant + 1);
   EXPECT_TRUE(p.boites.questions().back().texte.startsWith(N("Tiers payant complémentaire incompatible")));
   EXPECT_EQ(formsoin.changements, QStringList{N("tpcomp décoché")});

@@ -13,7 +13,8 @@
 #include "invoice/fenetres/frmcontrolecomplet.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -105,9 +106,16 @@ TEST_F(ControleSRT, LaFenetreCocheLErreurEtLesCodesVontAuxBonsActes) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Controle CCAM : Liste des erreurs rencontrées"));
     forcables.clear(), autres.clear();
-    for (int i = 0; i < f->ListeForcables->count(); ++i) forcables << f->ListeForcables->item(i)->text();
-    for (int i = 0; i < f->ListeAutres->count(); ++i) autres << f->ListeAutres->item(i)->text();
-    f->ListeForcables->item(0)->setCheckState(Qt::Checked);
+    for (int i = 0; i < f->ListeForcables->topLevelItemCount(); ++i)
+      forcables << f->ListeForcables->topLevelItem(i)->text(0);
+    for (int i = 0; i < f->ListeAutres->topLevelItemCount(); ++i) autres << f->ListeAutres->topLevelItem(i)->text(0);
+    // Both lists are report views of the one column.
+    for (QWidget* l : {static_cast<QWidget*>(f->ListeForcables), static_cast<QWidget*>(f->ListeAutres)}) {
+      const auto* h = l->findChild<QHeaderView*>();
+      ASSERT_TRUE(h && !h->isHidden() && h->count() == 1);
+      EXPECT_EQ(h->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Libellé de l'erreur rencontrée"));
+    }
+    f->ListeForcables->topLevelItem(0)->setCheckState(0, Qt::Checked);
     f->Fermer->click();
   };
   for (int essai = 0; essai < 2; ++essai) {
@@ -212,6 +220,27 @@ TEST_F(ControleSRT, SansErreurLaFenetreNeSOuvrePasEtLeControleReussit) {
   EXPECT_TRUE(f.vues.isEmpty());
   ASSERT_EQ(Entrees().size(), 1);
   EXPECT_TRUE(Entrees()[0].contains(QLatin1String("1610,1820,2020,1910,3500"))) << Entrees()[0].toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A CCAM act first on a line with travel allowances, its error forced at an
+// earlier control: the control is given the act's groups, then the line's
+// travel groups, then the forced error's 3530.
+TEST_F(ControleSRT, LErreurForceeSuitLesDeplacementsDeSaLigne) {
+  prestation_facturee& a = Ccam(0);
+  a.forcageCCAM.nb = 1;
+  a.forcageCCAM.elements = {QString(), QStringLiteral("CC8")};
+  PoserActe(*poste, 0, QStringLiteral("ID"), "10");
+  PoserActe(*poste, 0, QStringLiteral("IK"), "2");
+  Script({QStringLiteral("code|0")});
+  FenetreNotee f;
+  EXPECT_EQ(Controler(f), 1);
+  ASSERT_EQ(Entrees().size(), 1);
+  EXPECT_TRUE(Entrees()[0].contains(QLatin1String("1610,1820,2020,2100,1620,1820,2020,1630,1820,2020,3530,1910")))
+      << Entrees()[0].toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The split of a care sheet into FSE: the one walk of its lines and acts
-// (a 0 ends a line, a free slot is skipped, the first unused line ends the
-// sheet), one key per distinct ALD / situation / care-pathway code in entry
+// (a 0 ends a line, a free slot is skipped, a line without act text is
+// passed over, the first line with neither date nor act text ends the sheet), one key per distinct ALD / situation / care-pathway code in entry
 // order, the prescription date for two FSE or more, the count message only
 // when asked, and an eleventh key refused with its count.
 #include "caresheet/parcours_actes.h"
@@ -80,6 +80,16 @@ TEST(ParcoursActes, UnZeroFinitLaLigneUnEmplacementLibreEstSauteLaPremiereLigneV
   });
   EXPECT_EQ(vus.join(u' '), QStringLiteral("0.0=C 0.2=K 1.0=V"));
 
+  // A line with a date and no act text (a row clicked into) holds no act and
+  // is passed over: the acts after it are walked.
+  f->saisiefse[2].datesaisie = QStringLiteral("03/03/2026");
+  vus.clear();
+  ParcourirActes(f->saisiefse, f->facfse, [&](const ActeParcouru& a) {
+    vus << QStringLiteral("%1.%2=%3").arg(a.ligne).arg(a.rang).arg(f->facfse.prest[a.emplacement].presta);
+    return true;
+  });
+  EXPECT_EQ(vus.join(u' '), QStringLiteral("0.0=C 0.2=K 1.0=V 3.0=Z"));
+
   // The visitor stops the walk.
   int n = 0;
   EXPECT_FALSE(ParcourirActes(f->saisiefse, f->facfse, [&](const ActeParcouru&) { return ++n < 2; }));
@@ -118,6 +128,13 @@ TEST(CompterFSE, ClesDansLOrdreDesActes) {
       {"apres un emplacement libre", [](Feuille& f) {
          f.ligne("01/03/2026", "0", "0100", {{"C"}, {nullptr}, {"K", 3}});
        }, "0/0100/0 0/0100/3"},
+      // An act after a line with a date and no act text is billed too.
+      {"apres une ligne datee sans acte", [](Feuille& f) {
+         f.ligne("01/03/2026", "0", "0100", {{"C"}});
+         f->saisiefse[1].datesaisie = QStringLiteral("02/03/2026");
+         f.lignes_ = 2;
+         f.ligne("03/03/2026", "1", "0100", {{"C"}});
+       }, "0/0100/0 1/0100/0"},
   };
   for (const Cas& c : cas) {
     Feuille f;

@@ -13,6 +13,8 @@
 #include "cards/vitale/lecture_vitale.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
+#include "caresheet/references_actes.h"
+#include "caresheet/saisie_actes.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
 #include "invoice/enregistrement/enregistrer_facture.h"
 #include "data/parametres.h"
@@ -37,7 +39,24 @@ namespace {
 class CrochetsTest : public CrochetsFormsoinSansAnalyseur {
  public:
   CrochetsTest(ContexteApplication& ctx, ModeleFormsoin& m) : CrochetsFormsoinSansAnalyseur(ctx, m) {}
-  bool AnalyserSaisiePresta(int, int) override { return saisieFausse; }
+  bool AnalyserSaisiePresta(int rangee, int ligne) override {
+    if (reels && saisieReelle) return reels->AnalyserSaisiePresta(rangee, ligne);
+    return saisieFausse;
+  }
+  void AffecterLignePrestations(int ligne) override {
+    if (reels && saisieReelle) reels->AffecterLignePrestations(ligne);
+  }
+  void AfficherSaisiePresta(int rangee, int ligne, bool garderFond) override {
+    if (reels && saisieReelle) return reels->AfficherSaisiePresta(rangee, ligne, garderFond);
+    CrochetsFormsoinSansAnalyseur::AfficherSaisiePresta(rangee, ligne, garderFond);
+  }
+  void SaisiePrestaTouche(int rangee, int ligne, QChar touche) override {
+    if (reels && saisieReelle) return reels->SaisiePrestaTouche(rangee, ligne, touche);
+    CrochetsFormsoinSansAnalyseur::SaisiePrestaTouche(rangee, ligne, touche);
+  }
+  void AfficherMontantsRembourses() override {
+    if (reels && saisieReelle) reels->AfficherMontantsRembourses();
+  }
   void CalculerRemboursements() override {
     ++calculs;
     if (reels) return reels->CalculerRemboursements();
@@ -56,6 +75,8 @@ class CrochetsTest : public CrochetsFormsoinSansAnalyseur {
     if (reels) reels->GarderTampon(garder);
   }
   bool saisieFausse = false;
+  // With `reels`: the act strings are typed, parsed and bound as the program does.
+  bool saisieReelle = false;
   int calculs = 0;
   std::optional<Montant> nouveauDu, nouveauTotal;
   // Set: the amounts and totals are the care sheet's own computation.
@@ -197,6 +218,20 @@ class Enregistrement : public AvecPosteEnregistrement {
       return pricing::TarifierFeuille(c, cases, source);
     };
     crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(poste->ctx(), modele);
+  }
+  // The patient's situation 0104, on the card and its rights, paid at 100 %
+  // and exonerated (justification 3) by the rate table.
+  void Situation0104ACentPourCent() {
+    ContexteApplication& ctx = poste->ctx();
+    ctx.bases->executer(N("insert into tauremb1 (numero, debutvalid, finvalid, regimepat, typeps, codecouverture, "
+                          "tauxremb, justifexo) values (0, ?, ?, 1, 'R', '00104', 100, 3)"),
+                        {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
+    BeneficiaireVitale& beneficiaire = ctx.cartes.vitale.beneficiaire(1);
+    beneficiaire.codeALD = N("0");
+    beneficiaire.codeSituation = N("0104");
+    beneficiaire.percc = {PeriodeCouvertureCarte{N("20250101"), N("20271231"), N("0"), N("0104")}};
+    beneficiaire.donnees140 = true;
+    beneficiaire.perdamo = {QStringList{N("20250101"), N("20271231")}};
   }
   qint64 Factures() { return Nombre("stockage_DES"); }
   bool Actif() { return modele.c(N("enregreg")).actif; }
@@ -731,16 +766,7 @@ TEST_P(Enregistrement, UneFeuilleAvecParticipationForfaitaire) {
                               .arg(QLatin1String(table)),
                           {N(code), prix, prix, ctx.bases->valeurDate(QDate(2000, 1, 1)),
                            ctx.bases->valeurDate(QDate(2099, 12, 31))});
-  // The patient's situation 0104 is paid at 100 %, exonerated (justification 3).
-  ctx.bases->executer(N("insert into tauremb1 (numero, debutvalid, finvalid, regimepat, typeps, codecouverture, "
-                        "tauxremb, justifexo) values (0, ?, ?, 1, 'R', '00104', 100, 3)"),
-                      {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
-  BeneficiaireVitale& beneficiaire = ctx.cartes.vitale.beneficiaire(1);
-  beneficiaire.codeALD = N("0");
-  beneficiaire.codeSituation = N("0104");
-  beneficiaire.percc = {PeriodeCouvertureCarte{N("20250101"), N("20271231"), N("0"), N("0104")}};
-  beneficiaire.donnees140 = true;
-  beneficiaire.perdamo = {QStringList{N("20250101"), N("20271231")}};
+  Situation0104ACentPourCent();
   PoserActe(*poste, 0, N("C"), "150");
   PoserActe(*poste, 0, N("PAV"), "0");
   modele.definirValeur(N("tpamo"), 1);
@@ -774,6 +800,50 @@ TEST_P(Enregistrement, UneFeuilleAvecParticipationForfaitaire) {
   }
   EXPECT_EQ(actes.value(0), N("C:13200")) << actes.join(u' ').toStdString();
   EXPECT_EQ(forcages, QStringList{N("0001|5")});
+}
+
+// A row reached with the arrow between two acts takes a date and keeps no
+// act: the act typed after it is billed as it is priced, its group stored
+// with the first act's.
+TEST_P(Enregistrement, LActeApresUneLigneDateeSansActeEstFacture) {
+  ContexteApplication& ctx = poste->ctx();
+  for (const char* table : {"prixprest", "prixpreste"})
+    ctx.bases->executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, "
+                                       "majornuit, majordjf, debutvalid, finvalid) values (1, 'C', 24, 1, 23, 23, 0, 0, ?, ?)")
+                            .arg(QLatin1String(table)),
+                        {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
+  ctx.bases->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
+                          .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+  ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
+  Situation0104ACentPourCent();
+  modele.definirValeur(N("tpamo"), 1);
+  pricing::BrancherTarificationFeuille(ctx.services);
+  crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(ctx, modele);
+  crochets->saisieReelle = true;
+  // The form's one act row: the arrow keys move it down the lines.
+  modele.donnerFocus(N("cp(0)"));
+  controleur->cp_KeyPress(0, u'c');
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);  // into line 1: it takes today's date
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  controleur->cp_KeyPress(0, u'c');
+  controleur->TraiterToucheLigneActes(0, touches::Haut, 0);
+  modele.definirValeur(N("Checkjemt"), 1);  // the treating doctor: the pathway the save asks for
+  ASSERT_FALSE(ctx.feuille.saisiefse[1].datesaisie.isEmpty());
+  ASSERT_TRUE(ctx.feuille.saisiefse[1].prestasaisie.isEmpty());
+  ASSERT_GT(ctx.feuille.saisiefse[2].prestfac[0], 0);
+  EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(5000));
+  modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+
+  Enregistrer();
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  const auto numero = static_cast<qint32>(compter(**b, QStringLiteral("SELECT MAX(SDES_CODE) FROM stockage_DES")));
+  Stockage stockage(*ctx.bases, poste->boites);
+  std::vector<SSVbloc> groupes;
+  ASSERT_TRUE(stockage.RecupererStockage(BaseStockage::Stockage, numero, groupes));
+  QStringList actes;
+  for (const SSVbloc& g : groupes)
+    if (g.typegroupe == 1610) actes << QString::fromLatin1(g.champ.value(3)).trimmed();
+  EXPECT_EQ(actes, (QStringList{N("C"), N("C")}));
 }
 
 TEST_P(Enregistrement, LaCarteEstRelueQuandLaDateDesDroitsABouge) {
@@ -1030,6 +1100,28 @@ TEST_P(Enregistrement, PendantUneBoiteDeLEnregistrementLesLecturesAtteignentLesB
   ASSERT_EQ(Factures(), 2) << Textes().join(u'\n').toStdString();
   ASSERT_FALSE(lus.empty()) << Textes().join(u'\n').toStdString();
   for (std::size_t i = 0; i < lus.size(); ++i) EXPECT_EQ(lus[i], 25.0 + double((i + 1) / 2)) << i;
+}
+
+// The save goes by the settings as they stood at its start: the main INI
+// rewritten while its confirmation is up changes neither the receipt nor the
+// end message.
+TEST_P(Enregistrement, UnReglageChangePendantLaConfirmationNeChangeRienALaSuite) {
+  Ini("[options]\nopctou=1\noprecu=2\nopapfse=0\n");
+  Actes();
+  modele.definirValeur(N("signature140(1)"), 1);
+  bool reecrit = false;
+  poste->boites.pendantChaqueBoite([&](const DialoguesScriptees::Question& q) {
+    if (reecrit || q.titre != N("Confirmation de l'enregistrement")) return;
+    reecrit = true;
+    Ini("[options]\nopctou=1\noprecu=4\nopapfse=1\n");
+  });
+  Enregistrer();
+  poste->boites.pendantChaqueBoite({});
+  ASSERT_TRUE(reecrit) << Textes().join(u'\n').toStdString();
+  ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
+  const qint32 numero = apres.signatures.value(0);
+  EXPECT_EQ(apres.recus, QStringList{QStringLiteral("2:%1").arg(numero)});
+  for (const QString& t : Textes()) EXPECT_FALSE(t.contains(N("est terminée"))) << t.toStdString();
 }
 
 // Acts capped by their contract at a ceiling ending in half a cent, priced

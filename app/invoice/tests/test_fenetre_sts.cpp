@@ -171,6 +171,29 @@ TEST_F(FenetreSTS, LeTotalAMCPartageSurLesActes) {
   }
 }
 
+// Two invoices: the second one's total goes to its own act, not to the first invoice's.
+TEST_F(FenetreSTS, LeTotalAMCDeLaSecondeFactureResteASesActes) {
+  PoserActe(*poste, 1, N("V"), "30");
+  ctx().feuille.saisiefse[1].couvertureligne.ald = N("1");
+  ControleurFrmSTS& f = Ouvrir({N(kDebut) + N("groupe|1910|2|6000|2000|4000|1000|1000"),
+                                N("groupe|1450|DEMOSTS|1.00\n"
+                                  "groupe|1610|1|||V||3000||||||||1000|500\n"
+                                  "groupe|1910|1|3000|1000|2000|500|500")});
+  f.ChargerDonneesFacture(0);
+  int ligne = -1;
+  for (int i = 0; i < f.DonneesFacture.size(); ++i)
+    if (f.DonneesFacture[i].numerogroupe == 1910 && f.DonneesFacture[i].numerochamp == 6) ligne = i;
+  ASSERT_GE(ligne, 0);
+  f.EcrireLigneGrille(f.DonneesFacture, N("1500"), ligne);
+  const QList<SSVbloc>& s = sts().groupessortieSTS;
+  QStringList parts;
+  for (const SSVbloc& g : s)
+    if (g.typegroupe == 1610) parts << ChampSTS(g, 4) + u'=' + ChampSTS(g, 15);
+  EXPECT_EQ(parts, (QStringList{N("C=500"), N("C=500"), N("V=1500")}));
+  EXPECT_FALSE(slot(1).rembcompforce || slot(2).rembcompforce);
+  EXPECT_TRUE(slot(3).rembcompforce);
+}
+
 TEST_F(FenetreSTS, UneFormuleRemplaceeEnPlace) {
   ControleurFrmSTS& f = Ouvrir({N(kDebut) + N("groupe|3710|2|001|0\n"
                                               "groupe|3790|3|NN|ON|ON\n"

@@ -205,6 +205,7 @@ TEST(GroupesActes, LaDeviseDesTotaux) {
     velorand::testing::TempWorkspace ws;
     p.ctx().fichierinilocal = QString::fromStdString(ws.root()) + QStringLiteral("/velorand.ini");
     if (c.devise) EcrireTexte(p.ctx().fichierinilocal, "options", "devisetrans", QString::fromLatin1(c.devise));
+    p.reglages = LireReglagesFacture(p.ctx());
     PoserActe(p, 0, QStringLiteral("C"), "100");
     ASSERT_EQ(Serie(p), 1);
     EXPECT_EQ(Groupes(p, 1910).toStdString(), c.attendu) << (c.devise ? c.devise : "absent");
@@ -396,4 +397,27 @@ TEST(GroupesActes, LArrondiDUnFloatGardeEstCeluiDeLaFonction) {
     for (const float v : valeurs) EXPECT_EQ(ArrondiMontantFloat(v), ArrondiMontant(v)) << v << " tour " << tour;
   for (int i = 0; i < 2; ++i) EXPECT_THROW(ArrondiMontantFloat(std::numeric_limits<float>::quiet_NaN()), Erreur);
   EXPECT_EQ(ArrondiMontantFloat(1.5f), Montant::DepuisCentimes(150));
+}
+
+// An NGAP act of coefficient 1.5 and quantity 2 paid 45.00 with no unit
+// price: 1610 carries the coefficient, the quantity, the unit price worked
+// out (15.00), the fee and the line's date; no care-path deduction, no
+// field 15.
+TEST(GroupesActes, Le1610DUnActeSansPrixUnitaire) {
+  Poste p;
+  prestation_facturee& a = PoserActe(p, 0, QStringLiteral("K"), "45");
+  a.coefficient = Decimal(15, 1);
+  a.quantite = Decimal::Entier(2);
+  a.diviseur = Decimal::Entier(1);
+  a.prixunitaire = Decimal();
+  p.ctx().feuille.saisiefse[0].datesaisie = QStringLiteral("05/03/2009");
+  ASSERT_EQ(Serie(p), 1);
+  const QStringList champs = Groupes(p, 1610).section(u' ', 1).split(u'|');
+  ASSERT_GE(champs.size(), 16) << Groupes(p, 1610).toStdString();
+  EXPECT_EQ(champs[1], QStringLiteral("200903050000"));
+  EXPECT_EQ(champs[5], QStringLiteral("4500"));
+  EXPECT_EQ(champs[7], QStringLiteral("150"));
+  EXPECT_EQ(champs[8], QStringLiteral("02"));
+  EXPECT_EQ(champs[10], QStringLiteral("1500"));
+  EXPECT_EQ(champs[15], QString());
 }

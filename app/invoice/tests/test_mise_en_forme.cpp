@@ -284,7 +284,7 @@ TEST_P(MiseEnForme, UnEnteteStockeAilleursPendantLaConstructionNePartagePasSonNu
   DeuxCles();
   struct Intrus : ServicesReglementEnregistrement {
     bool PreparerReglement() override { return true; }
-    void ChoisirModeApresVitale() override {}
+    void ChoisirModeApresVitale(const ReglagesFacture&) override {}
     void AnnulerReglement() override {}
     void EcrireLignes(const QList<qint32>&) override {}
     void FSEFormatee(int index, const ContexteConstructeurs&) override {

@@ -1068,3 +1068,33 @@ TEST_F(Regles, RechercheDAccordPrealable) {
 }
 
 }  // namespace
+
+// The acts the walk counts for the accounting link: every act, one per entry
+// line with lbactsaisie, the care-pathway codes left out with any value of
+// ignoreactesparcours but 0; a line with a date and no act text and a slot
+// without code count nothing and end nothing.
+TEST(ParcoursControle, LeComptePourLaComptabilite) {
+  const struct {
+    const char* ini;
+    int compte;
+  } cas[] = {{"[general]\n", 4},
+             {"[options]\nlbactsaisie=1\n", 2},
+             {"[general]\nignoreactesparcours=1\n", 2},
+             {"[general]\nignoreactesparcours=2\n", 2},
+             {"[general]\nignoreactesparcours=0\n", 4}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.ini);
+    PosteControle p;
+    Vider(p);
+    ReglesActes(p, {"MTN", "HCS"});
+    Acte(p, 0, "C");
+    Acte(p, 0, "MTN", "0");
+    p.ctx.feuille.saisiefse[1].datesaisie = N("05/03/2026");  // a row clicked into
+    Acte(p, 2, "C");
+    p.ctx.feuille.saisiefse[2].prestfac[1] = 150;  // a slot without code
+    Acte(p, 2, "HCS", "0");
+    velorand::testing::writeFile(p.b.espace().path("etc/vlsoin.ini"), c.ini);
+    p.controler();
+    EXPECT_EQ(p.ctx.factures.nbActesTransfert, c.compte) << p.premieresLignes().join(u'|').toStdString();
+  }
+}

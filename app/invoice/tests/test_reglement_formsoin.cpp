@@ -209,6 +209,7 @@ TEST_P(ReglementFormsoin, LeModeAChoisirPlusTardEstDemandeAvantLesLignes) {
     SCOPED_TRACE(c.ini);
     (*b)->executer(N("DELETE FROM paiements"));
     velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), c.ini);
+    poste->reglages = LireReglagesFacture(poste->ctx());  // as the save reads them at its start
     velorand::testing::writeFile(ws_.path("srt/controle_complet.txt"), "code|0\n---\ncode|0");
     poste->ctx().reglements.lignesreglement.clear();
     questions = 0;

@@ -14,6 +14,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
+#include "common/tests/releve_sablier.h"
 #include "invoice/stockage_tla.h"
 #include "tla/acces_tla.h"
 #include "tla/chargement_tla.h"
@@ -244,6 +245,35 @@ TEST_P(RetourVisite, UneVisitePartielleDonneDesFacturesPresignees) {
   Retour();
   EXPECT_EQ(Etat(f), QStringLiteral("2/PDT/D/n/TLA42 000154"));
   EXPECT_EQ(Compteurs().nbFsePdtPreSignees, 1);
+}
+
+// The hourglass from the start of the return of visit to the new care sheet,
+// off for its summary box; for the beneficiaries' unloading alone, the same
+// around its work. Each change: the boxes shown so far and the counters'
+// beneficiaries.
+TEST_P(RetourVisite, SablierPendantLeRetourPuisLeResume) {
+  FactureChargee("1");
+  Visite("vitale-famille");
+  bool feuilleNeuve = false;
+  ctx_->services.tla.retourVisite.initialiserFeuille = [&](ContexteApplication&) { feuilleNeuve = true; };
+  test::ReleveSablier releve([&] {
+    return QString::number(boites_.questions().size()) + (feuilleNeuve ? u'F' : u'-');
+  });
+  const std::size_t avant = boites_.questions().size();
+  Retour();
+  ASSERT_EQ(boites_.questions().size(), avant + 1) << boites_.questions().back().texte.toStdString();
+  EXPECT_TRUE(boites_.questions().back().texte.startsWith(QStringLiteral("Traitement de retour visite terminé")));
+  const QString n = QString::number(avant);
+  EXPECT_EQ(releve.changements, (QStringList{u'+' + n + u'-', u'-' + n + u'F'}));
+  EXPECT_EQ(releve.profondeur, 0);
+
+  Visite("vitale-test");
+  releve.changements.clear();
+  const QString m = QString::number(boites_.questions().size());
+  TLA_DechargerBeneficiairesSeuls(*ctx_, 1, PS, Serie);
+  EXPECT_TRUE(boites_.questions().back().texte.startsWith(QStringLiteral("Traitement de déchargement des bénéficiaires")));
+  EXPECT_EQ(releve.changements, (QStringList{u'+' + m + u'F', u'-' + m + u'F'}));
+  EXPECT_EQ(releve.profondeur, 0);
 }
 
 TEST_P(RetourVisite, CarteRetireeNeGardeRienNiNEfface) {

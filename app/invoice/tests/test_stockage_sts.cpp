@@ -6,6 +6,7 @@
 
 #include "caresheet/donnees_feuille.h"
 #include "common/contexte.h"
+#include "invoice/groups/sources_entete.h"
 #include "invoice/sts/appel_sts.h"
 #include "invoice/sts/stockage_sts.h"
 
@@ -56,7 +57,7 @@ TEST_P(StockageSTS, LesGroupesDuContexteEtDeLaReponseSeulement) {
   f.prest[1].presta = N("C");
   f.prest[1].FormuleSTSacte = GroupeSTS(3710, {N("1"), N("021"), N("0")});
   f.FormuleSTSfacture = GroupeSTS(3720, {N("021"), N("0")});
-  EXPECT_EQ(StockerGroupesSTS(ctx, 7), 9);
+  EXPECT_EQ(StockerGroupesSTS(ctx, 7, LireReglagesFacture(ctx)), 9);
   EXPECT_EQ(Lignes(7), (QStringList{
                            N("E 003720<#F>021<#F>0<#F>"),
                            N("E 003710<#F>1<#F>021<#F>0<#F>"),
@@ -71,20 +72,20 @@ TEST_P(StockageSTS, LesGroupesDuContexteEtDeLaReponseSeulement) {
 }
 
 TEST_P(StockageSTS, DeuxFacturesUneFoisChacuneEtRienSansLeReglage) {
-  EXPECT_EQ(StockerGroupesSTS(ctx, 11), 7);
-  EXPECT_EQ(StockerGroupesSTS(ctx, 12), 7);
+  EXPECT_EQ(StockerGroupesSTS(ctx, 11, LireReglagesFacture(ctx)), 7);
+  EXPECT_EQ(StockerGroupesSTS(ctx, 12, LireReglagesFacture(ctx)), 7);
   EXPECT_EQ(Lignes(12), Lignes(11));
   // The signing of invoice 11 tried again: nothing more.
-  EXPECT_EQ(StockerGroupesSTS(ctx, 11), 0);
+  EXPECT_EQ(StockerGroupesSTS(ctx, 11, LireReglagesFacture(ctx)), 0);
   EXPECT_EQ(Lignes(11).size(), 7);
   velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[STS]\r\nstockergroupes=0\r\n");
-  EXPECT_EQ(StockerGroupesSTS(ctx, 13), 0);
+  EXPECT_EQ(StockerGroupesSTS(ctx, 13, LireReglagesFacture(ctx)), 0);
   EXPECT_TRUE(Lignes(13).isEmpty());
 }
 
 TEST_P(StockageSTS, UneNouvelleFeuilleNeGardeRienDeLAppelPrecedent) {
   ReinitialiserDonneesFeuille(ctx, QDate(2026, 4, 15));
-  EXPECT_EQ(StockerGroupesSTS(ctx, 21), 0);
+  EXPECT_EQ(StockerGroupesSTS(ctx, 21, LireReglagesFacture(ctx)), 0);
   EXPECT_TRUE(Lignes(21).isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "invoice/fenetres/frmmessage.h"
 #include "caresheet/references_actes.h"
 #include "lists/historique.h"
+#include "printing/bordereaux.h"
 #include "transmission/boites/commun.h"
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/reglages_signfse.h"
@@ -75,6 +76,7 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   setWindowTitle(genre == GenreListe::Gestion ? QStringLiteral("Gestion des feuilles de soins")
                                               : QStringLiteral("Préparation du bordereau d'accompagnement des ordonnances"));
   Timer1->stop();
+  modele_->bulleRemboursement = printing::TexteColonnesRemboursement();
   setMinimumSize(9555 / 15, 4140 / 15);  // the smallest window both lists lay out in
   triParLot_ = genre_ == GenreListe::Gestion && LireEntier(ctx_.fichierinilocal, section_, "defautencoursbordereau", 1) == 1;
   // Card polling stays off from here on; only the care sheet turns it back on.
@@ -149,8 +151,7 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     MajBoutonsFS(false);
   });
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
-  btok->setAutoDefault(false);
-  // Enter on a focused button presses it; elsewhere the default one.
+  // Enter on a focused button presses it.
   EntreePresseLeBoutonFocalise(this);
   bimprimerfse = new QPushButton(QStringLiteral("&Imprimer la &Feuille de soins"), this);
   connect(bimprimerfse, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerFeuille(); }); });
@@ -189,6 +190,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   l->addWidget(Frame1);
   l->addWidget(vue, 1);
   l->addLayout(bas);
+  // No default button: Enter in a filter box presses none.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
   if (genre_ == GenreListe::Bordereau) {
     const auto [du, au] = PeriodeBordereau(QDate::currentDate());
@@ -210,10 +213,9 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
 }
 
 void FenetreFactures::AppliquerSelectionDefaut() {
-  // The delivered defaults: types 1 to 3, states "Non signées" and "Signées".
-  static const std::array<bool, 9> formulaire{false, true, true, false, true, true, false, false, false};
-  const std::array<bool, 9> valeurs = transmission::CasesSection(
-      ctx_.fichierinilocal, section_, genre_ == GenreListe::Gestion ? transmission::CasesGestionLivrees : formulaire);
+  // Both lists deliver the same defaults, each in its own section.
+  const std::array<bool, 9> valeurs =
+      transmission::CasesSection(ctx_.fichierinilocal, section_, transmission::CasesGestionLivrees);
   // A box set to another value counts as its change: the list reloads.
   for (size_t i = 0; i < 9; ++i) cases[i]->setChecked(valeurs[i]);
   idpsDefaut_ = static_cast<qint32>(LireEntier(ctx_.fichierinilocal, section_, "PraticienDef", 0));
@@ -614,6 +616,9 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
   connect(TabStrip1, &QTabBar::currentChanged, this, armer);
   connect(Timer1, &QTimer::timeout, this, [this] { SignalerErreurs(ctx_, windowTitle(), [this] { selectionaffichage(); }); });
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+  // No default button: Enter after a name typed does not close the window; on "Fermer", it does.
+  Command1->setAutoDefault(false);
+  EntreePresseLeBoutonFocalise(this);
   // The beneficiary chosen for the care sheet: its history fills a second after opening.
   if (ctx_.cartes.benec >= 1) {
     Text1->setText(ctx_.cartes.identitepatient.value(0));
@@ -668,6 +673,9 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
   auto* combo = new QComboBox(&d);
   combo->setObjectName(QStringLiteral("Combo1"));
   combo->setEditable(true);
+  // What is typed is the reason as typed: no completion from the list, no new entry.
+  combo->setCompleter(nullptr);
+  combo->setInsertPolicy(QComboBox::NoInsert);
   combo->addItems(MotifsAbsenceOrdonnance());
   combo->setEditText(motif);
   l->addWidget(new QLabel(QStringLiteral("Motif de l'absence de l'ordonnance :"), &d), 0, 0);
@@ -680,6 +688,9 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
   l->addWidget(ok, 1, 1);
   QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
   QObject::connect(annuler, &QPushButton::clicked, &d, &QDialog::reject);
+  // No default button: Enter in the combo presses none; on a focused button, that one.
+  for (QPushButton* b : {annuler, ok}) b->setAutoDefault(false);
+  EntreePresseLeBoutonFocalise(&d);
   if (d.exec() != QDialog::Accepted) return std::nullopt;
   return MotifRetenu(combo->currentText());
 }

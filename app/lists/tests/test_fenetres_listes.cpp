@@ -32,6 +32,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QPointer>
+#include <QTest>
 
 #include <array>
 
@@ -182,7 +183,27 @@ TEST_P(FenetresListes, LesDefautsDeLaSectionSontLus) {
   FenetreFactures b(*ctx_, GenreListe::Bordereau);
   EXPECT_FALSE(b.cases[0]->isChecked());
   EXPECT_TRUE(b.cases[1]->isChecked());
-  EXPECT_FALSE(b.cases[3]->isChecked());
+  EXPECT_TRUE(b.cases[3]->isChecked());
+}
+
+// A new workspace: a desynchronised sheet of the period is listed, marked and printed on the bordereau.
+TEST_P(FenetresListes, LaFeuilleDesynchroniseeEstSurLeBordereau) {
+  Facture f;
+  f.date = QDate::currentDate().day() < 15 ? QDate::currentDate().addMonths(-1) : QDate::currentDate();
+  f.nom = QStringLiteral("DESYNCHRO");
+  f.type = QStringLiteral("D");
+  Ajouter(f);
+  EcrireTexte(ctx_->fichierinilocal, "impressions", "apercu", QStringLiteral("1"));
+  FenetreFactures w(*ctx_, GenreListe::Bordereau);
+  EXPECT_TRUE(w.cases[3]->isChecked());
+  ASSERT_EQ(w.lignes().size(), 1u);
+  EXPECT_EQ(w.nombreMarquees(), 1);
+  const QString fichier = QString::fromStdString(bases_->espace().path("bordereau.txt"));
+  w.demanderFichier = [&](QWidget*) { return fichier; };
+  w.bBordereau->click();
+  QFile lu(fichier);
+  ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromLatin1(lu.readAll()).contains(QStringLiteral("DESYNCHRO")));
 }
 
 TEST_P(FenetresListes, BordereauToutMarqueEtMotifs) {
@@ -244,6 +265,64 @@ TEST_P(FenetresListes, LeDialogueDuMotif) {
       d->findChild<QPushButton*>(QLatin1String(c.ok ? "cmdok" : "Command1"))->click();
     });
     EXPECT_EQ(DemanderMotifAbsence(QString::fromUtf8(c.stocke), nullptr), c.attendu) << c.stocke << '/' << c.choix;
+  }
+}
+
+// Enter in a filter box presses no button (the lists have no default one);
+// on a focused button it presses that button.
+TEST_P(FenetresListes, EntreeDansUnFiltreNePresseAucunBouton) {
+  Facture f;
+  f.date = QDate::currentDate().day() < 15 ? QDate::currentDate().addMonths(-1) : QDate::currentDate();
+  Ajouter(f);
+  Ajouter(f);
+  for (GenreListe genre : {GenreListe::Gestion, GenreListe::Bordereau}) {
+    FenetreFactures w(*ctx_, genre);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.lignes().size(), 2u);
+    w.bRIEN->click();
+    ASSERT_EQ(w.nombreMarquees(), 0);
+    for (QLineEdit* e : {w.cPatient, w.cNoFSE, w.cDateFSE}) {
+      e->setFocus();
+      QTest::keyClick(e, Qt::Key_Return);
+      EXPECT_EQ(w.nombreMarquees(), 0) << e->objectName().toStdString();
+      EXPECT_TRUE(w.isVisible());
+    }
+    w.bTOUT->setFocus();
+    QTest::keyClick(w.bTOUT, Qt::Key_Return);
+    EXPECT_EQ(w.nombreMarquees(), static_cast<int>(w.lignes().size()));
+    EXPECT_TRUE(w.isVisible());
+  }
+}
+
+// The reason typed key by key: handed back as typed (no completion from the
+// list); Enter in the combo presses no button (the dialog has no default one),
+// Enter on a focused button presses it.
+TEST_P(FenetresListes, LeMotifSeTapeEtEntreeNAnnulePas) {
+  struct Cas {
+    const char* tape;
+    const char* bouton;  // the button Enter is pressed on after Enter in the combo
+    std::optional<QString> attendu;
+  };
+  for (const Cas& c : std::vector<Cas>{{"a", "cmdok", QStringLiteral("A")},
+                                       {"pf", "cmdok", QStringLiteral("PF")},
+                                       {"pfr", "Command1", std::nullopt}}) {
+    QTimer::singleShot(0, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      ASSERT_NE(d, nullptr);
+      QLineEdit* e = d->findChild<QComboBox*>(QStringLiteral("Combo1"))->lineEdit();
+      ASSERT_NE(e, nullptr);
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, QString::fromLatin1(c.tape));
+      QTest::keyClick(e, Qt::Key_Return);
+      EXPECT_TRUE(d->isVisible()) << c.tape;
+      auto* b = d->findChild<QPushButton*>(QLatin1String(c.bouton));
+      b->setFocus();
+      QTest::keyClick(b, Qt::Key_Return);
+      if (d->isVisible()) d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();  // never left open
+    });
+    EXPECT_EQ(DemanderMotifAbsence(QStringLiteral("AP"), nullptr), c.attendu) << c.tape;
   }
 }
 
@@ -441,6 +520,22 @@ TEST_P(FenetresListes, LHistoriqueSeRemplitApresLaFrappe) {
   EXPECT_EQ(w.Grid1->model()->index(0, 1).data().toString(), QString());
 }
 
+// Enter after the name typed leaves the history open (it has no default
+// button); Enter on the focused "Fermer" closes it.
+TEST_P(FenetresListes, LHistoriqueResteOuvertSurEntree) {
+  FenetreHistorique w(*ctx_);
+  w.show();
+  for (QLineEdit* e : {w.Text1, w.Text2}) {
+    e->setFocus();
+    QTest::keyClicks(e, QStringLiteral("DUPONT"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_TRUE(w.isVisible());
+  }
+  w.Command1->setFocus();
+  QTest::keyClick(w.Command1, Qt::Key_Return);
+  EXPECT_FALSE(w.isVisible());
+}
+
 TEST_P(FenetresListes, LaCopieDemandeDeuxFois) {
   const qint32 code = Ajouter(Facture());
   FenetreFactures w(*ctx_, GenreListe::Gestion);
@@ -579,7 +674,7 @@ TEST_P(FenetresListes, LeClicDroitOuvreLesSelectionsParDefaut) {
     p.Enregistrer->click();
   });
   EXPECT_EQ(LireTexte(ctx_->fichierinilocal, "gestionfse", "Check4Def"), QStringLiteral("0"));
-  EXPECT_FALSE(b.cases[3]->isChecked());
+  EXPECT_TRUE(b.cases[3]->isChecked());
 }
 
 TEST_P(FenetresListes, LaDispositionDesSelectionsSelonLeMode) {

@@ -5,6 +5,7 @@
 #include "common/fichiers.h"
 #include "common/journal.h"
 #include "common/profil.h"
+#include "common/sablier.h"
 #include "maintenance/diagnostic/diag_mail.h"
 #include "maintenance/diagnostic/diag_poste.h"
 #include "transmission/envoi/boites.h"
@@ -19,6 +20,7 @@
 #include <minizip/zip.h>
 
 #include <cerrno>
+#include <optional>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -120,6 +122,8 @@ bool ControleurFormDiag::LancerTest(int index) {
   enCours_ = true;
   Boutons(false);
   Indicateur(index, QStringLiteral("orange"));
+  // Busy through the test, the buttons back first (steps 1 and 6).
+  std::optional<Sablier> sablier(std::in_place);
   QDir().mkpath(DossierDiag(ctx_));
   c_.rafraichir();
   etat.fichierrapport = FichierRapport(ctx_, etat, index);
@@ -130,11 +134,13 @@ bool ControleurFormDiag::LancerTest(int index) {
   } catch (...) {
     enCours_ = false;
     Boutons(true);
+    sablier.reset();
     Indicateur(index, QStringLiteral("rouge"));
     throw;
   }
   Indicateur(index, ok ? QStringLiteral("vert") : QStringLiteral("rouge"));
   Boutons(true);
+  sablier.reset();
   enCours_ = false;
   return ok;
 }

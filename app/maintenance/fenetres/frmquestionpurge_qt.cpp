@@ -1,5 +1,7 @@
 #include "maintenance/fenetres/frmquestionpurge_qt.h"
 
+#include "common/bouton_entree.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -47,7 +49,9 @@ FrmQuestionPurge::FrmQuestionPurge(const QString& fichierIni, QWidget* parent)
   });
   Command1 = new QPushButton(QStringLiteral("OK"), this);
   Command1->setGeometry(270, 292, 100, 28);
-  Command1->setDefault(true);
+  // No default button: Enter presses OK only when OK has the focus, never from an option.
+  Command1->setAutoDefault(false);
+  EntreePresseLeBoutonFocalise(this);
   connect(Command1, &QPushButton::clicked, this, [this] {
     c_.Command1_Click(ini_);
     fini_ = true;

@@ -3,12 +3,16 @@
 // SSV stand-in, the window offscreen and the support archive.
 #include "diag_test.h"
 
+#include "common/erreur.h"
+#include "common/sablier.h"
+#include "common/sablier_qt.h"
 #include "maintenance/diagnostic/diag_poste.h"
 #include "maintenance/diagnostic/formdiag.h"
 #include "maintenance/fenetres/formdiag_qt.h"
 #include "velorand/utf8_qt.h"
 
 #include <QProcess>
+#include <QApplication>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -244,6 +248,29 @@ TEST_F(FenetreDiag, IndicateursEtOrdreDuTestComplet) {
   ctx_->transmission.protocoletransmission = 1;
   FormDiag g(*ctx_, nullptr, c);
   EXPECT_EQ(g.controleur().etat.identdiag + g.controleur().etat.clediag, N("99900011123"));
+}
+
+// The hourglass while one test runs, the pointer back when it ends, a test
+// that raises included.
+TEST_F(FenetreDiag, SablierPendantUnTest) {
+  InstallerSablierQt();
+  Qt::CursorShape pendant = Qt::ArrowCursor;
+  CrochetsFormDiag c;
+  c.test = [&](EtatDiag&, int i) -> bool {
+    pendant = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+    if (i == TestLecteur) throw Erreur(5, N("lecteur absent"));
+    return true;
+  };
+  FormDiag f(*ctx_, nullptr, c);
+  f.show();
+  for (int i : {TestDisque, TestLecteur}) {
+    pendant = Qt::ArrowCursor;
+    qobject_cast<QPushButton*>(f.widget(Indice("btnTest", i)))->click();
+    EXPECT_EQ(pendant, Qt::WaitCursor) << i;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << i;
+    EXPECT_TRUE(f.widget(Indice("btnTest", i))->isEnabled()) << i;
+  }
+  Sablier::installer({});
 }
 
 TEST_F(FenetreDiag, LeVraiTestDisqueEtUneErreurLevee) {

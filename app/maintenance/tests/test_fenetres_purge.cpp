@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QTest>
 
 namespace velorand::maintenance::test {
 namespace {
@@ -185,7 +186,7 @@ TEST_P(Fenetre, LeCompactageReduitLeFichierDeFacturationPuisFinitLeProgramme) {
     // The server compacts its own files: no box, and a run never ends the program.
     EcrireTexte(ctx_->fichierinilocal, "AutoPurge", "CompactDB", QStringLiteral("1"));
     int fin = 0;
-    AutoPurg f(*ctx_, 12, {{}, {}, [&] { ++fin; }, {}});
+    AutoPurg f(*ctx_, 12, {{}, {}, [&] { ++fin; }, {}, {}});
     EXPECT_FALSE(f.CheckCompact->isVisibleTo(&f));
     boites_.repondre(Dialogues::Oui);
     boites_.repondre(Dialogues::Oui);
@@ -204,7 +205,7 @@ TEST_P(Fenetre, LeCompactageReduitLeFichierDeFacturationPuisFinitLeProgramme) {
   const QString fichier = parametres_.chemins.facturation;
   const qint64 avant = QFileInfo(fichier).size();
   int minuteries = 0, fin = 0;
-  AutoPurg f(*ctx_, 12, {{}, [&] { ++minuteries; }, [&] { ++fin; }, {}});
+  AutoPurg f(*ctx_, 12, {{}, [&] { ++minuteries; }, [&] { ++fin; }, {}, {}});
   ASSERT_TRUE(f.CheckCompact->isChecked());
   boites_.repondre(Dialogues::Oui);
   boites_.repondre(Dialogues::Oui);
@@ -240,7 +241,7 @@ TEST_P(Fenetre, UnPassageQuiFinitLeProgrammeDemandeDAbordPourLaFeuille) {
     CrochetsAutoPurg crochets{{}, {}, [&] { ++fin; }, [&] {
                                 ++questionsFeuille;
                                 return c.feuilleLaissee;
-                              }};
+                              }, {}};
     AutoPurg f(*ctx_, 12, crochets);
     const size_t avant = boites_.questions().size();
     boites_.repondre(Dialogues::Oui);
@@ -335,6 +336,30 @@ TEST(RappelPurge, LesQuatreOptionsEtLesQuatreDelais) {
   EXPECT_FALSE(f.Combo1->isVisibleTo(&f));
   EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
   f.Command1->click();
+  EXPECT_EQ(LireTexte(ini, "Purge", "purgeafaire"), QStringLiteral("3"));
+}
+
+// Enter on a focused option chooses nothing and closes nothing (the window
+// has no default button); on the focused OK it is OK; Escape does nothing.
+TEST(RappelPurge, EntreeNePresseQueOKQuandIlALeFocus) {
+  ApplicationWidgets();
+  velorand::testing::TempWorkspace ws;
+  const QString ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+  EcrireTexte(ini, "Purge", "purgeafaire", QStringLiteral("1"));
+  FrmQuestionPurge f(ini);
+  f.show();
+  f.Option1[3]->click();
+  for (QWidget* w : std::initializer_list<QWidget*>{f.Option1[3], f.Option1[0], &f}) {
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(LireTexte(ini, "Purge", "purgeafaire"), QStringLiteral("1"));
+  }
+  EXPECT_TRUE(f.Option1[3]->isChecked());
+  f.Command1->setFocus();
+  QTest::keyClick(f.Command1, Qt::Key_Return);
+  EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(LireTexte(ini, "Purge", "purgeafaire"), QStringLiteral("3"));
 }
 

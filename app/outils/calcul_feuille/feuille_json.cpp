@@ -1,5 +1,6 @@
 #include "outils/calcul_feuille/feuille_json.h"
 
+#include "caresheet/parcours_actes.h"
 #include "caresheet/referentiel_ccam.h"
 #include "cards/lecture_cartes.h"
 #include "cards/rights/couverture_datee.h"
@@ -577,13 +578,14 @@ QJsonObject Resultat(Execution& x, const pricing::ResultatRemboursements& r, con
   QJsonArray actes;
   QJsonArray lignes;
   Montant sommeAMO, sommeAMC;
-  for (int l = 0; l < NombreLignesUtilisees(e.saisiefse); ++l) {
+  ParcourirLignes(e.saisiefse, [&](int l) {
     const lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
     QJsonObject lo;
     lo[QStringLiteral("ligne")] = l;
     lo[QStringLiteral("couverture")] = ligne.couvertureligne.ald + ligne.couvertureligne.situation;
     lignes.append(lo);
-  }
+    return true;
+  });
   ParcourirActes(e.saisiefse, e.facfse, [&](const ActeParcouru& pos) {
     const prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
     QJsonObject a;

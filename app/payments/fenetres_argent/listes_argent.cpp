@@ -131,6 +131,8 @@ Liste SelectionRemise(data::BasesDonnees& bd, const FiltresRemise& f, const QStr
   QString sql = QStringLiteral(
       "SELECT identpaiement, payeur, banquepayeur, montantpaye, devise, datepaiement, hp, remisenbanque FROM paiements "
       "WHERE datepaiement >= ? AND datepaiement < ?");
+  // Up to the end of the last day: a payment stored with a time of day is
+  // still one of that day's, and must be offered for remittance.
   QVariantList v{bd.valeurDate(debut), bd.valeurDate(fin.addDays(1))};
   QStringList modes;
   if (f.especes) modes << QStringLiteral("modereglement = '0'");
@@ -142,7 +144,8 @@ Liste SelectionRemise(data::BasesDonnees& bd, const FiltresRemise& f, const QStr
     sql += QStringLiteral(" AND hp IN ('0', '1')");
   else
     sql += f.hp ? QStringLiteral(" AND hp = '1'") : QStringLiteral(" AND hp = '0'");
-  // A payment saved without a currency is in euros (the only one offered).
+  // A payment saved without a currency is in euros (the only one offered):
+  // one that matched neither the franc nor the euro list could never be remitted.
   sql += f.francs ? QStringLiteral(" AND devise = 'F'") : QStringLiteral(" AND COALESCE(devise, 'E') <> 'F'");
   if (!f.dejaRemises) sql += QStringLiteral(" AND (remisenbanque IS NULL OR remisenbanque <> 'R')");
   sql += QStringLiteral(" ORDER BY identpaiement");
@@ -197,6 +200,8 @@ const QStringList& EntetesRecettes() { return EntetesRemise(); }
 
 Liste SelectionRecettes(data::BasesDonnees& bd, qint32 idps, const QDate& jour, const QString& sigleeuro) {
   Liste liste;
+  // The whole day, not only its midnight: a payment stored with a time of day
+  // left out of its day's statement would be a receipt missing from it.
   QSqlQuery q = bd.executer(
       QStringLiteral("SELECT identpaiement, payeur, banquepayeur, montantpaye, devise, datepaiement, hp, remisenbanque "
                      "FROM paiements WHERE identps = ? AND datepaiement >= ? AND datepaiement < ? ORDER BY identpaiement"),
@@ -233,6 +238,8 @@ const QStringList& EntetesActes() {
 
 Liste SelectionActes(data::BasesDonnees& bd, qint32 idps, const QDate& jour, const QString& sigleeuro) {
   Liste liste;
+  // The whole day, as the receipts statement: an act line stored with a time
+  // of day would otherwise be missing from its day's statistics.
   QSqlQuery q = bd.executer(
       QStringLiteral("SELECT ident, nofse, Prestation, prixacte, monnaie, DateFSE, coefficient, quantite, diviseur, "
                      "patient FROM actes WHERE DateFSE >= ? AND DateFSE < ? AND IdPS = ? ORDER BY ident"),

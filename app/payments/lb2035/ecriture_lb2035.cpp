@@ -27,6 +27,9 @@ namespace velorand::lb2035 {
 
 namespace {
 
+// A raw double quote or line break inside a field would end the quoted
+// field or the line early, and the accounting program would read a broken
+// receipt: a quote is written as an apostrophe, a line break as a blank.
 QString Texte(const QString& valeur) {
   QString v = valeur;
   for (QChar& c : v) {

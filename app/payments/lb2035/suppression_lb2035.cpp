@@ -91,22 +91,62 @@ bool ChampsEnPlace(QByteArrayView ligne, QByteArrayView& libelle, QByteArrayView
   return huit;
 }
 
-// Which lines carry one invoice's reference (LigneDeFacture), its pieces
-// and label ending made once for a whole file.
+// The references the writers give one invoice: its pieces, and the endings
+// of its labels written with a manual reference.
+struct References {
+  QList<QByteArray> pieces, fins;
+  void ajouter(QList<QByteArray>& l, const QByteArray& r) {
+    if (!l.contains(r)) l << r;
+  }
+  bool croise(const References& o) const {
+    for (const QByteArray& p : o.pieces)
+      if (pieces.contains(p)) return true;
+    for (const QByteArray& f : o.fins)
+      if (fins.contains(f)) return true;
+    return false;
+  }
+};
+
+// An invoice known by its number alone (its row gone): the care sheet's
+// piece, and for an eight-digit terminal number the stored invoice's (its
+// last seven digits as a number). A code's stored piece ("FSE" and its last
+// five digits) is left out: without the row a code cannot be told from a
+// terminal number, and the line may be another invoice's.
+References ReferencesDuNumero(qint64 numero) {
+  References r;
+  r.ajouter(r.pieces, PieceFSE(numero).toLatin1());
+  r.ajouter(r.fins, " / FSE" + QByteArray::number(numero));
+  if (numero >= 10000000) r.ajouter(r.pieces, 'F' + QByteArray::number(numero % 10000000));
+  return r;
+}
+
+// A stored invoice's references, from its code and terminal number.
+References ReferencesDeLaFacture(qint64 code, qint64 tla) {
+  References r;
+  const qint64 n = tla > 0 ? tla : code;
+  r.ajouter(r.pieces, PieceFSE(n).toLatin1());
+  r.ajouter(r.pieces, tla > 0 ? 'F' + QByteArray::number(tla % 10000000) : "FSE" + QByteArray::number(code % 100000));
+  r.ajouter(r.fins, " / FSE" + QByteArray::number(n));
+  r.ajouter(r.fins, " / FSE" + QByteArray::number(code % 100000));
+  return r;
+}
+
+// Which lines carry one invoice's references (LigneDeFacture).
 class ReferenceFacture {
  public:
-  explicit ReferenceFacture(qint64 numero);
+  explicit ReferenceFacture(References r) : r_(std::move(r)) {}
   bool porte(QByteArrayView ligne) {
     QByteArrayView libelle, piece;
     if (!ChampsEnPlace(ligne, libelle, piece, tamponLibelle_, tamponPiece_)) return false;
-    for (const QByteArray& p : pieces_)
+    for (const QByteArray& p : r_.pieces)
       if (piece == p) return true;
-    return libelle.endsWith(fin_);
+    for (const QByteArray& f : r_.fins)
+      if (libelle.endsWith(f)) return true;
+    return false;
   }
 
  private:
-  QList<QByteArray> pieces_;
-  QByteArray fin_;
+  References r_;
   QByteArray tamponLibelle_, tamponPiece_;
 };
 
@@ -130,44 +170,48 @@ bool MemeNom(const QString& libelle, const QString& nom) {
   return false;
 }
 
-// The pieces the writers give invoice n: the care sheet's, and for a terminal
-// invoice number the stored invoice's (its last seven digits as a number).
-QList<QByteArray> PiecesDe(qint64 numero) {
-  QList<QByteArray> p{PieceFSE(numero).toLatin1()};
-  const QByteArray stockee = 'F' + QByteArray::number(numero % 10000000);
-  if (numero >= 10000000 && !p.contains(stockee)) p << stockee;
-  return p;
-}
-
-// The stored invoices whose number (terminal number, else code) ends with the
-// same seven digits as `numero`: the invoice itself when its row is still
-// there, and the others, which share its piece (cancelled ones left out).
-void FacturesDeLaPiece(ContexteApplication& ctx, qint64 numero, std::optional<IdentiteRecette>& propre,
-                       QList<IdentiteRecette>& autres) {
-  if (!ctx.bases || numero < 100000) return;
+// The invoice's references (from its row when it is still there), its
+// identity, and the other stored invoices that share one of its references
+// (numbers alike in their last five or seven digits; cancelled ones left
+// out).
+References FacturesDeLaPiece(ContexteApplication& ctx, qint64 numero, std::optional<IdentiteRecette>& propre,
+                             QList<IdentiteRecette>& autres) {
+  References siennes = ReferencesDuNumero(numero);
+  if (!ctx.bases) return siennes;
+  struct Ligne {
+    References refs;
+    IdentiteRecette id;
+    bool annulee;
+  };
+  QList<Ligne> lues;
   QSqlQuery q = ctx.bases->executer(
       QStringLiteral("SELECT SDES_CODE, SDES_NO_FACT_TLA, SDES_NOMPATIENT, SDES_PRENOMPATIENT, SDES_DATFSE, "
-                     "SDES_ANNULEE FROM stockage_DES WHERE (CASE WHEN COALESCE(SDES_NO_FACT_TLA, 0) > 0 THEN "
-                     "SDES_NO_FACT_TLA ELSE SDES_CODE END) % 10000000 = ?"),
-      {numero % 10000000});
+                     "SDES_ANNULEE FROM stockage_DES WHERE SDES_CODE % 100000 = ? OR (CASE WHEN "
+                     "COALESCE(SDES_NO_FACT_TLA, 0) > 0 THEN SDES_NO_FACT_TLA ELSE SDES_CODE END) % 100000 = ?"),
+      {numero % 100000, numero % 100000});
   while (q.next()) {
-    const qint64 tla = q.value(1).toLongLong();
-    const qint64 n = tla > 0 ? tla : q.value(0).toLongLong();
-    if (n < 100000) continue;
+    const qint64 code = q.value(0).toLongLong(), tla = q.value(1).toLongLong();
     const QDate d = data::BasesDonnees::lireDate(q.value(4));
     IdentiteRecette id{q.value(2).toString().trimmed() + u' ' + q.value(3).toString().trimmed(),
                        d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString()};
-    if (n == numero) propre = id;
-    else if (q.value(5).toInt() == 0) autres << id;
+    if ((tla > 0 ? tla : code) == numero) {
+      propre = id;
+      siennes = ReferencesDeLaFacture(code, tla);
+      siennes.ajouter(siennes.pieces, PieceFSE(numero).toLatin1());
+    } else {
+      lues.append({ReferencesDeLaFacture(code, tla), id, q.value(5).toInt() != 0});
+    }
   }
+  for (const Ligne& l : lues)
+    if (!l.annulee && l.refs.croise(siennes)) autres << l.id;
+  return siennes;
 }
-
-ReferenceFacture::ReferenceFacture(qint64 numero)
-    : pieces_(PiecesDe(numero)), fin_(" / FSE" + QByteArray::number(numero)) {}
 
 }  // namespace
 
-bool LigneDeFacture(const QByteArray& ligne, qint64 numero) { return ReferenceFacture(numero).porte(ligne); }
+bool LigneDeFacture(const QByteArray& ligne, qint64 numero) {
+  return ReferenceFacture(ReferencesDuNumero(numero)).porte(ligne);
+}
 
 void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
   ComptaPraticien& compta = ctx.cartes.praticien.comptapraticien;
@@ -202,14 +246,14 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
     throw ErreurLb2035(75, QStringLiteral("Le fichier %1 ne peut être créé : %2").arg(temporaire, TexteErreurFichier(cible)));
   EcrireJournal(ctx, QStringLiteral("Suppression fse lb2035 : open de templb : ") + temporaire + QStringLiteral(" OK"));
 
-  // Invoices numbered alike past seven digits (a terminal's 12000005 and
-  // 2000005) share a piece: a line of that piece goes only when its name
-  // and date are this invoice's; one that could be either invoice's stops
-  // the removal, and the user deletes it by hand.
+  // Invoices numbered alike in their last seven digits (a terminal's
+  // 12000005 and 2000005) or five (codes 123 and 100123, both stored as
+  // FSE123) share a piece: a line of that piece goes only when its name and
+  // date are this invoice's; one that could be either invoice's stops the
+  // removal, and the user deletes it by hand.
   std::optional<IdentiteRecette> propre;
   QList<IdentiteRecette> autres;
-  FacturesDeLaPiece(ctx, numero, propre, autres);
-  ReferenceFacture reference(numero);
+  ReferenceFacture reference(FacturesDeLaPiece(ctx, numero, propre, autres));
   auto aRetirer = [&](QByteArrayView vue, bool& douteuse) {
     douteuse = false;
     if (!reference.porte(vue)) return false;

@@ -18,8 +18,9 @@ namespace velorand::lb2035 {
 bool LigneDeFacture(const QByteArray& ligne, qint64 numero);
 
 // The removal; every step in the event log. No link, no file or an empty
-// file: nothing changes. When stored invoices share the piece (numbers
-// alike in their last seven digits), a line goes only when its patient and
+// file: nothing changes. When stored invoices share a piece or a label's
+// reference (numbers alike in their last seven digits, or codes in their
+// last five, as stored invoices are written), a line goes only when its patient and
 // date are this invoice's; a line that could be another's stops the removal
 // ("Attention" names the lines to delete by hand) and nothing changes. Raises ErreurLb2035 (3051 when the accounting
 // program holds the file); the receipts file is then unchanged.

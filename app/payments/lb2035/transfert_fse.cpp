@@ -1,6 +1,7 @@
 #include "payments/lb2035/transfert_fse.h"
 
 #include "caresheet/formsoin/controleur_formsoin.h"
+#include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/monnaie.h"
@@ -21,21 +22,14 @@ long Options(const ContexteApplication& ctx, const char* cle, const char* sectio
   return LireEntier(ctx.fichierinilocal, section, cle, 0);
 }
 
-// The slots of the acts of entry line j, in their order.
+// The slots of the acts of entry line j, in their order, as they are billed.
 QList<int> ActesDeLigne(const EtatFeuille& f, int j) {
   QList<int> r;
-  for (int k = 0; k <= DerniereLigne; ++k) {
-    const int s = f.saisiefse[j].prestfac[k];
-    if (s <= 0 || s > DernierEmplacement || f.facfse.prest[s].presta.isEmpty()) break;
-    r << s;
-  }
+  ParcourirActesLigne(f.saisiefse, f.facfse, j, [&r](const ActeParcouru& a) {
+    r << a.emplacement;
+    return true;
+  });
   return r;
-}
-
-int NombreLignesSaisie(const EtatFeuille& f) {
-  int j = 0;
-  while (j <= DerniereLigne && !f.saisiefse[j].prestasaisie.isEmpty()) ++j;
-  return j;
 }
 
 QString Quantite(const prestation_facturee& p) {
@@ -199,8 +193,7 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
     }
     // Act lines.
     const bool ignorer = Options(ctx_, "ignoreactesparcours", "general") == 1;
-    const int nblignes = NombreLignesSaisie(fe_);
-    for (int j = 0; j < nblignes; ++j) {
+    ParcourirLignes(fe_.saisiefse, [&](int j) {
       const lignesaisie& l = fe_.saisiefse[j];
       const QDate d = QDate::fromString(l.datesaisie.trimmed(), N("dd/MM/yyyy"));
       EcritureLb2035 e;
@@ -222,7 +215,7 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
         e.devise = N("2");
         // The line's acts are summed: its amount above the base is left at zero.
         lignes << LigneLb2035(e, GenreLigne::ActeParLigneSaisie);
-        continue;
+        return true;
       }
       for (int s : actes) {
         const prestation_facturee& p = fe_.facfse.prest[s];
@@ -234,7 +227,8 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
         e.devise = deviseTarifs;
         lignes << LigneLb2035(e, GenreLigne::ActeParActe);
       }
-    }
+      return true;
+    });
     // Payment lines.
     EcritureLb2035 base;
     base.date = date;
@@ -305,6 +299,8 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
     if (!totalamo.estNul() && tpamo) tiersPayant(totalamo, compta.cptetiersamo, libelleAMO());
     if (!totalcomp.estNul() && tpcomp) tiersPayant(totalcomp, compta.cptetiersmut, libelleComp());
   }
+  // Built whole, then appended in one write: a failure leaves no half
+  // detailed form in the accounting program's file.
   AjouterLignes(chemin, lignes);
   if (ajout) *ajout = {chemin, lignes};
   return true;
@@ -315,15 +311,7 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
 CompteursFeuille CompterFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin) {
   CompteursFeuille c;
   const EtatFeuille& f = ctx.feuille;
-  const int nblignes = NombreLignesSaisie(f);
-  if (Options(ctx, "lbactsaisie") != 0) {
-    c.nblignes = nblignes;
-  } else {
-    const bool ignorer = Options(ctx, "ignoreactesparcours", "general") == 1;
-    for (int j = 0; j < nblignes; ++j)
-      for (int s : ActesDeLigne(f, j))
-        if (!ignorer || !invoice::EstCodeHCS(f.facfse.prest[s].presta.trimmed())) ++c.nblignes;
-  }
+  c.nblignes = ctx.factures.nbActesTransfert;
   const QList<LigneReglement>& r = ctx.reglements.lignesreglement;
   c.nbpayeurs = static_cast<int>(r.size());
   if (!r.isEmpty() && r.last().codepayeur == payeurs::PatientSuivant) --c.nbpayeurs;

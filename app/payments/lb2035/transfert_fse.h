@@ -15,9 +15,9 @@ namespace velorand::lb2035 {
 
 struct AjoutLb2035;
 
-// What decides the form, computed from the sheet at each call.
+// What decides the form.
 struct CompteursFeuille {
-  int nblignes = 0;   // act lines the sheet gives the accounting program
+  int nblignes = 0;   // the acts the last invoice check counted for the accounting program
   int nbpayeurs = 0;  // payments (a last one for the next patient left out) and tiers payants
 };
 CompteursFeuille CompterFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin);

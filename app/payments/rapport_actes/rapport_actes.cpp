@@ -168,10 +168,10 @@ bool ReporterActesDossierPatient(ContexteApplication& ctx, int attenteVerrouMs) 
   f.nom = b.nomusuel.trimmed();
   f.prenom = b.prenom.trimmed();
   f.naissance = b.naissance.trimmed();
-  for (const lignesaisie& l : ctx.feuille.saisiefse) {
-    if (l.prestasaisie.isEmpty()) break;
-    f.actes << l.prestasaisie;
-  }
+  ParcourirLignes(ctx.feuille.saisiefse, [&](int l) {
+    f.actes << ctx.feuille.saisiefse[static_cast<std::size_t>(l)].prestasaisie;
+    return true;
+  });
   f.total = ctx.feuille.facfse.mttotal;
   f.aujourdhui = QDate::currentDate();
   try {

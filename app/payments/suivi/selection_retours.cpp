@@ -166,8 +166,9 @@ ListeRetours SelectionRetours(data::BasesDonnees& bd, const FiltresRetours& f, i
   return liste;
 }
 
-// Every selection command converts a franc row the same way: were select
-// all alone to convert, unmarking its rows would leave a drifting total.
+// Every selection command converts a franc row the same way, a click and
+// "proches" too: were select all alone to convert, selecting all then
+// unmarking a franc row by a click would take the total below zero.
 Montant MontantSelection(const LigneRetour& l) {
   if (l.devise.trimmed().compare(QStringLiteral("F"), Qt::CaseInsensitive) == 0)
     return FrancsVersEuros(l.amo) + FrancsVersEuros(l.comp);

@@ -118,6 +118,28 @@ TEST_P(EssaiBrouillons, StockeRechargeRemplaceSupprime) {
   EXPECT_EQ(boites.questions().size(), 2u);
 }
 
+// A row that took a date and no act between two lines of acts: the draft
+// keeps the acts after it, and an act after a slot without code.
+TEST_P(EssaiBrouillons, LesActesApresUneLigneDateeSansActeSontGardes) {
+  ctx.feuille.saisiefse[2] = ctx.feuille.saisiefse[1];
+  ctx.feuille.saisiefse[1] = lignesaisie{};
+  ctx.feuille.saisiefse[1].datesaisie = QStringLiteral("11/03/2025");
+  ctx.feuille.saisiefse[0].prestfac[1] = 20;  // a slot without code
+  ctx.feuille.saisiefse[0].prestfac[2] = 7;
+  Brouillons br(ctx, *b);
+  ASSERT_EQ(br.StockerBrouillon(patient), -1);
+  ctx.feuille = EtatFeuille{};
+  ctx.feuille.formsoin.param.nblignesfeuille = 1;
+  Brouillons relecture(ctx, *b);
+  ASSERT_TRUE(relecture.RechargerBrouillonPatient(12, [](int, int) {}));
+  const EtatFeuille& f = ctx.feuille;
+  EXPECT_EQ(f.saisiefse[0].prestasaisie, QStringLiteral("C+MCS"));
+  EXPECT_EQ(f.facfse.prest[static_cast<std::size_t>(f.saisiefse[0].prestfac[1])].presta, QStringLiteral("MCS"));
+  EXPECT_EQ(f.saisiefse[1].prestasaisie, QStringLiteral("K"));
+  ASSERT_GT(f.saisiefse[1].prestfac[0], 0);
+  EXPECT_EQ(f.facfse.prest[static_cast<std::size_t>(f.saisiefse[1].prestfac[0])].presta, QStringLiteral("K"));
+}
+
 // The header row of a stored draft, and the offer to delete it after a save:
 // a question whose Enter keeps the draft.
 TEST_P(EssaiBrouillons, EnteteDuBrouillonEtQuestionParDefautNon) {

@@ -49,6 +49,8 @@ TEST(Rendu, CalculEnTable) {
       {"100", "15,24", true, false, true, "Montant du par le patient en Euro(s) 0,00", "Montant du par le patient en Franc(s) 0,00"},
       {"20", "100", false, true, true, "Montant du par le patient en Euro(s) -4,76", "Montant du par le patient en Franc(s) -31,19"},
       {"100", "", true, true, true, "Montant du par le patient en Euro(s) -15,24", "Montant du par le patient en Franc(s) -100,00"},
+      // A third decimal typed: halves up, as every amount.
+      {"20", "21,005", false, false, false, "Montant à rendre au patient en Euro(s) 1,01", "Montant à rendre au patient en Franc(s) 6,59"},
   };
   for (const Cas& c : cas) {
     const auto r = CalculerRendu(QString::fromUtf8(c.facture), c.fF, QString::fromUtf8(c.donne), c.dF, QLatin1Char(','));

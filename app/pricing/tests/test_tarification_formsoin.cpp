@@ -10,6 +10,7 @@
 #include "velorand_dossiers.h"
 
 #include <QFile>
+#include <QSqlQuery>
 
 using namespace velorand;
 using namespace velorand::formsoin::test;
@@ -292,6 +293,64 @@ TEST_F(MontantsFeuille, UneLigneCliqueePrendLaDateDuJour) {
   modele.definirTexte(N("datact(2)"), N("01/03/2025"));
   modele.donnerFocus(N("cp(2)"));
   EXPECT_EQ(ctx.feuille.saisiefse[2].datesaisie, N("01/03/2025"));
+}
+
+// A row clicked into and left without an act keeps the date it took: the
+// act typed on the row after it is priced, and counted in the sheet's
+// totals like the one before it.
+TEST_F(MontantsFeuille, UnActeApresUneLigneDateeSansActeCompteAuxTotaux) {
+  taper(0, N("c"));
+  modele.donnerFocus(N("cp(1)"));
+  modele.donnerFocus(N("cp(2)"));
+  taper(2, N("c"));
+  modele.donnerFocus(N("cp(0)"));
+  ASSERT_FALSE(ctx.feuille.saisiefse[1].datesaisie.isEmpty());
+  ASSERT_TRUE(ctx.feuille.saisiefse[1].prestasaisie.isEmpty());
+  ASSERT_GT(position(2, 0), 0);
+  const prestation_facturee& c = slot(position(2, 0));
+  EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
+  EXPECT_EQ(c.rembamo, Montant::DepuisCentimes(2300));
+  EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(5000));
+  EXPECT_EQ(ctx.feuille.totalamo, Montant::DepuisCentimes(4600));
+  EXPECT_EQ(ctx.feuille.facfse.mtdu, Montant::DepuisCentimes(400));
+  EXPECT_EQ(modele.c(N("Montantregle")).texte, L("4,00"));
+}
+
+// A coverage box changed with a complementary amount forced by hand: the
+// Yes/No box asks before it is cleared, with no icon.
+TEST_F(MontantsFeuille, LaQuestionDuMontantComplementaireForceNAPasDIcone) {
+  taper(0, N("c"));
+  modele.donnerFocus(N("cp(1)"));
+  ASSERT_GT(position(0, 0), 0);
+  prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  c.rembcomp = Montant::DepuisCentimes(500);
+  c.rembcompforce = true;
+  ctx.cartes.praticien.utilisationSTS = true;
+  // A contract typed by hand, its convention known.
+  b->executer(N("insert into mutuelles4 (numcontrat, typecontrat, specialite) values ('C1', 0, 1)"));
+  QSqlQuery convention = b->executer(N("select max(numero) from mutuelles4"));
+  ASSERT_TRUE(convention.next());
+  ctx.complementaires.contratcourant.numero = N("C1");
+  ctx.complementaires.numeroconvention = convention.value(0).toInt();
+  ctx.feuille.facfse.cc.contrat = N("C1").leftJustified(10);
+  ctx.feuille.facfse.cc.modegestion = 1;
+  ctx.feuille.facfse.mutuelleforcee = true;
+  modele.definirValeur(N("tpcomp"), 1);
+  ASSERT_TRUE(modele.estCoche(N("tpcomp")));
+  ASSERT_TRUE(c.rembcompforce);
+  const std::size_t avant = boites.questions().size();
+  // The treating-doctor list filled again asks too, as its own click.
+  boites.repondre(Dialogues::Non);
+  boites.repondre(Dialogues::Non);
+  modele.definirValeur(N("mater"), 1);
+  ASSERT_GT(boites.questions().size(), avant);
+  for (std::size_t i = avant; i < boites.questions().size(); ++i) {
+    const auto& q = boites.questions()[i];
+    EXPECT_EQ(q.texte, N("Réinitialisation montant complémentaire forcé ? 5,00"));
+    EXPECT_EQ(q.icone, Dialogues::Icone::Aucune);
+    EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNon);
+  }
+  EXPECT_EQ(c.rembcomp, Montant::DepuisCentimes(500)) << "No keeps it";
 }
 
 // Under the care pathway, binding a line prices the sheet: a line of a

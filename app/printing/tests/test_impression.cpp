@@ -5,6 +5,7 @@
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/profil.h"
+#include "common/texte_ansi.h"
 #include "printing/bordereaux.h"
 #include "printing/grille.h"
 #include "common/listes.h"
@@ -250,6 +251,9 @@ TEST_F(Impression, BordereauLotUnePageParLot) {
   EXPECT_EQ(p1.value(10), QStringLiteral("Lot : 345 Nombre de factures : 2 Total facturation : 21,00 Total remboursement "
                                          "AMO: 14,70 Total remboursement Comp: 6,30"));
   EXPECT_TRUE(t.pages()[1].lignes.value(1).endsWith(QStringLiteral("Page : 2")));
+  // Under the last lot, what the refund columns count: a reconciled invoice shows 0,00 there.
+  const QStringList derniere = t.pages()[1].lignes.values();
+  EXPECT_TRUE(derniere.contains(TexteColonnesRemboursement())) << derniere.join(u'|').toStdString();
   EXPECT_EQ(t.pages()[1].lignes.value(4), QStringLiteral("02|131|001"));
 
   const GrilleImpression melange = Factures({{QStringLiteral("345"), QStringLiteral("01/751/123")},
@@ -264,7 +268,22 @@ TEST_F(Impression, BordereauLotUnePageParLot) {
   ASSERT_TRUE(ImprimerBordereauLot(rien, g, QStringLiteral("B"), jour_, {false, false, false}, Sources()));
   EXPECT_EQ(Lire(rien.FichierSortie),
             QByteArray("20/04/2026        B") + QByteArray(69, ' ') + "     Page : 1\r\n\r\n"
-            "Lot : 0 Nombre de factures : 0 Total facturation : 0,00 Total remboursement AMO: 0,00 Total remboursement Comp: 0,00\r\n");
+            "Lot : 0 Nombre de factures : 0 Total facturation : 0,00 Total remboursement AMO: 0,00 Total remboursement Comp: 0,00\r\n" +
+                versAnsi(TexteColonnesRemboursement()) + "\r\n");
+}
+
+// The invoice list's bordereau: its long title and its recipient column
+// ("Dest", a caption of four) come out whole.
+TEST_F(Impression, BordereauLotTitreEtColonnesEntiers) {
+  const QString titre = QStringLiteral("Bordereau d'accompagnement des feuilles de soins en télétransmission non sécurisée");
+  GrilleImpression g = Factures({{QStringLiteral("12/345"), QStringLiteral("01/999/9999")}});
+  g.entetes.back() = QStringLiteral("Dest");
+  TravailImpression t(ModeImpression::Fichier, ini_);
+  t.FichierSortie = Chemin(QStringLiteral("titre.txt"));
+  ASSERT_TRUE(ImprimerBordereauLot(t, g, titre, jour_, Toutes(g), Sources()));
+  const QString texte = QString::fromLatin1(Lire(t.FichierSortie));
+  EXPECT_TRUE(texte.contains(QStringLiteral("télétransmission non sécurisée     Page : 1"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("01/999/9999"))) << texte.toStdString();
 }
 
 TEST_F(Impression, BordereauLotEnTeteConfiguree) {
@@ -298,7 +317,11 @@ TEST_F(Impression, BordereauLotLongSurPlusieursPages) {
     for (const QString& l : p.lignes) rangs += l.startsWith(u'F') && !l.startsWith(QStringLiteral("Facture")) ? 1 : 0;
   }
   EXPECT_EQ(rangs, 120);
-  EXPECT_TRUE(t.pages()[2].lignes.last().startsWith(QStringLiteral("Lot : 77 Nombre de factures : 120")));
+  // The totals, then what the refund columns count.
+  const QStringList fin = t.pages()[2].lignes.values();
+  ASSERT_GE(fin.size(), 2);
+  EXPECT_TRUE(fin[fin.size() - 2].startsWith(QStringLiteral("Lot : 77 Nombre de factures : 120")));
+  EXPECT_EQ(fin.last(), TexteColonnesRemboursement());
 }
 
 TEST_F(Impression, BordereauLotMontantIlisible) {

@@ -1,4 +1,5 @@
 #include "records/documents/fusion_documents.h"
+#include "caresheet/parcours_actes.h"
 #include "common/fichiers.h"
 
 #include "common/erreur.h"
@@ -42,12 +43,16 @@ bool EstDelimiteur(char c) {
   }
 }
 
-// The entry lines in use: from line 0 to the first empty prestasaisie.
-int LignesEnUsage(const DonneesFusion& d) {
-  if (!d.saisiefse) return 0;
-  int n = 0;
-  while (n <= 200 && !(*d.saisiefse)[static_cast<std::size_t>(n)].prestasaisie.isEmpty()) ++n;
-  return n;
+// The entry lines in use, as the billing walks them: up to the first line
+// with neither date nor act text, a line without act text passed over.
+QList<int> LignesEnUsage(const DonneesFusion& d) {
+  QList<int> lignes;
+  if (!d.saisiefse) return lignes;
+  ParcourirLignes(*d.saisiefse, [&lignes](int l) {
+    lignes << l;
+    return l < 200;
+  });
+  return lignes;
 }
 
 // The patient's share as the sheet and the receipt's summary have it: the
@@ -165,12 +170,12 @@ QString EchapperRTF(const QString& texte) {
 }
 
 QString TexteActes(const DonneesFusion& d, bool rtf) {
-  const int n = LignesEnUsage(d);
+  const QList<int> lignes = LignesEnUsage(d);
   const QString datfse = d.facfse ? d.facfse->datfse.toString(QStringLiteral("dd/MM/yyyy")) : QString();
   QString t;
-  for (int i = 0; i < n; ++i) {
+  for (int i : lignes) {
     const lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
-    if (i > 0) t += QStringLiteral("\\par ");
+    if (i != lignes.first()) t += QStringLiteral("\\par ");
     QString ligne;
     if (l.datesaisie != datfse) ligne += l.datesaisie + QStringLiteral("  ");
     ligne += l.prestasaisie.trimmed();
@@ -182,7 +187,7 @@ QString TexteActes(const DonneesFusion& d, bool rtf) {
 LigneActes ConstruireLigneActes(int numero, const DonneesFusion& d, bool rtf) {
   LigneActes r;
   if (numero < 1 || !d.facfse) return r;
-  const int n = LignesEnUsage(d);
+  const QList<int> lignes = LignesEnUsage(d);
   int rang = 0;
   Montant totalPaye, totalPart;
   auto construite = [&](const QStringList& cellules) {
@@ -192,14 +197,15 @@ LigneActes ConstruireLigneActes(int numero, const DonneesFusion& d, bool rtf) {
       r.cellules = 6;
     }
   };
-  for (int i = 0; i < n && rang < numero; ++i) {
+  for (int i : lignes) {
+    if (rang >= numero) break;
     const lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
     Montant paye, part;
     for (int j = 0; j <= 100; ++j) {
       const int slot = l.prestfac[static_cast<std::size_t>(j)];
-      if (slot < 0 || slot > DernierEmplacement) break;
+      if (slot <= 0 || slot > DernierEmplacement) break;
       const prestation_facturee& p = d.facfse->prest[static_cast<std::size_t>(slot)];
-      if (p.presta.isEmpty()) break;
+      if (p.presta.isEmpty()) continue;
       const Montant partActe = PartAssure(p);
       paye += p.montantpaye;
       part += partActe;
@@ -255,7 +261,7 @@ QByteArray FusionnerModele(const QByteArray& modele, const DonneesFusion& d, boo
       }
       LigneActes rangee = ConstruireLigneActes(numero, d, rtf);
       // Without an entry line in use the row is never started: the bare name.
-      if (rangee.cellules == 0 && LignesEnUsage(d) == 0) rangee.texte = nom;
+      if (rangee.cellules == 0 && LignesEnUsage(d).isEmpty()) rangee.texte = nom;
       if (!rangee.texte.isEmpty()) {
         valeur(rangee.texte);
         if (rangee.cellules > 0) {

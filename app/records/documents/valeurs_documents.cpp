@@ -71,7 +71,10 @@ DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& f
   if (c.cps.situec >= 1 && c.cps.situec < c.cps.situcps.size()) {
     const SSVbloc& s = c.cps.situationCourante();
     const QString no = Champ(s, 8);
-    mettre({"IDPS"}, no.mid(0, 2) + u' ' + no.mid(2, 1) + u' ' + no.mid(3, 5) + no.mid(8, 1) + u' ' + Champ(s, 1) +
+    // A card keeps the billing number on 8 characters and its key digit in
+    // the next field: the key is not lost from the identification.
+    const QString cle = no.size() > 8 ? no.mid(8, 1) : Champ(s, 9).trimmed().left(1);
+    mettre({"IDPS"}, no.mid(0, 2) + u' ' + no.mid(2, 1) + u' ' + no.mid(3, 5) + cle + u' ' + Champ(s, 1) +
                          u' ' + Champ(s, 12) + u' ' + Deux(Champ(s, 14)) + QStringLiteral("  ") + Deux(Champ(s, 15)));
   } else {
     mettre({"IDPS"}, QString());

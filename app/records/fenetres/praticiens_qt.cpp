@@ -3,7 +3,6 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/ajustement_ecran.h"
 #include "common/contexte.h"
-#include "common/touches_saisie.h"
 #include "velorand/utf8_qt.h"
 
 #include <QApplication>
@@ -27,22 +26,6 @@ namespace velorand::records {
 namespace {
 
 constexpr int kTwips = 15;  // twips per pixel at the usual 96 dpi
-
-// A key typed as the French keyboard's top row gives it (ConvertirToucheChiffre),
-// then, in a date box, the date steps. True when the key was handled here.
-bool ToucheChiffre(QLineEdit* e, QKeyEvent* k, const std::function<int(int)>& date) {
-  if (k->text().size() != 1) return false;
-  const int code = k->text().at(0).unicode();
-  int converti = ConvertirToucheChiffre(code, k->modifiers().testFlag(Qt::KeypadModifier));
-  if (date) {
-    converti = date(converti);
-    if (converti == 0) return true;
-  }
-  if (converti == code) return false;
-  QKeyEvent autre(QEvent::KeyPress, k->key(), k->modifiers(), QString(QChar(converti)));
-  QCoreApplication::sendEvent(e, &autre);
-  return true;
-}
 
 }  // namespace
 
@@ -121,7 +104,6 @@ FenetreFrmps::FenetreFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoi
   auto* racine = new QVBoxLayout(this);
   racine->addLayout(haut);
   racine->addLayout(boutons);
-  for (const char* b : {"specialite", "zoneik", "zonetarifaire", frmps::kDateInstallation, frmps::kDateInstallationZone}) w(b)->installEventFilter(this);
 
   controleur_.fermer = [this] { done(QDialog::Accepted); };
   controleur_.Load();
@@ -143,23 +125,6 @@ void FenetreFrmps::done(int r) {
   m.gauche = x() * kTwips;
   controleur_.Unload(isMinimized() || isMaximized());
   QDialog::done(r);
-}
-
-bool FenetreFrmps::eventFilter(QObject* objet, QEvent* evenement) {
-  if (evenement->type() != QEvent::KeyPress) return QDialog::eventFilter(objet, evenement);
-  auto* e = qobject_cast<QLineEdit*>(objet);
-  if (!e) return false;
-  const QString nom = e->objectName();
-  std::function<int(int)> date;
-  if (nom == QLatin1String(frmps::kDateInstallation) || nom == QLatin1String(frmps::kDateInstallationZone)) {
-    date = [this, nom](int touche) {
-      ModeleFrmps& m = controleur_.modele();
-      const QString t = ModifierDateTouche(m.c(nom).texte, touche);
-      liaison_.signaler([&] { m.definirTexte(nom, t); });
-      return touche;
-    };
-  }
-  return ToucheChiffre(e, static_cast<QKeyEvent*>(evenement), date);
 }
 
 void OuvrirFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoin, QWidget* parent) {

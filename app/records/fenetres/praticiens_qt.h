@@ -28,13 +28,9 @@ class FenetreFrmps : public QDialog {
   QWidget* w(const char* nom) const { return liaison_.widget(QString::fromLatin1(nom)); }
   void done(int r) override;
 
- protected:
-  bool eventFilter(QObject* objet, QEvent* evenement) override;
-
  private:
   ControleurFrmps controleur_;
   LiaisonQt liaison_;
-  bool moinsPave_ = false;
 };
 
 class FenetreFapprad : public QDialog {

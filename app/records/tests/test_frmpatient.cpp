@@ -354,6 +354,24 @@ TEST_F(OkFrmPatient, SelectionNonALaQuestionAccident) {
   EXPECT_EQ(t.boites.questions().back().titre, N("Attention!"));
 }
 
+// A sheet neither "TLA" nor "Dégradée": speciality 37 bills "Sans Vitale", any other "Dégradée".
+TEST_F(OkFrmPatient, LaSpecialite37FactureSansVitale) {
+  patient("01", false);
+  DonneesCPS& cps = t.ctx.cartes.cps;
+  cps.situec = 1;
+  cps.situcps[1].champ = QList<QByteArray>(20);
+  for (const auto& [specialite, mode] : {std::pair{"37", "mdfse(1)"}, std::pair{"01", "mdfse(2)"}}) {
+    cps.situcps[1].champ[13] = QByteArray(specialite);
+    feuille.definirValeur(N("mdfse(0)"), 1);
+    modele.ferme = false;
+    chercher(1);
+    t.boites.repondre(Dialogues::Non);
+    controleur.Ok();
+    EXPECT_TRUE(modele.ferme) << specialite;
+    EXPECT_TRUE(feuille.estCoche(N(mode))) << specialite;
+  }
+}
+
 TEST_F(OkFrmPatient, AnnulerLaQuestionAccidentLaisseLaFenetre) {
   patient("01", false);
   chercher(1);

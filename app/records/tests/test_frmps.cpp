@@ -378,7 +378,7 @@ TEST_P(Formulaire, SuppressionsRefusees) {
   m.cliquer(N("Command3"));
   EXPECT_EQ(t.dernierMessage(), N("Confirmez-vous la suppression de ce praticien ?"));
   EXPECT_EQ(t.nombre("praticien"), 2);
-  EXPECT_EQ(t.nombre("remplacant"), 0);  // his pairs went with him
+  EXPECT_EQ(t.nombre("remplacant"), 1);  // his substitutes' rows are left in place
 }
 
 TEST_P(Formulaire, RemplacantsSaisisEtProposesALaLecture) {

@@ -163,7 +163,7 @@ TEST_F(Modeles, LesSourcesDesValeursFusionnees) {
   };
   EtatCartes& c = t.ctx.cartes;
   c.cps.bloc1cps = groupe({{5, "DUPONT"}, {6, "Jean"}});
-  c.cps.situcps = {SSVbloc(), groupe({{1, "0"}, {8, "12345678"}, {12, "1"}, {14, "24"}, {15, "2"}})};
+  c.cps.situcps = {SSVbloc(), groupe({{1, "0"}, {8, "12345678"}, {9, "9"}, {12, "1"}, {14, "24"}, {15, "2"}})};
   c.cps.situec = 1;
   c.vitale.assure.nir = N("1800275123456");
   c.vitale.assure.cle = N("76");
@@ -191,7 +191,7 @@ TEST_F(Modeles, LesSourcesDesValeursFusionnees) {
   const Cas cas[] = {
       {1,
        true,
-       {{"NOMPS", "DUPONT"},        {"PRENOMPS", "Jean"},        {"IDPS", "12 3 45678 0 1 24  02"},
+       {{"NOMPS", "DUPONT"},        {"PRENOMPS", "Jean"},        {"IDPS", "12 3 456789 0 1 24  02"},
         {"ADRESSEPS", ""},           {"TITRE", ""},               {"NOM", "MARTIN"},
         {"NOMPATIENT", "MARTIN"},    {"PRENOM", "Emma"},          {"DATNAIS", "03/02/2010"},
         {"NOIMMAT", "1800275123456"}, {"CLEIMMAT", "76"},          {"REGIME", "01"},

@@ -4,6 +4,7 @@
 #include "common/conversions.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "data/motif.h"
 #include "rules/complementaires/choix_convention.h"
 #include "rules/complementaires/contrats.h"
 #include "rules/complementaires/conventions.h"
@@ -146,13 +147,21 @@ bool RechercherConventionsRO(ContexteApplication& ctx, const EntreeRecherche& e,
                  .arg(QStringList(organismes.size(), QStringLiteral("?")).join(u','));
       for (const QString& o : organismes) v << o;
     }
+    // An ungrouped row's contract number is matched with the number as a
+    // pattern ("*", "?", "#" act, as the table's own engine reads it): the
+    // LIKE takes the candidates, the pattern itself decides.
+    const data::MotifLike motif = data::TraduireMotif(N);
     sql += QStringLiteral(" or (conventiongroupee = '0'");
     if (!N.isEmpty()) {
-      sql += QStringLiteral(" and numcontrat = ?");
-      v << N;
+      sql += QStringLiteral(" and numcontrat like ? escape '\\'");
+      v << motif.like;
     }
     sql += QStringLiteral(")) order by ") + Ordre("identsignataire") + QStringLiteral(", numero");
     R = Lignes(base, sql, v);
+    if (!N.isEmpty())
+      R.removeIf([&motif](const Convention& c) {
+        return c.conventiongroupee == QLatin1String("0") && !motif.correspond(c.numcontrat);
+      });
     // 4. The secondary criterion of one row at least must match.
     bool verifie = false;
     if (!R.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "common/outils_texte.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "data/motif.h"
 #include "rules/complementaires/contrats.h"
 #include "rules/complementaires/conventions.h"
 #include "velorand/utf8_qt.h"
@@ -161,25 +162,38 @@ int ControleurFmajcomp::recherchecomp(const QString& texte) {
   numeros_.clear();
   m_.viderListe(N(fmajcomp::kContrats));
   if (!specialite_ || !ctx_.bases) return 0;
-  // The text is bound and its wildcards escaped: it only ever matches the
-  // start of a column, whatever it holds.
+  // The typed text is a pattern ("*" any run, "?" any one character, "#" a
+  // digit, [..] a class) matching the start of a column; it is bound, never
+  // written into the statement. The LIKE may take more rows than the
+  // pattern: the exact pattern chooses among them.
+  static const char* const colonnes[] = {"numcontrat", "criteresecondaire", "identsignataire", "libellesignataire",
+                                         "libelleorganisme"};
+  const data::MotifLike motif = data::TraduireMotif(texte + u'*');
   QString sql = N("select * from mutuelles4 where specialite = ?");
   QVariantList valeurs{*specialite_};
   if (!texte.isEmpty()) {
     QStringList ou;
-    for (const char* c : {"numcontrat", "criteresecondaire", "identsignataire", "libellesignataire", "libelleorganisme"}) {
+    for (const char* c : colonnes) {
       ou << N("upper(%1) like upper(?) escape '\\'").arg(QLatin1String(c));
-      valeurs << PrefixeLikeExact(texte);
+      valeurs << motif.like;
     }
     sql += N(" and (") + ou.join(N(" or ")) + u')';
   }
   sql += N(" order by identsignataire, numcontrat, numero");
   QSqlQuery q = ctx_.bases->executer(sql, valeurs);
-  printing::RemplirListe(ctx_, printing::DefinitionDe(ctx_, N("fmajcomp")), N("fmajcomp"), vue_, q,
-                         [this](const QSqlRecord& r) {
-                           numeros_ << static_cast<qint32>(NZEntier(r.value(QStringLiteral("numero"))));
-                           m_.ajouterElement(N(fmajcomp::kContrats), vue_.elements.constLast().value(0));
-                         });
+  const auto garder = [&](const QSqlRecord& r) {
+    if (texte.isEmpty()) return true;
+    for (const char* c : colonnes)
+      if (!r.value(QLatin1String(c)).isNull() && motif.correspond(r.value(QLatin1String(c)).toString())) return true;
+    return false;
+  };
+  printing::RemplirListe(
+      ctx_, printing::DefinitionDe(ctx_, N("fmajcomp")), N("fmajcomp"), vue_, q,
+      [this](const QSqlRecord& r) {
+        numeros_ << static_cast<qint32>(NZEntier(r.value(QStringLiteral("numero"))));
+        m_.ajouterElement(N(fmajcomp::kContrats), vue_.elements.constLast().value(0));
+      },
+      garder);
   return static_cast<int>(numeros_.size());
 }
 
@@ -417,11 +431,14 @@ void ControleurFmajcomp::fermer() {
   if (contratcourant_) {
     ctx_.dialogues.message(parcours::kTitreReglages, N("Vous avez modifié des éléments du contrat complémentaire en cours "
                                                        ": la feuille de soins va être annulée"));
-    // The sheet and its beneficiary stay when the user keeps the sheet.
-    // What closing the editor asks of the care sheet (ctx.services.regles);
-    // not given: there is no sheet to reset.
+    // The beneficiary goes before the new sheet asks, and the identity after
+    // it whatever the answer: a kept sheet must not go on with the routing and
+    // agreement of the convention just changed. What closing asks of the care
+    // sheet (ctx.services.regles); not given: there is no sheet to reset.
     const FeuilleConventions f = ctx_.services.regles.feuilleConventions;
-    if ((!f.NouvelleFeuille || f.NouvelleFeuille()) && f.RazIdentitePatient) f.RazIdentitePatient();
+    if (f.OterBeneficiaire) f.OterBeneficiaire();
+    if (f.NouvelleFeuille) f.NouvelleFeuille();
+    if (f.RazIdentitePatient) f.RazIdentitePatient();
   }
   if (fermeture) fermeture();
 }

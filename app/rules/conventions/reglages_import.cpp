@@ -6,6 +6,7 @@
 #include "common/dialogues.h"
 #include "common/profil.h"
 #include "data/bases.h"
+#include "data/codes_praticien.h"
 #include "velorand/utf8_qt.h"
 
 #include <QDir>
@@ -94,7 +95,8 @@ bool ControleurParamImportConventions::Form_Load() {
       if (NZChaine(q.value(0)).trimmed().isEmpty() || NZChaine(q.value(1)).trimmed().isEmpty()) continue;
       noidentfac_ = NZChaine(q.value(0)).trimmed();
       cle = NZChaine(q.value(1)).trimmed();
-      specialite = q.value(2).isNull() ? QString() : QString::number(NZEntier(q.value(2)));
+      // The code as stored ("01"), the text the insurer is given.
+      specialite = NZChaine(q.value(2));
       break;
     }
   }
@@ -106,11 +108,7 @@ bool ControleurParamImportConventions::Form_Load() {
                            Dialogues::Icone::Critique);
     return false;
   }
-  QString libelle;
-  if (!specialite.isEmpty()) {
-    QSqlQuery q = ctx_.bases->executer(N("select libelle from specialites where code = ?"), {specialite.toInt()});
-    if (q.next()) libelle = NZChaine(q.value(0));
-  }
+  const QString libelle = specialite.isEmpty() ? QString() : data::LibelleSpecialite(*ctx_.bases, specialite.toInt());
   dossier_ = services_.dossierConventions ? services_.dossierConventions(noidentfac_) : QString();
   const QString adresse = services_.adresseMail ? services_.adresseMail(idps_) : QString();
   const QString fin = N("\r\n");

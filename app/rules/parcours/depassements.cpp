@@ -10,12 +10,6 @@
 #include <QSqlQuery>
 
 namespace velorand::parcours {
-namespace {
-
-bool Vrai(const QVariant& v) { return !v.isNull() && NZBooleen(v) != 0; }
-
-}  // namespace
-
 bool RechercherA0T2(ContexteApplication& ctx, const QString& qualifdep, const QString& specialite,
                     const QString& convention, QString& optioncoordination, bool cmu, int declarationMT,
                     const QString& ips, const QString& code) {
@@ -45,7 +39,7 @@ bool RechercherA0T2(ContexteApplication& ctx, const QString& qualifdep, const QS
   QSqlQuery p = ctx.bases->executer(
       QStringLiteral("select %1 from prestaqual where codeprestation = ?").arg(QLatin1String(colonne)),
       {code.trimmed()});
-  return !p.next() || Vrai(p.value(0));
+  return !p.next() || EstOui(p.value(0));
 }
 
 LigneT17BIS LireLigneT17BIS(ContexteApplication& ctx, const QString& sql, int convention, const QString& code) {
@@ -80,7 +74,7 @@ bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const 
   const LigneT17BIS r = lire(textes[optioncoordination == QLatin1String("O") ? 1 : 0][enCMU ? 1 : 0],
                              convention.trimmed().toInt(), code);
   if (!r) return true;
-  if (!Vrai((*r)[enCMU ? 0 : 1])) return false;
+  if (!EstOui((*r)[enCMU ? 0 : 1])) return false;
   if (ips.trimmed().isEmpty() && code.trimmed() == QLatin1String("MCC")) {
     const BeneficiaireVitale* beneficiaire = s.cartes.beneficiaire();
     const QDate naissance = beneficiaire ? DateCarte(beneficiaire->naissance) : QDate();

@@ -106,7 +106,7 @@ bool ActesConcernesParcours(ContexteApplication& ctx, const FeuilleEtCartes& s) 
   if (s.cartes.benec <= 0 || s.cartes.cps.situec <= 0) return false;
   for (int i = 0; i < LignesMax; ++i) {
     const lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
-    if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
+    if (FinDesLignes(l)) break;
     for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j)
       if (RechercherT153(ctx, s.feuille, i, j)) return true;
   }
@@ -118,7 +118,7 @@ bool ContexteUrgenceActes(ContexteApplication& ctx, const FeuilleEtCartes& s) {
   QList<const prestation_facturee*> actes;
   for (int i = 0; i < LignesMax; ++i) {
     const lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
-    if (l.datesaisie.isEmpty() && l.prestasaisie.isEmpty()) break;
+    if (FinDesLignes(l)) break;
     if (l.prestasaisie.isEmpty()) continue;
     for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) actes << &Acte(s.feuille, i, j);
   }
@@ -173,8 +173,8 @@ void ReporterParcoursActes(ContexteApplication& ctx, const FeuilleEtCartes& s, b
   if (nonConcerne) return;
   for (int i = 0; i < LignesMax; ++i) {
     lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
-    if (l.prestasaisie.isEmpty()) break;
-    if (l.prestfac[0] == 0) continue;
+    if (FinDesLignes(l)) break;
+    if (l.prestasaisie.isEmpty() || l.prestfac[0] == 0) continue;
     prestation_facturee& premier = s.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])];
     premier.codeT153 = 1;
     const QString specia = Blanchi(l.executantligne.specia);
@@ -184,7 +184,7 @@ void ReporterParcoursActes(ContexteApplication& ctx, const FeuilleEtCartes& s, b
     const bool applique = ExclusionParcours(ctx, s, d1, d2, ame);
     for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
       prestation_facturee& a = s.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[static_cast<std::size_t>(j)])];
-      if (a.presta.isEmpty()) break;
+      if (a.presta.isEmpty()) continue;
       a.codeT153 = applique && RechercherT153(ctx, s.feuille, i, j) ? 1 : 0;
     }
   }

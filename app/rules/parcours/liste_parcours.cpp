@@ -270,7 +270,8 @@ int VerifierSaisieParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, c
   if (!s.cartes.praticien.specialiteparcours || !l.est(S::NonConcerne)) return resultat;
   for (int i = 0; i < 202; ++i) {
     const lignesaisie& ligne = s.feuille.saisiefse[static_cast<std::size_t>(i)];
-    if (ligne.prestasaisie.isEmpty()) break;
+    if (FinDesLignes(ligne)) break;
+    if (ligne.prestasaisie.isEmpty()) continue;
     QString d1, d2;
     if (ExclusionParcours(ctx, s, d1, d2, forme.ame())) continue;
     QString date1 = ligne.datesaisie, date2 = ligne.datesaisie;

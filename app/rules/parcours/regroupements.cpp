@@ -134,7 +134,7 @@ void ControleurFrmparregroup::afficher() {
   QSqlQuery q = b.executer(QStringLiteral("select %1 from prestaqual where codeprestation = ?").arg(colonnes()), {c});
   const bool ligne = q.next();
   for (int i = 0; i < 9; ++i)
-    m_.definirValeur(N(kDrapeaux[i].caseNom), ligne && !q.value(i).isNull() && NZEntier(q.value(i)) != 0 ? 1 : 0);
+    m_.definirValeur(N(kDrapeaux[i].caseNom), ligne && EstOui(q.value(i)) ? 1 : 0);
   q.finish();
   q = b.executer(QStringLiteral("select trtheorCRPCEN, trtheorRGA from prestadiv where codeprestation = ?"), {c});
   if (q.next()) {

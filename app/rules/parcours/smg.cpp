@@ -15,17 +15,18 @@ bool EstN(const prestation_facturee& p) { return p.qualifdep.trimmed() == QLatin
 // Every act of the lines in use, with its line's date (invalid: the line is no date).
 template <typename F>
 void ParcourirActesSMG(EtatFeuille& feuille, F&& f) {
-  for (int i = 0; i <= DerniereLigne; ++i) {
-    lignesaisie& l = feuille.saisiefse[static_cast<std::size_t>(i)];
-    if (l.prestasaisie.isEmpty()) break;
+  ParcourirLignes(feuille.saisiefse, [&](int i) {
+    const lignesaisie& l = feuille.saisiefse[static_cast<std::size_t>(i)];
     const QDate date = LireDateSaisie(l.datesaisie);
     for (qint16 k : l.prestfac) {
       if (k <= 0 || k > DernierEmplacement) break;
       prestation_facturee& p = feuille.facfse.prest[static_cast<std::size_t>(k)];
-      if (p.presta.isEmpty()) break;
+      // A slot without code is passed over, as the billing passes it.
+      if (p.presta.isEmpty()) continue;
       f(date, p);
     }
-  }
+    return true;
+  });
 }
 
 void Vider(LigneForfaitSMG& l) { l = LigneForfaitSMG{}; }

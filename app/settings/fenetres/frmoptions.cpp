@@ -40,16 +40,6 @@
 
 namespace velorand::settings {
 
-namespace {
-// The helpers' seven boxes, the print margins, the fund number, the AME contract and the ceiling.
-const QStringList& BoitesChiffresFenetre() {
-  static const QStringList c = BoitesChiffres() + QStringList{N(frmoptions::kAssureMargeHaut), N(frmoptions::kAssureMargeGauche),
-                                                              QStringLiteral("nocaiss"), QStringLiteral("nocontratAME"),
-                                                              QStringLiteral("PMSS")};
-  return c;
-}
-}  // namespace
-
 
 GrilleParametres::GrilleParametres(ContexteApplication& ctx, QWidget* parent)
     : QTableView(parent), modele_(new ModeleGrilleParametres(ctx, this)) {
@@ -311,12 +301,10 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdApply = new QPushButton(QStringLiteral("Appliquer"), this);
   cmdApply->setObjectName(QStringLiteral("cmdApply"));
-  // Enter on a focused button presses it; elsewhere the default one.
+  // No default button: Enter in a box presses none; on a focused button, that one.
   EntreePresseLeBoutonFocalise(this);
-  for (QPushButton* b : {cmdok, cmdCancel, cmdApply}) {
-    b->setAutoDefault(false);
-    boutons->addWidget(b);
-  }
+  for (QPushButton* b : {cmdok, cmdCancel, cmdApply}) boutons->addWidget(b);
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
   if (QWidget* c3 = liaison_.widget(N(frmoptions::kControlerDoubleSaisie))) vbox->addWidget(c3);
   vbox->addLayout(boutons);
   resize(9000 / 15 + 40, 6000 / 15);
@@ -354,8 +342,10 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   // The kernel's number says nothing of a copy tool: this system always has one,
   // so the copy mode the user chose is kept on a 5.x kernel too.
   modele_.copiesysteme = true;
-  for (const QString& nom : BoitesChiffresFenetre())
-    for (QLineEdit* e : findChildren<QLineEdit*>(nom)) e->installEventFilter(this);
+  // The digit boxes of the link tab are this window's own: the others' filter is declared on the form.
+  for (const QString& nom : BoitesChiffres())
+    if (!modele_.existe(nom))
+      for (QLineEdit* e : findChildren<QLineEdit*>(nom)) e->installEventFilter(this);
   SSTab1->setCurrentIndex(0);
   // A load that fails reaches the command that opens the dialog: it is not shown.
   charge_options();
@@ -363,11 +353,12 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
 
 bool FrmOptions::eventFilter(QObject* objet, QEvent* evenement) {
   if (evenement->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(objet) &&
-      BoitesChiffresFenetre().contains(objet->objectName())) {
+      BoitesChiffres().contains(objet->objectName()) && !modele_.existe(objet->objectName())) {
     const auto* touche = static_cast<QKeyEvent*>(evenement);
     const QString texte = touche->text();
     if (texte.size() == 1) {
-      const int code = ConvertirToucheChiffre(texte.front().unicode(), touche->modifiers().testFlag(Qt::KeypadModifier));
+      // As the form's number boxes: the minus is kept after a date box's keypad minus only.
+      const int code = ConvertirToucheChiffre(texte.front().unicode(), modele_.moinsPave());
       if (code != texte.front().unicode()) {
         // The digit typed in its place, through the box's own key handling.
         QKeyEvent chiffre(QEvent::KeyPress, touche->key(), touche->modifiers(), QString(QChar(code)));

@@ -14,10 +14,15 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace velorand::settings {
 
@@ -72,6 +77,13 @@ FenetrePartab::FenetrePartab(ContexteApplication& ctx, int mode, QWidget* parent
       ++i;
     }
   }
+  // The grid adds and deletes rows as well as it edits them; a row is written
+  // when the current row leaves it.
+  grille_->installEventFilter(this);
+  connect(grille_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex&, const QModelIndex& avant) {
+            SignalerErreurs(ctx_, {}, [&] { quitterLigne(avant.row()); });
+          });
   imprimer_ = new QPushButton(QStringLiteral("Imprimer la liste"), this);
   imprimer_->setObjectName(QStringLiteral("Command2"));
   ok_ = new QPushButton(QStringLiteral("&OK"), this);
@@ -111,6 +123,75 @@ void FenetrePartab::closeEvent(QCloseEvent* e) {
     EcrireTexte(ini, "partab", "left", QString::number(x() * kTwipsParPixel));
   }
   e->accept();
+}
+
+bool FenetrePartab::eventFilter(QObject* objet, QEvent* e) {
+  if (objet != grille_ || e->type() != QEvent::KeyPress) return QWidget::eventFilter(objet, e);
+  const auto* k = static_cast<QKeyEvent*>(e);
+  if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return QWidget::eventFilter(objet, e);
+  bool pris = false;
+  SignalerErreurs(ctx_, {}, [&] {
+    // Down on the last row: a new row under it.
+    if (k->key() == Qt::Key_Down) pris = ajouterLigne();
+    // Delete on the rows chosen by their record selector: deleted at once.
+    else if (k->key() == Qt::Key_Delete) pris = supprimerLignes();
+  });
+  return pris || QWidget::eventFilter(objet, e);
+}
+
+bool FenetrePartab::nouvelleLigne(int ligne) const {
+  return modele_->headerData(ligne, Qt::Vertical).toString() == QLatin1String("*");
+}
+
+bool FenetrePartab::ajouterLigne() {
+  while (modele_->canFetchMore()) modele_->fetchMore();
+  const QModelIndex actuel = grille_->currentIndex();
+  const int n = modele_->rowCount();
+  if (n > 0 && (actuel.row() != n - 1 || nouvelleLigne(n - 1))) return false;
+  if (modele_->isDirty() && !modele_->submitAll()) return true;
+  if (!modele_->insertRow(n)) return true;
+  grille_->setCurrentIndex(modele_->index(n, std::max(actuel.column(), 0)));
+  return true;
+}
+
+bool FenetrePartab::supprimerLignes() {
+  QList<int> lignes;
+  for (const QModelIndex& i : grille_->selectionModel()->selectedRows()) lignes << i.row();
+  if (lignes.isEmpty()) return false;
+  std::sort(lignes.rbegin(), lignes.rend());
+  // A row still being typed is written first, or dropped when it is one of those deleted.
+  for (int l : lignes)
+    if (nouvelleLigne(l)) modele_->revertRow(l);
+  if (modele_->isDirty() && !modele_->submitAll()) return true;
+  for (int l : lignes)
+    if (l < modele_->rowCount() && !nouvelleLigne(l) && !modele_->removeRow(l)) break;
+  modele_->select();
+  return true;
+}
+
+void FenetrePartab::quitterLigne(int ligne) {
+  if (ligne < 0 || ligne >= modele_->rowCount()) return;
+  bool modifiee = false;
+  for (int c = 0; c < modele_->columnCount(); ++c) modifiee = modifiee || modele_->isDirty(modele_->index(ligne, c));
+  if (!modifiee) return;
+  if (nouvelleLigne(ligne)) {
+    // A new row left with nothing typed in it is no row.
+    const QSqlRecord r = modele_->record(ligne);
+    bool vide = true;
+    for (int i = 0; i < r.count(); ++i) vide = vide && !r.isGenerated(i);
+    if (vide) {
+      QTimer::singleShot(0, this, [this, ligne] {
+        if (ligne < modele_->rowCount() && nouvelleLigne(ligne)) modele_->revertRow(ligne);
+      });
+      return;
+    }
+  }
+  // Refused, the row is kept for correction: the current row goes back to it.
+  if (!modele_->submitAll())
+    QTimer::singleShot(0, this, [this, ligne] {
+      if (ligne < modele_->rowCount())
+        grille_->setCurrentIndex(modele_->index(ligne, std::max(grille_->currentIndex().column(), 0)));
+    });
 }
 
 void FenetrePartab::valider() {

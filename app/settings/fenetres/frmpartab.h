@@ -33,9 +33,17 @@ class FenetrePartab : public QWidget {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* objet, QEvent* e) override;
 
  private:
   void valider();
+  // The grid's keys: true when the key was taken.
+  bool ajouterLigne();
+  bool supprimerLignes();
+  // A row not yet in the table ("*" in its record selector).
+  bool nouvelleLigne(int ligne) const;
+  // The current row has left `ligne`: written, or dropped when new and empty.
+  void quitterLigne(int ligne);
 
   ContexteApplication& ctx_;
   std::unique_ptr<tables::ModeleTablePartab> modele_;

@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -28,6 +29,9 @@ FenetreMajref::FenetreMajref(ContexteApplication& ctx, int mode, int specialiteI
   place(refupdate::majref::kBaseReference, 1860, 600, 3390, 315);
   place("Label2", 180, 1050, 1605, 300);
   place(refupdate::majref::kBaseVelorand, 1875, 1050, 3390, 315);
+  // The update writes the base the program has open (one connection holds
+  // every base): the box shows it and cannot be changed.
+  qobject_cast<QLineEdit*>(controle(refupdate::majref::kBaseVelorand))->setReadOnly(true);
   place(refupdate::majref::kTableAMettreAJour, 180, 1560, 5085, 270);
   place(refupdate::majref::kDemarrer, 2040, 2400, 2070, 375);
   place(refupdate::majref::kAnnuler, 4320, 2400, 1065, 375);

@@ -9,7 +9,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -95,7 +94,8 @@ FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent
         {N(tarifs::majtar::kAncienPrix), QStringLiteral("Ancien Prix :")},
         {N(tarifs::majtar::kAncienPrixJusquau), QStringLiteral("Jusqu'au  :")}},
        {tarifs::majtar::kCoefficientAutorise, tarifs::majtar::kDesactiveDansListe, tarifs::majtar::kOuvrirListeActes, tarifs::majtar::kListeActesPersonnels}, {tarifs::majtar::kLirePersonnel, tarifs::majtar::kMajPersonnel, tarifs::majtar::kSupprimerPersonnel, tarifs::majtar::kAnnulerPersonnel});
-  connect(onglets_, &QTabWidget::tabBarClicked, this, [this](int i) {
+  // A tab chosen by a click or by the keyboard.
+  connect(onglets_, &QTabWidget::currentChanged, this, [this](int i) {
     if (i < 0 || i == c_.onglet()) return;
     liaison_.signaler([&] { c_.choisirOnglet(i); });
     montrerListes();
@@ -119,9 +119,6 @@ FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent
   haut->addLayout(gauche);
   haut->addWidget(onglets_);
   racine->addLayout(haut);
-
-  for (const char* boite : {tarifs::majtar::kTarifConvention, tarifs::majtar::kMajorationNuit, tarifs::majtar::kMajorationDJF, tarifs::majtar::kTarifAutorite, tarifs::majtar::kPrixPersonnel, tarifs::majtar::kDebutValidite, tarifs::majtar::kFinValidite, tarifs::majtar::kAncienPrixJusquau})
-    w(boite)->installEventFilter(this);
 
   c_.listesChangees = [this] { montrerListes(); };
   liaison_.signaler([&] { c_.charger(); });
@@ -168,24 +165,6 @@ void FenetreMajtar::montrerListes() {
     piles_[col]->setCurrentWidget(listes_[devant]);
     piles_[col]->setVisible(m.c(N("List") + QString::number(devant)).visible);
   }
-}
-
-bool FenetreMajtar::eventFilter(QObject* objet, QEvent* evenement) {
-  if (evenement->type() != QEvent::KeyPress) return QDialog::eventFilter(objet, evenement);
-  auto* e = qobject_cast<QLineEdit*>(objet);
-  auto* k = static_cast<QKeyEvent*>(evenement);
-  if (!e || k->text().size() != 1 || !k->text()[0].isPrint()) return QDialog::eventFilter(objet, evenement);
-  const int code = k->text()[0].unicode();
-  const bool pave = k->key() == Qt::Key_Minus && (k->modifiers() & Qt::KeypadModifier);
-  int resultat = code;
-  liaison_.signaler([&] { resultat = c_.touche(e->objectName(), code, pave); });
-  if (resultat == code) return QDialog::eventFilter(objet, evenement);
-  if (resultat != 0) {
-    e->insert(QString(QChar(resultat)));
-    const QString texte = e->text();
-    liaison_.signaler([&] { c_.modele().definirTexte(e->objectName(), texte); });
-  }
-  return true;
 }
 
 void FenetreMajtar::done(int r) {

@@ -1,7 +1,6 @@
 #pragma once
 // The tariff editor majtar: the thin window over ControleurMajtar. Its lists
-// of several selected items and their stacking are its own; the keypad's
-// minus is told apart from the main row's here.
+// of several selected items and their stacking are its own.
 
 #include "common/formulaire/fenetres/liaison_qt.h"
 #include "settings/tarifs/controleur_majtar.h"
@@ -25,7 +24,6 @@ class FenetreMajtar : public QDialog {
   QTimer* minuterie() const { return timer_; }
 
  protected:
-  bool eventFilter(QObject* objet, QEvent* evenement) override;
   void done(int r) override;
 
  private:

@@ -64,6 +64,7 @@ void ControleurMajref::demarrer() {
   m_.activer(N(majref::kAnnuler), false);
   bool faite = false;
   SignalerErreurs(ctx_, QStringLiteral("Mise à jour des tables de référence"), [&] {
+    // The open base, the one Text2 shows (it cannot be edited there).
     MajTablesReference(
         *ctx_.bases, ctx_.dialogues, reference, mode_, specialite_,
         [this](const QString& texte) {

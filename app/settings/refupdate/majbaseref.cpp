@@ -104,6 +104,8 @@ const std::vector<Bloc>& blocs() {
       {15, "Mettre à jour la table : Types de destinataires",
        "Mise à jour de la table 'Types de destinataires' en cours...", "typedest", Schema::Remplacer, true,
        {{"regime"}, {"typedestinataire"}}},
+      // Modes 16 and 21 update the tables their menu entries load (associated
+      // acts, AMC groupings) from the reference base, as the other tables.
       {16, "Mettre à jour la table : Prestations obligatoirement associées",
        "Mise à jour de la table 'Prestations associées' en cours...", "prestaass", Schema::Remplacer, true,
        {{"presta"}, {"associe"}, {"specia"}}},
@@ -459,13 +461,24 @@ BilanMaj MajTablesReference(data::BasesDonnees& bases, Dialogues& dialogues, con
   for (const Colonne& col : bloc->colonnes)
     if (niveau >= col.niveau) c.noms << texte(col.nom);
   ref.verifierColonnes(c.source, c.noms);
-  // Checked before anything is touched; mode 15 too, unlike the old program,
-  // and mode 17 at level 160, which would otherwise drop the speciality's rows.
+  // Checked before anything is touched; mode 15 too (its emptied typedest
+  // would be lost with nothing in its place), and mode 17 at level 160,
+  // which would otherwise drop the speciality's rows.
   const bool controle = bloc->controleVide || niveau >= 160;
   if (controle && ref.vide(c.source)) {
     dialogues.message(QStringLiteral("Velorand"), kSourceVide);
     BilanMaj b;
     b.sourceVide = true;
+    // The special contract rows owe nothing to the reference table: made all
+    // the same (the speciality's rows and mutcorresp stay as they are).
+    if (bloc->schema == Schema::Conventions)
+      bases.enTransaction(
+          [&] {
+            const BilanContrats speciaux = MajContratsSpeciaux(bases);
+            b.ajoutees = speciaux.ajoutes;
+            b.modifiees = speciaux.corriges;
+          },
+          {QStringLiteral("facturation")});
     return b;
   }
   try {

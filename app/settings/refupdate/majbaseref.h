@@ -32,7 +32,7 @@ int NiveauSchema(const QStringList& tables);
 inline const QString kSourceVide = QStringLiteral("La table de référence est vide !!!");
 
 struct BilanMaj {
-  bool sourceVide = false;  // the message was shown, nothing written
+  bool sourceVide = false;  // the message was shown, nothing written but mode 17's special contract rows
   int supprimees = 0, ajoutees = 0, modifiees = 0;
 };
 

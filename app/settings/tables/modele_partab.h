@@ -35,6 +35,9 @@ class ModeleTablePartab : public QSqlTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& valeur, int role = Qt::EditRole) override;
   bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+  // The window writes a row when the current row leaves it, at OK and at
+  // closing (submitAll): the view's own submit, as it closes an editor, is none.
+  bool submit() override { return true; }
 
  protected:
   QString orderByClause() const override;

@@ -4,7 +4,6 @@
 #include "common/contexte.h"
 #include "common/conversions.h"
 #include "common/outils_texte.h"
-#include "common/touches_saisie.h"
 #include "data/bases.h"
 #include "data/parametres.h"
 #include "settings/catalogue_options.h"
@@ -61,6 +60,12 @@ ModeleMajtar::ModeleMajtar() : ModeleFormulaire({QStringLiteral("majtar")}) {
   ajouter({N(majtar::kListeActesPersonnels), G::Liste, {}, {}, {}, {}, false});
   for (const char* cache : {majtar::kSuivant, majtar::kPrecedent, majtar::kAncienPrix, majtar::kAncienPrixJusquau}) montrer(N(cache), false);
   definirLongueurMax(N(majtar::kPrestationSaisie), 10);
+  // The amounts read the French digit row; the dates step with + - m n y a too.
+  for (const char* montant : {majtar::kTarifConvention, majtar::kMajorationNuit, majtar::kMajorationDJF,
+                              majtar::kTarifAutorite, majtar::kPrixPersonnel})
+    definirSaisie(N(montant), saisie::Chiffres);
+  for (const char* date : {majtar::kDebutValidite, majtar::kFinValidite, majtar::kAncienPrixJusquau})
+    definirSaisie(N(date), saisie::Date);
 }
 
 SituationTarifs LireSituationTarifs(const ContexteApplication& ctx) {
@@ -869,17 +874,6 @@ void ControleurMajtar::check2() {
 }
 
 // ---------------------------------------------------------------- keys, timer, closing
-
-int ControleurMajtar::touche(const QString& nom, int code, bool moinsPave) {
-  static const QStringList montants{N(majtar::kTarifConvention), N(majtar::kMajorationNuit), N(majtar::kMajorationDJF), N(majtar::kTarifAutorite), N(majtar::kPrixPersonnel)};
-  static const QStringList dates{N(majtar::kDebutValidite), N(majtar::kFinValidite), N(majtar::kAncienPrixJusquau)};
-  if (montants.contains(nom)) return ConvertirToucheChiffre(code, moinsPave);
-  if (!dates.contains(nom)) return code;
-  int k = ConvertirToucheChiffre(code, moinsPave);
-  const QString texte = ModifierDateTouche(m_.c(nom).texte, k);
-  if (k == 0) m_.definirTexte(nom, texte);
-  return k;
-}
 
 void ControleurMajtar::tic() { m_.montrer(N(majtar::kEtat), !m_.c(N(majtar::kEtat)).visible); }
 

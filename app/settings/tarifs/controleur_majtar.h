@@ -122,10 +122,6 @@ class ControleurMajtar {
   // Told after every change of the lists' selections or of which is in front.
   std::function<void()> listesChangees;
 
-  // A key typed into a text box: the key to insert (0: none). The date boxes
-  // step their date; the keypad's minus (moinsPave) stays a minus.
-  int touche(const QString& nom, int code, bool moinsPave);
-
   // The periods the history walk goes through (tab 0 or 1) and where it stands.
   const QList<PeriodeTarif>& historique(int tab) const { return historique_[tab]; }
   int positionHistorique(int tab) const { return position_[tab]; }

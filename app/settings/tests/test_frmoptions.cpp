@@ -4,9 +4,12 @@
 #include "settings_test.h"
 
 #include "common/profil.h"
+#include "settings/aides_options.h"
 #include "settings/fenetres/frmoptions.h"
+#include "velorand_clavier_essai.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace velorand;
 using namespace velorand::settings;
@@ -152,6 +156,84 @@ TEST_F(Options, LesComptesDeRecettesDansLeurCadre) {
 }
 
 }  // namespace
+
+// The print frames' font and size take what is typed, not only their lists;
+// the margins read the digit row, the keypad's minus too (the dialog records
+// no key-down of its own). OK stores them in the speciality's layout.
+TEST_F(Options, LaPoliceEtLaTailleSeTapent) {
+  FrmOptions f(poste.ctx, nullptr);
+  f.show();
+  QApplication::processEvents();
+  struct Cas {
+    const char* nom;
+    const char* touches;
+    Qt::KeyboardModifiers mod;
+    const char* attendu;
+  };
+  for (const Cas& c : {Cas{"Combo1", "Arial Black", Qt::NoModifier, "Arial Black"},
+                       Cas{"Combo2", "14", Qt::NoModifier, "14"},
+                       Cas{"Combo3", "Verdana", Qt::NoModifier, "Verdana"},
+                       Cas{"Combo4", "7", Qt::NoModifier, "7"},
+                       Cas{"Text10", "&é", Qt::NoModifier, "12"},
+                       Cas{"Text11", "-", Qt::KeypadModifier, "6"}}) {
+    QWidget* w = f.controle(QString::fromLatin1(c.nom));
+    auto* combo = qobject_cast<QComboBox*>(w);
+    QLineEdit* e = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(w);
+    ASSERT_NE(e, nullptr) << c.nom;
+    for (int i = 0; i < f.SSTab1->count(); ++i)
+      if (f.SSTab1->widget(i)->isAncestorOf(w)) f.SSTab1->setCurrentIndex(i);
+    e->setFocus();
+    e->selectAll();
+    velorand::testing::Frapper(e, QString::fromUtf8(c.touches), c.mod);
+    EXPECT_EQ(f.modele().c(QString::fromLatin1(c.nom)).texte, QString::fromUtf8(c.attendu)) << c.nom;
+  }
+  f.cmdok->click();
+  EXPECT_FALSE(f.isVisible());
+  const QString general = FichierGeneral(poste.ctx);
+  EXPECT_EQ(LireTexte(general, "recto01", "police"), QStringLiteral("Arial Black"));
+  EXPECT_EQ(LireTexte(general, "recto01", "taille"), QStringLiteral("14"));
+  EXPECT_EQ(LireTexte(general, "verso01", "police"), QStringLiteral("Verdana"));
+  EXPECT_EQ(LireTexte(general, "verso01", "taille"), QStringLiteral("7"));
+  EXPECT_EQ(LireTexte(general, "recto01", "margeh"), QStringLiteral("12"));
+  EXPECT_EQ(LireTexte(general, "recto01", "margeg"), QStringLiteral("6"));
+}
+
+// The dialog has no default button: Enter in a box presses none (not the
+// defaults-dialog button, not a "Parcourir"); on a focused button, that one.
+TEST_F(Options, EntreeDansUneBoiteNePresseAucunBouton) {
+  EcrireTexte(poste.ini, "general", "lienlb2035", QStringLiteral("1"));
+  FrmOptions f(poste.ctx, nullptr);
+  int selections = 0;
+  f.executerParamSelections = [&](QDialog&) { ++selections; };
+  f.show();
+  QApplication::processEvents();
+  const QString lien = f.cheminlien->text();
+  for (const char* nom : {"depass", "Text1", "Text7", "nocaiss"}) {
+    auto* e = f.findChild<QLineEdit*>(QLatin1String(nom));
+    ASSERT_NE(e, nullptr) << nom;
+    for (int i = 0; i < f.SSTab1->count(); ++i)
+      if (f.SSTab1->widget(i)->isAncestorOf(e)) f.SSTab1->setCurrentIndex(i);
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible()) << nom;
+  }
+  // A box on the tab of "Paramétrage des sélections par défaut".
+  f.SSTab1->setCurrentIndex(0);
+  QLineEdit* general = nullptr;
+  for (QLineEdit* e : f.SSTab1->widget(0)->findChildren<QLineEdit*>())
+    if (e->isVisible() && e->isEnabled() && !general) general = e;
+  ASSERT_NE(general, nullptr);
+  general->setFocus();
+  QTest::keyClick(general, Qt::Key_Return);
+  EXPECT_EQ(selections, 0);
+  EXPECT_TRUE(poste.boites.questions().empty());
+  EXPECT_EQ(f.cheminlien->text(), lien);
+  f.SSTab1->setCurrentIndex(0);
+  f.Command10->setFocus();
+  QTest::keyClick(f.Command10, Qt::Key_Return);
+  EXPECT_EQ(selections, 1);
+  EXPECT_TRUE(f.isVisible());
+}
 
 TEST_F(Options, DefilerLesImprimantesDeQuittanceSelectionneLaPremiereMontree) {
   FrmOptions f(poste.ctx, nullptr);

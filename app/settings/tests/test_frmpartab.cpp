@@ -11,8 +11,11 @@
 #include "settings/fenetres/frmpartab.h"
 #include "velorand/utf8_qt.h"
 
+#include <QTest>
+
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -183,6 +186,68 @@ TEST_P(Partab, UneLigneRefuseeResteEnSaisie) {
   EXPECT_TRUE(saisir(f, ligne, "code", N("ZZ3")));
   EXPECT_TRUE(f.modele().submitAll());
   EXPECT_EQ(valeur(N("select libelle from prestations where code = 'ZZ3'")).toString(), N("deux"));
+}
+
+// The grid adds a row by Down on its last row, written when the current row
+// leaves it (an empty one is dropped), and deletes at once the rows chosen by
+// their record selector with Delete.
+TEST_P(Partab, LaGrilleAjouteEtSupprimeDesLignes) {
+  ecrire(N("insert into prestations (code, libelle) values ('ZZ1', 'un')"));
+  ecrire(N("insert into prestations (code, libelle) values ('ZZ2', 'deux')"));
+  const int avant = valeur(N("select count(*) from prestations")).toInt();
+  FenetrePartab& f = ouvrir(6);
+  f.show();
+  QTableView* g = f.grille();
+  while (f.modele().canFetchMore()) f.modele().fetchMore();
+  const int n = f.modele().rowCount(), code = colonne(f, "code"), libelle = colonne(f, "libelle");
+  g->setFocus();
+  g->setCurrentIndex(f.modele().index(n - 1, code));
+  QTest::keyClick(g, Qt::Key_Down);
+  ASSERT_EQ(f.modele().rowCount(), n + 1);
+  EXPECT_EQ(f.modele().headerData(n, Qt::Vertical).toString(), N("*"));
+  EXPECT_EQ(g->currentIndex().row(), n);
+  QTest::keyClick(g, Qt::Key_Up);
+  QApplication::processEvents();
+  EXPECT_EQ(f.modele().rowCount(), n);
+  EXPECT_EQ(valeur(N("select count(*) from prestations")).toInt(), avant);
+  // Typed into the new row: in the table once the row is left.
+  g->setCurrentIndex(f.modele().index(n - 1, code));
+  QTest::keyClick(g, Qt::Key_Down);
+  auto taperCellule = [&](int colonneCellule, const char* texte) {
+    g->setCurrentIndex(f.modele().index(n, colonneCellule));
+    QTest::keyClick(g, texte[0]);
+    QLineEdit* editeur = nullptr;  // the open one: a closed editor is hidden until it goes
+    for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editeur = e;
+    ASSERT_NE(editeur, nullptr);
+    QTest::keyClicks(editeur, texte + 1);
+    QTest::keyClick(editeur, Qt::Key_Return);
+  };
+  taperCellule(code, "ZZ9");
+  taperCellule(libelle, "neuf");
+  EXPECT_EQ(valeur(N("select count(*) from prestations where code = 'ZZ9'")).toInt(), 0);
+  QTest::keyClick(g, Qt::Key_Up);
+  QApplication::processEvents();
+  EXPECT_EQ(valeur(N("select libelle from prestations where code = 'ZZ9'")).toString(), N("neuf"));
+  // ZZ1's record selector, then Delete.
+  int ligne = -1;
+  for (int r = 0; r < f.modele().rowCount(); ++r)
+    if (f.modele().data(f.modele().index(r, code)).toString() == N("ZZ1")) ligne = r;
+  ASSERT_GE(ligne, 0);
+  QHeaderView* selecteurs = g->verticalHeader();
+  QTest::mouseClick(selecteurs->viewport(), Qt::LeftButton, {},
+                    QPoint(selecteurs->width() / 2, selecteurs->sectionViewportPosition(ligne) + 2));
+  ASSERT_EQ(g->selectionModel()->selectedRows().size(), 1);
+  g->setFocus();
+  QTest::keyClick(g, Qt::Key_Delete);
+  EXPECT_EQ(valeur(N("select count(*) from prestations where code = 'ZZ1'")).toInt(), 0);
+  EXPECT_EQ(valeur(N("select libelle from prestations where code = 'ZZ2'")).toString(), N("deux"));
+  EXPECT_EQ(valeur(N("select count(*) from prestations")).toInt(), avant);
+  EXPECT_TRUE(poste.boites.questions().empty());
+  // Delete on a cell alone deletes nothing.
+  g->setCurrentIndex(f.modele().index(0, code));
+  QTest::keyClick(g, Qt::Key_Delete);
+  EXPECT_EQ(valeur(N("select count(*) from prestations")).toInt(), avant);
 }
 
 TEST_P(Partab, TaillesEtPlace) {

@@ -287,12 +287,28 @@ TEST_P(MajReference, ConventionsCeQuiSurvit) {
                                        N("LOCAL3|3|~|~")}));
   EXPECT_EQ(compter(N("select * from mutcorresp")), 0);
   EXPECT_EQ(compter(N("select * from mutuelles4")), 4 + 18);
-  // An empty reference table at 160: the message, nothing deleted.
+  // An empty reference table at 160: the message, nothing deleted (nor
+  // mutcorresp emptied), the special contract rows made all the same.
+  ecrire(N("delete from mutuelles4 where numcontrat in ('99999997', '75500017')"));
+  ecrire(N("update mutuelles4 set typecontrat = 5 where numcontrat = '88888888' and typepresta = 'D'"));
+  ecrire(N("insert into mutcorresp (mutnum) values ('X')"));
   BaseReferenceTest& vide = reference(160);
   QStringList cols = kMutuelles;
   vide.table(N("mutuelles4"), cols);
-  EXPECT_TRUE(lancer(17, 1).sourceVide);
+  const std::size_t messages = poste.boites.questions().size();
+  const BilanMaj bilan = lancer(17, 1);
+  EXPECT_TRUE(bilan.sourceVide);
+  ASSERT_EQ(poste.boites.questions().size(), messages + 1);
+  EXPECT_EQ(poste.boites.questions().back().texte, kSourceVide);
+  EXPECT_EQ(bilan.ajoutees, 10);
+  EXPECT_EQ(bilan.modifiees, 1);
   EXPECT_EQ(compter(N("select * from mutuelles4")), 4 + 18);
+  EXPECT_EQ(compter(N("select * from mutuelles4 where numcontrat = '99999997'")), 8);
+  EXPECT_EQ(lignes(N("select typecontrat from mutuelles4 where numcontrat = '88888888' and typepresta = 'D'")),
+            QStringList{N("89")});
+  EXPECT_EQ(lignes(hors), (QStringList{N("11111111|1|SIG1|R1"), N("22222222|1|SIG2|R1"), N("33333333|1|~|R1"),
+                                       N("LOCAL3|3|~|~")}));
+  EXPECT_EQ(compter(N("select * from mutcorresp")), 1);
 }
 
 TEST_P(MajReference, UnRefusPartielLaisseLaTableEntiere) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 
 using namespace velorand;
@@ -60,6 +61,24 @@ TEST_F(Majref, LegendesEtPlace) {
   g.reject();
   EXPECT_EQ(LireEntier(poste.ini, "majref", "left", 0), 150 * 15);
   EXPECT_EQ(LireEntier(poste.ini, "majref", "top", 0), 90 * 15);
+}
+
+// The run writes the base the program has open: the box shows it, and
+// typing in it changes nothing.
+TEST_F(Majref, LaBaseEcriteEstMontreeEtNePeutEtreChangee) {
+  FenetreMajref f(poste.ctx, 15, 0);
+  f.show();
+  auto* t2 = qobject_cast<QLineEdit*>(f.controle("Text2"));
+  ASSERT_NE(t2, nullptr);
+  const QString base = data::LireParametresBases(poste.ctx.fichierinilocal, poste.ctx.espace).chemins.facturation;
+  EXPECT_EQ(t2->text(), base);
+  EXPECT_TRUE(t2->isReadOnly());
+  t2->setFocus();
+  t2->selectAll();
+  QTest::keyClicks(t2, N("/autre/base.mdb"));
+  QTest::keyClick(t2, Qt::Key_Backspace);
+  EXPECT_EQ(t2->text(), base);
+  EXPECT_EQ(f.controleur().modele().c(N("Text2")).texte, base);
 }
 
 TEST_F(Majref, ControlesDuDemarrage) {

@@ -11,13 +11,16 @@
 #include "pricing/deplacements.h"
 #include "settings/tarifs/prix_actes.h"
 #include "velorand/utf8_qt.h"
+#include "velorand_clavier_essai.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 using namespace velorand;
@@ -280,26 +283,56 @@ TEST_F(Majtar, HistoriqueDesPeriodes) {
   EXPECT_EQ(restes, (QStringList{QStringLiteral("2012"), QStringLiteral("2011")}));
 }
 
-TEST_F(Majtar, ToucheDeDate) {
+// The keys of each box, typed into the window: the amounts read the digit
+// row, the dates too and step; the other boxes take every key as typed.
+TEST_F(Majtar, FenetreLesTouchesDeChaqueBoite) {
   situation("1", "01", "10");
-  auto c = ouvrir(0);
-  ModeleMajtar& m = c->modele();
-  // Eight digits typed: the date at the eighth (the window inserts what touche returns).
-  QString texte;
-  for (char ch : std::string("15032024")) {
-    const int k = c->touche(N("Text5"), ch, false);
-    ASSERT_EQ(k, ch);
-    texte = m.c(N("Text5")).texte + QChar(k);
-    m.definirTexte(N("Text5"), texte);
+  FenetreMajtar f(poste.ctx, 0);
+  f.show();
+  ModeleMajtar& m = f.controleur().modele();
+  struct Cas {
+    const char* boite;
+    const char* avant;
+    const char* touches;
+    Qt::KeyboardModifiers mod;
+    const char* apres;
+  };
+  for (const Cas& c : {Cas{"Text5", "", "15032024", Qt::NoModifier, "15/03/2024"},
+                       Cas{"Text5", "15/03/2024", "+", Qt::NoModifier, "16/03/2024"},
+                       Cas{"Text6", "15/03/2024", "m", Qt::NoModifier, "15/04/2024"},
+                       Cas{"Text15", "15/03/2024", "a", Qt::NoModifier, "15/03/2023"},
+                       Cas{"Text2", "", "-", Qt::NoModifier, "6"},
+                       Cas{"Text5", "15/03/2024", "-", Qt::KeypadModifier, "14/03/2024"},
+                       Cas{"Text2", "", "\u00e9&", Qt::NoModifier, "21"},
+                       Cas{"Text11", "", "\u00e7,5", Qt::NoModifier, "9.5"},
+                       Cas{"Text1", "", "\u00e9", Qt::NoModifier, "\u00e9"},
+                       Cas{"tarifdep(0)", "", "\u00e9", Qt::NoModifier, "\u00e9"}}) {
+    m.definirTexte(N(c.boite), N(c.avant));
+    auto* e = f.findChild<QLineEdit*>(N(c.boite));
+    ASSERT_TRUE(e) << c.boite;
+    e->setFocus();
+    e->end(false);
+    velorand::testing::Frapper(e, N(c.touches), c.mod);
+    EXPECT_EQ(m.c(N(c.boite)).texte, N(c.apres)) << c.boite << " " << c.touches;
+    EXPECT_EQ(e->text(), N(c.apres)) << c.boite;
   }
-  EXPECT_EQ(m.c(N("Text5")).texte, QStringLiteral("15/03/2024"));
-  EXPECT_EQ(c->touche(N("Text5"), '+', false), 0);
-  EXPECT_EQ(m.c(N("Text5")).texte, QStringLiteral("16/03/2024"));
-  EXPECT_EQ(c->touche(N("Text5"), '-', true), 0);  // the keypad's minus steps back
-  EXPECT_EQ(m.c(N("Text5")).texte, QStringLiteral("15/03/2024"));
-  EXPECT_EQ(c->touche(N("Text2"), '-', false), '6');  // the main row's "-" is a 6
-  EXPECT_EQ(c->touche(N("Text2"), 0xE9, false), '2');
-  EXPECT_EQ(c->touche(N("Text1"), 0xE9, false), 0xE9);
+}
+
+// A tab chosen by the keyboard runs the tab's handling as a click does.
+TEST_F(Majtar, FenetreUnOngletChoisiAuClavier) {
+  situation("1", "01", "10");
+  FenetreMajtar f(poste.ctx, 0);
+  f.show();
+  ASSERT_EQ(f.controleur().onglet(), 0);
+  QTabBar* barre = f.onglets()->tabBar();
+  barre->setFocus();
+  QTest::keyClick(barre, Qt::Key_Right);
+  EXPECT_EQ(f.onglets()->currentIndex(), 1);
+  EXPECT_EQ(f.controleur().onglet(), 1);
+  EXPECT_TRUE(f.controleur().modele().c(N("Command4")).actif);
+  QTest::keyClick(barre, Qt::Key_Left);
+  EXPECT_EQ(f.controleur().onglet(), 0);
+  EXPECT_TRUE(f.controleur().modele().c(N("Command3")).actif);
 }
 
 TEST_F(Majtar, SansSpecialitesEtALaFermeture) {

@@ -200,6 +200,8 @@ TEST(OptionsAides, PAVCurseurEtParcours) {
            {nullptr, "abc", "2", "0", 3, "18.00", false, 1, "3", "18,00", "0", "0"},
            {"1", "5", "1", nullptr, 1, "5,00", true, 0, "1", "5,00", "1", "1"},
            {"9", nullptr, nullptr, "1", 3, "18,00", false, 0, "3", "18,00", "0", "1"},
+           // A third decimal typed: the program's half-up rounding.
+           {"1", "2,675", "1", nullptr, 1, "2,68", true, 0, "1", "2,68", "1", "1"},
        }) {
     Poste p;
     auto poser = [&](const char* cle, const char* v) {

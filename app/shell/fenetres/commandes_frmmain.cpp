@@ -13,7 +13,9 @@
 #include "lists/fenetres/listes_fenetres.h"
 #include "maintenance/fenetres/formdiag_qt.h"
 #include "maintenance/vidage.h"
+#include "payments/fenetres/brouillons_qt.h"
 #include "payments/fenetres_argent/fenetres_argent.h"
+#include "records/frmpatient.h"
 #include "payments/suivi/fenetres/liste_suivi.h"
 #include "printing/fenetres/feuille_papier_qt.h"
 #include "records/fenetres/frmpatient_qt.h"
@@ -128,6 +130,12 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("gremiseenbanque"), fenetre(&argent::OuvrirRemiseEnBanque)},
     {Nom("patges"), patients(0)},
     {Nom("choipat"), patients(1)},
+    // The drafts kept: the one chosen comes back with its patient.
+    {Nom("brouillon_lire"), signaler([this] {
+       OuvrirBrouillons(ctx_, [this](qint32 patient) {
+         if (ControleurFormsoin* c = aires_.feuille->Controleur()) records::ChoisirPatientPourFeuille(ctx_, *c, patient);
+       }, this);
+     })},
     {Nom("gprati"), signaler([this] { records::OuvrirFrmps(ctx_, aires_.feuille->Controleur(), this); })},
     {Nom("apprad"), signaler([this] { records::AfficherAppareils(ctx_, this); })},
     {Nom("mnurechsv"), signaler([this] { records::OuvrirAnnuaire(ctx_, this); })},

@@ -134,6 +134,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   hote.purge.arreterMinuteries = [this] { minuteries_->ArreterTout(); };
   hote.purge.finProgramme = [this] { FinApresCompactage(); };
   hote.purge.laisserFeuille = [this] { return aires_.feuille->QuitterFeuilleEnCours(); };
+  hote.purge.sauvegarder = [this] { return sauvegardeProposee() && SauvegarderBases(); };
   Faire(aires_.transmission, aires_.fabriques.transmission, hote, "transmission");
   Faire(aires_.purge, aires_.fabriques.purge, hote, "purge");
   Faire(aires_.tables, aires_.fabriques.tables, hote, "tables");
@@ -164,14 +165,14 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   // The settings' table editor and reference update answer the reference-table commands.
   BrancherCommandesTables(*menu_, ctx_, *aires_.tables);
   // The convention editor keeps the sheet's contract; closing it after a change of that
-  // contract starts a new sheet without the chosen beneficiary.
+  // contract drops the chosen beneficiary, starts a new sheet and clears the patient's identity.
   ctx_.services.regles.feuilleConventions = {[this] { return ctx_.feuille.facfse.cc.contrat; },
                                              [this] { return NouvelleFeuilleFormsoin(); },
                                              [this] {
-                                               ctx_.cartes.benec = 0;
                                                if (ControleurFormsoin* c = aires_.feuille->Controleur())
                                                  c->RazIdentitePatient();
-                                             }};
+                                             },
+                                             [this] { ctx_.cartes.benec = 0; }};
   // Its "Ancienne table": the table editor over the convention rows.
   ctx_.services.regles.editeurTablesConventions = [this] { aires_.tables->frmpartab(4); };
   BrancherCommandesOutils(*menu_, ctx_, this, *aires_.tables, [this] {
@@ -236,7 +237,11 @@ void FrmMain::Load() {
   m.montrer(QStringLiteral("teleAM"), r.teleservices);
   if (r.teleservices) m.activer(QStringLiteral("teleAM"), r.siteTeleservices);
   m.activer(QStringLiteral("parc0"), true);
-  if (ctx_.parametres.brouillonsactifs == 1) m.montrer(QStringLiteral("brouillon_enreg"), true);
+  if (ctx_.parametres.brouillonsactifs == 1) {
+    m.montrer(QStringLiteral("brouillon_enreg"), true);
+    // Where the kept drafts are found again.
+    m.montrer(QStringLiteral("brouillon_lire"), true);
+  }
   if (!r.testtarifs) m.montrer(QStringLiteral("testtarifs"), false);
   if (r.generertest) {
     m.montrer(QStringLiteral("generertest"), true);
@@ -639,7 +644,8 @@ bool FrmMain::sauvegardeProposee() const {
 // With no outside backup program: a consistent copy of every base file into
 // the backup folder, the date and time in the names. Said either way; a
 // failure is never logged as a backup done.
-void FrmMain::SauvegarderBases() {
+bool FrmMain::SauvegarderBases() {
+  if (!ctx_.bases) return false;
   const QString dossier = DossierSauvegarde(ctx_.espace, ctx_.fichierinilocal);
   try {
     ctx_.bases->sauvegarder(dossier, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
@@ -648,8 +654,10 @@ void FrmMain::SauvegarderBases() {
                            QStringLiteral("Les bases sont sauvegardées dans le dossier ") +
                                QDir::toNativeSeparators(dossier) + u'.',
                            Dialogues::Icone::Information);
+    return true;
   } catch (const Erreur& e) {
     SignalerErreur(ctx_, QStringLiteral("Sauvegarde des bases impossible"), e.numero(), e.description());
+    return false;
   }
 }
 

@@ -141,7 +141,8 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   void PauseFermeture();
   void FinApresCompactage();
   bool sauvegardeProposee() const;
-  void SauvegarderBases();
+  // True once the copy is made.
+  bool SauvegarderBases();
   void Placer();
   void Redimensionner();
   void MontrerBarreChoisie(const ReglagesBarreOutils& r);

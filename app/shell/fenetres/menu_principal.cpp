@@ -39,7 +39,7 @@ const Definition kMenu[] = {
     {1, "gprati", -1, "P&raticiens", "", 0, C::Commande},
     {1, "mnuFileClose", -1, "&Fermer", "", E::Masque, C::Aucune},
     {1, "mnuFileBar1", -1, "-", "", E::Masque, C::Separateur},
-    {1, "brouillon_lire", -1, "Ouvrir &Brouillon", "", E::Masque, C::Aucune},
+    {1, "brouillon_lire", -1, "Ouvrir &Brouillon", "", E::Masque, C::Commande},
     {1, "brouillon_enreg", -1, "Enregistrer dans le brouil&lon", "", E::Masque, C::Commande},
     {1, "mnuFileSave", -1, "Enregistrer", "Ctrl+S", E::Masque, C::Aucune},
     {1, "mnuFileSaveAs", -1, "Enregistrer &sous", "", E::Masque, C::Aucune},

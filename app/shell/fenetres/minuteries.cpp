@@ -82,7 +82,8 @@ void MinuteriesPrincipales::Timerconnexion_Timer() {
 void MinuteriesPrincipales::Timxml_Timer() {
   Gerer(ctx_, xmlEnCours_, [this] {
     auto& s = ctx_.scrutation;
-    if (LireEntier(ctx_.fichierinilocal, "general", "gestionxml", 0) == 0) Timxml.stop();
+    // Only 1 is XML mode: any other value stops the polling after this tick.
+    if (LireEntier(ctx_.fichierinilocal, "general", "gestionxml", 0) != 1) Timxml.stop();
     if (ctx_.cartes.cps.situec == 0) return;
     if (aires_.xml->DetecterFichierXML() == -1) return;
     // The last card is forgotten where the Vitale reading looks for it: the

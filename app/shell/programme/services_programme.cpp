@@ -150,7 +150,7 @@ void VerifierServices(const ServicesAires& s) {
       {"contrats particuliers de l'import des conventions (règles)", bool(s.regles.contratsSpeciaux)},
       {"nouvelle feuille après l'éditeur des conventions (règles)",
        s.regles.feuilleConventions.ContratFeuille && s.regles.feuilleConventions.NouvelleFeuille &&
-           s.regles.feuilleConventions.RazIdentitePatient},
+           s.regles.feuilleConventions.RazIdentitePatient && s.regles.feuilleConventions.OterBeneficiaire},
       {"éditeur des tables des conventions (règles)", bool(s.regles.editeurTablesConventions)},
       {"annonces dans la barre d'état (facturation)", bool(s.facturation.annonceEtat)},
       {"classement du fichier XML d'une feuille enregistrée (facturation)", bool(s.facturation.classementFichierXML)},

@@ -187,8 +187,8 @@ class EnregistrementFenetre : public AvecSesamLiaison {
 
 // The road of an imported sheet: the XML mode on, a file of a patient of the
 // base dropped at [trfse] fichierxml; the main window's XML timer fills the
-// care sheet by itself and, with xmlenregauto, saves it; the file is kept
-// in the workspace's xml/traites.
+// care sheet by itself and, with xmlenregauto, saves it; the file is then
+// deleted.
 class ImportXmlFenetre : public EnregistrementFenetre {
  protected:
   void completerAires(shell::Aires& aires) override {

@@ -13,6 +13,8 @@
 #include "caresheet/fenetres/formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues_qt.h"
+#include "data/bases.h"
+#include "records/fenetres/frmpatient_qt.h"
 #include "shell/demarrage.h"
 #include "shell/fenetres/frmmain.h"
 #include "shell/fenetres/menu_principal.h"
@@ -21,11 +23,14 @@
 #include "velorand_application.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -143,6 +148,11 @@ class ProgrammeDemo {
     fenetres = std::make_unique<shell::FenetresProgramme>(*ctx, script.get());
     shell::ResultatDemarrage r = shell::Main(*ctx, *fenetres, ini, QString::fromStdString(velorand::testing::dossierBin() + "/velorand"));
     principale = std::move(r.fenetreprincipale);
+    codeSortie = r.code;
+    if (sansFenetre) {
+      ASSERT_FALSE(principale) << questions();
+      return;
+    }
     ASSERT_TRUE(principale) << r.code;
     frm = dynamic_cast<shell::FrmMain*>(principale.get());
     ASSERT_NE(frm, nullptr);
@@ -157,6 +167,14 @@ class ProgrammeDemo {
     ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
     if (parMenu) frm->menu().entree(QStringLiteral("entvitale"))->trigger();
     ASSERT_TRUE(Attendre([&] { return ctx->idpatientcourant != 0; })) << questions();
+  }
+  // Started with the PIN only (every other box takes its default button), the
+  // demo family's card read and "C" typed into the first act box. Run under
+  // ASSERT_NO_FATAL_FAILURE.
+  void demarrerAvecActeC() {
+    ASSERT_NO_FATAL_FAILURE(demarrer("pin=1234\n"));
+    ASSERT_NO_FATAL_FAILURE(lireVitale());
+    TaperActeC(*fenetres->formsoin());
   }
   // The script's journal of the questions asked.
   std::string questions() const { return velorand::testing::readFile(ws.path("reponses.txt.journal")); }
@@ -178,6 +196,9 @@ class ProgrammeDemo {
   velorand::testing::TempWorkspace ws;
   // False: the test made the workspace itself (a practice's).
   bool espaceDemo = true;
+  // True: the start-up is expected to end without a main window (its code in codeSortie).
+  bool sansFenetre = false;
+  int codeSortie = 0;
   QString ini;
   // Run on the filled workspace before the start-up (settings of the test's own).
   std::function<void(const QString& ini)> preparer;
@@ -208,6 +229,64 @@ inline void EnregistrerFeuille(ProgrammeDemo& p) {
   ASSERT_TRUE(m.c(QStringLiteral("enregreg")).actif) << p.questions();
   qobject_cast<QPushButton*>(fs.fenetre()->controle(QStringLiteral("enregreg")))->click();
   QApplication::processEvents();
+}
+
+// "Mode dégradé" answered as a person would: the general-regime label chosen, "&OUI".
+inline void RepondreModeDegrade(QWidget* fenetre) {
+  if (fenetre->objectName() != QLatin1String("frmchoixdegrade") || fenetre->property("repondu").toBool()) return;
+  fenetre->setProperty("repondu", true);
+  if (auto* libelles = fenetre->findChild<QComboBox*>(QStringLiteral("Combo1")); libelles && libelles->count() > 1) {
+    libelles->setCurrentIndex(1);
+    emit libelles->activated(1);
+  }
+  QTimer::singleShot(0, fenetre->findChild<QPushButton*>(QStringLiteral("Command2")), &QPushButton::click);
+}
+
+// A patient of the practice stored earlier, MARTIN Lucie; `nir`: the assured
+// person's number. Its identifier, 0 when the row was not written.
+inline qint32 PatientALaMain(ProgrammeDemo& p, qint64 nir = 2850575123456LL) {
+  data::BasesDonnees& b = *p.ctx->bases;
+  QSqlQuery q = b.executer(
+      QStringLiteral("insert into patient (nom, prenom, nomassu, prenomassu, dnaiss, secuassu, clesecuassu, regime, "
+                     "caissegest, centregest, codegestion, qualite, ranggem, typeimmat) values ('MARTIN', 'Lucie', "
+                     "'MARTIN', 'Lucie', ?, ?, ?, '01', 751, 1, '10', 0, '1', 'A') returning identifiant"),
+      {b.valeurDate(QDate(1985, 5, 12)), QString::number(nir), QStringLiteral("%1").arg(97 - nir % 97, 2, 10, QLatin1Char('0'))});
+  return q.next() ? q.value(0).toInt() : 0;
+}
+
+// Fonction › "&Choisir patient": `critere` searched, the first patient taken
+// by OK. True once the window was answered; `titre`: its caption.
+inline bool ChoisirPatientALaMain(ProgrammeDemo& p, const QString& critere = QStringLiteral("martin"),
+                                  QString* titre = nullptr) {
+  bool vu = false;
+  QTimer choix;
+  QObject::connect(&choix, &QTimer::timeout, [&] {
+    auto* f = dynamic_cast<records::FenetreFrmPatient*>(QApplication::activeModalWidget());
+    if (!f || vu) return;
+    vu = true;
+    if (titre) *titre = f->windowTitle();
+    f->findChild<QLineEdit*>(QStringLiteral("critrech"))->setText(critere);
+    f->modele().critrech = critere;
+    f->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QTimer::singleShot(0, f->findChild<QPushButton*>(QStringLiteral("cok")), &QPushButton::click);
+  });
+  choix.start(100);
+  p.frm->menu().entree(QStringLiteral("choipat"))->trigger();
+  return vu;
+}
+
+// Another family's card, in the workspace: the demo family's with its own
+// serial number and insured person (1850399654321, DEMOVOISIN).
+inline std::string CarteVoisine(ProgrammeDemo& p) {
+  QString texte = QString::fromStdString(
+      velorand::testing::readFile(velorand::testing::dossierSource() + "/data/sesam/cartes/vitale-famille.carte"));
+  texte.replace(QStringLiteral("99000000000000000001"), QStringLiteral("99000000000000000091"))
+      .replace(QStringLiteral("2850399123456"), QStringLiteral("1850399654321"))
+      .replace(QStringLiteral("= 22\n"), QStringLiteral("= 88\n"))
+      .replace(QStringLiteral("DEMOFAMILLE"), QStringLiteral("DEMOVOISIN"));
+  const std::string chemin = p.ws.path("voisin.carte");
+  velorand::testing::writeFile(chemin, texte.toStdString());
+  return chemin;
 }
 
 }  // namespace velorand::essai

@@ -322,7 +322,10 @@ TEST_F(ImportXmlFenetre, UnFichierDeposeDevientUneFeuilleEnregistree) {
             1);
   EXPECT_FALSE(ctx.scrutation.importxmlencours);
   EXPECT_TRUE(QDir(depot).entryList(QDir::Files).isEmpty());
-  EXPECT_EQ(QDir(QString::fromStdString(ws_.path("xml/traites"))).entryList(QDir::Files).size(), 1);
+  // The sheet stored, its file is deleted: nothing kept in the workspace.
+  EXPECT_TRUE(QDir(QString::fromStdString(ws_.path("xml/encours"))).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(QString::fromStdString(ws_.path("xml/refuses"))).entryList(QDir::Files).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ws_.path("xml/traites"))));
   EXPECT_EQ(imprimes, QStringList{N("LEMAIRE LUCIE")}) << "printed before the save, the patient's name first";
   ComparerDescription(Factures()[0], "feuille_mode1");
 }
@@ -394,8 +397,7 @@ TEST_F(ImportXmlFenetre, EnMode0LaCarteEstLueEtLeContratDuFichierVaDansSesDonnee
   EXPECT_TRUE(m.estCoche(N("tpamo")));
   EXPECT_EQ(imprimes, QStringList{N("DEMOTEST Julie")});
   EXPECT_TRUE(ctx.scrutation.importxmlencours) << "the sheet waits for the user";
-  // Its file is filed once the sheet is saved: a stop meanwhile takes it again.
-  EXPECT_TRUE(QDir(QString::fromStdString(ws_.path("xml/traites"))).entryList(QDir::Files).isEmpty());
+  // Its file is deleted once the sheet is saved: a stop meanwhile takes it again.
   EXPECT_EQ(QDir(QString::fromStdString(ws_.path("xml/encours"))).entryList(QDir::Files).size(), 1);
 }
 

@@ -438,6 +438,39 @@ TEST_F(FenetreFormsoin, LesNumerosDAccidentPrennentLaRangeeDesChiffres) {
   }
 }
 
+// The collection date steps with the date keys, the minus of the main row
+// too; the digit row stays as typed and its key-down records nothing.
+TEST_F(FenetreFormsoin, LaDateDEncaissementNePrendQueLesTouchesDeDate) {
+  f->modele().montrer(N("datenc"), true);
+  QApplication::processEvents();
+  auto* boite = qobject_cast<QLineEdit*>(w("datenc"));
+  ASSERT_NE(boite, nullptr);
+  struct Cas {
+    const char* avant;
+    Qt::Key cle;
+    Qt::KeyboardModifiers mod;
+    const char* texte;
+    const char* apres;
+  };
+  for (const Cas& c : {Cas{"15/04/2024", Qt::Key_Minus, Qt::NoModifier, "-", "14/04/2024"},
+                       Cas{"15/04/2024", Qt::Key_Minus, Qt::KeypadModifier, "-", "14/04/2024"},
+                       Cas{"15/04/2024", Qt::Key_Plus, Qt::NoModifier, "+", "16/04/2024"},
+                       Cas{"15/04/2024", Qt::Key_N, Qt::NoModifier, "n", "15/03/2024"},
+                       Cas{"", Qt::Key_Eacute, Qt::NoModifier, "é", "é"},
+                       Cas{"", Qt::Key_Ampersand, Qt::NoModifier, "&", "&"}}) {
+    f->modele().definirTexte(N("datenc"), N(c.avant));
+    QApplication::processEvents();
+    boite->setFocus();
+    boite->end(false);
+    ctx->feuille.MoinsPaveNumerique = false;
+    QKeyEvent touche(QEvent::KeyPress, c.cle, c.mod, N(c.texte));
+    QApplication::sendEvent(boite, &touche);
+    QApplication::processEvents();
+    EXPECT_EQ(f->modele().c(N("datenc")).texte, N(c.apres)) << c.avant << " " << c.texte;
+    EXPECT_FALSE(ctx->feuille.MoinsPaveNumerique) << c.texte;
+  }
+}
+
 // The default act of a new sheet arrives in the first act box as key presses.
 TEST_F(FenetreFormsoin, ActeParDefautTapeDansLaPremiereZoneActe) {
   EcrireTexte(ctx->fichierinilocal, "general", "prestadefaut", N(" c+k "));

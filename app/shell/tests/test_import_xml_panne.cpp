@@ -91,7 +91,7 @@ TEST_P(ImportXmlPanne, UnEnregistrementQuiEchoueNArretePasLImport) {
   Importer(depot, FeuilleLemaire(), [&] { return !Factures().isEmpty(); }, false);
   ASSERT_EQ(Factures().size(), 1) << boites().toStdString();
   EXPECT_FALSE(ctx.scrutation.importxmlencours);
-  EXPECT_EQ(fichiers("traites").size(), 1);
+  EXPECT_TRUE(fichiers("encours").isEmpty()) << "deleted once its sheet is stored";
   EXPECT_EQ(fichiers("refuses").size(), 1);
   EXPECT_EQ(boites().count(N("Des feuilles de soins importées n'ont pas pu être enregistrées")), 1);
 }

@@ -49,7 +49,8 @@ TEST_F(MenuAide, F1OuvreLAideLivreeAuDemarrage) {
   const QString texte = aide->toPlainText();
   // The first day's road, the menus and what to do on an error.
   for (const char* attendu : {"La première journée", "Préparation des feuilles de soins", "Transmettre maintenant",
-                              "expéditeur non reconnu", "Les touches"})
+                              "expéditeur non reconnu", "Lot refusé par l'ARL", "A traiter manuellement",
+                              "Ouvrir Brouillon", "Les touches"})
     EXPECT_TRUE(texte.contains(N(attendu))) << attendu;
   EXPECT_TRUE(boites.questions().empty());
 }

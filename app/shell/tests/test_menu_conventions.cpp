@@ -105,16 +105,13 @@ TEST_F(MenuConventions, AncienneTableOuvreLEditeurDeTablesEnMode4) {
 }
 
 // What the editor asks of the sheet: its contract, and after a change of it
-// the beneficiary dropped with the patient's identity.
-TEST_F(MenuConventions, LEditeurLitLeContratDeLaFeuilleEtOteSonBeneficiaire) {
+// a new sheet and the patient's identity cleared (RouteConventionsFeuille).
+TEST_F(MenuConventions, LEditeurLitLeContratDeLaFeuille) {
   creer();
   ctx->feuille.facfse.cc.contrat = N("SIGF      ");
-  ctx->cartes.benec = 2;
   const complementaires::FeuilleConventions& s = ctx->services.regles.feuilleConventions;
-  ASSERT_TRUE(s.ContratFeuille && s.RazIdentitePatient);
+  ASSERT_TRUE(s.ContratFeuille && s.NouvelleFeuille && s.RazIdentitePatient && s.OterBeneficiaire);
   EXPECT_EQ(s.ContratFeuille(), N("SIGF      "));
-  s.RazIdentitePatient();
-  EXPECT_EQ(ctx->cartes.benec, 0);
 }
 
 }  // namespace

@@ -150,12 +150,15 @@ TEST_F(Minuteries, LImportXmlAttendUnPraticienSArreteAvecSonReglageEtLacheUnPati
   EXPECT_EQ(ctx->cartes.derniernirvitale, QStringLiteral("99999")) << "the next Vitale reading decodes the card anew";
   EXPECT_TRUE(journal().contains(QStringLiteral("Patient non trouvé dans la base MARTIN Paul")));
 
-  // 0 stops the polling after the tick; another value keeps it.
-  for (const auto& [valeur, actif] : {std::pair{"2", true}, std::pair{"0", false}}) {
+  // Any value but 1 stops the polling, the tick itself still done.
+  for (const auto& [valeur, actif] : {std::pair{"1", true}, std::pair{"2", false}, std::pair{"0", false},
+                                      std::pair{"oui", false}}) {
     m.Timxml.start();
     ecrire("general", "gestionxml", valeur);
+    const int avant = compte->appels.value("DetecterFichierXML");
     m.Timxml_Timer();
     EXPECT_EQ(m.Timxml.isActive(), actif) << valeur;
+    EXPECT_EQ(compte->appels.value("DetecterFichierXML"), avant + 1) << valeur;
   }
 }
 

@@ -23,7 +23,7 @@ TEST(RouteTLASpecialite, OffertAuMedecinGeneraliste) {
   const EtatControle& tla = p.fenetres->formsoin()->modele().c(N("mdfse(4)"));
   EXPECT_TRUE(tla.visible);
   EXPECT_TRUE(tla.actif) << p.questions();
-  EXPECT_TRUE(p.ctx->cartes.praticien.utilisationTLA);
+  EXPECT_TRUE(p.ctx->parametres.tlaactif);
 }
 
 TEST(RouteTLASpecialite, RefuseALaSpecialite36) {
@@ -42,8 +42,7 @@ TEST(RouteTLASpecialite, RefuseALaSpecialite36) {
   // The terminal is still the workstation's (the option shown), not this practitioner's.
   EXPECT_TRUE(tla.visible);
   EXPECT_FALSE(tla.actif) << p.questions();
-  EXPECT_FALSE(p.ctx->cartes.praticien.utilisationTLA);
-  EXPECT_TRUE(p.ctx->parametres.tlaactif);
+  EXPECT_FALSE(p.ctx->parametres.tlaactif) << "not in use for this practitioner";
 }
 
 }  // namespace

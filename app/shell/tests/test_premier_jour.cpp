@@ -202,9 +202,10 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   // Boxes and forms answered by a script, as `velorand` takes one, in the
   // order they come: the PIN (the convention choice answered OK);
   // the practitioner recorded as the patient's treating doctor at the save;
-  // both "Transmettre maintenant" runs confirmed, each one's report read;
-  // the returns' treatment confirmed. Any other box takes its default button.
-  ASSERT_NO_FATAL_FAILURE(Demarrer("pin=1234\nOui\nOui\nOk\nOui\nOk\nOui\n"));
+  // the lot built read; both "Transmettre maintenant" runs confirmed, each
+  // one's report read; the returns' treatment confirmed. Any other box takes
+  // its default button.
+  ASSERT_NO_FATAL_FAILURE(Demarrer("pin=1234\nOui\nOk\nOui\nOk\nOui\nOk\nOui\n"));
   auto* frm = dynamic_cast<shell::FrmMain*>(principale_.get());
   ASSERT_NE(frm, nullptr);
   // The new workspace holds its reference base beside its bases.
@@ -267,6 +268,8 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   ASSERT_EQ(etape, 3) << Questions().toStdString();
   const qint32 lot = static_cast<qint32>(Nombre(N("SELECT SDES_NO_LOT FROM stockage_DES WHERE SDES_CODE = ?"), {fse}));
   ASSERT_GT(lot, 0) << Questions().toStdString();
+  // The lot built is named, with where it goes.
+  EXPECT_TRUE(Questions().contains(N("Préparation terminée : lot N° %1 (1 facture(s))").arg(lot))) << Questions().toStdString();
 
   // "Transmettre maintenant": the lot mailed; the insurer reads it and answers.
   frm->menu().entree(N("mnuTransfert"))->trigger();

@@ -83,15 +83,7 @@ class RouteCarteSurFeuille : public ::testing::Test {
   // The script's answers after the PIN; the degraded-mode window takes its
   // general-regime label and "Attestation de droits", "&OUI".
   void demarrer(const std::string& reponses) {
-    ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n" + reponses, [](QWidget* fenetre) {
-      if (fenetre->objectName() != QLatin1String("frmchoixdegrade") || fenetre->property("repondu").toBool()) return;
-      fenetre->setProperty("repondu", true);
-      if (auto* libelles = fenetre->findChild<QComboBox*>(N("Combo1")); libelles && libelles->count() > 1) {
-        libelles->setCurrentIndex(1);
-        emit libelles->activated(1);
-      }
-      QTimer::singleShot(0, fenetre->findChild<QPushButton*>(N("Command2")), &QPushButton::click);
-    }));
+    ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n" + reponses, essai::RepondreModeDegrade));
     auto* minuteries = p.frm->findChild<shell::MinuteriesPrincipales*>();
     ASSERT_NE(minuteries, nullptr);
     QObject::connect(&minuteries->timervitale, &QTimer::timeout, [this] { ++tours; });
@@ -104,29 +96,9 @@ class RouteCarteSurFeuille : public ::testing::Test {
   // `nir`: the assured person's number (the card's own insured person, or another).
   void patientALaMain(qint64 nir = 2850575123456LL) {
     ContexteApplication& ctx = *p.ctx;
-    QSqlQuery q = ctx.bases->executer(
-        N("insert into patient (nom, prenom, nomassu, prenomassu, dnaiss, secuassu, clesecuassu, regime, caissegest, "
-          "centregest, codegestion, qualite, ranggem, typeimmat) values ('MARTIN', 'Lucie', 'MARTIN', 'Lucie', ?, "
-          "?, ?, '01', 751, 1, '10', 0, '1', 'A') returning identifiant"),
-        {ctx.bases->valeurDate(QDate(1985, 5, 12)), QString::number(nir),
-         QStringLiteral("%1").arg(97 - nir % 97, 2, 10, QLatin1Char('0'))});
-    ASSERT_TRUE(q.next());
-    martin = q.value(0).toInt();
-    q.finish();
-    bool vu = false;
-    QTimer choix;
-    QObject::connect(&choix, &QTimer::timeout, [&] {
-      auto* f = dynamic_cast<records::FenetreFrmPatient*>(QApplication::activeModalWidget());
-      if (!f || vu) return;
-      vu = true;
-      f->findChild<QLineEdit*>(N("critrech"))->setText(N("martin"));
-      f->modele().critrech = N("martin");
-      f->findChild<QPushButton*>(N("Command1"))->click();
-      QTimer::singleShot(0, f->findChild<QPushButton*>(N("cok")), &QPushButton::click);
-    });
-    choix.start(100);
-    p.frm->menu().entree(N("choipat"))->trigger();
-    ASSERT_TRUE(vu) << p.questions();
+    martin = essai::PatientALaMain(p, nir);
+    ASSERT_GT(martin, 0);
+    ASSERT_TRUE(essai::ChoisirPatientALaMain(p)) << p.questions();
     ASSERT_EQ(ctx.idpatientcourant, martin) << p.questions();
   }
   ModeleFormsoin& feuille() { return p.fenetres->formsoin()->modele(); }

@@ -8,6 +8,7 @@
 // here), still without any demo value in the bases. A specialist's practice
 // bills the authorised exceeding outside the care pathway.
 #include "velorand_dossiers.h"
+#include "velorand_processus_neuf.h"
 #include "programme_demo.h"
 
 #include "acts/detail/fenetres/frmdetailccam_qt.h"
@@ -30,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -426,6 +428,54 @@ TEST(EspacePraticien, ChaqueSpecialiteALaFeuilleDeSoinsDeSonParcours) {
     EXPECT_TRUE(feuille.elements[5].montre()) << code;
     EXPECT_EQ(feuille.elements[7].montre(), parcours) << code;
   }
+}
+
+// A practice's workspace made without --repdll, started with the card in the
+// reader: the libraries that cannot be loaded are said once, with what to
+// set, and as no practitioner can log in yet the run ends on a box that says
+// why, instead of a chain of library errors and a login without account.
+TEST(EspacePraticien, SansBibliothequesLePremierDemarrageLeDitUneFoisEtSeFerme) {
+  // The libraries an earlier test loaded stay in its process: a run of its own.
+  if (velorand::testing::RejoueDansUnProcessusNeuf()) return;
+  essai::ProgrammeDemo p;
+  p.espaceDemo = false;
+  p.sansFenetre = true;
+  const QString racine = QString::fromStdString(p.ws.root());
+  ASSERT_EQ(NouvelEspace({}, racine).code, 0);
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n"));
+  EXPECT_EQ(p.codeSortie, shell::sorties::Normale);
+  const QString journal = QString::fromStdString(p.questions());
+  // The message boxes: "=== <title> [<buttons>]", their text, "===".
+  QStringList boites;
+  const QRegularExpression boite(N("=== [^\n]*\\[[^\n]*\\]\n(.*?)\n===\n"), QRegularExpression::DotMatchesEverythingOption);
+  for (auto it = boite.globalMatch(journal); it.hasNext();) boites << it.next().captured(1);
+  ASSERT_EQ(boites.size(), 2) << journal.toStdString();
+  EXPECT_TRUE(boites[0].contains(N("Le repdll manque")) && boites[0].contains(N("section [Options], clé repdll")) &&
+              boites[0].contains(N("continue sans lire les cartes")))
+      << boites[0].toStdString();
+  EXPECT_TRUE(boites[1].contains(N("Aucun praticien ne peut encore se connecter")) &&
+              boites[1].contains(N("repdll")))
+      << boites[1].toStdString();
+  for (const char* absent : {"-90", "galss", "Absence de carte CPS", "Sécurité CPS"})
+    EXPECT_FALSE(journal.contains(N(absent))) << absent << "\n" << journal.toStdString();
+}
+
+// "velorand --help" prints how to start the program and how to make a
+// workspace, and reads no settings file named "--help".
+TEST(EspacePraticien, LAideDeLaLigneDeCommande) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  velorand::testing::TempWorkspace ws;
+  env.insert(QStringLiteral("VELORAND_WORKSPACE"), QString::fromStdString(ws.root()));
+  p.setProcessEnvironment(env);
+  p.start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand"), {N("--help")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0);
+  const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(sortie.startsWith(N("Usage : velorand"))) << sortie.toStdString();
+  EXPECT_TRUE(sortie.contains(N("--nouvel-espace")) && sortie.contains(N("--repdll"))) << sortie.toStdString();
+  EXPECT_FALSE(QString::fromUtf8(p.readAllStandardError()).contains(N("introuvable")));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ws.path("etc/--help"))));
 }
 
 // The command says what repdll must name and takes it as an option; a

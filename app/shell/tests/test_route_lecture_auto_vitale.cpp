@@ -62,14 +62,7 @@ TEST(RouteLectureAutoVitale, ChaqueCarteEstLueQuandElleEntre) {
     return Attendre([&] { return tours >= depart + n; }, 60);
   };
   // Another family's card: the demo family's with its own serial number and insured person.
-  QString texte = QString::fromStdString(
-      velorand::testing::readFile(velorand::testing::dossierSource() + "/data/sesam/cartes/vitale-famille.carte"));
-  texte.replace(QStringLiteral("99000000000000000001"), QStringLiteral("99000000000000000091"))
-      .replace(QStringLiteral("2850399123456"), QStringLiteral("1850399654321"))
-      .replace(QStringLiteral("= 22\n"), QStringLiteral("= 88\n"))
-      .replace(QStringLiteral("DEMOFAMILLE"), QStringLiteral("DEMOVOISIN"));
-  const std::string autreCarte = demo.ws.path("voisin.carte");
-  velorand::testing::writeFile(autreCarte, texte.toStdString());
+  const std::string autreCarte = essai::CarteVoisine(demo);
   GuetFenetre choix(QStringLiteral("Choix bénéficiaire carte Vitale"));
   FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
   ModeleFormsoin& m = fs.modele();

@@ -22,12 +22,8 @@ using essai::Attendre;
 
 TEST(RoutePreparationFeuilleEnCours, RevenirALaFeuilleAnnuleLaPreparation) {
   essai::ProgrammeDemo demo;
-  // The PIN only: every other box takes its default button.
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
+  ASSERT_NO_FATAL_FAILURE(demo.demarrerAvecActeC());
   ContexteApplication& ctx = *demo.ctx;
-  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
-  ASSERT_NO_FATAL_FAILURE(demo.lireVitale());
-  essai::TaperActeC(fs);
   ASSERT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C")) << demo.questions();
   ASSERT_EQ(demo.script->reponsesRestantes(), 0u);
   // The preparation window, closed at once when it opens.

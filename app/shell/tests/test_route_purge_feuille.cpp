@@ -38,12 +38,8 @@ bool Purge(shell::FrmMain& frm, const std::function<void(maintenance::AutoPurg&)
 
 TEST(RoutePurgeFeuille, LaFeuilleSaisieEstDemandeeAvantUnePurgeQuiArreteLeProgramme) {
   essai::ProgrammeDemo demo;
-  // The PIN; every other box of the start and the card takes its default.
-  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
+  ASSERT_NO_FATAL_FAILURE(demo.demarrerAvecActeC());
   ContexteApplication& ctx = *demo.ctx;
-  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
-  ASSERT_NO_FATAL_FAILURE(demo.lireVitale());
-  essai::TaperActeC(fs);
   ASSERT_TRUE(FeuilleContientActes(ctx.feuille)) << demo.questions();
   int fins = 0;
   demo.frm->finProgramme = [&] { ++fins; };
@@ -101,6 +97,33 @@ TEST(RoutePurgeFeuille, LaFeuilleSaisieEstDemandeeAvantUnePurgeQuiArreteLeProgra
   const QString base = progression.section(QLatin1Char('\''), 1, 1);
   EXPECT_FALSE(QDir::isAbsolutePath(base)) << base.toStdString();
   EXPECT_TRUE(QFile::exists(QDir(QString::fromStdString(demo.ws.root())).filePath(base))) << base.toStdString();
+}
+
+// "Avez-vous fait une sauvegarde ?" answered No: the copy of the bases the
+// quit question makes is offered; Yes makes it in the backup folder, says so,
+// and the purge goes on.
+TEST(RoutePurgeFeuille, SansSauvegardeLaCopieDesBasesEstProposee) {
+  essai::ProgrammeDemo demo;
+  ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
+  auto& boites = *demo.script;
+  const QDir sauvegardes(QString::fromStdString(demo.ws.path("sauvegardes")));
+  const qsizetype avantCopies = sauvegardes.entryList(QDir::Files).size();
+  const size_t avant = boites.questions().size();
+  boites.repondre(Dialogues::Oui);  // purge
+  boites.repondre(Dialogues::Non);  // no backup made
+  boites.repondre(Dialogues::Oui);  // the copy offered
+  ASSERT_TRUE(Purge(*demo.frm, [&](maintenance::AutoPurg& a) {
+    a.CheckCompact->setChecked(false);
+    a.bPurger->click();
+    a.reject();
+  }));
+  QStringList textes;
+  for (size_t i = avant; i < boites.questions().size(); ++i) textes << boites.questions()[i].texte;
+  ASSERT_GE(textes.size(), 4) << demo.questions();
+  EXPECT_TRUE(textes[2].contains(N("Voulez-vous faire cette sauvegarde maintenant ?"))) << textes[2].toStdString();
+  EXPECT_TRUE(textes[3].startsWith(N("Les bases sont sauvegardées dans le dossier "))) << textes[3].toStdString();
+  EXPECT_GT(sauvegardes.entryList(QDir::Files).size(), avantCopies);
+  EXPECT_TRUE(Journal(demo).contains(N("Lancement d'une purge")));
 }
 
 }  // namespace

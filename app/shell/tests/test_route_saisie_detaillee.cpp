@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -132,6 +133,45 @@ TEST_F(RouteSaisieDetaillee, UnActeCCAMDetailleModifieEtEnregistre) {
             N("En&registrer"));
 }
 
+// DEQP003 in the CCAM grid: each word of the heading stands over its own
+// column, whole, and the amounts lie under "Prix Unit.", "Montant" and "Base R".
+TEST_F(RouteSaisieDetaillee, LesEntetesCCAMSontAuDessusDeLeursColonnes) {
+  taper(N("DEQP003"));
+  const char* const colonnes[][2] = {{"Prix Unit.", "puccam"}, {"Montant", "mtccam"}, {"EP", "epccam"},
+                                     {"Date EP", "epdateccam"}, {"Base R", "brccam"}, {"Taux R", "tauxrccam"},
+                                     {"Reg.", "crccam"},        {"CCAM", "ccam"},     {"Assoc.", "caccam"}};
+  QStringList decales;
+  QStringList valeurs;
+  ASSERT_TRUE(F8([&](acts::FrmDetailCCAM& f) {
+    QWidget* entete = f.widget(N("LabelCCAM(15)"));
+    ASSERT_NE(entete, nullptr);
+    for (const auto& [mot, colonne] : colonnes) {
+      QWidget* boite = f.widget(N(colonne) + N("(0)"));
+      ASSERT_NE(boite, nullptr) << colonne;
+      const int milieu = boite->mapTo(&f, QPoint(boite->width() / 2, 0)).x();
+      // The heading's word over the box: its label, or the caption's own text at that place.
+      QLabel* l = nullptr;
+      for (QLabel* c : entete->findChildren<QLabel*>())
+        if (c->isVisible() && c->text() == N(mot)) l = c;
+      if (!l) {
+        decales << N(mot) + N(" : aucun intitulé à lui");
+        continue;
+      }
+      const int gauche = l->mapTo(&f, QPoint(l->indent(), 0)).x();
+      const int droite = l->mapTo(&f, QPoint(l->width(), 0)).x();
+      const int largeur = l->fontMetrics().horizontalAdvance(l->text());
+      if (milieu < gauche || milieu > droite || gauche + largeur > droite + 1)
+        decales << N(mot) + N(" [%1, %2] texte %3, boîte au milieu %4").arg(gauche).arg(droite).arg(largeur).arg(milieu);
+      if (auto* e = qobject_cast<QLineEdit*>(boite)) valeurs << N(mot) + u'=' + e->text();
+    }
+    qobject_cast<QPushButton*>(f.widget(N("Command2")))->click();
+  })) << demo.questions();
+  EXPECT_TRUE(decales.isEmpty()) << decales.join(N(" | ")).toStdString();
+  EXPECT_TRUE(valeurs.contains(N("Prix Unit.=14,26")) && valeurs.contains(N("Montant=14,26")) &&
+              valeurs.contains(N("Base R=14,26")) && valeurs.contains(N("Reg.=ATM")))
+      << valeurs.join(N(" | ")).toStdString();
+}
+
 // The radiology act without the card's approval: OK lists the error and the
 // window stays open until Annuler.
 TEST_F(RouteSaisieDetaillee, UnActeDeRadiologieSansAgrementResteACorriger) {
@@ -148,8 +188,8 @@ TEST_F(RouteSaisieDetaillee, UnActeDeRadiologieSansAgrementResteACorriger) {
       QWidget* d = QApplication::activeModalWidget();
       if (!d || d == &f || !titre.isEmpty()) return;
       titre = d->windowTitle();
-      for (QListWidget* l : d->findChildren<QListWidget*>())
-        for (int i = 0; i < l->count(); ++i) erreurs << l->item(i)->text();
+      for (QTreeWidget* l : d->findChildren<QTreeWidget*>())
+        for (int i = 0; i < l->topLevelItemCount(); ++i) erreurs << l->topLevelItem(i)->text(0);
       for (QWidget* e : d->findChildren<QWidget*>())
         if (auto* t = qobject_cast<QLabel*>(e)) erreurs << t->text();
       d->close();

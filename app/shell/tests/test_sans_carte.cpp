@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
@@ -49,48 +50,21 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
   essai::ProgrammeDemo p;
   // The PIN, then No to the accident question; any other box takes its default button.
   // The PIN window answered as a person would; "Mode dégradé": a coverage label chosen, "&OUI".
-  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nNon\n", [](QWidget* fenetre) {
-    if (fenetre->objectName() != QLatin1String("frmchoixdegrade") || fenetre->property("repondu").toBool()) return;
-    fenetre->setProperty("repondu", true);
-    // The general-regime default label, then "&OUI".
-    if (auto* libelles = fenetre->findChild<QComboBox*>(N("Combo1")); libelles && libelles->count() > 1) {
-      libelles->setCurrentIndex(1);
-      emit libelles->activated(1);
-    }
-    QTimer::singleShot(0, fenetre->findChild<QPushButton*>(N("Command2")), &QPushButton::click);
-  }));
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\nNon\n", essai::RepondreModeDegrade));
   ContexteApplication* ctx = p.ctx.get();
   shell::FrmMain* frm = p.frm;
   auto questions = [&] { return p.questions(); };
 
   // A patient of the practice, stored earlier.
-  QSqlQuery q = ctx->bases->executer(
-      N("insert into patient (nom, prenom, nomassu, prenomassu, dnaiss, secuassu, clesecuassu, regime, caissegest, "
-        "centregest, codegestion, qualite, ranggem, typeimmat) values ('MARTIN', 'Lucie', 'MARTIN', 'Lucie', ?, "
-        "'2850575123456', ?, '01', 751, 1, '10', 0, '1', 'A') returning identifiant"),
-      {ctx->bases->valeurDate(QDate(1985, 5, 12)), QStringLiteral("%1").arg(97 - 2850575123456LL % 97, 2, 10, QLatin1Char('0'))});
-  ASSERT_TRUE(q.next());
-  const qint32 id = q.value(0).toInt();
-  q.finish();
+  const qint32 id = essai::PatientALaMain(p);
+  ASSERT_GT(id, 0);
 
   // Fonction › "&Choisir patient": the window searched, the patient taken, OK.
-  bool vu = false;
-  QTimer choix;
-  QObject::connect(&choix, &QTimer::timeout, [&] {
-    auto* f = dynamic_cast<records::FenetreFrmPatient*>(QApplication::activeModalWidget());
-    if (!f || vu) return;
-    vu = true;
-    EXPECT_EQ(f->windowTitle(), N("Sélection des patients"));
-    f->findChild<QLineEdit*>(N("critrech"))->setText(N("martin"));
-    f->modele().critrech = N("martin");
-    f->findChild<QPushButton*>(N("Command1"))->click();
-    QTimer::singleShot(0, f->findChild<QPushButton*>(N("cok")), &QPushButton::click);
-  });
-  choix.start(100);
   QAction* entree = frm->menu().entree(N("choipat"));
   ASSERT_TRUE(entree && entree->isEnabled());
-  entree->trigger();
-  ASSERT_TRUE(vu) << questions();
+  QString titre;
+  ASSERT_TRUE(essai::ChoisirPatientALaMain(p, N("martin"), &titre)) << questions();
+  EXPECT_EQ(titre, N("Sélection des patients"));
   EXPECT_EQ(ctx->idpatientcourant, id) << questions();
   EXPECT_EQ(ctx->feuille.facfse.accfse, N("N"));
 
@@ -115,8 +89,43 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
   s.finish();
   EXPECT_EQ(feuilles, QStringList{N("MARTIN|G")}) << questions();
 
-  choix.stop();
   p.terminer();
+}
+
+// "Mode dégradé" answered "&OUI" with no label chosen: the box that says so
+// opens over the dialog (not behind it, where the dialog seemed to do
+// nothing) and says what to choose; the dialog stays open, a label then
+// chosen takes the patient.
+TEST(SansCarte, OuiSansLibelleLeDitAuDessusDuDialogue) {
+  essai::ProgrammeDemo p;
+  p.boitesReelles = [](const QString& texte) { return texte.contains(N("libellé vitale inconnu")); };
+  QString parent, texte;
+  int essais = 0;
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n", [&](QWidget* fenetre) {
+    if (auto* boite = qobject_cast<QMessageBox*>(fenetre)) {
+      if (boite->property("repondu").toBool()) return;
+      boite->setProperty("repondu", true);
+      parent = boite->parentWidget() ? boite->parentWidget()->window()->objectName() : N("(aucun)");
+      texte = boite->text();
+      QTimer::singleShot(0, boite, &QMessageBox::accept);
+      return;
+    }
+    if (fenetre->objectName() != QLatin1String("frmchoixdegrade") || fenetre->property("repondu").toBool()) return;
+    if (essais++ == 0) {
+      // No label: the empty first entry stays selected.
+      QTimer::singleShot(0, fenetre->findChild<QPushButton*>(N("Command2")), &QPushButton::click);
+      return;
+    }
+    essai::RepondreModeDegrade(fenetre);
+  }));
+  const qint32 id = essai::PatientALaMain(p);
+  ASSERT_GT(id, 0);
+  p.script->repondre(Dialogues::Non);
+  ASSERT_TRUE(essai::ChoisirPatientALaMain(p)) << p.questions();
+  ASSERT_TRUE(essai::Attendre([&] { return !texte.isEmpty() && p.ctx->idpatientcourant == id; }, 30)) << p.questions();
+  EXPECT_EQ(parent, N("frmchoixdegrade"));
+  EXPECT_TRUE(texte.contains(N("Aucun libellé n'est choisi"))) << texte.toStdString();
+  EXPECT_GE(essais, 2);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ TEST(ServicesProgramme, UnServiceManquantArreteLeDemarrage) {
        [](ServicesAires& s) { s.regles.feuilleConventions.NouvelleFeuille = {}; }},
       {"nouvelle feuille après l'éditeur des conventions",
        [](ServicesAires& s) { s.regles.feuilleConventions.RazIdentitePatient = {}; }},
+      {"nouvelle feuille après l'éditeur des conventions",
+       [](ServicesAires& s) { s.regles.feuilleConventions.OterBeneficiaire = {}; }},
       {"éditeur des tables des conventions", [](ServicesAires& s) { s.regles.editeurTablesConventions = {}; }},
       {"annonces dans la barre d'état", [](ServicesAires& s) { s.facturation.annonceEtat = {}; }},
       {"classement du fichier XML", [](ServicesAires& s) { s.facturation.classementFichierXML = {}; }},

@@ -108,6 +108,37 @@ TEST_F(ControleurLecteurSV, RapportEtLogiciel) {
   EXPECT_EQ(boites_.questions().size(), avant + 2);
 }
 
+// A service library that cannot be reached: the load and every read say its
+// error and leave the reader tab usable (Fermer included); loading software
+// gives the "version 2.21" box.
+TEST_F(ControleurLecteurSV, UneBibliothequeInjoignableNeBloquePasLOnglet) {
+  ContexteApplication sans(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(ws_.path("sans-bibliotheque")));
+  ControleurLecteur c(sans);
+  ModeleLecteur& m = c.modele();
+  auto utilisables = [&] {
+    for (const char* nom : {"Command1", "Command2", "Command5"})
+      if (!m.c(N(nom)).actif) return false;
+    return true;
+  };
+  const size_t avant = boites_.questions().size();
+  c.charger();
+  EXPECT_TRUE(utilisables());
+  ASSERT_EQ(boites_.questions().size(), avant + 1);
+  m.cliquer(N("Command5"));
+  EXPECT_TRUE(utilisables());
+  EXPECT_EQ(boites_.questions().size(), avant + 2);
+  c.choisirLogiciel = [&](const QString&, const QString&, const QStringList&, int) {
+    return QString::fromStdString(ws_.path("lecteur.mnt"));
+  };
+  m.cliquer(N("Command2"));
+  EXPECT_TRUE(utilisables());
+  ASSERT_EQ(boites_.questions().size(), avant + 3);
+  EXPECT_EQ(boites_.questions().back().texte,
+            QStringLiteral("La bibliothèque ORVOSV32.DLL installée sur votre machine ne permet pas de télécharger le "
+                           "logiciel lecteur.\r\nInstallez une version 2.21 (ou supérieure) de cette DLL."));
+  EXPECT_EQ(boites_.questions().back().titre, QStringLiteral("Velorand"));
+}
+
 TEST_F(ControleurLecteurSV, OngletTLA) {
   ctx_->parametres.tlaactif = true;
   ASSERT_EQ(orvosv_test::LecteurDemo({"tla", "brancher", "TLA42"}), 0);

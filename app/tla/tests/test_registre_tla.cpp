@@ -12,7 +12,9 @@
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "data/parametres.h"
+#include "cards/cps/lecture_cps.h"
 #include "tla/acces_tla.h"
+#include "tla/controleur_lecteur.h"
 #include "tla/onglet_tla.h"
 #include "tla/registre_tla.h"
 #include "tla/terminal_tla.h"
@@ -281,6 +283,43 @@ TEST_P(RegistreTLA, OngletTLA) {
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), 43);
   EXPECT_EQ(TLA_ProchaineTranche(*ctx_), 44);  // 43 is never proposed again
+}
+
+// The terminal is in use for the current practitioner only: loading the
+// options of a practitioner of speciality 38 switches it off for every
+// access check and hides the reader settings' TLA tab, toutTLA or not; a
+// general practitioner's options switch it on again.
+TEST_P(RegistreTLA, LeTerminalSuitLaSpecialiteDuPraticienCourant) {
+  EcrireTexte(ctx_->fichierinilocal, "general", "TLA", QStringLiteral("1"));
+  auto praticien = [&](const char* specialite) {
+    QSqlQuery q = ctx_->bases->executer(
+        QStringLiteral("INSERT INTO praticien (nomps, specialite) VALUES ('TLA', ?) RETURNING IdPS"),
+        {QString::fromLatin1(specialite)});
+    return q.next() ? q.value(0).toInt() : -1;
+  };
+  const qint32 radiologue = praticien("38"), generaliste = praticien("01");
+  auto courant = [&](qint32 idps) {
+    ctx_->cartes.praticien.idpscourant = idps;
+    cps::ChargeOptionsPraticien(*ctx_);
+  };
+  auto onglet = [&] {
+    ControleurLecteur c(*ctx_);
+    c.charger();
+    return c.modele().c(QStringLiteral("ongletTLA")).visible;
+  };
+  for (const char* tout : {"1", "0"}) {
+    SCOPED_TRACE(tout);
+    EcrireTexte(ctx_->fichierinilocal, "general", "toutTLA", QString::fromLatin1(tout));
+    courant(radiologue);
+    EXPECT_FALSE(ctx_->parametres.tlaactif);
+    EXPECT_EQ(TLA_PraticienAutorise(*ctx_, radiologue, false, false), 0);
+    EXPECT_EQ(TLA_PraticienAutorise(*ctx_, generaliste, false, false), 0);
+    EXPECT_FALSE(onglet());
+    courant(generaliste);
+    EXPECT_TRUE(ctx_->parametres.tlaactif);
+    EXPECT_EQ(TLA_PraticienAutorise(*ctx_, generaliste, false, false), *tout == '1' ? 2 : 1);
+    EXPECT_TRUE(onglet());
+  }
 }
 
 // The speciality rule and the terminal rule, as tables.

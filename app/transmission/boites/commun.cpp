@@ -1,6 +1,7 @@
 #include "transmission/boites/commun.h"
 
 #include "common/contexte.h"
+#include "common/conversions.h"
 #include "common/profil.h"
 #include "data/bases.h"
 
@@ -24,7 +25,7 @@ QString Texte(const QSqlRecord& r, const char* nom) {
 
 qint64 Entier(const QSqlRecord& r, const char* nom) { return Champ(r, nom).toLongLong(); }
 
-bool Vrai(const QSqlRecord& r, const char* nom) { return Champ(r, nom).toInt() != 0; }
+bool Vrai(const QSqlRecord& r, const char* nom) { return EstOui(Champ(r, nom)); }
 
 Geometrie LireGeometrie(const QString& ini, const char* section, const Geometrie& defaut) {
   Geometrie g;

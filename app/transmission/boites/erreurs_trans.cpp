@@ -5,6 +5,7 @@
 #include "data/bases.h"
 #include "data/orgadest.h"
 #include "transmission/constantes.h"
+#include "transmission/envoi/teletransmission.h"
 
 #include <QSqlQuery>
 
@@ -155,6 +156,25 @@ void ControleurErreursTrans::DetailErreur() {
     if (!r) return;
     facture = Champ(*r, "ERSP_NO_FSE");
     const QString chemin = Texte(*r, "ERSP_CHEMIN_FICHIER");
+    // A refused lot: what the refusal means and what to do, before the raw
+    // acknowledgement file, which says neither.
+    const QString libelle = Texte(*r, "ERSP_LIBELLE");
+    if (libelle.startsWith(QStringLiteral("Lot refusé par l'ARL"))) {
+      const QString lot = Texte(*r, "ERSP_NO_LOT").trimmed();
+      QString texte = QStringLiteral("La caisse a refusé le lot N° %1 : aucune de ses factures n'est prise en compte, "
+                                     "elles sont « Refusée » et ne seront pas payées en l'état.")
+                          .arg(lot.isEmpty() ? QStringLiteral("?") : lot);
+      texte += QStringLiteral("\r\nRéponse de la caisse : ") +
+               libelle.mid(QStringLiteral("Lot refusé par l'ARL").size()).trimmed();
+      texte += QStringLiteral("\r\n\r\n") + TexteQueFaireLotRefuse();
+      if (chemin.isEmpty()) {
+        ctx_.dialogues.message(kTitre, texte, Dialogues::Icone::Exclamation);
+        return;
+      }
+      if (ctx_.dialogues.message(kTitre, texte + QStringLiteral("\r\n\r\nVoulez-vous voir le fichier reçu de la caisse ?"),
+                                 Dialogues::Icone::Exclamation, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
+        return;
+    }
     if (!chemin.isEmpty()) {
       if (v_.ouvrirFichier) v_.ouvrirFichier(chemin);
       return;

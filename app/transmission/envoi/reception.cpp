@@ -207,6 +207,33 @@ void AppliquerService(ContexteApplication& ctx, CompteursRun& run, GenreFichier 
   }
 }
 
+}  // namespace
+
+QStringList LotsRefusesDepuis(ContexteApplication& ctx, const QDateTime& depuis) {
+  QStringList lots;
+  if (!ctx.bases) return lots;
+  data::BasesDonnees& bd = *ctx.bases;
+  QSqlQuery q = bd.executer(
+      QStringLiteral("SELECT l.ENV_CODE, l.ENV_ARL_NO_LOT, l.ENV_ARL_NO_LOT_DRE, l.ENV_NBRE_FSE, a.ARL_TYPE_CODE_TRAIT, "
+                     "a.ARL_CODE_TRAIT, a.ARL_LIBELLE_TRAIT FROM ENVOI_LOT l LEFT JOIN ARL a ON a.ARL_CODE = "
+                     "l.ENV_CODE_ARL WHERE l.ENV_ETAT = ? AND l.ENV_ACCEPTE = 0 AND l.ENV_DATE_RECEPT_ARL >= ? ORDER BY "
+                     "l.ENV_DATE_RECEPT_ARL, l.ENV_CODE"),
+      {static_cast<int>(EtatDuLot::Acquitte), bd.valeurDateHeure(depuis)});
+  while (q.next()) {
+    const QString transmis = q.value(1).toInt() > 0 ? q.value(1).toString() : q.value(2).toString().trimmed();
+    QString t = QStringLiteral("lot N° %1").arg(q.value(0).toInt());
+    if (!transmis.isEmpty()) t += QStringLiteral(" (n° transmis %1, %2 facture(s))").arg(transmis).arg(q.value(3).toInt());
+    const QString libelle = q.value(6).toString().trimmed();
+    t += libelle.isEmpty() ? QStringLiteral(" : refusé par un message de la caisse")
+                           : QStringLiteral(" : %1 (type %2, code %3)")
+                                 .arg(libelle, q.value(4).toString().trimmed(), q.value(5).toString().trimmed());
+    lots << t;
+  }
+  return lots;
+}
+
+namespace {
+
 // True (1) when the lot never had an acknowledgement, of an ARL, a service
 // message or the user.
 QString JamaisAcquitte() {

@@ -111,6 +111,11 @@ struct OptionsReception {
   CompteursRun* run = nullptr;
 };
 
+// The lots an acknowledgement or a service message refused since `depuis`
+// (their reception), each told as "lot N° 12 (n° transmis 5, 1 facture(s)) :
+// LOT REFUSE: FICHIER ILLISIBLE (type 1, code 1001)", oldest first.
+QStringList LotsRefusesDepuis(ContexteApplication& ctx, const QDateTime& depuis);
+
 // TraiterBALArrivee / TraiterBALErreurs: every mailbox's In / Err folder;
 // `boite` non-empty: that mailbox only. The number of files registered.
 int TraiterBALArrivee(ContexteApplication& ctx, const OptionsReception& options, const QString& boite = {});

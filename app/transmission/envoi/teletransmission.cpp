@@ -56,6 +56,16 @@ QString TexteTransmissionEnCours() {
                         "autre.");
 }
 
+QString TexteQueFaireLotRefuse() {
+  return QStringLiteral("Que faire : menu Transmission > Corbeille Départ, cochez « Refusés / A traiter » et "
+                        "sélectionnez le lot, puis :\r\n"
+                        "- « Supprimer le lot » pour l'envoyer de nouveau : ses factures redeviennent « Signée » et la "
+                        "préparation des feuilles de soins les met dans un nouveau lot ;\r\n"
+                        "- ou « A traiter manuellement » pour les adresser sur papier à la caisse, puis « Traitement "
+                        "manuel du lot » une fois les duplicata envoyés.\r\n"
+                        "Le détail est dans Transmission > Erreurs de Traitement.");
+}
+
 QString PrefixeSujet(int versionBibliotheque, int majeur, int mineur) {
   if (versionBibliotheque <= 32269) return QStringLiteral("SV/");
   return majeur == 2 && mineur > 1 ? QStringLiteral("SV140601/") : QStringLiteral("SV140600/");
@@ -84,6 +94,8 @@ void LancerTeletransmission(ContexteApplication& ctx, bool interactif, JambeMess
   } fin{ctx};
   QElapsedTimer duree;
   duree.start();
+  // The lots refused during this run are told at its end; the stored times keep whole seconds.
+  const QDateTime debut = QDateTime::currentDateTime().addSecs(-1);
   CompteursRun t;
   const int protocole = static_cast<int>(LireEntier(ctx.fichierinilocal, "ParamEnv", "protocole", 1));
   ctx.transmission.protocoletransmission = protocole;
@@ -150,7 +162,15 @@ void LancerTeletransmission(ContexteApplication& ctx, bool interactif, JambeMess
     if (paquets.groupesEnEchec > 0)
       texte += QStringLiteral("\r\nLots non empaquetés (voir le journal) : %1 fichier(s)").arg(paquets.groupesEnEchec);
     if (!t.resultattransmission.trimmed().isEmpty()) texte += QStringLiteral("\r\n\r\n") + t.resultattransmission.trimmed();
-    ctx.dialogues.message(QStringLiteral("Transmission terminée"), texte, Dialogues::Icone::Information);
+    // A refused lot is money the insurer will not pay: the run does not end on its success alone.
+    const QStringList refuses = LotsRefusesDepuis(ctx, debut);
+    if (!refuses.isEmpty())
+      texte += QStringLiteral("\r\n\r\nATTENTION : la caisse a refusé %1 lot(s) : ses factures ne seront pas payées "
+                              "en l'état.\r\n- ")
+                   .arg(refuses.size()) +
+               refuses.join(QStringLiteral("\r\n- ")) + QStringLiteral("\r\n\r\n") + TexteQueFaireLotRefuse();
+    ctx.dialogues.message(QStringLiteral("Transmission terminée"), texte,
+                          refuses.isEmpty() ? Dialogues::Icone::Information : Dialogues::Icone::Exclamation);
   }
   if (options.actualites && LireEntier(ctx.fichierinilocal, "general", "encoursagrement", 0) == 1 &&
       LireEntier(ctx.fichierinilocal, "actualites", "aucune", 0) != 1)

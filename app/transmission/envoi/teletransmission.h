@@ -50,6 +50,9 @@ class JambeMessagerie {
   virtual void Transferer(ContexteApplication& ctx, int protocole, bool interactif, CompteursRun& run) = 0;
 };
 
+// What to do with a lot the insurer refused, with the outgoing mailbox's commands.
+QString TexteQueFaireLotRefuse();
+
 // The subject prefix by the library's version number and the program's version.
 QString PrefixeSujet(int versionBibliotheque, int majeurProgramme, int mineurProgramme);
 

@@ -8,6 +8,7 @@
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/profil.h"
+#include "common/sablier.h"
 #include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "rules/fenetres/imports_import_table_qt.h"
@@ -321,14 +322,8 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
       modele_.boutons[QStringLiteral("bTLA4")].actif = modele_.boutons[QStringLiteral("bTLA6")].actif = false;
       Rafraichir();
       QApplication::processEvents();  // once: the list timer may reload meanwhile
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      try {
-        controleur_.ChargerTLA();
-      } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-      }
-      QApplication::restoreOverrideCursor();
+      const Sablier sablier;
+      controleur_.ChargerTLA();
     });
   });
   connect(boutons[QStringLiteral("bTLA6")], &QPushButton::clicked, this,

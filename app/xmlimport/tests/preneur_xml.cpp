@@ -1,7 +1,7 @@
 // Test helper: takes the care-sheet files of a drop folder one per tick, as
 // the XML timer does, until the drop folder and xml/encours are empty; each
 // sheet taken is saved: its beneficiary's name appended to a progress file
-// between the marking and the filing of its file.
+// between the marking and the deletion of its file.
 // Killed by the crash test at chosen instants.
 // Usage: velorand_xmlimport_preneur <workspace> <drop pattern> <progress file>
 #include "common/contexte.h"
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   while (t.elapsed() < 30000) {
     if (xmlimport::DetecterFichierXML(ctx, suivi, t.elapsed()) == 0) {
       // The sheet's save, as the care sheet's: the file marked, the sheet
-      // stored (its name in the progress file), the file filed; a pause on
+      // stored (its name in the progress file), the file deleted; a pause on
       // either side of the store leaves the crash test a window there.
       if (!ctx.importxml.fichierEnAttente.isEmpty() && !ctx.importxml.donnees.BENEFNOM.isEmpty()) {
         xmlimport::ClasserFeuilleXML(ctx, invoice::EtapeEnregistrementXML::Avant);

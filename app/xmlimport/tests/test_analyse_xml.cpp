@@ -68,7 +68,7 @@ const CasAnalyse kCas[] = {
        const DonneesXML& d = r.donnees;
        EXPECT_EQ(d.IDFSEDATEFSE, kMaintenant);
        EXPECT_EQ(d.IDFSETPAMO, u"N");
-       EXPECT_EQ(d.IDFSEACCFSE, u"");  // not given: the card step asks
+       EXPECT_EQ(d.IDFSEACCFSE, u"N");  // not given: not an accident, nothing asked
        EXPECT_EQ(d.IDFSEPARCOURSIPS, u" ");
        EXPECT_FALSE(d.IDFSEACTSERIE);
        EXPECT_EQ(d.nblignesacte, 0);

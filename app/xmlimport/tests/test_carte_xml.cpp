@@ -12,6 +12,7 @@
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
+#include "common/tests/releve_sablier.h"
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/carte_xml.h"
 #include "velorand_testing.h"
@@ -59,13 +60,17 @@ class CarteXML : public AvecSesamLiaison {
     AvecSesamLiaison::TearDown();
   }
   // The card `vitale` in the reader, the file's BENEF and IDFSE values, then the XML reading.
-  void Lire(const std::string& vitale, const QByteArray& benef, const QByteArray& idfse = QByteArray()) {
+  // `accidentInconnu`: the record's accident code emptied after the parse
+  // (no file gives it so), to reach the question.
+  void Lire(const std::string& vitale, const QByteArray& benef, const QByteArray& idfse = QByteArray(),
+            bool accidentInconnu = false) {
     ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "vitale", vitale}), 0);
     xmlimport::ParametresAnalyseXML p;
     p.maintenant = QDateTime::currentDateTime();
     ctx_->importxml.donnees =
         xmlimport::AnalyserFichierXML("<TRFSE><BENEF>" + benef + "</BENEF><IDFSE>" + idfse + "</IDFSE></TRFSE>", p)
             .donnees;
+    if (accidentInconnu) ctx_->importxml.donnees.IDFSEACCFSE.clear();
     ctx_->cartes.benec = 0;
     ctx_->cartes.vitalelue = false;
     xmlimport::LireCarteVitaleXML(*ctx_, *lecture_, minuterie_);
@@ -88,9 +93,21 @@ class CarteXML : public AvecSesamLiaison {
 
 }  // namespace
 
+// A file without ACCFSE is not an accident: nothing is asked (an automatic
+// import does not wait on a box).
+TEST_F(CarteXML, SansCodeAccidentRienNEstDemande) {
+  Lire("vitale-famille", "<NOM>demofamille</NOM><DATNAIS>20/06/2015</DATNAIS>");
+  EXPECT_EQ(cartes().benec, 2);
+  EXPECT_TRUE(boites_.questions().empty()) << textes().join(u'|').toStdString();
+  EXPECT_EQ(ctx_->importxml.donnees.IDFSEACCFSE, "N");
+  EXPECT_EQ(ctx_->feuille.facfse.accfse, "N");
+  EXPECT_EQ(formulaire_->caseFeuille("Check1(0)"), 0);
+  EXPECT_EQ(formulaire_->onglet, 1);
+}
+
 TEST_F(CarteXML, LeBeneficiaireNommeEstChoisiPuisLaQuestionAccident) {
   boites_.repondre(Dialogues::Non);
-  Lire("vitale-famille", "<NOM>demofamille</NOM><DATNAIS>20/06/2015</DATNAIS>");
+  Lire("vitale-famille", "<NOM>demofamille</NOM><DATNAIS>20/06/2015</DATNAIS>", {}, true);
   EXPECT_EQ(fenetres_.choixOuverts, 0);
   EXPECT_EQ(cartes().benec, 2);
   EXPECT_TRUE(cartes().vitalelue);
@@ -108,6 +125,29 @@ TEST_F(CarteXML, LeBeneficiaireNommeEstChoisiPuisLaQuestionAccident) {
   EXPECT_EQ(ctx_->feuille.facfse.accfse, "N");
   EXPECT_EQ(formulaire_->caseFeuille("Check1(0)"), 0);
   EXPECT_EQ(formulaire_->onglet, 1);
+}
+
+// The hourglass from the start of the reading to the card's first answer,
+// and again around the fetch of its assured group; put back on every way
+// out, a refusal with its box included (each change: the boxes shown so far
+// and whether a reading runs).
+TEST_F(CarteXML, SablierPendantLaLectureRemisEnToutCas) {
+  test::ReleveSablier releve([this] {
+    return QString::number(boites_.questions().size()) + (ctx_->scrutation.lecturevitaleencours ? u'L' : u'-');
+  });
+  Lire("vitale-famille", "<NOM>demofamille</NOM><DATNAIS>20/06/2015</DATNAIS>");
+  ASSERT_EQ(cartes().benec, 2);
+  EXPECT_EQ(releve.changements, (QStringList{"+0L", "-0L", "+0L", "-0L"}));
+  EXPECT_EQ(releve.profondeur, 0);
+  ASSERT_EQ(orvosv_test::LecteurDemo({"remove", "vitale"}), 0);
+  // A sheet without date: refused with its box, the pointer put back after it.
+  releve.changements.clear();
+  ctx_->feuille.facfse.datfse = QDate();
+  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>");
+  ASSERT_FALSE(boites_.questions().empty());
+  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Date de la feuille de soins non numérique"));
+  EXPECT_EQ(releve.changements, (QStringList{"+0L", "-1L"}));
+  EXPECT_EQ(releve.profondeur, 0);
 }
 
 TEST_F(CarteXML, RangSurLaCarteOuDansLOrdre) {
@@ -139,14 +179,14 @@ TEST_F(CarteXML, RangSurLaCarteOuDansLOrdre) {
 TEST_F(CarteXML, OrganismeCmuCocheLesDeuxTiersPayantSaufQuestionAccidentAnnulee) {
   ctx_->complementaires.numcontratcmu = QStringLiteral("99990001");  // Emma's organism (group 107)
   boites_.repondre(Dialogues::Annuler);
-  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>");
+  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>", {}, true);
   EXPECT_EQ(cartes().benec, 1);
   EXPECT_NE(formulaire_->caseFeuille("tpamo"), 1);
   EXPECT_NE(formulaire_->caseFeuille("tpcomp"), 1);
   ASSERT_EQ(orvosv_test::LecteurDemo({"remove", "vitale"}), 0);
 
   boites_.repondre(Dialogues::Oui);
-  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>");
+  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>", {}, true);
   EXPECT_EQ(formulaire_->caseFeuille("tpamo"), 1);
   EXPECT_EQ(formulaire_->caseFeuille("tpcomp"), 1);
   EXPECT_EQ(ctx_->feuille.facfse.accfse, "O");

@@ -1,5 +1,5 @@
-// Taking the drop folder's file: moved into the workspace, never deleted;
-// refused files set aside with their message; one file per tick; the wait
+// Taking the drop folder's file: moved into the workspace, deleted once its
+// sheet is stored; refused files set aside with their message; one file per tick; the wait
 // while the file still changes; an open or foreign drop folder or a file that
 // cannot be moved left alone; a file a crash left in xml/encours taken again
 // once, then set aside.
@@ -25,16 +25,16 @@ namespace {
 using FichierXml = test::FichierXmlEssai;
 using test::kSimple;
 
-TEST_F(FichierXml, UnFichierEstMisDeCoteJamaisSupprimeAvecSonMessage) {
+TEST_F(FichierXml, UnFichierEnregistreEstSupprimeUnRefusMisDeCoteAvecSonMessage) {
   const QByteArray grand = "<TRFSE>" + QByteArray(TailleMaxFichierXML, ' ') + "</TRFSE>";
   struct Cas {
     const char* nom;
     QByteArray octets;
-    const char* dossier;  // where the file ends
+    const char* dossier;  // where the file ends ("" when deleted once its sheet is stored)
     const char* message;  // a part of the message shown, or empty
   } cas[] = {
-      {"root in lower case", "<trfse><BENEF><NOM>MARTIN</NOM></BENEF></trfse>", "traites", ""},
-      {"closing tag then line ends", kSimple, "traites", ""},
+      {"root in lower case", "<trfse><BENEF><NOM>MARTIN</NOM></BENEF></trfse>", "", ""},
+      {"closing tag then line ends", kSimple, "", ""},
       {"XML declaration", "<?xml version=\"1.0\"?>" + kSimple, "refuses", "contient des données incorrectes ... \n\rRevoyez votre paramétrage"},
       {"byte-order mark", "\xEF\xBB\xBF" + kSimple, "refuses", "contient des données incorrectes"},
       {"blank before the root", " " + kSimple, "refuses", "contient des données incorrectes"},
@@ -51,11 +51,16 @@ TEST_F(FichierXml, UnFichierEstMisDeCoteJamaisSupprimeAvecSonMessage) {
     EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
     EXPECT_TRUE(t.ctx.scrutation.importxmlencours);
     EXPECT_TRUE(fichiers(depot).isEmpty());
-    if (std::string_view(c.dossier) == "traites") {
-      // Filed only once its sheet is stored.
-      EXPECT_EQ(fichiers(xml("encours")).size(), 1u);
-      EXPECT_EQ(fichiers(xml("traites")), ranges);
+    if (!*c.dossier) {
+      // Waits until its sheet is stored, then goes.
+      EXPECT_EQ(seul("encours"), c.octets);
       Enregistrer();
+      EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
+      EXPECT_TRUE(fichiers(xml("refuses")).isEmpty());
+      EXPECT_FALSE(QFileInfo::exists(xml("traites")));
+      EXPECT_EQ(t.boites.questions().size(), avant);
+      EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
+      continue;
     }
     EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
     QStringList nouveaux = fichiers(xml(c.dossier));
@@ -191,10 +196,8 @@ TEST_F(FichierXml, UnFichierLaisseEnCoursParUnPlantageEstImporteDAbord) {
   EXPECT_TRUE(t.ctx.scrutation.importxmlencours);
   EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
   Enregistrer();
-  EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
-  QString nom;
-  EXPECT_EQ(seul("traites", &nom), kSimple);
-  EXPECT_TRUE(nom.endsWith(QStringLiteral("-20260101-000000000-trfse.xml"))) << nom.toStdString();
+  EXPECT_TRUE(fichiers(xml("encours")).isEmpty()) << "deleted once its sheet is stored";
+  EXPECT_TRUE(fichiers(xml("refuses")).isEmpty());
   EXPECT_EQ(fichiers(depot), QStringList{"trfse.xml"}) << "the drop folder waits";
   EXPECT_TRUE(journal().contains(QStringLiteral("Reprise du fichier xml interrompu :") + xml("encours") +
                                  QStringLiteral("/20260101-000000000-trfse.xml")));
@@ -210,7 +213,6 @@ TEST_F(FichierXml, UnFichierQuiATueSaRepriseEstMisDeCoteAvecLaRaison) {
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
   EXPECT_TRUE(t.ctx.importxml.donnees.BENEFNOM.isEmpty()) << "nothing imported";
   EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
-  EXPECT_TRUE(fichiers(xml("traites")).isEmpty());
   QString nom;
   EXPECT_EQ(seul("refuses", &nom), kSimple);
   EXPECT_TRUE(nom.endsWith(QStringLiteral("-20260101-000000000-trfse.xml"))) << nom.toStdString();
@@ -223,33 +225,26 @@ TEST_F(FichierXml, UnFichierQuiATueSaRepriseEstMisDeCoteAvecLaRaison) {
   EXPECT_TRUE(journal().contains(texte));
 }
 
-// Left in xml/encours it would be imported again at the next tick: the sheet
-// is not imported, and the file is taken again only by the next start.
-TEST_F(FichierXml, UnFichierQuiNePeutEtreClasseTraiteNEstPasImporte) {
-  QFile bloque(xml("traites"));  // a file where the folder should be
-  ASSERT_TRUE(QDir().mkpath(xml("")));
-  ASSERT_TRUE(bloque.open(QIODevice::WriteOnly));
-  bloque.close();
+// A stored sheet's file that cannot be deleted (here a folder stands in its
+// place) is said, on screen and in the log, and left where it is.
+TEST_F(FichierXml, UnFichierQuiNePeutEtreSupprimeEstSignale) {
   deposer(QStringLiteral("trfse.xml"), kSimple);
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
-  EXPECT_TRUE(t.ctx.importxml.donnees.BENEFNOM.isEmpty());
-  ASSERT_EQ(t.boites.questions().size(), 1u);
-  EXPECT_TRUE(t.boites.questions().back().texte.contains(
-      QStringLiteral("n'est pas importé : il n'a pas pu être rangé dans xml/traites")));
-  EXPECT_EQ(seul("encours"), kSimple);
-
-  ASSERT_TRUE(QFile::remove(bloque.fileName()));
-  t.ctx.scrutation.importxmlencours = false;
-  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 1), -1) << "not again in this session";
-  EXPECT_EQ(t.boites.questions().size(), 1u);
-
-  SuiviFichierXML demarrage;  // the next start
-  demarrage.fichierxml = suivi.fichierxml;
-  ASSERT_EQ(DetecterFichierXML(t.ctx, demarrage, 2), 0);
   EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
-  Enregistrer();
-  EXPECT_EQ(seul("traites"), kSimple);
-  EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
+  ClasserFeuilleXML(t.ctx, invoice::EtapeEnregistrementXML::Avant);
+  const QString fichier = t.ctx.importxml.fichierEnAttente;
+  ASSERT_TRUE(QFile::remove(fichier));
+  ASSERT_TRUE(QDir().mkpath(fichier + QStringLiteral("/plein")));
+  ClasserFeuilleXML(t.ctx, invoice::EtapeEnregistrementXML::Faite);
+  EXPECT_TRUE(t.ctx.importxml.fichierEnAttente.isEmpty());
+  EXPECT_TRUE(QFileInfo(fichier).isDir());
+  ASSERT_EQ(t.boites.questions().size(), 1u);
+  const QString texte = t.boites.questions().back().texte;
+  EXPECT_TRUE(texte.startsWith(QStringLiteral("La feuille du fichier ") + depot +
+                               QStringLiteral("/trfse.xml est enregistrée, mais le fichier n'a pas pu être supprimé (")))
+      << texte.toStdString();
+  EXPECT_TRUE(texte.endsWith(QStringLiteral(") : il reste dans ") + fichier + u'.')) << texte.toStdString();
+  EXPECT_TRUE(journal().contains(texte));
 }
 
 // A stop after the file was taken and before its sheet was stored: the next
@@ -259,12 +254,11 @@ TEST_F(FichierXml, UnFichierQuiNePeutEtreClasseTraiteNEstPasImporte) {
 TEST_F(FichierXml, UneFeuilleNonEnregistreeNEstPasPerdue) {
   deposer(QStringLiteral("trfse.xml"), kSimple);
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
-  EXPECT_TRUE(fichiers(xml("traites")).isEmpty()) << "filed before its sheet is stored";
+  EXPECT_EQ(seul("encours"), kSimple) << "kept until its sheet is stored";
   Redemarrer();
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 1), 0);
   EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN") << "taken again";
   Enregistrer();
-  EXPECT_EQ(seul("traites"), kSimple);
   EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
   EXPECT_TRUE(t.boites.questions().empty());
 
@@ -277,7 +271,7 @@ TEST_F(FichierXml, UneFeuilleNonEnregistreeNEstPasPerdue) {
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 3), 0);
   EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, "MARTIN");
   Enregistrer();
-  EXPECT_EQ(fichiers(xml("traites")).size(), 2);
+  EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
   EXPECT_TRUE(fichiers(xml("refuses")).isEmpty());
   EXPECT_TRUE(t.boites.questions().empty());
 

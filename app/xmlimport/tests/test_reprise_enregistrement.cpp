@@ -119,7 +119,7 @@ TEST_P(RepriseEnregistrement, UnEnregistrementEchoueEstMisDeCoteEtReprisAuDemarr
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 4), 0);
   EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, QStringLiteral("DELTA"));
   Enregistrer();
-  EXPECT_EQ(seul("traites"), Feuille("DELTA"));
+  EXPECT_TRUE(fichiers(xml("encours")).isEmpty()) << "deleted once its sheet is stored";
   // Nothing more at the ticks after.
   t.ctx.scrutation.importxmlencours = false;
   EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 5), -1);

@@ -5,11 +5,12 @@
 // as soon as a file taken again after a crash shows marked there, as soon as
 // a file shows marked for its sheet's save, and after a seeded random delay.
 // After each kill every file dropped is, whole, in exactly one place (the
-// drop folder, xml/encours, xml/traites or xml/refuses), and no sheet the
-// child reported saved is reported twice, or anywhere but in xml/traites or,
-// its save interrupted, set aside in xml/refuses, or, killed in that save,
-// still marked for it in xml/encours (set aside at the next start). A last
-// run, left to end, empties the drop folder and xml/encours.
+// drop folder, xml/encours or xml/refuses), or gone once its sheet was
+// reported saved; no sheet the child reported saved is reported twice, or
+// found anywhere but, its save interrupted, set aside in xml/refuses, or,
+// killed in that save, still marked for it in xml/encours (set aside at the
+// next start). A last run, left to end, empties the drop folder and
+// xml/encours.
 // VELORAND_TOURS_CRASH sets the number of rounds (default 24).
 #include "velorand_dossiers.h"
 #include "common/profil.h"
@@ -60,7 +61,7 @@ class RepriseXmlPlantage : public ::testing::Test {
   // Where each sheet is: its name -> the folders holding it.
   std::map<QByteArray, QStringList> places() const {
     std::map<QByteArray, QStringList> ou;
-    for (const QString& dossier : {depot, xml("encours"), xml("traites"), xml("refuses")})
+    for (const QString& dossier : {depot, xml("encours"), xml("refuses")})
       for (const QString& n : fichiers(dossier)) {
         // The name, the size and both ends: enough to tell a sheet whole.
         QFile f(dossier + u'/' + n);
@@ -82,23 +83,25 @@ class RepriseXmlPlantage : public ::testing::Test {
   void verifier(const char* quand) {
     SCOPED_TRACE(quand);
     const auto ou = places();
+    std::map<QByteArray, int> importes;
+    QFile f(progres);
+    if (f.open(QIODevice::ReadOnly))
+      for (const QByteArray& ligne : f.readAll().split('\n'))
+        if (!ligne.isEmpty()) ++importes[ligne];
     for (const auto& [nom, taille] : deposes) {
       const auto p = ou.find(nom);
-      ASSERT_TRUE(p != ou.end()) << nom.toStdString() << " perdu";
+      if (p == ou.end()) {
+        EXPECT_TRUE(importes.count(nom)) << nom.toStdString() << " perdu";
+        continue;
+      }
       EXPECT_EQ(p->second.size(), 1) << nom.toStdString() << " : " << p->second.join(u' ').toStdString();
     }
-    QFile f(progres);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    std::map<QByteArray, int> importes;
-    for (const QByteArray& ligne : f.readAll().split('\n'))
-      if (!ligne.isEmpty()) ++importes[ligne];
     for (const auto& [nom, fois] : importes) {
       EXPECT_EQ(fois, 1) << nom.toStdString() << " importé " << fois << " fois";
       const auto p = ou.find(nom);
       const QStringList enregistrement{xml("encours") + QLatin1String(MarqueEnregistrement)};
-      EXPECT_TRUE(p != ou.end() && (p->second == QStringList{xml("traites")} ||
-                                    p->second == QStringList{xml("refuses")} || p->second == enregistrement))
-          << nom.toStdString() << " : " << (p != ou.end() ? p->second.join(u' ').toStdString() : std::string());
+      EXPECT_TRUE(p == ou.end() || p->second == QStringList{xml("refuses")} || p->second == enregistrement)
+          << nom.toStdString() << " : " << p->second.join(u' ').toStdString();
     }
   }
 

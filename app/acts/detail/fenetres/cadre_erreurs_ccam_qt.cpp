@@ -5,9 +5,9 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace velorand::acts {
@@ -26,6 +26,15 @@ QLabel* Titre(const QString& texte, QWidget* parent, bool rouge) {
   if (rouge) l->setStyleSheet(QStringLiteral("color: red"));
   return l;
 }
+
+QTreeWidget* ListeErreurs(const char* nom, QWidget* parent) {
+  auto* l = new QTreeWidget(parent);
+  l->setObjectName(QLatin1String(nom));
+  l->setColumnCount(1);
+  l->setHeaderLabels({QStringLiteral("Libellé de l'erreur rencontrée")});
+  l->setRootIsDecorated(false);
+  return l;
+}
 }  // namespace
 
 CadreErreursCCAM::CadreErreursCCAM(const QString& fichierIni, const QString& titreForcables, bool avecFermerTout,
@@ -42,14 +51,12 @@ CadreErreursCCAM::CadreErreursCCAM(const QString& fichierIni, const QString& tit
                  this, true);
   Label1->setObjectName(QStringLiteral("Label1"));
   v->addWidget(Label1);
-  listNF = new QListWidget(this);
-  listNF->setObjectName(QStringLiteral("listNF"));
+  listNF = ListeErreurs("listNF", this);
   v->addWidget(listNF);
   Label2 = Titre(QStringLiteral("Il est conseillé de corriger les erreurs suivantes :\r\n") + titreForcables, this, false);
   Label2->setObjectName(QStringLiteral("Label2"));
   v->addWidget(Label2);
-  listF = new QListWidget(this);
-  listF->setObjectName(QStringLiteral("listF"));
+  listF = ListeErreurs("listF", this);
   v->addWidget(listF);
   auto* h = new QHBoxLayout;
   Command2 = new QPushButton(QStringLiteral("&Cocher toutes les erreurs"), this);
@@ -75,11 +82,11 @@ CadreErreursCCAM::CadreErreursCCAM(const QString& fichierIni, const QString& tit
                             : b == Command3 ? QStringLiteral("Command3")
                                             : QStringLiteral("Command4"));
 
-  connect(listF, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-    if (!remplissage_) forcer(item->data(IndexErreur).toInt(), item->checkState() == Qt::Checked);
+  connect(listF, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+    if (!remplissage_) forcer(item->data(0, IndexErreur).toInt(), item->checkState(0) == Qt::Checked);
   });
-  for (QListWidget* l : {listF, listNF})
-    connect(l, &QListWidget::itemClicked, this, [l](QListWidgetItem* item) { l->setToolTip(item->text()); });
+  for (QTreeWidget* l : {listF, listNF})
+    connect(l, &QTreeWidget::itemClicked, this, [l](QTreeWidgetItem* item, int) { l->setToolTip(item->text(0)); });
   connect(Command2, &QPushButton::clicked, this, [this] { cocherTout(true); });
   connect(Command3, &QPushButton::clicked, this, [this] { cocherTout(false); });
   connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
@@ -93,17 +100,18 @@ CadreErreursCCAM::CadreErreursCCAM(const QString& fichierIni, const QString& tit
 
 void CadreErreursCCAM::ajouter(bool forcable, const QString& texte, int index, bool coche) {
   remplissage_ = true;
-  auto* item = new QListWidgetItem(texte, forcable ? listF : listNF);
-  item->setData(IndexErreur, index);
+  auto* item = new QTreeWidgetItem(forcable ? listF : listNF, QStringList{texte});
+  item->setData(0, IndexErreur, index);
   if (forcable) {
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(coche ? Qt::Checked : Qt::Unchecked);
+    item->setCheckState(0, coche ? Qt::Checked : Qt::Unchecked);
   }
   remplissage_ = false;
 }
 
 void CadreErreursCCAM::cocherTout(bool coche) {
-  for (int i = 0; i < listF->count(); ++i) listF->item(i)->setCheckState(coche ? Qt::Checked : Qt::Unchecked);
+  for (int i = 0; i < listF->topLevelItemCount(); ++i)
+    listF->topLevelItem(i)->setCheckState(0, coche ? Qt::Checked : Qt::Unchecked);
 }
 
 void CadreErreursCCAM::resizeEvent(QResizeEvent* e) {

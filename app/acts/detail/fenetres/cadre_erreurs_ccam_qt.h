@@ -10,8 +10,7 @@
 #include <QString>
 
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
+class QTreeWidget;
 class QPushButton;
 
 namespace velorand::acts {
@@ -26,8 +25,9 @@ class CadreErreursCCAM : public QDialog {
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
-  QListWidget* listNF = nullptr;
-  QListWidget* listF = nullptr;
+  // Report views of one column, "Libellé de l'erreur rencontrée".
+  QTreeWidget* listNF = nullptr;
+  QTreeWidget* listF = nullptr;
   QPushButton* Command2 = nullptr;  // "&Cocher toutes les erreurs"
   QPushButton* Command3 = nullptr;  // "&Décocher toutes les erreurs"
   QPushButton* Command4 = nullptr;  // "Cocher &Toutes les erreurs et fermer"; null when absent

@@ -4,7 +4,7 @@
 #include "common/contexte.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 
 namespace velorand::acts {
@@ -37,7 +37,7 @@ void FrmForcage::AfficheErreurs() {
     const QString texte = (c ? c->code : QString()) + QStringLiteral(" - ") + ctx_.actes.erreursCCAM[i].message;
     ajouter(c && c->forcable, texte, i, c && c->force);
   }
-  const bool forcables = listF->count() > 0;
+  const bool forcables = listF->topLevelItemCount() > 0;
   Command2->setEnabled(forcables);
   Command3->setEnabled(forcables);
 }

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <iterator>
 
 namespace velorand::acts {
 
@@ -287,6 +289,7 @@ void FrmDetailCCAM::disposer() {
   if (const auto it = m_.cadres.constFind(QStringLiteral("FrameRechCCAM")); listrech_ && it != m_.cadres.cend())
     listrech_->placer(*it);
   placerBoutons();
+  placerEntetesCCAM();
   montrerDefilements();
   // The tab order the controller set, for the widgets that take the focus.
   QWidget* precedent = nullptr;
@@ -298,6 +301,50 @@ void FrmDetailCCAM::disposer() {
   }
   // The focus the layout gave, once the widget can take it.
   if (QWidget* w = liaison_.widget(m_.focus()); w && !w->hasFocus()) w->setFocus();
+}
+
+void FrmDetailCCAM::placerEntetesCCAM() {
+  // The heading is one caption spaced with blanks to stand over the columns
+  // in the design's font; in any other font its words drift off their
+  // columns. Each word is shown over its column, the caption's own text
+  // covered by them.
+  static const char* const kColonnes[][2] = {
+      {"RE", "RE"},           {"SC", "SC"},         {"CCAM", "ccam"},        {"Act", "act"},
+      {"Ph", "ph"},           {"Dents", "dentccam"}, {"<-- Mod -->", "mod1"}, {"J", "just1"},
+      {"QD", "qdccam"},       {"Prix Unit.", "puccam"}, {"Montant", "mtccam"}, {"EP", "epccam"},
+      {"Date EP", "epdateccam"}, {"Base R", "brccam"}, {"Taux R", "tauxrccam"}, {"Reg.", "crccam"},
+      {"Assoc.", "caccam"}};
+  constexpr int n = static_cast<int>(std::size(kColonnes));
+  auto* entete = qobject_cast<QLabel*>(liaison_.widget(QStringLiteral("LabelCCAM(15)")));
+  if (!entete) return;
+  int gauches[n + 1];
+  for (int i = 0; i < n; ++i) {
+    QWidget* boite = liaison_.widget(QString::fromLatin1(kColonnes[i][1]) + QStringLiteral("(0)"));
+    if (!boite || boite->parentWidget() != entete->parentWidget()) return;
+    gauches[i] = boite->x() - entete->x();
+  }
+  gauches[n] = entete->width();
+  for (int i = 0; i < n; ++i) {
+    const QString nom = QStringLiteral("entete:") + QLatin1String(kColonnes[i][1]);
+    auto* mot = entete->findChild<QLabel*>(nom, Qt::FindDirectChildrenOnly);
+    if (!mot) {
+      mot = new QLabel(QString::fromLatin1(kColonnes[i][0]), entete);
+      mot->setObjectName(nom);
+      mot->setAutoFillBackground(true);
+      mot->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    mot->setPalette(entete->palette());
+    // The first word also covers the caption before its column.
+    const int debut = i == 0 ? 0 : gauches[i];
+    mot->setIndent(gauches[i] - debut);
+    mot->setGeometry(debut, 0, std::max(1, gauches[i + 1] - debut), entete->height());
+    // A word wider than its column (the design's narrow price boxes) takes a smaller font.
+    QFont police = entete->font();
+    while (QFontMetrics(police).horizontalAdvance(mot->text()) > gauches[i + 1] - gauches[i] - 2 && police.pixelSize() > 7)
+      police.setPixelSize(police.pixelSize() - 1);
+    mot->setFont(police);
+    mot->show();
+  }
 }
 
 void FrmDetailCCAM::placerBoutons() {

@@ -48,6 +48,8 @@ class FrmDetailCCAM : public QDialog {
   void disposer();
   // The command buttons' row, each as wide as its caption needs.
   void placerBoutons();
+  // The words of the CCAM grid's heading, each over its column.
+  void placerEntetesCCAM();
   void placer(const QString& nom);
   void appliquerSupplement(const QString& nom);
   void montrerDefilements();

@@ -30,7 +30,11 @@ class ControleDetail : public AvecSaisieDetaillee {
     Referentiel(std::string(kReferentielTest) + "parametre|TB15-2||4\n"
                 "acte|GGGG007|1|20200101||1|1|N|N|0|N||Court G|Long G|\n"
                 "activite|GGGG007|1|Activité 1|1|ADI||O|N|0|01|0|0\n"
-                "prix|GGGG007|1|0|1|20200101|4000|0\n");
+                "prix|GGGG007|1|0|1|20200101|4000|0\n"
+                // The reference gives no highest phase of its activity.
+                "acte|HHHH008|1|20200101||1|1|N|N|0|N||Court H|Long H|\n"
+                "activite|HHHH008|1|Activité 1||ADE||N|N|0|*|0|0\n"
+                "prix|HHHH008|1|0|1|20200101|1000|0\n");
     Situation();
     BeneficiaireNeLe("19800101");
     // The rules over the whole entry find nothing unless a test says otherwise.
@@ -110,6 +114,9 @@ TEST_F(ControleDetail, ErreursDUneSaisie) {
          t.BeneficiaireNeLe("20260101");
        },
        {N("1/21 RC13 Acte incompatible avec l'age du bénéficiaire : AAAA001"), N("1/6 CC1 Association non prévue : vous devez indiquer un code association pour la prestation AAAA001"), N("1/35 CC16 La date de naissance du bénéficiaire est postérieure à la date des soins"), N("1/37 RC17 Texte 4")}},
+      {"no highest phase given: phase 0 refused",
+       [](ControleDetail& t) { Propre(t.ActePublic(0, 1, "HHHH008")); },
+       {N("1/3 RC2 Acte incompatible avec la phase de traitement spécifiée : HHHH008")}},
       {"travel IK refused",
        [](ControleDetail& t) {
          Propre(t.ActePublic(0, 1, "FFFF006")).remboursementexceptionnelCCAM = QStringLiteral("O");

@@ -63,6 +63,7 @@ TEST_F(LignesNGAP, ComplementFerieRefuseUnJourDeSemaine) {
   ASSERT_EQ(L().montantpaye, m("32"));
   Taper("comp", QStringLiteral("F"));
   EXPECT_EQ(Boites(), QStringList{N("Velorand|Le complément F n'est autorisé que pour les jours fériés")});
+  EXPECT_EQ(boites.questions().back().icone, Dialogues::Icone::Information);
   EXPECT_EQ(T("comp", 0), N("N"));
   EXPECT_EQ(L().complementp, N("N"));
   EXPECT_EQ(L().montantpaye, m("32"));
@@ -151,6 +152,45 @@ TEST_F(LignesNGAP, LeCodeDAccordPrealablePrendLaDateDePrescription) {
   EXPECT_EQ(L().datep, N("02/05/2025"));
 }
 
+// A stored code without a date takes the prescription date when its row is
+// shown, so OK no longer refuses it.
+TEST_F(LignesNGAP, UnCodeDAccordPrealableEnregistreSansDatePrendLaDateALAffichage) {
+  ASSERT_TRUE(EcrireTexte(ctx->fichierinilocal, "options", "dateepcommeprescription", QStringLiteral("1")));
+  prestation_facturee& p = NGAP("ZZQ");
+  p.ep = QStringLiteral("4");
+  p.datep = QString(10, u' ');
+  OuvertureDetail o;
+  o.datePrescription = QStringLiteral("15/05/2025");
+  Ouvrir(o);
+  EXPECT_EQ(T("ep", 0), N("4"));
+  EXPECT_EQ(T("epdate", 0), N("15/05/2025"));
+  EXPECT_EQ(L().datep, N("15/05/2025"));
+  EXPECT_FALSE(c("epdate", 0).rouge);
+}
+
+// After a scroll the boxes whose text changes run their handlers on the
+// record their row now shows: a justification shown anew prices its act.
+TEST_F(LignesNGAP, UnDefilementRejoueLesZonesSurLActeQueLaLigneMontre) {
+  Situation();
+  for (int s = 1; s <= 13; ++s) {
+    prestation_facturee& p = Acte(0, s, "ZZQ", false);
+    p.quantite = p.coefficient = Decimal::Entier(1);
+    p.codjustif = static_cast<qint16>(s % 2 ? 0 : 3);
+  }
+  Ouvrir();
+  ASSERT_GE(detail().lignesDetail.size(), modele->rangeesNGAP() + 1);
+  ASSERT_EQ(T("just", 1), N("3"));
+  // The act row 1 shows, its base changed behind the window's back.
+  const qint32 slot = detail().lignesDetail[1].numprest;
+  ctx->feuille.facfse.prest[static_cast<std::size_t>(slot)].baseremb = m("99");
+  controleur->scrlbarChange(1);
+  // Row 0 now shows it: its justification box changed, the act is priced.
+  EXPECT_EQ(T("just", 0), N("3"));
+  EXPECT_NE(ctx->feuille.facfse.prest[static_cast<std::size_t>(slot)].baseremb, m("99"));
+  EXPECT_EQ(T("baseremb", 0), FormatMontant(ctx->feuille.facfse.prest[static_cast<std::size_t>(slot)].baseremb));
+  EXPECT_EQ(detail().lignesDetail[1].codjustif, 3);
+}
+
 TEST_F(LignesNGAP, ALDSansDroitsTarifeChaqueActe) {
   NGAP("ZZQ");
   QString code = QStringLiteral("2");
@@ -162,6 +202,7 @@ TEST_F(LignesNGAP, ALDSansDroitsTarifeChaqueActe) {
   code = QStringLiteral("0");
   modele->cliquer(QStringLiteral("ald"));
   EXPECT_EQ(Boites(), QStringList{N("Velorand|Pas de droits ALD")});
+  EXPECT_EQ(boites.questions().back().icone, Dialogues::Icone::Information);
   EXPECT_EQ(ctx->feuille.saisiefse[0].wald, N("N"));
   // The rows show the priced justification and rate again.
   EXPECT_EQ(T("just", 0), QString::number(L().codjustif));
@@ -196,6 +237,7 @@ TEST_F(LignesNGAP, Qualifier) {
   Specialite("26");
   Taper("qd", QStringLiteral("d"));
   EXPECT_EQ(Boites(), QStringList{N("Velorand|Pas d'entente directe pour votre spécialité")});
+  EXPECT_EQ(boites.questions().back().icone, Dialogues::Icone::Information);
   EXPECT_EQ(T("qd", 0), QString());
   EXPECT_EQ(L().qualifdep, QString());
   Specialite("01");

@@ -124,6 +124,23 @@ TEST_F(CreationCCAMFenetre, EnregistrementAvecLaLignePersonnelle) {
   EXPECT_EQ(compter(N("select count(*) from CCAM_Praticien where code_acte = 'ABCD123'")), 0);
 }
 
+// A price typed with a third decimal: the program's half-up rounding, shown and stored.
+TEST_F(CreationCCAMFenetre, UnPrixATroisDecimalesArrondiAuCentimeSuperieur) {
+  ControleurCreationCCAM c(*ctx);
+  c.Load();
+  ModeleCreationCCAM& m = c.modele();
+  regroupements(m);
+  m.definirTexte(N("cbCodeActe"), N("ABCD124"));
+  m.definirIndex(N("cbRegroup"), 0);
+  m.definirTexte(N("tbPU"), N("1.005"));
+  m.definirValeur(N("cbPersos"), 1);
+  m.cliquer(N("btnOK"));
+  const auto a = LireActeCCAMLocal(*ctx->bases, N("ABCD124"));
+  ASSERT_TRUE(a && a->prix);
+  EXPECT_EQ(a->prix->texteEcran(), N("1,01"));
+  EXPECT_EQ(compter(N("select count(*) from CCAM_Praticien where code_acte = 'ABCD124' and montant = 1.01")), 1);
+}
+
 }  // namespace
 
 namespace {

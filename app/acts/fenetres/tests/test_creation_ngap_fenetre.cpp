@@ -9,6 +9,8 @@
 #include "velorand_application.h"
 #include "velorand/utf8_qt.h"
 
+#include <QCheckBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -141,3 +143,43 @@ TEST_F(CreationNGAPFenetre, DispositionsDeLaFenetreEtFrappe) {
 }
 
 }  // namespace
+
+// An act laid down as the shipped reference stores its Yes/No columns (-1 for
+// true), loaded into the window, only a price typed, saved: its rules stay.
+TEST_F(CreationNGAPFenetre, LesOuiDuReferentielLivreSontCochesEtGardes) {
+  sql(N("insert into prestations (code, libelle, Type, forcage, codageaffine, nonsoumisemtm, typenomenclature) "
+        "values ('QC', 'Acte QC', 'A', NULL, -1, -1, 'NGAP')"));
+  sql(N("insert into prestadiv (codeprestation, actnatass, actnatasat, actnatasm, prescription, coefficient, inddepl, "
+        "majnuit, trtheorRGA, TRtheorAMPIN3, TRtheorAMPI, trtheorCRPCEN, SDSMG, actnatassmg) "
+        "values ('QC', 'O', 'O', 'O', 'N', 'N', 'N', 'O', 70, 70, 50, 70, -1, -1)"));
+  sql(N("insert into prestaqual (codeprestation, assure, Conjoint, concubin, enfant, autreayantdroit, conjointdivorce, "
+        "conjointveuf, conjointsepare, collateral, actegratuit, deplanp, exigence, entente, nonremb, da, dm, daed, dmde) "
+        "values ('QC', -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1, 0, -1, 0, -1, 0, 0)"));
+  ControleurCreationNGAP c(*ctx, [] { return kJour; });
+  FenetreCreationNGAP f(*ctx, c);
+  c.fermer = [] {};
+  c.Load();
+  f.show();
+  auto* code = static_cast<QLineEdit*>(f.widget(N("Text1")));
+  QFocusEvent entree(QEvent::FocusIn), sortie(QEvent::FocusOut);
+  QApplication::sendEvent(code, &entree);
+  taper(code, N("QC"));
+  QApplication::sendEvent(code, &sortie);
+  auto coche = [&](const char* nom) { return static_cast<QCheckBox*>(f.widget(N(nom)))->isChecked(); };
+  // Assuré, Enfant, DM, SMG, Codage affine, non soumise MTM, SDSMG; entente and DA stay unticked.
+  for (const char* nom : {"Check11", "Check18", "Check24", "Checksmg", "Check28", "Check22", "Check27"})
+    EXPECT_TRUE(coche(nom)) << nom;
+  EXPECT_FALSE(coche("Check14"));
+  EXPECT_FALSE(coche("Check23"));
+  auto* prix = static_cast<QLineEdit*>(f.widget(N("Text3")));
+  QApplication::sendEvent(prix, &entree);
+  taper(prix, N("23"));
+  QApplication::sendEvent(prix, &sortie);
+  static_cast<QPushButton*>(f.widget(N("Command1")))->click();
+  EXPECT_EQ(compter(N("select count(*) from prixprest where Prestation = 'QC' and prixconv = 23")), 1);
+  EXPECT_EQ(compter(N("select count(*) from prestaqual where codeprestation = 'QC' and assure <> 0 and enfant <> 0 "
+                      "and dm <> 0 and entente = 0 and da = 0")),
+            1);
+  EXPECT_EQ(compter(N("select count(*) from prestadiv where codeprestation = 'QC' and actnatassmg <> 0 and SDSMG <> 0")), 1);
+  EXPECT_EQ(compter(N("select count(*) from prestations where code = 'QC' and codageaffine <> 0 and nonsoumisemtm <> 0")), 1);
+}

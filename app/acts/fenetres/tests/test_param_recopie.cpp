@@ -107,4 +107,23 @@ TEST_F(ParamRecopie, FenetreDeRecopie) {
   EXPECT_EQ(compter(N("select count(*) from CCAM_Praticien where idps = 20 and coalesce(acteperso, 0) <> 0")), 1);
 }
 
+// The current practitioner's tariff of the same code and amount, at another activity, is overwritten.
+TEST_F(ParamRecopie, LaRecopieEcraseLeTarifDeMemeCodeEtMontant) {
+  sql(
+      N("insert into praticien (IdPS, noidentfac, cleidentfac, nomps, prenomps) values (150, '10000000', '1', 'GRAND', "
+        "'Jean')"));
+  tarif(20, N("AAAA001"), 25.5, true, N("4"), 6);
+  tarif(150, N("AAAA001"), 25.5);
+  ControleurRecopie c(*ctx);
+  c.fermer = [] {};
+  c.Load();
+  ModeleRecopie& m = c.modele();
+  m.definirIndex(N("List1"), 0);
+  m.cliquer(N("Command1"));
+  EXPECT_EQ(compter(N("select count(*) from CCAM_Praticien where idps = 20 and code_acte = 'AAAA001'")), 1);
+  EXPECT_EQ(compter(N("select count(*) from CCAM_Praticien where idps = 20 and code_acte = 'AAAA001' and "
+                      "activite = '1' and frequence = 0 and cast(round(montant * 100) as bigint) = 2550")),
+            1);
+}
+
 }  // namespace

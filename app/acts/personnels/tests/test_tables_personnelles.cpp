@@ -76,7 +76,7 @@ TEST_P(TablesPersonnelles, CopieDepuisUnAutrePraticien) {
   tarif(160, N("AAAA001"), 20, false, N("1"), 3);
   tarif(150, N("AAAA001"), 25.5);
   tarif(150, N("GGGG007"), 30);
-  // The current practitioner's row of the same code and amount but another activity stays apart.
+  // The current practitioner's row of the same code and amount but another activity takes the copied one.
   tarif(20, N("AAAA001"), 25.5, true, N("4"), 6);
   saisie(150, N("Visite"), 2);
   saisie(10, N("Dix"), 1);
@@ -93,7 +93,8 @@ TEST_P(TablesPersonnelles, CopieDepuisUnAutrePraticien) {
       compter(N("select count(*) from CCAM_Praticien where idps = 20 and code_acte = 'AAAA001' and activite = '1' "
                 "and cast(round(montant * 100) as bigint) = 2550 and frequence = 0")),
       1);
-  EXPECT_EQ(compter(N("select frequence from CCAM_Praticien where idps = 20 and activite = '4'")), 6);
+  EXPECT_EQ(compter(N("select count(*) from CCAM_Praticien where idps = 20 and activite = '4'")), 0);
+  EXPECT_EQ(compter(N("select count(*) from CCAM_Praticien where idps = 20 and code_acte = 'AAAA001'")), 2);
   // Entries: copied twice, with their lines and CodeActe.
   EXPECT_EQ(compter(N("select count(*) from CCAM_Saisie where idps = 20 and libelle = 'Visite' and CodeActe = 'X'")),
             2);

@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,61 @@ TEST_F(Forcage, IncrementsPuisOkEnregistreLeForcage) {
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(f->prest[2].rembamo, Montant::DepuisCentimes(800));
   EXPECT_TRUE(ContientForcage5(*f, 2));
+  EXPECT_EQ(LireTexte(ini, "FrmInfosCompPresta", "mtdefaut", {}), N("2,50"));
+}
+
+// Enter presses the button that has the focus; from the amount box, OK.
+TEST_F(Forcage, EntreePresseLeBoutonFocaliseSinonOK) {
+  auto entree = [](QWidget* w) {
+    w->setFocus();
+    touche(w, Qt::Key_Return);
+  };
+  {
+    InfosCompPresta infos(*f, ligne);
+    FenetreInfosCompPresta d(infos, boites, ini);
+    d.show();
+    d.forcage()->click();
+    d.montant()->setText(N("10,00"));
+    entree(d.annuler());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(f->prest[2].rembamo, Montant());
+    EXPECT_FALSE(ContientForcage5(*f, 2));
+  }
+  InfosCompPresta infos(*f, ligne);
+  FenetreInfosCompPresta d(infos, boites, ini);
+  d.show();
+  d.forcage()->click();
+  d.montant()->setText(N("3,00"));
+  entree(d.plus());
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.montant()->text(), N("8,00"));
+  EXPECT_FALSE(d.plus()->isEnabled());
+  entree(d.montant());
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(f->prest[2].rembamo, Montant::DepuisCentimes(800));
+  EXPECT_TRUE(ContientForcage5(*f, 2));
+}
+
+// Leaving the amount or the step puts the user's decimal separator in it;
+// the step so written is the one kept.
+TEST_F(Forcage, QuitterUneBoitePrendLeSeparateurDecimal) {
+  InfosCompPresta infos(*f, ligne);
+  FenetreInfosCompPresta d(infos, boites, ini);
+  d.show();
+  d.forcage()->click();
+  for (QLineEdit* e : {d.montant(), d.pas()}) {
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, e == d.pas() ? QStringLiteral("2.50") : QStringLiteral("8.00"));
+    d.annuler()->setFocus();
+    QFocusEvent sortie(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(e, &sortie);
+  }
+  EXPECT_EQ(d.montant()->text(), N("8,00"));
+  EXPECT_EQ(d.pas()->text(), N("2,50"));
+  d.ok()->click();
+  EXPECT_EQ(f->prest[2].rembamo, Montant::DepuisCentimes(800));
   EXPECT_EQ(LireTexte(ini, "FrmInfosCompPresta", "mtdefaut", {}), N("2,50"));
 }
 

@@ -343,6 +343,19 @@ TEST(DispositionBarreBoutons, QuatreBoutonsEgaux) {
   EXPECT_EQ(d[N("regpar")].gauche(), 60 + 3 * (l + 60));
 }
 
+// With the drafts managed, "&Brouillon" takes a fifth place after
+// "Règlement partiel" instead of lying over "Imprimer feuille".
+TEST(DispositionBarreBoutons, LeBrouillonPrendUneCinquiemePlace) {
+  Disposition d = formulaire({12370, 10375});
+  d[N("SSPanelverso")].r.setWidth(8300);
+  PlacerBarreBoutons(d, true);
+  const int l = (8300 - 360) / 5;
+  for (const char* nom : {"Command1", "BtnSTS", "enregreg", "regpar", "Command5"}) EXPECT_EQ(d[N(nom)].largeur(), l) << nom;
+  EXPECT_EQ(d[N("Command5")].gauche(), 60 + 4 * (l + 60));
+  EXPECT_LE(d[N("Command5")].droite(), 8300);
+  EXPECT_FALSE(d[N("Command5")].r.intersects(d[N("Command1")].r));
+}
+
 TEST(Recto, TitresEtPanneauxEmpilesDepuisLeHaut) {
   for (const auto& [hauteur, entete, decalage] : {std::tuple{6000, 200, 0}, {6300, 210, 21}}) {
     Disposition d = formulaire({12370, 10375});

@@ -242,7 +242,8 @@ TEST_F(ModeDegrade, RefuseFermeOuLaisseOuvertNeChangeRien) {
     EXPECT_FALSE(d.saisie().oui());
   });
   degrade();
-  EXPECT_EQ(textes().last(), N(" libellé vitale inconnu "));
+  // The empty entry: what to choose is said with it.
+  EXPECT_TRUE(textes().last().startsWith(N(" libellé vitale inconnu \r\nAucun libellé n'est choisi"))) << textes().last().toStdString();
   EXPECT_EQ(textes().count(N("Entrez un libellé présent sur la carte VITALE ou l'attestation ou un code couverture correct")),
             4);
   EXPECT_EQ(controleur->options.reponsecouverture, CouvertureRefusee);

@@ -456,12 +456,8 @@ TEST_F(OptionsFormsoin, LeModeSecuriseExigeDesDonneesCarteUtilisables) {
   cocher("signature140(1)", 1);
   for (int i : {0, 1, 2, 3}) EXPECT_TRUE(c(Indice("mdfse", i).toLatin1().constData()).actif) << i;
   EXPECT_FALSE(c("mdfse(4)").actif);
-  // The terminal on the workstation is not enough: the practitioner's speciality must allow it.
+  // With the terminal in use for the practitioner.
   ctx.parametres.tlaactif = true;
-  cocher("signature140(0)", 1);
-  cocher("signature140(1)", 1);
-  EXPECT_FALSE(c("mdfse(4)").actif);
-  ctx.cartes.praticien.utilisationTLA = true;
   cocher("signature140(0)", 1);
   cocher("signature140(1)", 1);
   EXPECT_TRUE(c("mdfse(4)").actif);

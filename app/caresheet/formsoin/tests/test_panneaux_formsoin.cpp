@@ -130,6 +130,28 @@ TEST_F(Panneaux, LaBasculeFrancConvertitLeResteAPayer) {
   EXPECT_EQ(c("Montantregle").texte, N("20,00"));
 }
 
+// A payment in francs against a sheet priced in euros: the amount the
+// switch offers, or the same typed by hand, settles the sheet; a franc less
+// does not.
+TEST_F(Panneaux, LeMontantEnFrancsRegleLaFeuille) {
+  modele.donnerFocus(N("cp(0)"));
+  taper(0, N("C"));
+  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  ASSERT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(2500));
+  modele.donnerFocus(N("Montantregle"));
+  modele.cliquer(N("SSCommand1(1)"));
+  ASSERT_EQ(ctx.feuille.formsoin.devisereglement, 0);
+  EXPECT_EQ(c("Montantregle").texte, N("163,99"));
+  EXPECT_TRUE(c("enregreg").actif);
+  EXPECT_FALSE(c("regpar").actif);
+  texte("Montantregle", N("162,99"));
+  EXPECT_FALSE(c("enregreg").actif);
+  EXPECT_TRUE(c("regpar").actif);
+  texte("Montantregle", N("163,99"));
+  EXPECT_TRUE(c("enregreg").actif);
+  EXPECT_FALSE(c("regpar").actif);
+}
+
 TEST_F(Panneaux, UnReglementInferieurAuDuEstPartiel) {
   ctx.feuille.facfse.mttotal = Montant::DepuisCentimes(2500);
   struct Cas {

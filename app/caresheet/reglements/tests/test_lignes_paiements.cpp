@@ -247,6 +247,25 @@ TEST_P(LignesPaiements, ChaqueLigneDActeEntiere) {
   EXPECT_EQ(lignes.join(u'\n').toStdString(), attendu.join(u'\n').toStdString());
 }
 
+// A row clicked into and left without an act keeps a date: the acts of the
+// lines after it are the invoice's too.
+TEST_P(LignesPaiements, LesActesApresUneLigneDateeSansActe) {
+  feuille.saisiefse[2] = feuille.saisiefse[1];
+  feuille.saisiefse[2].datesaisie = QStringLiteral("12/03/2025");
+  feuille.saisiefse[1] = lignesaisie{};
+  feuille.saisiefse[1].datesaisie = QStringLiteral("11/03/2025");
+  {
+    UniteDeTravail unite(*b, {QStringLiteral("facturation")});
+    EnregistrerActesFSE(*b, feuille, Source(91));
+    unite.valider();
+  }
+  QSqlQuery q = b->executer(QStringLiteral("SELECT Prestation, DateFSE FROM actes WHERE nofse = 91 ORDER BY ident"));
+  QStringList actes;
+  while (q.next()) actes << q.value(0).toString() + u'@' + BasesDonnees::lireDate(q.value(1)).toString(Qt::ISODate);
+  EXPECT_EQ(actes, (QStringList{QStringLiteral("C@2025-03-10"), QStringLiteral("MCS@2025-03-10"),
+                                QStringLiteral("K@2025-03-12")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, LignesPaiements, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
 
 }  // namespace

@@ -79,9 +79,10 @@ class RouteAssureur : public JambesProcessus {
     return fse;
   }
 
-  void Run() {
+  // interactif: the run's boxes asked, its last one included.
+  void Run(bool interactif = false) {
     JambeMessagerieReelle jambe;
-    LancerTeletransmission(*ctx_, false, jambe);
+    LancerTeletransmission(*ctx_, interactif, jambe);
   }
   // Expected payments as the save leaves them: the insurer's part due, the patient's part paid.
   void PaiementsAttendus(qint32 fse) {

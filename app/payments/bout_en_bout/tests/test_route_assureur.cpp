@@ -11,6 +11,11 @@
 // turns the expected insurer payment into a paid one.
 #include "route_test.h"
 
+#include "transmission/boites/fenetres/boites_fenetres.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
 using namespace velorand;
 using namespace velorand::transmission;
 using namespace velorand::transmission::messagerie::test;
@@ -128,6 +133,66 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
   const Sortie encore = Pair("recevoir");
   EXPECT_EQ(encore.code, 0) << encore.erreurs.toStdString();
   EXPECT_EQ(encore.json.value("messages").toInt(), 0);
+}
+
+// A lot the insurer refuses ("LOT REFUSE: FICHIER ILLISIBLE", code 1001): the
+// run's last box says a lot was refused, names it and what to do; in
+// "Erreurs de traitement" the refusal's whole label shows under the pointer
+// and "&Détail de l'erreur" says what it means and what to do before the
+// file itself, which it opens only when asked.
+TEST_F(RouteAssureur, UnLotRefuseEstDitALaFinDeLaTransmissionEtExplique) {
+  const QList<qint32> lots = Lots(1);
+  const qint32 facture = Facture(lots[0]);
+  PaiementsAttendus(facture);
+  const std::string caisse = Caisse(lots[0]);
+  Instructions(caisse, QJsonObject{{NoLot(lots[0]),
+                                    QJsonObject{{"arl", QJsonObject{{"type", "1"}, {"code", "1001"},
+                                                                    {"libelle", "LOT REFUSE: FICHIER ILLISIBLE"}}},
+                                                {"rsp", "rien"}}}});
+  Run();
+  ASSERT_EQ(Recus(caisse, 1).size(), 1u);
+  ASSERT_EQ(Pair("recevoir").code, 0);
+  const std::size_t avant = MessagesPraticien();
+  const Sortie reponses = Pair("repondre");
+  ASSERT_EQ(reponses.code, 0) << reponses.erreurs.toStdString();
+  AttendreMessages(avant, 1);
+  const std::size_t posees = boites_.questions().size();
+  Run(true);
+  ASSERT_EQ(Lot(lots[0]), QStringLiteral("4/0/1"));
+  QString fin;
+  for (std::size_t i = posees; i < boites_.questions().size(); ++i)
+    if (boites_.questions()[i].titre == QStringLiteral("Transmission terminée")) fin = boites_.questions()[i].texte;
+  EXPECT_TRUE(fin.contains(QStringLiteral("ATTENTION : la caisse a refusé 1 lot(s)"))) << fin.toStdString();
+  EXPECT_TRUE(fin.contains(QStringLiteral("lot N° %1").arg(lots[0]))) << fin.toStdString();
+  EXPECT_TRUE(fin.contains(QStringLiteral("LOT REFUSE: FICHIER ILLISIBLE (type 1, code 1001)"))) << fin.toStdString();
+  for (const char* commande : {"Corbeille Départ", "Refusés / A traiter", "Supprimer le lot", "A traiter manuellement"})
+    EXPECT_TRUE(fin.contains(QString::fromUtf8(commande))) << commande << "\n" << fin.toStdString();
+
+  // "Erreurs de traitement": the refusal, its whole label, its detail.
+  boites::ErreursTrans e(*ctx_);
+  int ligne = -1;
+  for (int r = 0; r < e.grille->rowCount(); ++r)
+    if (e.grille->item(r, 2) && e.grille->item(r, 2)->text().startsWith(QStringLiteral("Lot refusé par l'ARL"))) ligne = r;
+  ASSERT_GE(ligne, 0);
+  EXPECT_TRUE(e.grille->item(ligne, 2)->toolTip().contains(QStringLiteral("FICHIER ILLISIBLE")));
+  QStringList ouverts;
+  e.voisins().ouvrirFichier = [&](const QString& chemin) { ouverts << chemin; };
+  e.grille->cellClicked(ligne, 1);
+  ASSERT_TRUE(e.bARL->isEnabled());
+  boites_.repondre(Dialogues::Non);
+  const std::size_t n = boites_.questions().size();
+  e.bARL->click();
+  ASSERT_EQ(boites_.questions().size(), n + 1);
+  const QString detail = boites_.questions().back().texte;
+  EXPECT_TRUE(detail.contains(QStringLiteral("La caisse a refusé le lot N° %1").arg(lots[0]))) << detail.toStdString();
+  EXPECT_TRUE(detail.contains(QStringLiteral("(type 1, code 1001) LOT REFUSE: FICHIER ILLISIBLE"))) << detail.toStdString();
+  EXPECT_TRUE(detail.contains(QStringLiteral("Supprimer le lot")) && detail.contains(QStringLiteral("A traiter manuellement")))
+      << detail.toStdString();
+  EXPECT_TRUE(ouverts.isEmpty());
+  // Asked for, the received file opens.
+  boites_.repondre(Dialogues::Oui);
+  e.bARL->click();
+  EXPECT_EQ(ouverts.size(), 1);
 }
 
 // Compressed lot files ("/Z") reach the insurer whole, and compressed answers come back and are applied.

@@ -337,6 +337,47 @@ TEST_P(BasesLb2035, SuppressionParLaPieceEtLePatient) {
   EXPECT_EQ(Lignes(Recettes()), QStringList{ligne("DUPONT JEAN")});
 }
 
+// Stored invoices 123 and 100123 are both written FSE123 (a code's last
+// five digits), and with a manual reference both labels end " / FSE123":
+// each removal takes its own invoice's line only.
+TEST_P(BasesLb2035, SuppressionDeMemePieceCinqChiffres) {
+  bd().executer(S("INSERT INTO stockage_DES (SDES_CODE, SDES_NO_FACT_TLA, SDES_NOMPATIENT, SDES_PRENOMPATIENT, "
+                  "SDES_DATFSE, SDES_NOPATIENT, SDES_ANNULEE) VALUES (123, 0, 'DUPONT', 'JEAN', ?, 0, 0), "
+                  "(100123, 0, 'MARTIN', 'PAUL', ?, 0, 0)"),
+                {bd().valeurDate(QDate(2009, 3, 5)), bd().valeurDate(QDate(2009, 3, 6))});
+  auto ligne = [](const char* date, const char* libelle, const char* piece) {
+    return S(R"("%1","01","0",23.00,100,"%2","%3","A","C",0.00,"7000","",1.0,"","",F,"","","2")")
+        .arg(S(date), S(libelle), S(piece));
+  };
+  const QString dupont = ligne("05/03/09", "DUPONT JEAN", "FSE123"), martin = ligne("06/03/09", "MARTIN PAUL", "FSE123"),
+                dupontRef = ligne("05/03/09", "DUPONT JEAN / FSE123", "CHQ"),
+                martinRef = ligne("06/03/09", "MARTIN PAUL / FSE123", "CHQ");
+  const struct {
+    qint64 numero;
+    QStringList restent;
+  } cas[] = {{123, {martin, martinRef}}, {100123, {dupont, dupontRef}}};
+  for (const auto& c : cas) {
+    {
+      QFile f(Recettes());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(versAnsi(QStringList{dupont, martin, dupontRef, martinRef}.join(S("\r\n")) + S("\r\n")));
+    }
+    const size_t avant = boites_.questions().size();
+    SupprimerFSELb2035(*ctx_, c.numero);
+    EXPECT_EQ(Lignes(Recettes()), c.restent) << c.numero;
+    EXPECT_EQ(boites_.questions().size(), avant) << c.numero;
+  }
+  // Invoice 123's row deleted first: MARTIN's line is another's, kept.
+  bd().executer(S("DELETE FROM stockage_DES WHERE SDES_CODE = 123"));
+  {
+    QFile f(Recettes());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(versAnsi(dupont + S("\r\n") + martin + S("\r\n")));
+  }
+  SupprimerFSELb2035(*ctx_, 123);
+  EXPECT_EQ(Lignes(Recettes()), QStringList{martin});
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, BasesLb2035, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 

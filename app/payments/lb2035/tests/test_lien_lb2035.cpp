@@ -144,6 +144,7 @@ class LienLb2035 : public ::testing::Test {
     p.montantpaye = Montant::DepuisCentimes(centimes);
     p.coefficient = Decimal::Entier(1);
     p.quantite = Decimal::Entier(1);
+    ++ctx.factures.nbActesTransfert;  // as the invoice check counts it by default
   }
   void Paiement(int payeur, int mode, qint64 centimes, const char* banque = "", const char* encaissement = "") {
     LigneReglement r;
@@ -274,30 +275,29 @@ TEST_F(LienLb2035, DeuxActesSansPaiementEtPatientSuivant) {
 // The code of a CCAM act by lboptccam: itself (0), its regroupement code and
 // the prefix (1), the correspondence table lbccam or, without its row, the
 // regroupement code (2); another act: its code and the prefix.
-// The count that chooses the form: every act, or one per entry line with
-// lbactsaisie, the care-pathway codes left out with ignoreactesparcours; a
-// last payment for the next patient is no payer.
+// The count that chooses the form is the one the invoice check left (it
+// counts the acts, test_parcours_controle); a last payment for the next
+// patient is no payer. Two acts of which the check counted one (a
+// care-pathway code left out) give the single line.
 TEST_F(LienLb2035, ComptageDesLignesEtDesPayeurs) {
   Acte(0, 0, 1, "C", 2500);
   Acte(0, 1, 2, "MTN", 500);
-  Acte(1, 0, 3, "C", 2500);
-  Acte(1, 1, 4, "C", 2500);
-  Acte(1, 2, 5, "HCS", 500);
   Paiement(payeurs::Patient, 0, 1000);
   Paiement(payeurs::PatientSuivant, 0, 500);
-  struct Cas {
-    const char* section;
-    const char* cle;
-    int nblignes;
-  } const cas[] = {{"options", "aucune", 5}, {"options", "lbactsaisie", 2}, {"general", "ignoreactesparcours", 3}};
-  for (const Cas& c : cas) {
-    SCOPED_TRACE(c.cle);
-    velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\nlienlb2035=1\n");
-    Reglage(c.section, c.cle, N("1"));
+  for (int compte : {0, 1, 5}) {
+    ctx.factures.nbActesTransfert = compte;
     const CompteursFeuille n = CompterFeuille(ctx, *controleur);
-    EXPECT_EQ(n.nblignes, c.nblignes);
+    EXPECT_EQ(n.nblignes, compte);
     EXPECT_EQ(n.nbpayeurs, 1);
   }
+  ctx.reglements.lignesreglement.removeLast();
+  ctx.factures.nbActesTransfert = 1;
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_EQ(Lignes(Recettes()).size(), 1);
+  QFile::remove(Recettes());
+  ctx.factures.nbActesTransfert = 2;
+  ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
+  EXPECT_GT(Lignes(Recettes()).size(), 1);
 }
 
 TEST_F(LienLb2035, CodeDesActesCCAM) {

@@ -230,6 +230,11 @@ TEST_F(Dossier, BaseVerrouilleeDiteEnFrancais) {
 
   EXPECT_TRUE(ReporterActesDossierPatient(ctx, 100));
   EXPECT_TRUE(Consultations()[0].endsWith(S("|C C |23,00 / 25,00")));
+  // The acts of a line after a row that took a date and no act are reported too.
+  ctx.feuille.saisiefse[1].datesaisie = S("11/03/2025");
+  ctx.feuille.saisiefse[2].prestasaisie = S("K");
+  EXPECT_TRUE(ReporterActesDossierPatient(ctx, 100));
+  EXPECT_TRUE(Consultations()[0].contains(S(" C K |"))) << Consultations()[0].toStdString();
   // A beneficiary without card identity: nothing reported, nothing said.
   ctx.cartes.vitale.benef[0].nomusuel.clear();
   EXPECT_FALSE(ReporterActesDossierPatient(ctx, 100));

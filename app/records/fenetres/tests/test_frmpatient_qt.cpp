@@ -15,6 +15,7 @@
 #include "velorand_application.h"
 #include "velorand_ecran_essai.h"
 #include "velorand/utf8_qt.h"
+#include "velorand_clavier_essai.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -59,6 +60,62 @@ TEST(FenetreFrmPatient, RechercheEtFiche) {
   EXPECT_EQ(naissance->text(), N("01/02/1981"));
   f.findChild<QPushButton*>(N("cann"))->click();
   EXPECT_FALSE(f.isVisible());
+}
+
+// Each kind of box of the sheet through the window: the digit boxes read the
+// French digit row, the date boxes too and step (the keypad minus told by
+// their key-down), the others take every key; a right press on the quality
+// box shows its list, whose click writes the code; a double click on the
+// regime box tells the recipient body.
+TEST(FenetreFrmPatient, LesBoitesAuClavierEtALaSouris) {
+  velorand::testing::ApplicationTests();
+  ContexteDossiers t;
+  t.patient({{N("nom"), N("DURAND")}, {N("prenom"), N("Paul")}, {N("regime"), N("1")}, {N("caissegest"), N("751")},
+             {N("centregest"), N("0001")}});
+  t.ctx.dossiers.ModeFichePatient = 0;
+  FenetreFrmPatient f(t.ctx, nullptr);
+  f.show();
+  taper(f.findChild<QLineEdit*>(N("critrech")), N("dur"));
+  f.findChild<QPushButton*>(N("Command1"))->click();
+  ASSERT_EQ(f.findChild<QListWidget*>(N("lispat"))->currentRow(), 0);
+  struct Cas {
+    int boite;
+    const char* avant;
+    const char* touches;
+    Qt::KeyboardModifiers mod;
+    const char* apres;
+  };
+  for (const Cas& c : {Cas{6, "", "\u00e7'\u00e0&", Qt::NoModifier, "9401"},
+                       Cas{15, "", "&\u00e9\"", Qt::NoModifier, "123"},
+                       Cas{21, "", "&\u00e0&\u00e9\u00e9\u00e0\u00e9\u00e0", Qt::NoModifier, "10/12/2020"},
+                       Cas{21, "10/12/2020", "+", Qt::NoModifier, "11/12/2020"},
+                       Cas{22, "10/12/2020", "y", Qt::NoModifier, "10/12/2021"},
+                       Cas{28, "10/12/2020", "-", Qt::KeypadModifier, "09/12/2020"},
+                       Cas{29, "", "-", Qt::NoModifier, "6"},
+                       Cas{2, "", "\u00e9&", Qt::NoModifier, "\u00e9&"}}) {
+    auto* e = f.findChild<QLineEdit*>(QStringLiteral("Text(%1)").arg(c.boite));
+    ASSERT_NE(e, nullptr) << c.boite;
+    e->setText(N(c.avant));
+    emit e->textEdited(e->text());
+    e->setFocus();
+    e->end(false);
+    velorand::testing::Frapper(e, N(c.touches), c.mod);
+    EXPECT_EQ(f.modele().fiche.text[c.boite], N(c.apres)) << c.boite << " " << c.touches;
+    EXPECT_EQ(e->text(), N(c.apres)) << c.boite;
+  }
+  // The quality list, by a right press on its box.
+  auto* qualite = f.findChild<QLineEdit*>(N("Text(27)"));
+  auto* list1 = f.findChild<QListWidget*>(N("List1"));
+  EXPECT_FALSE(list1->isVisible());
+  QTest::mousePress(qualite, Qt::RightButton);
+  EXPECT_TRUE(list1->isVisible());
+  QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, list1->visualItemRect(list1->item(2)).center());
+  EXPECT_EQ(qualite->text(), N("02"));
+  EXPECT_FALSE(list1->isVisible());
+  // The recipient body of the stored regime.
+  const size_t avant = t.boites.questions().size();
+  QTest::mouseDClick(f.findChild<QLineEdit*>(N("Text(17)")), Qt::LeftButton);
+  EXPECT_EQ(t.boites.questions().size(), avant + 1);
 }
 
 // A saved place beyond the screen opens at its edge, in both record windows.

@@ -11,6 +11,7 @@
 #include "records/tests/dossiers_test.h"
 #include "velorand_application.h"
 #include "velorand/utf8_qt.h"
+#include "velorand_clavier_essai.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,6 +92,41 @@ TEST(FenetresPraticiens, FrmpsSurLePraticienCourant) {
   QSqlQuery q = t.ctx.bases->executer(N("select specialite from praticien where IdPS = ?"), {idps});
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), N("01"));
+}
+
+// The keys of each box of frmps, typed into the window: the codes read the
+// digit row, the installation dates too and step; the names take every key.
+TEST(FenetresPraticiens, FrmpsLesTouchesDeChaqueBoite) {
+  velorand::testing::ApplicationTests();
+  ContexteDossiers t;
+  t.ctx.bases->executer(N("delete from praticien"));
+  t.ctx.cartes.praticien.idpscourant = data::CreerPraticienDemo(*t.ctx.bases, N("secret"));
+  t.ctx.cartes.cps = data::CartePraticienDemo();
+  FenetreFrmps f(t.ctx, nullptr);
+  f.show();
+  static_cast<QCheckBox*>(f.w("Check3"))->click();
+  ModeleFrmps& m = f.controleur().modele();
+  struct Cas {
+    const char* boite;
+    const char* avant;
+    const char* touches;
+    Qt::KeyboardModifiers mod;
+    const char* apres;
+  };
+  for (const Cas& c : {Cas{"zoneik", "", "\u00e9\u00e0", Qt::NoModifier, "20"},
+                       Cas{"zonetarifaire", "", "&-", Qt::NoModifier, "16"},
+                       Cas{"Text2", "", "\u00e0\u00e9\u00e0'\u00e9\u00e0\u00e9'", Qt::NoModifier, "02/04/2024"},
+                       Cas{"Text2", "02/04/2024", "n", Qt::NoModifier, "02/03/2024"},
+                       Cas{"Text2", "02/03/2024", "-", Qt::KeypadModifier, "01/03/2024"},
+                       Cas{"prenomps", "", "\u00e9&", Qt::NoModifier, "\u00e9&"}}) {
+    m.definirTexte(N(c.boite), N(c.avant));
+    auto* e = static_cast<QLineEdit*>(f.w(c.boite));
+    e->setFocus();
+    e->end(false);
+    velorand::testing::Frapper(e, N(c.touches), c.mod);
+    EXPECT_EQ(m.c(N(c.boite)).texte, N(c.apres)) << c.boite << " " << c.touches;
+    EXPECT_EQ(e->text(), N(c.apres)) << c.boite;
+  }
 }
 
 TEST(FenetresPraticiens, AppareilsSansModale) {

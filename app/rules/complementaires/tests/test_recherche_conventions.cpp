@@ -61,6 +61,24 @@ TEST_P(Recherche, LaConventionCouranteGardeeSansFenetre) {
   EXPECT_EQ(f.fenetres, 0);
 }
 
+// The number of an ungrouped row is matched as a pattern: "?" any one
+// character, "%" itself.
+TEST_P(Recherche, LeNumeroDUneConventionNonGroupeeEstUnMotif) {
+  for (const char* n : {"1234567?", "12*", "1234####"}) {
+    QString noamc = N(n);
+    qint32 numero = libre2;
+    int origine = 0;
+    EXPECT_TRUE(RechercherConventionsRO(f.ctx, Entree("12345678"), noamc, numero, origine)) << n;
+    EXPECT_EQ(numero, libre2) << n;
+    EXPECT_EQ(f.fenetres, 0) << n;
+  }
+  QString noamc = N("1234567%");
+  qint32 numero = libre2;
+  int origine = 0;
+  RechercherConventionsRO(f.ctx, Entree("12345678"), noamc, numero, origine);
+  EXPECT_NE(numero, libre2);
+}
+
 TEST_P(Recherche, PlusieursLignesLaFenetreEtSaCaseDeFermeture) {
   QString noamc;
   qint32 numero = 0;

@@ -62,7 +62,7 @@ class Editeur : public ::testing::TestWithParam<data::Moteur> {
   int fermetures = 0;
 };
 
-TEST_P(Editeur, LaRechercheSurCinqColonnesLiteraleEtSansLesAutresSpecialites) {
+TEST_P(Editeur, LaRechercheSurCinqColonnesParMotifEtSansLesAutresSpecialites) {
   const qint32 b = Ligne(N("specialite, numcontrat, identsignataire, libelleorganisme, aiguillageSTS"),
                          {1, N("22222222"), N("SIGB"), N("O'MUTUELLE"), N("8")});
   const qint32 a2 = Ligne(N("specialite, numcontrat, identsignataire, libellesignataire"), {1, N("33333333"), N("SIGA"), N("100% SANTE")});
@@ -87,6 +87,11 @@ TEST_P(Editeur, LaRechercheSurCinqColonnesLiteraleEtSansLesAutresSpecialites) {
       {"O'MUT", {S(b)}},              // a quote is a character
       {"100%", {S(a2)}},              // "%" too
       {"1_", {S(x)}},                 // and "_"
+      {"*SANTE", {S(a2)}},            // "*" any run of characters
+      {"SIG?", {S(a1), S(a2), S(b), S(x)}},  // "?" any one
+      {"1#", {S(a1), S(a2)}},         // "#" a digit
+      {"SIG[AB]", {S(a1), S(a2), S(b)}},     // a class
+      {"*", {S(a1), S(a2), S(b), S(x)}},
       {"%", {}},
       {"MUTUELLE", {}},               // a prefix, not a part
   };
@@ -262,14 +267,17 @@ TEST_P(EditeurSQLite, UneLigneStandardOuDisparueNEstPasModifiee) {
 TEST_P(EditeurSQLite, SuppressionEtFermetureApresLeContratDeLaFeuille) {
   const qint32 courant = Ligne(N("specialite, numcontrat, identsignataire, aiguillageSTS"), {1, N("12345678"), N("SIGF"), N("8")});
   const qint32 autre = Ligne(N("specialite, numcontrat, identsignataire, aiguillageSTS"), {1, N("99999999"), N("SIGA"), N("8")});
-  int nouvelles = 0, identites = 0;
+  int nouvelles = 0, identites = 0, beneficiaireALaQuestion = -1;
   bool garder = true;
+  f.ctx.cartes.benec = 1;
   f.ctx.services.regles.feuilleConventions = {[] { return N("SIGF      "); },
                                               [&] {
                                                 ++nouvelles;
+                                                beneficiaireALaQuestion = f.ctx.cartes.benec;
                                                 return !garder;
                                               },
-                                              [&] { ++identites; }};
+                                              [&] { ++identites; },
+                                              [&] { f.ctx.cartes.benec = 0; }};
   ASSERT_TRUE(c.Form_Load());
   // The other row first: Cancel keeps it, OK deletes it.
   f.dialogues.repondre(Dialogues::Annuler);
@@ -284,7 +292,8 @@ TEST_P(EditeurSQLite, SuppressionEtFermetureApresLeContratDeLaFeuille) {
   Cliquer("supprimer");
   EXPECT_EQ(Messages().last(), N("Le contrat à supprimer est en cours pour la feuille de soins : suppression impossible"));
   EXPECT_FALSE(Stockee(courant).isEmpty());
-  // Its change, then closing: the warning; a sheet the user keeps keeps its beneficiary.
+  // Its change, then closing: the warning; the beneficiary dropped before the
+  // new sheet asks, the identity cleared even when the user keeps the sheet.
   Cliquer("modifier");
   Cliquer("Valider");
   EXPECT_TRUE(c.contratCourantModifie());
@@ -292,11 +301,15 @@ TEST_P(EditeurSQLite, SuppressionEtFermetureApresLeContratDeLaFeuille) {
   EXPECT_EQ(Messages().last(), N("Vous avez modifié des éléments du contrat complémentaire en cours : la feuille de "
                                  "soins va être annulée"));
   EXPECT_EQ(nouvelles, 1);
-  EXPECT_EQ(identites, 0);
+  EXPECT_EQ(beneficiaireALaQuestion, 0);
+  EXPECT_EQ(f.ctx.cartes.benec, 0);
+  EXPECT_EQ(identites, 1);
   EXPECT_EQ(fermetures, 1);
   garder = false;
+  f.ctx.cartes.benec = 2;
   Cliquer("fermer");
-  EXPECT_EQ(identites, 1);
+  EXPECT_EQ(f.ctx.cartes.benec, 0);
+  EXPECT_EQ(identites, 2);
   EXPECT_EQ(fermetures, 2);
 }
 

@@ -131,6 +131,7 @@ TEST_F(Conventions, AncienneTableOuvreLEditeurDeTablesALaPlaceDeLaFenetre) {
                                                 ++reprises;
                                                 return true;
                                               },
+                                              [&] { ++reprises; },
                                               [&] { ++reprises; }};
   bool cacheeALOuverture = false;
   QDialog* fenetre = nullptr;
@@ -169,7 +170,8 @@ TEST_F(Conventions, AncienneTableOuvreLEditeurDeTablesALaPlaceDeLaFenetre) {
 }
 
 TEST_F(Conventions, ParamImportConventionsMontreEtGarde) {
-  f.Executer(N("insert into praticien (nomps, noidentfac, cleidentfac, specialite) values ('DOC', '12345678', '9', 1)"));
+  // The speciality as the card's situation stores it.
+  f.Executer(N("insert into praticien (nomps, noidentfac, cleidentfac, specialite) values ('DOC', '12345678', '9', '01')"));
   QSqlQuery q = f.ctx.bases->executer(N("select max(IdPS) from praticien"));
   q.next();
   f.ctx.cartes.praticien.idpscourant = q.value(0).toInt();
@@ -194,7 +196,7 @@ TEST_F(Conventions, ParamImportConventionsMontreEtGarde) {
     EXPECT_EQ(enfant<QPushButton>(d, "Command2")->text(), QDir::toNativeSeparators(dossier));
     // Four lines, each ended by a carriage return and a line feed (one line break on screen).
     EXPECT_EQ(enfant<QPlainTextEdit>(d, "Text1")->toPlainText(),
-              N("Identifiant : 123456789\nSpécialité : 1 (Médecine générale)\nSocle Technique de Référence : "
+              N("Identifiant : 123456789\nSpécialité : 01 (Médecine générale)\nSocle Technique de Référence : "
                 "1.40.9.1\nBoite aux lettres SESAM-Vitale : 12345678@demo.invalid\n"));
     EXPECT_TRUE(enfant<QPlainTextEdit>(d, "Text1")->isReadOnly());
     auto* emetteurs = enfant<QPlainTextEdit>(d, "Text2");

@@ -202,6 +202,8 @@ void FenetreListe::RemplirGrille(const QList<QStringList>& lignes, int selection
   for (int r = 0; r < lignes.size(); ++r)
     for (int c = 0; c < grille->columnCount(); ++c) {
       auto* item = new QTableWidgetItem(lignes[r].value(c));
+      // A cell narrower than its text (an insurer's refusal) shows it whole under the pointer.
+      if (!item->text().isEmpty()) item->setToolTip(item->text());
       grille->setItem(r, c, item);
     }
   grille->clearSelection();

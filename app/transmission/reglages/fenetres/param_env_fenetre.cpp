@@ -1,5 +1,6 @@
 #include "transmission/reglages/fenetres/param_env_fenetre.h"
 
+#include "common/bouton_entree.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "transmission/constantes.h"
@@ -118,6 +119,9 @@ FenParamEnv::FenParamEnv(ContexteApplication& ctx, std::function<void(bool)> env
   boutons->addWidget(btnok);
   boutons->addWidget(btnannuler);
   mise->addLayout(boutons);
+  // No default button: Enter in a box presses none; on a focused button, that one.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+  EntreePresseLeBoutonFocalise(this);
 
   ouvrirPinternet = [this] {
     FenPinternet fenetre(ctx_, this);

@@ -204,6 +204,31 @@ TEST_F(ParamEnv, SmtpAvanceApresAvertissement) {
   EXPECT_EQ(ouvertures, 1);
 }
 
+// The window has no default button: Enter in a box opens no other window
+// and closes nothing; on the focused OK it is OK.
+TEST_F(ParamEnv, EntreeDansUneBoiteNePresseAucunBouton) {
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "protocole", QStringLiteral("2"));
+  ctx_->transmission.protocoletransmission = 2;
+  FenParamEnv f(*ctx_);
+  int ouvertures = 0;
+  f.ouvrirPinternet = [&] { ++ouvertures; };
+  f.ouvrirSmtpAvance = [&] { ++ouvertures; };
+  f.show();
+  QCoreApplication::processEvents();
+  for (QLineEdit* e : {f.heureenvoi, f.chaineconnexion, f.domainesconfiance, f.serveurauthentification}) {
+    e->setFocus();
+    QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(e, &entree);
+    EXPECT_TRUE(f.isVisible()) << e->objectName().toStdString();
+  }
+  EXPECT_EQ(ouvertures, 0);
+  EXPECT_TRUE(dialogues_.questions().empty());
+  f.btnok->setFocus();
+  QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(f.btnok, &entree);
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+}
+
 TEST_F(ParamEnv, OptionsSmtpAvancees) {
   // No [Internet] section: all three on, written as "1".
   {

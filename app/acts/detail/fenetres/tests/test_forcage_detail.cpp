@@ -7,7 +7,8 @@
 #include "common/profil.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -59,9 +60,17 @@ class ForcageDetail : public AvecSaisieDetaillee {
     EXPECT_TRUE(vu || fenetres->forcages == 0);
     return r;
   }
-  static QStringList Textes(QListWidget* l) {
+  static QStringList Textes(QTreeWidget* l) {
     QStringList t;
-    for (int i = 0; i < l->count(); ++i) t << l->item(i)->text();
+    for (int i = 0; i < l->topLevelItemCount(); ++i) t << l->topLevelItem(i)->text(0);
+    return t;
+  }
+  // The column captions a list shows.
+  static QStringList Entetes(QWidget* l) {
+    QStringList t;
+    const auto* h = l->findChild<QHeaderView*>();
+    for (int i = 0; h && !h->isHidden() && i < h->count(); ++i)
+      t << h->model()->headerData(i, Qt::Horizontal).toString();
     return t;
   }
 };
@@ -75,7 +84,9 @@ TEST_F(ForcageDetail, UneErreurCocheeEstEnregistreeAvecSonCode) {
               EXPECT_TRUE(Textes(f.listNF).isEmpty());
               EXPECT_TRUE(f.Command2->isEnabled());
               EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
-              f.listF->item(0)->setCheckState(Qt::Checked);
+              for (QWidget* l : {static_cast<QWidget*>(f.listNF), static_cast<QWidget*>(f.listF)})
+                EXPECT_EQ(Entetes(l), QStringList{N("Libellé de l'erreur rencontrée")}) << l->objectName().toStdString();
+              f.listF->topLevelItem(0)->setCheckState(0, Qt::Checked);
               f.Command1->click();
             }),
             1);

@@ -114,6 +114,20 @@ TEST_F(FenetreDRE, LesMontantsSaisisFontSuivreLesTotaux) {
   EXPECT_TRUE(boites.questions().empty());
 }
 
+// A third decimal: the program's half-up rounding, not the binary number's.
+TEST_F(FenetreDRE, UnMontantATroisDecimalesArrondiAuCentimeSuperieur) {
+  f.show();
+  liste()->setCurrentRow(0);
+  for (const auto& [saisi, affiche, centimes] : {std::tuple{"1.005", "1,01", "101"}, std::tuple{"2,675", "2,68", "268"},
+                                                 std::tuple{"0.125", "0,13", "013"}, std::tuple{"4.004", "4,00", "400"}}) {
+    SCOPED_TRACE(saisi);
+    Montant(N(saisi));
+    EXPECT_EQ(boite("G1610C15")->text(), N(affiche));
+    EXPECT_EQ(Champ(1610, 15), N(centimes));
+  }
+  EXPECT_TRUE(boites.questions().empty());
+}
+
 TEST_F(FenetreDRE, UnMontantNegatifTropLongOuIllisibleEstRefuse) {
   f.show();
   liste()->setCurrentRow(0);

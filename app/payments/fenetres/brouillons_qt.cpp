@@ -1,0 +1,81 @@
+#include "payments/fenetres/brouillons_qt.h"
+
+#include "common/contexte.h"
+#include "common/dialogues.h"
+#include "payments/brouillons.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace velorand {
+
+FenetreBrouillons::FenetreBrouillons(const std::vector<ResumeBrouillon>& brouillons, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("brouillons"));
+  setWindowTitle(QStringLiteral("Brouillons"));
+  auto* l = new QVBoxLayout(this);
+  l->addWidget(new QLabel(QStringLiteral("Feuilles de soins gardées dans le brouillon : choisissez un patient pour "
+                                         "reprendre la sienne."),
+                          this));
+  liste = new QTableWidget(static_cast<int>(brouillons.size()), 4, this);
+  liste->setObjectName(QStringLiteral("liste"));
+  liste->setHorizontalHeaderLabels(
+      {QStringLiteral("Patient"), QStringLiteral("N° sécu"), QStringLiteral("Date FS"), QStringLiteral("Actes")});
+  liste->setSelectionBehavior(QAbstractItemView::SelectRows);
+  liste->setSelectionMode(QAbstractItemView::SingleSelection);
+  liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  liste->verticalHeader()->hide();
+  liste->horizontalHeader()->setStretchLastSection(true);
+  int r = 0;
+  for (const ResumeBrouillon& b : brouillons) {
+    const QString cellules[4] = {b.nom + QLatin1Char(' ') + b.prenom, b.nosecu,
+                                 b.date.isValid() ? b.date.toString(QStringLiteral("dd/MM/yyyy")) : QString(), b.actes};
+    for (int c = 0; c < 4; ++c) liste->setItem(r, c, new QTableWidgetItem(cellules[c]));
+    patients_.push_back(b.patient);
+    ++r;
+  }
+  liste->resizeColumnsToContents();
+  if (r > 0) liste->selectRow(0);
+  l->addWidget(liste);
+  auto* boutons = new QHBoxLayout;
+  boutons->addStretch();
+  reprendre = new QPushButton(QStringLiteral("&Reprendre"), this);
+  fermer = new QPushButton(QStringLiteral("&Fermer"), this);
+  reprendre->setDefault(true);
+  reprendre->setEnabled(r > 0);
+  boutons->addWidget(reprendre);
+  boutons->addWidget(fermer);
+  l->addLayout(boutons);
+  connect(reprendre, &QPushButton::clicked, this, &FenetreBrouillons::Reprendre);
+  connect(fermer, &QPushButton::clicked, this, &QDialog::reject);
+  connect(liste, &QTableWidget::cellDoubleClicked, this, [this](int, int) { Reprendre(); });
+  resize(620, 320);
+}
+
+void FenetreBrouillons::Reprendre() {
+  const int r = liste->currentRow();
+  if (r < 0 || r >= static_cast<int>(patients_.size())) return;
+  choisi = patients_[static_cast<std::size_t>(r)];
+  accept();
+}
+
+void OuvrirBrouillons(ContexteApplication& ctx, std::function<void(qint32)> reprendre, QWidget* parent) {
+  if (!ctx.bases) return;
+  const std::vector<ResumeBrouillon> liste = Brouillons(ctx, *ctx.bases).BrouillonsDuPraticien();
+  if (liste.empty()) {
+    ctx.dialogues.message(QStringLiteral("Velorand"),
+                          QStringLiteral("Aucune feuille de soins n'est gardée dans le brouillon.\r\nLe bouton "
+                                         "« Brouillon » de la feuille de soins en garde une pour le patient en cours."),
+                          Dialogues::Icone::Information);
+    return;
+  }
+  FenetreBrouillons f(liste, parent);
+  // The patient's questions come once the list is gone.
+  if (f.exec() == QDialog::Accepted && f.choisi > 0 && reprendre) reprendre(f.choisi);
+}
+
+}  // namespace velorand
