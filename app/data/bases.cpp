@@ -705,7 +705,7 @@ bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
   }
   const QString message = texteErreurMoteur(code, sql, texte);
   journaliser(LigneJournalEchec(message, texte));
-  throw ErreurBase(numeros::ErreurMoteur, message, !uniteRompue_ && refusDeDonnees(moteur_, code));
+  throw ErreurBase(numeros::ErreurMoteur, message, !uniteRompue_ && refusDeDonnees(moteur_, code), texte);
 }
 
 QStringList BasesDonnees::sauvegarder(const QString& dossier, const QString& suffixe) {

@@ -37,16 +37,20 @@ constexpr int ServeurInjoignable = 3151;  // the database server cannot be reach
 // An engine error: the statement's error text as the description.
 class ErreurBase : public Erreur {
  public:
-  ErreurBase(int numero, const QString& description, bool refusDeDonnees = false)
-      : Erreur(numero, description), refusDeDonnees_(refusDeDonnees) {}
+  ErreurBase(int numero, const QString& description, bool refusDeDonnees = false, const QString& texteMoteur = {})
+      : Erreur(numero, description), refusDeDonnees_(refusDeDonnees), texteMoteur_(texteMoteur) {}
   // The engine refused the statement's values (a constraint, a value it
   // cannot hold, a trigger's refusal) and the unit of work is still open.
   // False for a failure of the base itself: a full disk, an I/O error, a
   // lock, the connection, a unit that the engine ended.
   bool refusDeDonnees() const { return refusDeDonnees_; }
+  // The driver's own text (English, as the event log has it), for a caller
+  // that tells one refusal from another (which constraint); never shown.
+  const QString& texteMoteur() const { return texteMoteur_; }
 
  private:
   bool refusDeDonnees_;
+  QString texteMoteur_;
 };
 
 // The connection to the database server was lost. Inside a unit of work the

@@ -17,6 +17,7 @@ constexpr Message kSQLite[] = {
     {"1299", "La base %1 refuse une donnée incomplète (une valeur obligatoire manque) : complétez la saisie."},
     {"787", "La base %1 refuse une donnée qui dépend d'un élément absent ou encore utilisé : vérifiez la saisie."},
     {"275", "La base %1 refuse une valeur hors des limites admises : corrigez la saisie."},
+    {"1811", "La base %1 refuse l'opération : vérifiez la saisie."},
     {"1032", "Le fichier de la base %1 a été déplacé ou remplacé pendant son utilisation : l'opération est annulée. "
              "Quittez Velorand, puis relancez-le."},
     {"13", "Le disque de la base %1 est plein : l'opération est annulée et rien n'en est enregistré. Libérez de la "

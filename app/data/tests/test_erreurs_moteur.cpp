@@ -24,6 +24,7 @@ const CasEchecMoteur kCas[] = {
     {Moteur::SQLite, "778", "disk I/O error", "Erreur de lecture ou d'écriture du disque", "Vérifiez ce disque"},
     {Moteur::SQLite, "2067", "UNIQUE constraint failed: banque.nom", "en double", "Vérifiez la saisie"},
     {Moteur::SQLite, "19", "UNIQUE constraint failed: banque.nom", "en double ou incomplète", "Vérifiez la saisie"},
+    {Moteur::SQLite, "1811", "panne simulée", "refuse l'opération", "vérifiez la saisie"},
     {Moteur::SQLite, "11", "database disk image is malformed", "est endommagée", "Restaurez-la"},
     {Moteur::SQLite, "8", "attempt to write a readonly database", "lecture seule", "Donnez à ce poste le droit"},
     {Moteur::SQLite, "1", "no such table: essai", "n'a pas la forme", "signalez-le à l'assistance"},
