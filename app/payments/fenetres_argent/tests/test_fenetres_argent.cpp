@@ -514,7 +514,10 @@ TEST_P(Remise, UnePanneAuMilieuNeMarqueRien) {
   f.Command5->click();
   EXPECT_EQ(Remises(), QStringLiteral("P5"));
   ASSERT_GE(boites_.questions().size(), 2u);
-  EXPECT_TRUE(boites_.questions().back().texte.contains(QStringLiteral("panne simulée")))
+  // The refusal told in French, the trigger's own text for the event log only.
+  EXPECT_TRUE(boites_.questions().back().texte.contains(QStringLiteral("refuse l'opération : vérifiez la saisie")))
+      << boites_.questions().back().texte.toStdString();
+  EXPECT_FALSE(boites_.questions().back().texte.contains(QStringLiteral("panne simulée")))
       << boites_.questions().back().texte.toStdString();
   // The list and its marks stay for another try.
   EXPECT_TRUE(f.marques().marquee(1));
