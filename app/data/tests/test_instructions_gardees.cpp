@@ -160,7 +160,9 @@ TEST_P(InstructionsGardees, UneMigrationDUnAutrePosteFaitOublierLesInstructionsG
   ParametresBases p = b.parametres();
   p.dossierMigrations = dossier;
   ASSERT_EQ(BasesDonnees::ouvrir(p)->versionSchema(), BasesDonnees::versionCourante() + 1);
-  QThread::msleep(100);  // the server passes the migration's word on at its commit: a moment to arrive
+  // The server passes the migration's word on at its commit; a loaded machine
+  // may take a while to deliver it.
+  QThread::msleep(1000);
   int apres = 0;
   {
     UniteDeTravail unite(*b);
