@@ -78,7 +78,7 @@ using namespace velorand;
 namespace {
 
 // The save reads no card here.
-class LectureSansCarte : public LectureCartes {
+class LectureSansCarte : public cards::LectureCartes {
  public:
   void LectureCPS(QTimer&) override {}
   void LectureVitale(QTimer&) override {}
@@ -317,7 +317,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   // The form priced as the program prices it, its pricings counted.
   qint64 tarifications = 0;
   ctx.services.feuille.tarification = [&tarifications](ContexteApplication& c, const CasesFormulaire& cases,
-                                                       const std::function<rights::SourceDroits()>& source) {
+                                                       const std::function<cards::rights::SourceDroits()>& source) {
     ++tarifications;
     return pricing::TarifierFeuille(c, cases, source);
   };
@@ -328,7 +328,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   controleur.Resize(QSize(12370, 10375));
   controleur.ChargerListeModesReglement();
   ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
-  FormulaireCartesDonnees cartes(ctx.feuille);
+  cards::FormulaireCartesDonnees cartes(ctx.feuille);
   LectureSansCarte lecture;
   BranchementFeuille branchement(ctx, controleur, cartes, lecture);
   const QString jour = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));

@@ -30,21 +30,23 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   ModeleChoixBenvit& m = modele_;
   auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
   auto valeur = [&m](const char* n) { return m.c(QString::fromLatin1(n)).valeur; };
-  EtatCartes& c = ctx_.cartes;
+  cards::EtatCartes& c = ctx_.cartes;
   facture& f = ctx_.feuille.facfse;
-  const PositionsVitale& p = c.positions;
+  const cards::PositionsVitale& p = c.positions;
   RechercheContrat& rc = recherche_;
-  rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   const QDate dernier = formulaire_.dateDernierActe();
   auto benef = [&]() -> BeneficiaireVitale& { return c.vitale.beneficiaire(s); };
-  const QString contrat = rights::SansBlancsFinaux(texte(choixbenvit::kContrat));
+  const QString contrat = cards::rights::SansBlancsFinaux(texte(choixbenvit::kContrat));
   const int attestation = valeur(choixbenvit::kAttestationPresentee);
   const bool fiche = etat_.donneesfiche;
 
   auto appliquer = [&](const QString& liste) {
-    const rights::ContratSaisi saisie{texte(choixbenvit::kContrat), texte(choixbenvit::kNumeroAdherent), texte(choixbenvit::kRoutage), texte(choixbenvit::kDomaine), texte(choixbenvit::kTraitement),
-                                      texte(choixbenvit::kHote), texte(choixbenvit::kDebutValidite), texte(choixbenvit::kFinValidite), texte(choixbenvit::kIndicateurSTS)};
-    rights::AppliqueContratComplementaire(source, s, dernier, saisie, liste);
+    const cards::rights::ContratSaisi saisie{
+        texte(choixbenvit::kContrat),       texte(choixbenvit::kNumeroAdherent), texte(choixbenvit::kRoutage),
+        texte(choixbenvit::kDomaine),       texte(choixbenvit::kTraitement),     texte(choixbenvit::kHote),
+        texte(choixbenvit::kDebutValidite), texte(choixbenvit::kFinValidite),    texte(choixbenvit::kIndicateurSTS)};
+    cards::rights::AppliqueContratComplementaire(source, s, dernier, saisie, liste);
   };
   auto appliquerEtChercher = [&]() {
     appliquer(QString());
@@ -60,10 +62,10 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   };
 
   // 1-2. A contract that is not the card's goes into the card data.
-  const QString numeroCarte = rights::NumeroComplementaireBenef(source, s, QString(), reference);
+  const QString numeroCarte = cards::rights::NumeroComplementaireBenef(source, s, QString(), reference);
   const bool differe = texte(choixbenvit::kContrat) != kMarqueCMU && contrat != numeroCarte;
   if (differe) {
-    const int k = rights::IndicePeriodeComplementaire(source, s, QString(), reference);
+    const int k = cards::rights::IndicePeriodeComplementaire(source, s, QString(), reference);
     const bool mutuelles = !benef().mutuelles.isEmpty(), amc = !benef().donneescomp.isEmpty();
     if (k <= 0) {
       appliquerEtChercher();
@@ -75,14 +77,14 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
           n = !etat_.cmuvitale;
         else if (choix.cmusortant)
           n = !etat_.sortiecmu;
-        if (n) rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
+        if (n) cards::rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
       }
       appliquerEtChercher();
     } else if (amc) {
       appliquerEtChercher();
     }
     if (attestation != 1 && !fiche) f.mutuelleforcee = true;
-    r.idmut = rights::NumeroComplementaireBenef(source, s, QString(), dernier);
+    r.idmut = cards::rights::NumeroComplementaireBenef(source, s, QString(), dernier);
   } else if (contrat == numeroCarte && !benef().donneescomp.isEmpty() && f.cc.modegestion == 2 &&
              rc.numeroconvention > 0) {
     // 3. The card's contract in separate management: the convention's
@@ -111,7 +113,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   // The card's processing indicator of the covering period at the latest act.
   auto indicateurCarte = [&]() {
     const BeneficiaireVitale& b = benef();
-    const int k = rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
+    const int k = cards::rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
     etat_.indicecomplementaire = k;
     if (k < 1) return QString();
     if (!b.donneescomp.isEmpty()) return champ(b.donneescomp.first(), p.posamcindictrt);
@@ -174,7 +176,8 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   // 6. The 1.40 layout.
   f.cc.nonaccordAMO = valeur(choixbenvit::kEntenteRefusAMO) == 1 ? QStringLiteral("D") : QStringLiteral(" ");
   f.cc.piecejustif = QStringLiteral("4");
-  if (rights::ForcageAMOPresent(ctx_.feuille.facfse, QStringLiteral("N")) || fiche) f.cc.piecejustif = QStringLiteral("0");
+  if (cards::rights::ForcageAMOPresent(ctx_.feuille.facfse, QStringLiteral("N")) || fiche)
+    f.cc.piecejustif = QStringLiteral("0");
   if (attestation == 1) f.cc.piecejustif = QStringLiteral("2");
   if (valeur(choixbenvit::kPriseEnCharge) == 1) {
     const std::optional<QString> ref = questions_.saisie(
@@ -184,7 +187,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   }
   // The record written back is the one covering the date a year before the
   // latest act, and only one the list really has.
-  const int k1 = rights::IndicePeriodeComplementaire(source, s, QString(), dernier.addYears(-1));
+  const int k1 = cards::rights::IndicePeriodeComplementaire(source, s, QString(), dernier.addYears(-1));
 
   if (!benef().mutuelles.isEmpty()) {
     f.cc.contrat = Fixe(contrat, 10);
@@ -204,7 +207,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     f.cc.service = Blancs(10);
     f.cc.typeservice = Blancs(10);
     BeneficiaireVitale& b = benef();
-    const int rang = rights::RangMutuellePeriode(b, k1);
+    const int rang = cards::rights::RangMutuellePeriode(b, k1);
     if (rang < 1) return;
     QStringList& e = b.mutuelles[rang - 1];
     remplacer(e, p.posmutnumero, contrat);

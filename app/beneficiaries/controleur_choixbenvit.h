@@ -24,14 +24,17 @@
 #include <functional>
 #include <optional>
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
 namespace velorand {
 
 struct ContexteApplication;
-class FormulaireCartes;
-namespace rights {
+namespace cards::rights {
 class DialogueCMU;
 class ServicesAMO;
-}  // namespace rights
+}  // namespace cards::rights
 
 namespace beneficiaries {
 
@@ -58,7 +61,7 @@ struct ResultatChoixBenvit {
   bool majpatient = false;    // optpat1 ticked (and optpat0 not)
   bool medecinreferent = false;
   bool accident = false, soinsALD = false;
-  rights::ContratSaisi contrat;
+  cards::rights::ContratSaisi contrat;
   QString assureAMC, numeroAMC;  // Text7, Text11
   EtatChoixBenvit etat;
   CarteVitale carte;  // the card data, century corrections and the confirmed contract included
@@ -87,7 +90,7 @@ struct ResultatChoixBenvit {
 // secured mode, the amounts computed again; then free medical care, or
 // maternity, the DRE of separate management and the card counters.
 // recharger: the draft reload; unset, no draft is reloaded.
-void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
+void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
                            const RechargerBrouillon& recharger = {});
 
 // The input boxes the form asks (a window answers with QInputDialog, tests with a script).
@@ -100,8 +103,8 @@ class QuestionsChoixBenvit {
 
 class ControleurChoixBenvit {
  public:
-  ControleurChoixBenvit(ContexteApplication& ctx, FormulaireCartes& formulaire, rights::RelectureDroits* relecture,
-                        QuestionsChoixBenvit& questions, CarteVitale carte,
+  ControleurChoixBenvit(ContexteApplication& ctx, cards::FormulaireCartes& formulaire,
+                        cards::rights::RelectureDroits* relecture, QuestionsChoixBenvit& questions, CarteVitale carte,
                         QDate aujourdhui = QDate::currentDate());
 
   ModeleChoixBenvit& modele() { return modele_; }
@@ -140,8 +143,8 @@ class ControleurChoixBenvit {
 
   // The rights forcing windows, modal: frmcmu (Command2) and frmservicesamo
   // (Command7). Unset, the dialog counts as cancelled.
-  std::function<void(rights::DialogueCMU&)> dialogueCMU;
-  std::function<void(rights::ServicesAMO&)> dialogueServicesAMO;
+  std::function<void(cards::rights::DialogueCMU&)> dialogueCMU;
+  std::function<void(cards::rights::ServicesAMO&)> dialogueServicesAMO;
 
   // The validity dates Text8 and Text9. A key down: the numeric keypad's
   // minus (code 109) is remembered, so that its minus stays one. A typed key
@@ -210,8 +213,8 @@ class ControleurChoixBenvit {
   RechercheContrat recherche_;
 
   ContexteApplication& ctx_;
-  FormulaireCartes& formulaire_;
-  rights::RelectureDroits* relecture_;
+  cards::FormulaireCartes& formulaire_;
+  cards::rights::RelectureDroits* relecture_;
   QuestionsChoixBenvit& questions_;
   CarteVitale carte_;
   QDate aujourdhui_;

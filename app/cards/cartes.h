@@ -19,7 +19,7 @@
 #include <array>
 #include <functional>
 
-namespace velorand {
+namespace velorand::cards {
 
 // Day 0 of the date type the stored dates come from.
 inline const QDate DateZero{1899, 12, 30};
@@ -128,4 +128,4 @@ inline std::function<CartesRegles()> CartesCourantes(const EtatCartes& c) {
   return [&c] { return CartesPourRegles(c); };
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -199,7 +199,7 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
   ctx.parcours.situationparcoursmemorisee.clear();
   ctx.complementaires.contratcourant.numero.clear();
   ctx.feuille.presenceactedentaire = false;
-  ctx.cartes.datesdernierelecture = {DateZero, DateZero};
+  ctx.cartes.datesdernierelecture = {cards::DateZero, cards::DateZero};
   ctx.complementaires.motifappelSTS = QStringLiteral("P");
   // The STS groups belong to the sheet they were read for: a new sheet
   // stores none of them.

@@ -1,7 +1,7 @@
 #pragma once
 // Operations on the sheet in entry (ctx.feuille): the reset of a new sheet,
 // the NGAP forcing list of a slot, and the totals. (The reset of the
-// complementary results a card leaves is the rights': rights::RazDonneesFSE.)
+// complementary results a card leaves is the rights': cards::rights::RazDonneesFSE.)
 
 #include "caresheet/etat_feuille.h"
 #include "common/montant.h"

@@ -12,9 +12,12 @@
 #include <array>
 #include <memory>
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
 namespace velorand {
 
-class FormulaireCartes;
 namespace parcours {
 class FormeParcours;
 }
@@ -88,7 +91,7 @@ class FormsoinFacture {
   virtual void montantRegle(const QString& texte) = 0;
 
   // The form's own views for the rights and for the care-pathway rules.
-  virtual std::unique_ptr<FormulaireCartes> formulaireCartes() = 0;
+  virtual std::unique_ptr<cards::FormulaireCartes> formulaireCartes() = 0;
   virtual std::unique_ptr<parcours::FormeParcours> formeParcours() = 0;
 };
 

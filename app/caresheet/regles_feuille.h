@@ -9,7 +9,7 @@
 namespace velorand {
 
 inline FeuilleEtCartes FeuilleEnSaisie(ContexteApplication& ctx) {
-  return {ctx.feuille, CartesPourRegles(ctx.cartes)};
+  return {ctx.feuille, cards::CartesPourRegles(ctx.cartes)};
 }
 
 }  // namespace velorand

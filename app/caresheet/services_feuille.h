@@ -17,7 +17,7 @@ struct CasesFormulaire;
 class ControleurMtCompManuel;
 class ReferentielCCAM;
 
-namespace rights {
+namespace cards::rights {
 struct SourceDroits;
 }
 
@@ -33,7 +33,7 @@ using LectureBanquesLb2035 = std::function<QList<BanqueLb2035>(ContexteApplicati
 // (unset: the codes the card reading left, one coverage for the whole
 // sheet). True when an AMO amount was found forced.
 using TarificationFeuille = std::function<bool(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                               const std::function<rights::SourceDroits()>& source)>;
+                                               const std::function<cards::rights::SourceDroits()>& source)>;
 
 // The CCAM reference for a context.
 using FabriqueReferentielCCAM = std::function<std::unique_ptr<ReferentielCCAM>(ContexteApplication&)>;

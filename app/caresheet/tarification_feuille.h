@@ -18,7 +18,7 @@ namespace velorand {
 struct ContexteApplication;
 class Dialogues;
 
-namespace rights {
+namespace cards::rights {
 struct SourceDroits;
 }
 

@@ -143,7 +143,7 @@ struct ContexteApplication {
   // Key of the current patient (0: none).
   qint32 idpatientcourant = 0;
   // Each area's part of the state.
-  EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
+  cards::EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
   EtatFeuille feuille;                    // the care sheet
   EtatFactures factures;                  // invoices and drafts
   EtatReglements reglements;              // the payments of the sheet in entry

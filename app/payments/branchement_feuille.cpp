@@ -13,8 +13,8 @@
 
 namespace velorand {
 
-BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, FormulaireCartes& cartes,
-                                       LectureCartes& lecture)
+BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin,
+                                       cards::FormulaireCartes& cartes, cards::LectureCartes& lecture)
     : ctx_(ctx), formsoin_(formsoin) {
   lectures_ = std::make_unique<invoice::LecturesEnregistrementCartes>(ctx, lecture);
   entete_ = std::make_unique<invoice::ServicesEnteteContexte>(ctx, cartes);

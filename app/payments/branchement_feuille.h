@@ -13,17 +13,19 @@
 
 #include <memory>
 
-namespace velorand {
-
+namespace velorand::cards {
 class LectureCartes;
+}  // namespace velorand::cards
+
+namespace velorand {
 
 class BranchementFeuille {
  public:
   // Wires formsoin's save, "&Brouillon", the invoice count of "Part
   // complémentaire" and the least forms of the complementary tarification
   // commands; the objects live as long as this one.
-  BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, FormulaireCartes& cartes,
-                     LectureCartes& lecture);
+  BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes,
+                     cards::LectureCartes& lecture);
   ~BranchementFeuille();
 
   invoice::EnregistrementFeuille& enregistrement() { return *enregistrement_; }

@@ -60,8 +60,8 @@ class ServicesRemboursement {
 // The card coverage of the chosen beneficiary, given by the caller from the
 // card data (one code for the whole sheet until the rights periods are read
 // here), and which of its codes a question reads.
-using rights::CodesCouverture;
-using rights::CouvertureCarte;
+using cards::rights::CodesCouverture;
+using cards::rights::CouvertureCarte;
 
 // What the computation reads besides the sheet: the practitioner's current
 // situation, the card, the form's boxes and the settings.

@@ -27,7 +27,7 @@ QString Champ(const DonneesCPS& cps, int i) {
 
 ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx, const CasesFormulaire& cases) {
   ParametresRemboursement p;
-  const EtatCartes& cartes = ctx.cartes;
+  const cards::EtatCartes& cartes = ctx.cartes;
   const EtatFeuille& feuille = ctx.feuille;
   p.situec = cartes.cps.situec;
   p.convention = Champ(cartes.cps, 12);

@@ -71,7 +71,7 @@ class ServicesRemboursementFeuille : public ServicesRemboursement {
 ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx, const CasesFormulaire& cases);
 
 // Each act's dated coverage, as the card reading answers it.
-using rights::CouvertureDatee;
+using cards::rights::CouvertureDatee;
 
 // Runs the computation on ctx.feuille with the program's services; the typed coverage of the degraded dialogs is written back.
 // couverture: each act's dated coverage; unset: the codes the card reading

@@ -7,9 +7,9 @@
 namespace velorand::pricing {
 
 bool TarifierFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                     const std::function<rights::SourceDroits()>& source) {
+                     const std::function<cards::rights::SourceDroits()>& source) {
   if (!source) return CalculerRemboursementsFeuille(ctx, cases).forcagebaseAMO;
-  rights::CouvertureDateeCarte couverture(source());
+  cards::rights::CouvertureDateeCarte couverture(source());
   const bool forcage = CalculerRemboursementsFeuille(ctx, cases, couverture.fonction()).forcagebaseAMO;
   couverture.signalerErreur(ctx.dialogues);
   return forcage;

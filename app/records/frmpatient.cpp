@@ -156,7 +156,7 @@ void ControleurFrmPatient::Rechercher() {
 }
 
 void ControleurFrmPatient::chargerExonerations(const QString& regime) {
-  m_.fiche.combo1 = rights::ListeExonerations(*ctx_.bases, regime);
+  m_.fiche.combo1 = cards::rights::ListeExonerations(*ctx_.bases, regime);
   m_.fiche.combo1Index = -1;
 }
 
@@ -360,7 +360,7 @@ void ControleurFrmPatient::ChangerDiagnostic(int index, const QString& texte) {
   d[index - 14] = texte;
   // Diagnostics only: whatever the card data lacks leaves the rest as it was;
   // a failure of the rights routines is said by the error routine.
-  EtatCartes& c = ctx_.cartes;
+  cards::EtatCartes& c = ctx_.cartes;
   const int b = m_.list1Index + 1;
   if (b < 1 || b > c.vitale.benef.size()) return;
   SignalerErreurs(ctx_, {}, [&] {
@@ -368,17 +368,17 @@ void ControleurFrmPatient::ChangerDiagnostic(int index, const QString& texte) {
     const int pos = c.positions.posouverturedroits;
     if (pos < 0 || pos >= benef.champs.size()) return;
     d[0] = benef.champs[pos];
-    std::unique_ptr<FormulaireCartes> propres;
-    FormulaireCartes* cartes = v_.formsoin ? v_.formsoin->formulaireCartes : nullptr;
+    std::unique_ptr<cards::FormulaireCartes> propres;
+    cards::FormulaireCartes* cartes = v_.formsoin ? v_.formsoin->formulaireCartes : nullptr;
     if (!cartes && v_.formsoin)
       cartes = (propres = std::make_unique<FormulaireCartesFormsoin>(ctx_, v_.formsoin->modele())).get();
-    if (!cartes) cartes = (propres = std::make_unique<FormulaireCartesDonnees>(ctx_.feuille)).get();
-    rights::SourceDroits source{ctx_, ctx_.feuille, *cartes};
+    if (!cartes) cartes = (propres = std::make_unique<cards::FormulaireCartesDonnees>(ctx_.feuille)).get();
+    cards::rights::SourceDroits source{ctx_, ctx_.feuille, *cartes};
     const QDate date = cartes->dateDernierActe();
     QDate dateref = date;
-    d[1] = rights::CodeALDBenef(source, b, benef.codeALD, dateref, date);
+    d[1] = cards::rights::CodeALDBenef(source, b, benef.codeALD, dateref, date);
     dateref = date;
-    d[2] = rights::CodeSituationBenef(source, b, benef.codeSituation, dateref, date);
+    d[2] = cards::rights::CodeSituationBenef(source, b, benef.codeSituation, dateref, date);
   });
 }
 
@@ -438,9 +438,9 @@ void ControleurFrmPatient::Ok() {
   ControleurFormsoin& fs = *v_.formsoin;
   ModeleFormsoin& f = fs.modele();
   FormulaireCartesFormsoin propres(ctx_, f);
-  FormulaireCartes& cartes = fs.formulaireCartes ? *fs.formulaireCartes : propres;
+  cards::FormulaireCartes& cartes = fs.formulaireCartes ? *fs.formulaireCartes : propres;
   EtatDossiers& e = ctx_.dossiers;
-  EtatCartes& c = ctx_.cartes;
+  cards::EtatCartes& c = ctx_.cartes;
   auto razComplementaire = [&] {
     if (RazComplementairePatient(ctx_, cartes, f.estCoche(N(formsoin::kDRE)) || f.estCoche(N(formsoin::kTiersPayantAMC)))) {
       if (f.estCoche(N(formsoin::kTiersPayantAMC))) f.definirValeur(N(formsoin::kTiersPayantAMC), 0);
@@ -449,11 +449,11 @@ void ControleurFrmPatient::Ok() {
   };
   auto razLectureVitale = [&] {
     c.vitalelue = false;
-    IndicesChampsGroupes4(c);
+    cards::IndicesChampsGroupes4(c);
     c.vitale.assure.champs.clear();
     cartes.cocherFsevalid(false);
-    rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes);
-    rights::RazDonneesFSE(ctx_, ctx_.feuille);
+    cards::rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes);
+    cards::rights::RazDonneesFSE(ctx_, ctx_.feuille);
   };
   const QString invalide = N("Données patient invalides pour une feuille de soins");
 
@@ -476,7 +476,7 @@ void ControleurFrmPatient::Ok() {
     razComplementaire();
     RemplirIdentiteFeuille(f, *ligne_);
     c.benec = 1;
-    IndicesChampsGroupes4(c);
+    cards::IndicesChampsGroupes4(c);
     int benec = 1;
     PatientDepuisVitale(ctx_, *ligne_, benec);
     c.benec = benec;
@@ -490,7 +490,7 @@ void ControleurFrmPatient::Ok() {
     }
   } else {
     // 3. Selection: the stored row as it is.
-    IndicesChampsGroupes4(c);
+    cards::IndicesChampsGroupes4(c);
     ChoisirPatientSelectionne();
     razLectureVitale();
     if (c.benec == 0 || !ligne_) {
@@ -530,16 +530,16 @@ void ControleurFrmPatient::Ok() {
     const QString champs[7] = {a.typeimmat, a.nir, a.cle, a.regime, a.caisse, a.centre, a.codegestion};
     for (int k = 0; k < 7; ++k) c.vitale.assure.champs[k] = champs[k];
   }
-  rights::PrepareGroupeAssure101SansCarte(ctx_);
-  IndicesChampsPeriodes(c.positions);
+  cards::rights::PrepareGroupeAssure101SansCarte(ctx_);
+  cards::IndicesChampsPeriodes(c.positions);
   // 5.6 The invoicing mode.
   if (f.estCoche(N(formsoin::kModeTLA)) && c.benec > 0) {
     fs.crochets().ChargeContexteTLA();
-    rights::SourceDroits source{ctx_, ctx_.feuille, cartes};
+    cards::rights::SourceDroits source{ctx_, ctx_.feuille, cartes};
     const QDate date = cartes.dateDernierActe();
     QDate dateref = date;
     QString code = c.vitale.beneficiaire(c.benec).codeALD;
-    const QString ald = rights::CodeALDBenef(source, c.benec, code, dateref, date).trimmed();
+    const QString ald = cards::rights::CodeALDBenef(source, c.benec, code, dateref, date).trimmed();
     if (ald == QLatin1String("1") || ald == QLatin1String("2") || ald == QLatin1String("3")) {
       const bool aldOui = ctx_.dialogues.message(N("Attention!"), N("Les soins sont-ils en rapport avec l'ALD du patient"),
                                                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui;

@@ -1352,7 +1352,8 @@ bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
     }
   }
   // 4: the fund number.
-  if (e.nocaiss && !cps::CaisseValide(*e.nocaiss)) return refuser(QStringLiteral("Le numéro de caisse est invalide"));
+  if (e.nocaiss && !cards::cps::CaisseValide(*e.nocaiss))
+    return refuser(QStringLiteral("Le numéro de caisse est invalide"));
   // 5: the PAV amount, rewritten with two decimals.
   if (e.montantPAV) {
     QString t = ConvertitSeparateurDecimal(*e.montantPAV);

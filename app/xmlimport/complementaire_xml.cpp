@@ -42,11 +42,11 @@ void Poser(QStringList& e, int pos, const QString& v) {
 
 }  // namespace
 
-void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contrat, const QDate& date) {
+void ComplementaireCarteXML(cards::rights::SourceDroits& s, int n, const QString& contrat, const QDate& date) {
   ContexteApplication& ctx = s.ctx;
   DonneesXML& x = ctx.importxml.donnees;
   if (n < 1 || n > ctx.cartes.vitale.benef.size()) return;
-  PositionsVitale& p = ctx.cartes.positions;
+  cards::PositionsVitale& p = ctx.cartes.positions;
   // The records written are those of a 1.40 card, at the same places whatever the layout read.
   if (p.posmutnumero < 0 || p.posperdebut < 0 || p.posamcnumb2 < 0) IndicesChampsPeriodes(p);
   BeneficiaireVitale& ben = ctx.cartes.vitale.beneficiaire(n);
@@ -56,7 +56,7 @@ void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contr
   if (contrat.size() > 8 || ctx.feuille.facfse.cc.modegestion == 2) {
     ben.perdmut.clear();
     ben.mutuelles.clear();
-    int e = rights::IndicePeriodeComplementaire(s, n, QString(), DateDernierActe(ctx.feuille));
+    int e = cards::rights::IndicePeriodeComplementaire(s, n, QString(), DateDernierActe(ctx.feuille));
     if (ben.donneescomp.isEmpty()) {
       ben.donneescomp.append(QStringList(12));
       e = 1;
@@ -65,7 +65,7 @@ void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contr
     }
     if (x.IDFSETRAITEMENTCOMP.isEmpty()) x.IDFSETRAITEMENTCOMP = QStringLiteral("00");
     QStringList& r = ben.donneescomp[e - 1];
-    Poser(r, p.posamcnumb2, rights::SansBlancsFinaux(contrat).toUpper());
+    Poser(r, p.posamcnumb2, cards::rights::SansBlancsFinaux(contrat).toUpper());
     Poser(r, p.posamcnumedi, QString());
     Poser(r, p.posamcnumadherent, x.IDFSEADHCOMP.toUpper());
     Poser(r, p.posamcindictrt, Chiffres(x.IDFSETRAITEMENTCOMP, 2));
@@ -101,7 +101,7 @@ void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contr
   // The card's own periods: the number of the mutuelle of the period
   // covering the sheet's date; a period that is not dated (an empty date
   // included) ends the search, changing nothing.
-  const int k = rights::IndicePeriodeComplementaire(s, n, QString(), date);
+  const int k = cards::rights::IndicePeriodeComplementaire(s, n, QString(), date);
   if (k >= 1 && k <= ben.mutuelles.size()) Poser(ben.mutuelles[k - 1], p.posmutnumero, contrat);
 }
 
@@ -109,16 +109,16 @@ QDate DateDroitsXML(ContexteApplication& ctx) {
   const facture& fac = ctx.feuille.facfse;
   const QDate dernier = DateDernierActe(ctx.feuille);
   QDate sortie = dernier;
-  if (rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, ctx.cartes.praticien.categoriepraticien,
-                                SpecialiteSituationCourante(ctx.cartes.cps), !ctx.importxml.donnees.IDFSEACTSERIE,
-                                dernier, sortie, ctx.cartes.vitale.assure.regime,
-                                ctx.feuille.presenceactedentaire) == 1 &&
+  if (cards::rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, ctx.cartes.praticien.categoriepraticien,
+                                       cards::SpecialiteSituationCourante(ctx.cartes.cps),
+                                       !ctx.importxml.donnees.IDFSEACTSERIE, dernier, sortie,
+                                       ctx.cartes.vitale.assure.regime, ctx.feuille.presenceactedentaire) == 1 &&
       sortie.isValid())
     return sortie;
   return dernier;
 }
 
-void RemplirComplementaireXML(rights::SourceDroits& s, const QDate& dateDroits) {
+void RemplirComplementaireXML(cards::rights::SourceDroits& s, const QDate& dateDroits) {
   ContexteApplication& ctx = s.ctx;
   DonneesXML& x = ctx.importxml.donnees;
   complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
@@ -126,7 +126,7 @@ void RemplirComplementaireXML(rights::SourceDroits& s, const QDate& dateDroits) 
   qint32& numeroconvention = ctx.complementaires.numeroconvention;
   numeroconvention = 0;
   // The sheet's contract is the file's: the complementary mode and the limits read it.
-  ctx.complementaires.contratcourant.numero = rights::SansBlancsFinaux(x.IDFSECONTRATCOMP);
+  ctx.complementaires.contratcourant.numero = cards::rights::SansBlancsFinaux(x.IDFSECONTRATCOMP);
   cc.aiguillage = Fixe(x.IDFSECODESTS, 1);
   cc.contrat = Fixe(x.IDFSECONTRATCOMP, 10);
   cc.domaine = Fixe(x.IDFSEDOMAINECOMP, 20);
@@ -147,8 +147,8 @@ void RemplirComplementaireXML(rights::SourceDroits& s, const QDate& dateDroits) 
   cc.typecontrat = vide.typecontrat;
   cc.typeservice = vide.typeservice;
 
-  const complementaires::ContratTrouve trouve =
-      rights::ChargerContratBeneficiaire(s, ctx.cartes.benec, dateDroits, x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
+  const complementaires::ContratTrouve trouve = cards::rights::ChargerContratBeneficiaire(
+      s, ctx.cartes.benec, dateDroits, x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
   // A number the lookup left without answering found is no convention.
   numeroconvention = trouve.trouve ? trouve.numeroconvention : 0;
   if (numeroconvention < 1) return;

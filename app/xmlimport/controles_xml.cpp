@@ -32,7 +32,7 @@ void SignalerAnomalieXML(ContexteApplication& ctx, const QString& texte) {
   ctx.dialogues.message(kTitreImportXml, texte);
 }
 
-int ControlerSituationSansVitale(ContexteApplication& ctx, rights::FormulaireDroits& cases) {
+int ControlerSituationSansVitale(ContexteApplication& ctx, cards::rights::FormulaireDroits& cases) {
   const DonneesXML& x = ctx.importxml.donnees;
   // The coverage of a sheet without card has one home, the one the no-card
   // dialog fills and the pricing reads: the dialog is skipped for a numeric

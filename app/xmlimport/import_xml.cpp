@@ -22,9 +22,9 @@ void RemplirOptionsFeuilleXML(const DonneesXML& x, EtatOptionsFeuille& options) 
                                x.IDFSEASSURECOMP};
 }
 
-ImportXmlVelorand::ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire,
-                                     rights::FormulaireDroits& cases, vitale::LecteurVitale& lecteur,
-                                     vitale::FenetresVitale& fenetres, EtatOptionsFeuille* options,
+ImportXmlVelorand::ImportXmlVelorand(ContexteApplication& ctx, cards::FormulaireCartes& formulaire,
+                                     cards::rights::FormulaireDroits& cases, cards::vitale::LecteurVitale& lecteur,
+                                     cards::vitale::FenetresVitale& fenetres, EtatOptionsFeuille* options,
                                      ControleurFormsoin* feuille)
     : ctx_(ctx), cases_(cases), lecture_{lecteur, formulaire, fenetres}, options_(options), feuille_(feuille) {}
 

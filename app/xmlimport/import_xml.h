@@ -17,7 +17,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace rights {
+namespace cards::rights {
 class FormulaireDroits;
 }
 
@@ -58,9 +58,10 @@ class ImportXmlVelorand : public ImportXml {
   // options: the care sheet's per-sheet values the file's mode, situation and
   // complementary values go to (null: none); feuille: the care sheet the file
   // fills (null: none, RemplirFSEXML answers -1).
-  ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire, rights::FormulaireDroits& cases,
-                    vitale::LecteurVitale& lecteur, vitale::FenetresVitale& fenetres,
-                    EtatOptionsFeuille* options = nullptr, ControleurFormsoin* feuille = nullptr);
+  ImportXmlVelorand(ContexteApplication& ctx, cards::FormulaireCartes& formulaire,
+                    cards::rights::FormulaireDroits& cases, cards::vitale::LecteurVitale& lecteur,
+                    cards::vitale::FenetresVitale& fenetres, EtatOptionsFeuille* options = nullptr,
+                    ControleurFormsoin* feuille = nullptr);
   // Reads [trfse] fichierxml, clears importxmlencours and starts the timer.
   void InitFichierXML(QTimer& minuterie) override;
   int DetecterFichierXML() override;
@@ -84,7 +85,7 @@ class ImportXmlVelorand : public ImportXml {
  private:
   void remplirOptions();
   ContexteApplication& ctx_;
-  rights::FormulaireDroits& cases_;
+  cards::rights::FormulaireDroits& cases_;
   LectureCarteXML lecture_;
   EtatOptionsFeuille* options_;
   ControleurFormsoin* feuille_;

@@ -186,9 +186,9 @@ void CreerPatientXML(ContexteApplication& ctx) {
   ctx.idpatientcourant = identifiant;
 }
 
-void RechercherPatientXML(ContexteApplication& ctx, FormulaireCartes& formulaire) {
+void RechercherPatientXML(ContexteApplication& ctx, cards::FormulaireCartes& formulaire) {
   const DonneesXML& x = ctx.importxml.donnees;
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   c.benec = 0;
   // The criteria the engine compares, bound; the names compared folded below.
   QStringList conditions;
@@ -240,10 +240,10 @@ void RechercherPatientXML(ContexteApplication& ctx, FormulaireCartes& formulaire
   formulaire.definirTexteFeuille(N(formsoin::kPrenomBeneficiaire), prenomLigne);
   formulaire.definirTexteFeuille(N(formsoin::kPrenomMalade), prenomLigne);
   c.benec = 1;
-  IndicesChampsGroupes4(c);
+  cards::IndicesChampsGroupes4(c);
   records::PatientDepuisVitale(ctx, ligne, c.benec);
   c.vitale.assure.champs.resize(9);
-  rights::PrepareGroupeAssure101SansCarte(ctx);
+  cards::rights::PrepareGroupeAssure101SansCarte(ctx);
 }
 
 }  // namespace velorand::xmlimport

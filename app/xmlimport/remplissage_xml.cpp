@@ -109,7 +109,7 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
 
   // Prior agreements: a (code, coefficient) pair gets its code once per line.
   QList<data::EntenteSignalee> ententes;
-  const qint32 specialite = SpecialiteSituationCourante(ctx.cartes.cps).toInt();
+  const qint32 specialite = cards::SpecialiteSituationCourante(ctx.cartes.cps).toInt();
   const auto datePrescription = DateRegionale(feuille.facfse.datpres);
   const auto dateActe = DateRegionale(saisie.datesaisie);
   for (prestation_facturee* p : actes) {
@@ -281,10 +281,11 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   if (b.m.existe(N(formsoin::kBoutonEnregistrer))) b.m.definirParDefaut(N(formsoin::kBoutonEnregistrer));
 
   b.valeur(N(formsoin::kTiersPayantAMO), x.IDFSETPAMO == u"O" ? 1 : 0);
-  FormulaireCartesDonnees sansFormulaire(ctx.feuille);
-  rights::SourceDroits source{ctx, ctx.feuille, feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire};
+  cards::FormulaireCartesDonnees sansFormulaire(ctx.feuille);
+  cards::rights::SourceDroits source{ctx, ctx.feuille,
+                                     feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire};
   if (x.IDFSETPCOMP == u"O") {
-    rights::RazDonneesComplementaire(ctx, ctx.feuille.facfse, source.formulaire);
+    cards::rights::RazDonneesComplementaire(ctx, ctx.feuille.facfse, source.formulaire);
     fac.cc.modegestion = (x.IDFSEDRE || x.IDFSEDRESSFSE) ? 2 : 1;
     ComplementaireCarteXML(source, ctx.cartes.benec, x.IDFSECONTRATCOMP, x.IDFSEDATEFSE.date());
     // The convention at the rights date, as the DRE step looks it up.
@@ -297,7 +298,7 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
 
   if (x.IDFSEDRE) {
     // The lookup keeps its convention number for the sheet.
-    const complementaires::ContratTrouve c = rights::ChargerContratBeneficiaire(
+    const complementaires::ContratTrouve c = cards::rights::ChargerContratBeneficiaire(
         source, ctx.cartes.benec, DateDroitsXML(ctx), x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
     if (c.trouve) b.valeur(N(formsoin::kDRE), 1);
   }

@@ -167,7 +167,7 @@ QString VerifierTestSituations(const ContexteApplication& ctx, const QString& de
 
 void TestSituations(ContexteApplication& ctx, int debut, int fin, const std::function<void()>& recalculer,
                     const std::function<void()>& ceder) {
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   lignesaisie& ligne = ctx.feuille.saisiefse[0];
   const QString regime = c.vitale.assure.regime, ald = ligne.ald;
   const auto retablir = qScopeGuard([&] {

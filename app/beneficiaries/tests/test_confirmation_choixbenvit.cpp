@@ -45,7 +45,7 @@ class Confirmation : public ::testing::TestWithParam<data::Moteur> {
     ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/06/2026");  // line 0 dated, as the form dates it
     ctx.feuille.facfse.tpamo = QStringLiteral("N");
     ctx.feuille.facfse.tpcomp = QStringLiteral("N");
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     // Emma's mutuelle is a known contract with a "T" agreement.
     ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typecontrat, typeconvention, "
@@ -77,9 +77,9 @@ class Confirmation : public ::testing::TestWithParam<data::Moteur> {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  FormulaireCartesDonnees formulaire;
-  vitale::test::FenetresVitalePremierBeneficiaire fenetres;
-  vitale::LecteurVitale lecteur;
+  cards::FormulaireCartesDonnees formulaire;
+  cards::vitale::test::FenetresVitalePremierBeneficiaire fenetres;
+  cards::vitale::LecteurVitale lecteur;
   PasDeQuestion questions;
 };
 
@@ -95,8 +95,8 @@ TEST_P(Confirmation, OkRemetLeContratLesTiersPayantsEtLaFichePatient) {
   EXPECT_EQ(ctx.feuille.facfse.tpcomp, QStringLiteral("N"));
   EXPECT_EQ(ctx.feuille.facfse.cc.contrat.trimmed(), QString());
 
-  vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
-  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, vitale::DecisionPatient::Creer, &r->facfse.cc));
+  cards::vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
+  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, cards::vitale::DecisionPatient::Creer, &r->facfse.cc));
   AppliquerConfirmation(ctx, formulaire, *r);
 
   const complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
@@ -138,8 +138,8 @@ TEST_P(Confirmation, LeNumeroAdherentEstGardeQuandLesDroitsSontOuverts) {
   boites.repondre(Dialogues::Non);  // accident caused by a third party: no
   const std::optional<ResultatChoixBenvit> r = f->Valider();
   ASSERT_TRUE(r);
-  vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
-  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, vitale::DecisionPatient::Creer, &r->facfse.cc,
+  cards::vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
+  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, cards::vitale::DecisionPatient::Creer, &r->facfse.cc,
                             r->contrat.adherent));
   EXPECT_EQ(colonne("noadhermut"), QStringLiteral("ADH12345"));
   EXPECT_EQ(formulaire.textes.value(QStringLiteral("r(5)")), QStringLiteral("99999"));
@@ -259,8 +259,8 @@ TEST_P(Confirmation, CMUEnGestionSepareeGardeSonMode) {
   boites.repondre(Dialogues::Non);  // accident caused by a third party: no
   const std::optional<ResultatChoixBenvit> r = f->Valider();
   ASSERT_TRUE(r);
-  vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
-  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, vitale::DecisionPatient::Creer, &r->facfse.cc));
+  cards::vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
+  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, cards::vitale::DecisionPatient::Creer, &r->facfse.cc));
   AppliquerConfirmation(ctx, formulaire, *r);
   EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 2);
   EXPECT_FALSE(ctx.feuille.facfse.topcmu);

@@ -31,7 +31,7 @@ class ConventionsDemo : public ::testing::Test {
     // The practitioner's card copies the standard rows for his speciality.
     ctx.bases->executer(QStringLiteral("update mutuelles4 set specialite = 1 where numcontrat = '99990001' and "
                                        "identsignataire is not null"));
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     // Emma's AMC data (routed "01") without a mutuelle.
     ctx.cartes.vitale.benef[0].mutuelles.clear();
@@ -56,7 +56,7 @@ TEST_F(ConventionsDemo, LaCarteFamilleOffreLeChoixDeSesDeuxConventions) {
     c.cliquerLigne(2);
     c.ok();
   };
-  FormulaireCartesDonnees formulaire(ctx.feuille);
+  cards::FormulaireCartesDonnees formulaire(ctx.feuille);
   test::QuestionsScriptees questions;
   ControleurChoixBenvit f(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
   f.Charger();
@@ -77,7 +77,7 @@ TEST_F(ConventionsDemo, LaCarteFamilleOffreLeChoixDeSesDeuxConventions) {
 // takes the focus): the member number typed before stays, and the sheet's
 // contract carries it.
 TEST_F(ConventionsDemo, QuitterLeContratPendantLeChoixGardeLAdherent) {
-  FormulaireCartesDonnees formulaire(ctx.feuille);
+  cards::FormulaireCartesDonnees formulaire(ctx.feuille);
   test::QuestionsScriptees questions;
   ControleurChoixBenvit f(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
   QStringList adherentsPendantLeChoix;

@@ -39,7 +39,7 @@ class Forcages : public ::testing::Test {
   Forcages() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     test::PreparerContexte(ctx, ws.root());
     ctx.parametres.domainemessagerie = QStringLiteral(" rss.fr ");
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
   }
   std::unique_ptr<ControleurChoixBenvit> ouvrir(int ligne = 0) {
@@ -79,7 +79,7 @@ class Forcages : public ::testing::Test {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  FormulaireCartesDonnees formulaire;
+  cards::FormulaireCartesDonnees formulaire;
   QuestionsScriptees questions;
 };
 
@@ -127,7 +127,7 @@ TEST_F(Forcages, ForcerCMUSelonLeChoix) {
   for (const auto& x : cas) {
     auto f = ouvrir();
     f->modele().definirTexte(QStringLiteral("Text10"), QStringLiteral("S"));
-    f->dialogueCMU = [&](rights::DialogueCMU& d) {
+    f->dialogueCMU = [&](cards::rights::DialogueCMU& d) {
       d.choisirOption(x.option);
       d.ok();
     };
@@ -148,7 +148,7 @@ TEST_F(Forcages, ForcerCMUSelonLeChoix) {
   // Cancelled: nothing changes.
   auto f = ouvrir();
   const QString avant = c(*f, "Text2").texte;
-  f->dialogueCMU = [](rights::DialogueCMU& d) { d.annuler(); };
+  f->dialogueCMU = [](cards::rights::DialogueCMU& d) { d.annuler(); };
   cliquer(*f, "Command2");
   EXPECT_EQ(c(*f, "Text2").texte, avant);
 }
@@ -157,7 +157,7 @@ TEST_F(Forcages, ForcerCMUSelonLeChoix) {
 // CMU and its indicator goes blank, as the care sheet's own choice does.
 TEST_F(Forcages, LAccordRefuseApresUneCMUForceeOteLaCMU) {
   auto f = ouvrir();
-  f->dialogueCMU = [](rights::DialogueCMU& d) {
+  f->dialogueCMU = [](cards::rights::DialogueCMU& d) {
     d.choisirOption(1);
     d.ok();
   };
@@ -165,7 +165,7 @@ TEST_F(Forcages, LAccordRefuseApresUneCMUForceeOteLaCMU) {
   ASSERT_TRUE(ctx.feuille.facfse.topcmu);
   ASSERT_EQ(formulaire.indicateurs.topcmu, QStringLiteral("TOPCMU"));
   const QString contrat = c(*f, "Text2").texte;
-  f->dialogueCMU = [](rights::DialogueCMU& d) {
+  f->dialogueCMU = [](cards::rights::DialogueCMU& d) {
     d.choisirOption(3);
     d.Text2 = QStringLiteral("12345");
     d.ok();
@@ -265,7 +265,7 @@ TEST_F(Forcages, ServicesAMOForcesPuisLusParLesDroits) {
   };
   for (const auto& x : refus) {
     boites.repondre(Dialogues::Oui);
-    f->dialogueServicesAMO = [&](rights::ServicesAMO& d) {
+    f->dialogueServicesAMO = [&](cards::rights::ServicesAMO& d) {
       d.Text1 = QString::fromUtf8(x.code);
       d.datdeb = QString::fromUtf8(x.debut);
       d.datfin = QString::fromUtf8(x.fin);
@@ -278,12 +278,12 @@ TEST_F(Forcages, ServicesAMOForcesPuisLusParLesDroits) {
     EXPECT_EQ(codes(ctx.feuille.facfse.forcageFACAMO), QString());
   }
   boites.repondre(Dialogues::Oui);
-  f->dialogueServicesAMO = [&](rights::ServicesAMO& d) {
+  f->dialogueServicesAMO = [&](cards::rights::ServicesAMO& d) {
     EXPECT_TRUE(d.Frame2Visible);
     EXPECT_EQ(d.datdebf, QString());  // "000000000000" shows no date
     bool rouge = true;
     d.Text1 = QStringLiteral("1");
-    d.datdeb = rights::ServicesAMO::DateChangee(QStringLiteral("01012026"), rouge);
+    d.datdeb = cards::rights::ServicesAMO::DateChangee(QStringLiteral("01012026"), rouge);
     EXPECT_FALSE(rouge);
     d.datfin = QStringLiteral("31/12/2026");
     d.Text2 = QStringLiteral("0");
@@ -307,7 +307,7 @@ TEST_F(Forcages, ServicesAMOForcesPuisLusParLesDroits) {
 
 TEST_F(Forcages, ServicesAMOGardentLaCMUForceeJusteAvant) {
   auto f = ouvrir();
-  f->dialogueCMU = [](rights::DialogueCMU& d) {
+  f->dialogueCMU = [](cards::rights::DialogueCMU& d) {
     d.choisirOption(1);
     d.ok();
   };
@@ -316,7 +316,7 @@ TEST_F(Forcages, ServicesAMOGardentLaCMUForceeJusteAvant) {
   ASSERT_TRUE(f->etat().cmuforcee);
   f->modele().definirTexte(QStringLiteral("Text7"), QStringLiteral("TAPE"));
   boites.repondre(Dialogues::Oui);
-  f->dialogueServicesAMO = [](rights::ServicesAMO& d) {
+  f->dialogueServicesAMO = [](cards::rights::ServicesAMO& d) {
     d.Text1 = QStringLiteral("0");
     d.datdeb.clear();
     d.datfin.clear();

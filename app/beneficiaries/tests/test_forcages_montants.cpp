@@ -52,7 +52,7 @@ class Banc {
     ctx.cartes.cps.situcps = {SSVbloc{}, situation};
     ctx.cartes.cps.situec = 1;
     ctx.cartes.praticien.categoriepraticien = N("A");
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     // No ALD, no maternity at first; a maternity period that ended the day before.
     BeneficiaireVitale& emma = ctx.cartes.vitale.benef[0];
@@ -90,8 +90,8 @@ class Banc {
     if (forcer) forcer(f);
     const std::optional<ResultatChoixBenvit> r = f.Valider();
     ASSERT_TRUE(r) << boites.textes.join(u'|').toStdString();
-    vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire());
-    ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, vitale::DecisionPatient::Creer, &r->facfse.cc));
+    cards::vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire());
+    ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, cards::vitale::DecisionPatient::Creer, &r->facfse.cc));
     AppliquerConfirmation(ctx, formulaire(), *r);
   }
 
@@ -101,8 +101,8 @@ class Banc {
   ModeleFormsoin modele;
   std::unique_ptr<ControleurFormsoin> controleur;
   std::unique_ptr<FormulaireCartesFormsoin> formulaire_;
-  vitale::test::FenetresVitalePremierBeneficiaire fenetres;
-  vitale::LecteurVitale lecteur;
+  cards::vitale::test::FenetresVitalePremierBeneficiaire fenetres;
+  cards::vitale::LecteurVitale lecteur;
   PasDeQuestion questions;
 };
 
@@ -178,7 +178,7 @@ TEST_P(ForcagesMontants, LesServicesAMOForcesAtteignentLaFeuille) {
     t.ctx.feuille.facfse.tpamo = N("N");
     t.boites.regles << qMakePair(N("forcage des services AMO"), Dialogues::Oui);
     t.confirmer([&](ControleurChoixBenvit& f) {
-      f.dialogueServicesAMO = [&](rights::ServicesAMO& d) {
+      f.dialogueServicesAMO = [&](cards::rights::ServicesAMO& d) {
         d.Text1 = QString::fromLatin1(c.code);
         d.datdeb = N("01/01/2026");
         d.datfin = N("31/12/2026");
@@ -238,7 +238,7 @@ TEST_P(ForcagesMontants, LeCMUForceEstDitALEnregistrement) {
     e.reponseattestationcmu = 6;
     t.confirmer([&](ControleurChoixBenvit& f) {
       if (!forcer) return;
-      f.dialogueCMU = [](rights::DialogueCMU& d) {
+      f.dialogueCMU = [](cards::rights::DialogueCMU& d) {
         d.choisirOption(1);
         EXPECT_TRUE(d.ok());
       };

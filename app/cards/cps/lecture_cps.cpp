@@ -27,7 +27,7 @@
 
 #include <algorithm>
 
-namespace velorand::cps {
+namespace velorand::cards::cps {
 
 namespace {
 
@@ -764,4 +764,4 @@ void ChoixSituationCPS::annuler() {
                                "connectez-vous."));
 }
 
-}  // namespace velorand::cps
+}  // namespace velorand::cards::cps

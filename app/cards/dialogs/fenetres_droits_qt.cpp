@@ -25,7 +25,7 @@
 
 #include <functional>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
@@ -549,4 +549,4 @@ void FenetresDroitsQt::editeurConventions(const QString& contrat) {
   complementaires::AfficherFmajcomp(ctx_, ctx_.cartes.cps, contrat, parent_);
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

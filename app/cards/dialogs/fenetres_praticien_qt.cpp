@@ -6,7 +6,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
-namespace velorand {
+namespace velorand::cards {
 
 std::optional<QString> FenetresPraticienQt::saisirMotDePasse(const QString& invite) {
   bool ok = false;
@@ -24,4 +24,4 @@ void FenetresPraticienQt::ChargeListeBanques() {
   if (feuille_) feuille_->ChargeListeBanques();
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

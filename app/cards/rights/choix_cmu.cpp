@@ -3,7 +3,7 @@
 #include "cards/rights/droits_amo.h"
 #include "common/dialogues.h"
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 DialogueCMU::DialogueCMU(Dialogues& dialogues, const ChoixCMU& choix, bool topcmu) : dialogues_(dialogues) {
   resultat_.choix = choix;
@@ -96,4 +96,4 @@ QString ContratDuChoixCMU(const ChoixCMU& c) {
   return c.contratcmusaisi;
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -10,11 +10,14 @@
 
 namespace velorand {
 class Dialogues;
-class FormulaireCartes;
 struct facture;
+}  // namespace velorand
+
+namespace velorand::cards {
+class FormulaireCartes;
 }
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 struct ResultatCMU {
   ChoixCMU choix;
@@ -63,4 +66,4 @@ QString ContratDuChoixCMU(const ChoixCMU& choix);
 // indicators shown again when either changed. False: cancelled.
 bool AppliquerChoixCMU(const ResultatCMU& r, ChoixCMU& choix, facture& f, FormulaireCartes& formulaire);
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -16,7 +16,7 @@
 
 #include <QSqlRecord>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
@@ -330,4 +330,4 @@ bool ForcerCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits
   return true;
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -12,7 +12,7 @@
 
 #include <utility>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
@@ -329,4 +329,4 @@ bool DroitsAMOExpires(const ContexteApplication& ctx, const QDate& date) {
   return expires;
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -13,10 +13,12 @@
 #include <utility>
 
 namespace velorand {
-
 struct ContexteApplication;
 struct EtatFeuille;
 struct facture;
+}  // namespace velorand
+
+namespace velorand::cards {
 
 namespace rights {
 
@@ -95,4 +97,4 @@ bool DroitsAMOExpires(const ContexteApplication& ctx, const QDate& date);
 QDate DatePeriodeCarte(const QString& texte, const QDate& siVide);
 
 }  // namespace rights
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
@@ -450,4 +450,4 @@ complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b
   return complementaires::ChargerContrat(s.ctx, e, noamc, choisie);
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

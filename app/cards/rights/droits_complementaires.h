@@ -17,7 +17,7 @@
 #include <QDate>
 #include <QString>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 // The 1-based rank of the mutuelle element paired with period `k` of the
 // beneficiary: k when the card has that element, else 1; 0 without a
@@ -95,4 +95,4 @@ complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b
                                                           const QString& criteres = QString(),
                                                           const QString& numeroAMC2 = QString(), qint32 choisie = 0);
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

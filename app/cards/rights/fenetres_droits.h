@@ -12,9 +12,9 @@
 
 namespace velorand {
 struct EtatFeuille;
-}
+}  // namespace velorand
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 class ChoixDroitsSansVitale;
 class DialogueCMU;
@@ -79,4 +79,4 @@ class FenetresDroits {
   virtual void editeurConventions(const QString& contrat) = 0;
 };
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

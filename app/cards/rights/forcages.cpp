@@ -5,7 +5,7 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
@@ -117,4 +117,4 @@ bool MaterniteAvantDernierePeriode(const ContexteApplication& ctx, int b) {
   return n >= 2 && maternite(percc[n - 2].codesitu) && !maternite(percc[n - 1].codesitu);
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -9,9 +9,11 @@
 #include <QString>
 
 namespace velorand {
-
 struct ContexteApplication;
 struct facture;
+}  // namespace velorand
+
+namespace velorand::cards {
 
 namespace rights {
 
@@ -37,4 +39,4 @@ bool ForcerDroitsALD(SourceDroits& s, int b, const QDate& date);
 bool MaterniteAvantDernierePeriode(const ContexteApplication& ctx, int b);
 
 }  // namespace rights
-}  // namespace velorand
+}  // namespace velorand::cards

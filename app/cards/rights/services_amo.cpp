@@ -9,7 +9,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
@@ -100,4 +100,4 @@ bool ServicesAMO::ok() {
 
 void ServicesAMO::annuler() { ferme_ = true; }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -9,9 +9,9 @@
 namespace velorand {
 struct ContexteApplication;
 struct facture;
-}
+}  // namespace velorand
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 class ServicesAMO {
  public:
@@ -43,4 +43,4 @@ class ServicesAMO {
   bool accepte_ = false;
 };
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -9,8 +9,9 @@
 #include "cards/rights/forcages.h"
 
 using namespace velorand;
-using namespace velorand::rights;
-using namespace velorand::rights::test;
+using namespace velorand::cards;
+using namespace velorand::cards::rights;
+using namespace velorand::cards::rights::test;
 
 namespace {
 

@@ -17,7 +17,8 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::rights;
+using namespace velorand::cards;
+using namespace velorand::cards::rights;
 
 namespace {
 

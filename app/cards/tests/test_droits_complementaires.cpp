@@ -15,7 +15,8 @@
 #include <vector>
 
 using namespace velorand;
-using namespace velorand::rights;
+using namespace velorand::cards;
+using namespace velorand::cards::rights;
 
 namespace {
 

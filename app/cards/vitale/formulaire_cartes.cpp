@@ -5,7 +5,7 @@
 #include "rules/noms_formsoin.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand {
+namespace velorand::cards {
 
 QString FormulaireCartesDonnees::datefds() const {
   return feuille_.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
@@ -86,4 +86,4 @@ void FormulaireCartesDonnees::razParcours() {
   textes.remove(N(formsoin::kPrenomOriente));
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

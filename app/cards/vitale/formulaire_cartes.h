@@ -10,8 +10,10 @@
 #include <QString>
 
 namespace velorand {
-
 struct EtatFeuille;
+}  // namespace velorand
+
+namespace velorand::cards {
 
 // The complementary indicators of the frame "Mutuelle/Complémentaire".
 struct IndicateursComplementaire {
@@ -142,4 +144,4 @@ class FormulaireCartesDonnees : public FormulaireCartes {
 };
 
 
-}  // namespace velorand
+}  // namespace velorand::cards

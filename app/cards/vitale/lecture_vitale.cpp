@@ -19,7 +19,7 @@
 
 #include <optional>
 
-namespace velorand::vitale {
+namespace velorand::cards::vitale {
 
 namespace {
 
@@ -609,4 +609,4 @@ void LecteurVitale::SelectionBeneficiaire(int n) {
   }
 }
 
-}  // namespace velorand::vitale
+}  // namespace velorand::cards::vitale

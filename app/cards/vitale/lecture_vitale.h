@@ -19,9 +19,11 @@
 class QTimer;
 
 namespace velorand {
-
 struct ContexteApplication;
 struct complemebtairemutuelle;
+}  // namespace velorand
+
+namespace velorand::cards {
 
 namespace vitale {
 
@@ -126,4 +128,4 @@ class LecteurVitale : public rights::RelectureDroits {
 };
 
 }  // namespace vitale
-}  // namespace velorand
+}  // namespace velorand::cards

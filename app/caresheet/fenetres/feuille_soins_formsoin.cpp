@@ -56,7 +56,7 @@ void FeuilleSoinsFormsoin::ConstruireFeuilleSoins() {
 void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
   if (fenetre_) return;
   fenetre_ = new velorand::Formsoin(controleur_);
-  fenetresDroits_ = std::make_unique<rights::FenetresDroitsQt>(ctx_, fenetre_);
+  fenetresDroits_ = std::make_unique<cards::rights::FenetresDroitsQt>(ctx_, fenetre_);
   controleur_.fenetresDroits = fenetresDroits_.get();
   controleur_.choixAccidentTravail = [this](const QStringList& champs) {
     return ChoisirAccidentTravail(fenetre_, champs, QDate::currentDate());

@@ -13,7 +13,7 @@
 
 class QMdiSubWindow;
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 class FenetresDroits;
 }
 
@@ -110,7 +110,7 @@ class FeuilleSoinsFormsoin : public FeuilleSoins, public FormulaireNouvelleFeuil
   QPointer<velorand::Formsoin> fenetre_;
   QPointer<QMdiSubWindow> cadre_;
   // The rights dialogs, over the form once it is shown.
-  std::unique_ptr<rights::FenetresDroits> fenetresDroits_;
+  std::unique_ptr<cards::rights::FenetresDroits> fenetresDroits_;
 };
 
 }  // namespace velorand

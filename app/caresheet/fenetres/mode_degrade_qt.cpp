@@ -7,7 +7,7 @@
 namespace velorand {
 
 FenetreModeDegrade::FenetreModeDegrade(ChoixModeDegrade& logique, QWidget* parent)
-    : rights::FenetreSansVitale(logique.saisie(), parent) {
+    : cards::rights::FenetreSansVitale(logique.saisie(), parent) {
   setObjectName(QStringLiteral("frmchoixdegrade"));
   setWindowTitle(QStringLiteral("Mode dégradé"));
   Label1->setText(logique.Label1);

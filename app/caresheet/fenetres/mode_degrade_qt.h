@@ -9,7 +9,7 @@
 
 namespace velorand {
 
-class FenetreModeDegrade : public rights::FenetreSansVitale {
+class FenetreModeDegrade : public cards::rights::FenetreSansVitale {
  public:
   explicit FenetreModeDegrade(ChoixModeDegrade& logique, QWidget* parent = nullptr);
 };

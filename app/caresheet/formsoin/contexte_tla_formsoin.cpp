@@ -18,8 +18,8 @@ void CrochetsFormsoinSansAnalyseur::ChargeContexteTLA() {
   QSqlQuery q =
       ctx_.bases->executer(QStringLiteral("select * from patient where identifiant = ?"), {ctx_.idpatientcourant});
   if (!q.next()) return;
-  rights::ContexteVisiteTLA v;
-  if (!rights::ChargeContexteTLA(ctx_, *ctx_.bases, q.record(), v)) return;
+  cards::rights::ContexteVisiteTLA v;
+  if (!cards::rights::ChargeContexteTLA(ctx_, *ctx_.bases, q.record(), v)) return;
   // Ticked, then filled: as the user would, each box running its reaction
   // (a ticked accident box offers today's date, which the visit's replaces).
   auto cocher = [this](const char* nom) {

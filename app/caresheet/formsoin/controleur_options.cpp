@@ -301,7 +301,7 @@ void ControleurFormsoin::CASAME_Click() {
   cc.identifiantassureAMC = Blancs(15);
   cp.contratcourant.numero = contrat;
   cp.numeroconvention = numero;
-  rights::AfficheIndicateursComplementaire(f, formulaireCartes ? *formulaireCartes : cartesPropres_);
+  cards::rights::AfficheIndicateursComplementaire(f, formulaireCartes ? *formulaireCartes : cartesPropres_);
   queueParcours();
   modele_.activer(N(formsoin::kAideMedicaleEtat), false);
   modele_.definirIndex(N(formsoin::kNaturePiece), 1);

@@ -89,7 +89,7 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
   // The file's contract goes into the card data with the import's own filling
   // (ComplementaireCarteXML, with its periods), not here.
   void ecrireContratCarte(const QString&) override {}
-  void RazDonneesFSE() override { rights::RazDonneesFSE(ctx_, ctx_.feuille); }
+  void RazDonneesFSE() override { cards::rights::RazDonneesFSE(ctx_, ctx_.feuille); }
   void CalculerRemboursements() override { crochets_.CalculerRemboursements(); }
   void CalculerTotauxFeuille() override { crochets_.CalculerTotauxFeuille(); }
   void AfficherMontantsRembourses() override { crochets_.AfficherMontantsRembourses(); }
@@ -105,7 +105,7 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
 
  private:
   const BeneficiaireVitale* beneficiaire() const {
-    const EtatCartes& c = ctx_.cartes;
+    const cards::EtatCartes& c = ctx_.cartes;
     return c.benec >= 1 && c.benec <= c.vitale.benef.size() ? &c.vitale.beneficiaire(c.benec) : nullptr;
   }
   ContexteApplication& ctx_;
@@ -374,7 +374,7 @@ CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
 // (cheap ones first); the sheet (facfse, saisiefse) beside it: equal after the
 // last pricing and now, pricing again would give the same sheet.
 auto CrochetsFormsoinFeuille::entrees() const {
-  const EtatCartes& c = ctx_.cartes;
+  const cards::EtatCartes& c = ctx_.cartes;
   return std::tuple<CasesFormulaire, int, int, const int&, const std::array<QDate, 2>&, const bool&, const bool&,
                     const bool&, const QString&, const QString&, const QString&, const QString&, const QString&,
                     const qint32&, const CarteVitale&>{

@@ -97,7 +97,7 @@ class CrochetsFormsoin {
   // reading left, one coverage for the whole sheet); for the complementary
   // choice, the beneficiary's complementary rights open ("O"/"N"),
   // frmcompmanuel over ctx.complementaires.contratmanuel, and the rights display.
-  std::function<rights::SourceDroits()> sourceDroits;
+  std::function<cards::rights::SourceDroits()> sourceDroits;
   std::function<QString()> droitsComplementairesOuverts;
   std::function<void()> saisieContratManuel;
   std::function<void()> afficherDroitsPatient;

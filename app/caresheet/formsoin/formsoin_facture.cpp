@@ -223,7 +223,7 @@ void FormsoinFactureModele::montantRegle(const QString& texte) {
   modele_.definirTexte(NomControle(formsoin::kMontantRegle), texte);
 }
 
-std::unique_ptr<FormulaireCartes> FormsoinFactureModele::formulaireCartes() {
+std::unique_ptr<cards::FormulaireCartes> FormsoinFactureModele::formulaireCartes() {
   return std::make_unique<FormulaireCartesFormsoin>(ctx_, modele_);
 }
 

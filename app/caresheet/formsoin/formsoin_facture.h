@@ -26,7 +26,7 @@ class FormsoinFactureModele : public FormsoinFacture {
   void activerEnregistrement(bool actif) override;
   void afficherOnglet(int onglet) override;
   void montantRegle(const QString& texte) override;
-  std::unique_ptr<FormulaireCartes> formulaireCartes() override;
+  std::unique_ptr<cards::FormulaireCartes> formulaireCartes() override;
   std::unique_ptr<parcours::FormeParcours> formeParcours() override;
 
  private:

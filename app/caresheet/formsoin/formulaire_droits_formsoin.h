@@ -11,7 +11,7 @@ namespace velorand {
 struct ContexteApplication;
 class ModeleFormsoin;
 
-class FormulaireDroitsFormsoin : public rights::FormulaireDroitsSansFeuille {
+class FormulaireDroitsFormsoin : public cards::rights::FormulaireDroitsSansFeuille {
  public:
   FormulaireDroitsFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele) : ctx_(ctx), modele_(modele) {}
 

@@ -139,7 +139,7 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   decocher(formsoin::kTopMutualiste);
   crochets_->ChoixModeComplementaire();
   // 17. The signature.
-  const EtatCartes& cartes = ctx_.cartes;
+  const cards::EtatCartes& cartes = ctx_.cartes;
   if (!cartes.codeporteurvalide && cartes.lecteurV140) {
     if (LireEntier(ini, "general", "okdesynchro", 0) == 1) {
       if (!optionChoisie(formsoin::kModesSignature, 2) && LireEntier(ini, "options", "signerfse140", 1) != 3) {

@@ -37,10 +37,10 @@ SaisieDetailleeFeuille ControleurFormsoin::OuvrirSaisieDetaillee() {
   s.focaliserEnregistrement = [this] { modele_.donnerFocus(N(formsoin::kBoutonEnregistrer)); };
   s.finAnalyseInhibee = [this] { analyseligneinhibee = false; };
   s.codeALD = [this](const QDate& date) {
-    rights::SourceDroits source{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_};
+    cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_};
     const int b = ctx_.cartes.benec;
     QDate ref = date;
-    return rights::CodeALDBenef(source, b, ctx_.cartes.vitale.beneficiaire(b).codeALD, ref, date);
+    return cards::rights::CodeALDBenef(source, b, ctx_.cartes.vitale.beneficiaire(b).codeALD, ref, date);
   };
   return s;
 }

@@ -130,7 +130,8 @@ bool ControlerRoutageConvention(ExecutionControle& x, const complementaires::Con
       return false;
     f.cc.domaine = Fixe(conv.domaine, 20);
   }
-  if (conv.aiguillageSTS != QLatin1String("N") && !rights::ForcageAMOPresent(x.ctx.feuille.facfse, QStringLiteral("N")) &&
+  if (conv.aiguillageSTS != QLatin1String("N") &&
+      !cards::rights::ForcageAMOPresent(x.ctx.feuille.facfse, QStringLiteral("N")) &&
       f.cc.aiguillage != conv.aiguillageSTS && !conv.aiguillageSTS.isEmpty() && !f.topcmu) {
     x.dialogues.message(kTitre, N("Le code aiguillage STS (") + f.cc.aiguillage +
                                     N(") est différent du code aiguillage de la convention (") + conv.aiguillageSTS +
@@ -186,7 +187,7 @@ bool ControlerConvention(ExecutionControle& x, const complementaires::Convention
   }
   // 28
   const bool attestation = conv.attestationpapier.trimmed().toInt() != 0;
-  if (attestation && !rights::ForcageAMOPresent(ctx.feuille.facfse, QStringLiteral("N"))) {
+  if (attestation && !cards::rights::ForcageAMOPresent(ctx.feuille.facfse, QStringLiteral("N"))) {
     if (f.cc.aiguillage != conv.aiguillageSTS && !conv.aiguillageSTS.isEmpty() && dre &&
         f.cc.piecejustif != QLatin1String("4")) {
       if (!x.forcage(N("Le code aiguillage STS de la carte est différent du code aiguillage de la convention : "
@@ -513,9 +514,9 @@ ServicesActes& ServicesControleContexte::actes() {
 }
 
 int ServicesControleContexte::IndicePeriodeComplementaire(const QDate& date) {
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   if (ctx_.cartes.benec < 1 || ctx_.cartes.benec > ctx_.cartes.vitale.benef.size()) return 0;
-  return rights::IndicePeriodeComplementaire(s, ctx_.cartes.benec, QString(), date);
+  return cards::rights::IndicePeriodeComplementaire(s, ctx_.cartes.benec, QString(), date);
 }
 
 }  // namespace velorand::invoice

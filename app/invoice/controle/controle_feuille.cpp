@@ -26,7 +26,7 @@ bool EstO(const QString& v) { return v == QLatin1String("O"); }
 QDate DateTexte(const QString& texte) { return LireDateSaisie(texte); }
 bool EstDate(const QString& texte) { return DateTexte(texte).isValid(); }
 // The sheet's date, when its box held one.
-bool DateFeuille(const facture& f) { return f.datfse.isValid() && f.datfse != DateZero; }
+bool DateFeuille(const facture& f) { return f.datfse.isValid() && f.datfse != cards::DateZero; }
 
 // The speciality code of the current card situation (field 13).
 QString SpecialiteSituation(const ContexteApplication& ctx) {
@@ -479,32 +479,33 @@ int ServicesControleContexte::PraticienAutoriseTLA(qint32 idps) {
 }
 
 QString ServicesControleContexte::CodeSituationBenef(const QDate& date) {
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QStringLiteral("0100");
   QDate reference = date;
-  return rights::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, reference, date);
+  return cards::rights::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, reference, date);
 }
 
 QString ServicesControleContexte::NumeroComplementaireBenef(const QDate& date) {
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return {};
-  return rights::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle, date);
+  return cards::rights::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle, date);
 }
 
 QString ServicesControleContexte::DroitsComplementairesOuverts(const QDate& date) {
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QStringLiteral("N");
-  return rights::DroitsComplementairesOuverts(s, b, ctx_.cartes.vitale.beneficiaire(b).droitsComplementaires, date);
+  return cards::rights::DroitsComplementairesOuverts(s, b, ctx_.cartes.vitale.beneficiaire(b).droitsComplementaires,
+                                                     date);
 }
 
 QString ServicesControleContexte::DonneeComplementaireALaDate(const QDate& date) {
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return {};
-  return rights::DonneeComplementaireALaDate(s, b, ctx_.cartes.vitale.beneficiaire(b).garanties, date);
+  return cards::rights::DonneeComplementaireALaDate(s, b, ctx_.cartes.vitale.beneficiaire(b).garanties, date);
 }
 
 }  // namespace velorand::invoice

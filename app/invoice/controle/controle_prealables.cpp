@@ -83,10 +83,10 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
     QString libelle;
     const lignesaisie& l0 = ctx.feuille.saisiefse[0];
     const QDate reference =
-        rights::DateReferenceDroits(ctx.cartes.praticien.categoriepraticien, ctx.cartes.cps.champSituation(13),
+        cards::rights::DateReferenceDroits(ctx.cartes.praticien.categoriepraticien, ctx.cartes.cps.champSituation(13),
                                     x.services.DateDernierActe(), f.datpres, l0.datesaisie, l0.prestasaisie, libelle);
     int& reponse = reponses.tiersdroitsechus;
-    if (rights::DroitsAMOExpires(ctx, reference) && (reponse == 0 || reponse == 2)) {
+    if (cards::rights::DroitsAMOExpires(ctx, reference) && (reponse == 0 || reponse == 2)) {
       const QString question = N("Voulez-vous quand même pratiquer le tiers payant sur la part Assurance Maladie "
                                  "Obligatoire ?");
       const QString texte =
@@ -100,7 +100,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
                                                        Dialogues::Boutons::OuiNonAnnuler);
       if (r == Dialogues::Oui) {
         reponse = 1;
-        rights::AjouteForcageAMO(ctx.feuille.facfse, QStringLiteral("Y"));
+        cards::rights::AjouteForcageAMO(ctx.feuille.facfse, QStringLiteral("Y"));
       } else if (r == Dialogues::Non) {
         reponse = 2;
         x.cocher(CaseFacture::TiersPayantAMO, false);

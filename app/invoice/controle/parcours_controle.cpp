@@ -42,7 +42,7 @@ QDate NaissanceBeneficiaire(const ContexteApplication& ctx, EtatParcoursControle
   if (b < 1 || b > ctx.cartes.vitale.benef.size()) return {};
   const QString& texte = ctx.cartes.vitale.benef[b - 1].naissance;
   if (!e.naissanceLue || texte != e.texteNaissance) {
-    e.naissance = LireDateSaisie(FormatDateCarte(texte));
+    e.naissance = LireDateSaisie(cards::FormatDateCarte(texte));
     e.texteNaissance = texte;
     e.naissanceLue = true;
   }

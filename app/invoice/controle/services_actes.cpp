@@ -32,9 +32,9 @@ class FenetreErreursSRTMessage : public FenetreErreursSRT {
 
 }  // namespace
 
-std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, FormsoinFacture* formsoin) {
+std::unique_ptr<cards::FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, FormsoinFacture* formsoin) {
   if (formsoin) return formsoin->formulaireCartes();
-  return std::make_unique<FormulaireCartesDonnees>(ctx.feuille);
+  return std::make_unique<cards::FormulaireCartesDonnees>(ctx.feuille);
 }
 
 
@@ -55,16 +55,16 @@ int ServicesActesContexte::ControleCompletSRT(const LectureFormsoin& feuille, co
 QString ServicesActesContexte::CodeSituationBenef(const QDate& date) {
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QString();
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   QDate dateref = date;
-  return rights::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, dateref, date);
+  return cards::rights::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, dateref, date);
 }
 
 QString ServicesActesContexte::NumeroComplementaireBenef() {
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QString();
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
-  return rights::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle,
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  return cards::rights::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle,
                                            formulaire_->dateDernierActe());
 }
 

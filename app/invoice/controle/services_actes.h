@@ -16,10 +16,13 @@
 #include <memory>
 #include <tuple>
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
 namespace velorand {
 
 struct ContexteApplication;
-class FormulaireCartes;
 class FormsoinFacture;
 struct LectureFormsoin;
 
@@ -36,7 +39,7 @@ using acts::FeriesReferenceSRT;
 
 // What the check's rights read of the care-sheet form: its boxes ("AME",
 // "Série", "TLA") when `formsoin` is given, the sheet's data otherwise.
-std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, FormsoinFacture* formsoin);
+std::unique_ptr<cards::FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, FormsoinFacture* formsoin);
 
 class ServicesActes {
  public:
@@ -92,7 +95,7 @@ class ServicesActesContexte : public ServicesActes {
 
  private:
   ContexteApplication& ctx_;
-  std::unique_ptr<FormulaireCartes> formulaire_;
+  std::unique_ptr<cards::FormulaireCartes> formulaire_;
   std::unique_ptr<FeriesReference> feries_;
   // The T17BIS rows read by this check (made with it, dropped at its end):
   // the same search for every act of the same code.

@@ -13,10 +13,13 @@
 #include <memory>
 #include <optional>
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
 namespace velorand {
 
 struct ContexteApplication;
-class FormulaireCartes;
 class FormsoinFacture;
 
 namespace complementaires {
@@ -141,7 +144,7 @@ class ServicesControleContexte : public ServicesControle {
  private:
   ContexteApplication& ctx_;
   FormsoinFacture* formsoin_;
-  std::unique_ptr<FormulaireCartes> formulaire_;
+  std::unique_ptr<cards::FormulaireCartes> formulaire_;
   ResultatsSTS sts_;
   std::unique_ptr<ServicesActes> actes_;
 };

@@ -120,7 +120,7 @@ void ServicesApresEnregistrementContexte::AnalyseMemoire(bool nomDate) {
   }
 }
 
-EnregistrementFeuille::EnregistrementFeuille(ControleurFormsoin& formsoin, FormulaireCartes& cartes,
+EnregistrementFeuille::EnregistrementFeuille(ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes,
                                              LecturesEnregistrement& lectures, ServicesEntete& entete,
                                              ServicesReglementEnregistrement& reglement,
                                              ServicesApresEnregistrement& apres)
@@ -176,7 +176,7 @@ bool EnregistrementFeuille::questionTiersPayant(const QString& raison) {
 
 void EnregistrementFeuille::executer() {
   FormsoinFacture& formsoin = f_.facturation();
-  EtatCartes& c = ctx_.cartes;
+  cards::EtatCartes& c = ctx_.cartes;
   facture& fac = ctx_.feuille.facfse;
   EtatEnregistrement& e = ctx_.feuille.enregistrement;
 
@@ -224,8 +224,8 @@ void EnregistrementFeuille::executer() {
   if (feuille.modeFSE && !feuille.signatureDesynchronisee() && lectures_.TestPresenceCPS() != 1) {
     apres_.Curseur(true);
     const QString porteur = NomPorteur(ctx_);
-    cps::EffacerPin(c.codeporteur);
-    c.codeporteur = cps::PinVide();
+    cards::cps::EffacerPin(c.codeporteur);
+    c.codeporteur = cards::cps::PinVide();
     c.codeporteurvalide = false;
     lectures_.CodePin();
     lectures_.LectureCPS();
@@ -408,7 +408,7 @@ void EnregistrementFeuille::executer() {
   if (reglages.avecdre == 1 || reglages.tpmut == 1 || noupatient == 1 ||
       (noupatient == 0 && formsoin.lire().modeDegrade()) || fac.abandonpatient) {
     f_.RazIdentitePatient();
-    rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes_);
+    cards::rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes_);
     c.benec = 0;
   }
   if (reglages.dumpAll != 0)

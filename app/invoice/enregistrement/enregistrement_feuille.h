@@ -13,11 +13,14 @@
 #include <functional>
 #include <memory>
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
 namespace velorand {
 
 class ControleurFormsoin;
 class ModeleFormulaire;
-class FormulaireCartes;
 
 namespace invoice {
 
@@ -91,7 +94,7 @@ QString AnnonceEnregistrement(const QList<qint32>& signees, const QList<qint32>&
 
 class EnregistrementFeuille {
  public:
-  EnregistrementFeuille(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,
+  EnregistrementFeuille(ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes, LecturesEnregistrement& lectures,
                         ServicesEntete& entete, ServicesReglementEnregistrement& reglement,
                         ServicesApresEnregistrement& apres);
 
@@ -111,7 +114,7 @@ class EnregistrementFeuille {
 
   ControleurFormsoin& f_;
   ContexteApplication& ctx_;
-  FormulaireCartes& cartes_;
+  cards::FormulaireCartes& cartes_;
   LecturesEnregistrement& lectures_;
   ServicesEntete& entete_;
   ServicesReglementEnregistrement& reglement_;

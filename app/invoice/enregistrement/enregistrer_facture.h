@@ -12,11 +12,14 @@
 
 class QTimer;
 
+namespace velorand::cards {
+class FormulaireCartes;
+class LectureCartes;
+}  // namespace velorand::cards
+
 namespace velorand {
 
 class ControleurFormsoin;
-class FormulaireCartes;
-class LectureCartes;
 
 namespace invoice {
 
@@ -41,7 +44,7 @@ class LecturesEnregistrementCartes : public LecturesEnregistrement {
  public:
   // minuteries: the main window's CPS and Vitale polling timers, given once
   // it exists (null: a timer of its own).
-  LecturesEnregistrementCartes(ContexteApplication& ctx, LectureCartes& cartes) : ctx_(ctx), cartes_(cartes) {}
+  LecturesEnregistrementCartes(ContexteApplication& ctx, cards::LectureCartes& cartes) : ctx_(ctx), cartes_(cartes) {}
   int VersionsTLAConfigurees() override;
   void LectureVitale() override;
   int TestPresenceCPS() override;
@@ -52,7 +55,7 @@ class LecturesEnregistrementCartes : public LecturesEnregistrement {
 
  private:
   ContexteApplication& ctx_;
-  LectureCartes& cartes_;
+  cards::LectureCartes& cartes_;
 };
 
 // The save's results besides the formatting's: -1 refused or abandoned
@@ -65,7 +68,7 @@ constexpr int CarteCPSRetiree = 0;
 // rights read. 1 when every invoice was stored; 0 or a negative value when
 // nothing was stored. analysesilencieuse and relecturedroits are lowered on
 // every exit.
-int EnregistrerFacture(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,
+int EnregistrerFacture(ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes, LecturesEnregistrement& lectures,
                        ServicesMiseEnForme& services);
 
 // A line's typed date as QDate::fromString(saisie.left(10), "dd/MM/yyyy")

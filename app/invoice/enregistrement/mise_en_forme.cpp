@@ -44,7 +44,7 @@ void AppliquerForcages(ContexteApplication& ctx, const ReglagesFacture& reglages
     if (valeurs[i] != QLatin1String("1")) continue;
     if (reglages.encoursagrement == 1)
       ctx.dialogues.message(kTitre, QStringLiteral("Forcage facture ") + code);
-    rights::AjouteForcageAMO(ctx.feuille.facfse, QString(code));
+    cards::rights::AjouteForcageAMO(ctx.feuille.facfse, QString(code));
   }
 }
 

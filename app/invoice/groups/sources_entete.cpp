@@ -121,9 +121,9 @@ void ServicesEnteteContexte::ControlerRegimeCaisseCentre() { velorand::Controler
 
 QString ServicesEnteteContexte::NumeroComplementaireBenef() {
   if (ctx_.cartes.benec < 1) return {};
-  rights::SourceDroits s{ctx_, ctx_.feuille, formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, formulaire_};
   const BeneficiaireVitale& b = ctx_.cartes.vitale.beneficiaire(ctx_.cartes.benec);
-  return rights::NumeroComplementaireBenef(s, ctx_.cartes.benec, b.mutuelle, formulaire_.dateDernierActe());
+  return cards::rights::NumeroComplementaireBenef(s, ctx_.cartes.benec, b.mutuelle, formulaire_.dateDernierActe());
 }
 
 bool ServicesEnteteContexte::ExclusionParcours(const QString& date) {

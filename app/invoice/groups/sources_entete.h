@@ -10,11 +10,14 @@
 
 #include <optional>
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
 namespace velorand {
 
 struct ContexteApplication;
 struct LectureFormsoin;
-class FormulaireCartes;
 
 namespace invoice {
 
@@ -94,7 +97,8 @@ class ServicesEntete {
 // the recipient-body rules of the care sheet, the rights of the card area.
 class ServicesEnteteContexte : public ServicesEntete {
  public:
-  ServicesEnteteContexte(ContexteApplication& ctx, FormulaireCartes& formulaire) : ctx_(ctx), formulaire_(formulaire) {}
+  ServicesEnteteContexte(ContexteApplication& ctx, cards::FormulaireCartes& formulaire)
+      : ctx_(ctx), formulaire_(formulaire) {}
   int LireVersionSRT(QString& version) override;
   int LireVersionSTS(QString& identifiant, QString& version) override;
   void ControlerRegimeCaisseCentre() override;
@@ -103,7 +107,7 @@ class ServicesEnteteContexte : public ServicesEntete {
 
  private:
   ContexteApplication& ctx_;
-  FormulaireCartes& formulaire_;
+  cards::FormulaireCartes& formulaire_;
 };
 
 }  // namespace invoice

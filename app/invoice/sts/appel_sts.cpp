@@ -34,7 +34,7 @@ bool Rempli(const SSVbloc& g) { return g.nbchamps > 0; }
 // The groups of the cards and the chosen beneficiary, in the order sent.
 QList<SSVbloc> GroupesCartes(const ContexteApplication& ctx) {
   QList<SSVbloc> l;
-  const EtatCartes& c = ctx.cartes;
+  const cards::EtatCartes& c = ctx.cartes;
   if (Rempli(c.cps.bloc1cps)) l << c.cps.bloc1cps;
   if (c.cps.situec >= 1 && c.cps.situec < c.cps.situcps.size() && Rempli(c.cps.situcps[c.cps.situec]))
     l << c.cps.situcps[c.cps.situec];

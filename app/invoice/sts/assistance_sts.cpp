@@ -680,7 +680,7 @@ void ControleurFrmSTS::Recalculer_Click() {
 }
 
 void ControleurFrmSTS::EffacerTout_Click() {
-  rights::RazDonneesFSE(ctx_, ctx_.feuille);
+  cards::rights::RazDonneesFSE(ctx_, ctx_.feuille);
   appeler(true);
   AfficherTout();
 }

@@ -141,7 +141,7 @@ class PosteControle {
     ctx.bases = b.autrePoste();
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
-    EtatCartes& c = ctx.cartes;
+    cards::EtatCartes& c = ctx.cartes;
     c.lecteurV140 = true;
     c.codeporteurvalide = true;
     // A GP's situation with the signing right (field 19).
@@ -156,7 +156,7 @@ class PosteControle {
     c.praticien.categoriepraticien = N("R");
     c.praticien.specialiteparcours = true;
     // A read Vitale card in the 1.40 layout, one coverage period.
-    c.positions = PositionsDisposition(2);
+    c.positions = cards::PositionsDisposition(2);
     c.vitale.assure.regime = N("01");
     c.vitale.assure.caisse = N("751");
     c.vitale.assure.centre = N("0031");

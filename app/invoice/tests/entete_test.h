@@ -26,7 +26,7 @@ namespace velorand::invoice::test {
 // when the context has bases, else through the values set here.
 class ServicesTest : public ServicesEnteteContexte {
  public:
-  ServicesTest(ContexteApplication& ctx, FormulaireCartes& f) : ServicesEnteteContexte(ctx, f), ctx_(ctx) {}
+  ServicesTest(ContexteApplication& ctx, cards::FormulaireCartes& f) : ServicesEnteteContexte(ctx, f), ctx_(ctx) {}
   int LireVersionSRT(QString& version) override {
     ++appelsSRT;
     if (codeSRT == 0) version = versionSRT;
@@ -113,7 +113,7 @@ class Poste {
     c.cartes.praticien.categoriepraticien = QStringLiteral("R");
     c.cartes.praticien.optioncoordinationpraticien = QStringLiteral("O");
     // Vitale card, 1.40 layout, the assured person herself.
-    c.cartes.positions = PositionsDisposition(2);
+    c.cartes.positions = cards::PositionsDisposition(2);
     AssureVitale& a = c.cartes.vitale.assure;
     a.typeimmat = QStringLiteral("01");
     a.nir = QStringLiteral("2690175123456");
@@ -205,7 +205,7 @@ class Poste {
  private:
   velorand::testing::TempWorkspace ws_;
   std::unique_ptr<ContexteApplication> ctx_;
-  FormulaireCartesDonnees formulaireCartes_;
+  cards::FormulaireCartesDonnees formulaireCartes_;
 
  public:
   ServicesTest services;

@@ -40,7 +40,7 @@ TEST_F(AppelSTS, SansBeneficiaireZero) {
 // The card groups sent, by layout, and group 111 left out with a paper justification.
 TEST_F(AppelSTS, LesGroupesDeLaCarteSelonLaDisposition) {
   PoserActe(*poste, 0, N("C"));
-  EtatCartes& c = ctx().cartes;
+  cards::EtatCartes& c = ctx().cartes;
   c.vitale.assure.champs = QStringList{N("01"), N("2690175123456"), N("7"), N("  12 "), N("01")};
   c.bloc101assure = GroupeSTS(101, QStringList(14));
   BeneficiaireVitale& b = c.vitale.benef[0];

@@ -436,7 +436,7 @@ class FormsoinEnregistre : public FormsoinFacture {
   void activerEnregistrement(bool actif) override { changements << N("enregistrer %1").arg(actif); }
   void afficherOnglet(int onglet) override { changements << N("onglet %1").arg(onglet); }
   void montantRegle(const QString& texte) override { changements << N("réglé ") + texte; }
-  std::unique_ptr<FormulaireCartes> formulaireCartes() override { return nullptr; }
+  std::unique_ptr<cards::FormulaireCartes> formulaireCartes() override { return nullptr; }
   std::unique_ptr<parcours::FormeParcours> formeParcours() override { return nullptr; }
   LectureFormsoin lecture;
   QStringList changements;
@@ -677,7 +677,7 @@ TEST(ControlerPrealables, DroitsEchusDemandesUneFoisParFeuille) {
   ASSERT_EQ(p.vus.size(), 1);
   EXPECT_TRUE(p.vus[0].startsWith(N("La date de fin des droits de la Carte Vitale est dépassée\r\nou la date de "
                                     "prescription")));
-  EXPECT_TRUE(rights::ForcageAMOPresent(p.ctx.feuille.facfse, N("Y")));
+  EXPECT_TRUE(cards::rights::ForcageAMOPresent(p.ctx.feuille.facfse, N("Y")));
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
   // The new sheet forgets the answer.

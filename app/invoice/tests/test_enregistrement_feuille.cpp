@@ -112,9 +112,9 @@ class LecturesTest : public LecturesEnregistrement {
 
 // The card area's own Vitale reading over the SSV stand-in and its reader;
 // no practitioner card is ever found (the PIN no longer taken as accepted).
-class LectureVitaleReelle : public LectureCartes {
+class LectureVitaleReelle : public cards::LectureCartes {
  public:
-  LectureVitaleReelle(ContexteApplication& ctx, FormulaireCartes& formulaire)
+  LectureVitaleReelle(ContexteApplication& ctx, cards::FormulaireCartes& formulaire)
       : ctx_(ctx), vitale_(ctx, formulaire, fenetres_) {}
   void LectureCPS(QTimer& minuterie) override {
     const auto& s = ctx_.scrutation;
@@ -130,8 +130,8 @@ class LectureVitaleReelle : public LectureCartes {
 
  private:
   ContexteApplication& ctx_;
-  vitale::test::FenetresVitalePremierBeneficiaire fenetres_;
-  vitale::LecteurVitale vitale_;
+  cards::vitale::test::FenetresVitalePremierBeneficiaire fenetres_;
+  cards::vitale::LecteurVitale vitale_;
 };
 
 class ApresTest : public ServicesApresEnregistrement {
@@ -176,7 +176,7 @@ class Enregistrement : public AvecPosteEnregistrement {
     ChargerFormulaire(*controleur, modele);
     modele.definirValeur(N("signature140(0)"), 1);
     lectures = std::make_unique<LecturesTest>(ctx);
-    cartes = std::make_unique<FormulaireCartesDonnees>(ctx.feuille);
+    cartes = std::make_unique<cards::FormulaireCartesDonnees>(ctx.feuille);
     reglement = std::make_unique<invoice::test::ReglementMontantSaisi>(ctx, [this] { return modele.c(N("Montantregle")).texte; });
     enregistrement = std::make_unique<EnregistrementFeuille>(*controleur, *cartes, *lectures, poste->services, *reglement, apres);
     enregistrement->aujourdhui = [] { return QDate(2026, 3, 5); };
@@ -213,7 +213,7 @@ class Enregistrement : public AvecPosteEnregistrement {
   // with acts counted (the new sheet's of none is not the save's).
   void TarificationReelleComptee() {
     poste->ctx().services.feuille.tarification = [this](ContexteApplication& c, const CasesFormulaire& cases,
-                                                        const std::function<rights::SourceDroits()>& source) {
+                                                        const std::function<cards::rights::SourceDroits()>& source) {
       if (!c.feuille.saisiefse[0].prestasaisie.isEmpty()) ++tarifications;
       return pricing::TarifierFeuille(c, cases, source);
     };
@@ -240,7 +240,7 @@ class Enregistrement : public AvecPosteEnregistrement {
   CrochetsTest* crochets = nullptr;
   std::unique_ptr<ControleurFormsoin> controleur;
   std::unique_ptr<LecturesTest> lectures;
-  std::unique_ptr<FormulaireCartesDonnees> cartes;
+  std::unique_ptr<cards::FormulaireCartesDonnees> cartes;
   std::unique_ptr<invoice::test::ReglementMontantSaisi> reglement;
   ApresTest apres;
   std::unique_ptr<EnregistrementFeuille> enregistrement;
@@ -481,7 +481,7 @@ TEST_P(Enregistrement, LesRefusDuModeSecurise) {
 // read is down again after it.
 TEST_P(Enregistrement, LaCarteAbsenteALaRelectureEstOubliee) {
   ContexteApplication& ctx = poste->ctx();
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   c.ressourcecps = N("CPS");
   c.ressourcevitale = N("Log_SV");
   c.codeporteur = N("1234");
@@ -610,7 +610,7 @@ TEST_P(Enregistrement, LaCarteCPSRetireeEstRelue) {
     Enregistrer();
     // The PIN forgotten, its form shown, then the card read.
     EXPECT_EQ(lectures->pins, 1);
-    EXPECT_EQ(lectures->pinAuFormulaire, velorand::cps::PinVide());
+    EXPECT_EQ(lectures->pinAuFormulaire, velorand::cards::cps::PinVide());
     EXPECT_EQ(lectures->cps, 1);
     if (c.erreur) {
       ASSERT_GE(Textes().size(), 2);
@@ -918,7 +918,7 @@ TEST_P(Enregistrement, LaMiseEnFormeReprendLaTarificationTantQueRienNaChange) {
   int nbTarifications = 0;
   // Counted: the pricings of a sheet with acts (the new sheet's of none is not the save's).
   ctx.services.feuille.tarification = [&nbTarifications](ContexteApplication& c, const CasesFormulaire& cases,
-                                                         const std::function<rights::SourceDroits()>& source) {
+                                                         const std::function<cards::rights::SourceDroits()>& source) {
     if (!c.feuille.saisiefse[0].prestasaisie.isEmpty()) ++nbTarifications;
     return pricing::TarifierFeuille(c, cases, source);
   };

@@ -167,7 +167,7 @@ TEST_F(FenetreSTS, LeTotalAMCPartageSurLesActes) {
       }
     EXPECT_EQ(slot(2).forcageAMC.nb, 1);
     EXPECT_TRUE(sts().montantsSTSmodifies);
-    rights::RazDonneesFSE(ctx(), ctx().feuille);
+    cards::rights::RazDonneesFSE(ctx(), ctx().feuille);
   }
 }
 

@@ -89,7 +89,7 @@ class RepriseTarification : public AvecPosteEnregistrement {
     vierge = ctx.feuille.facfse;
     lignes = ctx.feuille.saisiefse;
     ctx.services.feuille.tarification = [this](ContexteApplication& c, const CasesFormulaire& cases,
-                                               const std::function<rights::SourceDroits()>& source) {
+                                               const std::function<cards::rights::SourceDroits()>& source) {
       ++tarifications;
       return pricing::TarifierFeuille(c, cases, source);
     };

@@ -179,9 +179,10 @@ struct Execution {
 };
 
 // The form's boxes the rights routines read: the sheet's series box.
-class FormulaireCartesOutil : public FormulaireCartesDonnees {
+class FormulaireCartesOutil : public cards::FormulaireCartesDonnees {
  public:
-  FormulaireCartesOutil(ContexteApplication& ctx, bool serie) : FormulaireCartesDonnees(ctx.feuille), serie_(serie) {}
+  FormulaireCartesOutil(ContexteApplication& ctx, bool serie)
+      : cards::FormulaireCartesDonnees(ctx.feuille), serie_(serie) {}
   bool actserie() const override { return serie_; }
 
  private:
@@ -235,7 +236,7 @@ void LirePraticien(const QJsonObject& racine, Execution& x) {
   if (!ok || n < 1 || n > 99)
     refuser(QStringLiteral("« practitioner.specialite » doit être un code de spécialité (1 à 99), pas « %1 ».")
                 .arg(specialite));
-  const QString categorie = CategoriePS(specialite);
+  const QString categorie = cards::CategoriePS(specialite);
   if (s.a("categorie") && s.texte("categorie") != categorie)
     refuser(QStringLiteral("La catégorie « %1 » de « practitioner.categorie » contredit la spécialité %2, "
                            "de catégorie « %3 ».")
@@ -248,7 +249,7 @@ void LirePraticien(const QJsonObject& racine, Execution& x) {
   p.zone = s.texte("zone", QStringLiteral("1")).trimmed();
   p.utilisationSTS = s.booleen("utilisationSTS");
 
-  EtatCartes& c = x.ctx->cartes;
+  cards::EtatCartes& c = x.ctx->cartes;
   SSVbloc situation;
   situation.champ = QList<QByteArray>(15);
   situation.champ[12] = p.convention.toLatin1();
@@ -323,7 +324,7 @@ void LireCarte(const QJsonObject& racine, Execution& x, const QDate& dateDroits)
       x.messages << QStringLiteral("Aucune période de droits de la carte ne couvre le %1.")
                         .arg(dateDroits.toString(QStringLiteral("dd/MM/yyyy")));
     if (!trouvee) p.couverture = {QStringLiteral("0"), QStringLiteral("0000")};
-    EtatCartes& c = x.ctx->cartes;
+    cards::EtatCartes& c = x.ctx->cartes;
     c.vitale.benef = {beneficiaire};
     c.benec = 1;
     x.droitsDates = true;
@@ -703,7 +704,8 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
     PrixSupplements(x);
 
     FormulaireCartesOutil formulaire(*x.ctx, p.actserie);
-    rights::CouvertureDateeCarte couverture(rights::SourceDroits{*x.ctx, x.ctx->feuille, formulaire, nullptr});
+    cards::rights::CouvertureDateeCarte couverture(
+        cards::rights::SourceDroits{*x.ctx, x.ctx->feuille, formulaire, nullptr});
     const pricing::CouvertureDatee dater = couverture.fonction();
     if (x.droitsDates) {
       const pricing::CouvertureCarte repli = p.couverture;

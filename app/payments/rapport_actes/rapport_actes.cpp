@@ -157,7 +157,7 @@ Rapport ReporterActes(data::BasesDonnees& bd, const EspaceTravail& espace, qint3
 }
 
 bool ReporterActesDossierPatient(ContexteApplication& ctx, int attenteVerrouMs) {
-  const EtatCartes& c = ctx.cartes;
+  const cards::EtatCartes& c = ctx.cartes;
   if (c.benec < 1 || c.benec > c.vitale.benef.size() || !ctx.bases) return false;
   const BeneficiaireVitale& b = c.vitale.beneficiaire(c.benec);
   if (b.nomusuel.trimmed().isEmpty()) return false;

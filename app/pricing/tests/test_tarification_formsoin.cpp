@@ -560,7 +560,7 @@ TEST_F(TarificationFormsoin, LaDerniereDateDActeEstLaMemePourLeFormulaireEtLaTar
 // regime-93 mutuelle without period is open until 5844 days after the birth,
 // counted to line 0's date, not to the sheet's.
 TEST_F(TarificationFormsoin, LesDroitsDuPatientSontCeuxDeLaDerniereDateDActe) {
-  ctx.cartes.positions = PositionsDisposition(2);
+  ctx.cartes.positions = cards::PositionsDisposition(2);
   ctx.cartes.vitale.assure.regime = N("93");
   BeneficiaireVitale enfant;
   enfant.qualite = N("06");

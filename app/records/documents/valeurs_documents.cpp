@@ -35,9 +35,10 @@ QString Deux(const QString& t) {
 
 // The sheet's data, with the care sheet's series and invoicing-mode boxes
 // when the form is given.
-class CartesDocument : public FormulaireCartesDonnees {
+class CartesDocument : public cards::FormulaireCartesDonnees {
  public:
-  CartesDocument(ContexteApplication& ctx, const ModeleFormulaire* f) : FormulaireCartesDonnees(ctx.feuille), f_(f) {}
+  CartesDocument(ContexteApplication& ctx, const ModeleFormulaire* f)
+      : cards::FormulaireCartesDonnees(ctx.feuille), f_(f) {}
   bool actserie() const override { return Coche(f_, formsoin::kActesEnSerie); }
   bool modeTLA() const override {
     return f_ && f_->existe(N(formsoin::kModeTLA)) && f_->c(N(formsoin::kModeTLA)).valeur != 0;
@@ -64,7 +65,7 @@ DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& f
     for (const char* n : noms) v.insert(QString::fromLatin1(n), condition ? valeur : QString::fromLatin1(n));
   };
 
-  const EtatCartes& c = ctx.cartes;
+  const cards::EtatCartes& c = ctx.cartes;
   mettre({"NOMPS"}, Champ(c.cps.bloc1cps, 5));
   mettre({"PRENOMPS"}, Champ(c.cps.bloc1cps, 6));
   mettre({"ADRESSEPS", "TITRE"}, QString());
@@ -119,14 +120,14 @@ DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& f
   QString couverture;
   if (choisi) {
     CartesDocument formulaire(ctx, f);
-    rights::SourceDroits source{ctx, ctx.feuille, formulaire};
+    cards::rights::SourceDroits source{ctx, ctx.feuille, formulaire};
     const QDate dernier = formulaire.dateDernierActe();
     QDate reference = dernier;
     QString ald = b.champs.value(c.positions.poscodeald);
     QString situation = b.champs.value(c.positions.possituation);
-    couverture = rights::CodeALDBenef(source, c.benec, ald, reference, dernier).trimmed();
+    couverture = cards::rights::CodeALDBenef(source, c.benec, ald, reference, dernier).trimmed();
     reference = dernier;
-    couverture += rights::CodeSituationBenef(source, c.benec, situation, reference, dernier).trimmed();
+    couverture += cards::rights::CodeSituationBenef(source, c.benec, situation, reference, dernier).trimmed();
   }
   mettre({"CODECOUVERTURE"}, couverture);
   // The insured person of the sheet's identity, also for a beneficiary taken

@@ -401,7 +401,7 @@ TEST_P(Formulaire, RemplacantsSaisisEtProposesALaLecture) {
   EXPECT_EQ(t.boites.questions().size(), 3u);
   EXPECT_EQ(t.nombre("remplacant"), 1);
   // The substitute's card reading finds it.
-  const QList<Remplacement> r = ChargerRemplacements(*t.ctx.bases, {valide}, 1);
+  const QList<cards::Remplacement> r = cards::ChargerRemplacements(*t.ctx.bases, {valide}, 1);
   ASSERT_EQ(r.size(), 1);
   EXPECT_EQ(r[0].identremplace, N("99100001"));
   EXPECT_EQ(r[0].idps, courant);

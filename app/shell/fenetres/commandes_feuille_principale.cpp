@@ -21,8 +21,9 @@ namespace velorand::shell {
 
 CommandesFeuillePrincipale::CommandesFeuillePrincipale(ContexteApplication& ctx, MenuPrincipal& menu,
                                                        FeuilleSoins& feuille, ControleurFormsoin& controleur,
-                                                       FormulaireNouvelleFeuille& formulaire, LectureCartes& cartes,
-                                                       QTimer& timervitale, QWidget* fenetre)
+                                                       FormulaireNouvelleFeuille& formulaire,
+                                                       cards::LectureCartes& cartes, QTimer& timervitale,
+                                                       QWidget* fenetre)
     : ctx_(ctx),
       menu_(menu),
       feuille_(feuille),
@@ -56,7 +57,7 @@ CommandesFeuillePrincipale::CommandesFeuillePrincipale(ContexteApplication& ctx,
 }
 
 void CommandesFeuillePrincipale::ApresLectureCPS() {
-  const EtatCartes& c = ctx_.cartes;
+  const cards::EtatCartes& c = ctx_.cartes;
   const DonneesCPS& cps = c.cps;
   ModeleFormsoin& m = controleur_.modele();
   if (c.codeporteurvalide && cps.situec > 0 && cps.situec < cps.situcps.size() &&

@@ -13,13 +13,16 @@
 class QTimer;
 class QWidget;
 
+namespace velorand::cards {
+class LectureCartes;
+}  // namespace velorand::cards
+
 namespace velorand {
 
 struct ContexteApplication;
 class ControleurFormsoin;
 class FeuilleSoins;
 class FormulaireNouvelleFeuille;
-class LectureCartes;
 
 namespace shell {
 
@@ -31,7 +34,7 @@ class CommandesFeuillePrincipale {
   // feuille: the care sheet with its form's controller and new-sheet steps.
   CommandesFeuillePrincipale(ContexteApplication& ctx, MenuPrincipal& menu, FeuilleSoins& feuille,
                              ControleurFormsoin& controleur, FormulaireNouvelleFeuille& formulaire,
-                             LectureCartes& cartes, QTimer& timervitale, QWidget* fenetre);
+                             cards::LectureCartes& cartes, QTimer& timervitale, QWidget* fenetre);
 
   // "Lire CPS" once the card is read: the SNCF box for the specialities that
   // have it, then a new empty sheet on its "Divers" tab after the question
@@ -58,7 +61,7 @@ class CommandesFeuillePrincipale {
   FeuilleSoins& feuille_;
   ControleurFormsoin& controleur_;
   FormulaireNouvelleFeuille& formulaire_;
-  LectureCartes& cartes_;
+  cards::LectureCartes& cartes_;
   QTimer& timervitale_;
   QWidget* fenetre_;
   bool copieEnCours_ = false;

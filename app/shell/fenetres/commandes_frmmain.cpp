@@ -209,7 +209,7 @@ QList<CommandeMenu> FrmMain::Commandes() {
        complementaires::AfficherParamImportConventions(
            ctx_, ctx_.cartes.praticien.idpscourant,
            transmission::ServicesReglagesConventions(
-               ctx_, complementaires::ImportateurTable(ctx_, CartesCourantes(ctx_.cartes), this)),
+               ctx_, complementaires::ImportateurTable(ctx_, cards::CartesCourantes(ctx_.cartes), this)),
            this);
      })},
     // The CCAM reference, re-indexing and express act-creation entries.

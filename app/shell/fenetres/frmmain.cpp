@@ -518,7 +518,7 @@ void FrmMain::MasquerBiologie() {
   if (ctx_.feuille.biologiemasquee) menu_->montrer(QStringLiteral("tnatb"), false);
 }
 
-void FrmMain::InitSRTConvention() { velorand::InitSRTConvention(ctx_); }
+void FrmMain::InitSRTConvention() { velorand::cards::InitSRTConvention(ctx_); }
 void FrmMain::ActiverScrutationVitale() { minuteries_->timervitale.start(); }
 bool FrmMain::ModeImportXml() { return ctx_.scrutation.modeimportxml; }
 void FrmMain::InitFichierXML() { aires_.xml->InitFichierXML(minuteries_->Timxml); }
@@ -778,7 +778,7 @@ void FrmMain::mnuTransfert_Click() {
   transmission::OptionsRun o;
   o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
   o.actualites = [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); };
-  o.importerTable = complementaires::ImportateurTable(ctx_, CartesCourantes(ctx_.cartes), this);
+  o.importerTable = complementaires::ImportateurTable(ctx_, cards::CartesCourantes(ctx_.cartes), this);
   transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, *jambe, o);
 }
 

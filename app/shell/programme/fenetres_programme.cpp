@@ -67,7 +67,7 @@ class FenetresTablesProgramme : public commandes::FenetresTables {
   void frmparexclusitu() override { parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
   void fmajcomp() override { complementaires::AfficherFmajcomp(ctx_, ctx_.cartes.cps, {}, proprietaire_); }
   void frmimptab(int mode) override {
-    complementaires::OuvrirImportTable(ctx_, CartesPourRegles(ctx_.cartes), mode, {}, proprietaire_);
+    complementaires::OuvrirImportTable(ctx_, cards::CartesPourRegles(ctx_.cartes), mode, {}, proprietaire_);
   }
 
  private:
@@ -101,25 +101,25 @@ std::optional<QString> FenetresProgramme::saisie(const QString& question, const 
   return texte;
 }
 
-FenetresDemarrage::ChoixPin FenetresProgramme::codePin(cps::SaisiePinCPS& saisie) {
+FenetresDemarrage::ChoixPin FenetresProgramme::codePin(cards::cps::SaisiePinCPS& saisie) {
   if (script_) return RepondreCodePin(saisie, [this](int essai) { return script_->codePin(essai); });
   // fcodepin at start-up: its idle time-out and "Quitter Velorand" end the program.
-  cps::DialogueCodePin d(cps::DialogueCodePin::Sorte::Demarrage, ctx_.fichierinilocal,
+  cards::cps::DialogueCodePin d(cards::cps::DialogueCodePin::Sorte::Demarrage, ctx_.fichierinilocal,
                          [&saisie](QString& texte) { return saisie.valider(texte); });
   d.exec();
   switch (d.issue()) {
-    case cps::DialogueCodePin::Issue::Fermee: return ChoixPin::Valider;
-    case cps::DialogueCodePin::Issue::Quitter: return ChoixPin::Quitter;
-    case cps::DialogueCodePin::Issue::Annulee: break;
+    case cards::cps::DialogueCodePin::Issue::Fermee: return ChoixPin::Valider;
+    case cards::cps::DialogueCodePin::Issue::Quitter: return ChoixPin::Quitter;
+    case cards::cps::DialogueCodePin::Issue::Annulee: break;
   }
   return ChoixPin::Annuler;
 }
 
 std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(ContexteApplication& ctx) {
   // The practitioner card read for real; its windows answered by the script when there is one.
-  std::optional<cps::FenetresCPSQt::Script> s;
+  std::optional<cards::cps::FenetresCPSQt::Script> s;
   if (script_) {
-    s = cps::FenetresCPSQt::Script{
+    s = cards::cps::FenetresCPSQt::Script{
         [this](int essai) -> std::optional<QString> {
           SaisiePin r = script_->codePin(essai);
           if (r.choix != ChoixPin::Valider) return std::nullopt;
@@ -128,12 +128,12 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
         [this](const QString& q, const QString& p) { return script_->saisie(q, p); },
         {}};  // the replaced practitioner's choice stays a window
   }
-  fenetresCPS_ = std::make_unique<cps::FenetresCPSQt>(std::move(s));
+  fenetresCPS_ = std::make_unique<cards::cps::FenetresCPSQt>(std::move(s));
   fenetresCPS_->definirContexte(&ctx);
   // What the lower areas ask of the higher ones; the windows below add theirs
   // (the copies of stored sheets), then every one is checked.
   ctx.services = ServicesDuProgramme([this, &ctx] {
-    cps::SaisiePinCPS2 saisie(ctx);
+    cards::cps::SaisiePinCPS2 saisie(ctx);
     fenetresCPS_->codePin2(saisie);
   });
   // "Part complémentaire" without the tarification service opens MtCompManuel.
@@ -162,7 +162,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   auto vitale = std::make_unique<beneficiaries::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
   beneficiaries::FenetresVitaleQt& fenetresVitale = *vitale;
   fenetresVitale_ = std::move(vitale);
-  auto lectures = std::make_unique<vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
+  auto lectures = std::make_unique<cards::vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
                                                                          *formulaireCartes_, *fenetresVitale_);
   // The pricing's coverage of a card of the oldest layout re-reads the rights through it.
   formsoin.controleur().relectureDroits = &lectures->vitale();

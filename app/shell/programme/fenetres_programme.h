@@ -37,7 +37,7 @@ class FenetresProgramme : public FenetresDemarrage {
   ~FenetresProgramme() override;
 
   std::optional<QString> saisie(const QString& question, const QString& proposition) override;
-  ChoixPin codePin(cps::SaisiePinCPS& saisie) override;
+  ChoixPin codePin(cards::cps::SaisiePinCPS& saisie) override;
   std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) override;
   SaisieLogin login(int essai) override;
 
@@ -49,11 +49,11 @@ class FenetresProgramme : public FenetresDemarrage {
  private:
   ContexteApplication& ctx_;
   ScriptReponses* script_;
-  std::unique_ptr<cps::FenetresCPSQt> fenetresCPS_;
-  std::unique_ptr<FormulaireCartes> formulaireCartes_;
-  std::unique_ptr<vitale::FenetresVitale> fenetresVitale_;
+  std::unique_ptr<cards::cps::FenetresCPSQt> fenetresCPS_;
+  std::unique_ptr<cards::FormulaireCartes> formulaireCartes_;
+  std::unique_ptr<cards::vitale::FenetresVitale> fenetresVitale_;
   // The care-sheet boxes the XML import's checks set (the supporting document).
-  std::unique_ptr<rights::FormulaireDroits> casesDroits_;
+  std::unique_ptr<cards::rights::FormulaireDroits> casesDroits_;
   std::unique_ptr<BranchementFeuille> branchement_;
   FeuilleSoinsFormsoin* formsoin_ = nullptr;
   // The care-sheet form's personal act list.

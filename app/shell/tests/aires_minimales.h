@@ -17,7 +17,7 @@ namespace velorand::shell::test {
 
 // A reading ends as one that found no card: the PIN no longer taken as
 // accepted, the no-card interval.
-class LectureCartesMinimale : public LectureCartes {
+class LectureCartesMinimale : public cards::LectureCartes {
  public:
   explicit LectureCartesMinimale(ContexteApplication& ctx) : ctx_(ctx) {}
   void LectureCPS(QTimer& minuterie) override {

@@ -178,7 +178,7 @@ class EnregistrementFenetre : public AvecSesamLiaison {
   std::unique_ptr<Poste> poste;
   FeuilleSoinsFormsoin* f = nullptr;
   std::unique_ptr<FormulaireCartesFormsoin> cartes;
-  std::unique_ptr<LectureCartes> lecture;
+  std::unique_ptr<cards::LectureCartes> lecture;
   std::unique_ptr<shell::FrmMain> principale;
   std::unique_ptr<BranchementFeuille> branchement;
 };
@@ -191,7 +191,7 @@ class ImportXmlFenetre : public EnregistrementFenetre {
  protected:
   void completerAires(shell::Aires& aires) override {
     ContexteApplication& ctx = poste->ctx();
-    lecteurVitale = std::make_unique<vitale::LecteurVitale>(ctx, *cartes, fenetresVitale);
+    lecteurVitale = std::make_unique<cards::vitale::LecteurVitale>(ctx, *cartes, fenetresVitale);
     aires.xml = std::make_unique<xmlimport::ImportXmlVelorand>(ctx, *cartes, casesDroits, *lecteurVitale,
                                                                fenetresVitale, &f->controleur().options,
                                                                &f->controleur());
@@ -227,9 +227,9 @@ class ImportXmlFenetre : public EnregistrementFenetre {
              "<DATEFSE>%1</DATEFSE><TPAMO>N</TPAMO><PARCOURSJEMT>O</PARCOURSJEMT></IDFSE><ACTES><LIGNEACTE><DATEACTES>%1"
              "</DATEACTES><ACTES>C</ACTES><PRIX>23</PRIX></LIGNEACTE></ACTES></TRFSE>\r\n");
   }
-  vitale::test::FenetresVitalePremierBeneficiaire fenetresVitale;
-  rights::FormulaireDroitsSansFeuille casesDroits;
-  std::unique_ptr<vitale::LecteurVitale> lecteurVitale;
+  cards::vitale::test::FenetresVitalePremierBeneficiaire fenetresVitale;
+  cards::rights::FormulaireDroitsSansFeuille casesDroits;
+  std::unique_ptr<cards::vitale::LecteurVitale> lecteurVitale;
   QStringList imprimes;
 
   // The act entry ready, file `xml` (its "%1" the day's date) dropped in

@@ -238,9 +238,9 @@ TEST_F(EnregistrementFenetre, UneSignatureImpossibleSeTermineSurEntree) {
 TEST_F(EnregistrementFenetre, LaCarteCPSRetireeDemandeLeCodePorteur) {
   ContexteApplication& ctx = poste->ctx();
   ModeleFormsoin& m = f->modele();
-  cps::test::FenetresScriptees fenetresCPS;
-  FormulaireCartesDonnees sansFormulaire(ctx.feuille);
-  cps::LectureCartesCPS lectureCPS(ctx, *f, fenetresCPS, sansFormulaire);
+  cards::cps::test::FenetresScriptees fenetresCPS;
+  cards::FormulaireCartesDonnees sansFormulaire(ctx.feuille);
+  cards::cps::LectureCartesCPS lectureCPS(ctx, *f, fenetresCPS, sansFormulaire);
   branchement.reset();
   branchement = std::make_unique<BranchementFeuille>(ctx, f->controleur(), *cartes, lectureCPS);
   TaperActe();
@@ -251,7 +251,7 @@ TEST_F(EnregistrementFenetre, LaCarteCPSRetireeDemandeLeCodePorteur) {
   ASSERT_TRUE(m.c(N("enregreg")).actif) << boites().toStdString();
   Enregistrer();
   EXPECT_EQ(fenetresCPS.pinsOuverts, 1) << boites().toStdString();
-  EXPECT_EQ(ctx.cartes.codeporteur, cps::PinVide());
+  EXPECT_EQ(ctx.cartes.codeporteur, cards::cps::PinVide());
   EXPECT_TRUE(boites().contains(N("Erreur carte CPS : relisez la carte puis enregistrez à nouveau la feuille de soins")))
       << boites().toStdString();
   EXPECT_TRUE(Factures().isEmpty());
@@ -369,7 +369,7 @@ TEST_F(ImportXmlFenetre, EnMode2UneFeuilleSansVitaleEstRemplie) {
 TEST_F(ImportXmlFenetre, EnMode0LaCarteEstLueEtLeContratDuFichierVaDansSesDonnees) {
   ContexteApplication& ctx = poste->ctx();
   const QString depot = PreparerDepot();
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   c.ressourcevitale = N("Log_SV");
   c.codeporteur = N("1234");
   c.lecteurV140 = true;

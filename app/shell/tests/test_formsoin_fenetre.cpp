@@ -338,8 +338,8 @@ TEST_F(FenetreFormsoin, NouvelleFeuilleSurLeFormulaireOuvert) {
 // "Mode dégradé" over the form; the close box refuses, a typed code is taken.
 TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-  EtatCartes& c = ctx->cartes;
-  c.positions = PositionsDisposition(0);
+  cards::EtatCartes& c = ctx->cartes;
+  c.positions = cards::PositionsDisposition(0);
   c.vitale.assure.regime = N("01");
   BeneficiaireVitale ben;
   ben.champs = QStringList(20);

@@ -147,9 +147,9 @@ TEST_F(MenuOutils, DeclarationDeMedecinTraitantParLeMenu) {
   velorand::testing::writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\n");
   ecrire("general", "teleservices", N("1"));
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
-  EtatCartes& c = ctx->cartes;
+  cards::EtatCartes& c = ctx->cartes;
   c.ressourcevitale = N("Log_SV");
-  c.compteurvitale = LireCompteurVitale(ctx->espace, c.ressourcevitale).compteur;
+  c.compteurvitale = cards::LireCompteurVitale(ctx->espace, c.ressourcevitale).compteur;
   BeneficiaireVitale b;
   b.champs = QStringList{N("x")};
   b.nomusuel = N("DURAND");

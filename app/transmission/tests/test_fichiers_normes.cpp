@@ -65,7 +65,7 @@ TEST_F(FichiersNormes, DUnExpediteurDeConfianceAppliqueOuEnAttente) {
   Ecrire(in + QStringLiteral("ETC00001"), Compagnon("Mutuelle <conv@mutuelle.fr>"));
   transmission::test::JambeSansEchange jambe;
   OptionsRun o;
-  o.importerTable = complementaires::ImportateurTable(*ctx_, CartesCourantes(ctx_->cartes));
+  o.importerTable = complementaires::ImportateurTable(*ctx_, cards::CartesCourantes(ctx_->cartes));
   // The run's question, the waiting files' question, the update's confirmation.
   for (int i = 0; i < 3; ++i) boites_.repondre(Dialogues::Oui);
   int lignes = 0;

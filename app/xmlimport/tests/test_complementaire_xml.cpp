@@ -40,8 +40,8 @@ class ComplementaireXml : public formsoin::test::CrochetsFeuille,
   }
 
   DonneesXML x;
-  FormulaireCartesDonnees formulaire;
-  rights::SourceDroits source{ctx, ctx.feuille, formulaire};
+  cards::FormulaireCartesDonnees formulaire;
+  cards::rights::SourceDroits source{ctx, ctx.feuille, formulaire};
 };
 
 TEST_P(ComplementaireXml, LeContratDuFichierDansLesDonneesCarte) {

@@ -41,7 +41,7 @@ struct ChoixBenvitOuvert {
   static bool Preparer(ContexteApplication& ctx, velorand::testing::TempWorkspace& ws,
                        const std::function<void(CarteVitale&)>& ajuster) {
     PreparerContexte(ctx, ws.root());
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     if (ajuster) ajuster(ctx.cartes.vitale);
     return true;

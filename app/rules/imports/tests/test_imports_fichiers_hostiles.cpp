@@ -35,7 +35,7 @@ TEST_P(ImportsHostiles, RefuseChaqueFichierHostileEtNeStockeRien) {
       velorand::test::SansBlocage(dossier + "/tube.csv", [&] {
         QString fichier = chemin;
         try {
-          const CartesRegles cartes = CartesPourRegles(f.ctx.cartes);
+          const CartesRegles cartes = cards::CartesPourRegles(f.ctx.cartes);
           if (import == 0) {
             const LectureConventions r = LireConventionsCSV(f.ctx, cartes, fichier, {});
             MajConventionsCSV(f.ctx, cartes, r.lignes, r.liste);

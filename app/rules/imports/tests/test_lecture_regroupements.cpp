@@ -15,7 +15,7 @@ class EssaiLectureRegroupements : public ::testing::Test {
  protected:
   LectureRegroupements Lire(const QStringList& lignes) {
     QString fichier = f.Fichier(lignes, "reg.csv");
-    return LireRegroupementsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {});
+    return LireRegroupementsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
   }
   FichiersImport f;
 };

@@ -21,7 +21,7 @@ class FeuilleParcours {
     Ini("");
     for (const char* table : {"T152", "T153", "T05BIS", "T14", "T18"})
       ctx.bases->executer(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-    EtatCartes& c = ctx.cartes;
+    cards::EtatCartes& c = ctx.cartes;
     SSVbloc s;
     s.typegroupe = 2;
     s.nbchamps = 21;
@@ -44,7 +44,7 @@ class FeuilleParcours {
   }
 
   // The sheet and its cards as the rules take them from their caller.
-  FeuilleEtCartes sujet() { return {ctx.feuille, CartesPourRegles(ctx.cartes)}; }
+  FeuilleEtCartes sujet() { return {ctx.feuille, cards::CartesPourRegles(ctx.cartes)}; }
 
   // Act `code` at the end of entry line `ligne`, dated `date` when the line has none.
   prestation_facturee& Acte(int ligne, const char* code, const char* date = "05/03/2026", bool ccam = false) {
