@@ -363,27 +363,27 @@ class ServicesParcours : public pricing::ServicesRemboursementFeuille {
     e_.regime = 1;
     e_.caisse = 751;
     e_.plafondmtm = Montant::DepuisCentimes(250);
-    e_.acteSoumisMTM = [this](const QString& code) { return parcours::ActeSoumisMTM(b_, code); };
+    e_.acteSoumisMTM = [this](const QString& code) { return rules::parcours::ActeSoumisMTM(b_, code); };
   }
-  void Charger() { t14_ = parcours::ChargerT14(b_, &e_); }
+  void Charger() { t14_ = rules::parcours::ChargerT14(b_, &e_); }
   void CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) override {
-    parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
+    rules::parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
                                etat.facfse.prest.at(static_cast<std::size_t>(pos.emplacement)), e_, t14_);
   }
 
  private:
   data::BasesDonnees& b_;
-  parcours::EntreesParcours e_;
-  QList<parcours::RegleT14> t14_;
+  rules::parcours::EntreesParcours e_;
+  QList<rules::parcours::RegleT14> t14_;
 };
 
 // The sheet's pathway reads: who is subject, which acts, an emergency context.
 int LecturesParcours(ContexteApplication& ctx) {
   QString d1, d2;
-  const FeuilleEtCartes s = FeuilleEnSaisie(ctx);
-  int n = parcours::ExclusionParcours(ctx, s, d1, d2, false) ? 1 : 0;
-  n += parcours::ActesConcernesParcours(ctx, s) ? 1 : 0;
-  n += parcours::ContexteUrgenceActes(ctx, s) ? 1 : 0;
+  const rules::FeuilleEtCartes s = FeuilleEnSaisie(ctx);
+  int n = rules::parcours::ExclusionParcours(ctx, s, d1, d2, false) ? 1 : 0;
+  n += rules::parcours::ActesConcernesParcours(ctx, s) ? 1 : 0;
+  n += rules::parcours::ContexteUrgenceActes(ctx, s) ? 1 : 0;
   return n;
 }
 

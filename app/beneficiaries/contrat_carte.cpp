@@ -50,7 +50,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   };
   auto appliquerEtChercher = [&]() {
     appliquer(QString());
-    const complementaires::ContratTrouve t = rc.chercher();
+    const rules::complementaires::ContratTrouve t = rc.chercher();
     // A failed lookup leaves no convention: nothing of a former one is read.
     rc.convention.reset();
     if (!t.trouve) {
@@ -58,7 +58,8 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
       return;
     }
     rc.numeroconvention = t.numeroconvention;
-    if (t.numeroconvention > 0 && ctx_.bases) rc.convention = complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
+    if (t.numeroconvention > 0 && ctx_.bases)
+      rc.convention = rules::complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
   };
 
   // 1-2. A contract that is not the card's goes into the card data.
@@ -71,7 +72,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
       appliquerEtChercher();
     } else if (mutuelles) {
       if (f.cc.modegestion != 2) {
-        const ChoixCMU& choix = etat_.choixcmuforce;
+        const rules::ChoixCMU& choix = etat_.choixcmuforce;
         bool n = true;
         if (choix.cmucaisse || choix.cmuautrecontrat || choix.cmureferencee)
           n = !etat_.cmuvitale;
@@ -96,19 +97,26 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   }
 
   // 4. STS, once a convention was looked for.
-  const complementaires::Convention* conv = rc.convention ? &*rc.convention : nullptr;
-  const complementaires::Convention vide;
-  const complementaires::Convention& v = conv ? *conv : vide;
+  const rules::complementaires::Convention* conv = rc.convention ? &*rc.convention : nullptr;
+  const rules::complementaires::Convention vide;
+  const rules::complementaires::Convention& v = conv ? *conv : vide;
   auto decideSTS = [&]() {
     r.utilisationSTS = conv && c.praticien.utilisationSTSpraticien && v.activationsts != QLatin1String("N") &&
                        p.dispositionvitale >= 2 && rc.numeroconvention != 0;
   };
   if (rc.numeroconvention != 0) decideSTS();
 
-  auto routage = [&]() { return complementaires::RoutageConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation); };
-  auto hote = [&]() { return complementaires::HoteConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation); };
+  auto routage = [&]() {
+    return rules::complementaires::RoutageConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote),
+                                                     texte(choixbenvit::kDomaine), attestation);
+  };
+  auto hote = [&]() {
+    return rules::complementaires::HoteConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote),
+                                                  texte(choixbenvit::kDomaine), attestation);
+  };
   auto domaine = [&]() {
-    return complementaires::DomaineConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation);
+    return rules::complementaires::DomaineConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote),
+                                                     texte(choixbenvit::kDomaine), attestation);
   };
   // The card's processing indicator of the covering period at the latest act.
   auto indicateurCarte = [&]() {
@@ -121,7 +129,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     return k <= b.mutuelles.size() ? champ(b.mutuelles[k - 1], p.posmutindictrt) : QString();
   };
   auto indicateur = [&](bool attest) {
-    complementaires::EntreeDonneesAMC e;
+    rules::complementaires::EntreeDonneesAMC e;
     e.modegestion = f.cc.modegestion;
     e.donneescarte = !etat_.compmodifiee;
     e.indicateurcarte = e.donneescarte ? indicateurCarte() : QString();
@@ -137,12 +145,12 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     e.piecejustif = f.cc.piecejustif;
     e.ficheChoixbenvit = fiche;
     e.trtChoixbenvit = texte(choixbenvit::kTraitement);
-    return Fixe(complementaires::DonneesAMCCarte(ctx_.dialogues, e), 2);
+    return Fixe(rules::complementaires::DonneesAMCCarte(ctx_.dialogues, e), 2);
   };
 
   // The switch code at the beneficiary's OK.
   auto controleSTS = [&](const QString& carte, QString& code) {
-    complementaires::EntreeAiguillageSTS sts;
+    rules::complementaires::EntreeAiguillageSTS sts;
     sts.genre = 3;
     sts.donneescarte = !etat_.compmodifiee;
     sts.attestation = attestation;
@@ -153,7 +161,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     sts.attestationpapier = conv ? QVariant(v.attestationpapier) : QVariant();
     sts.activationsts = v.activationsts;
     sts.modegestion = f.cc.modegestion;
-    return complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
+    return rules::complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
   };
 
   // 5. The older layouts.

@@ -262,7 +262,7 @@ void ControleurChoixBenvit::afficher() {
 void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r) {
   ModeleChoixBenvit& m = modele_;
   const cards::PositionsVitale& p = ctx_.cartes.positions;
-  const EtatComplementaires& cp = ctx_.complementaires;
+  const rules::EtatComplementaires& cp = ctx_.complementaires;
   facture& f = ctx_.feuille.facfse;
   const BeneficiaireVitale& b = benef(s);
   cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
@@ -573,7 +573,7 @@ void ControleurChoixBenvit::text2Change() {
 
 void ControleurChoixBenvit::text2LostFocus() {
   // The convention choice took the focus: the contract is not left yet.
-  if (complementaires::ChoixConventionVisible()) return;
+  if (rules::complementaires::ChoixConventionVisible()) return;
   if (!etat_.compmodifiee) {
     trtlostfocus();
     return;
@@ -588,7 +588,7 @@ void ControleurChoixBenvit::text2LostFocus() {
 
 void ControleurChoixBenvit::trtlostfocus() {
   // The convention choice shown meanwhile: nothing to do until it closes.
-  if (complementaires::ChoixConventionVisible()) return;
+  if (rules::complementaires::ChoixConventionVisible()) return;
   ModeleChoixBenvit& m = modele_;
   auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
   const int s = selection();
@@ -615,18 +615,19 @@ void ControleurChoixBenvit::trtlostfocus() {
     QString debut, fin;
     if (cards::rights::TypeComplementaireBenef(source, s, type, origine, debut, fin, reference, QString()) &&
         texte(choixbenvit::kRoutage) == etat_.routagecompaffiche && texte(choixbenvit::kContrat) == etat_.contratcompaffiche) {
-      const complementaires::ContratTrouve t = chercher(texte(choixbenvit::kRoutage));
+      const rules::complementaires::ContratTrouve t = chercher(texte(choixbenvit::kRoutage));
       trouve = t.trouve && t.numeroconvention != 0;
     }
   });
   if (!trouve) return;
   recherche_.numeroconvention = 0;
   if (!texte(choixbenvit::kRoutage).isEmpty()) {
-    complementaires::ContratTrouve t = chercher(texte(choixbenvit::kRoutage));
+    rules::complementaires::ContratTrouve t = chercher(texte(choixbenvit::kRoutage));
     if (!t.trouve && texte(choixbenvit::kRoutage) == QLatin1String("RO")) t = chercher(QString());
     recherche_.numeroconvention = t.numeroconvention;
     if (t.numeroconvention != 0) {
-      if (const std::optional<complementaires::Convention> v = complementaires::LireConvention(*ctx_.bases, t.numeroconvention)) {
+      if (const std::optional<rules::complementaires::Convention> v =
+              rules::complementaires::LireConvention(*ctx_.bases, t.numeroconvention)) {
         const int attestation = m.c(N(choixbenvit::kAttestationPresentee)).valeur;
         if (v->attestationpapier == QLatin1String("1") && !v->Routage.isEmpty())
           m.definirTexte(N(choixbenvit::kRoutage), v->Routage);
@@ -635,10 +636,12 @@ void ControleurChoixBenvit::trtlostfocus() {
             (trt == QLatin1String("01") || trt == QLatin1String("00") || trt.isEmpty()) &&
             v->attestationpapier == QLatin1String("0") && !etat_.donneesfiche)
           m.definirTexte(N(choixbenvit::kTraitement), QStringLiteral("00"));
-        m.definirTexte(N(choixbenvit::kHote),
-                       complementaires::HoteConvention(*v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation));
-        m.definirTexte(N(choixbenvit::kDomaine),
-                       complementaires::DomaineConvention(*v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation));
+        m.definirTexte(N(choixbenvit::kHote), rules::complementaires::HoteConvention(
+                                                  *v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote),
+                                                  texte(choixbenvit::kDomaine), attestation));
+        m.definirTexte(N(choixbenvit::kDomaine), rules::complementaires::DomaineConvention(
+                                                     *v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote),
+                                                     texte(choixbenvit::kDomaine), attestation));
       }
     }
   }
@@ -852,7 +855,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   const bool cmu =
       cards::rights::TypeComplementaireBenef(source, s, type, source2, debutCMU, finCMU, reference, QString());
   qint32 numeroconvention = 0;
-  std::optional<complementaires::Convention> convention;
+  std::optional<rules::complementaires::Convention> convention;
   if (ouverts || cmu) {
     if (cmu && !etat_.compmodifiee) {
       if (type == 10 || type == 11 || type == 30) {
@@ -884,7 +887,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
                                                 recherche_.listeConventions, recherche_.indiceAMC,
                                                 recherche_.conventionchoisie);
     };
-    complementaires::ContratTrouve t = rc.chercher();
+    rules::complementaires::ContratTrouve t = rc.chercher();
     if (t.trouve) rc.conventionchoisie = t.numeroconvention;
     // ---- Phase 2: the convention check.
     if (!t.trouve)
@@ -893,7 +896,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       numeroconvention = t.numeroconvention;
       f.cc.noamc = Fixe(t.noamc, 10);
     }
-    if (numeroconvention > 0) convention = complementaires::LireConvention(*ctx_.bases, numeroconvention);
+    if (numeroconvention > 0) convention = rules::complementaires::LireConvention(*ctx_.bases, numeroconvention);
     if (!texte(choixbenvit::kContrat).isEmpty() && !convention) {
       const Dialogues::Reponse rep = question(
           QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
@@ -929,7 +932,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
         numeroconvention = 0;
         convention.reset();
       } else {
-        convention = complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
+        convention = rules::complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
         numeroconvention = convention ? t.numeroconvention : 0;
         if (!convention)
           question(QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
@@ -939,10 +942,10 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
         mode = t.modegestion;
       }
       if (convention) {
-        const complementaires::Convention& v = *convention;
+        const rules::complementaires::Convention& v = *convention;
         const int attestation = valeur(choixbenvit::kAttestationPresentee);
         const QString routage = texte(choixbenvit::kRoutage).toUpper(), hote = texte(choixbenvit::kHote), domaine = texte(choixbenvit::kDomaine);
-        f.cc.Routage = Fixe(complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
+        f.cc.Routage = Fixe(rules::complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
         f.cc.modegestion = static_cast<qint16>(mode);
         if (f.cc.typecontrat != QLatin1String("01") && !v.typecontrat.trimmed().isEmpty())
           f.cc.typecontrat = QStringLiteral("%1").arg(v.typecontrat.trimmed().toInt(), 2, 10, QLatin1Char('0'));
@@ -955,7 +958,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
           // The card's switch code is compared with the convention's.
           const bool carte = !b.donneescomp.isEmpty() && i >= 1;
           QString code;
-          complementaires::EntreeAiguillageSTS sts;
+          rules::complementaires::EntreeAiguillageSTS sts;
           sts.genre = 3;
           sts.donneescarte = !etat_.compmodifiee;
           sts.attestation = attestation;
@@ -966,7 +969,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
           sts.attestationpapier = v.attestationpapier;
           sts.activationsts = v.activationsts;
           sts.modegestion = f.cc.modegestion;
-          complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
+          rules::complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
           m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
           f.cc.aiguillage = Fixe(code, 1);
           if (!carte || i > b.donneescomp.size()) {
@@ -975,8 +978,8 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
             QStringList& e = b.donneescomp[i - 1];
             if (p.posamccodests >= 0 && p.posamccodests < e.size()) e[p.posamccodests] = code;
           }
-          f.cc.domaine = Fixe(complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
-          f.cc.hote = Fixe(complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
+          f.cc.domaine = Fixe(rules::complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
+          f.cc.hote = Fixe(rules::complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
         }
       }
     }
@@ -1025,7 +1028,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
 
   // Third-party payment: the card's CMU contracts, a typed contract's CMU
   // kind, single management, a referent agreement or a "T" agreement.
-  const EtatComplementaires& cp = ctx_.complementaires;
+  const rules::EtatComplementaires& cp = ctx_.complementaires;
   auto tiers = [&f](bool comp) {
     f.tpamo = QStringLiteral("O");
     if (comp) f.tpcomp = QStringLiteral("O");
@@ -1164,7 +1167,7 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& for
 
 // The sheet's treating-doctor boxes from the patient's declaration.
 void medecinTraitant(ContexteApplication& ctx, cards::FormulaireCartes& formulaire) {
-  parcours::AfficherPanneauMedecinTraitant(
+  rules::parcours::AfficherPanneauMedecinTraitant(
       ctx, ctx.cartes.cps, {[&formulaire] { formulaire.definirCaseFeuille(N(formsoin::kJeSuisMedecinTraitant), 1); },
             [&formulaire](const QString& nom, const QString& prenom) {
               formulaire.definirCaseFeuille(N(formsoin::kAutreMedecinTraitant), 1);
@@ -1204,11 +1207,11 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
   f.forcageFACAMC = g.forcageFACAMC;
   if (r.utilisationSTS) ctx.cartes.praticien.utilisationSTS = *r.utilisationSTS;
   // A CMU forced on the form is the sheet's CMU choice.
-  if (r.etat.choixcmuforce != ChoixCMU{}) ctx.complementaires.cmu = r.etat.choixcmuforce;
+  if (r.etat.choixcmuforce != rules::ChoixCMU{}) ctx.complementaires.cmu = r.etat.choixcmuforce;
   // What the save's check reads of the choice: a CMU chosen by hand is not
   // compared with the card read again at the save.
   EtatEnregistrement& e = ctx.feuille.enregistrement;
-  const EtatComplementaires& cp = ctx.complementaires;
+  const rules::EtatComplementaires& cp = ctx.complementaires;
   const QString& contrat = r.contrat.contrat;
   const bool contratCMU = contrat == kMarqueCMU || contrat == QLatin1String("       R") ||
                           (!cp.numcontratcmu.isEmpty() && contrat == cp.numcontratcmu) ||

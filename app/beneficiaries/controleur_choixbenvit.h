@@ -43,7 +43,7 @@ struct EtatChoixBenvit {
   bool majcompauto = false;   // the program is filling Text2
   bool compmodifiee = false;  // the complementary boxes were changed by hand since the display
   bool cmuvitale = false, sortiecmu = false, cmuforcee = false;
-  ChoixCMU choixcmuforce;  // what the CMU forcing dialog answered; the display clears it
+  rules::ChoixCMU choixcmuforce;  // what the CMU forcing dialog answered; the display clears it
   int indicecomplementaire = 0;
   QString contratcompaffiche, routagecompaffiche;
   qint32 numerocontratcharge = 0;
@@ -207,8 +207,8 @@ class ControleurChoixBenvit {
     // The convention the first lookup of OK took (chosen by the user, maybe):
     // the second lookup takes it again without asking twice.
     qint32 conventionchoisie = 0;
-    std::optional<complementaires::Convention> convention;
-    std::function<complementaires::ContratTrouve()> chercher;
+    std::optional<rules::complementaires::Convention> convention;
+    std::function<rules::complementaires::ContratTrouve()> chercher;
   };
   RechercheContrat recherche_;
 

@@ -86,7 +86,7 @@ void ControleurChoixBenvit::forcerCMU() {
   if (!dialogue.ferme()) dialogue.annuler();
   // Applied as the care sheet applies it: a refused accord takes the CMU off.
   if (!cards::rights::AppliquerChoixCMU(dialogue.resultat(), etat_.choixcmuforce, f, formulaire_)) return;
-  const ChoixCMU& c = etat_.choixcmuforce;
+  const rules::ChoixCMU& c = etat_.choixcmuforce;
   ModeleChoixBenvit& m = modele_;
   auto mettre = [&m](const char* n, const QString& t) { m.definirTexte(QString::fromLatin1(n), t); };
   if (!c.cmusortant) etat_.cmuforcee = true;
@@ -222,7 +222,7 @@ void ControleurChoixBenvit::prolongerDroits() {
   const cards::PositionsVitale& p = ctx_.cartes.positions;
   const QDate dernier = formulaire_.dateDernierActe();
   const BeneficiaireVitale& b = benef(s);
-  const EtatComplementaires& cp = ctx_.complementaires;
+  const rules::EtatComplementaires& cp = ctx_.complementaires;
   const QString finFiche = patient_ ? ColonneDatePatient(*patient_, "datefinmutuelle") : QString();
   const QString debutFiche = patient_ ? ColonneDatePatient(*patient_, "datedebutcomp") : QString();
   // A period that would end before it starts is refused, and nothing is changed.

@@ -121,10 +121,10 @@ struct EtatCartes {
 };
 
 // The cards as the rules below this area read them: now, or at each call.
-inline CartesRegles CartesPourRegles(const EtatCartes& c) {
+inline rules::CartesRegles CartesPourRegles(const EtatCartes& c) {
   return {c.cps, c.praticien, c.vitale, c.benec, c.codeporteurvalide};
 }
-inline std::function<CartesRegles()> CartesCourantes(const EtatCartes& c) {
+inline std::function<rules::CartesRegles()> CartesCourantes(const EtatCartes& c) {
   return [&c] { return CartesPourRegles(c); };
 }
 

@@ -322,7 +322,7 @@ void QualifDepNTousActes(facture& fac) {
 AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTotaux& entrees) {
   facture& f = ctx.feuille.facfse;
   const bool smg = f.smgfse == QLatin1String("O");
-  if (smg) parcours::CalculerSMG(ctx, ctx.feuille, true);
+  if (smg) rules::parcours::CalculerSMG(ctx, ctx.feuille, true);
 
   Montant mtdu, amo, complementaire, partsAmo, partsAmc;
   f.mttotal = Montant();
@@ -353,12 +353,12 @@ AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTot
     }
     return true;
   });
-  ctx.feuille.totalcomplementaire =
-      entrees.utilisationSTS
-          ? complementaire
-          : complementaires::LimiteForfaitContrat(ctx, ctx.complementaires.contratcourant.numero, complementaire);
+  ctx.feuille.totalcomplementaire = entrees.utilisationSTS
+                                        ? complementaire
+                                        : rules::complementaires::LimiteForfaitContrat(
+                                              ctx, ctx.complementaires.contratcourant.numero, complementaire);
   if (smg) {
-    const EtatParcours& parcours = ctx.parcours;
+    const rules::EtatParcours& parcours = ctx.parcours;
     if (parcours.codeDAP == QLatin1String("DAP")) {
       amo += parcours.montantDAP;
       partsAmo += parcours.montantDAP;

@@ -18,7 +18,7 @@ class FormulaireCartes;
 
 namespace velorand {
 
-namespace parcours {
+namespace rules::parcours {
 class FormeParcours;
 }
 
@@ -92,7 +92,7 @@ class FormsoinFacture {
 
   // The form's own views for the rights and for the care-pathway rules.
   virtual std::unique_ptr<cards::FormulaireCartes> formulaireCartes() = 0;
-  virtual std::unique_ptr<parcours::FormeParcours> formeParcours() = 0;
+  virtual std::unique_ptr<rules::parcours::FormeParcours> formeParcours() = 0;
 };
 
 }  // namespace velorand

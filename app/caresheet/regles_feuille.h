@@ -8,7 +8,7 @@
 
 namespace velorand {
 
-inline FeuilleEtCartes FeuilleEnSaisie(ContexteApplication& ctx) {
+inline rules::FeuilleEtCartes FeuilleEnSaisie(ContexteApplication& ctx) {
   return {ctx.feuille, cards::CartesPourRegles(ctx.cartes)};
 }
 

@@ -106,7 +106,7 @@ struct ServicesAires {
   velorand::records::ServicesDossiers dossiers;
   velorand::acts::ServicesAireActes actes;
   velorand::pricing::ServicesTarification tarification;
-  velorand::complementaires::ServicesRegles regles;
+  velorand::rules::complementaires::ServicesRegles regles;
 };
 
 struct ContexteApplication {
@@ -147,8 +147,8 @@ struct ContexteApplication {
   EtatFeuille feuille;                    // the care sheet
   EtatFactures factures;                  // invoices and drafts
   EtatReglements reglements;              // the payments of the sheet in entry
-  EtatComplementaires complementaires;    // complementary insurers, CMU, AME
-  EtatParcours parcours;                  // the care pathway of the sheet in entry
+  rules::EtatComplementaires complementaires;    // complementary insurers, CMU, AME
+  rules::EtatParcours parcours;                  // the care pathway of the sheet in entry
   EtatTransmission transmission;          // transmission runs
   EtatTLA tla;                            // the portable terminal
   EtatActes actes;                        // the CCAM reference: its base, the CCAM windows' context

@@ -72,7 +72,7 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.situation.actserie = cases.actserie;
   p.situation.feuilledentaire = feuille.presenceactedentaire;
   p.situation.vitalelue = cartes.vitalelue;
-  p.dateDernierActe = DateDernierActe(feuille);
+  p.dateDernierActe = rules::DateDernierActe(feuille);
   p.fichierinilocal = ctx.fichierinilocal;
   p.suffixeeuro = ctx.parametres.suffixeeuro;
   p.pav.niveauPAV = static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "niveauPAV", 1));
@@ -127,16 +127,17 @@ ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& 
   parcours_.situation = cases.situationparcours.isEmpty() ? QStringLiteral("NON DETERMINE") : cases.situationparcours;
   parcours_.regime = ctx.cartes.vitale.assure.regime.trimmed().toInt();
   parcours_.caisse = ctx.cartes.vitale.assure.caisse.trimmed().toInt();
-  t14_ = parcours::ChargerT14(*ctx.bases, &parcours_);
+  t14_ = rules::parcours::ChargerT14(*ctx.bases, &parcours_);
   // Worked out once when the practitioner's options are loaded.
   parcours_.plafondmtm = ctx.parcours.plafondmtm;
   data::BasesDonnees& bases = *ctx.bases;
-  parcours_.acteSoumisMTM = [&bases](const QString& code) { return parcours::ActeSoumisMTM(bases, code); };
+  parcours_.acteSoumisMTM = [&bases](const QString& code) { return rules::parcours::ActeSoumisMTM(bases, code); };
 }
 
 Montant ServicesRemboursementFeuille::PartComplementaire(const prestation_facturee& acte) {
   if (!ctx_) return {};
-  return complementaires::CalculPartComplementaire(*ctx_, ctx_->cartes.cps, acte.montantpaye, acte.baseremb, acte.tauxremb, acte.presta);
+  return rules::complementaires::CalculPartComplementaire(*ctx_, ctx_->cartes.cps, acte.montantpaye, acte.baseremb,
+                                                          acte.tauxremb, acte.presta);
 }
 
 void ServicesRemboursementFeuille::PrixUnitaireFacture(EtatFeuille& etat) {
@@ -160,7 +161,7 @@ void ServicesRemboursementFeuille::ExoFacture(EtatFeuille& etat) {
 
 void ServicesRemboursementFeuille::CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) {
   if (!ctx_) return;
-  parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
+  rules::parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
                              etat.facfse.prest.at(static_cast<std::size_t>(pos.emplacement)), parcours_, t14_);
 }
 

@@ -60,8 +60,8 @@ class ServicesRemboursementFeuille : public ServicesRemboursement {
 
  private:
   ContexteApplication* ctx_ = nullptr;
-  QList<parcours::RegleT14> t14_;
-  parcours::EntreesParcours parcours_;
+  QList<rules::parcours::RegleT14> t14_;
+  rules::parcours::EntreesParcours parcours_;
   std::unique_ptr<ReferentielCCAM> referentiel_;
   ReglesExonerationCCAM sansRegles_;
   std::unique_ptr<ReglesCCAMFeuille> regles_;

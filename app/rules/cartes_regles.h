@@ -10,8 +10,10 @@
 #include "data/praticien_courant.h"
 
 namespace velorand {
-
 struct EtatFeuille;
+}  // namespace velorand
+
+namespace velorand::rules {
 
 struct CartesRegles {
   const DonneesCPS& cps;
@@ -32,4 +34,4 @@ struct FeuilleEtCartes {
   CartesRegles cartes;
 };
 
-}  // namespace velorand
+}  // namespace velorand::rules

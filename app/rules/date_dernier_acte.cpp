@@ -3,7 +3,7 @@
 #include "common/contexte.h"
 #include "common/conversions.h"
 
-namespace velorand {
+namespace velorand::rules {
 
 QDate DateDernierActe(const EtatFeuille& feuille) {
   QDate derniere(1900, 1, 1);
@@ -15,4 +15,4 @@ QDate DateDernierActe(const EtatFeuille& feuille) {
   return derniere;
 }
 
-}  // namespace velorand
+}  // namespace velorand::rules

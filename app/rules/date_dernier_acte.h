@@ -9,9 +9,11 @@
 #include <QDate>
 
 namespace velorand {
-
 struct EtatFeuille;
+}  // namespace velorand
+
+namespace velorand::rules {
 
 QDate DateDernierActe(const EtatFeuille& feuille);
 
-}  // namespace velorand
+}  // namespace velorand::rules

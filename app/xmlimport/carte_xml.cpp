@@ -87,7 +87,7 @@ void Selectionner(ContexteApplication& ctx, LectureCarteXML& l, int k, bool avec
   c.benec = k;
   const BeneficiaireVitale& b = c.vitale.beneficiaire(k);
   if (avecAccident && !EtapeAccident(ctx, l, b)) return;
-  const EtatComplementaires& comp = ctx.complementaires;
+  const rules::EtatComplementaires& comp = ctx.complementaires;
   for (const QString& numero : NumerosOrganisme(ctx, b)) {
     if (numero.isEmpty() || (numero != comp.numcontratcmu && numero != comp.numcontratcmubis)) continue;
     for (const char* tp : {formsoin::kTiersPayantAMO, formsoin::kTiersPayantAMC})

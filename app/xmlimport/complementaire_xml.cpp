@@ -56,7 +56,7 @@ void ComplementaireCarteXML(cards::rights::SourceDroits& s, int n, const QString
   if (contrat.size() > 8 || ctx.feuille.facfse.cc.modegestion == 2) {
     ben.perdmut.clear();
     ben.mutuelles.clear();
-    int e = cards::rights::IndicePeriodeComplementaire(s, n, QString(), DateDernierActe(ctx.feuille));
+    int e = cards::rights::IndicePeriodeComplementaire(s, n, QString(), rules::DateDernierActe(ctx.feuille));
     if (ben.donneescomp.isEmpty()) {
       ben.donneescomp.append(QStringList(12));
       e = 1;
@@ -107,7 +107,7 @@ void ComplementaireCarteXML(cards::rights::SourceDroits& s, int n, const QString
 
 QDate DateDroitsXML(ContexteApplication& ctx) {
   const facture& fac = ctx.feuille.facfse;
-  const QDate dernier = DateDernierActe(ctx.feuille);
+  const QDate dernier = rules::DateDernierActe(ctx.feuille);
   QDate sortie = dernier;
   if (cards::rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, ctx.cartes.praticien.categoriepraticien,
                                        cards::SpecialiteSituationCourante(ctx.cartes.cps),
@@ -147,28 +147,30 @@ void RemplirComplementaireXML(cards::rights::SourceDroits& s, const QDate& dateD
   cc.typecontrat = vide.typecontrat;
   cc.typeservice = vide.typeservice;
 
-  const complementaires::ContratTrouve trouve = cards::rights::ChargerContratBeneficiaire(
+  const rules::complementaires::ContratTrouve trouve = cards::rights::ChargerContratBeneficiaire(
       s, ctx.cartes.benec, dateDroits, x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
   // A number the lookup left without answering found is no convention.
   numeroconvention = trouve.trouve ? trouve.numeroconvention : 0;
   if (numeroconvention < 1) return;
   // The row by its number; a missing row reads as Null columns.
-  complementaires::Convention ligne;
+  rules::complementaires::Convention ligne;
   if (ctx.bases)
-    if (auto c = complementaires::LireConvention(*ctx.bases, numeroconvention)) ligne = *c;
+    if (auto c = rules::complementaires::LireConvention(*ctx.bases, numeroconvention)) ligne = *c;
 
   cc.typecontrat = QString::number(ligne.typecontrat.trimmed().toInt()).rightJustified(2, u'0');
   if (!ligne.aiguillageSTS.isEmpty()) cc.aiguillage = Fixe(ligne.aiguillageSTS, 1);
   if (!ligne.Routage.isEmpty() && cc.Routage.trimmed().isEmpty()) cc.Routage = Fixe(ligne.Routage.toUpper(), 2);
   const int attestation = x.IDFSEATTESTATIONCOMP ? 1 : 0;
-  cc.hote = Fixe(complementaires::HoteConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(), cc.domaine.trimmed(), attestation), 3);
-  cc.domaine =
-      Fixe(complementaires::DomaineConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(), cc.domaine.trimmed(), attestation),
-           20);
+  cc.hote = Fixe(rules::complementaires::HoteConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(),
+                                                        cc.domaine.trimmed(), attestation),
+                 3);
+  cc.domaine = Fixe(rules::complementaires::DomaineConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(),
+                                                              cc.domaine.trimmed(), attestation),
+                    20);
   cc.modegestion = static_cast<qint16>(trouve.modegestion);
 
   if (x.IDFSEATTCMU) {
-    ChoixCMU& cmu = ctx.complementaires.cmu;
+    rules::ChoixCMU& cmu = ctx.complementaires.cmu;
     const QString contrat = x.IDFSECONTRATCOMP.trimmed();
     if (contrat == QLatin1String("99999997")) {
       cmu.cmucaisse = true;
@@ -182,7 +184,7 @@ void RemplirComplementaireXML(cards::rights::SourceDroits& s, const QDate& dateD
     }
   }
   // Not from a card read; the file stands for an attestation presented.
-  complementaires::EntreeDonneesAMC e;
+  rules::complementaires::EntreeDonneesAMC e;
   e.modegestion = cc.modegestion;
   e.attestation = 1;
   e.indicateursaisi = x.IDFSETRAITEMENTCOMP;
@@ -194,7 +196,7 @@ void RemplirComplementaireXML(cards::rights::SourceDroits& s, const QDate& dateD
   e.contratAME = ctx.complementaires.numcontratame;
   e.ameCoche = s.formulaire.ame();
   e.piecejustif = cc.piecejustif;
-  cc.indictrt = Fixe(complementaires::DonneesAMCCarte(ctx.dialogues, e), 2);
+  cc.indictrt = Fixe(rules::complementaires::DonneesAMCCarte(ctx.dialogues, e), 2);
   cc.criteresecondaire = Fixe(ligne.criteresecondaire, 9);
   cc.typeconvention = Fixe(ligne.typeconvention, 2);
 }

@@ -75,7 +75,7 @@ int ControlerIdentFSEXML(ContexteApplication& ctx) {
     if (!DateRegionale(x.IDFSEFINVALIDCOMP))
       SignalerAnomalieXML(ctx, QStringLiteral("Date fin de validité complémentaire invalide ") + x.IDFSEFINVALIDCOMP);
   }
-  const EtatComplementaires& comp = ctx.complementaires;
+  const rules::EtatComplementaires& comp = ctx.complementaires;
   if (!x.IDFSECONTRATCOMP.isEmpty() &&
       (x.IDFSECONTRATCOMP == comp.numcontratcmubis || x.IDFSECONTRATCOMP == comp.numcontratcmu))
     x.IDFSEROUTAGECOMP = QStringLiteral("RO");

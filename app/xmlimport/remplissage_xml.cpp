@@ -298,7 +298,7 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
 
   if (x.IDFSEDRE) {
     // The lookup keeps its convention number for the sheet.
-    const complementaires::ContratTrouve c = cards::rights::ChargerContratBeneficiaire(
+    const rules::complementaires::ContratTrouve c = cards::rights::ChargerContratBeneficiaire(
         source, ctx.cartes.benec, DateDroitsXML(ctx), x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
     if (c.trouve) b.valeur(N(formsoin::kDRE), 1);
   }

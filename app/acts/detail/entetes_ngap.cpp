@@ -71,7 +71,7 @@ void ControleurDetailCCAM::CliquerPlusNGAP(int rangee) {
 void ControleurDetailCCAM::RemplirListeQualificatifs() {
   const QString liste = QLatin1String(detailccam::kListeQualificatifs);
   m_.viderListe(liste);
-  const QStringList lignes = parcours::RemplirListeQualificatifs(ctx_.cartes.praticien.categoriepraticien);
+  const QStringList lignes = rules::parcours::RemplirListeQualificatifs(ctx_.cartes.praticien.categoriepraticien);
   for (const QString& t : lignes) m_.ajouterElement(liste, t, 0);
   const QRectF place = m_.cadres.value(liste);
   m_.cadres.insert(liste, QRectF(place.left(), place.top(), 4300, 200.0 * lignes.size() + 20));

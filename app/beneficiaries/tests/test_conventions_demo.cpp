@@ -50,7 +50,7 @@ class ConventionsDemo : public ::testing::Test {
 TEST_F(ConventionsDemo, LaCarteFamilleOffreLeChoixDeSesDeuxConventions) {
   int fenetres = 0;
   QStringList libelles;
-  ctx.services.regles.fenetreChoixConvention = [&](complementaires::ChoixConvention& c) {
+  ctx.services.regles.fenetreChoixConvention = [&](rules::complementaires::ChoixConvention& c) {
     ++fenetres;
     for (int i = 0; i < c.nombreLignes(); ++i) libelles << c.ligne(i)[5];
     c.cliquerLigne(2);
@@ -81,7 +81,7 @@ TEST_F(ConventionsDemo, QuitterLeContratPendantLeChoixGardeLAdherent) {
   test::QuestionsScriptees questions;
   ControleurChoixBenvit f(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
   QStringList adherentsPendantLeChoix;
-  ctx.services.regles.fenetreChoixConvention = [&](complementaires::ChoixConvention& c) {
+  ctx.services.regles.fenetreChoixConvention = [&](rules::complementaires::ChoixConvention& c) {
     f.modele().quitter(QStringLiteral("Text2"));
     adherentsPendantLeChoix << f.modele().c(QStringLiteral("Text1")).texte;
     c.cliquerLigne(1);

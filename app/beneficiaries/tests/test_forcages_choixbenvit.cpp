@@ -595,7 +595,7 @@ TEST_F(Forcages, ContratAMCRecritDansLaPeriodeUnAnAvantLeDernierActe) {
 // The card's STS switch code against the convention's once the beneficiary
 // is confirmed.
 TEST(AiguillageSTSCarte, CarteSaisieEtConvention) {
-  complementaires::Convention v;
+  rules::complementaires::Convention v;
   v.aiguillageSTS = QStringLiteral("X");
   const struct {
     const char* nom;
@@ -624,7 +624,7 @@ TEST(AiguillageSTSCarte, CarteSaisieEtConvention) {
     v.attestationpapier = QString::fromUtf8(x.attestationpapier);
     v.activationsts = QString::fromUtf8(x.activation);
     QString code = QStringLiteral("?");
-    complementaires::EntreeAiguillageSTS e;
+    rules::complementaires::EntreeAiguillageSTS e;
     e.genre = 3;
     e.numeroconvention = x.numero;
     e.donneescarte = x.carteInchangee;
@@ -635,19 +635,19 @@ TEST(AiguillageSTSCarte, CarteSaisieEtConvention) {
     e.attestationpapier = v.attestationpapier;
     e.activationsts = v.activationsts;
     e.modegestion = x.modegestion;
-    EXPECT_EQ(complementaires::ControleAiguillageSTS(&boites, e, code), x.resultat);
+    EXPECT_EQ(rules::complementaires::ControleAiguillageSTS(&boites, e, code), x.resultat);
     EXPECT_EQ(code, QString::fromUtf8(x.code));
     EXPECT_EQ(!boites.questions().empty(), x.message);
   }
   // A failed lookup leaves no convention to read.
   DialoguesScriptees boites;
   QString code;
-  complementaires::EntreeAiguillageSTS e;
+  rules::complementaires::EntreeAiguillageSTS e;
   e.genre = 3;
   e.numeroconvention = -1;
   e.attestation = 1;
   e.codesaisi = QStringLiteral("Y");
   e.modegestion = 2;
-  EXPECT_EQ(complementaires::ControleAiguillageSTS(&boites, e, code), 0);
+  EXPECT_EQ(rules::complementaires::ControleAiguillageSTS(&boites, e, code), 0);
   EXPECT_EQ(code, QString());
 }

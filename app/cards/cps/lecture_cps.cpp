@@ -176,7 +176,7 @@ void ChargeOptionsPraticien(ContexteApplication& ctx, FormulaireCartes* formulai
   PraticienCourant& p = ctx.cartes.praticien;
   // The ceiling of the out-of-pathway majoration, from the convention prices in force today.
   if (ctx.bases)
-    ctx.parcours.plafondmtm = parcours::ChargerParametresParcours(
+    ctx.parcours.plafondmtm = rules::parcours::ChargerParametresParcours(
         *ctx.bases, ctx.parametres.suffixeeuro, QDate::currentDate(), [&ctx](const QString& l) { EcrireJournal(ctx, l); });
   const QSqlRecord r = ctx.bases ? lignePraticien(ctx) : QSqlRecord();
   auto option = [&r](const char* nom, bool defaut) {

@@ -17,7 +17,7 @@ std::optional<QString> FenetresPraticienQt::saisirMotDePasse(const QString& invi
 
 bool FenetresPraticienQt::Formoptps1(const OptionsRowPraticien& row, PraticienCourant& praticien) {
   if (!ctx_) return false;
-  return parcours::AfficherFormoptps1(*ctx_, row, praticien, parent_);
+  return rules::parcours::AfficherFormoptps1(*ctx_, row, praticien, parent_);
 }
 
 void FenetresPraticienQt::ChargeListeBanques() {

@@ -5,7 +5,7 @@
 
 namespace velorand::cards::rights {
 
-DialogueCMU::DialogueCMU(Dialogues& dialogues, const ChoixCMU& choix, bool topcmu) : dialogues_(dialogues) {
+DialogueCMU::DialogueCMU(Dialogues& dialogues, const rules::ChoixCMU& choix, bool topcmu) : dialogues_(dialogues) {
   resultat_.choix = choix;
   resultat_.topcmu = topcmu;
   resultat_.choix.cmuannule = true;
@@ -60,7 +60,7 @@ bool DialogueCMU::ok() {
         return false;
     }
   }
-  ChoixCMU& c = resultat_.choix;
+  rules::ChoixCMU& c = resultat_.choix;
   c.cmuannule = false;
   c.cmucaisse = option_ == 1;
   c.cmureferencee = option_ == 2;
@@ -81,7 +81,7 @@ void DialogueCMU::annuler() {
   ferme_ = true;
 }
 
-bool AppliquerChoixCMU(const ResultatCMU& r, ChoixCMU& choix, facture& f, FormulaireCartes& formulaire) {
+bool AppliquerChoixCMU(const ResultatCMU& r, rules::ChoixCMU& choix, facture& f, FormulaireCartes& formulaire) {
   const bool topcmuAvant = f.topcmu;
   choix = r.choix;
   f.topcmu = r.topcmu;
@@ -89,7 +89,7 @@ bool AppliquerChoixCMU(const ResultatCMU& r, ChoixCMU& choix, facture& f, Formul
   return !r.annule;
 }
 
-QString ContratDuChoixCMU(const ChoixCMU& c) {
+QString ContratDuChoixCMU(const rules::ChoixCMU& c) {
   if (c.cmucaisse) return QStringLiteral("99999997");
   if (c.cmureferencee) return c.cmuenvoidirect ? QStringLiteral("       R") : QStringLiteral("88888888");
   if (c.cmusortant) return QStringLiteral("55555551");

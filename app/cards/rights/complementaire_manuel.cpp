@@ -73,7 +73,7 @@ void SaisieComplementaireManuelle::Text2_PerteFocus() { majDomaineHote(); }
 
 void SaisieComplementaireManuelle::Text3_PerteFocus(bool choixConventionVisible) {
   // The convention choice shown meanwhile: nothing to do until it closes.
-  if (!choixConventionVisible && !complementaires::ChoixConventionVisible()) majDomaineHote();
+  if (!choixConventionVisible && !rules::complementaires::ChoixConventionVisible()) majDomaineHote();
 }
 
 void SaisieComplementaireManuelle::Text5_PerteFocus() { Text5 = surChiffres(Text5, 2); }
@@ -132,7 +132,7 @@ bool SaisieComplementaireManuelle::ok() {
   ContexteApplication& ctx = ctx_;
   const EtatCartes& c = ctx.cartes;
   const facture& f = feuille_.etat.facfse;
-  const ChoixCMU& cmu = ctx.complementaires.cmu;
+  const rules::ChoixCMU& cmu = ctx.complementaires.cmu;
 
   Text10 = Text10.toUpper();
   static const QStringList kAiguillages{QString(), QStringLiteral(" "), QStringLiteral("4"), QStringLiteral("8"),
@@ -171,7 +171,7 @@ bool SaisieComplementaireManuelle::ok() {
                                   "sur la part complémentaire"));
 
   SourceDroits sourceContrat{ctx, feuille_.etat, feuille_.cartes};
-  const complementaires::ContratTrouve trouve =
+  const rules::complementaires::ContratTrouve trouve =
       ChargerContratBeneficiaire(sourceContrat, c.benec, reference, Text2, Text3, Text11);
   const QString inconnu =
       QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des conventions.");
@@ -185,8 +185,8 @@ bool SaisieComplementaireManuelle::ok() {
     return false;
   }
   cc.noamc = Fixe(trouve.noamc, 10);
-  const std::optional<complementaires::Convention> conv =
-      ctx.bases ? complementaires::LireConvention(*ctx.bases, trouve.numeroconvention) : std::nullopt;
+  const std::optional<rules::complementaires::Convention> conv =
+      ctx.bases ? rules::complementaires::LireConvention(*ctx.bases, trouve.numeroconvention) : std::nullopt;
   if (!conv) {
     // Without its row the convention's values cannot be recorded: the entry stays open.
     ctx.dialogues.message(kTitre, Lignes({inconnu, QStringLiteral("Pas de tiers payant sur part AMC possible")}),
@@ -216,7 +216,7 @@ bool SaisieComplementaireManuelle::ok() {
   if (trouve.numeroconvention > 0) {
     cc.contrat = Fixe(SansBlancsFinaux(Text2), 10);
     QString code;
-    complementaires::EntreeAiguillageSTS sts;
+    rules::complementaires::EntreeAiguillageSTS sts;
     sts.genre = 4;
     sts.attestation = attestation;
     sts.numeroconvention = trouve.numeroconvention;
@@ -225,17 +225,19 @@ bool SaisieComplementaireManuelle::ok() {
     sts.attestationpapier = conv->attestationpapier;
     sts.activationsts = conv->activationsts;
     sts.modegestion = mode;
-    complementaires::ControleAiguillageSTS(&ctx.dialogues, sts, code);
+    rules::complementaires::ControleAiguillageSTS(&ctx.dialogues, sts, code);
     cc.aiguillage = Fixe(code, 1);
     Text10 = code;
     cc.contratEDI = Blancs(19);
     cc.modegestion = static_cast<qint16>(mode);
-    cc.domaine = Fixe(complementaires::DomaineConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 20);
-    cc.hote = Fixe(complementaires::HoteConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 3);
-    complementaires::EntreeDonneesAMC e;
+    cc.domaine = Fixe(
+        rules::complementaires::DomaineConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 20);
+    cc.hote =
+        Fixe(rules::complementaires::HoteConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 3);
+    rules::complementaires::EntreeDonneesAMC e;
     e.modegestion = mode;
     // "Données Fiche" keeps "1" in its tag: it crosses as the Boolean it stands for.
-    e.attestation = attestation | complementaires::VariantVrai(QVariant(Command4Tag == QLatin1String("1")));
+    e.attestation = attestation | rules::complementaires::VariantVrai(QVariant(Command4Tag == QLatin1String("1")));
     e.indicateursaisi = Text5;
     e.attestationpapier = conv->attestationpapier;
     e.typeaccord = conv->typeaccord;
@@ -245,11 +247,12 @@ bool SaisieComplementaireManuelle::ok() {
     e.contratAME = contratAME;
     e.ameCoche = feuille_.cartes.ame();
     e.piecejustif = cc.piecejustif;
-    const QString indicateur = complementaires::DonneesAMCCarte(ctx.dialogues, e);
+    const QString indicateur = rules::complementaires::DonneesAMCCarte(ctx.dialogues, e);
     cc.indictrt = Fixe(indicateur, 2);
     Text5 = surChiffres(indicateur, 2);
     cc.noadherent = Fixe(Text1.toUpper(), 8);
-    cc.Routage = Fixe(complementaires::RoutageConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 2);
+    cc.Routage =
+        Fixe(rules::complementaires::RoutageConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 2);
     cc.piecejustif = !Check2 && c.vitalelue && cmu.cmucaisse ? QStringLiteral("4") : QStringLiteral("2");
     cc.typeservice = Blancs(10);
     cc.service = Blancs(10);
@@ -323,7 +326,7 @@ bool ChoisirCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroit
 
 bool ForcerCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits& feuille) {
   if (!ChoisirCMU(ctx, fenetres, feuille)) return false;
-  const ChoixCMU& cmu = ctx.complementaires.cmu;
+  const rules::ChoixCMU& cmu = ctx.complementaires.cmu;
   const bool ro = cmu.cmucaisse || (cmu.cmureferencee && !cmu.cmuenvoidirect);
   SaisirComplementaireManuel(ctx, fenetres, feuille, SansBlancsFinaux(ContratDuChoixCMU(cmu)),
                              ro ? QStringLiteral("RO") : QString());

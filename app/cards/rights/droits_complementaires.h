@@ -89,7 +89,7 @@ void AppliqueContratComplementaire(SourceDroits& s, int b, const QDate& dateref,
 // the CMU coverage and the card's AMC number at the date taken from the card
 // data. `noamc` is the "No AMC" field, `criteres` the criteria text;
 // `choisie` a convention already chosen for the contract (ChargerContrat).
-complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b, const QDate& date,
+rules::complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b, const QDate& date,
                                                           const QString& contrat, const QString& routage,
                                                           const QString& noamc = QString(),
                                                           const QString& criteres = QString(),

@@ -44,7 +44,7 @@ class EssaiFenetresDroits : public ::testing::Test {
 };
 
 TEST_F(EssaiFenetresDroits, LesOptionsCmuMontrentLeursCasesEtLaCaseDeFermetureAnnule) {
-  ChoixCMU avant;
+  rules::ChoixCMU avant;
   avant.cmucaisse = true;
   DialogueCMU logique(boites, avant, true);
   FenetreCMU f(logique);

@@ -11,7 +11,7 @@ QString FormulaireCartesDonnees::datefds() const {
   return feuille_.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QDate FormulaireCartesDonnees::dateDernierActe() const { return DateDernierActe(feuille_); }
+QDate FormulaireCartesDonnees::dateDernierActe() const { return rules::DateDernierActe(feuille_); }
 
 bool FormulaireCartesDonnees::fsevalid() const { return feuille_.facfse.ident.fsevalid == QLatin1String("O"); }
 

@@ -48,7 +48,7 @@ class CasesModeDegrade : public cards::rights::FormulaireDroits {
 }  // namespace
 
 void ControleurFormsoin::AfficherMedecinTraitantFormsoin() {
-  parcours::AfficherPanneauMedecinTraitant(
+  rules::parcours::AfficherPanneauMedecinTraitant(
       [this] { return crochets_->AfficherMedecinTraitant(); },
       [this](QString& nom, QString& prenom) { return crochets_->ChargerMedecinTraitant(nom, prenom); },
       PanneauFormsoin(modele_, [this] { crochets_->RazParcoursFormsoin(); }));

@@ -126,7 +126,7 @@ void ControleurFormsoin::fsessvitale_Click() {
 }
 
 void ControleurFormsoin::CMU_Click() {
-  EtatComplementaires& cp = ctx_.complementaires;
+  rules::EtatComplementaires& cp = ctx_.complementaires;
   facture& f = ctx_.feuille.facfse;
   if (refusCMU_) return;
   if (modele_.c(N(formsoin::kForcerCMU)).valeur == 1) {
@@ -147,7 +147,7 @@ void ControleurFormsoin::CMU_Click() {
       return;
     }
     for (const QString& contrat : {cp.numcontratcmu, cp.numcontratcmubis}) {
-      const bool connu = complementaires::ContratConnu(ctx_, contrat);
+      const bool connu = rules::complementaires::ContratConnu(ctx_, contrat);
       if (!connu) {
         ctx_.dialogues.message(QStringLiteral("Velorand"),
                                QStringLiteral("CMU : Le numéro de contrat CMU n'est pas connu : ") + contrat);

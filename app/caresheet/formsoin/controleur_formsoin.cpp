@@ -54,7 +54,9 @@ ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin&
   // Of the rights display, what the complementary choice needs: the type of
   // the sheet's contract (the full display, with its checks and messages,
   // runs when the beneficiary or the rights change).
-  crochets_->afficherDroitsPatient = [this] { complementaires::TypeContrat(ctx_, ctx_.complementaires.contratcourant); };
+  crochets_->afficherDroitsPatient = [this] {
+    rules::complementaires::TypeContrat(ctx_, ctx_.complementaires.contratcourant);
+  };
   cartesPropres_.recalculer = [this] { RecalculerFeuille(); };
   brancherGestionnaires();
 }

@@ -253,7 +253,7 @@ void ControleurFormsoin::Check7_Click() {
 void ControleurFormsoin::CASAME_Click() {
   if (!modele_.estCoche(N(formsoin::kAideMedicaleEtat))) return;
   facture& f = ctx_.feuille.facfse;
-  EtatComplementaires& cp = ctx_.complementaires;
+  rules::EtatComplementaires& cp = ctx_.complementaires;
   if (f.topcmu) {
     ctx_.dialogues.message(Titre, N("Patient entrant déjà dans le cadre CMU : vous devez choisir soit CMU soit AME !"));
     cocher(formsoin::kAideMedicaleEtat, false);

@@ -65,7 +65,7 @@ void CrochetsFormsoinSansAnalyseur::SaisiePrestaTouche(int rangee, int ligne, QC
 namespace {
 
 // The care sheet as the complementary-mode choice sees it.
-class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
+class FeuilleModeFormsoin : public rules::complementaires::FeuilleModeComplementaire {
  public:
   FeuilleModeFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele, CrochetsFormsoinSansAnalyseur& crochets)
       : ctx_(ctx), modele_(modele), crochets_(crochets) {}
@@ -118,25 +118,26 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
 qint32 CrochetsFormsoinSansAnalyseur::ChoixModeComplementaire() {
   FeuilleModeFormsoin feuille(ctx_, modele_, *this);
   // An imported sheet gives its own contract and CMU attestation.
-  complementaires::ImportXmlComplementaire xml;
+  rules::complementaires::ImportXmlComplementaire xml;
   xml.importxmlencours = ctx_.scrutation.importxmlencours;
   xml.contratcompxml = ctx_.feuille.xml.contratcompxml;
   xml.attcmuxml = ctx_.feuille.xml.attcmuxml;
-  complementaires::ChoixModeComplementaire(ctx_, FeuilleEnSaisie(ctx_), feuille, xml);
+  rules::complementaires::ChoixModeComplementaire(ctx_, FeuilleEnSaisie(ctx_), feuille, xml);
   if (ctx_.cartes.benec == 0) return 0;
   if (ctx_.complementaires.numeroconvention > 0) return ctx_.complementaires.numeroconvention;
   const QString contrat = ctx_.complementaires.contratcourant.numero.trimmed();
-  return contrat.isEmpty() ? 0 : complementaires::PremiereLigneContrat(ctx_, contrat);
+  return contrat.isEmpty() ? 0 : rules::complementaires::PremiereLigneContrat(ctx_, contrat);
 }
 
 void CrochetsFormsoinSansAnalyseur::RemplirListeParcours(bool) {
   FormeParcoursFormsoin forme(modele_);
-  parcours::RemplirListeParcours(ctx_, FeuilleEnSaisie(ctx_), forme, ctx_.parcours, 0);  // the previous caption kept when still offered
+  rules::parcours::RemplirListeParcours(ctx_, FeuilleEnSaisie(ctx_), forme, ctx_.parcours,
+                                        0);  // the previous caption kept when still offered
 }
 
 void CrochetsFormsoinSansAnalyseur::ControlerParcours() {
   FormeParcoursFormsoin forme(modele_);
-  parcours::ControlerParcours(ctx_, FeuilleEnSaisie(ctx_), forme);
+  rules::parcours::ControlerParcours(ctx_, FeuilleEnSaisie(ctx_), forme);
 }
 
 bool CrochetsFormsoinSansAnalyseur::selectionSituationEnCours() const { return ctx_.parcours.selectionsituation; }
@@ -144,23 +145,25 @@ bool CrochetsFormsoinSansAnalyseur::selectionSituationEnCours() const { return c
 void CrochetsFormsoinSansAnalyseur::RazParcoursFormsoin() { RazPanneauFormsoin(modele_); }
 
 bool CrochetsFormsoinSansAnalyseur::AfficherMedecinTraitant() {
-  return ctx_.bases && parcours::AfficherMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, ctx_.cartes.cps);
+  return ctx_.bases && rules::parcours::AfficherMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, ctx_.cartes.cps);
 }
 
 bool CrochetsFormsoinSansAnalyseur::ChargerMedecinTraitant(QString& nom, QString& prenom) {
-  return ctx_.bases && parcours::ChargerMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, nom, prenom);
+  return ctx_.bases && rules::parcours::ChargerMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, nom, prenom);
 }
 
-void CrochetsFormsoinSansAnalyseur::ProposerMedecinTraitant() { parcours::ProposerMedecinTraitant(ctx_, ctx_.cartes.cps); }
+void CrochetsFormsoinSansAnalyseur::ProposerMedecinTraitant() {
+  rules::parcours::ProposerMedecinTraitant(ctx_, ctx_.cartes.cps);
+}
 
 void CrochetsFormsoinSansAnalyseur::MajMedecinTraitant() {
   const auto texte = [this](const char* nom) {
     return modele_.existe(QString::fromLatin1(nom)) ? modele_.c(QString::fromLatin1(nom)).texte : QString();
   };
-  parcours::MajMedecinTraitant(ctx_, texte(formsoin::kNomOriente), texte(formsoin::kPrenomOriente));
+  rules::parcours::MajMedecinTraitant(ctx_, texte(formsoin::kNomOriente), texte(formsoin::kPrenomOriente));
 }
 
-void CrochetsFormsoinSansAnalyseur::RazSMG() { parcours::RazSMG(ctx_, ctx_.feuille); }
+void CrochetsFormsoinSansAnalyseur::RazSMG() { rules::parcours::RazSMG(ctx_, ctx_.feuille); }
 
 // ------------------------------------------------------------ wired hooks
 

@@ -43,7 +43,7 @@ QString Convention(const QString& code) {
 void ControleurFormsoin::AfficherDroitsPatient() {
   ModeleFormsoin& m = modele_;
   cards::EtatCartes& cartes = ctx_.cartes;
-  EtatComplementaires& cp = ctx_.complementaires;
+  rules::EtatComplementaires& cp = ctx_.complementaires;
   auto legende = [&](const QString& nom, const QString& texte) {
     if (m.existe(nom)) m.definirTexte(nom, texte);
   };
@@ -125,10 +125,10 @@ void ControleurFormsoin::AfficherDroitsPatient() {
           L("drmutuelle", cmu ? N("CMU") : N("DROITS OUVERTS"));
           cp.contratcourant.numero =
               cmu ? numerocontratCMU : cards::rights::NumeroComplementaireBenef(source, b, ben.mutuelle, date);
-          complementaires::TypeContrat(ctx_, cp.contratcourant);
+          rules::complementaires::TypeContrat(ctx_, cp.contratcourant);
         } else if (m.estCoche(N(formsoin::kTopMutualiste))) {
           L("drmutuelle", N("TOP MUTUALISTE"));
-          complementaires::TypeContrat(ctx_, cp.contratcourant);
+          rules::complementaires::TypeContrat(ctx_, cp.contratcourant);
         } else if (cmu) {
           L("drmutuelle", N("CMU"));
           cp.contratcourant.numero = numerocontratCMU;

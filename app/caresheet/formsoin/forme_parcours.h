@@ -9,10 +9,10 @@
 
 namespace velorand {
 
-class FormeParcoursFormsoin : public parcours::FormeParcours {
+class FormeParcoursFormsoin : public rules::parcours::FormeParcours {
  public:
   explicit FormeParcoursFormsoin(ModeleFormsoin& m) : m_(m) {}
-  parcours::ListeSituations liste() const override {
+  rules::parcours::ListeSituations liste() const override {
     if (!m_.existe(Liste)) return {};
     return {m_.c(Liste).elements, m_.c(Liste).index};
   }
@@ -51,7 +51,7 @@ inline void RazPanneauFormsoin(ModeleFormsoin& m) {
     if (m.existe(QString::fromLatin1(nom))) m.definirTexte(QString::fromLatin1(nom), QString());
 }
 
-inline parcours::PanneauMedecinTraitant PanneauFormsoin(ModeleFormsoin& m, std::function<void()> raz = {}) {
+inline rules::parcours::PanneauMedecinTraitant PanneauFormsoin(ModeleFormsoin& m, std::function<void()> raz = {}) {
   const auto cocher = [&m](const char* nom) {
     if (m.existe(QString::fromLatin1(nom))) m.definirValeur(QString::fromLatin1(nom), 1);
   };

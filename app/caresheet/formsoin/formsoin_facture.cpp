@@ -227,7 +227,7 @@ std::unique_ptr<cards::FormulaireCartes> FormsoinFactureModele::formulaireCartes
   return std::make_unique<FormulaireCartesFormsoin>(ctx_, modele_);
 }
 
-std::unique_ptr<parcours::FormeParcours> FormsoinFactureModele::formeParcours() {
+std::unique_ptr<rules::parcours::FormeParcours> FormsoinFactureModele::formeParcours() {
   return std::make_unique<FormeParcoursFormsoin>(modele_);
 }
 

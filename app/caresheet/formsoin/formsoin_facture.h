@@ -27,7 +27,7 @@ class FormsoinFactureModele : public FormsoinFacture {
   void afficherOnglet(int onglet) override;
   void montantRegle(const QString& texte) override;
   std::unique_ptr<cards::FormulaireCartes> formulaireCartes() override;
-  std::unique_ptr<parcours::FormeParcours> formeParcours() override;
+  std::unique_ptr<rules::parcours::FormeParcours> formeParcours() override;
 
  private:
   ContexteApplication& ctx_;

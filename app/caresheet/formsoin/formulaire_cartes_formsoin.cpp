@@ -103,7 +103,8 @@ void FormulaireCartesFormsoin::definirOngletFeuille(int index) {
 
 bool FormulaireCartesFormsoin::horsParcours() const {
   return ouverte(formsoin::kSituationParcours) && modele_.c(N(formsoin::kSituationParcours)).index >= 0 &&
-         modele_.c(N(formsoin::kSituationParcours)).texte == parcours::Legende(parcours::Situation::HorsParcours);
+         modele_.c(N(formsoin::kSituationParcours)).texte ==
+             rules::parcours::Legende(rules::parcours::Situation::HorsParcours);
 }
 
 void FormulaireCartesFormsoin::razParcours() {

@@ -11,8 +11,8 @@
 #include <QVarLengthArray>
 
 namespace velorand::invoice {
-using parcours::MasqueCorrespond;
-using parcours::MasqueCorrespondAligne;
+using rules::parcours::MasqueCorrespond;
+using rules::parcours::MasqueCorrespondAligne;
 
 namespace {
 

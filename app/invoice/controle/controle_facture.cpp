@@ -106,7 +106,7 @@ void ExecutionControle::dateDePrescription(const QString& date) {
 namespace {
 
 // The DRE routing data of the convention (test 29).
-bool ControlerRoutageConvention(ExecutionControle& x, const complementaires::Convention& conv) {
+bool ControlerRoutageConvention(ExecutionControle& x, const rules::complementaires::Convention& conv) {
   facture& f = x.ctx.feuille.facfse;
   const QString fin = SautLigne() + N("Vous ne pouvez faire de DRE en Tiers payant avec cette convention");
   if (conv.Routage.isEmpty() && !x.anomalie(N("Le code routage de la convention complémentaire est absent") + fin))
@@ -142,7 +142,7 @@ bool ControlerRoutageConvention(ExecutionControle& x, const complementaires::Con
 }
 
 // Tests 25 to 29, when the sheet's convention row exists.
-bool ControlerConvention(ExecutionControle& x, const complementaires::Convention& conv) {
+bool ControlerConvention(ExecutionControle& x, const rules::complementaires::Convention& conv) {
   ContexteApplication& ctx = x.ctx;
   facture& f = ctx.feuille.facfse;
   const ResultatsSTS& sts = x.services.sts();
@@ -397,7 +397,7 @@ bool SectionComplementaire(ExecutionControle& x) {
   }
 
   // 25 to 29: the sheet's convention
-  if (const std::optional<complementaires::Convention> conv =
+  if (const std::optional<rules::complementaires::Convention> conv =
           x.services.Convention(ctx.complementaires.numeroconvention)) {
     if (!ControlerConvention(x, *conv)) return false;
   }
@@ -460,17 +460,17 @@ void ServicesControleContexte::AppelerSTS(bool assistance, const QString& motif,
 
 int ServicesControleContexte::VerifierSaisieParcours() {
   if (!formsoin_) return 0;
-  const std::unique_ptr<parcours::FormeParcours> forme = formsoin_->formeParcours();
+  const std::unique_ptr<rules::parcours::FormeParcours> forme = formsoin_->formeParcours();
   const LectureFormsoin l = formsoin_->lire();
-  return parcours::VerifierSaisieParcours(ctx_, FeuilleEnSaisie(ctx_), *forme, l.nomOriente, l.prenomOriente,
+  return rules::parcours::VerifierSaisieParcours(ctx_, FeuilleEnSaisie(ctx_), *forme, l.nomOriente, l.prenomOriente,
                                           [this](const QString& message) {
                                             return AfficherAnomalies(ctx_.dialogues, message, StyleOkAnnuler) != 2;
                                           });
 }
 
 bool ServicesControleContexte::ControleAiguillageSTS(const EntreeAiguillageSTS& entree,
-                                                     const complementaires::Convention& convention) {
-  complementaires::EntreeAiguillageSTS e;
+                                                     const rules::complementaires::Convention& convention) {
+  rules::complementaires::EntreeAiguillageSTS e;
   e.genre = 4;
   e.donneescarte = entree.donneesCarteIntactes;
   e.attestation = entree.piecejustif2 ? 1 : 0;
@@ -482,7 +482,7 @@ bool ServicesControleContexte::ControleAiguillageSTS(const EntreeAiguillageSTS& 
   e.activationsts = convention.activationsts;
   e.modegestion = ctx_.feuille.facfse.cc.modegestion;
   QString code;
-  return complementaires::ControleAiguillageSTS(&ctx_.dialogues, e, code) == -1;
+  return rules::complementaires::ControleAiguillageSTS(&ctx_.dialogues, e, code) == -1;
 }
 
 bool ServicesControleContexte::DonneesAMCModifiees() { return ctx_.feuille.enregistrement.donneesAMCmodifiees; }
@@ -501,9 +501,9 @@ std::optional<bool> ServicesControleContexte::PatientTLARecupere() {
   return q.value(0).toInt() != 0;
 }
 
-std::optional<complementaires::Convention> ServicesControleContexte::Convention(qint32 numero) {
+std::optional<rules::complementaires::Convention> ServicesControleContexte::Convention(qint32 numero) {
   if (!ctx_.bases || numero == 0) return std::nullopt;
-  return complementaires::LireConvention(*ctx_.bases, numero);
+  return rules::complementaires::LireConvention(*ctx_.bases, numero);
 }
 
 QDate ServicesControleContexte::DateDernierActe() { return formulaire_->dateDernierActe(); }

@@ -180,7 +180,7 @@ class SectionFeuilleSoins {
   // 9, 10: a CMU patient.
   bool cmu(const QDate& dernier) {
     const QString numero = x_.services.NumeroComplementaireBenef(dernier);
-    const EtatComplementaires& cp = ctx_.complementaires;
+    const rules::EtatComplementaires& cp = ctx_.complementaires;
     // No complementary number is no CMU contract, whatever the settings hold.
     if (numero.isEmpty() || (numero != cp.numcontratcmubis && numero != cp.numcontratcmu)) return true;
     if (!EstO(f_.tpamo) && x_.services.DroitsComplementairesOuverts(dernier) != QLatin1String("N") &&

@@ -69,32 +69,32 @@ QString ServicesActesContexte::NumeroComplementaireBenef() {
 }
 
 int ServicesActesContexte::RechercherT153(int ligne, int rang) {
-  return parcours::RechercherT153(ctx_, ctx_.feuille, ligne, rang) ? 1 : 0;
+  return rules::parcours::RechercherT153(ctx_, ctx_.feuille, ligne, rang) ? 1 : 0;
 }
 
 bool ServicesActesContexte::ExclusionParcours(const QString& debut, const QString& fin) {
   QString d1 = debut, d2 = fin;
-  return parcours::ExclusionParcours(ctx_, FeuilleEnSaisie(ctx_), d1, d2, formulaire_->ame());
+  return rules::parcours::ExclusionParcours(ctx_, FeuilleEnSaisie(ctx_), d1, d2, formulaire_->ame());
 }
 
 bool ServicesActesContexte::RechercherA0T2(const QString& qualifdep, const QString& specialite,
                                            const QString& convention, QString& optioncoordination, bool cmu,
                                            int declarationMT, QString& ips, const QString& code) {
-  return parcours::RechercherA0T2(ctx_, qualifdep, specialite, convention, optioncoordination, cmu, declarationMT,
-                                  ips, code);
+  return rules::parcours::RechercherA0T2(ctx_, qualifdep, specialite, convention, optioncoordination, cmu,
+                                         declarationMT, ips, code);
 }
 
 bool ServicesActesContexte::RechercherT17BIS(const QString& convention, QString& optioncoordination, bool cmu,
                                              QString& ips, const QString& code) {
-  const auto lire = [this](const QString& sql, int c, const QString& acte) -> parcours::LigneT17BIS {
+  const auto lire = [this](const QString& sql, int c, const QString& acte) -> rules::parcours::LigneT17BIS {
     auto cle = std::make_tuple(sql, c, acte);
     const auto it = lignesT17BIS_.find(cle);
     if (it != lignesT17BIS_.end()) return it->second;
-    parcours::LigneT17BIS ligne = parcours::LireLigneT17BIS(ctx_, sql, c, acte);
+    rules::parcours::LigneT17BIS ligne = rules::parcours::LireLigneT17BIS(ctx_, sql, c, acte);
     lignesT17BIS_.emplace(std::move(cle), ligne);
     return ligne;
   };
-  return parcours::RechercherT17BIS(ctx_, FeuilleEnSaisie(ctx_), convention, optioncoordination, cmu, ips, code,
+  return rules::parcours::RechercherT17BIS(ctx_, FeuilleEnSaisie(ctx_), convention, optioncoordination, cmu, ips, code,
                                     lire);
 }
 

@@ -99,7 +99,7 @@ class ServicesActesContexte : public ServicesActes {
   std::unique_ptr<FeriesReference> feries_;
   // The T17BIS rows read by this check (made with it, dropped at its end):
   // the same search for every act of the same code.
-  std::map<std::tuple<QString, int, QString>, parcours::LigneT17BIS> lignesT17BIS_;
+  std::map<std::tuple<QString, int, QString>, rules::parcours::LigneT17BIS> lignesT17BIS_;
 };
 
 }  // namespace invoice

@@ -60,10 +60,12 @@ QString AnnonceEnregistrement(const QList<qint32>& signees, const QList<qint32>&
   return parties.join(QStringLiteral(" ; "));
 }
 
-void ServicesApresEnregistrementContexte::ProposerMedecinTraitant() { parcours::ProposerMedecinTraitant(ctx_, ctx_.cartes.cps); }
+void ServicesApresEnregistrementContexte::ProposerMedecinTraitant() {
+  rules::parcours::ProposerMedecinTraitant(ctx_, ctx_.cartes.cps);
+}
 
 void ServicesApresEnregistrementContexte::MajMedecinTraitant(const QString& nom, const QString& prenom) {
-  parcours::MajMedecinTraitant(ctx_, nom, prenom);
+  rules::parcours::MajMedecinTraitant(ctx_, nom, prenom);
 }
 
 void ServicesApresEnregistrementContexte::StockerGroupesSTS(qint32 numero, const ReglagesFacture& reglages) {
@@ -253,8 +255,9 @@ void EnregistrementFeuille::executer() {
   ctx_.scrutation.scrutationcps = false;
   if (c.praticien.specialiteparcours) {
     feuille = formsoin.lire();
-    const parcours::ListeSituations liste{feuille.situationsParcours, feuille.indexSituationParcours};
-    parcours::ReporterParcoursActes(ctx_, FeuilleEnSaisie(ctx_), liste.est(parcours::Situation::NonConcerne), cartes_.ame());
+    const rules::parcours::ListeSituations liste{feuille.situationsParcours, feuille.indexSituationParcours};
+    rules::parcours::ReporterParcoursActes(ctx_, FeuilleEnSaisie(ctx_),
+                                           liste.est(rules::parcours::Situation::NonConcerne), cartes_.ame());
   }
 
   // The free-care qualifier "L" on the acts that have none.

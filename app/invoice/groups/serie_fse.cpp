@@ -27,8 +27,8 @@ void PoidsDetails(CompteursTaille& t) {
 }
 
 // The DAP and SGA lines CalculerSMG left, as the FSE's flat free-care acts.
-void RemplirForfaitsSMG(const EtatParcours& e, ContexteConstructeurs& c) {
-  const auto poser = [](ForfaitSMG& s, const LigneForfaitSMG& l, bool actes, const QDate& date) {
+void RemplirForfaitsSMG(const rules::EtatParcours& e, ContexteConstructeurs& c) {
+  const auto poser = [](ForfaitSMG& s, const rules::LigneForfaitSMG& l, bool actes, const QDate& date) {
     s = ForfaitSMG{};
     s.actif = actes && !l.presta.isEmpty();
     s.acte.presta = l.presta;
@@ -56,7 +56,7 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
   if (r < 0) return r;
   // The free-care amounts of this invoice; its status is not used.
   if (f.smgfse == QLatin1String("O")) {
-    parcours::CalculerSMG(ctx, ctx.feuille, true);
+    rules::parcours::CalculerSMG(ctx, ctx.feuille, true);
     RemplirForfaitsSMG(ctx.parcours, c);
   }
 

@@ -128,7 +128,7 @@ QString ServicesEnteteContexte::NumeroComplementaireBenef() {
 
 bool ServicesEnteteContexte::ExclusionParcours(const QString& date) {
   QString d1 = date, d2 = date;
-  return parcours::ExclusionParcours(ctx_, FeuilleEnSaisie(ctx_), d1, d2, formulaire_.ame());
+  return rules::parcours::ExclusionParcours(ctx_, FeuilleEnSaisie(ctx_), d1, d2, formulaire_.ame());
 }
 
 }  // namespace velorand::invoice

@@ -88,7 +88,7 @@ class ServicesControleTest : public ServicesControleContexte {
     if (corrigeSTS) sts().erreursSTS = false;
     if (erreursApresAppel) sts().erreursSTS = true;
   }
-  bool ControleAiguillageSTS(const EntreeAiguillageSTS& e, const complementaires::Convention&) override {
+  bool ControleAiguillageSTS(const EntreeAiguillageSTS& e, const rules::complementaires::Convention&) override {
     aiguillages << e.aiguillageCarte + u'/' + e.aiguillageFeuille + u'/' + e.aiguillageSTS;
     return aiguillageFaux;
   }

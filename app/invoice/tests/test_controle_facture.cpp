@@ -437,7 +437,7 @@ class FormsoinEnregistre : public FormsoinFacture {
   void afficherOnglet(int onglet) override { changements << N("onglet %1").arg(onglet); }
   void montantRegle(const QString& texte) override { changements << N("réglé ") + texte; }
   std::unique_ptr<cards::FormulaireCartes> formulaireCartes() override { return nullptr; }
-  std::unique_ptr<parcours::FormeParcours> formeParcours() override { return nullptr; }
+  std::unique_ptr<rules::parcours::FormeParcours> formeParcours() override { return nullptr; }
   LectureFormsoin lecture;
   QStringList changements;
 };

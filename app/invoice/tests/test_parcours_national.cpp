@@ -99,7 +99,7 @@ TEST(ParcoursNational, UnBeneficiaireDeMoinsDe16AnsEnEstExclu) {
                                             std::pair{"19700512", true}}) {
     p.ctx.cartes.vitale.benef[0].naissance = N(naissance);
     QString d1, d2;
-    EXPECT_EQ(parcours::ExclusionParcours(p.ctx, FeuilleEnSaisie(p.ctx), d1, d2, false), concerne) << naissance;
+    EXPECT_EQ(rules::parcours::ExclusionParcours(p.ctx, FeuilleEnSaisie(p.ctx), d1, d2, false), concerne) << naissance;
   }
 }
 

@@ -697,7 +697,7 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
     LireLignes(o, x);
     // The latest act date: the rights are those of that date.
     ParametresRemboursement& p = x.p;
-    p.dateDernierActe = DateDernierActe(x.ctx->feuille);
+    p.dateDernierActe = rules::DateDernierActe(x.ctx->feuille);
     LireCarte(o, x, p.dateDernierActe);
     p.degrade = (p.situation.modedegrade && !p.situation.vitalelue) || x.ctx->feuille.facfse.fsesansvitale;
     p.situation.feuilledentaire = x.ctx->feuille.presenceactedentaire;
@@ -715,7 +715,7 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
       };
     }
     // The ceiling of the out-of-pathway majoration, as the practitioner's options load it.
-    x.ctx->parcours.plafondmtm = parcours::ChargerParametresParcours(
+    x.ctx->parcours.plafondmtm = rules::parcours::ChargerParametresParcours(
         *x.ctx->bases, p.suffixeeuro, QDate::currentDate(), [&x](const QString& l) { x.messages << l; });
     pricing::CasesFormulaire cases;
     cases.degradee = p.situation.modedegrade;

@@ -621,7 +621,7 @@ QString LibelleCaisseTPLb2035(const QString& ini, const QString& regime, const Q
     const QString masque = LireTexte(ini, "options", ("parcodetpamo" + numero).constData(), {}, 256);
     if (masque.size() != 9) continue;
     // The regime must equal the mask's; a "?" of the caisse or centre part matches any character.
-    using parcours::MasqueCorrespond;
+    using rules::parcours::MasqueCorrespond;
     if (MasqueCorrespond(masque.left(2), regime) && MasqueCorrespond(caisse, masque.mid(2, 3)) &&
         MasqueCorrespond(centre, masque.mid(5, 4)))
       libelle = LireTexte(ini, "options", ("corcodetpamo" + numero).constData(), {}, 256);

@@ -408,7 +408,8 @@ TEST_F(TarificationFormsoin, HorsParcoursBaisseLeMontantAMOSurLaFeuilleEtSaQuitt
   b->executer(N("insert into T14 (natureassu, regime, caisse, Prestation, justifexo, parcours, topMT, tauxhorsparcours) "
                 "values ('M', 0, 0, '', '', 'Hors parcours - S', '', 30)"));
   // The ceiling as the practitioner's options loading works it out.
-  ctx.parcours.plafondmtm = parcours::ChargerParametresParcours(*b, ctx.parametres.suffixeeuro, QDate::currentDate());
+  ctx.parcours.plafondmtm =
+      rules::parcours::ChargerParametresParcours(*b, ctx.parametres.suffixeeuro, QDate::currentDate());
   EXPECT_EQ(ctx.parcours.plafondmtm, Montant::DepuisCentimes(230));
   generaliste();
   ctx.cartes.praticien.specialiteparcours = true;

@@ -11,7 +11,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -114,4 +114,4 @@ void ChoixModeComplementaire(ContexteApplication& ctx, const FeuilleEtCartes& s,
   f.AfficherDroitsPatient();
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

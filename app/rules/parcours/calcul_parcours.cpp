@@ -9,7 +9,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 namespace {
 
 bool CodeCorrespond(const QVariant& regle, int valeur) {
@@ -117,4 +117,4 @@ bool ActeSoumisMTM(data::BasesDonnees& bases, const QString& code) {
   return q.next() && NZBooleen(q.value(0)) == 0;
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

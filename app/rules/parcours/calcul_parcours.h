@@ -13,14 +13,15 @@
 #include <functional>
 
 namespace velorand {
-
 struct facture;
 struct lignesaisie;
 struct prestation_facturee;
-
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace parcours {
 
@@ -59,4 +60,4 @@ Montant ChargerParametresParcours(data::BasesDonnees& bases, const QString& suff
 bool ActeSoumisMTM(data::BasesDonnees& bases, const QString& code);
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

@@ -9,7 +9,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 bool RechercherA0T2(ContexteApplication& ctx, const QString& qualifdep, const QString& specialite,
                     const QString& convention, QString& optioncoordination, bool cmu, int declarationMT,
                     const QString& ips, const QString& code) {
@@ -98,4 +98,4 @@ QStringList RemplirListeQualificatifs(const QString& categoriepraticien) {
   return l;
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

@@ -15,7 +15,7 @@
 
 #include <optional>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 namespace {
 
 constexpr int LignesMax = 202;
@@ -190,4 +190,4 @@ void ReporterParcoursActes(ContexteApplication& ctx, const FeuilleEtCartes& s, b
   }
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

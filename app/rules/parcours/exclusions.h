@@ -9,9 +9,12 @@
 #include <QString>
 
 namespace velorand {
-
 struct ContexteApplication;
 struct EtatFeuille;
+}  // namespace velorand
+
+namespace velorand::rules {
+
 struct FeuilleEtCartes;
 
 namespace parcours {
@@ -33,4 +36,4 @@ void ReporterParcoursActes(ContexteApplication& ctx, const FeuilleEtCartes& s, b
 QDate DateCarte(const QString& naissance);
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

@@ -10,7 +10,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 namespace {
 
 using S = Situation;
@@ -284,4 +284,4 @@ int VerifierSaisieParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, c
   return resultat;
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

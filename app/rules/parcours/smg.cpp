@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 namespace {
 
 bool EstN(const prestation_facturee& p) { return p.qualifdep.trimmed() == QLatin1String("N"); }
@@ -162,4 +162,4 @@ int CalculerSMG(ContexteApplication& ctx, EtatFeuille& feuille, bool appliquer) 
   return 1;
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

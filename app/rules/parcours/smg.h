@@ -10,13 +10,14 @@
 #include <QString>
 
 namespace velorand {
-
 struct ContexteApplication;
 struct EtatFeuille;
-
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace parcours {
 
@@ -33,4 +34,4 @@ Montant ImputerExcedentSGA(Montant paye, Montant& excedent);
 
 }  // namespace parcours
 
-}  // namespace velorand
+}  // namespace velorand::rules

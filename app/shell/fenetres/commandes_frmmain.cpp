@@ -197,8 +197,8 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("mnuHelpAbout"), commande(&FrmMain::mnuHelpAbout_Click)},
     {Nom("versionvl"), commande(&FrmMain::mnuHelpAbout_Click)},
     // The care-pathway windows reached without a warning.
-    {Nom("mnuparregroup"), signaler([this] { parcours::AfficherFrmparregroup(ctx_, this); })},
-    {Nom("impconff"), signaler([this] { parcours::AfficherFrmimpconf(ctx_, this); })},
+    {Nom("mnuparregroup"), signaler([this] { rules::parcours::AfficherFrmparregroup(ctx_, this); })},
+    {Nom("impconff"), signaler([this] { rules::parcours::AfficherFrmimpconf(ctx_, this); })},
     {Nom("jourferie"), signaler([this] {
        FenetreJoursFeries f(ctx_, this);
        f.exec();
@@ -206,10 +206,10 @@ QList<CommandeMenu> FrmMain::Commandes() {
     // The automatic convention update settings; the waiting normed files go to
     // the import window frmimptab, as the transmission runs get it.
     {Nom("mnuConvDisplay"), signaler([this] {
-       complementaires::AfficherParamImportConventions(
+       rules::complementaires::AfficherParamImportConventions(
            ctx_, ctx_.cartes.praticien.idpscourant,
            transmission::ServicesReglagesConventions(
-               ctx_, complementaires::ImportateurTable(ctx_, cards::CartesCourantes(ctx_.cartes), this)),
+               ctx_, rules::complementaires::ImportateurTable(ctx_, cards::CartesCourantes(ctx_.cartes), this)),
            this);
      })},
     // The CCAM reference, re-indexing and express act-creation entries.

@@ -778,7 +778,7 @@ void FrmMain::mnuTransfert_Click() {
   transmission::OptionsRun o;
   o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
   o.actualites = [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); };
-  o.importerTable = complementaires::ImportateurTable(ctx_, cards::CartesCourantes(ctx_.cartes), this);
+  o.importerTable = rules::complementaires::ImportateurTable(ctx_, cards::CartesCourantes(ctx_.cartes), this);
   transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, *jambe, o);
 }
 

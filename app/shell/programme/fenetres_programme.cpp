@@ -63,11 +63,11 @@ class FenetresTablesProgramme : public commandes::FenetresTables {
     settings::AfficherPartab(ctx_, mode, proprietaire_);
   }
   void majref(int mode, int specialite, bool) override { settings::AfficherMajref(ctx_, mode, specialite, proprietaire_); }
-  void frmparspecia() override { parcours::AfficherFrmparspecia(ctx_, ctx_.cartes.cps, proprietaire_); }
-  void frmparexclusitu() override { parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
-  void fmajcomp() override { complementaires::AfficherFmajcomp(ctx_, ctx_.cartes.cps, {}, proprietaire_); }
+  void frmparspecia() override { rules::parcours::AfficherFrmparspecia(ctx_, ctx_.cartes.cps, proprietaire_); }
+  void frmparexclusitu() override { rules::parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
+  void fmajcomp() override { rules::complementaires::AfficherFmajcomp(ctx_, ctx_.cartes.cps, {}, proprietaire_); }
   void frmimptab(int mode) override {
-    complementaires::OuvrirImportTable(ctx_, cards::CartesPourRegles(ctx_.cartes), mode, {}, proprietaire_);
+    rules::complementaires::OuvrirImportTable(ctx_, cards::CartesPourRegles(ctx_.cartes), mode, {}, proprietaire_);
   }
 
  private:

@@ -92,7 +92,7 @@ ServicesAires ServicesDuProgramme(std::function<void()> codePin2) {
   // The detailed entry's check opens its forcing dialog.
   acts::BrancherDialogueForcage(s);
   // The convention searches show their choice window over the active window.
-  s.regles.fenetreChoixConvention = complementaires::FenetreChoixConventionDuProgramme();
+  s.regles.fenetreChoixConvention = rules::complementaires::FenetreChoixConventionDuProgramme();
   // The normed convention import lays the special contract rows of the reference update.
   settings::refupdate::BrancherContratsSpeciaux(s);
   // The care-sheet form's load empties the invoice's group series.

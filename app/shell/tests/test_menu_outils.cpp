@@ -192,7 +192,7 @@ TEST_F(MenuOutils, FenetreImportGIEEtGenerationDeBaseDeTest) {
     auto essais = std::make_shared<int>(0);
     auto etape = std::make_shared<std::function<void()>>();
     *etape = [&, essais, etape] {
-      auto* importTable = dynamic_cast<complementaires::FenetreImportTable*>(QApplication::activeModalWidget());
+      auto* importTable = dynamic_cast<rules::complementaires::FenetreImportTable*>(QApplication::activeModalWidget());
       if (importTable && importTable->lu()) {
         EXPECT_GT(importTable->liste()->topLevelItemCount(), 0);
         boites.repondre(Dialogues::Oui);

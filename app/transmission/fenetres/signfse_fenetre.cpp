@@ -288,7 +288,7 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
         run.signalerErreurs = [this] {
           retours::SignalerErreursTraitement(ctx_, [this] { boites::AfficherErreursTrans(ctx_, this); });
         };
-        run.importerTable = complementaires::ImportateurTable(ctx_, cards::CartesCourantes(ctx_.cartes), this);
+        run.importerTable = rules::complementaires::ImportateurTable(ctx_, cards::CartesCourantes(ctx_.cartes), this);
         TransmettreMaintenant(ctx_, Appelant::SignFSE, Timerconnexion, *jambe, run);
       }
       modele_.listeARecharger = false;

@@ -169,7 +169,7 @@ TEST_P(ComplementaireXml, LaComplementaireDeLaFeuilleVientDuFichierEtDeLaConvent
   x.IDFSECONTRATCOMP = N("77777777");
   x.IDFSEATTCMU = true;
   remplir();
-  EXPECT_EQ(ctx.complementaires.cmu, ChoixCMU{});
+  EXPECT_EQ(ctx.complementaires.cmu, rules::ChoixCMU{});
   EXPECT_EQ(ctx.feuille.facfse.cc.indictrt, "5 ") << "the file's indicator stays";
 }
 

@@ -119,7 +119,7 @@ TEST_P(RemplissageXml, PasDeBoiteDreQuandLeChoixDeConventionEstAnnule) {
   b->executer(N("insert into mutuelles4 (numero, specialite, identsignataire, numcontrat, Routage) values (9, 1, "
                 "'12345678', '12345678', 'SP')"));
   int fenetres = 0;
-  ctx.services.regles.fenetreChoixConvention = [&](complementaires::ChoixConvention& c) {
+  ctx.services.regles.fenetreChoixConvention = [&](rules::complementaires::ChoixConvention& c) {
     ++fenetres;
     c.annuler();
   };

@@ -9,8 +9,8 @@
 
 using namespace velorand;
 using namespace velorand::formsoin::test;
-using velorand::parcours::Legende;
-using velorand::parcours::Situation;
+using velorand::rules::parcours::Legende;
+using velorand::rules::parcours::Situation;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velorand::parcours::test {
+namespace velorand::rules::parcours::test {
 
 class FeuilleParcours {
  public:
@@ -81,4 +81,4 @@ class FeuilleParcours {
   ContexteApplication ctx;
 };
 
-}  // namespace velorand::parcours::test
+}  // namespace velorand::rules::parcours::test
