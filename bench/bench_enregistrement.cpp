@@ -330,7 +330,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
   cards::FormulaireCartesDonnees cartes(ctx.feuille);
   LectureSansCarte lecture;
-  BranchementFeuille branchement(ctx, controleur, cartes, lecture);
+  payments::BranchementFeuille branchement(ctx, controleur, cartes, lecture);
   const QString jour = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 
   // One sheet typed: five lines of one act, bound and priced, paid in full.

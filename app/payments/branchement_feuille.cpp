@@ -11,7 +11,7 @@
 #include "payments/lb2035/ecriture_lb2035.h"
 #include "payments/lb2035/transfert_fse.h"
 
-namespace velorand {
+namespace velorand::payments {
 
 BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin,
                                        cards::FormulaireCartes& cartes, cards::LectureCartes& lecture)
@@ -19,7 +19,7 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
   lectures_ = std::make_unique<invoice::LecturesEnregistrementCartes>(ctx, lecture);
   entete_ = std::make_unique<invoice::ServicesEnteteContexte>(ctx, cartes);
   reglement_ = std::make_unique<invoice::ReglementEnregistrementFormsoin>(ctx, formsoin);
-  apres_ = std::make_unique<invoice::ServicesApresEnregistrementBrouillons>(ctx, &formsoin);
+  apres_ = std::make_unique<ServicesApresEnregistrementBrouillons>(ctx, &formsoin);
   enregistrement_ = std::make_unique<invoice::EnregistrementFeuille>(formsoin, cartes, *lectures_, *entete_,
                                                                          *reglement_, *apres_);
   formsoin.enregistrement = [e = enregistrement_.get()] { e->enregreg_Click(); };
@@ -66,4 +66,4 @@ BranchementFeuille::~BranchementFeuille() { ctx_.services.feuille.appelSTS = {};
 
 void BranchementFeuille::RechargerBrouillon(qint32 numero) { RechargerBrouillonFeuille(ctx_, formsoin_, numero); }
 
-}  // namespace velorand
+}  // namespace velorand::payments

@@ -17,7 +17,7 @@ namespace velorand::cards {
 class LectureCartes;
 }  // namespace velorand::cards
 
-namespace velorand {
+namespace velorand::payments {
 
 class BranchementFeuille {
  public:
@@ -43,4 +43,4 @@ class BranchementFeuille {
   std::unique_ptr<invoice::EnregistrementFeuille> enregistrement_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::payments

@@ -6,7 +6,7 @@
 #include "data/bases.h"
 #include "invoice/stockage.h"
 
-namespace velorand {
+namespace velorand::payments {
 
 using invoice::BaseStockage;
 
@@ -243,4 +243,4 @@ void Brouillons::ProposerSuppressionBrouillon(qint32 patient) {
     SupprimerBrouillon(patient);
 }
 
-}  // namespace velorand
+}  // namespace velorand::payments

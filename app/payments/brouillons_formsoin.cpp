@@ -7,7 +7,7 @@
 #include "data/bases.h"
 #include "payments/rapport_actes/rapport_actes.h"
 
-namespace velorand {
+namespace velorand::payments {
 
 PatientBrouillon PatientCourant(ContexteApplication& ctx) {
   PatientBrouillon p;
@@ -71,8 +71,6 @@ bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, ControleurFormso
   return numero && RechargerBrouillonFeuille(ctx, formsoin, *numero);
 }
 
-namespace invoice {
-
 const ModeleFormulaire* ServicesApresEnregistrementBrouillons::ModeleRecu(ControleurFormsoin* formsoin) {
   return formsoin ? &formsoin->modele() : nullptr;
 }
@@ -89,5 +87,4 @@ void ServicesApresEnregistrementBrouillons::TransfertFSELb2035() {
   if (formsoin_) lb2035::TransfertFSELb2035(ctx_, *formsoin_, 0);
 }
 
-}  // namespace invoice
-}  // namespace velorand
+}  // namespace velorand::payments

@@ -8,8 +8,10 @@
 #include "payments/brouillons.h"
 
 namespace velorand {
-
 class ControleurFormsoin;
+}  // namespace velorand
+
+namespace velorand::payments {
 
 // The current patient row (idpatientcourant) as a draft reads it; not
 // current when there is none or it is gone.
@@ -26,15 +28,13 @@ bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& for
 // ([general] gestionbrouillon 1) and he has one; true: reloaded.
 bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 identifiant);
 
-namespace invoice {
-
 // The save's services once the invoices are stored, with the draft's
 // deletion offer.
-class ServicesApresEnregistrementBrouillons : public ServicesApresEnregistrementContexte {
+class ServicesApresEnregistrementBrouillons : public invoice::ServicesApresEnregistrementContexte {
  public:
   // formsoin: the form whose sheet the accounting link transfers (none: no transfer).
   explicit ServicesApresEnregistrementBrouillons(ContexteApplication& ctx, ControleurFormsoin* formsoin = nullptr)
-      : ServicesApresEnregistrementContexte(ctx), ctx_(ctx), formsoin_(formsoin) {
+      : invoice::ServicesApresEnregistrementContexte(ctx), ctx_(ctx), formsoin_(formsoin) {
     formsoinRecu_ = ModeleRecu(formsoin);
   }
   void ProposerSuppressionBrouillon(qint32 patient) override;
@@ -51,5 +51,4 @@ class ServicesApresEnregistrementBrouillons : public ServicesApresEnregistrement
   ControleurFormsoin* formsoin_;
 };
 
-}  // namespace invoice
-}  // namespace velorand
+}  // namespace velorand::payments

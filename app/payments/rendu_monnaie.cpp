@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace velorand {
+namespace velorand::payments {
 
 namespace {
 
@@ -60,4 +60,4 @@ QString MontantFactureInitial(const QString& montantregle, QChar separateur) {
   return TexteMontant(Montant::ArrondiMontant(*d), separateur);
 }
 
-}  // namespace velorand
+}  // namespace velorand::payments

@@ -1331,7 +1331,7 @@ bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
     const QString tape = e.lienBanque->trimmed();
     QString local;
     try {
-      local = lb2035::CheminLocal(ctx.espace, tape);
+      local = payments::lb2035::CheminLocal(ctx.espace, tape);
     } catch (const Erreur&) {
       return refuser(QStringLiteral("Le fichier de lien banque est invalide."));
     }

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace velorand::exports {
+namespace velorand::payments::exports {
 
 namespace {
 
@@ -226,4 +226,4 @@ SuiteExport ExporterSelectionRetours(ContexteApplication& ctx, const std::vector
   return marquer ? SuiteExport::Recharger : SuiteExport::Rien;
 }
 
-}  // namespace velorand::exports
+}  // namespace velorand::payments::exports

@@ -12,7 +12,7 @@
 
 #include <QApplication>
 
-namespace velorand {
+namespace velorand::payments {
 
 namespace {
 const QString Enregreg = N(formsoin::kBoutonEnregistrer);
@@ -66,4 +66,4 @@ void BrancherCommandesFeuille(ContexteApplication& ctx, ControleurFormsoin& form
   suivre(m.existe(Enregreg) && m.c(Enregreg).actif);
 }
 
-}  // namespace velorand
+}  // namespace velorand::payments

@@ -14,9 +14,11 @@
 class QWidget;
 
 namespace velorand {
-
 struct ContexteApplication;
 class ControleurFormsoin;
+}  // namespace velorand
+
+namespace velorand::payments {
 
 // What the commands need of the main menu.
 struct MenuFeuille {
@@ -34,4 +36,4 @@ void BrancherCommandesFeuille(ContexteApplication& ctx, ControleurFormsoin& form
 void OuvrirReglementsFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent);
 void OuvrirRenduMonnaie(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent);
 
-}  // namespace velorand
+}  // namespace velorand::payments

@@ -23,7 +23,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 namespace {
 
@@ -634,4 +634,4 @@ QString LibelleCaisseTPCompLb2035(const QString& ini, int modegestion, const QSt
   return modegestion == 1 ? LibelleCaisseTPLb2035(ini, regime, caisse, centre) : QStringLiteral("CPAM");
 }
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 namespace {
 
@@ -360,4 +360,4 @@ bool TransfertFactureStockeeLb2035(ContexteApplication& ctx, qint64 code, int mo
   }
 }
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

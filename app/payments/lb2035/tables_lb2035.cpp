@@ -23,7 +23,7 @@
 #include <shapefil.h>
 #include <sys/file.h>
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 namespace {
 
@@ -415,4 +415,4 @@ QString ChargerNomenclatureLb2035(ContexteApplication& ctx, const QString& lien)
   return compte;
 }
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

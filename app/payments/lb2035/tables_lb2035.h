@@ -13,9 +13,9 @@
 
 namespace velorand {
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 // Version 7: a link path ending with "MDB" (any case).
 bool EstVersion7(const QString& lien);
@@ -55,4 +55,4 @@ QList<BanqueLb2035> ChargerBanquesLb2035(ContexteApplication& ctx);
 // ("7060" for nomenclature 3), "7000" otherwise or on any error.
 QString ChargerNomenclatureLb2035(ContexteApplication& ctx, const QString& lien);
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

@@ -14,7 +14,7 @@
 #include <QDate>
 #include <QSqlQuery>
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 namespace {
 
@@ -352,4 +352,4 @@ QString AnnulerTransfertFSELb2035(ContexteApplication& ctx, const AjoutLb2035& a
          ajout.lignes.join(N("\r\n"));
 }
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

@@ -11,7 +11,7 @@ struct ContexteApplication;
 class ControleurFormsoin;
 }  // namespace velorand
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 struct AjoutLb2035;
 
@@ -35,4 +35,4 @@ bool TransfertFSELb2035(ContexteApplication& ctx, ControleurFormsoin& formsoin, 
 // which lines to delete in Lb2035. Each outcome in the event log.
 QString AnnulerTransfertFSELb2035(ContexteApplication& ctx, const AjoutLb2035& ajout);
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

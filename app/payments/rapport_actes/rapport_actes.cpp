@@ -18,7 +18,7 @@
 
 #include <optional>
 
-namespace velorand::rapport {
+namespace velorand::payments::rapport {
 
 namespace {
 
@@ -185,4 +185,4 @@ bool ReporterActesDossierPatient(ContexteApplication& ctx, int attenteVerrouMs) 
   }
 }
 
-}  // namespace velorand::rapport
+}  // namespace velorand::payments::rapport

@@ -22,6 +22,7 @@
 #include <QLocale>
 
 using namespace velorand;
+using namespace velorand::payments;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

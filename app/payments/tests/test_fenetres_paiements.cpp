@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
+using namespace velorand::payments;
 
 namespace {
 

@@ -122,17 +122,17 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("mnunews"), [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); }},
     {Nom("paramtrans"), commande(&FrmMain::paramtrans_Click)},
     {Nom("loadlect"), signaler([this] { tla::AfficherLecteur(ctx_, this); })},
-    {Nom("gretoursreg"), signaler([this] { suivi::OuvrirRetoursReglements(ctx_); })},
-    {Nom("gretoursTP"), signaler([this] { suivi::OuvrirRetoursFeuilles(ctx_); })},
-    {Nom("gtiersarecevoir"), fenetre(&argent::OuvrirTiersARecevoir)},
-    {Nom("gstatactes"), fenetre(&argent::OuvrirStatistiquesActes)},
-    {Nom("getatrecettes"), fenetre(&argent::OuvrirEtatRecettes)},
-    {Nom("gremiseenbanque"), fenetre(&argent::OuvrirRemiseEnBanque)},
+    {Nom("gretoursreg"), signaler([this] { payments::suivi::OuvrirRetoursReglements(ctx_); })},
+    {Nom("gretoursTP"), signaler([this] { payments::suivi::OuvrirRetoursFeuilles(ctx_); })},
+    {Nom("gtiersarecevoir"), fenetre(&payments::argent::OuvrirTiersARecevoir)},
+    {Nom("gstatactes"), fenetre(&payments::argent::OuvrirStatistiquesActes)},
+    {Nom("getatrecettes"), fenetre(&payments::argent::OuvrirEtatRecettes)},
+    {Nom("gremiseenbanque"), fenetre(&payments::argent::OuvrirRemiseEnBanque)},
     {Nom("patges"), patients(0)},
     {Nom("choipat"), patients(1)},
     // The drafts kept: the one chosen comes back with its patient.
     {Nom("brouillon_lire"), signaler([this] {
-       OuvrirBrouillons(ctx_, [this](qint32 patient) {
+       payments::OuvrirBrouillons(ctx_, [this](qint32 patient) {
          if (ControleurFormsoin* c = aires_.feuille->Controleur()) records::ChoisirPatientPourFeuille(ctx_, *c, patient);
        }, this);
      })},

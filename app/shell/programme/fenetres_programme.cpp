@@ -177,7 +177,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   aires.xml = std::move(xml);
   aires.cartes = std::move(lectures);
   // The save command of the form, over the card area and the invoice storage; the drafts.
-  branchement_ = std::make_unique<BranchementFeuille>(ctx, formsoin.controleur(), *formulaireCartes_,
+  branchement_ = std::make_unique<payments::BranchementFeuille>(ctx, formsoin.controleur(), *formulaireCartes_,
                                                                 *aires.cartes);
   fenetresVitale.recharger = [b = branchement_.get()](qint32 numero) { b->RechargerBrouillon(numero); };
   auto fenetre = std::make_unique<shell::FrmMain>(ctx, std::move(aires));
@@ -203,7 +203,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
       {QStringLiteral("mnuparlistepreso"),
        [&ctx, f = fenetre.get()] { SignalerErreurs(ctx, {}, [&] { acts::AfficherParamListeActes(ctx, f); }); }},
   });
-  BrancherCommandesFeuille(ctx, formsoin.controleur(),
+  payments::BrancherCommandesFeuille(ctx, formsoin.controleur(),
                            {[&menu](const QList<CommandeMenu>& table) { menu.brancher(table); },
                             [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
                            fenetre.get());

@@ -42,7 +42,7 @@ class FenetresProgramme : public FenetresDemarrage {
   SaisieLogin login(int essai) override;
 
   // The care sheet's save command, once the main window is made.
-  BranchementFeuille* branchement() const { return branchement_.get(); }
+  payments::BranchementFeuille* branchement() const { return branchement_.get(); }
   // The care-sheet form of the main window, once made.
   FeuilleSoinsFormsoin* formsoin() const { return formsoin_; }
 
@@ -54,7 +54,7 @@ class FenetresProgramme : public FenetresDemarrage {
   std::unique_ptr<cards::vitale::FenetresVitale> fenetresVitale_;
   // The care-sheet boxes the XML import's checks set (the supporting document).
   std::unique_ptr<cards::rights::FormulaireDroits> casesDroits_;
-  std::unique_ptr<BranchementFeuille> branchement_;
+  std::unique_ptr<payments::BranchementFeuille> branchement_;
   FeuilleSoinsFormsoin* formsoin_ = nullptr;
   // The care-sheet form's personal act list.
   std::unique_ptr<ListeActes> listeActes_;

@@ -101,7 +101,7 @@ ServicesAires ServicesDuProgramme(std::function<void()> codePin2) {
   invoice::BrancherStockageTLA(s);
   // The care sheet's banks, the returns of the transmission run, the removal
   // of a cancelled invoice and the terminal's unload reach the accounting link.
-  lb2035::BrancherLienLb2035(s);
+  payments::lb2035::BrancherLienLb2035(s);
   // The terminal's card check shows the second PIN form; its report, frmInfo.
   s.tla.codePin2 = std::move(codePin2);
   s.tla.fenetreInfo = &tla::AfficherFrmInfo;

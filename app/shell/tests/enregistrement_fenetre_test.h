@@ -105,9 +105,9 @@ class EnregistrementFenetre : public AvecSesamLiaison {
     completerAires(aires);
     principale = std::make_unique<shell::FrmMain>(ctx, std::move(aires));
     principale->finProgramme = [] {};
-    branchement = std::make_unique<BranchementFeuille>(ctx, f->controleur(), *cartes, *lecture);
+    branchement = std::make_unique<payments::BranchementFeuille>(ctx, f->controleur(), *cartes, *lecture);
     shell::MenuPrincipal& menu = principale->menu();
-    BrancherCommandesFeuille(ctx, f->controleur(),
+    payments::BrancherCommandesFeuille(ctx, f->controleur(),
                              {[&menu](const QList<CommandeMenu>& table) { menu.brancher(table); },
                               [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
                              principale.get());
@@ -180,7 +180,7 @@ class EnregistrementFenetre : public AvecSesamLiaison {
   std::unique_ptr<FormulaireCartesFormsoin> cartes;
   std::unique_ptr<cards::LectureCartes> lecture;
   std::unique_ptr<shell::FrmMain> principale;
-  std::unique_ptr<BranchementFeuille> branchement;
+  std::unique_ptr<payments::BranchementFeuille> branchement;
 };
 
 // The road of an imported sheet: the XML mode on, a file of a patient of the

@@ -44,7 +44,7 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   EXPECT_TRUE(principale->menu().entree(N("enregfse"))->isEnabled());
 
   // A draft of the patient, stored before the save.
-  ASSERT_EQ(StockerBrouillonFeuille(ctx), -1) << boites().toStdString();
+  ASSERT_EQ(payments::StockerBrouillonFeuille(ctx), -1) << boites().toStdString();
   ASSERT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES WHERE SDES_NOPATIENT = 12")), 1);
 
   // The payment: the 25,00 due, by cheque from the patient.
@@ -242,7 +242,7 @@ TEST_F(EnregistrementFenetre, LaCarteCPSRetireeDemandeLeCodePorteur) {
   cards::FormulaireCartesDonnees sansFormulaire(ctx.feuille);
   cards::cps::LectureCartesCPS lectureCPS(ctx, *f, fenetresCPS, sansFormulaire);
   branchement.reset();
-  branchement = std::make_unique<BranchementFeuille>(ctx, f->controleur(), *cartes, lectureCPS);
+  branchement = std::make_unique<payments::BranchementFeuille>(ctx, f->controleur(), *cartes, lectureCPS);
   TaperActe();
   m.definirValeur(N("fsevalid"), 1);
   m.definirValeur(N("signature140(1)"), 1);

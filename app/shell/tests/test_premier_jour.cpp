@@ -291,9 +291,9 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   // "Gestion des retours / feuilles": the day's returns listed, all selected,
   // "Traiter les retours auto" reconciles the expected insurer payment.
   frm->menu().entree(N("gretoursTP"))->trigger();
-  suivi::Fretours* retours = nullptr;
+  payments::suivi::Fretours* retours = nullptr;
   for (QWidget* fenetre : QApplication::topLevelWidgets())
-    if (auto* r = qobject_cast<suivi::Fretours*>(fenetre); r && r->isVisible()) retours = r;
+    if (auto* r = qobject_cast<payments::suivi::Fretours*>(fenetre); r && r->isVisible()) retours = r;
   ASSERT_NE(retours, nullptr) << Questions().toStdString();
   ASSERT_EQ(retours->lignes(), 1) << Questions().toStdString();
   EXPECT_EQ(retours->cellule(1, 2), QString::number(fse));

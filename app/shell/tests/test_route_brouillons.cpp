@@ -97,7 +97,7 @@ TEST_F(RouteBrouillons, LeBrouillonDUnPatientSansCarteRevientQuandIlEstChoisiDeN
   QStringList lignes;
   p.script->repondre(Dialogues::Non);  // the accident question of the patient taken back
   const bool ouverte = essai::Repondre(N("brouillons"), [&] { ouvrir->trigger(); }, [&](QWidget* w) {
-    auto* f = qobject_cast<FenetreBrouillons*>(w);
+    auto* f = qobject_cast<payments::FenetreBrouillons*>(w);
     ASSERT_NE(f, nullptr);
     for (int r = 0; r < f->liste->rowCount(); ++r)
       lignes << f->liste->item(r, 0)->text() + u'|' + f->liste->item(r, 3)->text();

@@ -23,8 +23,9 @@
 #include <QLocale>
 
 using namespace velorand;
-using namespace velorand::lb2035;
-using namespace velorand::suivi::test;
+using namespace velorand::payments;
+using namespace velorand::payments::lb2035;
+using namespace velorand::payments::suivi::test;
 
 namespace {
 

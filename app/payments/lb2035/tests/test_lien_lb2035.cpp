@@ -45,9 +45,10 @@
 #include <unistd.h>
 
 using namespace velorand;
+using namespace velorand::payments;
 using namespace velorand::data;
 using namespace velorand::data::test;
-using namespace velorand::lb2035;
+using namespace velorand::payments::lb2035;
 
 namespace {
 

@@ -34,7 +34,7 @@
 
 #include <cmath>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 namespace {
 
@@ -352,13 +352,13 @@ void ListeSuivi::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi
 
 #include "data/bases.h"
 #include "data/carte_ps.h"
 #include "payments/suivi/selection_retours.h"
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 QString NumeroPraticien(ContexteApplication& ctx) {
   QString c8, c9;
@@ -373,14 +373,14 @@ QString NumeroPraticien(ContexteApplication& ctx) {
   return NumeroPraticienCourant(*ctx.bases, c8, c9, ctx.cartes.praticien.idpscourant);
 }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi
 
 #include "payments/suivi/fenetres/fretours.h"
 #include "payments/suivi/fenetres/fretrsp.h"
 
 #include <QApplication>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 namespace {
 
@@ -412,4 +412,4 @@ void OuvrirRetoursFeuilles(ContexteApplication& ctx) {
   NouvelleListe<Fretours>(ctx, Fretours::Mode{})->ouvrir();
 }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi
