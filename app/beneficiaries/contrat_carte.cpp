@@ -31,7 +31,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
   auto valeur = [&m](const char* n) { return m.c(QString::fromLatin1(n)).valeur; };
   cards::EtatCartes& c = ctx_.cartes;
-  facture& f = ctx_.feuille.facfse;
+  caresheet::facture& f = ctx_.feuille.facfse;
   const cards::PositionsVitale& p = c.positions;
   RechercheContrat& rc = recherche_;
   cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
@@ -145,7 +145,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     e.piecejustif = f.cc.piecejustif;
     e.ficheChoixbenvit = fiche;
     e.trtChoixbenvit = texte(choixbenvit::kTraitement);
-    return Fixe(rules::complementaires::DonneesAMCCarte(ctx_.dialogues, e), 2);
+    return caresheet::Fixe(rules::complementaires::DonneesAMCCarte(ctx_.dialogues, e), 2);
   };
 
   // The switch code at the beneficiary's OK.
@@ -166,17 +166,17 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
 
   // 5. The older layouts.
   if (p.dispositionvitale != 2) {
-    f.cc.contrat = Fixe(contrat, 10);
-    f.cc.aiguillage = Blancs(1);
-    f.cc.contratEDI = Blancs(19);
-    f.cc.domaine = Fixe(domaine(), 20);
-    f.cc.hote = Fixe(hote(), 3);
-    f.cc.indictrt = Fixe(texte(choixbenvit::kTraitement), 2);
-    f.cc.noadherent = Fixe(texte(choixbenvit::kNumeroAdherent), 8);
-    f.cc.identifiantassureAMC = Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
-    f.cc.Routage = Fixe(texte(choixbenvit::kRoutage), 2);
-    f.cc.service = Blancs(10);
-    f.cc.typeservice = Blancs(10);
+    f.cc.contrat = caresheet::Fixe(contrat, 10);
+    f.cc.aiguillage = caresheet::Blancs(1);
+    f.cc.contratEDI = caresheet::Blancs(19);
+    f.cc.domaine = caresheet::Fixe(domaine(), 20);
+    f.cc.hote = caresheet::Fixe(hote(), 3);
+    f.cc.indictrt = caresheet::Fixe(texte(choixbenvit::kTraitement), 2);
+    f.cc.noadherent = caresheet::Fixe(texte(choixbenvit::kNumeroAdherent), 8);
+    f.cc.identifiantassureAMC = caresheet::Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
+    f.cc.Routage = caresheet::Fixe(texte(choixbenvit::kRoutage), 2);
+    f.cc.service = caresheet::Blancs(10);
+    f.cc.typeservice = caresheet::Blancs(10);
     f.cc.modegestion = 1;
     return;
   }
@@ -191,29 +191,29 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     const std::optional<QString> ref = questions_.saisie(
         QStringLiteral("Velorand"), QStringLiteral("Saisissez la référence de prise en charge par l'Assurance complémentaire"),
         QString());
-    f.cc.referencejustif = Fixe(ref.value_or(QString()).toUpper(), 16);
+    f.cc.referencejustif = caresheet::Fixe(ref.value_or(QString()).toUpper(), 16);
   }
   // The record written back is the one covering the date a year before the
   // latest act, and only one the list really has.
   const int k1 = cards::rights::IndicePeriodeComplementaire(source, s, QString(), dernier.addYears(-1));
 
   if (!benef().mutuelles.isEmpty()) {
-    f.cc.contrat = Fixe(contrat, 10);
+    f.cc.contrat = caresheet::Fixe(contrat, 10);
     QString code;
     controleSTS(QString(), code);
     m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
-    f.cc.aiguillage = Fixe(code, 1);
+    f.cc.aiguillage = caresheet::Fixe(code, 1);
     if (!f.cc.aiguillage.trimmed().isEmpty()) f.STSidentModule = f.cc.aiguillage;
-    f.cc.contratEDI = Blancs(19);
-    f.cc.domaine = Fixe(domaine(), 20);
-    f.cc.hote = Fixe(hote(), 3);
+    f.cc.contratEDI = caresheet::Blancs(19);
+    f.cc.domaine = caresheet::Fixe(domaine(), 20);
+    f.cc.hote = caresheet::Fixe(hote(), 3);
     if (etat_.compmodifiee && texte(choixbenvit::kTraitement).isEmpty() && texte(choixbenvit::kRoutage) == QLatin1String("RO"))
       m.definirTexte(N(choixbenvit::kTraitement), QStringLiteral("01"));
     if (rc.numeroconvention > 0) f.cc.indictrt = indicateur(attestation == 1 || fiche);
-    f.cc.noadherent = Fixe(texte(choixbenvit::kNumeroAdherent), 8);
-    f.cc.Routage = Fixe(routage(), 2);
-    f.cc.service = Blancs(10);
-    f.cc.typeservice = Blancs(10);
+    f.cc.noadherent = caresheet::Fixe(texte(choixbenvit::kNumeroAdherent), 8);
+    f.cc.Routage = caresheet::Fixe(routage(), 2);
+    f.cc.service = caresheet::Blancs(10);
+    f.cc.typeservice = caresheet::Blancs(10);
     BeneficiaireVitale& b = benef();
     const int rang = cards::rights::RangMutuellePeriode(b, k1);
     if (rang < 1) return;
@@ -226,21 +226,21 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   if (benef().donneescomp.isEmpty() || rc.numeroconvention <= 0) return;
 
   // The AMC path.
-  f.cc.contrat = Fixe(contrat, 10);
+  f.cc.contrat = caresheet::Fixe(contrat, 10);
   const QStringList premier = benef().donneescomp.first();
   QString code;
   controleSTS(champ(premier, p.posamccodests), code);
   m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
-  f.cc.domaine = Fixe(domaine(), 20);
-  f.cc.hote = Fixe(hote(), 3);
-  f.cc.aiguillage = Fixe(texte(choixbenvit::kIndicateurSTS), 1);
-  f.cc.contratEDI = Fixe(champ(premier, p.posamcnumedi), 19);
+  f.cc.domaine = caresheet::Fixe(domaine(), 20);
+  f.cc.hote = caresheet::Fixe(hote(), 3);
+  f.cc.aiguillage = caresheet::Fixe(texte(choixbenvit::kIndicateurSTS), 1);
+  f.cc.contratEDI = caresheet::Fixe(champ(premier, p.posamcnumedi), 19);
   f.cc.indictrt = indicateur(attestation == 1);
-  f.cc.noadherent = Fixe(texte(choixbenvit::kNumeroAdherent), 8);
-  f.cc.Routage = Fixe(routage(), 2);
-  f.cc.service = Fixe(champ(premier, p.posamcservices), 10);
-  f.cc.typeservice = Fixe(champ(premier, p.posamctypeservice), 10);
-  f.cc.identifiantassureAMC = Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
+  f.cc.noadherent = caresheet::Fixe(texte(choixbenvit::kNumeroAdherent), 8);
+  f.cc.Routage = caresheet::Fixe(routage(), 2);
+  f.cc.service = caresheet::Fixe(champ(premier, p.posamcservices), 10);
+  f.cc.typeservice = caresheet::Fixe(champ(premier, p.posamctypeservice), 10);
+  f.cc.identifiantassureAMC = caresheet::Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
   f.cc.modegestion = f.cc.Routage == QLatin1String("RO") ? 1 : 2;
   BeneficiaireVitale& b = benef();
   if (k1 < 1 || k1 > b.donneescomp.size()) return;

@@ -126,7 +126,7 @@ void ControleurChoixBenvit::Charger() {
   m.montrer(N(choixbenvit::kAttestationPresentee), true);
 
   const cards::EtatCartes& c = ctx_.cartes;
-  const lignesaisie& premiere = ctx_.feuille.saisiefse[0];
+  const caresheet::lignesaisie& premiere = ctx_.feuille.saisiefse[0];
   QString libelle;
   const QDate reference = cards::rights::DateReferenceDroits(
       c.praticien.categoriepraticien, cards::SpecialiteSituationCourante(c.cps), formulaire_.dateDernierActe(),
@@ -174,7 +174,7 @@ void ControleurChoixBenvit::afficher() {
   if (s < 1 || s > carte_.benef.size()) return;
   ModeleChoixBenvit& m = modele_;
   cards::EtatCartes& c = ctx_.cartes;
-  facture& f = ctx_.feuille.facfse;
+  caresheet::facture& f = ctx_.feuille.facfse;
   const BeneficiaireVitale& b = benef(s);
   const AssureVitale& a = carte_.assure;
 
@@ -185,14 +185,14 @@ void ControleurChoixBenvit::afficher() {
   m.montrer(N(choixbenvit::kLegendeNumeroAMC), false);
   etat_.cmuvitale = false;
   etat_.sortiecmu = false;
-  f.cc.noamc = Blancs(10);
+  f.cc.noamc = caresheet::Blancs(10);
   m.montrer(N(choixbenvit::kModifierSiecle), true);
   const QString qualite = numerique(b.qualite) ? QStringLiteral("%1").arg(b.qualite.trimmed().toInt(), 2, 10, QLatin1Char('0'))
                                                  : b.qualite;
   m.activer(N(choixbenvit::kModifierSiecle), qualite != QLatin1String("06"));
   etat_.numerocontratcharge = 0;
   etat_.donneesfiche = false;
-  f.cc.typecontrat = Blancs(2);
+  f.cc.typecontrat = caresheet::Blancs(2);
 
   // 2. Forcings of the former display.
   if (!etat_.apresprolongation && (f.forcageFACAMO.nb > 0 || f.forcageFACAMC.nb > 0)) {
@@ -263,7 +263,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   ModeleChoixBenvit& m = modele_;
   const cards::PositionsVitale& p = ctx_.cartes.positions;
   const rules::EtatComplementaires& cp = ctx_.complementaires;
-  facture& f = ctx_.feuille.facfse;
+  caresheet::facture& f = ctx_.feuille.facfse;
   const BeneficiaireVitale& b = benef(s);
   cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
 
@@ -594,7 +594,7 @@ void ControleurChoixBenvit::trtlostfocus() {
   const int s = selection();
   if (s < 1 || s > carte_.benef.size()) return;
   m.definirTexte(N(choixbenvit::kRoutage), texte(choixbenvit::kRoutage).toUpper());
-  const EtatFeuille& feuille = ctx_.feuille;
+  const caresheet::EtatFeuille& feuille = ctx_.feuille;
   const QDate dernier = formulaire_.dateDernierActe();
   QDate reference = dernier;
   // A category without a date rule gives no date: the latest act's date stands.
@@ -747,7 +747,7 @@ namespace {
 struct CopieDeTravail {
   ContexteApplication& ctx;
   CarteVitale carte;
-  facture facfse;
+  caresheet::facture facfse;
   explicit CopieDeTravail(ContexteApplication& c) : ctx(c), carte(c.cartes.vitale), facfse(c.feuille.facfse) {}
   ~CopieDeTravail() {
     ctx.cartes.vitale = std::move(carte);
@@ -771,7 +771,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     return ctx_.dialogues.message(titre, t, Dialogues::Icone::Aucune, b, defaut);
   };
   cards::EtatCartes& c = ctx_.cartes;
-  facture& f = ctx_.feuille.facfse;
+  caresheet::facture& f = ctx_.feuille.facfse;
   const AssureVitale& a = c.vitale.assure;
   cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   const QString crlf = QStringLiteral("\r\n");
@@ -846,7 +846,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   m.definirTexte(N(choixbenvit::kNumeroAdherent), texte(choixbenvit::kNumeroAdherent).toUpper());
   m.definirTexte(N(choixbenvit::kRoutage), texte(choixbenvit::kRoutage).toUpper());
   cards::rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, formulaire_);
-  f.cc.noamc = Fixe(texte(choixbenvit::kNumeroAMC), 10);
+  f.cc.noamc = caresheet::Fixe(texte(choixbenvit::kNumeroAMC), 10);
   int mode = texte(choixbenvit::kRoutage) == QLatin1String("RO") ? 1 : texte(choixbenvit::kRoutage).isEmpty() ? 0 : 2;
   int type = 0, source2 = 0;
   QString debutCMU, finCMU;
@@ -894,7 +894,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       numeroconvention = -1;
     else {
       numeroconvention = t.numeroconvention;
-      f.cc.noamc = Fixe(t.noamc, 10);
+      f.cc.noamc = caresheet::Fixe(t.noamc, 10);
     }
     if (numeroconvention > 0) convention = rules::complementaires::LireConvention(*ctx_.bases, numeroconvention);
     if (!texte(choixbenvit::kContrat).isEmpty() && !convention) {
@@ -945,14 +945,15 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
         const rules::complementaires::Convention& v = *convention;
         const int attestation = valeur(choixbenvit::kAttestationPresentee);
         const QString routage = texte(choixbenvit::kRoutage).toUpper(), hote = texte(choixbenvit::kHote), domaine = texte(choixbenvit::kDomaine);
-        f.cc.Routage = Fixe(rules::complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
+        f.cc.Routage =
+            caresheet::Fixe(rules::complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
         f.cc.modegestion = static_cast<qint16>(mode);
         if (f.cc.typecontrat != QLatin1String("01") && !v.typecontrat.trimmed().isEmpty())
           f.cc.typecontrat = QStringLiteral("%1").arg(v.typecontrat.trimmed().toInt(), 2, 10, QLatin1Char('0'));
-        if (!v.typeconvention.isEmpty()) f.cc.typeconvention = Fixe(v.typeconvention, 2);
-        if (!v.criteresecondaire.isEmpty()) f.cc.criteresecondaire = Fixe(v.criteresecondaire, 9);
-        if (!v.oper.isEmpty()) f.cc.operateurreglement = Fixe(v.oper, 10);
-        if (f.cc.typeconvention == Blancs(2) && f.cc.Routage == QLatin1String("RO"))
+        if (!v.typeconvention.isEmpty()) f.cc.typeconvention = caresheet::Fixe(v.typeconvention, 2);
+        if (!v.criteresecondaire.isEmpty()) f.cc.criteresecondaire = caresheet::Fixe(v.criteresecondaire, 9);
+        if (!v.oper.isEmpty()) f.cc.operateurreglement = caresheet::Fixe(v.oper, 10);
+        if (f.cc.typeconvention == caresheet::Blancs(2) && f.cc.Routage == QLatin1String("RO"))
           f.cc.typeconvention = QStringLiteral("RO");
         if (f.cc.modegestion == 2) {
           // The card's switch code is compared with the convention's.
@@ -971,15 +972,17 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
           sts.modegestion = f.cc.modegestion;
           rules::complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
           m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
-          f.cc.aiguillage = Fixe(code, 1);
+          f.cc.aiguillage = caresheet::Fixe(code, 1);
           if (!carte || i > b.donneescomp.size()) {
             f.STSidentModule = code;
           } else {
             QStringList& e = b.donneescomp[i - 1];
             if (p.posamccodests >= 0 && p.posamccodests < e.size()) e[p.posamccodests] = code;
           }
-          f.cc.domaine = Fixe(rules::complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
-          f.cc.hote = Fixe(rules::complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
+          f.cc.domaine =
+              caresheet::Fixe(rules::complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
+          f.cc.hote =
+              caresheet::Fixe(rules::complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
         }
       }
     }
@@ -1141,16 +1144,17 @@ namespace {
 
 // The accident answer on the sheet's form, the ALD answer carried over to the
 // typed lines on request.
-void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const facture& g, int b) {
-  facture& f = ctx.feuille.facfse;
+void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const caresheet::facture& g,
+                          int b) {
+  caresheet::facture& f = ctx.feuille.facfse;
   const bool accident = g.accfse == QLatin1String("O");
   f.accfse = g.accfse;
-  formulaire.definirCaseFeuille(N(formsoin::kAccident), accident ? 1 : 0);
+  formulaire.definirCaseFeuille(N(caresheet::formsoin::kAccident), accident ? 1 : 0);
   formulaire.definirOngletFeuille(accident ? 0 : 1);
   f.aldfse = g.aldfse;
   // The box is a plain flag: the carry-over to the typed lines is asked here.
-  formulaire.definirCaseFeuille(N(formsoin::kEnRapportALD), g.aldfse == QLatin1String("O") ? 1 : 0);
-  const lignesaisie& premiere = ctx.feuille.saisiefse[0];
+  formulaire.definirCaseFeuille(N(caresheet::formsoin::kEnRapportALD), g.aldfse == QLatin1String("O") ? 1 : 0);
+  const caresheet::lignesaisie& premiere = ctx.feuille.saisiefse[0];
   const QDate date = LireDateSaisie(premiere.datesaisie);
   if (!date.isValid() || premiere.prestasaisie.isEmpty()) return;
   cards::rights::SourceDroits source{ctx, ctx.feuille, formulaire, nullptr};
@@ -1161,20 +1165,21 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& for
                             QStringLiteral("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
     return;
-  for (int l = 0; l < FinLignesSaisies(ctx.feuille.saisiefse); ++l)
+  for (int l = 0; l < caresheet::FinLignesSaisies(ctx.feuille.saisiefse); ++l)
     ctx.feuille.saisiefse[static_cast<std::size_t>(l)].ald = f.aldfse;
 }
 
 // The sheet's treating-doctor boxes from the patient's declaration.
 void medecinTraitant(ContexteApplication& ctx, cards::FormulaireCartes& formulaire) {
   rules::parcours::AfficherPanneauMedecinTraitant(
-      ctx, ctx.cartes.cps, {[&formulaire] { formulaire.definirCaseFeuille(N(formsoin::kJeSuisMedecinTraitant), 1); },
-            [&formulaire](const QString& nom, const QString& prenom) {
-              formulaire.definirCaseFeuille(N(formsoin::kAutreMedecinTraitant), 1);
-              formulaire.definirTexteFeuille(N(formsoin::kNomOriente), nom);
-              formulaire.definirTexteFeuille(N(formsoin::kPrenomOriente), prenom);
-            },
-            [&formulaire] { formulaire.razParcours(); }});
+      ctx, ctx.cartes.cps,
+      {[&formulaire] { formulaire.definirCaseFeuille(N(caresheet::formsoin::kJeSuisMedecinTraitant), 1); },
+       [&formulaire](const QString& nom, const QString& prenom) {
+         formulaire.definirCaseFeuille(N(caresheet::formsoin::kAutreMedecinTraitant), 1);
+         formulaire.definirTexteFeuille(N(caresheet::formsoin::kNomOriente), nom);
+         formulaire.definirTexteFeuille(N(caresheet::formsoin::kPrenomOriente), prenom);
+       },
+       [&formulaire] { formulaire.razParcours(); }});
 }
 
 // The card counters the teleservices compare with a fresh reading.
@@ -1189,15 +1194,15 @@ void compteursCarte(ContexteApplication& ctx) {
 
 void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
                            const RechargerBrouillon& recharger) {
-  facture& f = ctx.feuille.facfse;
-  const facture& g = r.facfse;
+  caresheet::facture& f = ctx.feuille.facfse;
+  const caresheet::facture& g = r.facfse;
   const int b = ctx.cartes.benec >= 1 ? ctx.cartes.benec : r.beneficiaire;
   auto cocher = [&formulaire](const char* nom, bool coche) {
     const QString n = QString::fromLatin1(nom);
     if (formulaire.caseFeuille(n) != (coche ? 1 : 0)) formulaire.definirCaseFeuille(n, coche ? 1 : 0);
   };
   reponsesSurLaFeuille(ctx, formulaire, g, b);
-  formulaire.definirTexteFeuille(N(formsoin::kNumeroAdherent), r.contrat.adherent);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kNumeroAdherent), r.contrat.adherent);
 
   f.cc = g.cc;
   f.abandonpatient = f.abandonpatient || g.abandonpatient;
@@ -1210,7 +1215,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
   if (r.etat.choixcmuforce != rules::ChoixCMU{}) ctx.complementaires.cmu = r.etat.choixcmuforce;
   // What the save's check reads of the choice: a CMU chosen by hand is not
   // compared with the card read again at the save.
-  EtatEnregistrement& e = ctx.feuille.enregistrement;
+  caresheet::EtatEnregistrement& e = ctx.feuille.enregistrement;
   const rules::EtatComplementaires& cp = ctx.complementaires;
   const QString& contrat = r.contrat.contrat;
   const bool contratCMU = contrat == kMarqueCMU || contrat == QLatin1String("       R") ||
@@ -1222,11 +1227,11 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
   e.reponseattestationcmu = r.etat.reponseattestationcmu;
 
   if (r.prescriptionSNCF) {
-    cocher(formsoin::kPrescriptionMedecinSNCF, *r.prescriptionSNCF);
-    if (*r.prescriptionSNCF) formulaire.activerCaseFeuille(N(formsoin::kPrescriptionMedecinSNCF), false);
+    cocher(caresheet::formsoin::kPrescriptionMedecinSNCF, *r.prescriptionSNCF);
+    if (*r.prescriptionSNCF) formulaire.activerCaseFeuille(N(caresheet::formsoin::kPrescriptionMedecinSNCF), false);
   }
   f.patientmedecinreferent = g.patientmedecinreferent;
-  cocher(formsoin::kConventionReferent, g.patientmedecinreferent);
+  cocher(caresheet::formsoin::kConventionReferent, g.patientmedecinreferent);
 
   // The patient's draft sheet, when he had a row before the confirmation.
   if (r.brouillon && ctx.bases && ctx.idpatientcourant > 0) {
@@ -1239,13 +1244,14 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
   f.topcmu = g.topcmu;
   f.aideacquiscomp = g.aideacquiscomp;
   // The boxes' reactions keep the sheet's flags.
-  cocher(formsoin::kTiersPayantAMO, g.tpamo == QLatin1String("O"));
-  cocher(formsoin::kTiersPayantAMC, g.tpcomp == QLatin1String("O"));
-  if (g.cc.modegestion == 1 && formulaire.caseFeuille(N(formsoin::kDRE)) == 1) cocher(formsoin::kDRE, false);
+  cocher(caresheet::formsoin::kTiersPayantAMO, g.tpamo == QLatin1String("O"));
+  cocher(caresheet::formsoin::kTiersPayantAMC, g.tpcomp == QLatin1String("O"));
+  if (g.cc.modegestion == 1 && formulaire.caseFeuille(N(caresheet::formsoin::kDRE)) == 1)
+    cocher(caresheet::formsoin::kDRE, false);
   medecinTraitant(ctx, formulaire);
-  formulaire.definirCaseFeuille(N(formsoin::kModeSecurise), 1);
-  if (r.accordT && g.cc.modegestion == 2 && formulaire.caseFeuille(N(formsoin::kDRE)) == 0)
-    formulaire.definirCaseFeuille(N(formsoin::kDRE),
+  formulaire.definirCaseFeuille(N(caresheet::formsoin::kModeSecurise), 1);
+  if (r.accordT && g.cc.modegestion == 2 && formulaire.caseFeuille(N(caresheet::formsoin::kDRE)) == 0)
+    formulaire.definirCaseFeuille(N(caresheet::formsoin::kDRE),
                                   static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "avecDRE", 0)));
 
   cards::IndicateursComplementaire i = cards::rights::IndicateursDeLaFeuille(ctx.feuille.facfse);
@@ -1260,7 +1266,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
     if (ctx.dialogues.message(kTitre, QStringLiteral("Le patient entre dans le cadre des soins médicaux gratuits"),
                               Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) == Dialogues::Ok) {
       formulaire.definirOngletFeuille(0);
-      cocher(formsoin::kSoinsMedicauxGratuits, true);
+      cocher(caresheet::formsoin::kSoinsMedicauxGratuits, true);
     }
     return;
   }

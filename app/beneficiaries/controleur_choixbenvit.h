@@ -67,7 +67,7 @@ struct ResultatChoixBenvit {
   CarteVitale carte;  // the card data, century corrections and the confirmed contract included
   // The sheet's data the confirmation settled: facfse.cc, the third-party
   // boxes, topcmu, abandonpatient, the accident and ALD answers.
-  facture facfse;
+  caresheet::facture facfse;
   qint32 numeroconvention = 0;  // 0 none found, -1 a failed lookup
   // The care sheet's contract caption when a typed contract went into the
   // card data (null: the sheet's contract), and the STS decision (none: the
@@ -223,7 +223,7 @@ class ControleurChoixBenvit {
   bool termine_ = false;
   std::optional<ResultatChoixBenvit> resultat_;
   QString dernierexport_;
-  EtatFeuille feuilleInitiale_;  // the sheet as the form found it, put back by Annuler
+  caresheet::EtatFeuille feuilleInitiale_;  // the sheet as the form found it, put back by Annuler
 };
 
 }  // namespace beneficiaries

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -386,4 +386,4 @@ AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTot
   return affichage;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

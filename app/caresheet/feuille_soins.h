@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace velorand {
+namespace velorand::caresheet {
 
 class ControleurFormsoin;
 class FormulaireNouvelleFeuille;
@@ -99,4 +99,4 @@ class FeuilleSoins : public cards::FeuilleSoinsCartes {
   virtual void NouvelleFeuilleNouveauPatient() {}
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

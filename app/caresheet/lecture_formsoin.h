@@ -17,10 +17,12 @@ class FormulaireCartes;
 }  // namespace velorand::cards
 
 namespace velorand {
-
 namespace rules::parcours {
 class FormeParcours;
 }
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 struct LectureFormsoin {
   // The billing mode's options (Sécurisée, Sans Vitale, Dégradée, Non
@@ -95,4 +97,4 @@ class FormsoinFacture {
   virtual std::unique_ptr<rules::parcours::FormeParcours> formeParcours() = 0;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

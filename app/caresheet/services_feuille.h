@@ -11,15 +11,18 @@
 #include <memory>
 
 namespace velorand {
-
 struct ContexteApplication;
+namespace cards::rights {
+struct SourceDroits;
+}
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 struct CasesFormulaire;
 class ControleurMtCompManuel;
 class ReferentielCCAM;
 
-namespace cards::rights {
-struct SourceDroits;
-}
 
 // With the accounting link ([general] lienlb2035 = 1) the banks are the
 // accounting program's: its label shown, its code kept as the item's data.
@@ -66,4 +69,4 @@ struct ServicesFeuille {
   std::function<void(ContexteApplication&)> viderGroupesFSE;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

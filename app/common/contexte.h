@@ -99,7 +99,7 @@ struct EtatScrutation {
 // built once by the program (shell/programme/services_programme.h), which
 // refuses to start with one missing. A test sets those it needs.
 struct ServicesAires {
-  ServicesFeuille feuille;
+  caresheet::ServicesFeuille feuille;
   velorand::transmission::ServicesTransmission transmission;
   velorand::invoice::ServicesFacturation facturation;
   velorand::tla::ServicesTLA tla;
@@ -144,9 +144,9 @@ struct ContexteApplication {
   qint32 idpatientcourant = 0;
   // Each area's part of the state.
   cards::EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
-  EtatFeuille feuille;                    // the care sheet
+  caresheet::EtatFeuille feuille;                    // the care sheet
   EtatFactures factures;                  // invoices and drafts
-  EtatReglements reglements;              // the payments of the sheet in entry
+  caresheet::EtatReglements reglements;              // the payments of the sheet in entry
   rules::EtatComplementaires complementaires;    // complementary insurers, CMU, AME
   rules::EtatParcours parcours;                  // the care pathway of the sheet in entry
   EtatTransmission transmission;          // transmission runs

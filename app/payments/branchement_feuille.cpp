@@ -13,7 +13,7 @@
 
 namespace velorand::payments {
 
-BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin,
+BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin,
                                        cards::FormulaireCartes& cartes, cards::LectureCartes& lecture)
     : ctx_(ctx), formsoin_(formsoin) {
   lectures_ = std::make_unique<invoice::LecturesEnregistrementCartes>(ctx, lecture);
@@ -50,10 +50,10 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
   invoice::BrancherAppelSTS(ctx, std::move(sts));
   formsoin.appelerSTS = [&ctx] {
     qint32 acte = 0;
-    AppelerSTSFeuille(ctx, true, ctx.complementaires.motifappelSTS, acte, true);
+    caresheet::AppelerSTSFeuille(ctx, true, ctx.complementaires.motifappelSTS, acte, true);
   };
   // (The sheet's printing is wired by the program: printing::BrancherImpressionFeuille.)
-  formsoin.montantsComplementairesManuels = [&ctx] { MontrerMtCompManuel(ctx); };
+  formsoin.montantsComplementairesManuels = [&ctx] { caresheet::MontrerMtCompManuel(ctx); };
   formsoin.compterFSE = [&ctx, e = entete_.get()] {
     invoice::CompterFSE(ctx, *e, false);
     return static_cast<int>(ctx.factures.constructeurs.nbfse);

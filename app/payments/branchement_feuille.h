@@ -24,7 +24,7 @@ class BranchementFeuille {
   // Wires formsoin's save, "&Brouillon", the invoice count of "Part
   // complémentaire" and the least forms of the complementary tarification
   // commands; the objects live as long as this one.
-  BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes,
+  BranchementFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes,
                      cards::LectureCartes& lecture);
   ~BranchementFeuille();
 
@@ -35,7 +35,7 @@ class BranchementFeuille {
 
  private:
   ContexteApplication& ctx_;
-  ControleurFormsoin& formsoin_;
+  caresheet::ControleurFormsoin& formsoin_;
   std::unique_ptr<invoice::LecturesEnregistrementCartes> lectures_;
   std::unique_ptr<invoice::ServicesEnteteContexte> entete_;
   std::unique_ptr<invoice::ReglementEnregistrementFormsoin> reglement_;

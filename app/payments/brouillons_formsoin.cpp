@@ -57,7 +57,7 @@ void AnnoncerBrouillonRepris(ContexteApplication& ctx) {
 
 }  // namespace
 
-bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 numero) {
+bool RechargerBrouillonFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, qint32 numero) {
   if (!ctx.bases) return false;
   const bool repris = Brouillons(ctx, *ctx.bases).RechargerBrouillon(
       numero, [&formsoin](int ligne, int rangee) { formsoin.AfficherLigneBrouillon(ligne, rangee); });
@@ -65,13 +65,14 @@ bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& for
   return repris;
 }
 
-bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 identifiant) {
+bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin,
+                                      qint32 identifiant) {
   if (!ctx.bases || identifiant <= 0 || ctx.parametres.brouillonsactifs != 1) return false;
   const std::optional<qint32> numero = Brouillons(ctx, *ctx.bases).BrouillonDuPatient(identifiant);
   return numero && RechargerBrouillonFeuille(ctx, formsoin, *numero);
 }
 
-const ModeleFormulaire* ServicesApresEnregistrementBrouillons::ModeleRecu(ControleurFormsoin* formsoin) {
+const ModeleFormulaire* ServicesApresEnregistrementBrouillons::ModeleRecu(caresheet::ControleurFormsoin* formsoin) {
   return formsoin ? &formsoin->modele() : nullptr;
 }
 

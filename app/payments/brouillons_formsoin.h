@@ -7,9 +7,9 @@
 #include "invoice/enregistrement/enregistrement_feuille.h"
 #include "payments/brouillons.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 class ControleurFormsoin;
-}  // namespace velorand
+}  // namespace velorand::caresheet
 
 namespace velorand::payments {
 
@@ -23,17 +23,19 @@ int StockerBrouillonFeuille(ContexteApplication& ctx);
 
 // Draft `numero` reloaded into the form; false when its read failed. The
 // status bar says which draft came back.
-bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 numero);
+bool RechargerBrouillonFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, qint32 numero);
 // The draft of patient `identifiant` reloaded when drafts are managed
 // ([general] gestionbrouillon 1) and he has one; true: reloaded.
-bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 identifiant);
+bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin,
+                                      qint32 identifiant);
 
 // The save's services once the invoices are stored, with the draft's
 // deletion offer.
 class ServicesApresEnregistrementBrouillons : public invoice::ServicesApresEnregistrementContexte {
  public:
   // formsoin: the form whose sheet the accounting link transfers (none: no transfer).
-  explicit ServicesApresEnregistrementBrouillons(ContexteApplication& ctx, ControleurFormsoin* formsoin = nullptr)
+  explicit ServicesApresEnregistrementBrouillons(ContexteApplication& ctx,
+                                                 caresheet::ControleurFormsoin* formsoin = nullptr)
       : invoice::ServicesApresEnregistrementContexte(ctx), ctx_(ctx), formsoin_(formsoin) {
     formsoinRecu_ = ModeleRecu(formsoin);
   }
@@ -46,9 +48,9 @@ class ServicesApresEnregistrementBrouillons : public invoice::ServicesApresEnreg
   void TransfertFSELb2035() override;
 
  private:
-  static const ModeleFormulaire* ModeleRecu(ControleurFormsoin* formsoin);
+  static const ModeleFormulaire* ModeleRecu(caresheet::ControleurFormsoin* formsoin);
   ContexteApplication& ctx_;
-  ControleurFormsoin* formsoin_;
+  caresheet::ControleurFormsoin* formsoin_;
 };
 
 }  // namespace velorand::payments

@@ -25,10 +25,11 @@ QString Champ(const DonneesCPS& cps, int i) {
 
 }  // namespace
 
-ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx, const CasesFormulaire& cases) {
+ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
+                                                 const caresheet::CasesFormulaire& cases) {
   ParametresRemboursement p;
   const cards::EtatCartes& cartes = ctx.cartes;
-  const EtatFeuille& feuille = ctx.feuille;
+  const caresheet::EtatFeuille& feuille = ctx.feuille;
   p.situec = cartes.cps.situec;
   p.convention = Champ(cartes.cps, 12);
   p.specialite = Champ(cartes.cps, 13);
@@ -76,7 +77,8 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.fichierinilocal = ctx.fichierinilocal;
   p.suffixeeuro = ctx.parametres.suffixeeuro;
   p.pav.niveauPAV = static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "niveauPAV", 1));
-  p.pav.montantPAV = MontantPAV(LireTexte(ctx.fichierinilocal, "options", "montantPAV", QStringLiteral("18,00")));
+  p.pav.montantPAV =
+      caresheet::MontantPAV(LireTexte(ctx.fichierinilocal, "options", "montantPAV", QStringLiteral("18,00")));
   p.pav.situation = p.couverture.situation;
   p.utilisationSTS = cartes.praticien.utilisationSTS;
   // The contract applied to the sheet: the card's, the CMU forced or the AME
@@ -115,11 +117,13 @@ void RendreAuContexte(ContexteApplication& ctx, const ParametresRemboursement& p
 
 }  // namespace
 
-ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases)
-    : ServicesRemboursementFeuille(ctx, cases, ReferentielCCAMDuProgramme(ctx)) {}
+ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx,
+                                                           const caresheet::CasesFormulaire& cases)
+    : ServicesRemboursementFeuille(ctx, cases, caresheet::ReferentielCCAMDuProgramme(ctx)) {}
 
-ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                                           std::unique_ptr<ReferentielCCAM> referentiel)
+ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx,
+                                                           const caresheet::CasesFormulaire& cases,
+                                                           std::unique_ptr<caresheet::ReferentielCCAM> referentiel)
     : ctx_(&ctx),
       referentiel_(std::move(referentiel)),
       regles_(ctx.services.tarification.reglesCCAM ? ctx.services.tarification.reglesCCAM(ctx) : nullptr),
@@ -134,38 +138,38 @@ ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& 
   parcours_.acteSoumisMTM = [&bases](const QString& code) { return rules::parcours::ActeSoumisMTM(bases, code); };
 }
 
-Montant ServicesRemboursementFeuille::PartComplementaire(const prestation_facturee& acte) {
+Montant ServicesRemboursementFeuille::PartComplementaire(const caresheet::prestation_facturee& acte) {
   if (!ctx_) return {};
   return rules::complementaires::CalculPartComplementaire(*ctx_, ctx_->cartes.cps, acte.montantpaye, acte.baseremb,
                                                           acte.tauxremb, acte.presta);
 }
 
-void ServicesRemboursementFeuille::PrixUnitaireFacture(EtatFeuille& etat) {
+void ServicesRemboursementFeuille::PrixUnitaireFacture(caresheet::EtatFeuille& etat) {
   if (regles_) regles_->PrixUnitaireFacture(etat);
 }
 
-void ServicesRemboursementFeuille::BaseFacture(EtatFeuille& etat) {
+void ServicesRemboursementFeuille::BaseFacture(caresheet::EtatFeuille& etat) {
   if (regles_) regles_->BaseFacture(etat);
 }
 
 // Tarification, act 0, no window: the results go to the sheet at once.
-void ServicesRemboursementFeuille::AppelerSTS(EtatFeuille&) {
+void ServicesRemboursementFeuille::AppelerSTS(caresheet::EtatFeuille&) {
   if (!ctx_) return;
   qint32 acte = 0;
-  AppelerSTSFeuille(*ctx_, false, ctx_->complementaires.motifappelSTS, acte, false);
+  caresheet::AppelerSTSFeuille(*ctx_, false, ctx_->complementaires.motifappelSTS, acte, false);
 }
 
-void ServicesRemboursementFeuille::ExoFacture(EtatFeuille& etat) {
+void ServicesRemboursementFeuille::ExoFacture(caresheet::EtatFeuille& etat) {
   if (regles_) regles_->ExoFacture(etat);
 }
 
-void ServicesRemboursementFeuille::CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) {
+void ServicesRemboursementFeuille::CalculerParcours(caresheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) {
   if (!ctx_) return;
   rules::parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
                              etat.facfse.prest.at(static_cast<std::size_t>(pos.emplacement)), parcours_, t14_);
 }
 
-ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
                                                      const CouvertureDatee& couverture) {
   if (!ctx.bases) return {};
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
@@ -176,7 +180,7 @@ ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, c
   return r;
 }
 
-std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
                                                     SaisieDetaillee& detail, int numact, int ligne, int position,
                                                     const CouvertureDatee& couverture) {
   if (!ctx.bases) return std::nullopt;
@@ -189,7 +193,7 @@ std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, co
   return r;
 }
 
-void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
                                   ServicesDetailCCAM& reference, SaisieDetaillee& detail, int w,
                                   const CouvertureDatee& couverture) {
   if (!ctx.bases) return;

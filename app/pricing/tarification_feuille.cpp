@@ -6,7 +6,7 @@
 
 namespace velorand::pricing {
 
-bool TarifierFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+bool TarifierFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
                      const std::function<cards::rights::SourceDroits()>& source) {
   if (!source) return CalculerRemboursementsFeuille(ctx, cases).forcagebaseAMO;
   cards::rights::CouvertureDateeCarte couverture(source());

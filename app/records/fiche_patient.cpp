@@ -474,7 +474,7 @@ void PatientDepuisVitale(ContexteApplication& ctx, const QSqlRecord& r, int& ben
   // 6. and 7. The checks, and the reset whatever they found.
   if (ControlerPatientCourant(ctx.dialogues, r) == -1) benec = 0;
   ctx.cartes.benec = benec;
-  ControlerRegimeCaisseCentre(ctx);
+  caresheet::ControlerRegimeCaisseCentre(ctx);
   benec = ctx.cartes.benec;
   cards::rights::RazDonneesFSE(ctx, ctx.feuille);
 }
@@ -482,7 +482,7 @@ void PatientDepuisVitale(ContexteApplication& ctx, const QSqlRecord& r, int& ben
 bool RazComplementairePatient(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, bool dreOuTpcomp) {
   cards::rights::RazDonneesComplementaire(ctx, ctx.feuille.facfse, formulaire);
   ctx.complementaires.cmu = {};
-  EtatFeuille& f = ctx.feuille;
+  caresheet::EtatFeuille& f = ctx.feuille;
   f.facfse.cc.noamc = QString(10, u' ');
   f.facfse.cc.typecontrat = QString(2, u' ');
   ctx.complementaires.contratcourant.numero.clear();

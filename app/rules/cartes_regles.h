@@ -9,9 +9,9 @@
 #include "data/carte_vitale.h"
 #include "data/praticien_courant.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 struct EtatFeuille;
-}  // namespace velorand
+}  // namespace velorand::caresheet
 
 namespace velorand::rules {
 
@@ -30,7 +30,7 @@ struct CartesRegles {
 
 // The sheet the pathway rules judge and mark, with the cards it is billed with.
 struct FeuilleEtCartes {
-  EtatFeuille& feuille;
+  caresheet::EtatFeuille& feuille;
   CartesRegles cartes;
 };
 

@@ -8,12 +8,12 @@
 
 #include <QDate>
 
-namespace velorand {
+namespace velorand::caresheet {
 struct EtatFeuille;
-}  // namespace velorand
+}  // namespace velorand::caresheet
 
 namespace velorand::rules {
 
-QDate DateDernierActe(const EtatFeuille& feuille);
+QDate DateDernierActe(const caresheet::EtatFeuille& feuille);
 
 }  // namespace velorand::rules

@@ -489,8 +489,8 @@ void TLA_DechargerFacturesPdT(ContexteApplication& ctx, qint32 idps, const QStri
 void TLA_OrganismeDestinataire(ContexteApplication& ctx, qint32 regime, const QString& caisse, const QString& centre,
                                QString& destination, QString& centreinfo) {
   RazCarte(ctx);
-  const DestinataireRegime d =
-      DeterminerDestinataire(*ctx.bases, QString::number(regime).rightJustified(2, u'0'), caisse, centre);
+  const caresheet::DestinataireRegime d =
+      caresheet::DeterminerDestinataire(*ctx.bases, QString::number(regime).rightJustified(2, u'0'), caisse, centre);
   destination.clear();
   centreinfo.clear();
   if (d.accepte) {

@@ -74,7 +74,7 @@ bool EtapeAccident(ContexteApplication& ctx, LectureCarteXML& l, const Beneficia
     acc = accident ? QStringLiteral("O") : QStringLiteral("N");
   }
   ctx.feuille.facfse.accfse = accident ? QStringLiteral("O") : QStringLiteral("N");
-  l.formulaire.definirCaseFeuille(N(formsoin::kAccident), accident ? 1 : 0);
+  l.formulaire.definirCaseFeuille(N(caresheet::formsoin::kAccident), accident ? 1 : 0);
   l.formulaire.definirOngletFeuille(accident ? 0 : 1);
   return true;
 }
@@ -90,7 +90,7 @@ void Selectionner(ContexteApplication& ctx, LectureCarteXML& l, int k, bool avec
   const rules::EtatComplementaires& comp = ctx.complementaires;
   for (const QString& numero : NumerosOrganisme(ctx, b)) {
     if (numero.isEmpty() || (numero != comp.numcontratcmu && numero != comp.numcontratcmubis)) continue;
-    for (const char* tp : {formsoin::kTiersPayantAMO, formsoin::kTiersPayantAMC})
+    for (const char* tp : {caresheet::formsoin::kTiersPayantAMO, caresheet::formsoin::kTiersPayantAMC})
       if (l.formulaire.caseFeuille(QString::fromLatin1(tp)) != 1)
         l.formulaire.definirCaseFeuille(QString::fromLatin1(tp), 1);
     break;
@@ -121,10 +121,12 @@ void CopierIdentiteCarteXML(const ContexteApplication& ctx, cards::FormulaireCar
   const cards::EtatCartes& c = ctx.cartes;
   if (c.benec < 1 || c.benec > c.vitale.benef.size()) return;
   const BeneficiaireVitale& b = c.vitale.beneficiaire(c.benec);
-  formulaire.definirTexteFeuille(N(formsoin::kImmatriculation), c.vitale.assure.nir);
-  formulaire.definirTexteFeuille(N(formsoin::kCleImmatriculation), c.vitale.assure.cle);
-  for (const char* nom : {formsoin::kNomBeneficiaire, formsoin::kNomMalade}) formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.nomusuel);
-  for (const char* nom : {formsoin::kPrenomBeneficiaire, formsoin::kPrenomMalade}) formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.prenom);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kImmatriculation), c.vitale.assure.nir);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kCleImmatriculation), c.vitale.assure.cle);
+  for (const char* nom : {caresheet::formsoin::kNomBeneficiaire, caresheet::formsoin::kNomMalade})
+    formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.nomusuel);
+  for (const char* nom : {caresheet::formsoin::kPrenomBeneficiaire, caresheet::formsoin::kPrenomMalade})
+    formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.prenom);
 }
 
 void ChoisirBeneficiaireXML(ContexteApplication& ctx, LectureCarteXML& l) {
@@ -170,7 +172,7 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
   // Busy until the first read has answered (and on every way out before it).
   std::optional<Sablier> sablier(std::in_place);
   const DonneesXML& x = ctx.importxml.donnees;
-  l.formulaire.definirCaseFeuille(N(formsoin::kActesEnSerie), x.IDFSEACTSERIE ? 1 : 0);
+  l.formulaire.definirCaseFeuille(N(caresheet::formsoin::kActesEnSerie), x.IDFSEACTSERIE ? 1 : 0);
   if (!LireDateSaisie(l.formulaire.datefds()).isValid()) {
     ctx.dialogues.message(kTitreImportXml, QStringLiteral("Date de la feuille de soins non numérique"));
     return;
@@ -184,7 +186,7 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
   for (int tour = 0; tour < kToursMax && action == cards::vitale::Relire; ++tour) {
     s.lecturevitaleencours = true;
     QString libelle;
-    const lignesaisie& premiere = ctx.feuille.saisiefse[0];
+    const caresheet::lignesaisie& premiere = ctx.feuille.saisiefse[0];
     const QDate reference = cards::rights::DateReferenceDroits(
         c.praticien.categoriepraticien, cards::SpecialiteSituationCourante(c.cps), l.formulaire.dateDernierActe(),
         ctx.feuille.facfse.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);

@@ -60,8 +60,8 @@ class ImportXmlVelorand : public ImportXml {
   // fills (null: none, RemplirFSEXML answers -1).
   ImportXmlVelorand(ContexteApplication& ctx, cards::FormulaireCartes& formulaire,
                     cards::rights::FormulaireDroits& cases, cards::vitale::LecteurVitale& lecteur,
-                    cards::vitale::FenetresVitale& fenetres, EtatOptionsFeuille* options = nullptr,
-                    ControleurFormsoin* feuille = nullptr);
+                    cards::vitale::FenetresVitale& fenetres, caresheet::EtatOptionsFeuille* options = nullptr,
+                    caresheet::ControleurFormsoin* feuille = nullptr);
   // Reads [trfse] fichierxml, clears importxmlencours and starts the timer.
   void InitFichierXML(QTimer& minuterie) override;
   int DetecterFichierXML() override;
@@ -87,8 +87,8 @@ class ImportXmlVelorand : public ImportXml {
   ContexteApplication& ctx_;
   cards::rights::FormulaireDroits& cases_;
   LectureCarteXML lecture_;
-  EtatOptionsFeuille* options_;
-  ControleurFormsoin* feuille_;
+  caresheet::EtatOptionsFeuille* options_;
+  caresheet::ControleurFormsoin* feuille_;
   SuiviFichierXML suivi_;
   QElapsedTimer horloge_;
   mutable DonneesImportXml vue_;
@@ -96,7 +96,7 @@ class ImportXmlVelorand : public ImportXml {
 
 // The care sheet's values for an imported sheet: the forced mode, the no-card
 // situation and the complementary values of the file.
-void RemplirOptionsFeuilleXML(const DonneesXML& x, EtatOptionsFeuille& options);
+void RemplirOptionsFeuilleXML(const DonneesXML& x, caresheet::EtatOptionsFeuille& options);
 
 // The path of the file to take: main INI [trfse] fichierxml, at most 255 characters.
 QString LireFichierXMLParametre(const QString& fichierIni);

@@ -231,14 +231,16 @@ void RechercherPatientXML(ContexteApplication& ctx, cards::FormulaireCartes& for
   const QSqlRecord ligne = r.record();
   r.finish();
   ctx.idpatientcourant = dernier;
-  formulaire.definirTexteFeuille(N(formsoin::kImmatriculation), NZChaine(ligne.value(QStringLiteral("secuassu"))));
-  formulaire.definirTexteFeuille(N(formsoin::kCleImmatriculation), NZChaine(ligne.value(QStringLiteral("clesecuassu"))));
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kImmatriculation),
+                                 NZChaine(ligne.value(QStringLiteral("secuassu"))));
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kCleImmatriculation),
+                                 NZChaine(ligne.value(QStringLiteral("clesecuassu"))));
   const QString nomLigne = NZChaine(ligne.value(QStringLiteral("nom")));
   const QString prenomLigne = NZChaine(ligne.value(QStringLiteral("prenom")));
-  formulaire.definirTexteFeuille(N(formsoin::kNomBeneficiaire), nomLigne);
-  formulaire.definirTexteFeuille(N(formsoin::kNomMalade), nomLigne);
-  formulaire.definirTexteFeuille(N(formsoin::kPrenomBeneficiaire), prenomLigne);
-  formulaire.definirTexteFeuille(N(formsoin::kPrenomMalade), prenomLigne);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kNomBeneficiaire), nomLigne);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kNomMalade), nomLigne);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kPrenomBeneficiaire), prenomLigne);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kPrenomMalade), prenomLigne);
   c.benec = 1;
   cards::IndicesChampsGroupes4(c);
   records::PatientDepuisVitale(ctx, ligne, c.benec);

@@ -99,7 +99,7 @@ TEST_P(Confirmation, OkRemetLeContratLesTiersPayantsEtLaFichePatient) {
   ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, cards::vitale::DecisionPatient::Creer, &r->facfse.cc));
   AppliquerConfirmation(ctx, formulaire, *r);
 
-  const complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+  const caresheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
   EXPECT_GT(r->numeroconvention, 0);
   EXPECT_EQ(cc.contrat, QStringLiteral("99990001  "));
   EXPECT_EQ(cc.Routage, QStringLiteral("RO"));
@@ -121,8 +121,8 @@ TEST_P(Confirmation, OkRemetLeContratLesTiersPayantsEtLaFichePatient) {
   EXPECT_EQ(colonne("prenom"), QStringLiteral("Emma"));
 
   // Handed over to the care-sheet form, the sheet's amounts are computed again.
-  ModeleFormsoin modeleFeuille;
-  FormulaireCartesFormsoin feuille(ctx, modeleFeuille);
+  caresheet::ModeleFormsoin modeleFeuille;
+  caresheet::FormulaireCartesFormsoin feuille(ctx, modeleFeuille);
   int calculs = 0;
   feuille.recalculer = [&] { ++calculs; };
   AppliquerConfirmation(ctx, feuille, *r);
@@ -221,7 +221,7 @@ TEST_P(Confirmation, ArretsEtAnnulerNeChangentRien) {
   ctx.feuille.facfse.tpcomp = QStringLiteral("O");
   ctx.feuille.facfse.forcageFACAMO.nb = 1;
   const CarteVitale carte = ctx.cartes.vitale;
-  const facture avant = ctx.feuille.facfse;
+  const caresheet::facture avant = ctx.feuille.facfse;
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
     auto f = ouvrir();
@@ -234,7 +234,7 @@ TEST_P(Confirmation, ArretsEtAnnulerNeChangentRien) {
     EXPECT_EQ(ctx.cartes.vitale.benef[0].mutuelles, carte.benef[0].mutuelles);
     EXPECT_EQ(ctx.feuille.facfse.abandonpatient, false);
     f->Annuler();
-    const facture& apres = ctx.feuille.facfse;
+    const caresheet::facture& apres = ctx.feuille.facfse;
     EXPECT_EQ(apres.tpcomp, avant.tpcomp);
     EXPECT_EQ(apres.tpamo, avant.tpamo);
     EXPECT_EQ(apres.topcmu, avant.topcmu);

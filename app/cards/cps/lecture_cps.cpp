@@ -204,7 +204,7 @@ void ChargeOptionsPraticien(ContexteApplication& ctx, FormulaireCartes* formulai
   for (int s : kSansTLA)
     if (s == specialite) tla = false;
   // The care sheet's invoice mode "TLA" follows it.
-  if (formulaire) formulaire->activerCaseFeuille(N(formsoin::kModeTLA), tla);
+  if (formulaire) formulaire->activerCaseFeuille(N(caresheet::formsoin::kModeTLA), tla);
 }
 
 void RecopieConventionsStandard(ContexteApplication& ctx) {

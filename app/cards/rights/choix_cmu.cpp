@@ -81,7 +81,8 @@ void DialogueCMU::annuler() {
   ferme_ = true;
 }
 
-bool AppliquerChoixCMU(const ResultatCMU& r, rules::ChoixCMU& choix, facture& f, FormulaireCartes& formulaire) {
+bool AppliquerChoixCMU(const ResultatCMU& r, rules::ChoixCMU& choix, caresheet::facture& f,
+                       FormulaireCartes& formulaire) {
   const bool topcmuAvant = f.topcmu;
   choix = r.choix;
   f.topcmu = r.topcmu;

@@ -8,9 +8,12 @@
 
 #include <QString>
 
+namespace velorand::caresheet {
+struct facture;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 class Dialogues;
-struct facture;
 }  // namespace velorand
 
 namespace velorand::cards {
@@ -64,6 +67,7 @@ QString ContratDuChoixCMU(const rules::ChoixCMU& choix);
 // What every caller does with the closed dialog: the choice and the sheet's
 // CMU indicator taken (a refused accord leaves the sheet without CMU), the
 // indicators shown again when either changed. False: cancelled.
-bool AppliquerChoixCMU(const ResultatCMU& r, rules::ChoixCMU& choix, facture& f, FormulaireCartes& formulaire);
+bool AppliquerChoixCMU(const ResultatCMU& r, rules::ChoixCMU& choix, caresheet::facture& f,
+                       FormulaireCartes& formulaire);
 
 }  // namespace velorand::cards::rights

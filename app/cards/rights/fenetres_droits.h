@@ -10,9 +10,9 @@
 
 #include <optional>
 
-namespace velorand {
+namespace velorand::caresheet {
 struct EtatFeuille;
-}  // namespace velorand
+}  // namespace velorand::caresheet
 
 namespace velorand::cards::rights {
 
@@ -62,7 +62,7 @@ struct FeuilleDroits {
   FeuilleSoinsCartes& feuille;
   // The sheet's data the dialogs read and record into (its invoice, lines
   // and dental mark), owned by the form that opens them.
-  EtatFeuille& etat;
+  caresheet::EtatFeuille& etat;
 };
 
 // The rights windows, modal. Each hands the user's actions to its logic; the

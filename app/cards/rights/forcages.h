@@ -8,20 +8,23 @@
 #include <QDate>
 #include <QString>
 
+namespace velorand::caresheet {
+struct facture;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 struct ContexteApplication;
-struct facture;
 }  // namespace velorand
 
 namespace velorand::cards {
 
 namespace rights {
 
-void AjouteForcageAMO(facture& f, const QString& code);
-void AjouteForcageAMC(facture& f, const QString& code);
-bool ForcageAMOPresent(const facture& f, const QString& code);
-void RazForcagesAMO(facture& f);
-void RazForcagesAMC(facture& f);
+void AjouteForcageAMO(caresheet::facture& f, const QString& code);
+void AjouteForcageAMC(caresheet::facture& f, const QString& code);
+bool ForcageAMOPresent(const caresheet::facture& f, const QString& code);
+void RazForcagesAMO(caresheet::facture& f);
+void RazForcagesAMC(caresheet::facture& f);
 
 // Layout 2: the next-to-last period takes the end of the last one. Fewer
 // than two periods, another layout, or an end already the same: nothing, and

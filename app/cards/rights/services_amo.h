@@ -6,9 +6,12 @@
 
 #include <QString>
 
+namespace velorand::caresheet {
+struct facture;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 struct ContexteApplication;
-struct facture;
 }  // namespace velorand
 
 namespace velorand::cards::rights {
@@ -17,7 +20,7 @@ class ServicesAMO {
  public:
   // The load from the card data of beneficiary `b` (1-based); `f` is the
   // sheet's invoice that takes the forcing.
-  ServicesAMO(ContexteApplication& ctx, facture& f, int b);
+  ServicesAMO(ContexteApplication& ctx, caresheet::facture& f, int b);
 
   // Frame1 "Services AMO bénéficiaire" and Frame2 "Services AMO famille".
   QString Text1, datdeb, datfin, Text2, datdebf, datfinf;
@@ -37,7 +40,7 @@ class ServicesAMO {
  private:
   bool refuser(const QString& message);
   ContexteApplication& ctx_;
-  facture& facture_;
+  caresheet::facture& facture_;
   int b_;
   bool ferme_ = false;
   bool accepte_ = false;

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 FenetreModeDegrade::FenetreModeDegrade(ChoixModeDegrade& logique, QWidget* parent)
     : cards::rights::FenetreSansVitale(logique.saisie(), parent) {
@@ -31,4 +31,4 @@ void AfficherModeDegrade(QWidget* parent, ChoixModeDegrade& logique) {
   f.exec();
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -50,4 +50,4 @@ QString TexteDroitsBeneficiaire(const BeneficiaireVitale& b) {
   return l.join(QStringLiteral("\n\r"));
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

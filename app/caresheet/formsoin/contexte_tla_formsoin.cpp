@@ -11,7 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 void CrochetsFormsoinSansAnalyseur::ChargeContexteTLA() {
   if (!ctx_.bases || ctx_.cartes.benec < 1 || ctx_.idpatientcourant <= 0) return;
@@ -39,4 +39,4 @@ void CrochetsFormsoinSansAnalyseur::ChargeContexteTLA() {
   remplir(formsoin::kDateMaternite, v.datmat);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -12,7 +12,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -95,4 +95,4 @@ int ControleurFormsoin::ChoisirModeDegrade() {
   return options.reponsecouverture;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -14,7 +14,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -227,4 +227,4 @@ void ControleurFormsoin::finCMU() {
   if (f.ident.fsevalid != QLatin1String("O")) modele_.definirIndex(N(formsoin::kNaturePiece), 1);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -13,7 +13,7 @@
 #include "common/contexte.h"
 #include "common/profil.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -111,7 +111,7 @@ void ControleurFormsoin::ChargerParamFeuille() {
     const SSVbloc& situation = cps.situcps[cps.situec];
     if (situation.champ.size() > 13) s.specialiteSituation = DonneesCPS::champ(situation, 13).trimmed();
   }
-  etat().param = velorand::ChargerParamFeuille(s, etat().param);
+  etat().param = velorand::caresheet::ChargerParamFeuille(s, etat().param);
 }
 
 // ---------------------------------------------------------------- the form's life
@@ -481,4 +481,4 @@ void ControleurFormsoin::ChargerListeModesReglement() {
   else modele_.definirIndex(combo, -1);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -27,8 +27,10 @@
 #include <memory>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 // Key codes of the act boxes' KeyDown.
 namespace touches {
@@ -411,4 +413,4 @@ class ControleurFormsoin {
   std::unique_ptr<cards::FeuilleSoinsCartes> feuilleDroits_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -21,7 +21,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -640,4 +640,4 @@ void ControleurFormsoin::origpj_Change() {
   modele_.definirRouge(N(formsoin::kOriginePiece), !chiffres);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 void CrochetsFormsoinSansAnalyseur::ViderGroupesFSE() {
   if (ctx_.services.feuille.viderGroupesFSE) ctx_.services.feuille.viderGroupesFSE(ctx_);
@@ -39,7 +39,7 @@ void CrochetsFormsoinSansAnalyseur::CalculerTotauxFeuille() {
   EntreesTotaux e;
   e.tpamo = modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1;
   e.tpcomp = modele_.c(N(formsoin::kTiersPayantAMC)).valeur == 1;
-  velorand::CalculerTotauxFeuille(ctx_, e);
+  velorand::caresheet::CalculerTotauxFeuille(ctx_, e);
 }
 
 bool CrochetsFormsoinSansAnalyseur::AnalyserSaisiePresta(int rangee, int) {
@@ -265,7 +265,7 @@ void CrochetsFormsoinFeuille::AffecterLignePrestations(int ligne) {
   entrees.valeurActeSaisi = [this](const QString& code) {
     return ValeurActeSaisi(ctx_.feuille.saisieactes, code).versDouble();
   };
-  if (!velorand::AffecterLignePrestations(ctx_, ligne, actes, entrees, *ccam_)) return;
+  if (!velorand::caresheet::AffecterLignePrestations(ctx_, ligne, actes, entrees, *ccam_)) return;
   // The acts bound change the pathway situations offered, and so the amounts:
   // the sheet is priced here, whoever binds the line (the draft reload and the
   // XML import included).
@@ -284,8 +284,8 @@ void CrochetsFormsoinFeuille::SaisiePrestaTouche(int rangee, int ligne, QChar to
   // recorded it; in the act box it is the digit row's 6.
   const bool moinsPave = ctx_.feuille.MoinsPaveNumerique;
   analyser([&](AnalyseurSaisie& a) {
-    velorand::SaisiePrestaTouche(a, ctx_.feuille.saisieactes, code, ctx_.feuille.saisiefse.at(ligne).prestasaisie,
-                                 ligne, moinsPave);
+    velorand::caresheet::SaisiePrestaTouche(a, ctx_.feuille.saisieactes, code,
+                                            ctx_.feuille.saisiefse.at(ligne).prestasaisie, ligne, moinsPave);
   });
   redessiner(rangee, ligne);
 }
@@ -293,7 +293,7 @@ void CrochetsFormsoinFeuille::SaisiePrestaTouche(int rangee, int ligne, QChar to
 void CrochetsFormsoinFeuille::SaisiePrestaToucheSpeciale(int rangee, int ligne, int touche, int) {
   bool redessin = false;
   analyser([&](AnalyseurSaisie& a) {
-    redessin = velorand::SaisiePrestaToucheSpeciale(a, ctx_.feuille.saisieactes, touche,
+    redessin = velorand::caresheet::SaisiePrestaToucheSpeciale(a, ctx_.feuille.saisieactes, touche,
                                                     ctx_.feuille.saisiefse.at(ligne).prestasaisie, ligne);
   });
   if (redessin) redessiner(rangee, ligne);
@@ -473,7 +473,7 @@ void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
   e.tpamo = ValeurExigee(modele_, t.tpamo, formsoin::kTiersPayantAMO) == 1;
   e.tpcomp = ValeurExigee(modele_, t.tpcomp, formsoin::kTiersPayantAMC) == 1;
   e.utilisationSTS = ctx_.cartes.praticien.utilisationSTS;
-  const AffichageTotaux a = velorand::CalculerTotauxFeuille(ctx_, e);
+  const AffichageTotaux a = velorand::caresheet::CalculerTotauxFeuille(ctx_, e);
   auto montrer = [&](const QString& n, const Montant& m, bool legende) {
     if (!modele_.existe(n)) return;
     // In the user's separator, as the payment entry reads the amount box back.
@@ -494,9 +494,9 @@ void CrochetsFormsoinFeuille::AfficherMontantsRembourses() {
   if (!modele_.existe(nom)) return;
   // The amount typed in the payments' currency: the balance brings what is
   // due into that currency, not the amount into the tariffs' one.
-  const EtatReglement e =
-      velorand::AfficherMontantsRembourses(ctx_, modele_.c(nom).texte, modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1,
-                                           modele_.c(N(formsoin::kTiersPayantAMC)).valeur == 1, SeparateurDecimalUtilisateur());
+  const EtatReglement e = velorand::caresheet::AfficherMontantsRembourses(
+      ctx_, modele_.c(nom).texte, modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1,
+      modele_.c(N(formsoin::kTiersPayantAMC)).valeur == 1, SeparateurDecimalUtilisateur());
   modele_.definirRouge(nom, e.montantInvalide);
   if (e.enregreg) modele_.activer(N(formsoin::kBoutonEnregistrer), *e.enregreg);
   if (e.regpar) modele_.activer(N(formsoin::kReglementPartiel), *e.regpar);
@@ -520,4 +520,4 @@ IdentitePatient CrochetsFormsoinFeuille::identitePatient() {
   return {id.value(0), id.value(1), id.value(2), id.value(3)};
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

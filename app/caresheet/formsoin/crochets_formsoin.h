@@ -19,8 +19,11 @@
 #include <memory>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 class ModeleFormsoin;
 
 // The current patient's identity as the beneficiary choice left it.
@@ -216,4 +219,4 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinSansAnalyseur {
   std::unique_ptr<EntreesTarification> tampon_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -12,7 +12,7 @@
 #include "common/saut_ligne.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -176,4 +176,4 @@ void ControleurFormsoin::AfficherDroitsPatient() {
   }
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

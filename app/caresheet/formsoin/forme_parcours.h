@@ -7,7 +7,7 @@
 #include "rules/parcours/medecin_traitant.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 class FormeParcoursFormsoin : public rules::parcours::FormeParcours {
  public:
@@ -64,4 +64,4 @@ inline rules::parcours::PanneauMedecinTraitant PanneauFormsoin(ModeleFormsoin& m
           raz ? std::move(raz) : std::function<void()>([&m] { RazPanneauFormsoin(m); })};
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

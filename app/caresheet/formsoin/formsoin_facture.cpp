@@ -8,7 +8,7 @@
 #include <iterator>
 #include <tuple>
 
-namespace velorand {
+namespace velorand::caresheet {
 namespace {
 
 QString NomControle(const char* nom) { return QString::fromLatin1(nom); }
@@ -231,4 +231,4 @@ std::unique_ptr<rules::parcours::FormeParcours> FormsoinFactureModele::formeParc
   return std::make_unique<FormeParcoursFormsoin>(modele_);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -6,8 +6,11 @@
 #include "caresheet/lecture_formsoin.h"
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 class ModeleFormsoin;
 
 // The form's controls as they stand now.
@@ -34,4 +37,4 @@ class FormsoinFactureModele : public FormsoinFacture {
   ModeleFormsoin& modele_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -4,7 +4,7 @@
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "common/contexte.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 FormulaireCartesFormsoin::FormulaireCartesFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele)
     : cards::FormulaireCartesDonnees(ctx.feuille), ctx_(ctx), modele_(modele) {}
@@ -116,4 +116,4 @@ void FormulaireCartesFormsoin::razParcours() {
     if (ouverte(nom)) modele_.definirTexte(QString::fromLatin1(nom), QString());
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

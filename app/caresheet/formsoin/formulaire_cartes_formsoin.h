@@ -7,8 +7,11 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 class ModeleFormsoin;
 
 class FormulaireCartesFormsoin : public cards::FormulaireCartesDonnees {
@@ -62,4 +65,4 @@ class FormulaireCartesFormsoin : public cards::FormulaireCartesDonnees {
   ModeleFormsoin& modele_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

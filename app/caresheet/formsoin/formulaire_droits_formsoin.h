@@ -7,8 +7,11 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 class ModeleFormsoin;
 
 class FormulaireDroitsFormsoin : public cards::rights::FormulaireDroitsSansFeuille {
@@ -39,4 +42,4 @@ class FormulaireDroitsFormsoin : public cards::rights::FormulaireDroitsSansFeuil
   ModeleFormsoin& modele_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

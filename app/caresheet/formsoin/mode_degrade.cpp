@@ -1,6 +1,6 @@
 #include "caresheet/formsoin/mode_degrade.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 // The entry's own prompt stays empty: no "sans VITALE" mode.
@@ -16,4 +16,4 @@ ChoixModeDegrade::ChoixModeDegrade(Dialogues& dialogues, QList<cards::rights::En
              QStringLiteral("Confirmez-vous le libellé présent sur la carte VITALE ou l'attestation?");
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

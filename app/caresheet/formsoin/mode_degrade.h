@@ -10,7 +10,7 @@
 
 #include <QString>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // The answers (reponsecouverture).
 constexpr int CouvertureAcceptee = 6;
@@ -39,4 +39,4 @@ class ChoixModeDegrade {
   cards::rights::ChoixDroitsSansVitale saisie_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

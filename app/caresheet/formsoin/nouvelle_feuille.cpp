@@ -15,7 +15,7 @@
 #include <deque>
 #include <unordered_map>
 
-namespace velorand {
+namespace velorand::caresheet {
 namespace {
 
 // A new sheet comes at every save and sets some sixty controls by name: each
@@ -259,4 +259,4 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   if (LireEntier(ini, "options", "choixorienteclick", 1) == 0) chargelisteoriente(QString());
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

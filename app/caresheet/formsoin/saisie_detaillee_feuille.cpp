@@ -3,7 +3,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 SaisieDetailleeFeuille ControleurFormsoin::OuvrirSaisieDetaillee() {
   EtatFormsoin& e = etat();
@@ -45,4 +45,4 @@ SaisieDetailleeFeuille ControleurFormsoin::OuvrirSaisieDetaillee() {
   return s;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -32,19 +32,20 @@ class FenetreErreursSRTMessage : public FenetreErreursSRT {
 
 }  // namespace
 
-std::unique_ptr<cards::FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, FormsoinFacture* formsoin) {
+std::unique_ptr<cards::FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx,
+                                                              caresheet::FormsoinFacture* formsoin) {
   if (formsoin) return formsoin->formulaireCartes();
   return std::make_unique<cards::FormulaireCartesDonnees>(ctx.feuille);
 }
 
-
-ServicesActesContexte::ServicesActesContexte(ContexteApplication& ctx, FormsoinFacture* formsoin)
+ServicesActesContexte::ServicesActesContexte(ContexteApplication& ctx, caresheet::FormsoinFacture* formsoin)
     : ctx_(ctx),
       formulaire_(FormulaireDuControle(ctx, formsoin)),
       feries_(std::make_unique<FeriesReferenceSRT>(ctx)) {}
 ServicesActesContexte::~ServicesActesContexte() = default;
 
-int ServicesActesContexte::ControleCompletSRT(const LectureFormsoin& feuille, const ReglagesFacture& reglages) {
+int ServicesActesContexte::ControleCompletSRT(const caresheet::LectureFormsoin& feuille,
+                                              const ReglagesFacture& reglages) {
   const FormulaireFacture form = LireFormulaireFacture(feuille);
   ServicesEnteteContexte entete(ctx_, *formulaire_);
   std::unique_ptr<FenetreErreursSRT> fenetre =
@@ -74,7 +75,7 @@ int ServicesActesContexte::RechercherT153(int ligne, int rang) {
 
 bool ServicesActesContexte::ExclusionParcours(const QString& debut, const QString& fin) {
   QString d1 = debut, d2 = fin;
-  return rules::parcours::ExclusionParcours(ctx_, FeuilleEnSaisie(ctx_), d1, d2, formulaire_->ame());
+  return rules::parcours::ExclusionParcours(ctx_, caresheet::FeuilleEnSaisie(ctx_), d1, d2, formulaire_->ame());
 }
 
 bool ServicesActesContexte::RechercherA0T2(const QString& qualifdep, const QString& specialite,
@@ -94,8 +95,8 @@ bool ServicesActesContexte::RechercherT17BIS(const QString& convention, QString&
     lignesT17BIS_.emplace(std::move(cle), ligne);
     return ligne;
   };
-  return rules::parcours::RechercherT17BIS(ctx_, FeuilleEnSaisie(ctx_), convention, optioncoordination, cmu, ips, code,
-                                    lire);
+  return rules::parcours::RechercherT17BIS(ctx_, caresheet::FeuilleEnSaisie(ctx_), convention, optioncoordination, cmu,
+                                           ips, code, lire);
 }
 
 }  // namespace velorand::invoice

@@ -20,11 +20,14 @@ namespace velorand::cards {
 class FormulaireCartes;
 }  // namespace velorand::cards
 
+namespace velorand::caresheet {
+class FormsoinFacture;
+struct LectureFormsoin;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
 struct ContexteApplication;
-class FormsoinFacture;
-struct LectureFormsoin;
 
 namespace invoice {
 
@@ -39,7 +42,8 @@ using acts::FeriesReferenceSRT;
 
 // What the check's rights read of the care-sheet form: its boxes ("AME",
 // "Série", "TLA") when `formsoin` is given, the sheet's data otherwise.
-std::unique_ptr<cards::FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, FormsoinFacture* formsoin);
+std::unique_ptr<cards::FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx,
+                                                              caresheet::FormsoinFacture* formsoin);
 
 class ServicesActes {
  public:
@@ -49,7 +53,7 @@ class ServicesActes {
   virtual FeriesReference& feries() = 0;
   // The SRT full control of the sheet (it shows its own errors); negative
   // when it found errors or could not run.
-  virtual int ControleCompletSRT(const LectureFormsoin& feuille, const ReglagesFacture& reglages) = 0;
+  virtual int ControleCompletSRT(const caresheet::LectureFormsoin& feuille, const ReglagesFacture& reglages) = 0;
   // The chosen beneficiary's situation code at `date`.
   virtual QString CodeSituationBenef(const QDate& date) = 0;
   // The chosen beneficiary's complementary number at the latest act date.
@@ -74,11 +78,11 @@ class ServicesActesContexte : public ServicesActes {
  public:
   // formsoin: the care-sheet form whose boxes the rights read; null: the
   // sheet's data stand for them.
-  explicit ServicesActesContexte(ContexteApplication& ctx, FormsoinFacture* formsoin = nullptr);
+  explicit ServicesActesContexte(ContexteApplication& ctx, caresheet::FormsoinFacture* formsoin = nullptr);
   ~ServicesActesContexte() override;
 
   FeriesReference& feries() override { return *feries_; }
-  int ControleCompletSRT(const LectureFormsoin& feuille, const ReglagesFacture& reglages) override;
+  int ControleCompletSRT(const caresheet::LectureFormsoin& feuille, const ReglagesFacture& reglages) override;
   QString CodeSituationBenef(const QDate& date) override;
   QString NumeroComplementaireBenef() override;
   // The care-pathway rules: the act concerned (T153), the beneficiary

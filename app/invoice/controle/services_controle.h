@@ -17,10 +17,13 @@ namespace velorand::cards {
 class FormulaireCartes;
 }  // namespace velorand::cards
 
+namespace velorand::caresheet {
+class FormsoinFacture;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
 struct ContexteApplication;
-class FormsoinFacture;
 
 namespace rules::complementaires {
 struct Convention;
@@ -110,7 +113,7 @@ class ServicesControleContexte : public ServicesControle {
   // formsoin: the care-sheet form whose boxes ("AME", "Série", "TLA") the
   // rights read and whose pathway boxes the entry check reads; null: the
   // sheet's data stand for them.
-  explicit ServicesControleContexte(ContexteApplication& ctx, FormsoinFacture* formsoin = nullptr);
+  explicit ServicesControleContexte(ContexteApplication& ctx, caresheet::FormsoinFacture* formsoin = nullptr);
   ~ServicesControleContexte() override;
 
   // The care-pathway rules' entry check on the form's pathway boxes; 0
@@ -145,7 +148,7 @@ class ServicesControleContexte : public ServicesControle {
 
  private:
   ContexteApplication& ctx_;
-  FormsoinFacture* formsoin_;
+  caresheet::FormsoinFacture* formsoin_;
   std::unique_ptr<cards::FormulaireCartes> formulaire_;
   ResultatsSTS sts_;
   std::unique_ptr<ServicesActes> actes_;

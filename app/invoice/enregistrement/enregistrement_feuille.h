@@ -17,9 +17,12 @@ namespace velorand::cards {
 class FormulaireCartes;
 }  // namespace velorand::cards
 
+namespace velorand::caresheet {
+class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
-class ControleurFormsoin;
 class ModeleFormulaire;
 
 namespace invoice {
@@ -94,9 +97,9 @@ QString AnnonceEnregistrement(const QList<qint32>& signees, const QList<qint32>&
 
 class EnregistrementFeuille {
  public:
-  EnregistrementFeuille(ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes, LecturesEnregistrement& lectures,
-                        ServicesEntete& entete, ServicesReglementEnregistrement& reglement,
-                        ServicesApresEnregistrement& apres);
+  EnregistrementFeuille(caresheet::ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes,
+                        LecturesEnregistrement& lectures, ServicesEntete& entete,
+                        ServicesReglementEnregistrement& reglement, ServicesApresEnregistrement& apres);
 
   // The command. A failure of the bases or of a called routine is said in
   // French; the sheet stays on the form and nothing of it is half stored.
@@ -112,7 +115,7 @@ class EnregistrementFeuille {
   void recus(const QList<qint32>& numeros, const ReglagesFacture& reglages);
   void brouillon();
 
-  ControleurFormsoin& f_;
+  caresheet::ControleurFormsoin& f_;
   ContexteApplication& ctx_;
   cards::FormulaireCartes& cartes_;
   LecturesEnregistrement& lectures_;

@@ -28,7 +28,7 @@ const QString LFCR = QStringLiteral("\n\r");
 
 QString Montant2(Montant m) {
   // "#######0.00" in the workstation's decimal form.
-  return MontantLocal(m);
+  return caresheet::MontantLocal(m);
 }
 
 // Lowers the save's flags on every exit.
@@ -46,7 +46,7 @@ class Drapeaux {
 
 class Enregistrement {
  public:
-  Enregistrement(ControleurFormsoin& f, cards::FormulaireCartes& cartes, LecturesEnregistrement& l,
+  Enregistrement(caresheet::ControleurFormsoin& f, cards::FormulaireCartes& cartes, LecturesEnregistrement& l,
                  ServicesMiseEnForme& s)
       : f_(f),
         ctx_(f.contexte()),
@@ -62,7 +62,7 @@ class Enregistrement {
  private:
   // The form as it stands now: the card reads and the pricing between two
   // steps may change it.
-  LectureFormsoin lire() const { return formsoin_.lire(); }
+  caresheet::LectureFormsoin lire() const { return formsoin_.lire(); }
   const BeneficiaireVitale* beneficiaire() const {
     const auto& v = ctx_.cartes.vitale;
     return ctx_.cartes.benec >= 1 && ctx_.cartes.benec <= v.benef.size() ? &v.beneficiaire(ctx_.cartes.benec) : nullptr;
@@ -87,9 +87,9 @@ class Enregistrement {
   }
   int controlesSecurises(const QString& droitsAvant, const QString& numeroAvant);
 
-  ControleurFormsoin& f_;
+  caresheet::ControleurFormsoin& f_;
   ContexteApplication& ctx_;
-  FormsoinFacture& formsoin_;
+  caresheet::FormsoinFacture& formsoin_;
   cards::FormulaireCartes& cartes_;
   LecturesEnregistrement& l_;
   ServicesMiseEnForme& s_;
@@ -98,21 +98,21 @@ class Enregistrement {
 };
 
 int Enregistrement::executer() {
-  EtatEnregistrement& e = ctx_.feuille.enregistrement;
-  facture& fac = ctx_.feuille.facfse;
+  caresheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
+  caresheet::facture& fac = ctx_.feuille.facfse;
   const Montant totalAvant = fac.mttotal, duAvant = fac.mtdu;
   Drapeaux drapeaux(ctx_);
   e.analysesilencieuse = true;
 
   // The typed acts of the line in entry.
-  const EtatFormsoin& ef = ctx_.feuille.formsoin;
+  const caresheet::EtatFormsoin& ef = ctx_.feuille.formsoin;
   if (f_.crochets().AnalyserSaisiePresta(ef.lignecourante - ef.premiereligneaffichee, ef.lignecourante)) {
     refuser(QStringLiteral("Pas d'enregistrement possible : saisie actes incorrecte"));
     return EnregistrementRefuse;
   }
 
   // The portable terminal.
-  LectureFormsoin feuille = lire();
+  caresheet::LectureFormsoin feuille = lire();
   // A box lets the event loop run: the form is read again after one.
   bool boite = false;
   if (feuille.modeTLA()) {
@@ -246,8 +246,8 @@ int Enregistrement::executer() {
 }
 
 int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString& numeroAvant) {
-  EtatEnregistrement& e = ctx_.feuille.enregistrement;
-  facture& fac = ctx_.feuille.facfse;
+  caresheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
+  caresheet::facture& fac = ctx_.feuille.facfse;
   cards::EtatCartes& c = ctx_.cartes;
   const QString nir = c.vitale.assure.nir;
   const QString nom = nomPrenom();
@@ -259,8 +259,8 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   const QString specialite = cards::SpecialiteSituationCourante(c.cps);
   // The form read at its first use and again after a card read, the one
   // step here that changes it (the rights look-ups only read it).
-  std::optional<LectureFormsoin> lu;
-  const auto formulaire = [&]() -> const LectureFormsoin& {
+  std::optional<caresheet::LectureFormsoin> lu;
+  const auto formulaire = [&]() -> const caresheet::LectureFormsoin& {
     if (!lu) lu = lire();
     return *lu;
   };
@@ -313,8 +313,8 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
     if (!cards::rights::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString())) {
       refuser(droitsCMU);
       ctx_.complementaires.numeroconvention = 0;
-      formsoin_.cocher(CaseFacture::TiersPayantAMC, false);
-      formsoin_.cocher(CaseFacture::TiersPayantAMO, false);
+      formsoin_.cocher(caresheet::CaseFacture::TiersPayantAMC, false);
+      formsoin_.cocher(caresheet::CaseFacture::TiersPayantAMO, false);
       cards::rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes_);
       e.oublierPatient();
       return EnregistrementRefuse;
@@ -335,7 +335,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
     refuser(QStringLiteral("La carte VITALE a été relue et les droits ont changé. Vérifiez les éléments et confirmez "
                            "l'enregistrement"));
     if (droitsComplementaires() == QLatin1String("N")) {
-      formsoin_.cocher(CaseFacture::TiersPayantAMC, false);
+      formsoin_.cocher(caresheet::CaseFacture::TiersPayantAMC, false);
       fac.tpcomp = QStringLiteral("N");
     }
     e.oublierPatient();
@@ -363,8 +363,8 @@ QDate DateSaisieLigne(const QString& saisie) {
   return QDate::fromString(t.toString(), QStringLiteral("dd/MM/yyyy"));
 }
 
-int EnregistrerFacture(ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes, LecturesEnregistrement& lectures,
-                       ServicesMiseEnForme& services) {
+int EnregistrerFacture(caresheet::ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes,
+                       LecturesEnregistrement& lectures, ServicesMiseEnForme& services) {
   return Enregistrement(formsoin, cartes, lectures, services).executer();
 }
 
@@ -390,7 +390,7 @@ void LecturesEnregistrementCartes::LectureCPS() {
 void LecturesEnregistrementCartes::CodePin() { cartes_.CodePin(); }
 
 bool EtapesFeuilleFormsoin::ControlerFacture() {
-  LectureFormsoin feuille = formsoin_.facturation().lire();
+  caresheet::LectureFormsoin feuille = formsoin_.facturation().lire();
   return invoice::ControlerFacture(formsoin_.contexte(), feuille, formsoin_.facturation(), reglages_);
 }
 void EtapesFeuilleFormsoin::CalculerRemboursements() { formsoin_.crochets().RecalculerRemboursementsSiModifie(); }

@@ -54,7 +54,7 @@ QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const
                              const ReglagesFacture& reglages, std::vector<std::vector<SSVbloc>>& series,
                              ServicesReglementEnregistrement* reglement, const QList<qint32>& reserves) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
-  facture& f = ctx.feuille.facfse;
+  caresheet::facture& f = ctx.feuille.facfse;
   QList<qint32> numeros;
   try {
     QStringList basesEcrites{QStringLiteral("facturation")};
@@ -82,7 +82,7 @@ QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const
 
 int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
-  facture& f = ctx.feuille.facfse;
+  caresheet::facture& f = ctx.feuille.facfse;
   ctx.factures.compteurs = CompteursTaille{};
 
   // The check once more, without the complementary tarification's notices.
@@ -199,7 +199,7 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   // the patient's record and the memory dump read them there. The build
   // itself leaves the sheet as the pricing left it.
   for (const auto& [emplacement, prix] : prixunitaires)
-    if (emplacement >= 0 && emplacement <= DernierEmplacement)
+    if (emplacement >= 0 && emplacement <= caresheet::DernierEmplacement)
       f.prest[static_cast<std::size_t>(emplacement)].prixunitaire = prix;
   // The array keeps the last invoice's series, numbered.
   if (!series.empty()) {

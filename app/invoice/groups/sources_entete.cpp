@@ -36,7 +36,7 @@ QString ChampSortie(BibliothequeSV& sv, int champ) {
 
 }  // namespace
 
-FormulaireFacture LireFormulaireFacture(const LectureFormsoin& l) {
+FormulaireFacture LireFormulaireFacture(const caresheet::LectureFormsoin& l) {
   FormulaireFacture f;
   f.mdfse = OptionChoisie(l.modesFacturation);
   f.signature140 = OptionChoisie(l.modesSignature);
@@ -81,7 +81,7 @@ ReglagesFacture LireReglagesFacture(const ContexteApplication& ctx) {
   r.devisetrans = entier("options", "devisetrans", 2);
   r.cartevirtuelle = entier("options", "cartevirtuelle", 0);
   r.niveauPAV = entier("options", "niveauPAV", 1);
-  r.dateFeuilleLibre = DateFeuilleLibre(ctx);
+  r.dateFeuilleLibre = caresheet::DateFeuilleLibre(ctx);
   r.opctou = entier("options", "opctou", 0);
   r.opcmd = entier("options", "opcmd", 0);
   r.montantenfranc = entier("options", "montantenfranc", 0);
@@ -117,7 +117,7 @@ int ServicesEnteteContexte::LireVersionSTS(QString& identifiant, QString& versio
   return code;
 }
 
-void ServicesEnteteContexte::ControlerRegimeCaisseCentre() { velorand::ControlerRegimeCaisseCentre(ctx_); }
+void ServicesEnteteContexte::ControlerRegimeCaisseCentre() { velorand::caresheet::ControlerRegimeCaisseCentre(ctx_); }
 
 QString ServicesEnteteContexte::NumeroComplementaireBenef() {
   if (ctx_.cartes.benec < 1) return {};
@@ -128,7 +128,7 @@ QString ServicesEnteteContexte::NumeroComplementaireBenef() {
 
 bool ServicesEnteteContexte::ExclusionParcours(const QString& date) {
   QString d1 = date, d2 = date;
-  return rules::parcours::ExclusionParcours(ctx_, FeuilleEnSaisie(ctx_), d1, d2, formulaire_.ame());
+  return rules::parcours::ExclusionParcours(ctx_, caresheet::FeuilleEnSaisie(ctx_), d1, d2, formulaire_.ame());
 }
 
 }  // namespace velorand::invoice

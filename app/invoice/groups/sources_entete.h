@@ -14,10 +14,13 @@ namespace velorand::cards {
 class FormulaireCartes;
 }  // namespace velorand::cards
 
+namespace velorand::caresheet {
+struct LectureFormsoin;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
 struct ContexteApplication;
-struct LectureFormsoin;
 
 namespace invoice {
 
@@ -45,7 +48,7 @@ struct FormulaireFacture {
 };
 
 // The form's controls as the form read them.
-FormulaireFacture LireFormulaireFacture(const LectureFormsoin& feuille);
+FormulaireFacture LireFormulaireFacture(const caresheet::LectureFormsoin& feuille);
 
 // The settings an invoice's build and its save go by, read once by
 // LireReglagesFacture and passed down: the save reads them at its start and

@@ -182,7 +182,7 @@ namespace {
 // use: its receipts, documents and payment rows read the current patient,
 // which must stay the sheet's own.
 void DevenirPatientCourant(ContexteApplication& ctx, qint64 patient) {
-  if (FeuilleEnUsage(ctx)) return;
+  if (caresheet::FeuilleEnUsage(ctx)) return;
   QSqlQuery q = ctx.bases->executer(N("SELECT identifiant FROM patient WHERE identifiant = ?"), {patient});
   if (q.next()) ctx.idpatientcourant = q.value(0).toInt();
 }

@@ -49,7 +49,7 @@ class ConnexionLb2035 {
 
 // ChargerBanquesLb2035: the banks of the accounting program by label, with
 // their codes; its messages are its own (the banks read before an error stay).
-QList<BanqueLb2035> ChargerBanquesLb2035(ContexteApplication& ctx);
+QList<caresheet::BanqueLb2035> ChargerBanquesLb2035(ContexteApplication& ctx);
 
 // ChargerNomenclatureLb2035: the receipts account of the nomenclature
 // ("7060" for nomenclature 3), "7000" otherwise or on any error.

@@ -83,7 +83,7 @@ QString Prix(const Montant& m) {
   const qint64 c = m.centimes() < 0 ? -m.centimes() : m.centimes();
   QString t = m.centimes() < 0 ? QStringLiteral("-") : QString();
   if (c >= 100) t += QString::number(c / 100);
-  return t + SeparateurDecimalUtilisateur() + QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
+  return t + caresheet::SeparateurDecimalUtilisateur() + QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
 }
 
 data::MotifLike Motif(const QString& nom) { return data::TraduireMotif(data::MotifSansAccents(data::MotifRechercheTexte(nom))); }
@@ -165,7 +165,7 @@ bool ReporterActesDossierPatient(ContexteApplication& ctx, int attenteVerrouMs) 
   f.nom = b.nomusuel.trimmed();
   f.prenom = b.prenom.trimmed();
   f.naissance = b.naissance.trimmed();
-  ParcourirLignes(ctx.feuille.saisiefse, [&](int l) {
+  caresheet::ParcourirLignes(ctx.feuille.saisiefse, [&](int l) {
     f.actes << ctx.feuille.saisiefse[static_cast<std::size_t>(l)].prestasaisie;
     return true;
   });

@@ -289,17 +289,17 @@ TEST_F(FrmPatient, UsageSelectionEtPosition) {
 namespace {
 
 // The least hooks, noting which pathway step the choice of a patient runs.
-class CrochetsParcoursNotes : public CrochetsFormsoinSansAnalyseur {
+class CrochetsParcoursNotes : public caresheet::CrochetsFormsoinSansAnalyseur {
  public:
-  CrochetsParcoursNotes(ContexteApplication& ctx, ModeleFormsoin& modele, QStringList& notes)
-      : CrochetsFormsoinSansAnalyseur(ctx, modele), notes_(notes) {}
+  CrochetsParcoursNotes(ContexteApplication& ctx, caresheet::ModeleFormsoin& modele, QStringList& notes)
+      : caresheet::CrochetsFormsoinSansAnalyseur(ctx, modele), notes_(notes) {}
   void RemplirListeParcours(bool garder) override {
     notes_ << N("liste");
-    CrochetsFormsoinSansAnalyseur::RemplirListeParcours(garder);
+    caresheet::CrochetsFormsoinSansAnalyseur::RemplirListeParcours(garder);
   }
   void ControlerParcours() override {
     notes_ << N("controle");
-    CrochetsFormsoinSansAnalyseur::ControlerParcours();
+    caresheet::CrochetsFormsoinSansAnalyseur::ControlerParcours();
   }
 
  private:
@@ -329,9 +329,9 @@ class OkFrmPatient : public ::testing::Test {
     controleur.Rechercher();
   }
   ContexteDossiers t;
-  ModeleFormsoin feuille;
+  caresheet::ModeleFormsoin feuille;
   QStringList parcours;
-  ControleurFormsoin formsoin;
+  caresheet::ControleurFormsoin formsoin;
   ModeleFrmPatient modele;
   ControleurFrmPatient controleur;
 };

@@ -17,12 +17,15 @@ namespace velorand::cards {
 class LectureCartes;
 }  // namespace velorand::cards
 
-namespace velorand {
-
-struct ContexteApplication;
+namespace velorand::caresheet {
 class ControleurFormsoin;
 class FeuilleSoins;
 class FormulaireNouvelleFeuille;
+}  // namespace velorand::caresheet
+
+namespace velorand {
+
+struct ContexteApplication;
 
 namespace shell {
 
@@ -32,9 +35,10 @@ class CommandesFeuillePrincipale {
  public:
   // Connects the entries of `menu`; each command's failure is said in French.
   // feuille: the care sheet with its form's controller and new-sheet steps.
-  CommandesFeuillePrincipale(ContexteApplication& ctx, MenuPrincipal& menu, FeuilleSoins& feuille,
-                             ControleurFormsoin& controleur, FormulaireNouvelleFeuille& formulaire,
-                             cards::LectureCartes& cartes, QTimer& timervitale, QWidget* fenetre);
+  CommandesFeuillePrincipale(ContexteApplication& ctx, MenuPrincipal& menu, caresheet::FeuilleSoins& feuille,
+                             caresheet::ControleurFormsoin& controleur,
+                             caresheet::FormulaireNouvelleFeuille& formulaire, cards::LectureCartes& cartes,
+                             QTimer& timervitale, QWidget* fenetre);
 
   // "Lire CPS" once the card is read: the SNCF box for the specialities that
   // have it, then a new empty sheet on its "Divers" tab after the question
@@ -58,9 +62,9 @@ class CommandesFeuillePrincipale {
  private:
   ContexteApplication& ctx_;
   MenuPrincipal& menu_;
-  FeuilleSoins& feuille_;
-  ControleurFormsoin& controleur_;
-  FormulaireNouvelleFeuille& formulaire_;
+  caresheet::FeuilleSoins& feuille_;
+  caresheet::ControleurFormsoin& controleur_;
+  caresheet::FormulaireNouvelleFeuille& formulaire_;
   cards::LectureCartes& cartes_;
   QTimer& timervitale_;
   QWidget* fenetre_;

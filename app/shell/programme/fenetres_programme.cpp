@@ -137,15 +137,15 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
     fenetresCPS_->codePin2(saisie);
   });
   // "Part complémentaire" without the tarification service opens MtCompManuel.
-  ctx.services.feuille.fenetreMtCompManuel = FenetreMtCompManuelDuProgramme(ctx);
+  ctx.services.feuille.fenetreMtCompManuel = caresheet::FenetreMtCompManuelDuProgramme(ctx);
   shell::Aires aires;
-  auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
-  FeuilleSoinsFormsoin& formsoin = *feuille;
+  auto feuille = std::make_unique<caresheet::FeuilleSoinsFormsoin>(ctx);
+  caresheet::FeuilleSoinsFormsoin& formsoin = *feuille;
   formsoin_ = feuille.get();
   // A card's practitioner refills the form's bank list.
   fenetresCPS_->definirFeuille(feuille.get());
   // The card readings read and tick the care-sheet form's own controls.
-  auto formulaire = std::make_unique<FormulaireCartesFormsoin>(ctx, feuille->modele());
+  auto formulaire = std::make_unique<caresheet::FormulaireCartesFormsoin>(ctx, feuille->modele());
   formulaire->recalculer = [c = &feuille->controleur()] { c->RecalculerFeuille(); };
   formulaire->razParcoursFormsoin = [c = &feuille->controleur()] { c->crochets().RazParcoursFormsoin(); };
   formulaire->afficherDroits = [c = &feuille->controleur()] { c->AfficherDroitsPatient(); };
@@ -167,7 +167,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   // The pricing's coverage of a card of the oldest layout re-reads the rights through it.
   formsoin.controleur().relectureDroits = &lectures->vitale();
   // The care-sheet XML import works on the same form, reading and choice window.
-  casesDroits_ = std::make_unique<FormulaireDroitsFormsoin>(ctx, formsoin.modele());
+  casesDroits_ = std::make_unique<caresheet::FormulaireDroitsFormsoin>(ctx, formsoin.modele());
   auto xml = std::make_unique<xmlimport::ImportXmlVelorand>(ctx, *formulaireCartes_, *casesDroits_,
                                                            lectures->vitale(), *fenetresVitale_,
                                                            &formsoin.controleur().options, &formsoin.controleur());
@@ -189,8 +189,9 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   shell::MenuPrincipal& menu = fenetre->menu();
   // The personal act list: from an act box's right button (the form binds and
   // recomputes the line after it) and from F7 (the main window's command) on the line in entry; its settings from the parameters menu.
-  listeActes_ = std::make_unique<acts::ListeActesPersonnels>(
-      ctx, fenetre.get(), [&formsoin] { return formsoin.modele().estCoche(N(formsoin::kAideMedicaleEtat)); });
+  listeActes_ = std::make_unique<acts::ListeActesPersonnels>(ctx, fenetre.get(), [&formsoin] {
+    return formsoin.modele().estCoche(N(caresheet::formsoin::kAideMedicaleEtat));
+  });
   formsoin.controleur().listeActes = listeActes_.get();
   // The tariff test tools (shown when [general] testtarifsenabled is set).
   menu.brancher(QList<CommandeMenu>{

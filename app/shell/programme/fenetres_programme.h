@@ -15,9 +15,9 @@
 
 #include <memory>
 
-namespace velorand {
+namespace velorand::caresheet {
 class FeuilleSoinsFormsoin;
-}
+}  // namespace velorand::caresheet
 
 namespace velorand::shell {
 
@@ -44,7 +44,7 @@ class FenetresProgramme : public FenetresDemarrage {
   // The care sheet's save command, once the main window is made.
   payments::BranchementFeuille* branchement() const { return branchement_.get(); }
   // The care-sheet form of the main window, once made.
-  FeuilleSoinsFormsoin* formsoin() const { return formsoin_; }
+  caresheet::FeuilleSoinsFormsoin* formsoin() const { return formsoin_; }
 
  private:
   ContexteApplication& ctx_;
@@ -55,9 +55,9 @@ class FenetresProgramme : public FenetresDemarrage {
   // The care-sheet boxes the XML import's checks set (the supporting document).
   std::unique_ptr<cards::rights::FormulaireDroits> casesDroits_;
   std::unique_ptr<payments::BranchementFeuille> branchement_;
-  FeuilleSoinsFormsoin* formsoin_ = nullptr;
+  caresheet::FeuilleSoinsFormsoin* formsoin_ = nullptr;
   // The care-sheet form's personal act list.
-  std::unique_ptr<ListeActes> listeActes_;
+  std::unique_ptr<caresheet::ListeActes> listeActes_;
 };
 
 }  // namespace velorand::shell

@@ -92,13 +92,13 @@ class EnregistrementFenetre : public AvecSesamLiaison {
                         "'2690175123456')"));
     ctx.idpatientcourant = 12;
     (*b)->executer(N("INSERT INTO %1 (specialite, acte_saisi, acte, prix_acte) VALUES ('ALL', 'C', 'C', 25)")
-                          .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+                          .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)));
     // The act's reference rows, as a reference update leaves them.
     invoice::test::PoserReglesActe(**b, N("C"));
 
-    auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
+    auto feuille = std::make_unique<caresheet::FeuilleSoinsFormsoin>(ctx);
     f = feuille.get();
-    cartes = std::make_unique<FormulaireCartesFormsoin>(ctx, f->modele());
+    cartes = std::make_unique<caresheet::FormulaireCartesFormsoin>(ctx, f->modele());
     f->controleur().formulaireCartes = cartes.get();
     lecture = std::make_unique<shell::test::LectureCartesMinimale>(ctx);
     shell::Aires aires = shell::test::AiresAutour(ctx, std::move(feuille));
@@ -140,7 +140,7 @@ class EnregistrementFenetre : public AvecSesamLiaison {
   // The act "C" typed in the first act box, then the payment frame reached:
   // the sheet can be saved.
   void TaperActe() {
-    ModeleFormsoin& m = f->modele();
+    caresheet::ModeleFormsoin& m = f->modele();
     EntrerActes();
     touche(w(N("cp(0)")), Qt::Key_C, N("c"));
     touche(w(N("cp(0)")), Qt::Key_Down);
@@ -176,8 +176,8 @@ class EnregistrementFenetre : public AvecSesamLiaison {
 
   std::unique_ptr<BasesDeTest> b;
   std::unique_ptr<Poste> poste;
-  FeuilleSoinsFormsoin* f = nullptr;
-  std::unique_ptr<FormulaireCartesFormsoin> cartes;
+  caresheet::FeuilleSoinsFormsoin* f = nullptr;
+  std::unique_ptr<caresheet::FormulaireCartesFormsoin> cartes;
   std::unique_ptr<cards::LectureCartes> lecture;
   std::unique_ptr<shell::FrmMain> principale;
   std::unique_ptr<payments::BranchementFeuille> branchement;

@@ -42,7 +42,7 @@ TEST_P(ImportXmlMoteurs, EtapesDUneFeuilleSansCarteDansLOrdreDuCycle) {
   cards::rights::FormulaireDroitsSansFeuille cases;
   cards::vitale::test::FenetresVitalePremierBeneficiaire fenetres;
   cards::vitale::LecteurVitale lecteur(ctx, formulaire, fenetres);
-  EtatOptionsFeuille options;
+  caresheet::EtatOptionsFeuille options;
   ImportXmlVelorand import(ctx, formulaire, cases, lecteur, fenetres, &options);
 
   QTimer minuterie;

@@ -31,8 +31,8 @@ struct ChoixBenvitOuvert {
   DialoguesScriptees boites;
   ContexteApplication ctx;
   bool prete;  // the context prepared before the controller reads it
-  ModeleFormsoin modeleFeuille;
-  FormulaireCartesFormsoin formulaire;
+  caresheet::ModeleFormsoin modeleFeuille;
+  caresheet::FormulaireCartesFormsoin formulaire;
   QuestionsScriptees questions;
   ControleurChoixBenvit controleur;
   FenetreChoixBenvit fenetre;

@@ -20,6 +20,7 @@
 #include <functional>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "velorand/utf8_qt.h"
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data::test;
 using velorand::cards::rights::ChoixDroitsSansVitale;
 using velorand::cards::rights::DialogueCMU;

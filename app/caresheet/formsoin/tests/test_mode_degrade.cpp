@@ -14,6 +14,7 @@
 #include <deque>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data::test;
 
 namespace {

@@ -24,6 +24,7 @@
 #include <optional>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data::test;
 
 namespace {

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::formsoin::test;
+using namespace velorand::caresheet;
+using namespace velorand::caresheet::formsoin::test;
 using velorand::rules::parcours::Legende;
 using velorand::rules::parcours::Situation;
 
