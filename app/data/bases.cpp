@@ -2,6 +2,7 @@
 #include "data/bases_internes.h"
 #include "data/cache_instructions.h"
 #include "data/classement_sql.h"
+#include "data/erreurs_moteur.h"
 #include "data/lectures_gardees.h"
 #include "data/resultat_postgres.h"
 #include "data/resultat_sqlite.h"
@@ -31,6 +32,7 @@
 #include <QVarLengthArray>
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -119,6 +121,15 @@ bool refusDeDonnees(Moteur moteur, const QString& code) {
   }
   // SQLSTATE: data exceptions, integrity constraints, an error raised by a function.
   return code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23")) || code == QLatin1String("P0001");
+}
+
+// libpq's handle of the driver's connection (none when it is not open).
+PGconn* connexionPq(const QSqlDatabase& db) {
+  const QSqlDriver* d = db.driver();
+  if (!d || !d->isOpen()) return nullptr;
+  const QVariant h = d->handle();
+  if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)) return nullptr;
+  return *static_cast<PGconn* const*>(h.constData());
 }
 
 // Two spellings of one file give one key.
@@ -368,9 +379,11 @@ void BasesDonnees::ouvrirSQLite(const ParametresBases& parametres) {
   // Until the migrations are done, another workstation may hold the files
   // for a while (migrer shortens the wait afterwards).
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kAttenteMigrationMs));
-  if (!db.open())
-    throw ErreurBase(numeros::OuvertureBase,
-                     QStringLiteral("Impossible d'ouvrir la base %1 : %2").arg(factu, db.lastError().text()));
+  if (!db.open()) {
+    const QString texte = TexteEchecMoteur(Moteur::SQLite, db.lastError(), QDir::toNativeSeparators(factu));
+    journaliser(LigneJournalEchec(texte, db.lastError().text()));
+    throw ErreurBase(numeros::OuvertureBase, texte);
+  }
   InstallerComparaisonTextes(db);
   registreSQLite_ = std::make_shared<RegistreSQLite>();
   registreSQLite_->connexion = poignee(db);
@@ -419,20 +432,64 @@ void BasesDonnees::connecterPostgres() {
   QSqlDatabase db = connexion();
   if (db.isOpen()) db.close();
   aRouvrir_ = true;
-  if (!db.open())
-    throw ErreurBase(numeros::ServeurInjoignable, QStringLiteral("Le serveur de bases %1 est injoignable ou refuse la connexion : %2")
-                                                      .arg(NomServeur(*serveur_), db.lastError().text().trimmed()));
+  // The server's or libpq's text to the log; the user is told what it means.
+  const auto refus = [this](const QSqlError& e) {
+    const QString texte = TexteEchecMoteur(Moteur::PostgreSQL, e, NomServeur(*serveur_));
+    journaliser(LigneJournalEchec(QStringLiteral("Connexion au serveur de bases impossible : ") + texte, e.text()));
+    return ErreurBase(numeros::ServeurInjoignable, texte);
+  };
+  if (!db.open()) throw refus(db.lastError());
   // Not through executer: a server that drops each new connection must not
   // make it call back here.
   QSqlQuery q(db);
   if (!q.exec(QStringLiteral("SET search_path TO facturation, patient, brouillon, ccam, detail, public"))) {
-    const QString texte = q.lastError().text().trimmed();
+    const QSqlError e = q.lastError();
     q.finish();
     db.close();
-    throw ErreurBase(numeros::ServeurInjoignable,
-                     QStringLiteral("Le serveur de bases %1 est injoignable ou refuse la connexion : %2").arg(NomServeur(*serveur_), texte));
+    throw refus(e);
   }
+  // Another workstation's migration says so on this channel (suivreMigrations).
+  if (!q.exec(QStringLiteral("LISTEN ") + QLatin1String(kCanalMigrations)))
+    journaliser(QStringLiteral("Les migrations des autres postes ne seront pas suivies : ") + q.lastError().text().trimmed());
   aRouvrir_ = false;
+}
+
+void BasesDonnees::oublierInstructions() {
+  // A query lent out goes, unkept, when its caller drops it; inside a unit
+  // the kept ones are freed at its end, once the server can free them.
+  if (cache_ && transaction_)
+    for (auto& [sql, entree] : cache_->entrees)
+      for (std::unique_ptr<QSqlQuery>& q : entree.libres) libererALaFin(std::move(q));
+  cache_.reset();
+  // Those of a unit under way are its callers' until the unit's end.
+  if (transaction_)
+    preparerDeNouveau_ = true;
+  else
+    preparees_.clear();
+}
+
+void BasesDonnees::suivreMigrations() {
+  PGconn* c = connexionPq(connexion());
+  if (!c) return;
+  // What the driver's last statement left unread (rows no caller read) is
+  // dropped, as the driver drops it before the statement that comes now.
+  if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+    while (PGresult* r = PQgetResult(c)) PQclear(r);
+  if (PQtransactionStatus(c) != PQTRANS_IDLE) return;
+  // What the server sent since its last answer: a notification, read
+  // without waiting; the statement that comes next meets anything else.
+  pollfd attente{PQsocket(c), POLLIN, 0};
+  if (attente.fd >= 0 && ::poll(&attente, 1, 0) > 0) PQconsumeInput(c);
+  bool migration = false;
+  while (PGnotify* n = PQnotifies(c)) {
+    migration = migration || qstrcmp(n->relname, kCanalMigrations) == 0;
+    PQfreemem(n);
+  }
+  if (!migration) return;
+  journaliser(QStringLiteral("Bases mises à jour par un autre poste sur le serveur %1 : les instructions gardées "
+                             "seront préparées de nouveau.")
+                  .arg(NomServeur(*serveur_)));
+  oublierInstructions();
 }
 
 bool BasesDonnees::connexionPerdue(const QSqlQuery& q) {
@@ -497,6 +554,7 @@ void BasesDonnees::refuserSiRompue() {
 QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs) {
   rouvrirSiPerdue();
   refuserSiRompue();
+  if (serveur_ && !transaction_) suivreMigrations();
   const Classement c = classement(sql);
   // The reads kept within an operation: a kept read served, or what a write forgets.
   if (std::optional<QSqlQuery> gardee = ServirOuOublier(*this, sql, c, valeurs)) return std::move(*gardee);
@@ -592,9 +650,10 @@ bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
     }
     if (code.toInt() % 256 == 5 || code.toInt() % 256 == 6) {  // SQLITE_BUSY, SQLITE_LOCKED
       q.finish();
-      throw ErreurBase(numeros::BaseOccupee,
-                       QStringLiteral("Base occupée par un autre poste : %1. Réessayez dans un instant. (%2)")
-                           .arg(basesOccupees(), texte));
+      const QString message = QStringLiteral("Base occupée par un autre poste : %1. Réessayez dans un instant.")
+                                  .arg(basesOccupees());
+      journaliser(LigneJournalEchec(message, texte));
+      throw ErreurBase(numeros::BaseOccupee, message);
     }
   } else if (code == QLatin1String("40P01") || code == QLatin1String("40001")) {
     // A deadlock or a serialization failure: the server's own text is
@@ -605,6 +664,21 @@ bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
                                       "bases %1 : l'opération a été annulée et rien n'en a été enregistré. "
                                       "Recommencez-la.")
                            .arg(NomServeur(*serveur_)));
+  } else if (code == QLatin1String("0A000")) {
+    // "cached plan must not change result type": the table of a kept
+    // statement changed since it was prepared (its text is the server's
+    // language; its code alone is taken). The failed run had no effect:
+    // outside a unit it runs again, prepared afresh; inside one the server
+    // dropped the unit, which enTransaction runs again.
+    q.finish();
+    journaliser(QStringLiteral("Instruction gardée à préparer de nouveau : ") + texte);
+    oublierInstructions();
+    if (!transaction_ && essai == 0) return true;
+    if (transaction_)
+      throw PlanPerime(QStringLiteral("Les bases du serveur %1 ont été mises à jour par un autre poste pendant "
+                                      "l'opération : elle a été annulée et rien n'en a été enregistré. "
+                                      "Recommencez-la.")
+                           .arg(NomServeur(*serveur_)));
   } else if (connexionPerdue(q)) {
     q.finish();
     journaliser(QStringLiteral("Connexion perdue avec le serveur de bases %1 : %2").arg(NomServeur(*serveur_), texte));
@@ -612,12 +686,12 @@ bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
     if (transaction_) {
       if (sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
         throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant la validation : "
-                                             "l'écriture a pu être faite ou non ; vérifiez avant de recommencer. (%2)")
-                                  .arg(NomServeur(*serveur_), texte),
+                                             "l'écriture a pu être faite ou non ; vérifiez avant de recommencer.")
+                                  .arg(NomServeur(*serveur_)),
                               true);
       throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue ; l'opération en cours "
-                                           "est annulée. (%2)")
-                                .arg(NomServeur(*serveur_), texte),
+                                           "est annulée. Recommencez-la dès qu'il répond.")
+                                .arg(NomServeur(*serveur_)),
                             false);
     }
     connecterPostgres();  // raises when the server stays unreachable
@@ -625,11 +699,13 @@ bool BasesDonnees::traiterEchec(QSqlQuery& q, const QString& sql, int essai) {
     if (essai == 0 && rejouable(sql)) return true;
     throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant une écriture ; "
                                          "elle est rétablie, mais l'écriture a pu être faite ou non : vérifiez "
-                                         "avant de recommencer. (%2)")
-                              .arg(NomServeur(*serveur_), texte),
+                                         "avant de recommencer.")
+                              .arg(NomServeur(*serveur_)),
                           true);
   }
-  throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(code, sql, texte), !uniteRompue_ && refusDeDonnees(moteur_, code));
+  const QString message = texteErreurMoteur(code, sql, texte);
+  journaliser(LigneJournalEchec(message, texte));
+  throw ErreurBase(numeros::ErreurMoteur, message, !uniteRompue_ && refusDeDonnees(moteur_, code), texte);
 }
 
 QStringList BasesDonnees::sauvegarder(const QString& dossier, const QString& suffixe) {
@@ -674,28 +750,25 @@ QString BasesDonnees::baseDeLInstruction(const QString& sql) const {
   return QDir::toNativeSeparators(fichiers_.value(schema, fichiers_.value(QStringLiteral("main"))));
 }
 
-// The engine's error in French, naming the base; the engine's own text follows for the log.
+QString BasesDonnees::texteEchec(const QSqlError& erreur, const QString& sql) const {
+  const QString texte = TexteEchecMoteur(moteur_, erreur, baseDeLInstruction(sql));
+  journaliser(LigneJournalEchec(texte, erreur.text()));
+  return texte;
+}
+
+QString BasesDonnees::texteEchecFichier(const QSqlError& erreur, const QString& fichier) const {
+  const QString texte = TexteEchecMoteur(Moteur::SQLite, erreur, QDir::toNativeSeparators(fichier));
+  journaliser(LigneJournalEchec(texte, erreur.text()));
+  return texte;
+}
+
+// The engine's error in French, naming the base (the driver's text is the log's).
 QString BasesDonnees::texteErreurMoteur(const QString& code, const QString& sql, const QString& texte) const {
-  const QString base = baseDeLInstruction(sql);
-  QString cause = QStringLiteral("La base %1 a refusé l'opération");
-  if (moteur_ == Moteur::SQLite) {
-    switch (code.toInt() % 256) {
-      case SQLITE_CORRUPT:
-      case SQLITE_NOTADB: cause = QStringLiteral("La base %1 est endommagée : restaurez-la depuis une sauvegarde"); break;
-      case SQLITE_READONLY: cause = QStringLiteral("La base %1 est en lecture seule (droits d'accès du fichier ou du dossier)"); break;
-      case SQLITE_FULL: cause = QStringLiteral("Le disque de la base %1 est plein"); break;
-      case SQLITE_IOERR: cause = QStringLiteral("Erreur de lecture ou d'écriture du disque sur la base %1"); break;
-      case SQLITE_CANTOPEN: cause = QStringLiteral("La base %1 ne peut pas être ouverte"); break;
-      case SQLITE_PERM: cause = QStringLiteral("Accès refusé à la base %1"); break;
-      case SQLITE_CONSTRAINT: cause = QStringLiteral("La base %1 refuse une donnée en double ou incomplète"); break;
-      default: break;
-    }
-  }
-  return cause.arg(base) + QStringLiteral(". (") + texte + u')';
+  return TexteEchecMoteur(moteur_, code, texte, baseDeLInstruction(sql));
 }
 
 void BasesDonnees::enTransaction(const std::function<void()>& travail, const QStringList& basesEcrites) {
-  bool reconnectee = false;
+  bool reconnectee = false, preparee = false;
   for (int interblocages = 0;;) {
     try {
       // Its end rolls the unit back (and frees its failed statements) before
@@ -709,6 +782,10 @@ void BasesDonnees::enTransaction(const std::function<void()>& travail, const QSt
       reconnectee = true;
       // The server rolled the unit back with the connection: run it again.
       journaliser(QStringLiteral("Unité de travail reprise après la perte de la connexion : ") + e.description());
+    } catch (const PlanPerime& e) {
+      if (preparee) throw;
+      preparee = true;
+      journaliser(QStringLiteral("Unité de travail reprise, ses instructions préparées de nouveau : ") + e.description());
     } catch (const Interblocage& e) {
       if (++interblocages >= EssaisInterblocage) throw;
       // The other workstation, woken by the rollback, may take its rows first
@@ -839,6 +916,7 @@ void BasesDonnees::commencer(const QStringList& basesEcrites) {
   // then is opened again: nothing was done yet.
   if (moteur_ != Moteur::SQLite) {
     rouvrirSiPerdue();  // a unit starts on a live connection, as far as is known
+    suivreMigrations();
     debutEnAttente_ = true;
     return;
   }

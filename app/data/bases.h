@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -36,16 +37,20 @@ constexpr int ServeurInjoignable = 3151;  // the database server cannot be reach
 // An engine error: the statement's error text as the description.
 class ErreurBase : public Erreur {
  public:
-  ErreurBase(int numero, const QString& description, bool refusDeDonnees = false)
-      : Erreur(numero, description), refusDeDonnees_(refusDeDonnees) {}
+  ErreurBase(int numero, const QString& description, bool refusDeDonnees = false, const QString& texteMoteur = {})
+      : Erreur(numero, description), refusDeDonnees_(refusDeDonnees), texteMoteur_(texteMoteur) {}
   // The engine refused the statement's values (a constraint, a value it
   // cannot hold, a trigger's refusal) and the unit of work is still open.
   // False for a failure of the base itself: a full disk, an I/O error, a
   // lock, the connection, a unit that the engine ended.
   bool refusDeDonnees() const { return refusDeDonnees_; }
+  // The driver's own text (English, as the event log has it), for a caller
+  // that tells one refusal from another (which constraint); never shown.
+  const QString& texteMoteur() const { return texteMoteur_; }
 
  private:
   bool refusDeDonnees_;
+  QString texteMoteur_;
 };
 
 // The connection to the database server was lost. Inside a unit of work the
@@ -68,6 +73,15 @@ class ConnexionPerdue : public ErreurBase {
 class Interblocage : public ErreurBase {
  public:
   explicit Interblocage(const QString& description) : ErreurBase(numeros::BaseOccupee, description) {}
+};
+
+// The server could not run a kept statement again: the schema of its table
+// changed since it was prepared (another workstation's migration or change).
+// Inside a unit of work the server dropped the unit: nothing of it was
+// written, the kept statements are prepared again, and it may be run again.
+class PlanPerime : public ErreurBase {
+ public:
+  explicit PlanPerime(const QString& description) : ErreurBase(numeros::ErreurMoteur, description) {}
 };
 
 enum class Moteur { SQLite, PostgreSQL };
@@ -266,7 +280,8 @@ class BasesDonnees {
   // A unit the server cancelled for a deadlock or a serialization failure
   // with another workstation is rolled back and run again, after a short
   // random pause, up to EssaisInterblocage runs in all; the last one's
-  // failure raises Interblocage.
+  // failure raises Interblocage. A unit whose kept statement met a schema
+  // changed since it was prepared (PlanPerime) runs once more.
   // basesEcrites: the bases travail writes (see UniteDeTravail); empty: all.
   void enTransaction(const std::function<void()>& travail, const QStringList& basesEcrites = {});
   static constexpr int EssaisInterblocage = 5;
@@ -285,6 +300,11 @@ class BasesDonnees {
   static QDateTime lireDateHeure(const QVariant& valeur);
 
   void journaliser(const QString& message) const;
+  // The French text of a failure met on a connection that is not executer's
+  // (a table model's on this connection, sql naming its table; another base
+  // file's), its driver's own text written to the log.
+  QString texteEchec(const QSqlError& erreur, const QString& sql) const;
+  QString texteEchecFichier(const QSqlError& erreur, const QString& fichier) const;
 
   // SQLite only: a consistent copy of every base file, taken while the
   // program runs (VACUUM INTO), into dossier as <name>-<suffixe>.<ext>; the
@@ -308,7 +328,8 @@ class BasesDonnees {
       // After the unit's COMMIT or ROLLBACK: freed inside an aborted
       // transaction, their server statements would fail to go.
       aLiberer_.clear();
-      if (preparees_.size() > 64) preparees_.clear();
+      if (preparees_.size() > 64 || preparerDeNouveau_) preparees_.clear();
+      preparerDeNouveau_ = false;
     }
   }
   // PostgreSQL: nothing of the unit was sent yet (its BEGIN waits for its
@@ -335,6 +356,11 @@ class BasesDonnees {
   void migrerSousVerrou(const QString& dossier, const std::optional<QString>& motdepassedemo);
   QMap<QString, int> lireVersions();
   bool connexionPerdue(const QSqlQuery& q);
+  // Every kept statement prepared again at its next run (those of a unit
+  // under way at the unit's end): the schema changed.
+  void oublierInstructions();
+  // PostgreSQL, outside a unit: another workstation's migration said so.
+  void suivreMigrations();
   void rouvrirSiPerdue();
   void refuserSiRompue();
   bool traiterEchec(QSqlQuery& q, const QString& sql, int essai);
@@ -392,6 +418,7 @@ class BasesDonnees {
   bool uniteRompue_ = false;
   QString causeRupture_;  // the failure that ended the unit
   bool aRouvrir_ = false;  // the server connection was lost: open it before the next statement
+  bool preparerDeNouveau_ = false;  // preparees_ to be forgotten at the unit's end
   std::optional<ServeurPostgres> serveur_;
   QMap<QString, QString> fichiers_;  // SQLite schema alias -> file
   // base (facturation, patient, brouillon, ccam, detail) -> SQLite schema alias

@@ -24,6 +24,9 @@ constexpr char kComparaisonTextes[] = "VELORAND_FR";
 const QString kDossierMigrations = QStringLiteral(":/velorand/schema/migrations");
 // How long a workstation that starts waits for another one's migration.
 constexpr int kAttenteMigrationMs = 120000;
+// PostgreSQL: the channel on which a migration tells the other workstations
+// (NOTIFY at its commit) that their kept statements are to be prepared again.
+constexpr char kCanalMigrations[] = "velorand_schema";
 
 // SQLite's handle of a connection's base (none when it is not open).
 sqlite3* poignee(const QSqlDatabase& db);

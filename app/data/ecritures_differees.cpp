@@ -187,11 +187,11 @@ bool BasesDonnees::envoyerPourValider() {
       debutEnAttente_ = false;
       try {
         envoyerInstruction(instructions.front());
-      } catch (const ConnexionPerdue& e) {
-        // The statement was the unit's commit.
+      } catch (const ConnexionPerdue&) {
+        // The statement was the unit's commit (its failure is in the log).
         throw ConnexionPerdue(QStringLiteral("La connexion au serveur de bases %1 a été perdue pendant la validation : "
-                                             "l'écriture a pu être faite ou non ; vérifiez avant de recommencer. (%2)")
-                                  .arg(NomServeur(*serveur_), e.description()),
+                                             "l'écriture a pu être faite ou non ; vérifiez avant de recommencer.")
+                                  .arg(NomServeur(*serveur_)),
                               true);
       }
       return true;

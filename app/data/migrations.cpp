@@ -214,10 +214,9 @@ void BasesDonnees::migrer(const QString& dossier, const std::optional<QString>& 
       if (e.numero() != numeros::ErreurMoteur) throw;
       throw ErreurBase(numeros::BaseOccupee,
                        QStringLiteral("Un autre poste met à jour les bases du serveur %1 depuis plus de %2 minutes ; "
-                                      "réessayez plus tard. (%3)")
+                                      "réessayez plus tard.")
                            .arg(NomServeur(*serveur_))
-                           .arg(kAttenteMigrationMs / 60000)
-                           .arg(e.description()));
+                           .arg(kAttenteMigrationMs / 60000));
     }
     try {
       migrerSousVerrou(dossier, motdepassedemo);
@@ -410,6 +409,8 @@ void BasesDonnees::migrerSousVerrou(const QString& dossier, const std::optional<
       else
         executer(QStringLiteral("COMMENT ON SCHEMA %1 IS 'velorand schema %2'").arg(vi.key()).arg(v));
     }
+    // The other workstations prepare their kept statements again (at this commit).
+    if (unite) executer(QStringLiteral("NOTIFY ") + QLatin1String(kCanalMigrations));
     if (unite) unite->valider();
     for (auto vi = versions.begin(); vi != versions.end(); ++vi) vi.value() = std::max(vi.value(), v);
   }

@@ -156,6 +156,7 @@ class ResultatSQLite final : public QSqlResult {
       return false;
     }
     colonnes_ = stmt_ ? sqlite3_column_count(stmt_) : 0;
+    preparations_ = 0;
     return true;
   }
   bool exec() override { return lancer(boundValues()); }
@@ -280,6 +281,16 @@ class ResultatSQLite final : public QSqlResult {
       return false;
     }
     int res = sqlite3_step(stmt_);
+    if (premiere) {
+      // Another connection changed the schema: SQLite prepared the statement
+      // again at this step, maybe with other columns.
+      const int preparations = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+      if (preparations != preparations_) {
+        preparations_ = preparations;
+        colonnes_ = sqlite3_column_count(stmt_);
+        descriptions_.clear();
+      }
+    }
     switch (res) {
       case SQLITE_ROW:
         if (premiere) {
@@ -402,6 +413,7 @@ class ResultatSQLite final : public QSqlResult {
   std::shared_ptr<RegistreSQLite> registre_;
   sqlite3_stmt* stmt_ = nullptr;
   int colonnes_ = 0;
+  int preparations_ = 0;  // SQLite's own preparations of stmt_ again, after a change of schema
   QVariantList valeurs_;
   QByteArray octets_;         // the ASCII texts bound, end to end
   char* curseur_ = nullptr;   // where the next one goes

@@ -60,9 +60,10 @@ const QString& TexteInsertionEntete(BaseStockage base, bool numeroDonne) {
   return textes[static_cast<std::size_t>((base == BaseStockage::Brouillon ? 2 : 0) + (numeroDonne ? 1 : 0))];
 }
 
-bool EstRefusDuNumero(const Erreur& e) {
-  return e.description().contains(QLatin1String("check constraint"), Qt::CaseInsensitive) &&
-         e.description().contains(QLatin1String("sdes_code"), Qt::CaseInsensitive);
+// The driver's text names the constraint; the message shown does not.
+bool EstRefusDuNumero(const data::ErreurBase& e) {
+  return e.texteMoteur().contains(QLatin1String("check constraint"), Qt::CaseInsensitive) &&
+         e.texteMoteur().contains(QLatin1String("sdes_code"), Qt::CaseInsensitive);
 }
 
 }  // namespace

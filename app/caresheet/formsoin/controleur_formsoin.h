@@ -399,6 +399,9 @@ class ControleurFormsoin {
   void caseMedecinTraitant_Click(const QString& nom);
   // One of the treating-doctor boxes is unticking another.
   bool majcasesmt_ = false;
+  // Set while a box's handler refills the situation list: the list's own
+  // click then leaves the recomputation (and its reset question) to it.
+  bool remplissageParcours_ = false;
   // A refused "Forcer cmu" puts the boxes back as they were.
   bool refusCMU_ = false;
 

@@ -20,6 +20,7 @@
 #include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
+#include <QScopedValueRollback>
 
 namespace velorand::caresheet {
 
@@ -126,7 +127,10 @@ int ControleurFormsoin::lignesUtilisees() const {
 }
 
 void ControleurFormsoin::queueParcours() {
-  crochets_->RemplirListeParcours(false);
+  {
+    const QScopedValueRollback<bool> remplissage(remplissageParcours_, true);
+    crochets_->RemplirListeParcours(false);
+  }
   crochets_->ControlerParcours();
 }
 

@@ -32,7 +32,7 @@ void ControleurFormsoin::brancherParcours() {
       else if (remplis && !modele_.estCoche(N(formsoin::kAutreMedecinTraitant))) cocher(formsoin::kAutreMedecinTraitant, true);
     });
   m.brancher(N(formsoin::kSituationParcours), Evenement::Click, [this](const QString&) {
-    if (ctx_.cartes.benec == 0 || crochets_->selectionSituationEnCours()) return;
+    if (ctx_.cartes.benec == 0 || crochets_->selectionSituationEnCours() || remplissageParcours_) return;
     crochets_->ControlerParcours();
     recalculerTout();
   });

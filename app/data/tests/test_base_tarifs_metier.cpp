@@ -19,8 +19,10 @@ TEST(BaseTarifsSpecialite, UneTableDeBiologieQuiNeRepondPasEstNoteeAuJournal) {
   BasesDeTest b(Moteur::SQLite);
   b->executer(QStringLiteral("drop table tnb"));
   EXPECT_TRUE(OuvrirBaseTarifsSpecialite(*b, QStringLiteral("38")));
-  ASSERT_EQ(b.journal().size(), 1);
-  EXPECT_TRUE(b.journal()[0].startsWith(QStringLiteral("Table nationale de biologie inaccessible (spécialité 38)")));
+  // The bases' line with the engine's own text, then this one.
+  ASSERT_EQ(b.journal().size(), 2);
+  EXPECT_TRUE(b.journal()[0].contains(QStringLiteral("no such table"))) << b.journal()[0].toStdString();
+  EXPECT_TRUE(b.journal()[1].startsWith(QStringLiteral("Table nationale de biologie inaccessible (spécialité 38)")));
   EXPECT_TRUE(OuvrirBaseTarifsSpecialite(*b, QStringLiteral("50")));
-  EXPECT_EQ(b.journal().size(), 1);
+  EXPECT_EQ(b.journal().size(), 2);
 }

@@ -179,8 +179,11 @@ TEST_F(EssaiConnexionPerdue, UnServeurQuiResteInjoignableEstNommeEtRienNEstEcrit
   } catch (const ErreurBase& e) {
     EXPECT_EQ(e.numero(), velorand::data::numeros::ServeurInjoignable);
     EXPECT_TRUE(e.description().contains(nomServeur())) << e.description().toStdString();
-    EXPECT_TRUE(e.description().contains(QStringLiteral("injoignable"))) << e.description().toStdString();
+    // The role may no longer log in: said so, in French.
+    EXPECT_TRUE(e.description().contains(QStringLiteral("pas autorisé à se connecter"))) << e.description().toStdString();
+    EXPECT_FALSE(e.description().contains(QStringLiteral("not permitted"))) << e.description().toStdString();
   }
+  EXPECT_TRUE(journal_.join(u'\n').contains(QStringLiteral("not permitted to log in"))) << journal_.join(u'\n').toStdString();
   EXPECT_EQ(passages, 1);
   // Still unreachable: each call says so, nothing else breaks.
   EXPECT_THROW(banques("A"), ErreurBase);

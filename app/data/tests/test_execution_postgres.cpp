@@ -6,6 +6,7 @@
 // driver's code, a write that returns rows still gives them, and a unit's
 // writes go with the unit.
 #include "bases_test.h"
+#include "data/erreurs_moteur.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -133,14 +134,17 @@ TEST_F(ExecutionPostgres, ChaqueValeurEstEcriteCommeParLePilote) {
       ASSERT_EQ(echec.has_value(), attendue.isValid()) << cas.toStdString() << " : " << attendue.text().toStdString()
                                                        << (echec ? echec->description().toStdString() : "");
       if (echec) {
-        // The server's code and its first line (the driver's run names its
-        // own statement in the lines after it).
+        // The server's code and its first line in the log (the driver's run
+        // names its own statement in the lines after it); the message is
+        // the French text of that code.
         EXPECT_EQ(echec->numero(), velorand::data::numeros::ErreurMoteur) << cas.toStdString();
-        EXPECT_TRUE(echec->description().contains(u'(' + attendue.nativeErrorCode() + u')'))
-            << cas.toStdString() << " : " << echec->description().toStdString();
-        EXPECT_TRUE(echec->description().contains(attendue.databaseText().section(u'\n', 0, 0)))
-            << cas.toStdString() << " : " << echec->description().toStdString() << " / "
-            << attendue.databaseText().toStdString();
+        const QString ligne = b.journal().isEmpty() ? QString() : b.journal().last();
+        EXPECT_TRUE(ligne.contains(u'(' + attendue.nativeErrorCode() + u')')) << cas.toStdString() << " : " << ligne.toStdString();
+        EXPECT_TRUE(ligne.contains(attendue.databaseText().section(u'\n', 0, 0).simplified()))
+            << cas.toStdString() << " : " << ligne.toStdString() << " / " << attendue.databaseText().toStdString();
+        EXPECT_TRUE(ligne.startsWith(echec->description())) << ligne.toStdString();
+        const QString lieu = NomServeur(*b.parametres().serveur) + QStringLiteral(" (schéma facturation)");
+        EXPECT_EQ(echec->description(), TexteEchecMoteur(Moteur::PostgreSQL, attendue.nativeErrorCode(), QString(), lieu));
         continue;
       }
       EXPECT_EQ(lu(colonne, natif), lu(colonne, pilote)) << cas.toStdString();
@@ -172,7 +176,9 @@ TEST_F(ExecutionPostgres, UnRefusDonneLeTexteDuPiloteEtLEcritureContinue) {
     } catch (const ErreurBase& e) {
       EXPECT_EQ(e.numero(), velorand::data::numeros::ErreurMoteur);
       EXPECT_TRUE(e.refusDeDonnees());
-      EXPECT_TRUE(e.description().contains(attendu)) << e.description().toStdString() << " / " << attendu.toStdString();
+      // The driver's text in the log, a French one in the message.
+      EXPECT_TRUE(b.journal().last().contains(attendu.simplified())) << b.journal().last().toStdString() << " / " << attendu.toStdString();
+      EXPECT_TRUE(e.description().contains(QStringLiteral("refuse une donnée en double"))) << e.description().toStdString();
     }
     b->executer(sql, {10 + tour, QStringLiteral("suivant")});
   }

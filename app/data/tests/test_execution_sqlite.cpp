@@ -4,6 +4,7 @@
 // their writes go with their unit, each failure gives the driver's code and
 // text, and a query still held when the bases close leaves no lock behind.
 #include "bases_test.h"
+#include "data/erreurs_moteur.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -238,9 +239,9 @@ TEST(ExecutionSQLite, LesEcrituresDUneUniteSuiventSonSort) {
   EXPECT_EQ(compter(*b, QStringLiteral("select sum(n) from essai_unite")), 115);
 }
 
-// Each failure: the number and the French cause as before, and the
-// driver's own text and code, compared with the driver's for the same
-// statement.
+// Each failure: the number and the French cause as before, its text from
+// the driver's code; the driver's own text in the log, compared with the
+// driver's for the same statement.
 TEST(ExecutionSQLite, ChaqueEchecDonneLeNumeroEtLeTexteDuPilote) {
   BasesDeTest b(Moteur::SQLite);
   b->executer(QStringLiteral("create table essai_echecs (id integer primary key, nom text not null)"));
@@ -256,9 +257,9 @@ TEST(ExecutionSQLite, ChaqueEchecDonneLeNumeroEtLeTexteDuPilote) {
   const QString refuse = QStringLiteral("La base %1 a refusé l'opération").arg(fichier);
   const std::vector<Cas> cas = {
       {"clé en double", QStringLiteral("INSERT INTO essai_echecs (id, nom) VALUES (?, ?)"), {1, QStringLiteral("b")},
-       QStringLiteral("La base %1 refuse une donnée en double ou incomplète").arg(fichier), true},
+       QStringLiteral("La base %1 refuse une donnée en double").arg(fichier), true},
       {"valeur absente", QStringLiteral("INSERT INTO essai_echecs (id, nom) VALUES (?, ?)"), {2, QVariant()},
-       QStringLiteral("La base %1 refuse une donnée en double ou incomplète").arg(fichier), true},
+       QStringLiteral("La base %1 refuse une donnée incomplète").arg(fichier), true},
       {"trop de valeurs", QStringLiteral("UPDATE essai_echecs SET nom = ? WHERE id = ?"), {QStringLiteral("x"), 1, 2}, refuse,
        false},
       {"trop peu de valeurs", QStringLiteral("UPDATE essai_echecs SET nom = ? WHERE id = ?"), {QStringLiteral("x")}, refuse,
@@ -273,7 +274,8 @@ TEST(ExecutionSQLite, ChaqueEchecDonneLeNumeroEtLeTexteDuPilote) {
     const std::optional<QSqlError> attendu = pilote.lancer(c.sql, c.valeurs);
     ASSERT_TRUE(attendu) << c.nom;
     const QString texte = attendu->text() + QStringLiteral(" [") + c.sql.left(200) + u']';
-    const QString description = c.cause + QStringLiteral(". (") + texte + u')';
+    const QString description = TexteEchecMoteur(Moteur::SQLite, attendu->nativeErrorCode(), texte, fichier);
+    EXPECT_TRUE(description.startsWith(c.cause)) << c.nom << ": " << description.toStdString();
     // Outside a unit, inside one (kept prepared), and the same text again
     // once the statement failed.
     for (int tour = 0; tour < 2; ++tour) {
@@ -284,6 +286,7 @@ TEST(ExecutionSQLite, ChaqueEchecDonneLeNumeroEtLeTexteDuPilote) {
         EXPECT_EQ(e.numero(), velorand::data::numeros::ErreurMoteur) << c.nom;
         EXPECT_EQ(e.description(), description) << c.nom;
         EXPECT_EQ(e.refusDeDonnees(), c.refus) << c.nom;
+        EXPECT_EQ(b.journal().last(), LigneJournalEchec(description, texte)) << c.nom;
       }
       UniteDeTravail u(*b);
       try {
@@ -293,6 +296,7 @@ TEST(ExecutionSQLite, ChaqueEchecDonneLeNumeroEtLeTexteDuPilote) {
         EXPECT_EQ(e.numero(), velorand::data::numeros::ErreurMoteur) << c.nom;
         EXPECT_EQ(e.description(), description) << c.nom;
         EXPECT_EQ(e.refusDeDonnees(), c.refus) << c.nom;
+        EXPECT_EQ(b.journal().last(), LigneJournalEchec(description, texte)) << c.nom;
       }
       // A refused value leaves the unit going.
       if (c.refus) b->ecrire(QStringLiteral("INSERT INTO essai_echecs (id, nom) VALUES (?, ?)"), {cle++, c.nom});
@@ -311,7 +315,8 @@ TEST(ExecutionSQLite, ChaqueEchecDonneLeNumeroEtLeTexteDuPilote) {
   } catch (const ErreurBase& e) {
     EXPECT_EQ(e.numero(), velorand::data::numeros::BaseOccupee);
     EXPECT_TRUE(e.description().startsWith(QStringLiteral("Base occupée par un autre poste : "))) << e.description().toStdString();
-    EXPECT_TRUE(e.description().contains(QStringLiteral("database is locked"))) << e.description().toStdString();
+    EXPECT_FALSE(e.description().contains(QStringLiteral("database is locked"))) << e.description().toStdString();
+    EXPECT_TRUE(b.journal().last().contains(QStringLiteral("database is locked"))) << b.journal().last().toStdString();
   }
   ASSERT_TRUE(verrou.exec(QStringLiteral("ROLLBACK")));
   b->executer(QStringLiteral("INSERT INTO essai_echecs (id, nom) VALUES (?, ?)"), {20, QStringLiteral("z")});
@@ -332,16 +337,18 @@ TEST(ExecutionSQLite, UnDebutEtUneValidationGardesEchouentCommeParLePilote) {
   const auto attendre = [&](const QString& sql) {
     const std::optional<QSqlError> e = pilote.lancer(sql, {});
     EXPECT_TRUE(e) << sql.toStdString();
-    return QStringLiteral("La base %1 a refusé l'opération. (").arg(fichier) + (e ? e->text() : QString()) +
-           QStringLiteral(" [") + sql + QStringLiteral("])");
+    const QString texte = (e ? e->text() : QString()) + QStringLiteral(" [") + sql + u']';
+    return LigneJournalEchec(TexteEchecMoteur(Moteur::SQLite, e ? e->nativeErrorCode() : QString(), texte, fichier), texte);
   };
-  const auto echouer = [&](const QString& sql, const QString& description) {
+  const auto echouer = [&](const QString& sql, const QString& ligne) {
     try {
       b->executer(sql);
       ADD_FAILURE() << sql.toStdString() << ": no error";
     } catch (const ErreurBase& e) {
       EXPECT_EQ(e.numero(), velorand::data::numeros::ErreurMoteur) << sql.toStdString();
-      EXPECT_EQ(e.description(), description);
+      EXPECT_TRUE(e.description().startsWith(QStringLiteral("La base %1 a refusé l'opération").arg(fichier)))
+          << e.description().toStdString();
+      EXPECT_EQ(b.journal().last(), ligne);
     }
   };
   const QString commit = QStringLiteral("COMMIT");
@@ -374,7 +381,7 @@ TEST(ExecutionSQLite, UnDebutEtUneValidationGardesEchouentCommeParLePilote) {
       ADD_FAILURE() << "no error";
     } catch (const ErreurBase& e) {
       EXPECT_EQ(e.numero(), velorand::data::numeros::BaseOccupee);
-      EXPECT_TRUE(e.description().contains(QStringLiteral("database is locked"))) << e.description().toStdString();
+      EXPECT_TRUE(b.journal().last().contains(QStringLiteral("database is locked"))) << b.journal().last().toStdString();
     }
   }
   ASSERT_TRUE(verrou.exec(QStringLiteral("ROLLBACK")));

@@ -56,8 +56,9 @@ TEST_P(Parametres, UneLectureEnEchecRendLeDefautEtEstJournalisee) {
   EXPECT_EQ(LireParametre(*b, nom, QStringLiteral("294600")), QStringLiteral("294600"));
   QVariant valeur = 1;
   EXPECT_FALSE(EcrireParametre(*b, nom, valeur));
-  ASSERT_EQ(b.journal().size(), 2);
-  EXPECT_TRUE(b.journal()[0].startsWith(QStringLiteral("LireParametre PMSS")));
+  // Each failure: the bases' line with the engine's own text, then the caller's.
+  ASSERT_EQ(b.journal().size(), 4);
+  EXPECT_TRUE(b.journal()[1].startsWith(QStringLiteral("LireParametre PMSS")));
 }
 
 // Several names in one read give what each read alone gives.

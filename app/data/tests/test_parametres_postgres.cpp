@@ -134,8 +134,9 @@ TEST(ParametresPostgres, UnServeurQuiNeRepondPasEstNomme) {
     ADD_FAILURE() << "opened";
   } catch (const ErreurBase& e) {
     EXPECT_EQ(e.numero(), velorand::data::numeros::ServeurInjoignable);
-    EXPECT_TRUE(e.description().startsWith(
-        QStringLiteral("Le serveur de bases PostgreSQL 127.0.0.1:1, base cabinet, utilisateur poste est injoignable")))
+    // Nothing listens there: said as a server stopped, in French.
+    EXPECT_TRUE(e.description().startsWith(QStringLiteral(
+        "Le serveur de bases PostgreSQL 127.0.0.1:1, base cabinet, utilisateur poste ne répond pas : il est arrêté")))
         << e.description().toStdString();
   }
 }

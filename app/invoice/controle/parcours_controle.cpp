@@ -212,9 +212,9 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
   }
   // A6: the acts the accounting link is given, read there to choose how it
   // writes the receipt.
-  if (LireEntier(ctx.fichierinilocal, "options", "lbactsaisie", 0) != 0) {
+  if (x.reglages.lbactsaisie != 0) {
     if (a.rang == 0) ++ctx.factures.nbActesTransfert;
-  } else if (LireEntier(ctx.fichierinilocal, "general", "ignoreactesparcours", 0) == 0 ||
+  } else if (x.reglages.ignoreactesparcours == 0 ||
              !EstCodeHCS(p.presta.trimmed())) {
     ++ctx.factures.nbActesTransfert;
   }

@@ -5,6 +5,7 @@
 #include "common/dialogues.h"
 #include "common/interface_ssv.h"
 #include "common/liaison_orvosv32.h"
+#include "data/lectures_memorisees.h"
 #include "data/parametres.h"
 #include "invoice/groupes_fse.h"
 #include "invoice/groups/decoupage_fse.h"
@@ -12,6 +13,9 @@
 #include "invoice/controle/controle_srt.h"
 #include "invoice/groups/serie_fse.h"
 #include "invoice/textes_facture.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <map>
 #include <optional>
@@ -52,7 +56,8 @@ void AppliquerForcages(ContexteApplication& ctx, const ReglagesFacture& reglages
 
 QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
                              const ReglagesFacture& reglages, std::vector<std::vector<SSVbloc>>& series,
-                             ServicesReglementEnregistrement* reglement, const QList<qint32>& reserves) {
+                             ServicesReglementEnregistrement* reglement, const QList<qint32>& reserves,
+                             QList<qint32>* crees) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
   caresheet::facture& f = ctx.feuille.facfse;
   QList<qint32> numeros;
@@ -65,6 +70,7 @@ QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const
       const qint32 numero = CreerEnteteFSE(ctx, stockage, form, reglages, reserves.value(static_cast<qsizetype>(i)));
       if (numero <= 0)
         throw Erreur(numeros::ErreurInattendue, QStringLiteral("L'en-tête de la FSE n'a pas pu être créé."));
+      if (crees) *crees << numero;
       NumeroterSerie(series[i], numero);
       if (!stockage.Stocker(BaseStockage::Stockage, numero, series[i]))
         throw Erreur(numeros::ErreurInattendue, QStringLiteral("Les groupes de la FSE n'ont pas pu être stockés."));
@@ -73,11 +79,38 @@ QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const
     if (reglement) reglement->EcrireLignes(numeros);
     unite.valider();
   } catch (...) {
-    stockage.OublierEcrits();  // rolled back: nothing of it is stored
+    // Rolled back (or, at a commit cut short, unknown): the signing reads
+    // the base, never what this unit kept.
+    stockage.OublierEcrits();
     for (int i = 1; i <= NombreFSEMaximum; ++i) f.ident.nofse[static_cast<std::size_t>(i)] = 0;
     throw;
   }
   return numeros;
+}
+
+IssueStockage RelireStockage(data::BasesDonnees& bases, const QList<qint32>& numeros) {
+  if (numeros.isEmpty()) return IssueStockage::NonStockee;
+  QVariantList valeurs;
+  for (const qint32 n : numeros) valeurs << n;
+  const QString sql = QStringLiteral("SELECT count(*) FROM stockage_DES WHERE SDES_CODE IN (%1)")
+                          .arg(QStringList(numeros.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+  // The base itself, never a row kept by the save.
+  const data::SuspensionLectures horsLectures(&bases);
+  QElapsedTimer attente;
+  attente.start();
+  for (int essai = 0; essai < 10; ++essai) {
+    try {
+      QSqlQuery q = bases.executer(sql, valeurs);
+      const qint64 n = q.next() ? q.value(0).toLongLong() : -1;
+      // One unit: all of them or none; anything else is not understood.
+      return n == numeros.size() ? IssueStockage::Stockee : n == 0 ? IssueStockage::NonStockee : IssueStockage::Inconnue;
+    } catch (const data::ErreurBase& e) {
+      bases.journaliser(QStringLiteral("Relecture de l'enregistrement impossible : ") + e.description());
+      if (attente.elapsed() > 8000) break;
+      QThread::msleep(500);
+    }
+  }
+  return IssueStockage::Inconnue;
 }
 
 int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
@@ -184,16 +217,55 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   }
 
   // One unit: every header under its reserved number, every series, the sheet's rows.
+  QList<qint32> crees;
   try {
-    StockerFeuille(ctx, s.stockage, form, reglages, series, s.reglement, reserves);
+    StockerFeuille(ctx, s.stockage, form, reglages, series, s.reglement, reserves, &crees);
   } catch (const Erreur& e) {
     const QString base = EchecDesBases(e);
     ctx.feuille.enregistrement.echecenregistrement = base.isEmpty() ? s.stockage.echecBase() : base;
-    ctx.dialogues.message(kTitre,
-                          QStringLiteral("Erreur stockage\r\n") + e.description() +
-                              QStringLiteral("\r\nAucune facture de cette feuille de soins n'a été enregistrée."),
-                          Dialogues::Icone::Critique);
-    return echec(-1);
+    const auto* perdue = dynamic_cast<const data::ConnexionPerdue*>(&e);
+    if (!perdue || !perdue->issueIncertaine()) {
+      ctx.dialogues.message(kTitre,
+                            QStringLiteral("Erreur stockage\r\n") + e.description() +
+                                QStringLiteral("\r\nAucune facture de cette feuille de soins n'a été enregistrée."),
+                            Dialogues::Icone::Critique);
+      return echec(-1);
+    }
+    // The connection went while the unit was committed: the base, read
+    // again once it answers, says which of the two happened.
+    QStringList liste;
+    for (const qint32 n : crees) liste << QString::number(n);
+    const QString numerosFactures = liste.join(QStringLiteral(", "));
+    const QString perte = QStringLiteral("La connexion au serveur de bases a été perdue pendant la validation de "
+                                         "l'enregistrement.\r\n");
+    switch (RelireStockage(s.stockage.bases(), crees)) {
+      case IssueStockage::Stockee:
+        ctx.feuille.enregistrement.echecenregistrement.clear();
+        for (qsizetype i = 0; i < crees.size() && i < NombreFSEMaximum; ++i)
+          f.ident.nofse[static_cast<std::size_t>(i + 1)] = crees[i];
+        ctx.dialogues.message(kTitre,
+                              perte + QStringLiteral("La base, relue une fois la connexion rétablie, contient la "
+                                                     "feuille de soins : elle est enregistrée (facture n° %1).")
+                                          .arg(numerosFactures),
+                              Dialogues::Icone::Information);
+        break;
+      case IssueStockage::NonStockee:
+        ctx.dialogues.message(kTitre,
+                              perte + QStringLiteral("La base, relue une fois la connexion rétablie, ne contient "
+                                                     "aucune facture de cette feuille de soins : rien n'a été "
+                                                     "enregistré. Enregistrez-la à nouveau."),
+                              Dialogues::Icone::Critique);
+        return echec(-1);
+      case IssueStockage::Inconnue:
+        ctx.dialogues.message(kTitre,
+                              perte + QStringLiteral("Le serveur ne répond pas encore : on ne sait pas si la feuille "
+                                                     "de soins a été enregistrée (facture n° %1). Une fois le serveur "
+                                                     "rétabli, cherchez cette facture dans la liste des factures "
+                                                     "avant d'enregistrer la feuille à nouveau.")
+                                          .arg(numerosFactures),
+                              Dialogues::Icone::Critique);
+        return echec(-1);
+    }
   }
   // Stored, the sheet shows the unit prices its invoices carry: the receipt,
   // the patient's record and the memory dump read them there. The build

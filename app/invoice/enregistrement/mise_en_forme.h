@@ -77,11 +77,21 @@ struct ServicesMiseEnForme {
 // order; none or 0: the next number, taken under the write lock), that
 // number written into its group 1110 and into facfse.ident.nofse, then its
 // groups; then the sheet's rows (reglement, may be null); one commit.
-// Raises, with nothing of the sheet stored, when any write fails. The
-// numbers, in order.
+// Raises when any write fails, with nothing of the sheet stored, except for
+// a connection lost during the commit (ConnexionPerdue::issueIncertaine):
+// then only the base, read again, knows. The numbers, in order. crees (may
+// be null) receives each header's number as it is created, kept when the
+// unit fails.
 QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
                              const ReglagesFacture& reglages, std::vector<std::vector<SSVbloc>>& series,
-                             ServicesReglementEnregistrement* reglement, const QList<qint32>& reserves = {});
+                             ServicesReglementEnregistrement* reglement, const QList<qint32>& reserves = {},
+                             QList<qint32>* crees = nullptr);
+
+// Whether the invoices numbered so are stored, read in the base once it
+// answers again (a few tries over some seconds): after a connection lost
+// while their unit was committed, the base alone knows.
+enum class IssueStockage { Stockee, NonStockee, Inconnue };
+IssueStockage RelireStockage(data::BasesDonnees& bases, const QList<qint32>& numeros);
 
 // 1 when every invoice of the sheet was built, controlled and stored, its
 // numbers in facfse.ident.nofse(1 to nbfse); -1 (or a builder's negative

@@ -81,6 +81,8 @@ ReglagesFacture LireReglagesFacture(const ContexteApplication& ctx) {
   r.devisetrans = entier("options", "devisetrans", 2);
   r.cartevirtuelle = entier("options", "cartevirtuelle", 0);
   r.niveauPAV = entier("options", "niveauPAV", 1);
+  r.lbactsaisie = entier("options", "lbactsaisie", 0);
+  r.ignoreactesparcours = entier("general", "ignoreactesparcours", 0);
   r.dateFeuilleLibre = caresheet::DateFeuilleLibre(ctx);
   r.opctou = entier("options", "opctou", 0);
   r.opcmd = entier("options", "opcmd", 0);

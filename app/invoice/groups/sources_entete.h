@@ -63,6 +63,8 @@ struct ReglagesFacture {
   int devisetrans = 2;     // [options], default 2
   int cartevirtuelle = 0;  // [options], default 0
   int niveauPAV = 1;       // [options], default 1
+  int lbactsaisie = 0;          // [options], default 0: the count the accounting link reads
+  int ignoreactesparcours = 0;  // [general], default 0
   // The save.
   bool dateFeuilleLibre = false;                  // [general] autoriserdatedifferente = 1 (vlsoin.ini of the workspace)
   int opctou = 0, opcmd = 0, montantenfranc = 0;  // [options], default 0

@@ -316,6 +316,17 @@ const std::vector<Cas>& TableCasFacture() {
        {OK},
        {"Le service complémentaire n'accepte que le tiers payant pour les DRE"},
        true},
+      {"t22_tp_refuse",
+       [](PosteControle& p) {
+         TiersComplementaire(p, 2);
+         CocherDRE(p);
+         p.ctx.feuille.totalcomplementaire = Montant::DepuisCentimes(300);
+         p.f().cc.Routage = N("AB");
+         p.f().cc.indictrt = N("10");
+       },
+       {OK},
+       {"Le service complémentaire n'accepte pas le tiers payant"},
+       true},
       {"t23_ro",
        [](PosteControle& p) {
          TiersComplementaire(p, 1);
@@ -637,6 +648,31 @@ TEST(ControlerPrealables, PatientSoinsGratuitsFactureEnSoinsGratuits) {
   EXPECT_FALSE(p.controler()) << p.vus.join(u'|').toStdString();
 }
 
+// The free-care patient's sheet must be marked both ways (box and invoice
+// field); a free-care sheet takes no complementary tiers payant.
+TEST(ControlerPrealables, SoinsGratuitsMarquesDesDeuxCotesEtSansTiersPayantComplementaire) {
+  PosteControle p;
+  AssureVitale& a = p.ctx.cartes.vitale.assure;
+  a.regime = N("08");
+  a.caisse = N("835");
+  a.centre = N("0300");
+  p.cocher("CheckSMG");
+  p.f().smgfse = N("N");
+  p.repondre({OK});
+  EXPECT_TRUE(p.controler());
+  EXPECT_TRUE(p.premieresLignes().contains(N("Le patient entre dans le cadre des soins médicaux gratuits")))
+      << p.vus.join(u'|').toStdString();
+  p.f().smgfse = N("O");
+  p.ctx.complementaires.contratcourant.numero = N("75500017");
+  p.f().mutuelleforcee = true;
+  p.cocher("tpcomp");
+  ASSERT_EQ(p.modele.c(N("tpcomp")).valeur, 1);
+  ASSERT_EQ(p.modele.c(N("CheckSMG")).valeur, 1);
+  p.repondre({ANNULER});
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.premieresLignes(), QStringList{N("Pas de tiers payant complémentaire pour des soins médicaux gratuits")});
+}
+
 TEST(ControlerPrealables, RemplacementPanneauEtDroitDeSigner) {
   PosteControle p;
   p.ctx.cartes.praticien.moderemplacement = 1;
@@ -720,6 +756,13 @@ TEST(ControlerPrealables, CarteSansPeriodesEtVitaleDegradee) {
   ASSERT_GE(carte, 0);
   q.modele.definirIndex(N("Combonpj"), carte);
   q.boites.repondre(OK);
+  EXPECT_TRUE(q.controler());
+  EXPECT_EQ(q.premieresLignes(),
+            QStringList{N("Pièce justificative Carte VITALE invalide en mode dégradé. Indiquez attestation ou autre "
+                          "ou changez de mode de sécurisation")});
+  // Cancel: the whole check ends there.
+  q.ctx.cartes.benec = 0;  // the closing tests would say so if the check went on
+  q.boites.repondre(ANNULER);
   EXPECT_TRUE(q.controler());
   EXPECT_EQ(q.premieresLignes(),
             QStringList{N("Pièce justificative Carte VITALE invalide en mode dégradé. Indiquez attestation ou autre "

@@ -98,6 +98,23 @@ TEST_F(OrganismeAccident, FeuilleSecuriseeSansLignesEnOrdre) {
   EXPECT_TRUE(p.vus[1].contains(N("01\n\rVous pouvez abandonner")));
 }
 
+// The insurer written on the card as the sheet's ("Caisse en carte") must
+// accept the work-accident FSE sent to it.
+TEST_F(OrganismeAccident, CaisseEnCarteRefuseeParLAssureurDeLaCarte) {
+  Ligne(*p.ctx.bases, 1, 0, 0, -1, -1, -1, 0);
+  assureur("01", "751", "0031");
+  p.modele.definirLegende(N("Label27"), N("Caisse en carte"));
+  p.repondre({OK});
+  EXPECT_TRUE(p.controler());
+  EXPECT_EQ(p.vus.value(0).section(N("\n\r"), 0, 0),
+            N("Le régime 01 n'autorise pas l'envoi de FSE AT à l'organisme inscrit en carte\r\n"
+              "Vous devez faire une feuille de soins papier"));
+  EXPECT_EQ(p.vus.size(), 1);
+  // "Caisse feuillet AT": the card's organisation is not asked.
+  p.modele.definirLegende(N("Label27"), N("Caisse feuillet AT"));
+  EXPECT_FALSE(p.controler()) << p.vus.join(u'|').toStdString();
+}
+
 TEST_F(OrganismeAccident, AssureurTapeDifferentEtAnnulerTermine) {
   Ligne(*p.ctx.bases, 2, 0, 0, -1, -1, -1, -1);
   Ligne(*p.ctx.bases, 1, 0, 0, -1, -1, -1, -1);

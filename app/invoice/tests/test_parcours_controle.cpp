@@ -421,6 +421,102 @@ const std::vector<CasParcours>& Table() {
        {},
        {},
        false},
+      {"S2_sage_femme_prescrit_des_soins_infirmiers",
+       [](PosteControle& p) {
+         p.ctx.cartes.praticien.categoriepraticien = N("A");
+         ReglesActes(p, {"AMI"});
+         Vider(p);
+         Acte(p, 0, "AMI", "5");
+         p.f().idprescripteur = N("125000000");
+       },
+       {},
+       {"Identification du prescripteur invalide : une sage-femme ne peut prescrire de soins infirmiers"},
+       true},
+      {"S2_minuscules_pas_un_atl",
+       [](PosteControle& p) {
+         ReglesActes(p, {"atl"});
+         Acte(p, 0, "atl", "20");
+       },
+       {},
+       {},
+       false},
+      {"S2_complementaire_plus_amo_au_dessus_du_montant",
+       [](PosteControle& p) {
+         p.f().tpcomp = N("O");
+         p.f().prest[1].rembamo = Montant::DepuisCentimes(1750);
+         p.f().prest[1].rembcomp = Montant::DepuisCentimes(751);
+       },
+       {},
+       {"Montant complémentaire + montant remboursé par AMO supérieur au montant facturé"},
+       true},
+      {"S2_complementaire_plus_amo_egal_au_montant",
+       [](PosteControle& p) {
+         p.f().tpcomp = N("O");
+         p.f().prest[1].rembamo = Montant::DepuisCentimes(1750);
+         p.f().prest[1].rembcomp = Montant::DepuisCentimes(750);
+       },
+       {},
+       {},  // the complementary tiers payant without contract is the sheet sections' finding
+       true},
+      {"S2_ame_avec_depassement",
+       [](PosteControle& p) {
+         p.f().tpcomp = N("O");
+         p.modele.definirValeur(N("CASAME"), 1);
+         p.f().prest[1].baseremb = Montant::DepuisCentimes(2300);
+       },
+       {},
+       {"CMU avec dépassement et pas d'indication d'exigence particulière"},
+       true},
+      {"S2_ame_avec_depassement_et_exigence",
+       [](PosteControle& p) {
+         p.f().tpcomp = N("O");
+         p.modele.definirValeur(N("CASAME"), 1);
+         p.f().prest[1].baseremb = Montant::DepuisCentimes(2300);
+         p.f().prest[1].qualifdep = N("E");
+       },
+       {},
+       {},  // the complementary tiers payant without contract is the sheet sections' finding
+       true},
+      {"S2_entente_avant_la_prescription",
+       [](PosteControle& p) {
+         p.ctx.cartes.praticien.categoriepraticien = N("A");
+         p.f().datpres = N("02/03/2026");
+         p.f().prest[1].ep = N("4");
+         p.f().prest[1].datep = N("01/03/2026");
+       },
+       {},
+       {"Entente préalable avec date antérieure à la date de prescription"},
+       true},
+      {"S2_urgence_avant_la_prescription",
+       [](PosteControle& p) {
+         p.ctx.cartes.praticien.categoriepraticien = N("A");
+         p.f().datpres = N("02/03/2026");
+         p.f().prest[1].ep = N("5");
+         p.f().prest[1].datep = N("01/03/2026");
+       },
+       {},
+       {},
+       false},
+      {"S2_nuit_de_prevention",
+       [](PosteControle& p) {
+         ReglesActes(p, {"ZM"});
+         Acte(p, 1, "ZM").complementp = N("N");
+         p.cocher("checkPrevention");
+       },
+       {},
+       {"Complément de nuit invalide pour cet acte en action de prévention"},
+       true},
+      {"S2_acte_ccam_sans_tests_ngap",
+       [](PosteControle& p) {
+         PoserReglesActe(*p.ctx.bases, N("QZFA001"));
+         caresheet::prestation_facturee& a = Acte(p, 1, "QZFA001");
+         a.prestaCCAM = true;
+         a.qualifdep = N("Z");
+         a.complementp = N("X");
+       },
+       {},
+       {},
+       false},
       // Third act section.
       {"S3_quantite_99", [](PosteControle& p) { p.f().prest[1].quantite = Decimal::Entier(99); }, {}, {}, false},
       {"S3_quantite_99_5", [](PosteControle& p) { p.f().prest[1].quantite = Decimal::DepuisTexte(N("99.5")); }, {},
@@ -485,6 +581,14 @@ const std::vector<CasParcours>& Table() {
        {},
        {"Code justification invalide (situation d'exonération)"},
        true},
+      {"S3_exoneration_pas_avant_le_premier_code_3",
+       [](PosteControle& p) {
+         Acte(p, 1, "C", "20");
+         Acte(p, 2, "C", "20").codjustif = 3;
+       },
+       {},
+       {},
+       false},
       {"S3_nuit_non_autorisee",
        [](PosteControle& p) {
          Colonne(p, "prestadiv", "majnuit", N("N"), "C");

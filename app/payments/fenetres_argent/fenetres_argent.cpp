@@ -207,7 +207,8 @@ bool Ftiers::eventFilter(QObject* objet, QEvent* evenement) {
     const auto* touche = static_cast<QKeyEvent*>(evenement);
     if (touche->text().size() == 1) {
       const QChar c = touche->text()[0];
-      const QChar chiffre(ConvertirToucheChiffre(c.unicode(), touche->modifiers().testFlag(Qt::KeypadModifier)));
+      // The box records no key-down: the keypad's minus is a 6 as the row's is.
+      const QChar chiffre(ConvertirToucheChiffre(c.unicode(), false));
       if (chiffre != c) {
         Text1->insert(QString(chiffre));
         return true;
@@ -239,8 +240,8 @@ Selreb::Selreb(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget
   auto* reglements = new QGroupBox(QStringLiteral("Règlements"), this);
   datdeb = new QLineEdit(reglements);
   datfin = new QLineEdit(reglements);
-  suivi::LierBoiteDate(datdeb);
-  suivi::LierBoiteDate(datfin);
+  suivi::LierBoiteDate(datdeb, true);
+  suivi::LierBoiteDate(datfin, true);
   const char* modes[] = {"Espèces", "Chèque", "Carte bancaire", "Autres"};
   for (int i = 0; i < 4; ++i) Check1[i] = new QCheckBox(QString::fromUtf8(modes[i]), reglements);
   SPHP[0] = new QCheckBox(QStringLiteral("SP"), reglements);

@@ -22,16 +22,18 @@ namespace velorand::payments::rapport {
 
 namespace {
 
-// A database error of the practice database, naming it.
-[[noreturn]] void ErreurDossier(const QString& chemin, const QString& quoi, const QSqlError& e) {
+// A database error of the practice database, naming it (the engine's own
+// text goes to the workstation's log).
+[[noreturn]] void ErreurDossier(const data::BasesDonnees& bd, const QString& chemin, const QString& quoi,
+                                const QSqlError& e) {
   throw Erreur(numeros::ErreurInattendue, QStringLiteral("la base de données du dossier patient %1 %2 (%3)")
-                                              .arg(chemin, quoi, e.text().trimmed()));
+                                              .arg(chemin, quoi, bd.texteEchecFichier(e, chemin)));
 }
 
 // The connection to the practice database, closed and removed at the end.
 class BaseDossier {
  public:
-  BaseDossier(const QString& chemin, int attenteVerrouMs) : chemin_(chemin) {
+  BaseDossier(const data::BasesDonnees& bd, const QString& chemin, int attenteVerrouMs) : bd_(bd), chemin_(chemin) {
     static QAtomicInt compteur;
     nom_ = QStringLiteral("velorand_dossier_patient_%1").arg(compteur.fetchAndAddRelaxed(1));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nom_);
@@ -41,7 +43,7 @@ class BaseDossier {
       const QSqlError e = db.lastError();
       db = QSqlDatabase();
       QSqlDatabase::removeDatabase(nom_);
-      ErreurDossier(chemin_, QStringLiteral("ne peut pas être ouverte"), e);
+      ErreurDossier(bd_, chemin_, QStringLiteral("ne peut pas être ouverte"), e);
     }
   }
   ~BaseDossier() {
@@ -54,13 +56,14 @@ class BaseDossier {
   QSqlQuery executer(const QString& sql, const QVariantList& valeurs = {}) {
     QSqlQuery q(QSqlDatabase::database(nom_, false));
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) ErreurDossier(chemin_, QStringLiteral("est illisible ou verrouillée"), q.lastError());
+    if (!q.prepare(sql)) ErreurDossier(bd_, chemin_, QStringLiteral("est illisible ou verrouillée"), q.lastError());
     for (const QVariant& v : valeurs) q.addBindValue(v);
-    if (!q.exec()) ErreurDossier(chemin_, QStringLiteral("est illisible ou verrouillée"), q.lastError());
+    if (!q.exec()) ErreurDossier(bd_, chemin_, QStringLiteral("est illisible ou verrouillée"), q.lastError());
     return q;
   }
 
  private:
+  const data::BasesDonnees& bd_;
   QString chemin_, nom_;
 };
 
@@ -104,7 +107,7 @@ Rapport ReporterActes(data::BasesDonnees& bd, const EspaceTravail& espace, qint3
   // Checked first: opening a missing file would create an empty database.
   if (!QFileInfo(chemin).isFile()) return Rapport::RienAFaire;
 
-  BaseDossier base(chemin, attenteVerrouMs);
+  BaseDossier base(bd, chemin, attenteVerrouMs);
   const data::MotifLike nom = Motif(f.nom), prenom = Motif(f.prenom);
   auto memeNom = [&](const QSqlQuery& q) { return nom.correspond(Texte(q.value(1))) && prenom.correspond(Texte(q.value(2))); };
 

@@ -1,6 +1,6 @@
 // The payments window (frmreg) and the change calculator (FrmFrEu) under
-// QT_QPA_PLATFORM=offscreen, with the list of a sheet's payments and the
-// calculation as tables of cases.
+// QT_QPA_PLATFORM=offscreen, with the list of a sheet's payments, the
+// calculation and the keys Enter and Escape as tables of cases.
 #include "velorand_application.h"
 #include "payments/fenetres/frmfreu.h"
 #include "payments/fenetres/frmreg.h"
@@ -16,6 +16,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +139,48 @@ TEST_F(Francais, ReglementsDeLaFeuille) {
     f.close();
   }
   EXPECT_EQ(LireEntier(ini, "reglements", "width", 0), 420 * 15);
+}
+
+// Enter and Escape in the calculator and the sheet's payments. The
+// calculator's default button is its hidden "&Calculer": Enter in a box or
+// on an option presses nothing (the amounts stay, the window stays); Enter on
+// a focused button presses it. The payments' "&OK" is the default and cancel
+// button: Enter and Escape close.
+TEST_F(Francais, EntreeEtEchapDansLaCalculatriceEtLesReglements) {
+  struct Cas {
+    const char* nom;
+    std::function<QWidget*(FrmFrEu&)> cible;
+    Qt::Key touche;
+    bool fermee;
+    const char* donne;  // the amount given after the key
+  };
+  const Cas calculatrice[] = {
+      {"Entrée dans le montant facturé", [](FrmFrEu& f) { return f.TxtMonFac; }, Qt::Key_Return, false, "200"},
+      {"Entrée du pavé dans le montant donné", [](FrmFrEu& f) { return f.TxtMonDon; }, Qt::Key_Enter, false, "200"},
+      {"Entrée sur une option", [](FrmFrEu& f) { return f.OptFd; }, Qt::Key_Return, false, "200"},
+      {"Entrée sur Réinitialiser", [](FrmFrEu& f) { return f.CmdReinit; }, Qt::Key_Return, false, ""},
+      {"Entrée sur Fermer", [](FrmFrEu& f) { return f.CmdFermer; }, Qt::Key_Return, true, "200"},
+      {"Echap dans le montant donné", [](FrmFrEu& f) { return f.TxtMonDon; }, Qt::Key_Escape, true, "200"},
+  };
+  for (const Cas& c : calculatrice) {
+    FrmFrEu f(QStringLiteral("20,00"), false);
+    f.show();
+    f.TxtMonDon->setText(QStringLiteral("200"));
+    QWidget* cible = c.cible(f);
+    cible->setFocus();
+    QTest::keyClick(cible, c.touche);
+    EXPECT_EQ(!f.isVisible(), c.fermee) << c.nom;
+    EXPECT_EQ(f.TxtMonDon->text(), QString::fromUtf8(c.donne)) << c.nom;
+  }
+  velorand::testing::TempWorkspace espace;
+  const QString ini = QString::fromStdString(espace.path("etc/vlsoin.ini"));
+  for (const Qt::Key touche : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    FrmReg f({QStringLiteral("Aucun règlement enregistré")}, ini);
+    f.show();
+    f.List1->setFocus();
+    QTest::keyClick(f.List1, touche);
+    EXPECT_FALSE(f.isVisible()) << touche;
+  }
 }
 
 }  // namespace

@@ -558,6 +558,108 @@ TEST_P(CalculFeuille, CouvertureActeContreSerie) {
   }
 }
 
+// The indicators an NGAP act hands its rate: the exoneration one from the
+// justification as typed (before the prevention box rewrites it), the ALD one
+// from justification 1, the newborn box overriding exoneration.
+TEST_P(CalculFeuille, IndicateursDeLActe) {
+  p.situation.fsevalid = QStringLiteral("O");
+  taux(1, "H", "00100", 70, 0);
+  struct Cas {
+    const char* nom;
+    const char* categorie;
+    qint16 justification;
+    bool prevention;
+    bool nouveauNe;
+    int taux;
+    qint16 justificationApres;
+  };
+  const Cas cas[] = {
+      {"justification 3: exonerated", "R", 3, false, false, 100, 3},
+      {"justification 3, newborn box: not exonerated", "R", 3, false, true, 70, 0},
+      {"justification 1: ALD indicator", "R", 1, false, false, 100, 1},
+      {"category H, 7 without prevention: exonerated from the 7, then 0", "H", 7, false, false, 100, 3},
+      {"category H, prevention box: 7", "H", 0, true, false, 100, 7},
+      {"category R, 7 without prevention: 0, not exonerated", "R", 7, false, false, 70, 0},
+      {"category R, prevention box: 7", "R", 0, true, false, 100, 7},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    caresheet::EtatFeuille vide;
+    etat = vide;
+    dernier_ = 0;
+    etat.facfse.datfse = QDate(2011, 3, 15);
+    etat.facfse.tpcomp = QStringLiteral("N");
+    etat.facfse.datpres = QStringLiteral("10/03/2011");
+    p.categorie = QString::fromLatin1(c.categorie);
+    p.specialite = p.categorie == QLatin1String("H") ? QStringLiteral("50") : QStringLiteral("1");
+    p.prevention = c.prevention;
+    p.nouveauNe = c.nouveauNe;
+    caresheet::prestation_facturee& a = acte(0, "C", "25");
+    a.codjustif = c.justification;
+    calculer();
+    EXPECT_EQ(a.tauxremb, c.taux);
+    EXPECT_EQ(a.codjustif, c.justificationApres);
+  }
+}
+
+// "PA" and "DVO" keep the base they had before the price entry (its fee when
+// none); every other code starts from 0.
+TEST_P(CalculFeuille, PAEtDVOGardentLeurBase) {
+  p.specialite = QStringLiteral("24");
+  p.categorie = QStringLiteral("A");
+  for (const char* code : {"PA", "DVO"}) {
+    prestadiv(code, 70);
+    prestation(code);
+    prix(24, code, 0.0);
+  }
+  prix(24, "C", 23.0);
+  caresheet::prestation_facturee& pa = acte(0, "PA", "25");
+  caresheet::prestation_facturee& dvo = acte(0, "DVO", "30");
+  caresheet::prestation_facturee& sansBase = acte(1, "PA", "25");
+  caresheet::prestation_facturee& c = acte(1, "C", "25");
+  pa.baseremb = m("12");
+  dvo.baseremb = m("18");
+  c.baseremb = m("99");
+  calculer();
+  EXPECT_EQ(pa.baseremb, m("12"));
+  EXPECT_EQ(dvo.baseremb, m("18"));
+  EXPECT_EQ(sansBase.baseremb, m("25"));
+  EXPECT_EQ(c.baseremb, m("23"));
+}
+
+// Regime 3 in a series: the act is direct and takes its rights at the sheet's
+// latest act for both dates; outside a series, at (latest act, act date).
+TEST_P(CalculFeuille, Regime3EnSerieDroitsAuDernierActe) {
+  taux(3, "R", "00102", 100, 5);
+  taux(3, "R", "00100", 80, 0);
+  p.situation.fsevalid = QStringLiteral("O");
+  p.regime = 3;
+  const QDate dateActe(2011, 3, 15);
+  p.dateDernierActe = dateActe.addDays(3);
+  QStringList dates;
+  p.couvertureDatee = [&](const QDate& reference, const QDate& date, bool serie, CodesCouverture) {
+    dates << QStringLiteral("%1 %2%3").arg(reference.toString(Qt::ISODate), date.toString(Qt::ISODate),
+                                           serie ? QStringLiteral(" série") : QString());
+    return date == p.dateDernierActe ? CouvertureCarte{QStringLiteral("0"), QStringLiteral("0102")}
+                                     : CouvertureCarte{QStringLiteral("0"), QStringLiteral("0100")};
+  };
+  for (const bool serie : {true, false}) {
+    SCOPED_TRACE(serie ? "series" : "not a series");
+    caresheet::EtatFeuille vide;
+    etat = vide;
+    dernier_ = 0;
+    dates.clear();
+    etat.facfse.datfse = dateActe;
+    etat.facfse.tpcomp = QStringLiteral("N");
+    p.actserie = serie;
+    caresheet::prestation_facturee& a = acte(0, "C", "25");
+    calculer();
+    EXPECT_EQ(a.tauxremb, serie ? 100 : 80);
+    EXPECT_EQ(etat.saisiefse[0].couvertureligne.situation, serie ? QStringLiteral("0102") : QStringLiteral("0100"));
+    EXPECT_FALSE(dates.join(u'|').contains(QStringLiteral("série"))) << "no series comparison";
+  }
+}
+
 // The detailed entry: one NGAP act from its detail line, one CCAM work line.
 class CalculDetail : public CalculFeuille {
  protected:

@@ -339,17 +339,17 @@ TEST_F(MontantsFeuille, LaQuestionDuMontantComplementaireForceNAPasDIcone) {
   ASSERT_TRUE(modele.estCoche(N("tpcomp")));
   ASSERT_TRUE(c.rembcompforce);
   const std::size_t avant = boites.questions().size();
-  // The treating-doctor list filled again asks too, as its own click.
-  boites.repondre(Dialogues::Non);
+  const QStringList situationsAvant = modele.c(N("listmt")).elements;
   boites.repondre(Dialogues::Non);
   modele.definirValeur(N("mater"), 1);
-  ASSERT_GT(boites.questions().size(), avant);
-  for (std::size_t i = avant; i < boites.questions().size(); ++i) {
-    const auto& q = boites.questions()[i];
-    EXPECT_EQ(q.texte, N("Réinitialisation montant complémentaire forcé ? 5,00"));
-    EXPECT_EQ(q.icone, Dialogues::Icone::Aucune);
-    EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNon);
-  }
+  // The treating-doctor list is filled again by the click; it does not ask
+  // on its own: the question comes once.
+  ASSERT_NE(modele.c(N("listmt")).elements, situationsAvant);
+  ASSERT_EQ(boites.questions().size(), avant + 1);
+  const auto& q = boites.questions()[avant];
+  EXPECT_EQ(q.texte, N("Réinitialisation montant complémentaire forcé ? 5,00"));
+  EXPECT_EQ(q.icone, Dialogues::Icone::Aucune);
+  EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNon);
   EXPECT_EQ(c.rembcomp, Montant::DepuisCentimes(500)) << "No keeps it";
 }
 

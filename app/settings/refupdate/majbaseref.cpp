@@ -139,7 +139,9 @@ QString texte(const char* s) { return QString::fromUtf8(s); }
 // The reference base, read-only, on a connection of its own.
 class BaseReference {
  public:
-  explicit BaseReference(const QString& chemin) : chemin_(chemin), nom_(QUuid::createUuid().toString()) {
+  // bases: the workstation's, whose log receives the engine's own texts.
+  BaseReference(const QString& chemin, const data::BasesDonnees& bases)
+      : bases_(bases), chemin_(chemin), nom_(QUuid::createUuid().toString()) {
     if (chemin.isEmpty() || !QFileInfo(chemin).isFile())
       throw Erreur(kErreurReference, QStringLiteral("La base de référence %1 est introuvable.").arg(chemin));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nom_);
@@ -192,11 +194,15 @@ class BaseReference {
       while (q.next() && defauts.size() < 3)
         if (q.value(0).toString() != QLatin1String("ok")) defauts << q.value(0).toString();
     }
-    if (q.lastError().isValid()) defauts << q.lastError().text();
-    if (!defauts.isEmpty())
-      throw Erreur(kErreurReference, QStringLiteral("La base de référence %1 est endommagée (%2) : la table %3 n'a pas "
-                                                    "été mise à jour.")
-                                         .arg(chemin_, defauts.join(QStringLiteral(" ; ")), cible));
+    if (q.lastError().isValid()) defauts << bases_.texteEchecFichier(q.lastError(), chemin_);
+    if (!defauts.isEmpty()) {
+      // SQLite's own words on the damage, for the log.
+      bases_.journaliser(QStringLiteral("Base de référence %1 endommagée : %2").arg(chemin_, defauts.join(QStringLiteral(" ; "))));
+      throw Erreur(kErreurReference, QStringLiteral("La base de référence %1 est endommagée : la table %2 n'a pas "
+                                                    "été mise à jour. Reprenez une base de référence intacte (le "
+                                                    "détail est dans le journal des événements).")
+                                         .arg(chemin_, cible));
+    }
   }
   bool vide(const QString& table) const {
     QSqlQuery q(db());
@@ -215,7 +221,8 @@ class BaseReference {
     if (!q.lastError().isValid()) return false;
     throw Erreur(kErreurReference, QStringLiteral("La ligne %1 de la table %2 de la base de référence %3 ne peut être "
                                                   "lue : %4. La table %5 est restée comme avant.")
-                                       .arg(QString::number(ligne + 1), table, chemin_, q.lastError().text(), cible));
+                                       .arg(QString::number(ligne + 1), table, chemin_,
+                                            bases_.texteEchecFichier(q.lastError(), chemin_), cible));
   }
   // Every row of the table, the columns in their order, in stored order.
   QSqlQuery lire(const QString& table, const QStringList& colonnes) const {
@@ -229,8 +236,9 @@ class BaseReference {
  private:
   [[noreturn]] void echec(const QSqlQuery& q, const QString& table) const {
     throw Erreur(kErreurReference, QStringLiteral("La table %1 de la base de référence %2 ne peut être lue : %3")
-                                       .arg(table, chemin_, q.lastError().text()));
+                                       .arg(table, chemin_, bases_.texteEchecFichier(q.lastError(), chemin_)));
   }
+  const data::BasesDonnees& bases_;
   QString chemin_;
   QString nom_;
   QStringList tables_;
@@ -445,7 +453,7 @@ BilanMaj MajTablesReference(data::BasesDonnees& bases, Dialogues& dialogues, con
                             const std::function<void(const QString&)>& journal) {
   const Bloc* bloc = blocDuMode(mode);
   if (!bloc) throw Erreur(5, QStringLiteral("Cette table n'est pas paramétrable."));
-  BaseReference ref(cheminReference);
+  BaseReference ref(cheminReference, bases);
   ref.verifierIntegrite(texte(bloc->table));
   const int niveau = NiveauSchema(ref.tables());
   if (progression) progression(texte(bloc->progression));

@@ -34,7 +34,7 @@ ModeleTablePartab::ModeleTablePartab(data::BasesDonnees& bases, Dialogues& dialo
   }
   if (record().isEmpty() || !select())
     throw Erreur(3078, QStringLiteral("La table %1 ne peut être ouverte : %2")
-                           .arg(QString::fromLatin1(mode_.table), lastError().text()));
+                           .arg(QString::fromLatin1(mode_.table), bases.texteEchec(lastError(), table)));
   if (mode_.mode == 4) setHeaderData(0, Qt::Horizontal, QStringLiteral("contrat"));
 }
 
@@ -103,7 +103,7 @@ bool ModeleTablePartab::ecrire(const std::function<bool()>& ecriture) {
     data::UniteDeTravail unite(bases_);
     fait = ecriture();
     if (fait) unite.valider();
-    else refus = lastError().text();
+    else refus = bases_.texteEchec(lastError(), QString::fromLatin1(mode_.table));
   } catch (const Erreur& e) {
     refus = e.description();
     fait = false;

@@ -74,7 +74,7 @@ class EnregistrementFenetre : public AvecSesamLiaison {
     ContexteApplication& ctx = poste->ctx();
     ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     ctx.parametres.fichierinigeneral = QStringLiteral("velorand.ini");
-    ctx.bases = b->autrePoste();
+    ctx.bases = basesDuPoste();
     ctx.cartes.ressourcecps = QStringLiteral("CPS");
     ctx.cartes.praticien.caissepraticien = 751;
     ctx.cartes.codeporteurvalide = true;
@@ -128,6 +128,8 @@ class EnregistrementFenetre : public AvecSesamLiaison {
 
   // What a test adds to the areas before the main window is made.
   virtual void completerAires(shell::Aires&) {}
+  // The workstation's own connection to the bases.
+  virtual std::shared_ptr<BasesDonnees> basesDuPoste() { return b->autrePoste(); }
 
   QWidget* w(const QString& nom) { return f->fenetre()->controle(nom); }
   // The act entry loaded, the first act box given the focus.

@@ -288,6 +288,72 @@ TEST_F(FenetreFormsoin, ActeTapeLieAvecUnTotal) {
   EXPECT_EQ(boite->dessin().curseur, -1);
 }
 
+// "Maternité" clicked on the form with a complementary amount forced by hand:
+// the situation list filled again by the click does not ask on its own, so
+// the reset question comes once.
+TEST_F(FenetreFormsoin, MaterniteCliqueeDemandeUneFoisLaRemiseAZeroDuComplementaire) {
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  SSVbloc situation;
+  situation.champ = QList<QByteArray>(16);
+  situation.champ[12] = "1";
+  situation.champ[13] = "01";
+  situation.champ[14] = "1";
+  ctx->cartes.cps.situcps = {SSVbloc{}, situation};
+  ctx->cartes.cps.situec = 1;
+  ctx->cartes.praticien.categoriepraticien = N("R");
+  ctx->cartes.vitale.assure.regime = N("01");
+  BeneficiaireVitale assure;
+  assure.codeALD = N("0");
+  assure.codeSituation = N("0104");
+  ctx->cartes.vitale.benef = {assure};
+  ctx->cartes.benec = 1;
+  ctx->cartes.vitalelue = true;
+  ctx->feuille.facfse.ident.fsevalid = N("O");
+  ctx->bases->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
+                           .arg(caresheet::TableSaisieActes(ctx->parametres.suffixeeuro)));
+  f->ChargerSaisieActes(1, 3, 3);
+  w("cp(0)")->setFocus();
+  f->modele().donnerFocus(N("cp(0)"));
+  QApplication::processEvents();
+  QKeyEvent lettre(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+  QApplication::sendEvent(w("cp(0)"), &lettre);
+  touche(Qt::Key_Down);
+  const qint16 emplacement = ctx->feuille.saisiefse[0].prestfac[0];
+  ASSERT_GT(emplacement, 0);
+  caresheet::prestation_facturee& c = ctx->feuille.facfse.prest[static_cast<std::size_t>(emplacement)];
+  c.rembcomp = Montant::DepuisCentimes(500);
+  c.rembcompforce = true;
+  ctx->cartes.praticien.utilisationSTS = true;
+  // A contract typed by hand, its convention known.
+  ctx->bases->executer(N("insert into mutuelles4 (numcontrat, typecontrat, specialite) values ('C1', 0, 1)"));
+  QSqlQuery convention = ctx->bases->executer(N("select max(numero) from mutuelles4"));
+  ASSERT_TRUE(convention.next());
+  ctx->complementaires.contratcourant.numero = N("C1");
+  ctx->complementaires.numeroconvention = convention.value(0).toInt();
+  ctx->feuille.facfse.cc.contrat = N("C1").leftJustified(10);
+  ctx->feuille.facfse.cc.modegestion = 1;
+  ctx->feuille.facfse.mutuelleforcee = true;
+  f->modele().definirValeur(N("tpcomp"), 1);
+  ASSERT_TRUE(f->modele().estCoche(N("tpcomp")));
+  ASSERT_TRUE(c.rembcompforce);
+  auto* mater = qobject_cast<QAbstractButton*>(w("mater"));
+  ASSERT_NE(mater, nullptr);
+  mater->show();
+  mater->setEnabled(true);
+  const QStringList situationsAvant = f->modele().c(N("listmt")).elements;
+  const std::size_t avant = boites.questions().size();
+  boites.repondre(Dialogues::Non);
+  boites.repondre(Dialogues::Non);
+  mater->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(f->modele().estCoche(N("mater")));
+  ASSERT_NE(f->modele().c(N("listmt")).elements, situationsAvant) << "the list is filled again";
+  QStringList questions;
+  for (std::size_t i = avant; i < boites.questions().size(); ++i) questions << boites.questions()[i].texte;
+  EXPECT_EQ(questions.join(N(" | ")).toStdString(), "Réinitialisation montant complémentaire forcé ? 5,00");
+  EXPECT_EQ(c.rembcomp, Montant::DepuisCentimes(500)) << "No keeps it";
+}
+
 // The form's default button (an imported sheet's "En&registrer"): Enter in
 // a box clicks it; a button keeps its own Enter.
 TEST_F(FenetreFormsoin, EntreeCliqueLeBoutonParDefaut) {

@@ -216,7 +216,11 @@ TEST_P(CreationNGAP, UnEchecNEcritRienEtNommeLaTable) {
     creer(N("XQ"), {});
     FAIL() << "no error";
   } catch (const Erreur& e) {
-    EXPECT_TRUE(e.description().contains(N("prestaqual"))) << e.description().toStdString();
+    // Told in French; the driver's text, for the event log, names the table.
+    EXPECT_TRUE(e.description().contains(N("une table ou une colonne manque"))) << e.description().toStdString();
+    const auto* base = dynamic_cast<const data::ErreurBase*>(&e);
+    ASSERT_NE(base, nullptr) << e.description().toStdString();
+    EXPECT_TRUE(base->texteMoteur().contains(N("prestaqual"))) << base->texteMoteur().toStdString();
   }
   EXPECT_EQ(compter(N("select count(*) from prixprest")), 0);
   EXPECT_EQ(compter(N("select count(*) from prestations where code = 'XQ'")), 0);

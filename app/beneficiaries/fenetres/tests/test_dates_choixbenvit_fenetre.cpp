@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 
 using namespace velorand;
 using namespace velorand::beneficiaries;
@@ -75,6 +77,51 @@ TEST(DatesChoixBenvitFenetre, LesChampsDuContratSelectionnentLeurTexteALEntree) 
     QApplication::processEvents();
     EXPECT_EQ(boite->selectedText(), choisi ? QStringLiteral("12345") : QString());
   }
+}
+
+// A message box over the form leaves the changed contract box where it is:
+// the box is left only when the focus goes to another control of the form,
+// which then empties the contract's other fields.
+TEST(DatesChoixBenvitFenetre, UneBoiteDeMessageNeQuittePasLeContrat) {
+  test::ChoixBenvitOuvert choix;
+  FenetreChoixBenvit& fenetre = choix.fenetre;
+  ModeleChoixBenvit& m = choix.controleur.modele();
+  fenetre.show();
+  m.montrer(QStringLiteral("Frame2"), true);
+  fenetre.activateWindow();
+  QApplication::processEvents();
+  auto* contrat = qobject_cast<QLineEdit*>(fenetre.widget(QStringLiteral("Text2")));
+  auto* debut = qobject_cast<QLineEdit*>(fenetre.widget(QStringLiteral("Text8")));
+  ASSERT_NE(contrat, nullptr);
+  ASSERT_NE(debut, nullptr);
+  ASSERT_TRUE(contrat->isVisible());
+  contrat->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  ASSERT_EQ(m.focus(), QStringLiteral("Text2"));
+  m.definirTexte(QStringLiteral("Text1"), QStringLiteral("A7654321"));  // the member number changed
+  m.definirTexte(QStringLiteral("Text8"), QStringLiteral("01/01/2026"));
+  {
+    QMessageBox boite(QMessageBox::Information, QStringLiteral("Velorand"), QStringLiteral("Information"),
+                      QMessageBox::Ok, &fenetre);
+    QTimer::singleShot(0, &boite, [&boite] {
+      QApplication::processEvents();
+      boite.accept();
+    });
+    QTimer::singleShot(5000, &boite, [&boite] { boite.reject(); });  // bounded
+    boite.exec();
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(m.c(QStringLiteral("Text1")).texte, QStringLiteral("A7654321"));
+  EXPECT_EQ(m.focus(), QStringLiteral("Text2"));
+  // Another box of the form takes the focus: the contract is left.
+  fenetre.activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(fenetre.isActiveWindow());
+  debut->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(m.focus(), QStringLiteral("Text8"));
+  EXPECT_EQ(m.c(QStringLiteral("Text1")).texte, QString());
+  EXPECT_EQ(m.c(QStringLiteral("Text8")).texte, QString());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "common/formulaire/fenetres/liaison_qt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -289,6 +291,15 @@ void LiaisonQt::MontrerCoche(QCheckBox* b, int valeur) {
   b->setCheckState(valeur == 1 ? Qt::Checked : valeur == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
+// A control is left when the focus moves within the form. A modal box, a
+// pop-up or another window taking the focus leaves it the form's control:
+// the focus comes back to it with no LostFocus and no GotFocus.
+bool LiaisonQt::QuitteLeControle(const QFocusEvent& e) const {
+  if (e.reason() == Qt::ActiveWindowFocusReason || e.reason() == Qt::PopupFocusReason) return false;
+  const QWidget* nouveau = QApplication::focusWidget();
+  return !nouveau || !forme_ || nouveau == forme_ || forme_->isAncestorOf(nouveau);
+}
+
 bool LiaisonQt::eventFilter(QObject* objet, QEvent* evenement) {
   // A combo's edit part takes its typing.
   if (const auto it = editions_.constFind(objet); it != editions_.constEnd()) {
@@ -306,7 +317,10 @@ bool LiaisonQt::eventFilter(QObject* objet, QEvent* evenement) {
         QTimer::singleShot(0, e, [e] { e->selectAll(); });
       }
       break;
-    case QEvent::FocusOut: signaler([&] { m_.quitter(nom); }); break;
+    case QEvent::FocusOut:
+      if (!QuitteLeControle(*static_cast<QFocusEvent*>(evenement))) break;
+      signaler([&] { m_.quitter(nom); });
+      break;
     case QEvent::MouseButtonDblClick: signaler([&] { m_.doubleCliquer(nom); }); break;
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(evenement);

@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFocusEvent;
 class QKeyEvent;
 class QLineEdit;
 
@@ -75,6 +76,7 @@ class LiaisonQt : public QObject {
   // A key in a box: KeyDown, then KeyPress with the box's filters. True when
   // the box takes the key no further.
   bool touche(const QString& nom, QObject* objet, const QKeyEvent& k);
+  bool QuitteLeControle(const QFocusEvent& e) const;
 
   ContexteApplication& ctx_;
   ModeleFormulaire& m_;

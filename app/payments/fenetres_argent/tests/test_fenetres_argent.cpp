@@ -9,10 +9,12 @@
 #include "../../../transmission/tests/retours_test.h"
 
 #include "../../../caresheet/fenetres/tests/modal_scripte.h"
+#include "../../suivi/tests/touches_test.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "payments/fenetres_argent/fenetres_argent.h"
 #include "payments/suivi/sortie_grille.h"
 #include "velorand_testing.h"
+#include "velorand_clavier_essai.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -357,6 +359,29 @@ class Remise : public FenetresArgent {
               {"remisenbanque", QString::fromUtf8(remis)}, {"montantpaye", montant},
               {"typetierspayant", QString::fromUtf8(type)}});
   }
+  // An expected payment of fse7_ and an act, both today.
+  void DuJour() {
+    const QDate j = QDate::currentDate();
+    Attendu(idps1_, "CPAM", fse7_, 20.0, j, "MARTIN PAUL", "MARTIN PAUL");
+    bd().executer(QStringLiteral("INSERT INTO actes (nofse, DateFSE, IdPS, prixacte, monnaie, Prestation, patient) "
+                                 "VALUES (41, ?, ?, 23, 'E', 'C', 'MARTIN PAUL')"),
+                  {bd().valeurDate(j), idps1_});
+  }
+  // The four money windows, each open on its first list.
+  struct Quatre {
+    Quatre(ContexteApplication& ctx, suivi::ServicesListe& s)
+        : tiers(ctx, s), remise(ctx, s), actes(ctx, s), recettes(ctx, s) {
+      tiers.ouvrir();
+      remise.show();
+      EXPECT_TRUE(remise.charger());
+      actes.ouvrir();
+      recettes.ouvrir();
+    }
+    Ftiers tiers;
+    Selreb remise;
+    FStatActes actes;
+    FEtatRecettes recettes;
+  };
 };
 
 TEST_P(Remise, FiltresCommeTable) {
@@ -490,7 +515,10 @@ TEST_P(Remise, UnePanneAuMilieuNeMarqueRien) {
   f.Command5->click();
   EXPECT_EQ(Remises(), QStringLiteral("P5"));
   ASSERT_GE(boites_.questions().size(), 2u);
-  EXPECT_TRUE(boites_.questions().back().texte.contains(QStringLiteral("panne simulée")))
+  // The refusal told in French, the trigger's own text for the event log only.
+  EXPECT_TRUE(boites_.questions().back().texte.contains(QStringLiteral("refuse l'opération : vérifiez la saisie")))
+      << boites_.questions().back().texte.toStdString();
+  EXPECT_FALSE(boites_.questions().back().texte.contains(QStringLiteral("panne simulée")))
       << boites_.questions().back().texte.toStdString();
   // The list and its marks stay for another try.
   EXPECT_TRUE(f.marques().marquee(1));
@@ -772,6 +800,166 @@ TEST_P(FenetresArgent, StatistiquesActesEtExport) {
   QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(f.Text1, &entree);
   EXPECT_FALSE(f.isVisible());
+}
+
+// ================================================================ keys
+
+// Enter and Escape as each money window gives them. The expected payments,
+// the remittance and the receipts have no default button: Enter in a box, on
+// a check box or in the grid presses nothing (no selection, no remittance);
+// the statistics' "&Fermer" is the default button: Enter closes it. In every
+// one Enter on a focused button presses that button, and Escape closes.
+TEST_P(Remise, EntreeEtEchapDansLesFenetresDArgent) {
+  using suivi::test::CasTouche;
+  using suivi::test::FrapperTouche;
+  const QDate j = QDate::currentDate();
+  DuJour();
+  suivi::ServicesListe s = services();
+
+  const CasTouche<Ftiers> tiers[] = {
+      {"Entrée dans N° FSE", [](Ftiers& w) { return w.Text1; }, Qt::Key_Return, false, -1},
+      {"Entrée dans Patient", [](Ftiers& w) { return w.Text4; }, Qt::Key_Return, false, -1},
+      {"Entrée du pavé dans Du", [](Ftiers& w) { return w.datdeb; }, Qt::Key_Enter, false, -1},
+      {"Entrée sur Tous P.S.", [](Ftiers& w) { return w.Check3; }, Qt::Key_Return, false, -1},
+      {"Entrée dans la grille", [](Ftiers& w) { return w.gridreb; }, Qt::Key_Return, false, -1},
+      {"Entrée sur Selection", [](Ftiers& w) { return w.Command1; }, Qt::Key_Return, false, 0},
+      {"Entrée sur Fermer", [](Ftiers& w) { return w.Command2; }, Qt::Key_Return, true, -1},
+      {"Echap dans Patient", [](Ftiers& w) { return w.Text4; }, Qt::Key_Escape, true, -1},
+  };
+  for (const auto& c : tiers) {
+    Ftiers w(*ctx_, s);
+    w.ouvrir();
+    ASSERT_GT(w.lignes(), 0);
+    w.Text4->setText(QStringLiteral("ZZ"));  // seen by the next selection only
+    FrapperTouche(c, w, boites_);
+  }
+
+  const char* remise = "Voulez-vous marquer les remises effectuées (Remise définitive)";
+  const CasTouche<Selreb> remises[] = {
+      {"Entrée dans Du", [](Selreb& w) { return w.datdeb; }, Qt::Key_Return, false, -1},
+      {"Entrée dans Date remise", [](Selreb& w) { return w.datrem; }, Qt::Key_Return, false, -1},
+      {"Entrée sur déjà effectuées", [](Selreb& w) { return w.Check2; }, Qt::Key_Return, false, -1},
+      {"Entrée sur Chèque", [](Selreb& w) { return w.Check1[1]; }, Qt::Key_Return, false, -1},
+      {"Entrée dans la grille", [](Selreb& w) { return w.gridreb; }, Qt::Key_Return, false, -1},
+      {"Entrée sur Sélection", [](Selreb& w) { return w.Command3; }, Qt::Key_Return, false, 0},
+      {"Entrée sur Ok", [](Selreb& w) { return w.Command5; }, Qt::Key_Return, false, -1, remise},
+      {"Entrée sur Annuler", [](Selreb& w) { return w.Command4; }, Qt::Key_Return, true, -1},
+      {"Echap dans Du", [](Selreb& w) { return w.datdeb; }, Qt::Key_Escape, true, -1},
+  };
+  for (const auto& c : remises) {
+    Selreb w(*ctx_, s);
+    w.show();
+    ASSERT_TRUE(w.charger());
+    ASSERT_GT(w.lignes(), 0);
+    w.datfin->setText(QStringLiteral("01/01/2000"));  // seen by the next selection only
+    FrapperTouche(c, w, boites_);
+  }
+  EXPECT_EQ(Remises(), QStringLiteral("P5"));  // nothing remitted by a key
+
+  const CasTouche<FEtatRecettes> recettes[] = {
+      {"Entrée dans le jour", [](FEtatRecettes& w) { return w.Text1; }, Qt::Key_Return, false, -1},
+      {"Entrée dans la grille", [](FEtatRecettes& w) { return w.gridreb; }, Qt::Key_Return, false, -1},
+      {"Entrée sur <", [](FEtatRecettes& w) { return w.Command1[0]; }, Qt::Key_Return, false, 0},
+      {"Entrée sur Annuler", [](FEtatRecettes& w) { return w.Command2; }, Qt::Key_Return, true, -1},
+      {"Echap dans le jour", [](FEtatRecettes& w) { return w.Text1; }, Qt::Key_Escape, true, -1},
+  };
+  Paiement({{"identps", idps1_}, {"payeur", QStringLiteral("DU JOUR")}, {"datepaiement", j}, {"montantpaye", 3.0},
+            {"devise", QStringLiteral("E")}});
+  for (const auto& c : recettes) {
+    FEtatRecettes w(*ctx_, s);
+    w.ouvrir();
+    ASSERT_GT(w.lignes(), 0);
+    FrapperTouche(c, w, boites_);
+  }
+
+  const CasTouche<FStatActes> actes[] = {
+      {"Entrée dans le jour", [](FStatActes& w) { return w.Text1; }, Qt::Key_Return, true, 1},
+      {"Entrée du pavé dans la grille", [](FStatActes& w) { return w.gridreb; }, Qt::Key_Enter, true, 1},
+      {"Entrée sur <", [](FStatActes& w) { return w.Command1[0]; }, Qt::Key_Return, false, 0},
+      {"Entrée sur Marquer", [](FStatActes& w) { return w.Command3; }, Qt::Key_Return, false, 1},
+      {"Entrée sur Fermer", [](FStatActes& w) { return w.Command2; }, Qt::Key_Return, true, 1},
+      {"Echap dans le jour", [](FStatActes& w) { return w.Text1; }, Qt::Key_Escape, true, 1},
+  };
+  for (const auto& c : actes) {
+    FStatActes w(*ctx_, s);
+    w.ouvrir();
+    ASSERT_EQ(w.lignes(), 1);
+    FrapperTouche(c, w, boites_);
+  }
+}
+
+// The boxes of the money windows typed into: the French digit row gives
+// digits in "N° FSE" and in every date box, the keypad minus steps a date
+// back a day and is a 6 in "N° FSE" (which records no key-down), the row's
+// minus is a 6; a click into a box does not select its text.
+TEST_P(Remise, LesBoitesDesFenetresDArgentAuClavier) {
+  suivi::ServicesListe s = services();
+  Quatre q(*ctx_, s);
+  auto& [tiers, remise, actes, recettes] = q;
+  struct Cas {
+    const char* nom;
+    QLineEdit* boite;
+    const char* avant;
+    const char* touches;
+    bool pave;
+    const char* apres;
+  };
+  const Cas cas[] = {
+      {"N° FSE, rangée", tiers.Text1, "", "&é", false, "12"},
+      {"N° FSE, moins de la rangée", tiers.Text1, "", "-", false, "6"},
+      {"N° FSE, moins du pavé", tiers.Text1, "", "-", true, "6"},
+      {"tiers Du, moins du pavé", tiers.datdeb, "01/03/2026", "-", true, "28/02/2026"},
+      {"remise Du, rangée", remise.datdeb, "", "&é/&é/éàé'", false, "12/12/2024"},
+      {"remise Du, chiffres", remise.datdeb, "", "15062024", false, "15/06/2024"},
+      {"remise au, plus", remise.datfin, "15/06/2024", "+", false, "16/06/2024"},
+      {"remise au, moins du pavé", remise.datfin, "15/06/2024", "-", true, "14/06/2024"},
+      {"remise au, moins de la rangée", remise.datfin, "15/06/2024", "-", false, "15/06/20246"},
+      {"statistiques, moins du pavé", actes.Text1, "15/06/2024", "-", true, "14/06/2024"},
+  };
+  for (const Cas& c : cas) {
+    c.boite->setText(QString::fromUtf8(c.avant));
+    velorand::testing::Frapper(c.boite, QString::fromUtf8(c.touches), c.pave ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_EQ(c.boite->text(), QString::fromUtf8(c.apres)) << c.nom;
+  }
+  for (QLineEdit* b : {tiers.datdeb, tiers.datfin, remise.datdeb, remise.datfin, actes.Text1, recettes.Text1})
+    EXPECT_FALSE(suivi::test::SelectionneAuClic(b)) << b->window()->objectName().toStdString();
+}
+
+// The grids clicked with the mouse: a click in column 1 (or on the mark)
+// toggles the row and its amount in the total, one in another column does
+// nothing; a double-click in the expected payments shows the row's invoice.
+TEST_P(Remise, LesGrillesDesFenetresDArgentALaSouris) {
+  using suivi::test::CliquerCellule;
+  DuJour();
+  suivi::ServicesListe s = services();
+  Quatre q(*ctx_, s);
+  auto& [tiers, remise, actes, recettes] = q;
+  for (suivi::ListeSuivi* f : std::initializer_list<suivi::ListeSuivi*>{&tiers, &remise, &actes, &recettes}) {
+    SCOPED_TRACE(f->objectName().toStdString());
+    ASSERT_GT(f->lignes(), 0);
+    CliquerCellule(f->gridreb, 1, 2);
+    EXPECT_FALSE(f->marques().marquee(1));
+    EXPECT_EQ(f->totr->text(), QStringLiteral("0,00"));
+    CliquerCellule(f->gridreb, 1, 1);
+    EXPECT_TRUE(f->marques().marquee(1));
+    if (f != &recettes) {  // the receipts add francs
+      EXPECT_EQ(f->totr->text(), f->cellule(1, 3));
+    }
+    CliquerCellule(f->gridreb, 1, 0);
+    EXPECT_FALSE(f->marques().marquee(1));
+    EXPECT_EQ(f->totr->text(), QStringLiteral("0,00"));
+  }
+  int ligne = 0;
+  for (int r = 1; r <= tiers.lignes(); ++r)
+    if (tiers.cellule(r, 7).trimmed() == QString::number(fse7_)) ligne = r;
+  ASSERT_GT(ligne, 0);
+  QString titre;
+  test::jouerModal({[&](QWidget* w) {
+    titre = w->windowTitle();
+    w->close();
+  }});
+  CliquerCellule(tiers.gridreb, ligne, 2, true);
+  EXPECT_EQ(titre, QStringLiteral("   Actes de la facture  %1").arg(fse7_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresArgent, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),

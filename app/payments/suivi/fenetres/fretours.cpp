@@ -61,7 +61,9 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
   Text1 = new QLineEdit(Frame1);
   Text1->setObjectName(QStringLiteral("Text1"));
   Text2 = new QLineEdit(Frame1);
+  Text2->setObjectName(QStringLiteral("Text2"));
   Text3 = new QLineEdit(Frame1);
+  Text3->setObjectName(QStringLiteral("Text3"));
   Text4 = new QLineEdit(Frame1);
   Command1 = new QPushButton(QStringLiteral("&Sélection"), Frame1);
   auto* g = new QGridLayout(Frame1);
@@ -92,8 +94,9 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
     Check1[0]->setChecked(true);
     Check1[1]->setChecked(true);
   }
-  LierBoiteDate(datdeb);
-  LierBoiteDate(datfin);
+  // The keys as typed (no digit row); the focus selects the date.
+  LierBoiteDate(datdeb, false, true);
+  LierBoiteDate(datfin, false, true);
 
   totfse = new QLabel(this);
   totfse->setObjectName(QStringLiteral("totfse"));

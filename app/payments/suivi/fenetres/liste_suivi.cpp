@@ -51,16 +51,17 @@ QPixmap Bloc(const QColor& couleur, int largeur = 56, int hauteur = 28) {
 namespace {
 
 // The keys of a date box: a stepping key on a valid date moves it and is
-// consumed; the focus selects the whole text.
+// consumed; the focus selects the whole text where asked.
 class TouchesDate : public QObject {
  public:
-  TouchesDate(QObject* parent, bool chiffres) : QObject(parent), chiffres_(chiffres) {}
+  TouchesDate(QObject* parent, bool chiffres, bool selection)
+      : QObject(parent), chiffres_(chiffres), selection_(selection) {}
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     auto* boite = qobject_cast<QLineEdit*>(o);
     if (!boite) return false;
-    if (e->type() == QEvent::FocusIn) {
+    if (e->type() == QEvent::FocusIn && selection_) {
       QTimer::singleShot(0, boite, [boite] { boite->selectAll(); });
       return false;
     }
@@ -82,12 +83,12 @@ class TouchesDate : public QObject {
   }
 
  private:
-  bool chiffres_;
+  bool chiffres_, selection_;
 };
 
 }  // namespace
 
-void LierBoiteDate(QLineEdit* boite, bool chiffres) {
+void LierBoiteDate(QLineEdit* boite, bool chiffres, bool selection) {
   QObject::connect(boite, &QLineEdit::textChanged, boite, [boite](const QString& t) {
     const QString f = FormateDateSaisie(t);
     if (f != t) {
@@ -100,7 +101,7 @@ void LierBoiteDate(QLineEdit* boite, bool chiffres) {
                                    : QColor(255, 0, 0));
     boite->setPalette(p);
   });
-  boite->installEventFilter(new TouchesDate(boite, chiffres));
+  boite->installEventFilter(new TouchesDate(boite, chiffres, selection));
 }
 
 void VisionneuseProgramme::Afficher(QWidget* parent, const QString& titre, const QString& chemin) {
@@ -239,9 +240,14 @@ void ListeSuivi::CouleursFeuille() {
   };
   blanc(gridreb, QPalette::Base);
   blanc(totr, QPalette::Window);
+  // The windows' own boxes and labels of the grid's colour.
   const QString nom = objectName();
-  if (nom == QLatin1String("FETATRECETTES") || nom == QLatin1String("fstatactes") || nom == QLatin1String("fretours"))
-    if (auto* date = findChild<QLineEdit*>(QStringLiteral("Text1"))) blanc(date, QPalette::Base);
+  QStringList autres;
+  if (nom == QLatin1String("FETATRECETTES") || nom == QLatin1String("fstatactes")) autres = {QStringLiteral("Text1")};
+  if (nom == QLatin1String("fretours"))
+    autres = {QStringLiteral("Text1"), QStringLiteral("Text2"), QStringLiteral("Text3"), QStringLiteral("totfse")};
+  for (const QString& n : autres)
+    if (auto* w = findChild<QWidget*>(n)) blanc(w, qobject_cast<QLineEdit*>(w) ? QPalette::Base : QPalette::Window);
 }
 
 void ListeSuivi::definirDiviseurs(const QList<double>& diviseurs, int minimum, int marge) {

@@ -62,10 +62,11 @@ class ImpressionGrillesProgramme : public ImpressionGrilles {
 
 // A period date box: typed digits become dd/mm/yyyy, an invalid date shows
 // in red; on a valid date the stepping keys ("+" "-" a day, "m" "n" a month,
-// "y" "a" a year) move it and are consumed; the focus selects the text.
-// With `chiffres` a key first goes through ConvertirToucheChiffre (the
-// French digit row typed without Shift gives digits).
-void LierBoiteDate(QLineEdit* boite, bool chiffres = false);
+// "y" "a" a year) move it and are consumed. With `chiffres` a key first goes
+// through ConvertirToucheChiffre (the French digit row typed without Shift
+// gives digits; the keypad's minus stays a minus). With `selection` getting
+// the focus, by a click too, selects the whole text.
+void LierBoiteDate(QLineEdit* boite, bool chiffres = false, bool selection = false);
 
 // What a list window is given from outside.
 struct ServicesListe {

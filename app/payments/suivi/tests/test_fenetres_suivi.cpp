@@ -8,6 +8,7 @@
 #include "velorand_application.h"
 #include "suivi_test.h"
 #include "destinataires_test.h"
+#include "touches_test.h"
 #include "../../../caresheet/fenetres/tests/modal_scripte.h"
 
 #include "payments/suivi/fenetres/fretours.h"
@@ -24,10 +25,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTableWidget>
 
@@ -382,6 +385,163 @@ TEST_P(Fenetres, RetoursDoubleClicSurLaFacture) {
   }
   EXPECT_EQ(titre, QStringLiteral("   Actes de la facture  %1").arg(fse7_));
   EXPECT_EQ(f.gridreb->currentColumn(), 2);
+}
+
+// Enter and Escape as each returns window gives them. The payment-returns
+// window's "&Fermer" is its default and cancel button: Enter in a box, on a
+// check box or in the grid closes it. The follow-up has no default button:
+// Enter there presses nothing (no selection runs, the window stays). In both,
+// Enter on a focused button presses that button, and Escape closes.
+TEST_P(Fenetres, EntreeEtEchapDansLesFenetresDeRetours) {
+  ServicesListe s = services();
+  const CasTouche<Fretrsp> reglements[] = {
+      {"Entrée dans Du", [](Fretrsp& w) { return w.datdeb; }, Qt::Key_Return, true, 1},
+      {"Entrée du pavé dans au", [](Fretrsp& w) { return w.datfin; }, Qt::Key_Enter, true, 1},
+      {"Entrée sur Tous P.S.", [](Fretrsp& w) { return w.Check3; }, Qt::Key_Return, true, 1},
+      {"Entrée sur déjà traités", [](Fretrsp& w) { return w.Check1; }, Qt::Key_Return, true, 1},
+      {"Entrée dans la grille", [](Fretrsp& w) { return w.gridreb; }, Qt::Key_Return, true, 1},
+      {"Entrée sur Sélection", [](Fretrsp& w) { return w.Command1; }, Qt::Key_Return, false, 0},
+      {"Entrée sur Fermer", [](Fretrsp& w) { return w.Command2; }, Qt::Key_Return, true, 1},
+      {"Echap sur Sélection", [](Fretrsp& w) { return w.Command1; }, Qt::Key_Escape, true, 1},
+      {"Echap dans la grille", [](Fretrsp& w) { return w.gridreb; }, Qt::Key_Escape, true, 1},
+  };
+  for (const auto& c : reglements) {
+    Fretrsp w(*ctx_, s);
+    w.ouvrir();
+    ASSERT_EQ(w.lignes(), 1);
+    w.datfin->setText(QStringLiteral("01/01/2000"));  // seen by the next selection only
+    FrapperTouche(c, w, boites_);
+  }
+  const CasTouche<Fretours> feuilles[] = {
+      {"Entrée dans Patient", [](Fretours& w) { return w.Text4; }, Qt::Key_Return, false, 2},
+      {"Entrée dans Du", [](Fretours& w) { return w.datdeb; }, Qt::Key_Return, false, 2},
+      {"Entrée du pavé dans Régime", [](Fretours& w) { return w.Text1; }, Qt::Key_Enter, false, 2},
+      {"Entrée sur déjà traités", [](Fretours& w) { return w.Check2; }, Qt::Key_Return, false, 2},
+      {"Entrée dans la grille", [](Fretours& w) { return w.gridreb; }, Qt::Key_Return, false, 2},
+      {"Entrée sur Sélection", [](Fretours& w) { return w.Command1; }, Qt::Key_Return, false, 0},
+      {"Entrée sur Fermer", [](Fretours& w) { return w.Command2; }, Qt::Key_Return, true, 2},
+      {"Echap dans Patient", [](Fretours& w) { return w.Text4; }, Qt::Key_Escape, true, 2},
+  };
+  for (const auto& c : feuilles) {
+    Fretours w(*ctx_, s, {});
+    w.ouvrir();
+    ASSERT_EQ(w.lignes(), 2);
+    w.Text4->setText(QStringLiteral("ZZ"));  // seen by the next selection only
+    FrapperTouche(c, w, boites_);
+  }
+}
+
+// A right press on the follow-up's grid opens its "&Edition" menu there.
+TEST_P(Fenetres, LeClicDroitSurLaGrilleDesRetoursOuvreLEdition) {
+  ServicesListe s = services();
+  Fretours f(*ctx_, s, {});
+  f.ouvrir();
+  ASSERT_EQ(f.lignes(), 2);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  // Through the window, as the mouse gives it: the toolkit makes the menu event.
+  const QPoint p = f.gridreb->viewport()->mapTo(&f, f.gridreb->visualRect(f.gridreb->model()->index(1, 3)).center());
+  QTest::mouseClick(f.windowHandle(), Qt::RightButton, Qt::NoModifier, p);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->title(), QStringLiteral("&Edition"));
+  EXPECT_EQ(menu->actions().size(), 6);
+  menu->close();
+  EXPECT_TRUE(f.marques().aucune());  // a right press marks nothing
+}
+
+// A click into a date box selects its text in the follow-up only (its boxes
+// select on getting the focus; the payment-returns window's do not).
+TEST_P(Fenetres, SeulLeSuiviSelectionneSesDatesAuClic) {
+  ServicesListe s = services();
+  {
+    Fretours f(*ctx_, s, {});
+    f.ouvrir();
+    for (QLineEdit* b : {f.datdeb, f.datfin}) EXPECT_TRUE(SelectionneAuClic(b));
+  }
+  Fretrsp r(*ctx_, s);
+  r.ouvrir();
+  for (QLineEdit* b : {r.datdeb, r.datfin}) EXPECT_FALSE(SelectionneAuClic(b));
+}
+
+// The grids clicked with the mouse: in the payment-returns window a click in
+// column 1 toggles the row's mark, one in column 3 does not, a double-click
+// opens the follow-up on that RSP file (Enter there closes neither); in the follow-up a click in column 1
+// marks and shows the FSE's total, one in column 3 only shows the total.
+TEST_P(Fenetres, LesGrillesDesRetoursALaSouris) {
+  ServicesListe s = services();
+  Fretrsp r(*ctx_, s);
+  r.ouvrir();
+  ASSERT_EQ(r.lignes(), 1);
+  CliquerCellule(r.gridreb, 1, 3);
+  EXPECT_FALSE(r.marques().marquee(1));
+  CliquerCellule(r.gridreb, 1, 1);
+  EXPECT_TRUE(r.marques().marquee(1));
+  CliquerCellule(r.gridreb, 1, 4, true);
+  ASSERT_NE(r.retours(), nullptr);
+  EXPECT_TRUE(r.retours()->mode().moderetoursrsp);
+  EXPECT_EQ(r.retours()->mode().identrspcourant, rsp_);
+  // Enter there is the follow-up's (no default button): neither window closes.
+  QTest::keyClick(r.retours()->gridreb, Qt::Key_Return);
+  EXPECT_TRUE(r.retours()->isVisible());
+  EXPECT_TRUE(r.isVisible());
+  r.close();
+
+  Fretours f(*ctx_, s, {});
+  f.ouvrir();
+  ASSERT_EQ(f.lignes(), 2);
+  ASSERT_EQ(f.cellule(1, 2), QString::number(fse7_));
+  CliquerCellule(f.gridreb, 1, 3);
+  EXPECT_FALSE(f.marques().marquee(1));
+  EXPECT_EQ(f.totfse->text(), QStringLiteral("20,00"));
+  EXPECT_EQ(f.totr->text(), QStringLiteral("0,00"));
+  CliquerCellule(f.gridreb, 1, 1);
+  EXPECT_TRUE(f.marques().marquee(1));
+  EXPECT_EQ(f.totr->text(), QStringLiteral("20,00"));
+}
+
+// The follow-up's menu keys, typed in the grid: Ctrl+C toggles the current
+// row, Ctrl+A marks all, Ctrl+D unmarks all, Ctrl+S inverts, Ctrl+O marks the
+// returns of the current row's batch.
+TEST_P(Fenetres, LesRaccourcisDuSuiviDansLaGrille) {
+  ServicesListe s = services();
+  Fretours f(*ctx_, s, {});
+  f.Check2->setChecked(true);
+  f.ouvrir();
+  ASSERT_EQ(f.lignes(), 3);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.gridreb->setFocus();
+  f.definirCourante(1, 1);
+  const auto marques = [&f] {
+    QString m;
+    for (int r = 1; r <= f.lignes(); ++r) m += f.marques().marquee(r) ? u'X' : u'.';
+    return m;
+  };
+  const std::pair<Qt::Key, const char*> cas[] = {{Qt::Key_C, "X.."}, {Qt::Key_A, "XXX"}, {Qt::Key_D, "..."},
+                                                 {Qt::Key_S, "XXX"}, {Qt::Key_D, "..."}, {Qt::Key_O, "XX."}};
+  for (const auto& [touche, attendu] : cas) {
+    QTest::keyClick(f.gridreb, touche, Qt::ControlModifier);
+    EXPECT_EQ(marques(), QString::fromLatin1(attendu)) << QKeySequence(touche).toString().toStdString();
+  }
+}
+
+// Once the care sheet's form is loaded, the follow-up takes its colours: the
+// window the sheet's headings', the grid, the two totals and the regime,
+// fund and centre boxes white; the patient box keeps its own.
+TEST_P(Fenetres, LeSuiviAuxCouleursDeLaFeuille) {
+  ServicesListe s = services();
+  ctx_->feuille.formsoin.formsoincharge = true;
+  ctx_->feuille.formsoin.param.couleurpl = 0x00336699;  // 0xBBGGRR
+  Fretours f(*ctx_, s, {});
+  f.ouvrir();
+  EXPECT_EQ(f.palette().color(QPalette::Window), QColor(0x99, 0x66, 0x33));
+  for (QWidget* w : std::initializer_list<QWidget*>{f.totr, f.totfse}) {
+    EXPECT_TRUE(w->autoFillBackground()) << w->objectName().toStdString();
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(Qt::white)) << w->objectName().toStdString();
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{f.gridreb, f.Text1, f.Text2, f.Text3})
+    EXPECT_TRUE(w->autoFillBackground() && w->palette().color(QPalette::Base) == QColor(Qt::white))
+        << w->objectName().toStdString();
+  EXPECT_FALSE(f.Text4->autoFillBackground());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Fenetres, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),

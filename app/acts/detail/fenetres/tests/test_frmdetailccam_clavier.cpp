@@ -123,6 +123,17 @@ TEST_F(DetailAuClavier, RetourArriereRendLeMontantSaisiALaMain) {
   EXPECT_TRUE(W(1).donneeforcee[3]);
   EXPECT_EQ(W(1).prixunitaire, Montant());
   EXPECT_EQ(f.modele().c(Indice("puccam", 0)).texte, FormatMontant(Montant()));
+  // The base cut by Backspace is the base typed by hand.
+  QLineEdit* base = boite(Indice("brccam", 0));
+  f.modele().definirTexte(Indice("brccam", 0), N("12,83"));
+  ASSERT_FALSE(W(1).donneeforcee[2]);
+  base->setFocus();
+  QApplication::processEvents();
+  base->setCursorPosition(static_cast<int>(base->text().size()));
+  QTest::keyClick(base, Qt::Key_Backspace);
+  boite(Indice("act", 0))->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(W(1).donneeforcee[2]);
 }
 
 // The act's menu on a right press of its code: an act added here is removed
