@@ -5,7 +5,6 @@
 #include "caresheet/lecture_formsoin.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
-#include "common/profil.h"
 #include "common/saut_ligne.h"
 #include "common/texte_ansi.h"
 #include "invoice/controle/associations.h"
