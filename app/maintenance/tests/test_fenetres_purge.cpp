@@ -85,7 +85,7 @@ TEST_P(Fenetre, PreselectionEtReglagesTelsQueMontres) {
   }
 }
 
-TEST_P(Fenetre, NonALUneOuLAutreQuestionLaisseJournalEtTables) {
+TEST_P(Fenetre, NonALUneOuLAutreQuestionLaisseLesTablesLeJournalEstReduit) {
   const QString journal = CheminJournal(ctx_->espace);
   velorand::testing::writeFile(journal.toStdString(), "01/01/2001 10:00:00 : ancienne ligne\r\n");
   AjouterFacture({.annulee = true, .datfse = QDate(2001, 1, 1)});
@@ -104,8 +104,10 @@ TEST_P(Fenetre, NonALUneOuLAutreQuestionLaisseJournalEtTables) {
   EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNon);
   EXPECT_EQ(q.boutonParDefaut, 1);
   EXPECT_TRUE(boites_.questions()[2].texte.endsWith(QStringLiteral("Avez-vous fait une sauvegarde ?")));
-  EXPECT_EQ(velorand::testing::readFile(journal.toStdString()), "01/01/2001 10:00:00 : ancienne ligne\r\n");
-  EXPECT_FALSE(QFileInfo::exists(journal + QStringLiteral(".old")));
+  // The journal is trimmed before the questions, declined or not; the
+  // tables are untouched.
+  EXPECT_EQ(velorand::testing::readFile(journal.toStdString()).find("ancienne ligne"), std::string::npos);
+  EXPECT_TRUE(QFileInfo::exists(journal + QStringLiteral(".old")));
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_DES")), 1);
   EXPECT_TRUE(f.bPurger->isEnabled());
 }
