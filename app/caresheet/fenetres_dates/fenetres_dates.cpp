@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,14 @@ FenetreDelai::FenetreDelai(ContexteApplication& ctx, int position, QWidget* pare
   connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
   connect(noordre_, &QLineEdit::editingFinished, this, [this] { LireDelai(); });
   LireDelai();
+}
+
+void FenetreDelai::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 SaisieDelai FenetreDelai::saisie() const {

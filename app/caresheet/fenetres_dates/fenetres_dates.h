@@ -30,6 +30,10 @@ class FenetreDelai : public QDialog {
   // Loads the entry of the position typed in noordre (also when noordre loses the focus).
   void LireDelai();
 
+ protected:
+  // No cancel button here: Escape does nothing, "Annuler" closes.
+  void keyPressEvent(QKeyEvent* e) override;
+
  private:
   void valider();
   SaisieDelai saisie() const;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include "caresheet/tests/referentiel_vide.h"
+#include "velorand_application.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -27,13 +28,7 @@ using namespace velorand::data::test;
 
 namespace {
 
-QApplication& appli() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+QApplication& appli() { return velorand::testing::ApplicationTests(); }
 
 template <typename T>
 T* enfant(QWidget& w, const char* nom) {
