@@ -827,3 +827,77 @@ TEST_F(RechercheCCAMAuClavier, LeDoubleClicSurUneLigne) {
     f.reset();
   }
 }
+
+// The value dialogs from the keyboard: Enter is "&Enregistrer" (the default,
+// nothing while the entry is invalid), Enter on the focused "&Annuler" and
+// Escape close without a change; the new code typed comes in capitals.
+TEST_F(FenetresCCAM, DialoguesDeValeurAuClavier) {
+  const struct {
+    const char* nom;
+    const char* valeur;  // typed over the selected value
+    bool annuler;        // Enter on the focused "&Annuler"
+    Qt::Key touche;
+    bool ferme, modifie;
+  } cas[] = {
+      {"Enter with the value left as it was", "1500", false, Qt::Key_Return, true, true},
+      {"keypad Enter on a value not all digits", "12a", false, Qt::Key_Enter, false, false},
+      {"Enter on Annuler", "2000", true, Qt::Key_Return, true, false},
+      {"Escape", "2000", false, Qt::Key_Escape, true, false},
+  };
+  for (const auto& c : cas) {
+    ctx->actes.referentielCCAMmodifie = false;
+    DialogueSaisieCCAM d(*ctx, false);
+    d.code_ccam = N("TB12-1");
+    d.date_effet = QDate(2025, 3, 1);
+    d.valeur_origine = N("1500");
+    d.longueur_max = 7;
+    ASSERT_TRUE(d.Afficher());
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.valeur()->setFocus();
+    d.valeur()->selectAll();
+    velorand::testing::Frapper(d.valeur(), N(c.valeur));
+    QWidget* cible = c.annuler ? static_cast<QWidget*>(d.findChild<QPushButton*>(N("Command1"))) : d.valeur();
+    cible->setFocus();
+    QTest::keyClick(cible, c.touche);
+    QApplication::processEvents();
+    EXPECT_EQ(!d.isVisible(), c.ferme) << c.nom;
+    EXPECT_EQ(ctx->actes.referentielCCAMmodifie, c.modifie) << c.nom;
+  }
+  // The regroupement list moved with the keys and back to the current code: Enter closes without a change.
+  ctx->actes.referentielCCAMmodifie = false;
+  GroupesDetailCCAM g{N("ABCD001"), N("1"), N("0"), N("751")};
+  DialogueSaisieCCAM r(*ctx, true);
+  r.code_ccam = N("CCAM-42");
+  r.date_effet = QDate::currentDate();
+  r.valeur_origine = N("ADE");
+  r.modification = ModificationDetail(r.code_ccam, g);
+  ASSERT_TRUE(r.Afficher());
+  r.show();
+  r.codes()->setFocus();
+  QTest::keyClick(r.codes(), Qt::Key_Down);
+  EXPECT_TRUE(r.codes()->currentText().startsWith(N("TDS")));
+  QTest::keyClick(r.codes(), Qt::Key_Up);
+  EXPECT_TRUE(r.codes()->currentText().startsWith(N("ADE")));
+  EXPECT_TRUE(r.enregistrer()->isEnabled());
+  QTest::keyClick(r.codes(), Qt::Key_Return);
+  EXPECT_FALSE(r.isVisible());
+  EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
+
+  // The new code: capitals, caret kept; nothing on Enter until the label is typed; Escape leaves.
+  DialogueNouveauRegroupement n(*ctx);
+  n.date_effet = QDate::currentDate();
+  n.Afficher();
+  n.show();
+  n.code()->setFocus();
+  velorand::testing::Frapper(n.code(), N("zy"));
+  QTest::keyClick(n.code(), Qt::Key_Left);
+  velorand::testing::Frapper(n.code(), N("x"));
+  EXPECT_EQ(n.code()->text(), N("ZXY"));
+  EXPECT_EQ(n.code()->cursorPosition(), 2);
+  QTest::keyClick(n.code(), Qt::Key_Return);
+  EXPECT_TRUE(n.isVisible());
+  QTest::keyClick(n.code(), Qt::Key_Escape);
+  EXPECT_FALSE(n.isVisible());
+}
