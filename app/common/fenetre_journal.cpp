@@ -1,6 +1,6 @@
 #include "common/fenetre_journal.h"
-#include "common/bouton_entree.h"
 
+#include "common/bouton_entree.h"
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 
