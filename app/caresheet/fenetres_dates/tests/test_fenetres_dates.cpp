@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include "caresheet/tests/referentiel_vide.h"
 #include "velorand_application.h"
@@ -35,6 +36,16 @@ T* enfant(QWidget& w, const char* nom) {
   T* c = w.findChild<T*>(QString::fromLatin1(nom));
   if (!c) throw std::runtime_error(std::string("no control ") + nom);
   return c;
+}
+
+// The box left by Tab, its window shown.
+void quitter(QLineEdit* e) {
+  QWidget* w = e->window();
+  w->show();
+  w->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+  e->setFocus();
+  QTest::keyClick(e, Qt::Key_Tab);
 }
 
 // Runs `f` on the next modal dialog named `nom` once it is shown (bounded wait).
@@ -188,7 +199,7 @@ TEST_F(Fenetres, EditeurChangeDePosition) {
   FenetreDelai d(ctx, 12);
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Création d'un nouveau bouton"));
   enfant<QLineEdit>(d, "noordre")->setText(QStringLiteral("7"));
-  emit enfant<QLineEdit>(d, "noordre")->editingFinished();
+  quitter(enfant<QLineEdit>(d, "noordre"));
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Modification d'un bouton"));
   EXPECT_EQ(enfant<QLineEdit>(d, "libelle")->text(), QStringLiteral("Dans 1 mois"));
 }
@@ -200,7 +211,7 @@ TEST_F(Fenetres, EditeurLitEtEcritLaPositionTelleQueTapee) {
   FenetreDelai d(ctx, 12);
   auto* noordre = enfant<QLineEdit>(d, "noordre");
   noordre->setText(QStringLiteral("05"));
-  emit noordre->editingFinished();
+  quitter(noordre);
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Création d'un nouveau bouton"));
   enfant<QLineEdit>(d, "libelle")->setText(QStringLiteral("Zéro cinq"));
   enfant<QLineEdit>(d, "nbre")->setText(QStringLiteral("2"));
@@ -212,7 +223,7 @@ TEST_F(Fenetres, EditeurLitEtEcritLaPositionTelleQueTapee) {
   // Opened again on "05", the editor shows that entry.
   FenetreDelai relu(ctx, 12);
   enfant<QLineEdit>(relu, "noordre")->setText(QStringLiteral("05"));
-  emit enfant<QLineEdit>(relu, "noordre")->editingFinished();
+  quitter(enfant<QLineEdit>(relu, "noordre"));
   EXPECT_EQ(relu.windowTitle(), QStringLiteral("Modification d'un bouton"));
   EXPECT_EQ(enfant<QLineEdit>(relu, "libelle")->text(), QStringLiteral("Zéro cinq"));
 }

@@ -215,8 +215,9 @@ TEST_F(FenetresDatesAuClavier, CalendrierLeMenuDesBoutonsDeDelai) {
   EXPECT_EQ(position, QStringLiteral("6"));
 }
 
-// The delay editor: the position typed and left with Tab loads that delay;
-// Enter in a box is "OK" (the default), on "Annuler" it closes unwritten;
+// The delay editor: the position typed and left with Tab loads that delay,
+// left unchanged too; Enter in a box is "OK" (the default) with what was
+// typed, in the position box as well; on "Annuler" it closes unwritten;
 // Escape does nothing (the editor has no cancel button).
 TEST_F(FenetresDatesAuClavier, EditeurDeDelaiAuClavier) {
   ChargerDelai(ctx.fichierinilocal, 12);
@@ -240,6 +241,32 @@ TEST_F(FenetresDatesAuClavier, EditeurDeDelaiAuClavier) {
     QTest::keyClick(nbre, Qt::Key_Return);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(LireTexte(ctx.fichierinilocal, "Praticien12", "delai7"), QStringLiteral("Dans 1 mois;-1000;m"));
+  }
+  {
+    // A new position typed, then Enter in the box: "OK" with what was typed, no reading.
+    FenetreDelai d(ctx, 12);
+    montrer(d);
+    velorand::testing::Frapper(controle<QLineEdit>(d, "libelle"), QStringLiteral("Neuf"));
+    velorand::testing::Frapper(controle<QLineEdit>(d, "nbre"), QStringLiteral("9"));
+    auto* noordre = controle<QLineEdit>(d, "noordre");
+    noordre->setFocus();
+    noordre->selectAll();
+    velorand::testing::Frapper(noordre, QStringLiteral("9"));
+    QTest::keyClick(noordre, Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(LireTexte(ctx.fichierinilocal, "Praticien12", "delai9"), QStringLiteral("Neuf;9;d"));
+  }
+  {
+    // Leaving the box unchanged reads its delay again.
+    FenetreDelai d(ctx, 5);
+    montrer(d);
+    auto* libelle = controle<QLineEdit>(d, "libelle");
+    libelle->setFocus();
+    velorand::testing::Frapper(libelle, QStringLiteral(" bis"));
+    auto* noordre = controle<QLineEdit>(d, "noordre");
+    noordre->setFocus();
+    QTest::keyClick(noordre, Qt::Key_Tab);
+    EXPECT_EQ(libelle->text(), QStringLiteral("Dans 1 semaine"));
   }
   FenetreDelai d(ctx, 12);
   montrer(d);
