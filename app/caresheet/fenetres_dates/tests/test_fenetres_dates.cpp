@@ -24,6 +24,7 @@
 #include "velorand_application.h"
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data;
 using namespace velorand::data::test;
 
