@@ -27,6 +27,7 @@
 #include "velorand_clavier_essai.h"
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data;
 using namespace velorand::data::test;
 
