@@ -146,7 +146,8 @@ void ControleurAutoPurg::bPurger_Click(const QDate& aujourdhui) {
   const bool compacter = !postgres_ && m_.CheckCompact;
   // The compaction ends the program: a sheet being typed is asked about first, as at quitting.
   if (compacter && crochets_.laisserFeuille && !crochets_.laisserFeuille()) return;
-  // The journal is trimmed only once the user has said yes twice.
+  // The journal is trimmed only once the user has said yes twice: a purge
+  // declined removes nothing, the journal's old lines included.
   if (QFile::exists(CheminJournal(ctx_.espace)) && !PurgerJournal(ctx_, m_.cDuree, aujourdhui))
     EcrireJournal(ctx_, QStringLiteral("Purge : le journal des événements n'a pas pu être réduit."));
 

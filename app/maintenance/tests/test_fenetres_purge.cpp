@@ -22,6 +22,8 @@
 #include <QSqlError>
 #include <QTest>
 
+#include <QRegularExpression>
+
 namespace velorand::maintenance::test {
 namespace {
 
@@ -106,6 +108,32 @@ TEST_P(Fenetre, NonALUneOuLAutreQuestionLaisseJournalEtTables) {
   EXPECT_FALSE(QFileInfo::exists(journal + QStringLiteral(".old")));
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_DES")), 1);
   EXPECT_TRUE(f.bPurger->isEnabled());
+}
+
+// Each of the eight keeping times chosen in the list is named by the
+// question and by the launch's journal line.
+TEST_P(Fenetre, LaQuestionEtLeJournalNommentChaqueDuree) {
+  const QStringList durees{"90 jours", "6 mois", "1 an", "18 mois", "2 ans", "3 ans", "4 ans", "5 ans"};
+  AutoPurg f(*ctx_, 4);
+  f.CheckCompact->setChecked(false);
+  ASSERT_EQ(f.cDuree->count(), durees.size());
+  for (int i = 0; i < durees.size(); ++i) {
+    SCOPED_TRACE(durees[i].toStdString());
+    f.cDuree->setCurrentIndex(i);
+    EXPECT_EQ(f.cDuree->currentText(), durees[i]);
+    const std::size_t avant = boites_.questions().size();
+    boites_.repondre(Dialogues::Oui);
+    boites_.repondre(Dialogues::Oui);
+    f.bPurger->click();
+    ASSERT_EQ(boites_.questions().size(), avant + 3);
+    const QString texte = QStringLiteral("toutes les Feuilles de Soins Electroniques annulées depuis plus de ") + durees[i];
+    EXPECT_EQ(boites_.questions()[avant].texte, QStringLiteral("Voulez vous purger ") + texte + QStringLiteral(" ?"));
+    QString lancement;
+    for (const QString& l : Journal().split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+      if (l.contains(QStringLiteral("Lancement d'une purge de "))) lancement = l;
+    EXPECT_TRUE(lancement.endsWith(QStringLiteral("Lancement d'une purge de ") + texte)) << lancement.toStdString();
+    EXPECT_EQ(Ini("AutoPurge", "Interval4"), QString::number(i));
+  }
 }
 
 TEST_P(Fenetre, UnPassageDesactiveLesBoutonsEtDitCeQuIlAOte) {
