@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,8 +103,25 @@ FenetreDelai::FenetreDelai(ContexteApplication& ctx, int position, QWidget* pare
   grille->addWidget(annuler, 4, 1);
   connect(okb, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, QStringLiteral("newdelai"), [this] { valider(); }); });
   connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
-  connect(noordre_, &QLineEdit::editingFinished, this, [this] { LireDelai(); });
+  noordre_->installEventFilter(this);
   LireDelai();
+}
+
+void FenetreDelai::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+bool FenetreDelai::eventFilter(QObject* o, QEvent* e) {
+  if (o == noordre_ && e->type() == QEvent::FocusOut) {
+    // Another window taking the focus (a message, a menu) is no leaving of the box.
+    const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+    if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) LireDelai();
+  }
+  return QDialog::eventFilter(o, e);
 }
 
 SaisieDelai FenetreDelai::saisie() const {
