@@ -8,6 +8,7 @@
 #include "data/regles_actes.h"
 #include "common/bouton_entree.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,31 @@
 namespace velorand::caresheet {
 
 namespace {
+
+// Qt's month view keeps Enter for itself; in these windows Enter in it
+// presses the default button, as it does in their other boxes.
+class EntreeDuCalendrier : public QObject {
+ public:
+  explicit EntreeDuCalendrier(QCalendarWidget* calendrier) : QObject(calendrier) {
+    for (QAbstractItemView* vue : calendrier->findChildren<QAbstractItemView*>()) vue->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) ||
+        (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    for (QPushButton* b : static_cast<QWidget*>(objet)->window()->findChildren<QPushButton*>()) {
+      if (b->isDefault() && b->isVisible() && b->isEnabled()) {
+        b->click();
+        return true;
+      }
+    }
+    return false;
+  }
+};
 
 constexpr int TwipsParPixel = 15;
 
@@ -167,6 +193,7 @@ FenetreCalendrier::FenetreCalendrier(ContexteApplication& ctx, DemandeCopie& dem
   calendrier_ = new QCalendarWidget(this);
   calendrier_->setObjectName(QStringLiteral("MonthView1"));
   calendrier_->setSelectedDate(DateInitialeCalendrier(texteDateLigne));
+  new EntreeDuCalendrier(calendrier_);
   gauche->addWidget(calendrier_);
   zoneBoutons_ = new QWidget(this);
   new QGridLayout(zoneBoutons_);
@@ -357,6 +384,7 @@ MiniCalendrier::MiniCalendrier(ContexteApplication& ctx, QLineEdit* boite, QWidg
   calendrier_ = new QCalendarWidget(this);
   calendrier_->setObjectName(QStringLiteral("MonthView1"));
   calendrier_->setSelectedDate(DateInitialeCalendrier(boite_ ? boite_->text() : QString()));
+  new EntreeDuCalendrier(calendrier_);
   auto* annuler = bouton(QStringLiteral("Command1"), QStringLiteral("&Annuler"), this);
   // Enter on a focused button presses it; elsewhere the default one.
   EntreePresseLeBoutonFocalise(this);

@@ -167,6 +167,22 @@ TEST_F(FenetresDatesAuClavier, CalendrierEntreeEtEchap) {
     EXPECT_EQ(!f.isVisible(), c.ferme) << c.nom;
     EXPECT_EQ(c.ferme ? d.dates.size() : controle<QListWidget>(f, "ListDates")->count(), c.dates) << c.nom;
   }
+  // Enter in the month view presses "Ok" too.
+  {
+    DemandeCopie d = demande;
+    FenetreCalendrier f(ctx, d, QString());
+    montrer(f);
+    auto* cal = controle<QCalendarWidget>(f, "MonthView1");
+    cliquerJour(cal, QDate(2025, 7, 14));
+    cal->setFocus();
+    QApplication::processEvents();
+    QWidget* vue = QApplication::focusWidget();
+    ASSERT_TRUE(vue && cal->isAncestorOf(vue));
+    QTest::keyClick(vue, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(d.dates, QList<QDate>{QDate(2025, 7, 14)});
+  }
   // No date chosen: "Ok" is hidden and Enter in the calendar hands nothing back.
   DemandeCopie d = demande;
   FenetreCalendrier f(ctx, d, QString());
@@ -310,6 +326,20 @@ TEST_F(FenetresDatesAuClavier, PetitCalendrierALaSourisEtAuClavier) {
     QApplication::processEvents();
     EXPECT_FALSE(p.isVisible()) << c.nom;
     EXPECT_EQ(boite.text(), QStringLiteral("pas une date")) << c.nom;
+  }
+  // Enter in the month view presses "&Annuler", the default: the box kept.
+  {
+    boite.setText(QStringLiteral("pas une date"));
+    MiniCalendrier p(ctx, &boite);
+    montrer(p);
+    p.calendrier()->setFocus();
+    QApplication::processEvents();
+    QWidget* vue = QApplication::focusWidget();
+    ASSERT_TRUE(vue && p.calendrier()->isAncestorOf(vue));
+    QTest::keyClick(vue, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_EQ(boite.text(), QStringLiteral("pas une date"));
   }
   // The picker loses the focus to another window: it closes, the box kept.
   QWidget autre;
