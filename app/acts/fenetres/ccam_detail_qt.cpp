@@ -237,10 +237,11 @@ FenetreDetailCCAM::FenetreDetailCCAM(ContexteApplication& ctx, QWidget* parent) 
 
   // Load.
   const QString ini = ctx_.espace.profil(c.fichieriniCCAM);
-  resize(int(LireEntier(ini, "CCAMdetail", "width", 9300)) / kTwips,
-         std::max<int>(int(LireEntier(ini, "CCAMdetail", "height", 6500)), 6500) / kTwips);
-  move(int(LireEntier(ini, "CCAMdetail", "left", 50)) / kTwips, int(LireEntier(ini, "CCAMdetail", "top", 1000)) / kTwips);
+  // Only the height follows the user: the width stays 9300 twips.
+  setFixedWidth(9300 / kTwips);
   setMinimumHeight(6500 / kTwips);
+  resize(width(), std::max<int>(int(LireEntier(ini, "CCAMdetail", "height", 6500)), 6500) / kTwips);
+  move(int(LireEntier(ini, "CCAMdetail", "left", 50)) / kTwips, int(LireEntier(ini, "CCAMdetail", "top", 1000)) / kTwips);
   acte_ = c.acteCCAMdetail.toUpper();
   ctx_.actes.fenetresCCAM.acteCCAMdetail = acte_;
   setWindowTitle(QStringLiteral("Détail de l'acte '") + acte_ + u'\'');

@@ -11,6 +11,7 @@
 #include "acts/base_ccam.h"
 #include "acts/reindexation_ccam.h"
 #include "acts/tests/referentiel_test.h"
+#include "common/profil.h"
 #include "velorand_application.h"
 #include "velorand/utf8_qt.h"
 
@@ -900,4 +901,237 @@ TEST_F(FenetresCCAM, DialoguesDeValeurAuClavier) {
   EXPECT_TRUE(n.isVisible());
   QTest::keyClick(n.code(), Qt::Key_Escape);
   EXPECT_FALSE(n.isVisible());
+}
+
+namespace {
+
+// The act detail and other-data windows on screen, used from the keyboard
+// and the mouse. The act ABCD001 has a second activity here.
+class DetailCCAMAuClavier : public FenetresCCAM {
+ protected:
+  void SetUp() override {
+    FenetresCCAM::SetUp();
+    Referentiel(Reference() + "activite|ABCD001|4|Activité 4|1|ADE||N|N|0|*|0|0\n");
+    ASSERT_TRUE(CCAM_VerifierIndexation(*ctx, true));
+    ContexteFenetresCCAM& c = ctx->actes.fenetresCCAM;
+    c.acteCCAMdetail = N("ABCD001");
+    c.modificationCCAMautorisee = true;
+  }
+  void TearDown() override {
+    detail.reset();
+    donnees.reset();
+    FenetresCCAM::TearDown();
+  }
+  static void Montrer(QWidget* w) {
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+  }
+  // The detail window shown, its first display (the timer's) waited for.
+  FenetreDetailCCAM& OuvrirDetail() {
+    detail = std::make_unique<FenetreDetailCCAM>(*ctx);
+    detail->modifier = [this](const QString& table, const QString& valeur, const GroupesDetailCCAM&, const QDate&) {
+      modifies << table + u'=' + valeur;
+    };
+    Montrer(detail.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->grille()->rowCount() > 30; }, 5000));
+    Boites();
+    return *detail;
+  }
+  FenetreDonneesCCAM& OuvrirDonnees() {
+    donnees = std::make_unique<FenetreDonneesCCAM>(*ctx);
+    Montrer(donnees.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return donnees->grille()->rowCount() > 5; }, 5000));
+    Boites();
+    return *donnees;
+  }
+  static int Ligne(QTableWidget* g, const char* table) {
+    for (int i = 0; i < g->rowCount(); ++i)
+      if (g->item(i, 0)->text() == N(table)) return i;
+    return -1;
+  }
+  static void Cliquer(QTableWidget* g, int ligne, bool double_ = false) {
+    const QPoint p = g->visualRect(g->model()->index(ligne, 1)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    if (double_) QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QApplication::processEvents();
+  }
+  // The next modal window, once it shows (bounded): its name, title and
+  // text box kept, then closed by Escape.
+  void NoterLaModale() {
+    modale.clear();
+    essais_ = 0;
+    guetter_ = [this] {
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m || !m->isVisible()) {
+        if (++essais_ < 300) QTimer::singleShot(10, guetter_);
+        return;
+      }
+      modale = m->objectName() + u'|' + m->windowTitle();
+      if (auto* t = m->findChild<QPlainTextEdit*>()) modale += u'|' + t->toPlainText();
+      QTest::keyClick(m, Qt::Key_Escape);
+    };
+    QTimer::singleShot(0, guetter_);
+  }
+  // The refresh on the window's timer (bounded).
+  static void AttendreLAffichage(QPushButton* actualiser) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !actualiser->isEnabled(); }, 5000));
+  }
+
+  std::unique_ptr<FenetreDetailCCAM> detail;
+  std::unique_ptr<FenetreDonneesCCAM> donnees;
+  QStringList modifies;
+  QString modale;
+
+ private:
+  std::function<void()> guetter_;
+  int essais_ = 0;
+};
+
+}  // namespace
+
+// A line clicked with the mouse gives the edit buttons; Enter (either key)
+// and a double-click open the line whole in the text window.
+TEST_F(DetailCCAMAuClavier, LaGrilleALaSourisEtAuClavier) {
+  FenetreDetailCCAM& w = OuvrirDetail();
+  QTableWidget* g = w.grille();
+  const int prix = Ligne(g, "CCAM-37");
+  ASSERT_GE(prix, 0);
+  Cliquer(g, prix);
+  EXPECT_TRUE(w.btnmod()->isEnabled());
+  EXPECT_FALSE(w.btnann()->isEnabled());
+  Cliquer(g, Ligne(g, "CCAM-7"));
+  EXPECT_FALSE(w.btnmod()->isEnabled());
+  const QString prixEntier = N("CCAMdetailChamp|CCAM-37 : Prix unitaire de base  (En centimes d'Euros)|2500");
+  const struct {
+    const char* nom;
+    const char* table;
+    std::function<void(QTableWidget*, int)> geste;
+    QString attendu;
+  } cas[] = {
+      {"Enter", "CCAM-37", [](QTableWidget* t, int) { QTest::keyClick(t, Qt::Key_Return); }, prixEntier},
+      {"keypad Enter", "CCAM-37", [](QTableWidget* t, int) { QTest::keyClick(t, Qt::Key_Enter); }, prixEntier},
+      {"double-click", "CCAM-7", [](QTableWidget* t, int l) { Cliquer(t, l, true); },
+       N("CCAMdetailChamp|CCAM-7 : Libellé court|Radio os genou")},
+  };
+  for (const auto& c : cas) {
+    const int l = Ligne(g, c.table);
+    g->setFocus();
+    g->setCurrentCell(l, 1);
+    NoterLaModale();
+    c.geste(g, l);
+    EXPECT_EQ(modale, c.attendu) << c.nom;
+    EXPECT_TRUE(w.isVisible()) << c.nom;
+  }
+  EXPECT_TRUE(Boites().isEmpty());
+}
+
+// Enter by focus ("&Fermer" is the default and cancel button), and Escape.
+TEST_F(DetailCCAMAuClavier, EntreeEtEchapSelonLeFocus) {
+  const struct {
+    const char* nom;
+    std::function<QWidget*(FenetreDetailCCAM&)> cible;
+    Qt::Key touche;
+    bool ferme;
+    const char* modifie;  // the change asked for, "" none
+    int boites;           // message boxes shown
+  } cas[] = {
+      {"Enter in the fund box", [](FenetreDetailCCAM& x) -> QWidget* { return x.caisse(); }, Qt::Key_Return, true, "", 0},
+      {"keypad Enter in the date box", [](FenetreDetailCCAM& x) -> QWidget* { return x.reference(); }, Qt::Key_Enter,
+       true, "", 0},
+      {"Enter in the activity list", [](FenetreDetailCCAM& x) -> QWidget* { return x.activite(); }, Qt::Key_Return,
+       true, "", 0},
+      {"Escape in the grid", [](FenetreDetailCCAM& x) -> QWidget* { return x.grille(); }, Qt::Key_Escape, true, "", 0},
+      {"Escape in the fund box", [](FenetreDetailCCAM& x) -> QWidget* { return x.caisse(); }, Qt::Key_Escape, true,
+       "", 0},
+      {"Enter on Fermer", [](FenetreDetailCCAM& x) -> QWidget* { return x.findChild<QPushButton*>(N("Command2")); },
+       Qt::Key_Return, true, "", 0},
+      {"Enter on Version CCAM", [](FenetreDetailCCAM& x) -> QWidget* { return x.findChild<QPushButton*>(N("Command4")); },
+       Qt::Key_Return, false, "", 1},
+      {"Enter on Modifier cette donnée", [](FenetreDetailCCAM& x) -> QWidget* { return x.btnmod(); }, Qt::Key_Return,
+       false, "CCAM-37=2500", 0},
+  };
+  for (const auto& c : cas) {
+    modifies.clear();
+    FenetreDetailCCAM& w = OuvrirDetail();
+    Cliquer(w.grille(), Ligne(w.grille(), "CCAM-37"));
+    ASSERT_TRUE(w.btnmod()->isEnabled());
+    QWidget* cible = c.cible(w);
+    cible->setFocus();
+    QTest::keyClick(cible, c.touche);
+    QApplication::processEvents();
+    EXPECT_EQ(!w.isVisible(), c.ferme) << c.nom;
+    EXPECT_EQ(modifies.join(u','), N(c.modifie)) << c.nom;
+    EXPECT_EQ(Boites().size(), c.boites) << c.nom;
+    detail.reset();
+  }
+}
+
+// Typed criteria: the date shaped as typed, the display stale (a changeable
+// line refused, its box shown) until "Actualiser l'affichage", pressed with
+// Enter; an activity chosen with the keys makes it stale too.
+TEST_F(DetailCCAMAuClavier, CriteresTapesPuisActualiser) {
+  FenetreDetailCCAM& w = OuvrirDetail();
+  QTableWidget* g = w.grille();
+  const QString aujourdhui = QDate::currentDate().toString(N("dd/MM/yyyy"));
+  const struct {
+    const char* nom;
+    std::function<void(FenetreDetailCCAM&)> frappe;
+    QString texte;  // the date box after
+  } cas[] = {
+      {"eight digits in the date box",
+       [](FenetreDetailCCAM& x) {
+         x.reference()->setFocus();
+         x.reference()->selectAll();
+         velorand::testing::Frapper(x.reference(), QDate::currentDate().toString(N("ddMMyyyy")));
+       },
+       aujourdhui},
+      {"a fund digit removed and typed again",
+       [](FenetreDetailCCAM& x) {
+         x.caisse()->setFocus();
+         x.caisse()->end(false);
+         QTest::keyClick(x.caisse(), Qt::Key_Backspace);
+         velorand::testing::Frapper(x.caisse(), N("1"));
+       },
+       aujourdhui},
+      {"the other activity chosen with Down",
+       [](FenetreDetailCCAM& x) {
+         x.activite()->setFocus();
+         QTest::keyClick(x.activite(), Qt::Key_Down);
+       },
+       aujourdhui},
+  };
+  for (const auto& c : cas) {
+    Cliquer(g, Ligne(g, "CCAM-42"));
+    ASSERT_TRUE(w.btnmod()->isEnabled()) << c.nom;
+    c.frappe(w);
+    EXPECT_EQ(w.reference()->text(), c.texte) << c.nom;
+    EXPECT_TRUE(w.actualiser()->isEnabled()) << c.nom;
+    EXPECT_FALSE(w.btnmod()->isEnabled()) << c.nom;
+    Cliquer(g, Ligne(g, "CCAM-42"));
+    EXPECT_FALSE(w.btnmod()->isEnabled()) << c.nom;
+    EXPECT_TRUE(Boites().value(0).contains(N("Actualiser l'affichage"))) << c.nom;
+    w.actualiser()->setFocus();
+    QTest::keyClick(w.actualiser(), Qt::Key_Return);
+    AttendreLAffichage(w.actualiser());
+    EXPECT_TRUE(w.isVisible()) << c.nom;
+    Cliquer(g, Ligne(g, "CCAM-42"));
+    EXPECT_TRUE(w.btnmod()->isEnabled()) << c.nom;
+    EXPECT_TRUE(Boites().isEmpty()) << c.nom;
+  }
+  EXPECT_EQ(w.groupes().activite, N("4"));
+}
+
+// The width stays 9300 twips whatever the INI or a resize says; the height
+// is at least 6500 twips.
+TEST_F(DetailCCAMAuClavier, LaLargeurResteFixe) {
+  const QString ini = ctx->espace.profil(ctx->actes.fenetresCCAM.fichieriniCCAM);
+  EcrireTexte(ini, "CCAMdetail", "width", N("12000"));
+  EcrireTexte(ini, "CCAMdetail", "height", N("9000"));
+  FenetreDetailCCAM& w = OuvrirDetail();
+  EXPECT_EQ(w.width(), 9300 / 15);
+  EXPECT_EQ(w.height(), 9000 / 15);
+  w.resize(900, 300);
+  EXPECT_EQ(w.width(), 9300 / 15);
+  EXPECT_EQ(w.height(), 6500 / 15);
 }
