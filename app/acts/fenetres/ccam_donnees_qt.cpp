@@ -114,7 +114,11 @@ FenetreDonneesCCAM::FenetreDonneesCCAM(ContexteApplication& ctx, QWidget* parent
 
   // Load.
   const QString ini = ctx_.espace.profil(c.fichieriniCCAM);
-  resize(int(LireEntier(ini, "CCAMdonnees", "width", 9330)) / kTwips, int(LireEntier(ini, "CCAMdonnees", "height", 6500)) / kTwips);
+  // A fixed border at the kept size, never below what the controls need here.
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(QSize(int(LireEntier(ini, "CCAMdonnees", "width", 9330)) / kTwips,
+                     int(LireEntier(ini, "CCAMdonnees", "height", 6500)) / kTwips)
+                   .expandedTo(minimumSizeHint()));
   move(int(LireEntier(ini, "CCAMdonnees", "left", 50)) / kTwips, int(LireEntier(ini, "CCAMdonnees", "top", 1000)) / kTwips);
   btnmod_->setVisible(c.modificationCCAMautorisee);
   btnann_->setVisible(c.modificationCCAMautorisee);
@@ -175,6 +179,8 @@ void FenetreDonneesCCAM::choisirOnglet(int onglet) {
                                     onglet == 2 ? QStringLiteral("Code regroupement") : QStringLiteral("Description"),
                                     onglet == 2 ? QStringLiteral("Libellé") : QStringLiteral("Valeur"),
                                     QStringLiteral("Mod?"), QStringLiteral("Date d'effet")});
+  // Emptied first: a refused fund or date leaves no row of the tab left.
+  grid_->setRowCount(0);
   actualiser();
 }
 

@@ -918,6 +918,7 @@ class DetailCCAMAuClavier : public FenetresCCAM {
     c.modificationCCAMautorisee = true;
   }
   void TearDown() override {
+    garde_.reset();
     detail.reset();
     donnees.reset();
     FenetresCCAM::TearDown();
@@ -961,21 +962,104 @@ class DetailCCAMAuClavier : public FenetresCCAM {
   void NoterLaModale() {
     modale.clear();
     essais_ = 0;
+    garde_ = std::make_unique<QObject>();  // its end cancels a watch still waiting
     guetter_ = [this] {
       QWidget* m = QApplication::activeModalWidget();
       if (!m || !m->isVisible()) {
-        if (++essais_ < 300) QTimer::singleShot(10, guetter_);
+        if (++essais_ < 300) QTimer::singleShot(10, garde_.get(), guetter_);
         return;
       }
       modale = m->objectName() + u'|' + m->windowTitle();
+      if (auto* v = m->findChild<QLineEdit*>(N("valeur"))) modale += u'|' + v->text();
       if (auto* t = m->findChild<QPlainTextEdit*>()) modale += u'|' + t->toPlainText();
       QTest::keyClick(m, Qt::Key_Escape);
     };
-    QTimer::singleShot(0, guetter_);
+    QTimer::singleShot(0, garde_.get(), guetter_);
   }
   // The refresh on the window's timer (bounded).
   static void AttendreLAffichage(QPushButton* actualiser) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !actualiser->isEnabled(); }, 5000));
+  }
+
+  // One key sent to a control of a window just opened, the row `ligne`
+  // clicked first: whether the window closes, what it opens (the change
+  // asked for, or the dialog shown), how many boxes it shows.
+  template <class W>
+  struct CasTouche {
+    const char* nom;
+    std::function<QWidget*(W&)> cible;
+    Qt::Key touche;
+    bool ferme;
+    const char* ouvert;
+    int boites;
+  };
+  template <class W>
+  static std::function<QWidget*(W&)> Bouton(const char* nom) {
+    return [nom](W& x) -> QWidget* { return x.template findChild<QPushButton*>(N(nom)); };
+  }
+  template <class W>
+  void ToucheSelonLeFocus(const std::vector<CasTouche<W>>& cas, const std::function<W&()>& ouvrir, const char* ligne) {
+    for (const auto& c : cas) {
+      modifies.clear();
+      modale.clear();
+      W& w = ouvrir();
+      Cliquer(w.grille(), Ligne(w.grille(), ligne));
+      ASSERT_TRUE(w.btnmod()->isEnabled()) << c.nom;
+      QWidget* cible = c.cible(w);
+      cible->setFocus();
+      // The detail's change goes to its hook; the other window opens a dialog.
+      if (*c.ouvert && std::is_same_v<W, FenetreDonneesCCAM>) NoterLaModale();
+      QTest::keyClick(cible, c.touche);
+      QApplication::processEvents();
+      EXPECT_EQ(!w.isVisible(), c.ferme) << c.nom;
+      EXPECT_EQ(modifies.join(u',') + modale, N(c.ouvert)) << c.nom;
+      EXPECT_EQ(Boites().size(), c.boites) << c.nom;
+      detail.reset();
+      donnees.reset();
+    }
+  }
+
+  // Typed criteria: the date shaped as typed, the display stale (a changeable
+  // row clicked is refused, its box shown) until "Actualiser l'affichage",
+  // pressed with Enter, has refreshed it.
+  template <class W>
+  using Frappes = std::vector<std::pair<const char*, std::function<void(W&)>>>;
+  template <class W>
+  static Frappes<W> FrappesDeCriteres() {
+    return {{"eight digits in the date box",
+             [](W& x) {
+               x.reference()->setFocus();
+               x.reference()->selectAll();
+               velorand::testing::Frapper(x.reference(), QDate::currentDate().toString(N("ddMMyyyy")));
+             }},
+            {"a fund digit removed and typed again", [](W& x) {
+               x.caisse()->setFocus();
+               x.caisse()->end(false);
+               QTest::keyClick(x.caisse(), Qt::Key_Backspace);
+               velorand::testing::Frapper(x.caisse(), N("1"));
+             }}};
+  }
+  template <class W>
+  void CriteresTapes(W& w, QPushButton* actualiser, const char* ligne, const Frappes<W>& frappes) {
+    QTableWidget* g = w.grille();
+    for (const auto& [nom, frappe] : frappes) {
+      Cliquer(g, Ligne(g, ligne));
+      ASSERT_TRUE(w.btnmod()->isEnabled()) << nom;
+      frappe(w);
+      EXPECT_EQ(w.reference()->text(), QDate::currentDate().toString(N("dd/MM/yyyy"))) << nom;
+      EXPECT_TRUE(actualiser->isEnabled()) << nom;
+      EXPECT_FALSE(w.btnmod()->isEnabled()) << nom;
+      Cliquer(g, Ligne(g, ligne));
+      EXPECT_FALSE(w.btnmod()->isEnabled()) << nom;
+      EXPECT_TRUE(Boites().value(0).contains(N("Actualiser l'affichage"))) << nom;
+      actualiser->setFocus();
+      QTest::keyClick(actualiser, Qt::Key_Return);
+      AttendreLAffichage(actualiser);
+      EXPECT_TRUE(w.isVisible()) << nom;
+      Cliquer(g, Ligne(g, ligne));
+      EXPECT_TRUE(w.btnmod()->isEnabled()) << nom;
+      EXPECT_TRUE(Boites().isEmpty()) << nom;
+    }
   }
 
   std::unique_ptr<FenetreDetailCCAM> detail;
@@ -985,8 +1069,11 @@ class DetailCCAMAuClavier : public FenetresCCAM {
 
  private:
   std::function<void()> guetter_;
+  std::unique_ptr<QObject> garde_;
   int essais_ = 0;
 };
+
+class DonneesCCAMAuClavier : public DetailCCAMAuClavier {};
 
 }  // namespace
 
@@ -1028,97 +1115,33 @@ TEST_F(DetailCCAMAuClavier, LaGrilleALaSourisEtAuClavier) {
 
 // Enter by focus ("&Fermer" is the default and cancel button), and Escape.
 TEST_F(DetailCCAMAuClavier, EntreeEtEchapSelonLeFocus) {
-  const struct {
-    const char* nom;
-    std::function<QWidget*(FenetreDetailCCAM&)> cible;
-    Qt::Key touche;
-    bool ferme;
-    const char* modifie;  // the change asked for, "" none
-    int boites;           // message boxes shown
-  } cas[] = {
-      {"Enter in the fund box", [](FenetreDetailCCAM& x) -> QWidget* { return x.caisse(); }, Qt::Key_Return, true, "", 0},
-      {"keypad Enter in the date box", [](FenetreDetailCCAM& x) -> QWidget* { return x.reference(); }, Qt::Key_Enter,
-       true, "", 0},
-      {"Enter in the activity list", [](FenetreDetailCCAM& x) -> QWidget* { return x.activite(); }, Qt::Key_Return,
-       true, "", 0},
-      {"Escape in the grid", [](FenetreDetailCCAM& x) -> QWidget* { return x.grille(); }, Qt::Key_Escape, true, "", 0},
-      {"Escape in the fund box", [](FenetreDetailCCAM& x) -> QWidget* { return x.caisse(); }, Qt::Key_Escape, true,
-       "", 0},
-      {"Enter on Fermer", [](FenetreDetailCCAM& x) -> QWidget* { return x.findChild<QPushButton*>(N("Command2")); },
-       Qt::Key_Return, true, "", 0},
-      {"Enter on Version CCAM", [](FenetreDetailCCAM& x) -> QWidget* { return x.findChild<QPushButton*>(N("Command4")); },
-       Qt::Key_Return, false, "", 1},
-      {"Enter on Modifier cette donnée", [](FenetreDetailCCAM& x) -> QWidget* { return x.btnmod(); }, Qt::Key_Return,
-       false, "CCAM-37=2500", 0},
-  };
-  for (const auto& c : cas) {
-    modifies.clear();
-    FenetreDetailCCAM& w = OuvrirDetail();
-    Cliquer(w.grille(), Ligne(w.grille(), "CCAM-37"));
-    ASSERT_TRUE(w.btnmod()->isEnabled());
-    QWidget* cible = c.cible(w);
-    cible->setFocus();
-    QTest::keyClick(cible, c.touche);
-    QApplication::processEvents();
-    EXPECT_EQ(!w.isVisible(), c.ferme) << c.nom;
-    EXPECT_EQ(modifies.join(u','), N(c.modifie)) << c.nom;
-    EXPECT_EQ(Boites().size(), c.boites) << c.nom;
-    detail.reset();
-  }
+  using C = CasTouche<FenetreDetailCCAM>;
+  ToucheSelonLeFocus<FenetreDetailCCAM>(
+      {
+          C{"Enter in the fund box", [](auto& x) -> QWidget* { return x.caisse(); }, Qt::Key_Return, true, "", 0},
+          C{"keypad Enter in the date box", [](auto& x) -> QWidget* { return x.reference(); }, Qt::Key_Enter, true,
+            "", 0},
+          C{"Enter in the activity list", [](auto& x) -> QWidget* { return x.activite(); }, Qt::Key_Return, true, "",
+            0},
+          C{"Escape in the grid", [](auto& x) -> QWidget* { return x.grille(); }, Qt::Key_Escape, true, "", 0},
+          C{"Escape in the fund box", [](auto& x) -> QWidget* { return x.caisse(); }, Qt::Key_Escape, true, "", 0},
+          C{"Enter on Fermer", Bouton<FenetreDetailCCAM>("Command2"), Qt::Key_Return, true, "", 0},
+          C{"Enter on Version CCAM", Bouton<FenetreDetailCCAM>("Command4"), Qt::Key_Return, false, "", 1},
+          C{"Enter on Modifier cette donnée", [](auto& x) -> QWidget* { return x.btnmod(); }, Qt::Key_Return, false,
+            "CCAM-37=2500", 0},
+      },
+      [this]() -> FenetreDetailCCAM& { return OuvrirDetail(); }, "CCAM-37");
 }
 
-// Typed criteria: the date shaped as typed, the display stale (a changeable
-// line refused, its box shown) until "Actualiser l'affichage", pressed with
-// Enter; an activity chosen with the keys makes it stale too.
+// Typed criteria make the display stale; an activity chosen with the keys too.
 TEST_F(DetailCCAMAuClavier, CriteresTapesPuisActualiser) {
   FenetreDetailCCAM& w = OuvrirDetail();
-  QTableWidget* g = w.grille();
-  const QString aujourdhui = QDate::currentDate().toString(N("dd/MM/yyyy"));
-  const struct {
-    const char* nom;
-    std::function<void(FenetreDetailCCAM&)> frappe;
-    QString texte;  // the date box after
-  } cas[] = {
-      {"eight digits in the date box",
-       [](FenetreDetailCCAM& x) {
-         x.reference()->setFocus();
-         x.reference()->selectAll();
-         velorand::testing::Frapper(x.reference(), QDate::currentDate().toString(N("ddMMyyyy")));
-       },
-       aujourdhui},
-      {"a fund digit removed and typed again",
-       [](FenetreDetailCCAM& x) {
-         x.caisse()->setFocus();
-         x.caisse()->end(false);
-         QTest::keyClick(x.caisse(), Qt::Key_Backspace);
-         velorand::testing::Frapper(x.caisse(), N("1"));
-       },
-       aujourdhui},
-      {"the other activity chosen with Down",
-       [](FenetreDetailCCAM& x) {
-         x.activite()->setFocus();
-         QTest::keyClick(x.activite(), Qt::Key_Down);
-       },
-       aujourdhui},
-  };
-  for (const auto& c : cas) {
-    Cliquer(g, Ligne(g, "CCAM-42"));
-    ASSERT_TRUE(w.btnmod()->isEnabled()) << c.nom;
-    c.frappe(w);
-    EXPECT_EQ(w.reference()->text(), c.texte) << c.nom;
-    EXPECT_TRUE(w.actualiser()->isEnabled()) << c.nom;
-    EXPECT_FALSE(w.btnmod()->isEnabled()) << c.nom;
-    Cliquer(g, Ligne(g, "CCAM-42"));
-    EXPECT_FALSE(w.btnmod()->isEnabled()) << c.nom;
-    EXPECT_TRUE(Boites().value(0).contains(N("Actualiser l'affichage"))) << c.nom;
-    w.actualiser()->setFocus();
-    QTest::keyClick(w.actualiser(), Qt::Key_Return);
-    AttendreLAffichage(w.actualiser());
-    EXPECT_TRUE(w.isVisible()) << c.nom;
-    Cliquer(g, Ligne(g, "CCAM-42"));
-    EXPECT_TRUE(w.btnmod()->isEnabled()) << c.nom;
-    EXPECT_TRUE(Boites().isEmpty()) << c.nom;
-  }
+  auto frappes = FrappesDeCriteres<FenetreDetailCCAM>();
+  frappes.push_back({"the other activity chosen with Down", [](FenetreDetailCCAM& x) {
+                       x.activite()->setFocus();
+                       QTest::keyClick(x.activite(), Qt::Key_Down);
+                     }});
+  CriteresTapes(w, w.actualiser(), "CCAM-42", frappes);
   EXPECT_EQ(w.groupes().activite, N("4"));
 }
 
@@ -1134,4 +1157,94 @@ TEST_F(DetailCCAMAuClavier, LaLargeurResteFixe) {
   w.resize(900, 300);
   EXPECT_EQ(w.width(), 9300 / 15);
   EXPECT_EQ(w.height(), 6500 / 15);
+}
+
+// A row clicked with the mouse gives the edit buttons; the tabs clicked on
+// the tab bar or moved with the arrows; a modifier chosen with the keys.
+TEST_F(DonneesCCAMAuClavier, OngletsEtGrilleALaSouris) {
+  FenetreDonneesCCAM& w = OuvrirDonnees();
+  QTableWidget* g = w.grille();
+  Cliquer(g, Ligne(g, "TB12-1"));
+  EXPECT_TRUE(w.btnmod()->isEnabled());
+  EXPECT_FALSE(w.btnann()->isEnabled());
+  Cliquer(g, Ligne(g, "TB15-2"));
+  EXPECT_FALSE(w.btnmod()->isEnabled());
+  QTabBar* t = w.onglets();
+  auto onglet = [t](int i) {
+    QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, t->tabRect(i).center());
+    QApplication::processEvents();
+  };
+  onglet(2);
+  EXPECT_EQ(w.btnmod()->text(), N("Ajouter un &Code"));
+  EXPECT_TRUE(w.btnmod()->isEnabled());
+  EXPECT_EQ(g->horizontalHeaderItem(1)->text(), N("Code regroupement"));
+  EXPECT_EQ(g->rowCount(), 2);
+  onglet(1);
+  EXPECT_TRUE(w.modificateurs()->isVisible());
+  EXPECT_EQ(w.btnmod()->text(), N("&Modifier cette donnée"));
+  w.modificateurs()->setFocus();
+  QTest::keyClick(w.modificateurs(), Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_TRUE(w.modificateurs()->currentText().startsWith(N("U ")));
+  QStringList compat;
+  for (int i = 0; i < g->rowCount(); ++i)
+    if (g->item(i, 0)->text() == N("TB09-1")) compat << g->item(i, 2)->text();
+  EXPECT_EQ(compat, (QStringList{N("Z; "), N("F; ")}));
+  t->setFocus();
+  QTest::keyClick(t, Qt::Key_Right);
+  QApplication::processEvents();
+  EXPECT_EQ(g->horizontalHeaderItem(2)->text(), N("Libellé"));
+  QTest::keyClick(t, Qt::Key_Right);
+  QApplication::processEvents();
+  EXPECT_TRUE(w.associations()->isVisible());
+  EXPECT_FALSE(w.modificateurs()->isVisible());
+  EXPECT_GE(Ligne(g, "TB02-1"), 0);
+  EXPECT_TRUE(Boites().isEmpty());
+  // A tab clicked with a refused fund: its warning, and no row of the tab left.
+  w.caisse()->setFocus();
+  w.caisse()->selectAll();
+  velorand::testing::Frapper(w.caisse(), N("7A"));
+  onglet(0);
+  EXPECT_EQ(Boites().value(0),
+            TitreGestionCCAM() + N("|Le numéro de caisse spécifié est invalide : affichage du détail impossible"));
+  EXPECT_EQ(w.caisse()->text(), N("751"));
+  EXPECT_EQ(Ligne(g, "TB02-1"), -1);
+}
+
+// Enter by focus ("&Fermer" is the default and cancel button; the grid
+// takes no key of its own), and Escape.
+TEST_F(DonneesCCAMAuClavier, EntreeEtEchapSelonLeFocus) {
+  using C = CasTouche<FenetreDonneesCCAM>;
+  ToucheSelonLeFocus<FenetreDonneesCCAM>(
+      {
+          C{"Enter in the grid", [](auto& x) -> QWidget* { return x.grille(); }, Qt::Key_Return, true, "", 0},
+          C{"keypad Enter in the date box", [](auto& x) -> QWidget* { return x.reference(); }, Qt::Key_Enter, true,
+            "", 0},
+          C{"Enter in the fund box", [](auto& x) -> QWidget* { return x.caisse(); }, Qt::Key_Return, true, "", 0},
+          C{"Enter on the tab bar", [](auto& x) -> QWidget* { return x.onglets(); }, Qt::Key_Return, true, "", 0},
+          C{"Escape in the grid", [](auto& x) -> QWidget* { return x.grille(); }, Qt::Key_Escape, true, "", 0},
+          C{"Enter on Fermer", Bouton<FenetreDonneesCCAM>("Command2"), Qt::Key_Return, true, "", 0},
+          C{"Enter on Version CCAM", Bouton<FenetreDonneesCCAM>("Command4"), Qt::Key_Return, false, "", 1},
+          C{"Enter on Modifier cette donnée", [](auto& x) -> QWidget* { return x.btnmod(); }, Qt::Key_Return, false,
+            "CCAMsaisieNumerique|Modification d'une données CCAM numérique|1500", 0},
+      },
+      [this]() -> FenetreDonneesCCAM& { return OuvrirDonnees(); }, "TB12-1");
+}
+
+// Typed criteria make the display stale.
+TEST_F(DonneesCCAMAuClavier, CriteresTapesPuisActualiser) {
+  FenetreDonneesCCAM& w = OuvrirDonnees();
+  CriteresTapes(w, w.template findChild<QPushButton*>(N("actualiser")), "TB12-1", FrappesDeCriteres<FenetreDonneesCCAM>());
+}
+
+// A fixed border: the size read from the INI, then kept.
+TEST_F(DonneesCCAMAuClavier, LeBordEstFixe) {
+  const QString ini = ctx->espace.profil(ctx->actes.fenetresCCAM.fichieriniCCAM);
+  EcrireTexte(ini, "CCAMdonnees", "width", N("10500"));
+  EcrireTexte(ini, "CCAMdonnees", "height", N("7500"));
+  FenetreDonneesCCAM& w = OuvrirDonnees();
+  EXPECT_EQ(w.size(), QSize(10500 / 15, 7500 / 15));
+  w.resize(900, 300);
+  EXPECT_EQ(w.size(), QSize(10500 / 15, 7500 / 15));
+  EXPECT_EQ(w.minimumSize(), w.maximumSize());
 }
