@@ -1082,6 +1082,9 @@ class DonneesCCAMAuClavier : public DetailCCAMAuClavier {};
 TEST_F(DetailCCAMAuClavier, LaGrilleALaSourisEtAuClavier) {
   FenetreDetailCCAM& w = OuvrirDetail();
   QTableWidget* g = w.grille();
+  // Both lists are drop-down lists, typed into by no one.
+  EXPECT_FALSE(w.activite()->isEditable());
+  EXPECT_FALSE(w.phase()->isEditable());
   const int prix = Ligne(g, "CCAM-37");
   ASSERT_GE(prix, 0);
   Cliquer(g, prix);
@@ -1164,6 +1167,8 @@ TEST_F(DetailCCAMAuClavier, LaLargeurResteFixe) {
 TEST_F(DonneesCCAMAuClavier, OngletsEtGrilleALaSouris) {
   FenetreDonneesCCAM& w = OuvrirDonnees();
   QTableWidget* g = w.grille();
+  EXPECT_FALSE(w.modificateurs()->isEditable());
+  EXPECT_FALSE(w.associations()->isEditable());
   Cliquer(g, Ligne(g, "TB12-1"));
   EXPECT_TRUE(w.btnmod()->isEnabled());
   EXPECT_FALSE(w.btnann()->isEnabled());
