@@ -221,7 +221,9 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   fac.aldfse = x.IDFSEALDFSE;
   b.valeur(N(formsoin::kEnRapportALD), x.IDFSEALDFSE == u"O" ? 1 : 0);
   const QString dateAcc = DateRegionale(x.IDFSEDATEACC) ? Jour(*DateRegionale(x.IDFSEDATEACC)) : x.IDFSEDATEACC;
-  // An empty accident code is "not an accident", as "N".
+  // An empty accident code is "not an accident", as "N". Each box runs its
+  // click handling: maternity, ticked last, unticks the accident boxes (one
+  // nature of insurance per invoice), so both given leave maternity alone.
   const struct {
     QString& champ;
     const QString& valeur;

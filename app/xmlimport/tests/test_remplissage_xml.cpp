@@ -270,6 +270,39 @@ TEST_P(RemplissageXml, UnDetailDeBiologieAbsentDeLaTableEstEcarteAvecSonMessage)
   }
 }
 
+// The header's edge cases from a parsed file: accident and maternity both
+// given, a prescriber given by name and number is not looked up, single
+// management without DRE, a lower-case pathway letter.
+TEST_P(RemplissageXml, CasLimitesDeLEnTeteDepuisLeFichier) {
+  b->executer(N("insert into prescripteur (nompresc, identpresc) values ('DURAND', 111)"));
+  carteLue({BeneficiaireVitale{}});
+  ctx.cartes.vitale.assure.caisse = N("751");
+  ctx.cartes.vitale.assure.centre = N("0001");
+  ctx.cartes.praticien.specialiteparcours = true;
+  ctx.scrutation.importxmlencours = true;  // as the cycle sets it
+  AnalyserFichierXML(ctx, "<TRFSE><BENEF><NOM>MARTIN</NOM></BENEF><IDFSE><DATEFSE>02/03/2026</DATEFSE>"
+                         "<ACCFSE>O</ACCFSE><MATFSE>O</MATFSE><DATEMAT>1/2/2026</DATEMAT>"
+                         "<NOMPRESCRIPTEUR>DURAND</NOMPRESCRIPTEUR><IDPRESCRIPTEUR>10000000</IDPRESCRIPTEUR>"
+                         "<TPCOMP>O</TPCOMP><CONTRATCOMP>55555555</CONTRATCOMP><PARCOURSIPS>s</PARCOURSIPS></IDFSE>"
+                         "<ACTES><LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><ACTES>C</ACTES></LIGNEACTE></ACTES></TRFSE>");
+  ASSERT_EQ(RemplirFSEXML(ctx, *controleur, {}), 0);
+  // Maternity, ticked last, unticks the accident as a click would: one nature of insurance.
+  EXPECT_FALSE(modele.estCoche(N("Check1(0)")));
+  EXPECT_TRUE(modele.estCoche(N("mater")));
+  EXPECT_EQ(ctx.feuille.facfse.accfse, "N");
+  EXPECT_EQ(ctx.feuille.facfse.matfse, "O");
+  EXPECT_EQ(modele.c(N("datmat")).texte, "01/02/2026");
+  EXPECT_EQ(ctx.feuille.facfse.dateaccmat, "01/02/2026");
+  EXPECT_EQ(ctx.feuille.facfse.idprescripteur, "10000000") << "no lookup";
+  EXPECT_EQ(modele.c(N("saiprescripteur(2)")).texte, "10000000");
+  EXPECT_NE(modele.c(N("combosaiprescripteur(1)")).texte, "DURAND");
+  EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 1) << "no convention, no DRE: single management";
+  EXPECT_TRUE(modele.estCoche(N("tpcomp")));
+  const auto& listmt = modele.c(N("listmt"));
+  ASSERT_GE(listmt.index, 0) << listmt.elements.join(u'|').toStdString();
+  EXPECT_TRUE(listmt.texte.endsWith(u'S')) << listmt.texte.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, RemplissageXml, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 
