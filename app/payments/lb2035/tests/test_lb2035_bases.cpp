@@ -125,6 +125,29 @@ TEST_P(BasesLb2035, LaReceptionRSPVaALaComptabilite) {
   EXPECT_EQ(Traitees(), S("."));
 }
 
+// The amount is minus the four amounts paid (Null as 0); with gerecodetpamo
+// the payer is the label of the paying body's mask, trimmed and cut to 8;
+// a row without euro mark is in francs.
+TEST_P(BasesLb2035, RetourRSPSommeDesMontantsEtPayeurDuReglage) {
+  const qint32 rsp = Reception(S("RSP0001"), QDateTime(QDate(2009, 3, 20), QTime(10, 0)));
+  Ajouter({123, "000000123456789", "10", "1", "2.5", "5", "18.5", ""}, rsp);
+  Ajouter({124, "000000123456789", "7", "", "", "", "7", "", ""}, rsp);
+  bd().executer(S("UPDATE retourpaiements SET prenompatient = 'JEAN', datedessoins = ?, regimeemetteur = '01', "
+                  "caisseemetteur = '751', centreemetteur = '0123'"),
+                {bd().valeurDate(QDate(2009, 3, 5))});
+  Reglage("options", "gerecodetpamo", S("1"));
+  Reglage("options", "nbparcodetpamo", S("1"));
+  Reglage("options", "parcodetpamo1", S("01751????"));
+  Reglage("options", "corcodetpamo1", S("  CPAM PARIS NORD"));
+  const QString noemie = Racine() + S("/noemie.lb");
+  ASSERT_EQ(TransfertRSPLb2035(*ctx_, rsp, 6, noemie), 2);
+  const QStringList l = Lignes(noemie);
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_EQ(l[0], S(R"(05/03/2009,"90","9",-18.50,0,"MARTIN JEAN","FSE123","A","REG",0.00,"9000","CPAM PAR",1.0," ","",""," ",,"2")"));
+  EXPECT_TRUE(l[1].contains(S(",-7.00,"))) << l[1].toStdString();
+  EXPECT_TRUE(l[1].endsWith(S(",,\"1\""))) << l[1].toStdString();
+}
+
 TEST_P(BasesLb2035, PieceEtLibelleDesRetours) {
   const QString nom = S("DUPONT JEAN");
   const struct {
