@@ -277,6 +277,40 @@ TEST_P(BasesLb2035, FactureStockeeGroupee) {
   EXPECT_EQ(l[2], S(R"("05/03/09","01","9",0.00,100,"DUPONT JEAN","FSE12","A","REG",0.00,"7000","",1.0,"","","T","","","2")"));
 }
 
+// One CCAM act and one payer: the single record, coded by its own group
+// whatever lboptccam; two acts and one payer: grouped, the patient's code
+// 9 from defautreglement 9; an exchange file holding an export result kept
+// on No.
+TEST_P(BasesLb2035, FactureStockeeUnActeCCAMDeuxActesEtExport) {
+  ctx_->cartes.praticien.comptapraticien.lboptccam = 0;
+  Stocker(30, 0, {"1110|x|x|20090305", "1410|1", "1610|x|20090305|x|ADC|x|3000|x|100|01", "2100|x|QZFA001",
+                  "1910|1|3000|0|x|x|0"});
+  ASSERT_TRUE(TransfertFactureStockeeLb2035(*ctx_, 30, 2));
+  EXPECT_EQ(Lignes(Recettes()),
+            QStringList{S(R"("05/03/09","01","0",30.00,100,"DUPONT JEAN","FSE30","A","ADC",0.00,"7000","",1.0,"","","F","",,"2")")});
+  QFile::remove(Recettes());
+  Reglage("options", "defautreglement", S("9"));
+  Stocker(31, 0, {"1110|x|x|20090305", "1410|1", "1610|x|20090305|x|C|x|2500|x|100|01",
+                  "1610|x|20090305|x|K|x|1200|x|100|01", "1910|2|3700|0|x|x|0"});
+  ASSERT_TRUE(TransfertFactureStockeeLb2035(*ctx_, 31, 2));
+  QStringList l = Lignes(Recettes());
+  ASSERT_EQ(l.size(), 3);
+  EXPECT_TRUE(l[0].contains(S(R"("C",0.00,"9000","GRAP")"))) << l[0].toStdString();
+  EXPECT_TRUE(l[1].contains(S(R"("K",0.00,"9000","GRAP")"))) << l[1].toStdString();
+  EXPECT_EQ(l[2], S(R"("05/03/09","01","9",37.00,100,"DUPONT JEAN","FSE31","A","REG",0.00,"7000","",1.0,"","","T","","","2")"));
+  // The file ends with an export result: No keeps it as it is, False.
+  QFile f(Recettes());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("export\x1a");
+  f.close();
+  boites_.repondre(Dialogues::Non);
+  EXPECT_FALSE(TransfertFactureStockeeLb2035(*ctx_, 31, 2));
+  EXPECT_EQ(boites_.questions().back().texte,
+            S("Le fichier d'échange Lb2035 contient le resultat d'un export.\n\rVoulez vous l'effacer pour enregistrer ?"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("export\x1a"));
+}
+
 TEST_P(BasesLb2035, ActesFusionnesEtCCAM) {
   ValeursActes v;
   v.piece = S("FSE1");
