@@ -351,6 +351,14 @@ TEST_P(BasesLb2035, ActesFusionnesEtCCAM) {
   EXPECT_EQ(codes({"1610|x|20090305|x|C|x|2500|x|100|01", "1610|x|20090305|x|ADC|x|3000|x|100|01", "2100|x|QZFA001",
                    "1610|x|20090305|x|K|x|1000|x|100|01"}),
             (QStringList{S("05/03/09 C+K 35.00 1.0"), S("05/03/09 QZFA001 30.00 1.0")}));
+  // A 1620 of quantity 1 joins without its quantity.
+  EXPECT_EQ(codes({"1610|x|20090305|x|C|x|2500|x|100|01", "1620|x|20090305|IK|1200|1", "1910|2|3700|0|x|x|0"}),
+            QStringList{S("05/03/09 C+IK 37.00 1.0")});
+  // Per act: C and IK each in its record, with its amount and quantity.
+  v.fusion = false;
+  EXPECT_EQ(codes({"1610|x|20090305|x|C|x|2500|x|100|01", "1620|x|20090305|IK|1200|12"}),
+            (QStringList{S("05/03/09 C 25.00 1.0"), S("05/03/09 IK 12.00 12.0")}));
+  v.fusion = true;
   // Fourteen acts of one date: all in the record.
   QList<const char*> quatorze;
   for (int i = 0; i < 14; ++i) quatorze << "1610|x|20090305|x|C|x|100|x|100|01";
