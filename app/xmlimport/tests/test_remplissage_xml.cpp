@@ -303,6 +303,29 @@ TEST_P(RemplissageXml, CasLimitesDeLEnTeteDepuisLeFichier) {
   EXPECT_TRUE(listmt.texte.endsWith(u'S')) << listmt.texte.toStdString();
 }
 
+// One act line of three acts from a parsed file: the file's prices go to
+// the acts in order, a price of 0 leaves the tariff; the same act needing a
+// prior agreement twice on the line gets its code once; an act after its
+// prescription gets the default code.
+TEST_P(RemplissageXml, LesPrixEtLesEntentesDUneLigneDeTroisActes) {
+  b->executer(N("insert into entente (codeprestation, coefficient, specialite) values ('MPC', -1, 1)"));
+  AnalyserFichierXML(ctx, "<TRFSE><BENEF><NOM>MARTIN</NOM></BENEF><IDFSE><DATEFSE>02/03/2026</DATEFSE>"
+                          "<DATEPRESCRIPTION>01/03/2026</DATEPRESCRIPTION></IDFSE><ACTES>"
+                          "<LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><ACTES>C+C+C</ACTES>"
+                          "<LDETAIL><ACTE>1</ACTE><PRIX>30</PRIX></LDETAIL><LDETAIL><ACTE>2</ACTE><PRIX>0</PRIX></LDETAIL>"
+                          "</LIGNEACTE><LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><ACTES>MPC+MPC</ACTES></LIGNEACTE>"
+                          "</ACTES></TRFSE>");
+  ASSERT_EQ(RemplirFSEXML(ctx, *controleur, {}), 0);
+  ASSERT_NE(position(0, 2), 0) << "three acts bound";
+  const Montant tarif = acte(0, 2).montantpaye;
+  EXPECT_NE(tarif, Montant::DepuisTexte(N("30")));
+  EXPECT_EQ(acte(0, 0).montantpaye, Montant::DepuisTexte(N("30")));
+  EXPECT_EQ(acte(0, 1).montantpaye, tarif) << "a price of 0 leaves the tariff";
+  ASSERT_NE(position(1, 1), 0);
+  EXPECT_EQ(acte(1, 0).ep, "0") << "after the prescription: the default code";
+  EXPECT_EQ(acte(1, 1).ep, " ") << "the same act and coefficient: once per line";
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, RemplissageXml, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 
