@@ -75,19 +75,19 @@ struct Acte {
 // One line of two acts in four, the flat contribution on one line in five.
 const Acte Actes[] = {{"C", "25.00", "16.10"}, {"V", "33.00", "23.10"}, {"CS", "33.33", "23.33"}, {"C", "23.00", "16.10"}};
 
-void RemplirFeuille(EtatFeuille& e) {
+void RemplirFeuille(caresheet::EtatFeuille& e) {
   int k = 0;
   e.facfse.datfse = QDate(2011, 3, 15);
   e.facfse.tpcomp = QStringLiteral("N");
   for (int l = 0; l < Lignes; ++l) {
-    lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
+    caresheet::lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
     ligne.datesaisie = QStringLiteral("15/03/2011");
     const int n = l % 4 == 3 ? 2 : 1;
     QStringList codes;
     for (int j = 0; j < n; ++j) {
       const Acte& a = Actes[(l + j) % 4];
       ligne.prestfac[static_cast<std::size_t>(j)] = static_cast<qint16>(++k);
-      prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(k)];
+      caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(k)];
       p.presta = QString::fromLatin1(a.code);
       p.quantite = p.coefficient = Decimal::Entier(1);
       p.montantpaye = Montant::DepuisTexte(QString::fromLatin1(a.paye));
@@ -98,9 +98,9 @@ void RemplirFeuille(EtatFeuille& e) {
   }
 }
 
-void VerifierFeuille(const EtatFeuille& e) {
-  ParcourirActes(e.saisiefse, e.facfse, [&](const ActeParcouru& pos) {
-    const prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
+void VerifierFeuille(const caresheet::EtatFeuille& e) {
+  caresheet::ParcourirActes(e.saisiefse, e.facfse, [&](const caresheet::ActeParcouru& pos) {
+    const caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
     for (const Acte& a : Actes)
       if (p.presta == QLatin1String(a.code) && p.montantpaye == Montant::DepuisTexte(QString::fromLatin1(a.paye)) &&
           p.rembamo != Montant::DepuisTexte(QString::fromLatin1(a.amo)))
@@ -127,9 +127,9 @@ class Lectures {
   }
 
   // The statements sent.
-  int feuille(const EtatFeuille& e) {
+  int feuille(const caresheet::EtatFeuille& e) {
     QStringList codes;
-    ParcourirActes(e.saisiefse, e.facfse, [&](const ActeParcouru& pos) {
+    caresheet::ParcourirActes(e.saisiefse, e.facfse, [&](const caresheet::ActeParcouru& pos) {
       const QString& code = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)].presta;
       if (!codes.contains(code)) codes << code;
       return true;
@@ -160,13 +160,13 @@ class Lectures {
 
 constexpr int ActesCCAM = 20;
 
-void RemplirFeuilleCCAM(EtatFeuille& e) {
+void RemplirFeuilleCCAM(caresheet::EtatFeuille& e) {
   for (int l = 0; l < ActesCCAM; ++l) {
-    lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
+    caresheet::lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
     ligne.datesaisie = QStringLiteral("01/06/2025");
     ligne.prestasaisie = QStringLiteral("ZBQK002");
     ligne.prestfac[0] = static_cast<qint16>(l + 1);
-    prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(l + 1)];
+    caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(l + 1)];
     p.presta = QStringLiteral("ZBQK002");
     p.prestaCCAM = true;
     p.quantite = p.coefficient = Decimal::Entier(1);
@@ -177,9 +177,9 @@ void RemplirFeuilleCCAM(EtatFeuille& e) {
   }
 }
 
-void VerifierFeuilleCCAM(const EtatFeuille& e) {
+void VerifierFeuilleCCAM(const caresheet::EtatFeuille& e) {
   for (int s = 1; s <= ActesCCAM; ++s) {
-    const prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(s)];
+    const caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(s)];
     if (p.prixunitaire != Decimal(2128, 2) || p.baseremb != Montant::DepuisCentimes(2128))
       Arreter(QStringLiteral("acte CCAM %1 : prix %2, base %3, attendus 21.28").arg(s).arg(p.prixunitaire.texte(),
                                                                                         p.baseremb.texte()));
@@ -290,7 +290,7 @@ void BancCCAM(int feuilles, int tours, velorand::testing::TempWorkspace& espace,
   acts::BrancherReferentielCCAM(ctx.services);
   acts::BrancherReglesCCAM(ctx.services);
   RemplirFeuilleCCAM(ctx.feuille);
-  const CasesFormulaire cases;
+  const caresheet::CasesFormulaire cases;
 
   // How many one-act exoneration rules one computation asks.
   int exonerations = 0;
@@ -363,33 +363,33 @@ class ServicesParcours : public pricing::ServicesRemboursementFeuille {
     e_.regime = 1;
     e_.caisse = 751;
     e_.plafondmtm = Montant::DepuisCentimes(250);
-    e_.acteSoumisMTM = [this](const QString& code) { return parcours::ActeSoumisMTM(b_, code); };
+    e_.acteSoumisMTM = [this](const QString& code) { return rules::parcours::ActeSoumisMTM(b_, code); };
   }
-  void Charger() { t14_ = parcours::ChargerT14(b_, &e_); }
-  void CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) override {
-    parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
+  void Charger() { t14_ = rules::parcours::ChargerT14(b_, &e_); }
+  void CalculerParcours(caresheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) override {
+    rules::parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
                                etat.facfse.prest.at(static_cast<std::size_t>(pos.emplacement)), e_, t14_);
   }
 
  private:
   data::BasesDonnees& b_;
-  parcours::EntreesParcours e_;
-  QList<parcours::RegleT14> t14_;
+  rules::parcours::EntreesParcours e_;
+  QList<rules::parcours::RegleT14> t14_;
 };
 
 // The sheet's pathway reads: who is subject, which acts, an emergency context.
 int LecturesParcours(ContexteApplication& ctx) {
   QString d1, d2;
-  const FeuilleEtCartes s = FeuilleEnSaisie(ctx);
-  int n = parcours::ExclusionParcours(ctx, s, d1, d2, false) ? 1 : 0;
-  n += parcours::ActesConcernesParcours(ctx, s) ? 1 : 0;
-  n += parcours::ContexteUrgenceActes(ctx, s) ? 1 : 0;
+  const rules::FeuilleEtCartes s = caresheet::FeuilleEnSaisie(ctx);
+  int n = rules::parcours::ExclusionParcours(ctx, s, d1, d2, false) ? 1 : 0;
+  n += rules::parcours::ActesConcernesParcours(ctx, s) ? 1 : 0;
+  n += rules::parcours::ContexteUrgenceActes(ctx, s) ? 1 : 0;
   return n;
 }
 
-void VerifierParcours(const EtatFeuille& e) {
-  ParcourirActes(e.saisiefse, e.facfse, [&](const ActeParcouru& pos) {
-    const prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
+void VerifierParcours(const caresheet::EtatFeuille& e) {
+  caresheet::ParcourirActes(e.saisiefse, e.facfse, [&](const caresheet::ActeParcouru& pos) {
+    const caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
     const bool c = p.presta == QLatin1String("C");
     if (p.mtm != (c ? Montant::DepuisCentimes(250) : Montant()))
       Arreter(QStringLiteral("acte %1 de la ligne %2 : majoration %3").arg(p.presta).arg(pos.ligne).arg(p.mtm.texte()));
@@ -414,11 +414,11 @@ class LecturesRegles {
     t05_.prepare(QStringLiteral("select ccam, modCCAM, Prestation, complement from T05BIS where Prestation is null "
                                 "or trim(Prestation) in ('C', 'V', 'CS')"));
   }
-  int feuille(const EtatFeuille& e) {
+  int feuille(const caresheet::EtatFeuille& e) {
     int n = tout(t14_) + tout(t152_) + tout(t05_);
     bool premier = true;
-    ParcourirActes(e.saisiefse, e.facfse, [&](const ActeParcouru& pos) {
-      const prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
+    caresheet::ParcourirActes(e.saisiefse, e.facfse, [&](const caresheet::ActeParcouru& pos) {
+      const caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
       if (premier) n += un(prest_, {p.presta}) + un(t153_, {p.presta, QStringLiteral("M")});
       premier = false;
       return true;
@@ -470,7 +470,7 @@ int main(int argc, char** argv) {
   p.fichierinilocal = ini;
   DialoguesScriptees dialogues;
   pricing::ServicesRemboursementFeuille services(std::make_unique<test::ReferentielVide>(), dialogues);
-  EtatFeuille feuille;
+  caresheet::EtatFeuille feuille;
   RemplirFeuille(feuille);
   Lectures lectures(*b);
 

@@ -28,7 +28,7 @@
 
 using namespace velorand;
 using namespace velorand::data;
-using namespace velorand::complementaires;
+using namespace velorand::rules::complementaires;
 
 using velorand::banc::Arreter;
 using velorand::banc::Mediane;

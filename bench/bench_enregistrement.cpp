@@ -78,7 +78,7 @@ using namespace velorand;
 namespace {
 
 // The save reads no card here.
-class LectureSansCarte : public LectureCartes {
+class LectureSansCarte : public cards::LectureCartes {
  public:
   void LectureCPS(QTimer&) override {}
   void LectureVitale(QTimer&) override {}
@@ -310,34 +310,34 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   ctx.orvosv32.ORVOSV_SRT_TermLIB();
   if (ctx.orvosv32.ORVOSV_SRT_InitLIB(0) != 0) Arreter(QStringLiteral("ORVOSV_SRT_InitLIB"));
   b.executer(QStringLiteral("INSERT INTO %1 (specialite, acte_saisi, acte, prix_acte) VALUES ('ALL', 'C', 'C', 25)")
-                 .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+                 .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)));
   // The act's reference rows, as a reference update leaves them.
   invoice::test::PoserReglesActe(b, QStringLiteral("C"));
 
   // The form priced as the program prices it, its pricings counted.
   qint64 tarifications = 0;
-  ctx.services.feuille.tarification = [&tarifications](ContexteApplication& c, const CasesFormulaire& cases,
-                                                       const std::function<rights::SourceDroits()>& source) {
+  ctx.services.feuille.tarification = [&tarifications](ContexteApplication& c, const caresheet::CasesFormulaire& cases,
+                                                       const std::function<cards::rights::SourceDroits()>& source) {
     ++tarifications;
     return pricing::TarifierFeuille(c, cases, source);
   };
-  ModeleFormsoin modele;
-  ControleurFormsoin controleur(ctx, modele);
+  caresheet::ModeleFormsoin modele;
+  caresheet::ControleurFormsoin controleur(ctx, modele);
   controleur.ChargerParamFeuille();
   controleur.Load();
   controleur.Resize(QSize(12370, 10375));
   controleur.ChargerListeModesReglement();
   ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
-  FormulaireCartesDonnees cartes(ctx.feuille);
+  cards::FormulaireCartesDonnees cartes(ctx.feuille);
   LectureSansCarte lecture;
-  BranchementFeuille branchement(ctx, controleur, cartes, lecture);
+  payments::BranchementFeuille branchement(ctx, controleur, cartes, lecture);
   const QString jour = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 
   // One sheet typed: five lines of one act, bound and priced, paid in full.
   auto saisir = [&] {
     modele.definirTexte(QStringLiteral("datefds"), jour);
     for (int i = 0; i < Lignes; ++i) {
-      lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+      caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
       l.datesaisie = QDate::currentDate().addDays(-i).toString(QStringLiteral("dd/MM/yyyy"));
       l.prestasaisie = QStringLiteral("C");
       controleur.AfficherLigneBrouillon(i, i);
@@ -347,7 +347,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     modele.definirIndex(QStringLiteral("Combotiers"), 0);
     modele.definirValeur(QStringLiteral("fsevalid"), 1);
     modele.definirValeur(QStringLiteral("signature140(1)"), 1);
-    modele.definirTexte(QStringLiteral("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+    modele.definirTexte(QStringLiteral("Montantregle"), caresheet::MontantLocal(ctx.feuille.facfse.mtdu));
   };
 
   // One save, its invoice checked stored whole: one more invoice, signed,

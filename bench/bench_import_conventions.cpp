@@ -28,7 +28,7 @@
 
 using namespace velorand;
 using namespace velorand::data;
-using namespace velorand::complementaires;
+using namespace velorand::rules::complementaires;
 
 using velorand::banc::Arreter;
 using velorand::banc::Mediane;
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   auto importer = [&](const QString& fichier, double* lecture) {
     QElapsedTimer m;
     m.start();
-    ImportTable t(ctx, CartesPourRegles(ctx.cartes));
+    ImportTable t(ctx, cards::CartesPourRegles(ctx.cartes));
     t.tag = QStringLiteral("1");
     t.fichier = fichier;
     // The header line asks whether the file is an approval base: no.

@@ -83,30 +83,31 @@ int main(int argc, char** argv) {
   const qint64 cible = lignes / 2 + 1;
   QByteArray complet, attendu;
   for (qint64 n = 1; n <= lignes; ++n) {
-    lb2035::EcritureLb2035 e;
+    payments::lb2035::EcritureLb2035 e;
     e.date = QStringLiteral("05/03/09");
     e.journal = QStringLiteral("01");
     e.mode = QStringLiteral("0");
     e.montant = QStringLiteral("23.00");
     e.pourcentage = QStringLiteral("100");
     e.libelle = QStringLiteral("PATIENT %1 PRENOM").arg(n);
-    e.piece = lb2035::PieceFSE(n);
+    e.piece = payments::lb2035::PieceFSE(n);
     e.rubrique = QStringLiteral("C");
     e.compte = QStringLiteral("7000");
     e.detaille = QStringLiteral("F");
     e.devise = QStringLiteral("2");
-    const QByteArray l = lb2035::LigneLb2035(e, lb2035::GenreLigne::LigneUnique).toLatin1() + "\r\n";
+    const QByteArray l =
+        payments::lb2035::LigneLb2035(e, payments::lb2035::GenreLigne::LigneUnique).toLatin1() + "\r\n";
     complet += l;
     if (n != cible) attendu += l;
   }
-  const QByteArray motif = "\"" + lb2035::PieceFSE(cible).toLatin1() + "\"";
+  const QByteArray motif = "\"" + payments::lb2035::PieceFSE(cible).toLatin1() + "\"";
 
   std::vector<double> programme, nu;
   for (int t = 0; t < tours; ++t) {
     Ecrire(chemin, complet);
     QElapsedTimer chrono;
     chrono.start();
-    lb2035::SupprimerFSELb2035(ctx, cible);
+    payments::lb2035::SupprimerFSELb2035(ctx, cible);
     programme.push_back(static_cast<double>(chrono.nsecsElapsed()) / 1e6);
     if (Lire(chemin) != attendu) Arreter(QStringLiteral("la suppression ne laisse pas les lignes attendues"));
     Ecrire(chemin, complet);

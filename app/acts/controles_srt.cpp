@@ -29,7 +29,7 @@ enum class Regle { Compatibilite, Association };
 bool ReglesLignes(ContexteApplication& ctx, const QDate& date, Regle regle) {
   if (!date.isValid()) return false;
   const SaisieDetaillee& d = ctx.actes.saisiedetail;
-  const lignesaisie* saisie = d.lignesaisiedetail >= 0 && d.lignesaisiedetail <= DerniereLigne
+  const caresheet::lignesaisie* saisie = d.lignesaisiedetail >= 0 && d.lignesaisiedetail <= caresheet::DerniereLigne
                                   ? &ctx.feuille.saisiefse[static_cast<std::size_t>(d.lignesaisiedetail)]
                                   : nullptr;
   QString numero = saisie ? saisie->executantligne.numident.trimmed() : QString();
@@ -145,7 +145,7 @@ bool CTRLCCAM_NumerosDents(ContexteApplication& ctx, const QDate& date, qint32 l
   // The teeth as sent: the question keeps them to name a refused one.
   QStringList dents{QStringLiteral("1")};
   for (int k = 1; k <= 16; ++k) {
-    const int n = static_cast<int>(LireNombreTete(l.detaildent.mid(3 * k - 3, 2)).versDouble());
+    const int n = static_cast<int>(caresheet::LireNombreTete(l.detaildent.mid(3 * k - 3, 2)).versDouble());
     dents.append(n == 0 ? QString() : QString::number(n));
   }
   GroupeEntree g2200{2200, {}};

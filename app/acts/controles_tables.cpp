@@ -156,16 +156,17 @@ qint16 CTRLCCAM_TypeActe(ContexteApplication& ctx, const QDate& date, const QStr
   return type ? static_cast<qint16>(std::llround(NombreTete(*type))) : qint16(-1);
 }
 
-bool CTRLCCAM_TypesModificateurs(ContexteApplication& ctx, const QDate& date, tableaumodificateursCCAM& modificateurs,
-                                 int nombre) {
-  for (int i = 1; i <= 4; ++i) modificateurs.modAMC[static_cast<std::size_t>(i)] = Blancs(1);
+bool CTRLCCAM_TypesModificateurs(ContexteApplication& ctx, const QDate& date,
+                                 caresheet::tableaumodificateursCCAM& modificateurs, int nombre) {
+  for (int i = 1; i <= 4; ++i) modificateurs.modAMC[static_cast<std::size_t>(i)] = caresheet::Blancs(1);
   for (int i = 1; i <= nombre && i <= 4; ++i) {
     const QString& m = modificateurs.modAMO[static_cast<std::size_t>(i)];
     if (m.trimmed().isEmpty()) continue;
     const ReponseSRT r = ConsulterSRT(ctx, QStringLiteral("TB15-1"), date, {Groupe(3121, {m})}, T::Affiche);
     if (!r.valable) return false;
     // An answer without a field leaves the position blank.
-    if (const auto type = r.champ(0, 0)) modificateurs.modAMC[static_cast<std::size_t>(i)] = Fixe(Texte(*type), 1);
+    if (const auto type = r.champ(0, 0))
+      modificateurs.modAMC[static_cast<std::size_t>(i)] = caresheet::Fixe(Texte(*type), 1);
   }
   return true;
 }

@@ -10,10 +10,13 @@
 #include <QDate>
 #include <QString>
 
+namespace velorand::caresheet {
+struct tableaumodificateursCCAM;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
 struct ContexteApplication;
-struct tableaumodificateursCCAM;
 
 namespace acts {
 
@@ -66,8 +69,8 @@ qint16 CTRLCCAM_TypeActe(ContexteApplication& ctx, const QDate& date, const QStr
 // "TB15-1" (T) for each of the first `nombre` AMO modifiers not blank:
 // modAMC receives its AMC type (a position without one stays blank). False
 // at the first failure, the positions filled so far kept.
-bool CTRLCCAM_TypesModificateurs(ContexteApplication& ctx, const QDate& date, tableaumodificateursCCAM& modificateurs,
-                                 int nombre);
+bool CTRLCCAM_TypesModificateurs(ContexteApplication& ctx, const QDate& date,
+                                 caresheet::tableaumodificateursCCAM& modificateurs, int nombre);
 // "CCAM-39" (S): false when the act carries a practice supplement and the
 // supplement column is not "C"; true otherwise and when it cannot be asked.
 bool CTRLCCAM_SupplementCharge(ContexteApplication& ctx, const QDate& date, const QString& code,

@@ -61,20 +61,20 @@ struct lignetravailCCAM {
   QString complementp;
   QString qualifdep;
   Montant montantpaye;
-  QString codjustifCCAM = Blancs(1);
+  QString codjustifCCAM = caresheet::Blancs(1);
   QString rmo;
-  QString ep = Blancs(1);
-  QString datep = Blancs(10);
+  QString ep = caresheet::Blancs(1);
+  QString datep = caresheet::Blancs(10);
   QString detaildent;                 // two digits at positions 1, 4, 7 ... (up to 16 teeth)
-  tableaumodificateursCCAM modCCAM;
-  QString extensionCCAM = Blancs(1);
-  QString activiteCCAM = Blancs(1);
-  QString phasetraitementCCAM = Blancs(1);
-  QString associationCCAM = Blancs(1);  // one blank: none
-  QString remboursementexceptionnelCCAM = Blancs(1);
-  QString supplementchargeCCAM = Blancs(1);
-  QString DonneesCCAM = Blancs(4);
-  QString regroupementCCAM = Blancs(4);
+  caresheet::tableaumodificateursCCAM modCCAM;
+  QString extensionCCAM = caresheet::Blancs(1);
+  QString activiteCCAM = caresheet::Blancs(1);
+  QString phasetraitementCCAM = caresheet::Blancs(1);
+  QString associationCCAM = caresheet::Blancs(1);  // one blank: none
+  QString remboursementexceptionnelCCAM = caresheet::Blancs(1);
+  QString supplementchargeCCAM = caresheet::Blancs(1);
+  QString DonneesCCAM = caresheet::Blancs(4);
+  QString regroupementCCAM = caresheet::Blancs(4);
   std::array<ControleCCAM, DernierControleCCAM + 1> controles{};
   Montant prixunitaire;
   Montant montantpersonnelpresta;
@@ -97,8 +97,8 @@ struct lignedetailNGAP {
   Montant montantpaye;
   qint16 codjustif = 0;
   QString rmo;
-  QString ep = Blancs(1);
-  QString datep = Blancs(10);
+  QString ep = caresheet::Blancs(1);
+  QString datep = caresheet::Blancs(10);
   QString detaildent;
   qint16 denombrement = 0;
 };

@@ -16,7 +16,7 @@ bool EstJourFerie(ContexteApplication& ctx, FeriesReference& reference, const QD
   if (date >= QDate(2003, 1, 1) && ctx.cartes.praticien.gestionCCAM &&
       reference.JourFerie(date, ctx.cartes.praticien.caissepraticien))
     return true;
-  return ctx.bases && velorand::EstJourFerie(*ctx.bases, date);
+  return ctx.bases && velorand::caresheet::EstJourFerie(*ctx.bases, date);
 }
 
 bool EstFerieOuFinDeSemaine(ContexteApplication& ctx, FeriesReference& reference, const QString&, const QDate& date,

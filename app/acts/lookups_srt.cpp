@@ -32,7 +32,7 @@ bool codeListe(ContexteApplication& ctx, const QString& table, const QDate& date
 
 Montant CCAM_CentimesEnMontant(const QByteArray& texte) {
   try {
-    return Montant::ArrondiMontant(LireNombreTete(QString::fromLatin1(texte)).diviseParPuissanceDix(2));
+    return Montant::ArrondiMontant(caresheet::LireNombreTete(QString::fromLatin1(texte)).diviseParPuissanceDix(2));
   } catch (const Erreur&) {
     // Digits beyond any amount: no amount.
     return Montant();

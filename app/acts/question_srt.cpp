@@ -119,6 +119,8 @@ std::optional<qint32> EntierSRT(const std::optional<QByteArray>& champ) {
 
 QString Texte(const QByteArray& champ) { return depuisAnsi(champ); }
 
-double NombreTete(const QByteArray& champ) { return LireNombreTete(QString::fromLatin1(champ)).versDouble(); }
+double NombreTete(const QByteArray& champ) {
+  return caresheet::LireNombreTete(QString::fromLatin1(champ)).versDouble();
+}
 
 }  // namespace velorand::acts

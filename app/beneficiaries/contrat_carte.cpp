@@ -30,25 +30,27 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   ModeleChoixBenvit& m = modele_;
   auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
   auto valeur = [&m](const char* n) { return m.c(QString::fromLatin1(n)).valeur; };
-  EtatCartes& c = ctx_.cartes;
-  facture& f = ctx_.feuille.facfse;
-  const PositionsVitale& p = c.positions;
+  cards::EtatCartes& c = ctx_.cartes;
+  caresheet::facture& f = ctx_.feuille.facfse;
+  const cards::PositionsVitale& p = c.positions;
   RechercheContrat& rc = recherche_;
-  rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   const QDate dernier = formulaire_.dateDernierActe();
   auto benef = [&]() -> BeneficiaireVitale& { return c.vitale.beneficiaire(s); };
-  const QString contrat = rights::SansBlancsFinaux(texte(choixbenvit::kContrat));
+  const QString contrat = cards::rights::SansBlancsFinaux(texte(choixbenvit::kContrat));
   const int attestation = valeur(choixbenvit::kAttestationPresentee);
   const bool fiche = etat_.donneesfiche;
 
   auto appliquer = [&](const QString& liste) {
-    const rights::ContratSaisi saisie{texte(choixbenvit::kContrat), texte(choixbenvit::kNumeroAdherent), texte(choixbenvit::kRoutage), texte(choixbenvit::kDomaine), texte(choixbenvit::kTraitement),
-                                      texte(choixbenvit::kHote), texte(choixbenvit::kDebutValidite), texte(choixbenvit::kFinValidite), texte(choixbenvit::kIndicateurSTS)};
-    rights::AppliqueContratComplementaire(source, s, dernier, saisie, liste);
+    const cards::rights::ContratSaisi saisie{
+        texte(choixbenvit::kContrat),       texte(choixbenvit::kNumeroAdherent), texte(choixbenvit::kRoutage),
+        texte(choixbenvit::kDomaine),       texte(choixbenvit::kTraitement),     texte(choixbenvit::kHote),
+        texte(choixbenvit::kDebutValidite), texte(choixbenvit::kFinValidite),    texte(choixbenvit::kIndicateurSTS)};
+    cards::rights::AppliqueContratComplementaire(source, s, dernier, saisie, liste);
   };
   auto appliquerEtChercher = [&]() {
     appliquer(QString());
-    const complementaires::ContratTrouve t = rc.chercher();
+    const rules::complementaires::ContratTrouve t = rc.chercher();
     // A failed lookup leaves no convention: nothing of a former one is read.
     rc.convention.reset();
     if (!t.trouve) {
@@ -56,33 +58,34 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
       return;
     }
     rc.numeroconvention = t.numeroconvention;
-    if (t.numeroconvention > 0 && ctx_.bases) rc.convention = complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
+    if (t.numeroconvention > 0 && ctx_.bases)
+      rc.convention = rules::complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
   };
 
   // 1-2. A contract that is not the card's goes into the card data.
-  const QString numeroCarte = rights::NumeroComplementaireBenef(source, s, QString(), reference);
+  const QString numeroCarte = cards::rights::NumeroComplementaireBenef(source, s, QString(), reference);
   const bool differe = texte(choixbenvit::kContrat) != kMarqueCMU && contrat != numeroCarte;
   if (differe) {
-    const int k = rights::IndicePeriodeComplementaire(source, s, QString(), reference);
+    const int k = cards::rights::IndicePeriodeComplementaire(source, s, QString(), reference);
     const bool mutuelles = !benef().mutuelles.isEmpty(), amc = !benef().donneescomp.isEmpty();
     if (k <= 0) {
       appliquerEtChercher();
     } else if (mutuelles) {
       if (f.cc.modegestion != 2) {
-        const ChoixCMU& choix = etat_.choixcmuforce;
+        const rules::ChoixCMU& choix = etat_.choixcmuforce;
         bool n = true;
         if (choix.cmucaisse || choix.cmuautrecontrat || choix.cmureferencee)
           n = !etat_.cmuvitale;
         else if (choix.cmusortant)
           n = !etat_.sortiecmu;
-        if (n) rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
+        if (n) cards::rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
       }
       appliquerEtChercher();
     } else if (amc) {
       appliquerEtChercher();
     }
     if (attestation != 1 && !fiche) f.mutuelleforcee = true;
-    r.idmut = rights::NumeroComplementaireBenef(source, s, QString(), dernier);
+    r.idmut = cards::rights::NumeroComplementaireBenef(source, s, QString(), dernier);
   } else if (contrat == numeroCarte && !benef().donneescomp.isEmpty() && f.cc.modegestion == 2 &&
              rc.numeroconvention > 0) {
     // 3. The card's contract in separate management: the convention's
@@ -94,24 +97,31 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   }
 
   // 4. STS, once a convention was looked for.
-  const complementaires::Convention* conv = rc.convention ? &*rc.convention : nullptr;
-  const complementaires::Convention vide;
-  const complementaires::Convention& v = conv ? *conv : vide;
+  const rules::complementaires::Convention* conv = rc.convention ? &*rc.convention : nullptr;
+  const rules::complementaires::Convention vide;
+  const rules::complementaires::Convention& v = conv ? *conv : vide;
   auto decideSTS = [&]() {
     r.utilisationSTS = conv && c.praticien.utilisationSTSpraticien && v.activationsts != QLatin1String("N") &&
                        p.dispositionvitale >= 2 && rc.numeroconvention != 0;
   };
   if (rc.numeroconvention != 0) decideSTS();
 
-  auto routage = [&]() { return complementaires::RoutageConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation); };
-  auto hote = [&]() { return complementaires::HoteConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation); };
+  auto routage = [&]() {
+    return rules::complementaires::RoutageConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote),
+                                                     texte(choixbenvit::kDomaine), attestation);
+  };
+  auto hote = [&]() {
+    return rules::complementaires::HoteConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote),
+                                                  texte(choixbenvit::kDomaine), attestation);
+  };
   auto domaine = [&]() {
-    return complementaires::DomaineConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation);
+    return rules::complementaires::DomaineConvention(v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote),
+                                                     texte(choixbenvit::kDomaine), attestation);
   };
   // The card's processing indicator of the covering period at the latest act.
   auto indicateurCarte = [&]() {
     const BeneficiaireVitale& b = benef();
-    const int k = rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
+    const int k = cards::rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
     etat_.indicecomplementaire = k;
     if (k < 1) return QString();
     if (!b.donneescomp.isEmpty()) return champ(b.donneescomp.first(), p.posamcindictrt);
@@ -119,7 +129,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     return k <= b.mutuelles.size() ? champ(b.mutuelles[k - 1], p.posmutindictrt) : QString();
   };
   auto indicateur = [&](bool attest) {
-    complementaires::EntreeDonneesAMC e;
+    rules::complementaires::EntreeDonneesAMC e;
     e.modegestion = f.cc.modegestion;
     e.donneescarte = !etat_.compmodifiee;
     e.indicateurcarte = e.donneescarte ? indicateurCarte() : QString();
@@ -135,12 +145,12 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     e.piecejustif = f.cc.piecejustif;
     e.ficheChoixbenvit = fiche;
     e.trtChoixbenvit = texte(choixbenvit::kTraitement);
-    return Fixe(complementaires::DonneesAMCCarte(ctx_.dialogues, e), 2);
+    return caresheet::Fixe(rules::complementaires::DonneesAMCCarte(ctx_.dialogues, e), 2);
   };
 
   // The switch code at the beneficiary's OK.
   auto controleSTS = [&](const QString& carte, QString& code) {
-    complementaires::EntreeAiguillageSTS sts;
+    rules::complementaires::EntreeAiguillageSTS sts;
     sts.genre = 3;
     sts.donneescarte = !etat_.compmodifiee;
     sts.attestation = attestation;
@@ -151,22 +161,22 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     sts.attestationpapier = conv ? QVariant(v.attestationpapier) : QVariant();
     sts.activationsts = v.activationsts;
     sts.modegestion = f.cc.modegestion;
-    return complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
+    return rules::complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
   };
 
   // 5. The older layouts.
   if (p.dispositionvitale != 2) {
-    f.cc.contrat = Fixe(contrat, 10);
-    f.cc.aiguillage = Blancs(1);
-    f.cc.contratEDI = Blancs(19);
-    f.cc.domaine = Fixe(domaine(), 20);
-    f.cc.hote = Fixe(hote(), 3);
-    f.cc.indictrt = Fixe(texte(choixbenvit::kTraitement), 2);
-    f.cc.noadherent = Fixe(texte(choixbenvit::kNumeroAdherent), 8);
-    f.cc.identifiantassureAMC = Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
-    f.cc.Routage = Fixe(texte(choixbenvit::kRoutage), 2);
-    f.cc.service = Blancs(10);
-    f.cc.typeservice = Blancs(10);
+    f.cc.contrat = caresheet::Fixe(contrat, 10);
+    f.cc.aiguillage = caresheet::Blancs(1);
+    f.cc.contratEDI = caresheet::Blancs(19);
+    f.cc.domaine = caresheet::Fixe(domaine(), 20);
+    f.cc.hote = caresheet::Fixe(hote(), 3);
+    f.cc.indictrt = caresheet::Fixe(texte(choixbenvit::kTraitement), 2);
+    f.cc.noadherent = caresheet::Fixe(texte(choixbenvit::kNumeroAdherent), 8);
+    f.cc.identifiantassureAMC = caresheet::Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
+    f.cc.Routage = caresheet::Fixe(texte(choixbenvit::kRoutage), 2);
+    f.cc.service = caresheet::Blancs(10);
+    f.cc.typeservice = caresheet::Blancs(10);
     f.cc.modegestion = 1;
     return;
   }
@@ -174,37 +184,38 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   // 6. The 1.40 layout.
   f.cc.nonaccordAMO = valeur(choixbenvit::kEntenteRefusAMO) == 1 ? QStringLiteral("D") : QStringLiteral(" ");
   f.cc.piecejustif = QStringLiteral("4");
-  if (rights::ForcageAMOPresent(ctx_.feuille.facfse, QStringLiteral("N")) || fiche) f.cc.piecejustif = QStringLiteral("0");
+  if (cards::rights::ForcageAMOPresent(ctx_.feuille.facfse, QStringLiteral("N")) || fiche)
+    f.cc.piecejustif = QStringLiteral("0");
   if (attestation == 1) f.cc.piecejustif = QStringLiteral("2");
   if (valeur(choixbenvit::kPriseEnCharge) == 1) {
     const std::optional<QString> ref = questions_.saisie(
         QStringLiteral("Velorand"), QStringLiteral("Saisissez la référence de prise en charge par l'Assurance complémentaire"),
         QString());
-    f.cc.referencejustif = Fixe(ref.value_or(QString()).toUpper(), 16);
+    f.cc.referencejustif = caresheet::Fixe(ref.value_or(QString()).toUpper(), 16);
   }
   // The record written back is the one covering the date a year before the
   // latest act, and only one the list really has.
-  const int k1 = rights::IndicePeriodeComplementaire(source, s, QString(), dernier.addYears(-1));
+  const int k1 = cards::rights::IndicePeriodeComplementaire(source, s, QString(), dernier.addYears(-1));
 
   if (!benef().mutuelles.isEmpty()) {
-    f.cc.contrat = Fixe(contrat, 10);
+    f.cc.contrat = caresheet::Fixe(contrat, 10);
     QString code;
     controleSTS(QString(), code);
     m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
-    f.cc.aiguillage = Fixe(code, 1);
+    f.cc.aiguillage = caresheet::Fixe(code, 1);
     if (!f.cc.aiguillage.trimmed().isEmpty()) f.STSidentModule = f.cc.aiguillage;
-    f.cc.contratEDI = Blancs(19);
-    f.cc.domaine = Fixe(domaine(), 20);
-    f.cc.hote = Fixe(hote(), 3);
+    f.cc.contratEDI = caresheet::Blancs(19);
+    f.cc.domaine = caresheet::Fixe(domaine(), 20);
+    f.cc.hote = caresheet::Fixe(hote(), 3);
     if (etat_.compmodifiee && texte(choixbenvit::kTraitement).isEmpty() && texte(choixbenvit::kRoutage) == QLatin1String("RO"))
       m.definirTexte(N(choixbenvit::kTraitement), QStringLiteral("01"));
     if (rc.numeroconvention > 0) f.cc.indictrt = indicateur(attestation == 1 || fiche);
-    f.cc.noadherent = Fixe(texte(choixbenvit::kNumeroAdherent), 8);
-    f.cc.Routage = Fixe(routage(), 2);
-    f.cc.service = Blancs(10);
-    f.cc.typeservice = Blancs(10);
+    f.cc.noadherent = caresheet::Fixe(texte(choixbenvit::kNumeroAdherent), 8);
+    f.cc.Routage = caresheet::Fixe(routage(), 2);
+    f.cc.service = caresheet::Blancs(10);
+    f.cc.typeservice = caresheet::Blancs(10);
     BeneficiaireVitale& b = benef();
-    const int rang = rights::RangMutuellePeriode(b, k1);
+    const int rang = cards::rights::RangMutuellePeriode(b, k1);
     if (rang < 1) return;
     QStringList& e = b.mutuelles[rang - 1];
     remplacer(e, p.posmutnumero, contrat);
@@ -215,21 +226,21 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   if (benef().donneescomp.isEmpty() || rc.numeroconvention <= 0) return;
 
   // The AMC path.
-  f.cc.contrat = Fixe(contrat, 10);
+  f.cc.contrat = caresheet::Fixe(contrat, 10);
   const QStringList premier = benef().donneescomp.first();
   QString code;
   controleSTS(champ(premier, p.posamccodests), code);
   m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
-  f.cc.domaine = Fixe(domaine(), 20);
-  f.cc.hote = Fixe(hote(), 3);
-  f.cc.aiguillage = Fixe(texte(choixbenvit::kIndicateurSTS), 1);
-  f.cc.contratEDI = Fixe(champ(premier, p.posamcnumedi), 19);
+  f.cc.domaine = caresheet::Fixe(domaine(), 20);
+  f.cc.hote = caresheet::Fixe(hote(), 3);
+  f.cc.aiguillage = caresheet::Fixe(texte(choixbenvit::kIndicateurSTS), 1);
+  f.cc.contratEDI = caresheet::Fixe(champ(premier, p.posamcnumedi), 19);
   f.cc.indictrt = indicateur(attestation == 1);
-  f.cc.noadherent = Fixe(texte(choixbenvit::kNumeroAdherent), 8);
-  f.cc.Routage = Fixe(routage(), 2);
-  f.cc.service = Fixe(champ(premier, p.posamcservices), 10);
-  f.cc.typeservice = Fixe(champ(premier, p.posamctypeservice), 10);
-  f.cc.identifiantassureAMC = Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
+  f.cc.noadherent = caresheet::Fixe(texte(choixbenvit::kNumeroAdherent), 8);
+  f.cc.Routage = caresheet::Fixe(routage(), 2);
+  f.cc.service = caresheet::Fixe(champ(premier, p.posamcservices), 10);
+  f.cc.typeservice = caresheet::Fixe(champ(premier, p.posamctypeservice), 10);
+  f.cc.identifiantassureAMC = caresheet::Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
   f.cc.modegestion = f.cc.Routage == QLatin1String("RO") ? 1 : 2;
   BeneficiaireVitale& b = benef();
   if (k1 < 1 || k1 > b.donneescomp.size()) return;

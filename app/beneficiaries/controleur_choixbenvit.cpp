@@ -56,8 +56,8 @@ QString dateLongue(const QDate& d) { return QLocale().toString(d, QStringLiteral
 
 }  // namespace
 
-ControleurChoixBenvit::ControleurChoixBenvit(ContexteApplication& ctx, FormulaireCartes& formulaire,
-                                             rights::RelectureDroits* relecture, QuestionsChoixBenvit& questions,
+ControleurChoixBenvit::ControleurChoixBenvit(ContexteApplication& ctx, cards::FormulaireCartes& formulaire,
+                                             cards::rights::RelectureDroits* relecture, QuestionsChoixBenvit& questions,
                                              CarteVitale carte, QDate aujourdhui)
     : ctx_(ctx),
       formulaire_(formulaire),
@@ -125,11 +125,11 @@ void ControleurChoixBenvit::Charger() {
   etat_.cmuforcee = false;
   m.montrer(N(choixbenvit::kAttestationPresentee), true);
 
-  const EtatCartes& c = ctx_.cartes;
-  const lignesaisie& premiere = ctx_.feuille.saisiefse[0];
+  const cards::EtatCartes& c = ctx_.cartes;
+  const caresheet::lignesaisie& premiere = ctx_.feuille.saisiefse[0];
   QString libelle;
-  const QDate reference = rights::DateReferenceDroits(
-      c.praticien.categoriepraticien, SpecialiteSituationCourante(c.cps), formulaire_.dateDernierActe(),
+  const QDate reference = cards::rights::DateReferenceDroits(
+      c.praticien.categoriepraticien, cards::SpecialiteSituationCourante(c.cps), formulaire_.dateDernierActe(),
       ctx_.feuille.facfse.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);
   m.definirLegende(N(choixbenvit::kDateDuJour), QStringLiteral("Date du jour : ") + dateLongue(aujourdhui_));
   m.definirLegende(N(choixbenvit::kDateLecture), QStringLiteral("Date lecture (") + libelle + u')');
@@ -173,8 +173,8 @@ void ControleurChoixBenvit::afficher() {
   const int s = selection();
   if (s < 1 || s > carte_.benef.size()) return;
   ModeleChoixBenvit& m = modele_;
-  EtatCartes& c = ctx_.cartes;
-  facture& f = ctx_.feuille.facfse;
+  cards::EtatCartes& c = ctx_.cartes;
+  caresheet::facture& f = ctx_.feuille.facfse;
   const BeneficiaireVitale& b = benef(s);
   const AssureVitale& a = carte_.assure;
 
@@ -185,25 +185,25 @@ void ControleurChoixBenvit::afficher() {
   m.montrer(N(choixbenvit::kLegendeNumeroAMC), false);
   etat_.cmuvitale = false;
   etat_.sortiecmu = false;
-  f.cc.noamc = Blancs(10);
+  f.cc.noamc = caresheet::Blancs(10);
   m.montrer(N(choixbenvit::kModifierSiecle), true);
   const QString qualite = numerique(b.qualite) ? QStringLiteral("%1").arg(b.qualite.trimmed().toInt(), 2, 10, QLatin1Char('0'))
                                                  : b.qualite;
   m.activer(N(choixbenvit::kModifierSiecle), qualite != QLatin1String("06"));
   etat_.numerocontratcharge = 0;
   etat_.donneesfiche = false;
-  f.cc.typecontrat = Blancs(2);
+  f.cc.typecontrat = caresheet::Blancs(2);
 
   // 2. Forcings of the former display.
   if (!etat_.apresprolongation && (f.forcageFACAMO.nb > 0 || f.forcageFACAMC.nb > 0)) {
     ctx_.dialogues.message(kTitre, QStringLiteral("Attention les forçages de droits AMO et AMC sont réinitialisés !"));
-    rights::RazForcagesAMO(ctx_.feuille.facfse);
-    rights::RazForcagesAMC(ctx_.feuille.facfse);
+    cards::rights::RazForcagesAMO(ctx_.feuille.facfse);
+    cards::rights::RazForcagesAMC(ctx_.feuille.facfse);
   }
   // 3. Complementary requests of the sheet.
   if (formulaire_.demandesComplementaires()) {
     ctx_.dialogues.message(kTitre, QStringLiteral("Les demandes de tiers payant complémentaire sont réinitialisées"));
-    rights::RazDonneesFSE(ctx_, ctx_.feuille);
+    cards::rights::RazDonneesFSE(ctx_, ctx_.feuille);
     formulaire_.annulerDemandesComplementaires();
   }
   // 4.
@@ -216,8 +216,8 @@ void ControleurChoixBenvit::afficher() {
   // 5. Rights reference date: the CMU kind is read at it, every other right at the latest act date.
   const QDate d = formulaire_.dateDernierActe();
   QDate r = d;
-  if (rights::ChoisirDateDroits(d, f.datpres, f.datfse, c.praticien.categoriepraticien,
-                                SpecialiteSituationCourante(c.cps), !formulaire_.actserie(), d, r, a.regime,
+  if (cards::rights::ChoisirDateDroits(d, f.datpres, f.datfse, c.praticien.categoriepraticien,
+                                cards::SpecialiteSituationCourante(c.cps), !formulaire_.actserie(), d, r, a.regime,
                                 ctx_.feuille.presenceactedentaire) != 1 ||
       !r.isValid())
     r = d;
@@ -232,18 +232,18 @@ void ControleurChoixBenvit::afficher() {
   complementaire(s, d, r);
 
   // 8. ALD, maternity and AMO services.
-  rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   QString champALD = champ(b.champs, c.positions.poscodeald);
   QString champSituation = champ(b.champs, c.positions.possituation);
   QDate dateref = d;
-  const QString ald = rights::CodeALDBenef(source, s, champALD, dateref, d);
+  const QString ald = cards::rights::CodeALDBenef(source, s, champALD, dateref, d);
   const bool enALD = ald == QLatin1String("1") || ald == QLatin1String("2") || ald == QLatin1String("3");
   m.montrer(N(choixbenvit::kCadreALD), enALD);
   m.montrer(N(choixbenvit::kForcerDroitsALD), !enALD);
   m.montrer(N(choixbenvit::kForcerServicesAMO), true);
-  const QString situation = rights::CodeSituationBenef(source, s, champSituation, dateref, d);
+  const QString situation = cards::rights::CodeSituationBenef(source, s, champSituation, dateref, d);
   m.montrer(N(choixbenvit::kForcerDroitsMaternite),
-            situation.endsWith(QLatin1String("03")) || rights::MaterniteAvantDernierePeriode(ctx_, s));
+            situation.endsWith(QLatin1String("03")) || cards::rights::MaterniteAvantDernierePeriode(ctx_, s));
 
   // 9. Patient record.
   dossierPatient(s);
@@ -261,16 +261,16 @@ void ControleurChoixBenvit::afficher() {
 
 void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r) {
   ModeleChoixBenvit& m = modele_;
-  const PositionsVitale& p = ctx_.cartes.positions;
-  const EtatComplementaires& cp = ctx_.complementaires;
-  facture& f = ctx_.feuille.facfse;
+  const cards::PositionsVitale& p = ctx_.cartes.positions;
+  const rules::EtatComplementaires& cp = ctx_.complementaires;
+  caresheet::facture& f = ctx_.feuille.facfse;
   const BeneficiaireVitale& b = benef(s);
-  rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
 
   // CMU kind at the reference date; the sheet's management mode follows it.
   auto typeCMU = [&](int& type, QString& debut, QString& fin) {
     int mode = 0;
-    const bool cmu = rights::TypeComplementaireBenef(source, s, type, mode, debut, fin, r, QString());
+    const bool cmu = cards::rights::TypeComplementaireBenef(source, s, type, mode, debut, fin, r, QString());
     if (cmu && mode != 0) f.cc.modegestion = static_cast<qint16>(mode);
     return cmu;
   };
@@ -283,7 +283,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   const QString attestation = QStringLiteral("CMU Complémentaire - consulter attestation complémentaire");
 
   // A. CMU state.
-  const bool ouverts = rights::DroitsComplementairesOuverts(source, s, QString(), d) == QLatin1String("O");
+  const bool ouverts = cards::rights::DroitsComplementairesOuverts(source, s, QString(), d) == QLatin1String("O");
   int type = 0;
   QString debut, fin;
   const bool cmu = typeCMU(type, debut, fin);
@@ -333,7 +333,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
       }
     }
   } else {
-    const QString num = rights::NumeroComplementaireBenef(source, s, QString(), d);
+    const QString num = cards::rights::NumeroComplementaireBenef(source, s, QString(), d);
     if (num == cp.numcontratcmu || num == cp.numcontratcmubis) {
       if (!cmu) {
         ctx_.dialogues.message(kTitre, QStringLiteral(" contrat CMU et pas 140"));
@@ -396,11 +396,11 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   f.mutuelleforcee = false;
   if (ctx_.cartes.positions.dispositionvitale != 2) {
     etat_.majcompauto = true;
-    m.definirTexte(N(choixbenvit::kContrat), rights::NumeroComplementaireBenef(source, s, QString(), d));
+    m.definirTexte(N(choixbenvit::kContrat), cards::rights::NumeroComplementaireBenef(source, s, QString(), d));
     etat_.contratcompaffiche = m.c(N(choixbenvit::kContrat)).texte;
     return;
   }
-  etat_.indicecomplementaire = rights::IndicePeriodeComplementaire(source, s, QString(), d);
+  etat_.indicecomplementaire = cards::rights::IndicePeriodeComplementaire(source, s, QString(), d);
   const int k = etat_.indicecomplementaire;
   m.definirLongueurMax(N(choixbenvit::kContrat), 10);
   if (b.mutuelles.isEmpty() && b.donneescomp.isEmpty()) {
@@ -438,7 +438,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   // The mutuelle paired by rank with the covering period, as the rights'
   // reading pairs them (element 1 when the card holds fewer): the first
   // element would show another period's contract.
-  const QStringList& mut = b.mutuelles[std::max(rights::RangMutuellePeriode(b, k), 1) - 1];
+  const QStringList& mut = b.mutuelles[std::max(cards::rights::RangMutuellePeriode(b, k), 1) - 1];
   m.definirTexte(N(choixbenvit::kContrat), champ(mut, p.posmutnumero).trimmed());
   etat_.contratcompaffiche = m.c(N(choixbenvit::kContrat)).texte;
   vider({choixbenvit::kNumeroAdherent, choixbenvit::kNumeroAssureAMC});
@@ -449,8 +449,8 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   vider({choixbenvit::kHote});
   if (!b.perdmut.isEmpty()) {
     const QStringList per = k >= 1 && k <= b.perdmut.size() ? b.perdmut[k - 1] : QStringList();
-    m.definirTexte(N(choixbenvit::kDebutValidite), FormatDateCarte(champ(per, p.posperdebut)));
-    m.definirTexte(N(choixbenvit::kFinValidite), FormatDateCarte(champ(per, p.posperfin)));
+    m.definirTexte(N(choixbenvit::kDebutValidite), cards::FormatDateCarte(champ(per, p.posperdebut)));
+    m.definirTexte(N(choixbenvit::kFinValidite), cards::FormatDateCarte(champ(per, p.posperfin)));
   } else {
     m.definirTexte(N(choixbenvit::kDebutValidite), QStringLiteral("01/01/2000"));
     m.definirTexte(N(choixbenvit::kFinValidite), d.toString(QStringLiteral("dd/MM/yyyy")));
@@ -464,7 +464,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
 
 void ControleurChoixBenvit::dossierPatient(int s) {
   ModeleChoixBenvit& m = modele_;
-  const EtatCartes& c = ctx_.cartes;
+  const cards::EtatCartes& c = ctx_.cartes;
   PatientsTrouves trouves;
   if (ctx_.bases) trouves = RechercherPatientsBeneficiaire(*ctx_.bases, carte_, s);
   etat_.patientstrouves = trouves.nombre;
@@ -491,7 +491,7 @@ void ControleurChoixBenvit::dossierPatient(int s) {
   if (m.c(N(choixbenvit::kProlongerDroitsComplementaire)).visible && !datefin.isEmpty()) {
     const QString ajout = QStringLiteral("\r\nDroits en base patient : ") + colonneDate(r, "datedebutcomp") +
                           QStringLiteral(" au ") + datefin;
-    const PositionsVitale& p = c.positions;
+    const cards::PositionsVitale& p = c.positions;
     if (!b.donneescomp.isEmpty() && champ(b.donneescomp.last(), p.posamcnumb2).trimmed() == identmutuelle)
       m.definirLegende(N(choixbenvit::kProlongerDroitsComplementaire), m.c(N(choixbenvit::kProlongerDroitsComplementaire)).texte + ajout);
     if (!b.mutuelles.isEmpty() && champ(b.mutuelles.last(), p.posmutnumero).trimmed() == identmutuelle)
@@ -547,12 +547,12 @@ void ControleurChoixBenvit::exporter(int s) {
   const QString& ini = ctx_.fichierinilocal;
   // The default folder names the program's own folder: the workspace root.
   const QString defaut = QStringLiteral("c:\\velorand");
-  ReglagesCleVitale reglages;
+  cards::ReglagesCleVitale reglages;
   reglages.dossiertemp = ctx_.espace.chemin(LireTexte(ini, "vallorin", "dossiertemp", defaut, 256));
   reglages.dossier = ctx_.espace.chemin(LireTexte(ini, "vallorin", "dossier", defaut, 256));
   reglages.fichiertemp = LireTexte(ini, "vallorin", "fichiertemp", QStringLiteral("test.ini"), 256);
   reglages.numcontratcmu = ctx_.complementaires.numcontratcmu;
-  dernierexport_ = ExporterDonneesVitale(carte_, s, reglages);
+  dernierexport_ = cards::ExporterDonneesVitale(carte_, s, reglages);
   if (dernierexport_.isEmpty())
     ctx_.dialogues.message(kTitre,
                            QStringLiteral("Les données du bénéficiaire n'ont pas pu être exportées dans le dossier ") +
@@ -568,12 +568,12 @@ void ControleurChoixBenvit::text2Change() {
   else
     etat_.compmodifiee = true;
   ctx_.feuille.facfse.topcmu = false;
-  rights::AfficheIndicateursComplementaire(ctx_.feuille.facfse, formulaire_);
+  cards::rights::AfficheIndicateursComplementaire(ctx_.feuille.facfse, formulaire_);
 }
 
 void ControleurChoixBenvit::text2LostFocus() {
   // The convention choice took the focus: the contract is not left yet.
-  if (complementaires::ChoixConventionVisible()) return;
+  if (rules::complementaires::ChoixConventionVisible()) return;
   if (!etat_.compmodifiee) {
     trtlostfocus();
     return;
@@ -588,45 +588,46 @@ void ControleurChoixBenvit::text2LostFocus() {
 
 void ControleurChoixBenvit::trtlostfocus() {
   // The convention choice shown meanwhile: nothing to do until it closes.
-  if (complementaires::ChoixConventionVisible()) return;
+  if (rules::complementaires::ChoixConventionVisible()) return;
   ModeleChoixBenvit& m = modele_;
   auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
   const int s = selection();
   if (s < 1 || s > carte_.benef.size()) return;
   m.definirTexte(N(choixbenvit::kRoutage), texte(choixbenvit::kRoutage).toUpper());
-  const EtatFeuille& feuille = ctx_.feuille;
+  const caresheet::EtatFeuille& feuille = ctx_.feuille;
   const QDate dernier = formulaire_.dateDernierActe();
   QDate reference = dernier;
   // A category without a date rule gives no date: the latest act's date stands.
-  if (rights::ChoisirDateDroits(dernier, feuille.facfse.datpres, feuille.facfse.datfse,
-                                ctx_.cartes.praticien.categoriepraticien, SpecialiteSituationCourante(ctx_.cartes.cps),
-                                false, dernier, reference, carte_.assure.regime,
-                                feuille.presenceactedentaire) != 1 ||
+  if (cards::rights::ChoisirDateDroits(dernier, feuille.facfse.datpres, feuille.facfse.datfse,
+                                       ctx_.cartes.praticien.categoriepraticien,
+                                       cards::SpecialiteSituationCourante(ctx_.cartes.cps), false, dernier, reference,
+                                       carte_.assure.regime, feuille.presenceactedentaire) != 1 ||
       !reference.isValid())
     reference = dernier;
   auto chercher = [&](const QString& routage) {
-    rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
-    return rights::ChargerContratBeneficiaire(source, s, reference, texte(choixbenvit::kContrat), routage);
+    cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+    return cards::rights::ChargerContratBeneficiaire(source, s, reference, texte(choixbenvit::kContrat), routage);
   };
   bool trouve = true;
   surCarte([&] {
-    rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+    cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
     int type = 0, origine = 0;
     QString debut, fin;
-    if (rights::TypeComplementaireBenef(source, s, type, origine, debut, fin, reference, QString()) &&
+    if (cards::rights::TypeComplementaireBenef(source, s, type, origine, debut, fin, reference, QString()) &&
         texte(choixbenvit::kRoutage) == etat_.routagecompaffiche && texte(choixbenvit::kContrat) == etat_.contratcompaffiche) {
-      const complementaires::ContratTrouve t = chercher(texte(choixbenvit::kRoutage));
+      const rules::complementaires::ContratTrouve t = chercher(texte(choixbenvit::kRoutage));
       trouve = t.trouve && t.numeroconvention != 0;
     }
   });
   if (!trouve) return;
   recherche_.numeroconvention = 0;
   if (!texte(choixbenvit::kRoutage).isEmpty()) {
-    complementaires::ContratTrouve t = chercher(texte(choixbenvit::kRoutage));
+    rules::complementaires::ContratTrouve t = chercher(texte(choixbenvit::kRoutage));
     if (!t.trouve && texte(choixbenvit::kRoutage) == QLatin1String("RO")) t = chercher(QString());
     recherche_.numeroconvention = t.numeroconvention;
     if (t.numeroconvention != 0) {
-      if (const std::optional<complementaires::Convention> v = complementaires::LireConvention(*ctx_.bases, t.numeroconvention)) {
+      if (const std::optional<rules::complementaires::Convention> v =
+              rules::complementaires::LireConvention(*ctx_.bases, t.numeroconvention)) {
         const int attestation = m.c(N(choixbenvit::kAttestationPresentee)).valeur;
         if (v->attestationpapier == QLatin1String("1") && !v->Routage.isEmpty())
           m.definirTexte(N(choixbenvit::kRoutage), v->Routage);
@@ -635,10 +636,12 @@ void ControleurChoixBenvit::trtlostfocus() {
             (trt == QLatin1String("01") || trt == QLatin1String("00") || trt.isEmpty()) &&
             v->attestationpapier == QLatin1String("0") && !etat_.donneesfiche)
           m.definirTexte(N(choixbenvit::kTraitement), QStringLiteral("00"));
-        m.definirTexte(N(choixbenvit::kHote),
-                       complementaires::HoteConvention(*v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation));
-        m.definirTexte(N(choixbenvit::kDomaine),
-                       complementaires::DomaineConvention(*v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote), texte(choixbenvit::kDomaine), attestation));
+        m.definirTexte(N(choixbenvit::kHote), rules::complementaires::HoteConvention(
+                                                  *v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote),
+                                                  texte(choixbenvit::kDomaine), attestation));
+        m.definirTexte(N(choixbenvit::kDomaine), rules::complementaires::DomaineConvention(
+                                                     *v, texte(choixbenvit::kRoutage), texte(choixbenvit::kHote),
+                                                     texte(choixbenvit::kDomaine), attestation));
       }
     }
   }
@@ -712,7 +715,7 @@ void ControleurChoixBenvit::calculerINSC() {
   if (s < 1) return;
   const BeneficiaireVitale& b = benef(s);
   const AssureVitale& a = carte_.assure;
-  const QString naissance = DateCarteAAMMJJ(b.naissance);
+  const QString naissance = cards::DateCarteAAMMJJ(b.naissance);
   if (naissance == QLatin1String("000000")) {
     ctx_.dialogues.message(kTitre, QStringLiteral("Date de naissance invalide"));
     return;
@@ -744,7 +747,7 @@ namespace {
 struct CopieDeTravail {
   ContexteApplication& ctx;
   CarteVitale carte;
-  facture facfse;
+  caresheet::facture facfse;
   explicit CopieDeTravail(ContexteApplication& c) : ctx(c), carte(c.cartes.vitale), facfse(c.feuille.facfse) {}
   ~CopieDeTravail() {
     ctx.cartes.vitale = std::move(carte);
@@ -767,10 +770,10 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   auto question = [this](const QString& t, Dialogues::Boutons b, int defaut = 0, const QString& titre = kTitre) {
     return ctx_.dialogues.message(titre, t, Dialogues::Icone::Aucune, b, defaut);
   };
-  EtatCartes& c = ctx_.cartes;
-  facture& f = ctx_.feuille.facfse;
+  cards::EtatCartes& c = ctx_.cartes;
+  caresheet::facture& f = ctx_.feuille.facfse;
   const AssureVitale& a = c.vitale.assure;
-  rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   const QString crlf = QStringLiteral("\r\n");
 
   // ---- Phase 1: entry checks and preparation.
@@ -806,9 +809,9 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   // The reference date: the latest act date unless the rights' date choice gives one.
   const QDate dernier = formulaire_.dateDernierActe();
   QDate reference = dernier;
-  if (rights::ChoisirDateDroits(dernier, f.datpres, f.datfse, c.praticien.categoriepraticien,
-                                SpecialiteSituationCourante(c.cps), !formulaire_.actserie(), dernier, reference, a.regime,
-                                ctx_.feuille.presenceactedentaire) != 1 ||
+  if (cards::rights::ChoisirDateDroits(dernier, f.datpres, f.datfse, c.praticien.categoriepraticien,
+                                       cards::SpecialiteSituationCourante(c.cps), !formulaire_.actserie(), dernier,
+                                       reference, a.regime, ctx_.feuille.presenceactedentaire) != 1 ||
       !reference.isValid())
     reference = dernier;
   const bool tape = !texte(choixbenvit::kContrat).isEmpty();
@@ -842,15 +845,17 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   }
   m.definirTexte(N(choixbenvit::kNumeroAdherent), texte(choixbenvit::kNumeroAdherent).toUpper());
   m.definirTexte(N(choixbenvit::kRoutage), texte(choixbenvit::kRoutage).toUpper());
-  rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, formulaire_);
-  f.cc.noamc = Fixe(texte(choixbenvit::kNumeroAMC), 10);
+  cards::rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, formulaire_);
+  f.cc.noamc = caresheet::Fixe(texte(choixbenvit::kNumeroAMC), 10);
   int mode = texte(choixbenvit::kRoutage) == QLatin1String("RO") ? 1 : texte(choixbenvit::kRoutage).isEmpty() ? 0 : 2;
   int type = 0, source2 = 0;
   QString debutCMU, finCMU;
-  const bool ouverts = rights::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O");
-  const bool cmu = rights::TypeComplementaireBenef(source, s, type, source2, debutCMU, finCMU, reference, QString());
+  const bool ouverts =
+      cards::rights::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O");
+  const bool cmu =
+      cards::rights::TypeComplementaireBenef(source, s, type, source2, debutCMU, finCMU, reference, QString());
   qint32 numeroconvention = 0;
-  std::optional<complementaires::Convention> convention;
+  std::optional<rules::complementaires::Convention> convention;
   if (ouverts || cmu) {
     if (cmu && !etat_.compmodifiee) {
       if (type == 10 || type == 11 || type == 30) {
@@ -869,29 +874,29 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     // AMC-number hint and convention list) go from one lookup to the next.
     RechercheContrat& rc = recherche_;
     rc = {};
-    const PositionsVitale& p = c.positions;
+    const cards::PositionsVitale& p = c.positions;
     if (etat_.compmodifiee && texte(choixbenvit::kRoutage) != QLatin1String("RO") && !texte(choixbenvit::kTypeConvention).isEmpty() &&
         !texte(choixbenvit::kCritereSecondaire).isEmpty())
       rc.listeConventions = QStringLiteral("1") + texte(choixbenvit::kTypeConvention) + texte(choixbenvit::kCritereSecondaire);
     // Each lookup takes the list as it stands: the typed one first, then the
     // card's for the covering period.
     rc.chercher = [this, &f, &m, s, reference]() {
-      rights::SourceDroits sourceDroits{ctx_, ctx_.feuille, formulaire_, relecture_};
-      return rights::ChargerContratBeneficiaire(sourceDroits, s, reference, m.c(N(choixbenvit::kContrat)).texte,
+      cards::rights::SourceDroits sourceDroits{ctx_, ctx_.feuille, formulaire_, relecture_};
+      return cards::rights::ChargerContratBeneficiaire(sourceDroits, s, reference, m.c(N(choixbenvit::kContrat)).texte,
                                                 m.c(N(choixbenvit::kRoutage)).texte, f.cc.noamc.trimmed(),
                                                 recherche_.listeConventions, recherche_.indiceAMC,
                                                 recherche_.conventionchoisie);
     };
-    complementaires::ContratTrouve t = rc.chercher();
+    rules::complementaires::ContratTrouve t = rc.chercher();
     if (t.trouve) rc.conventionchoisie = t.numeroconvention;
     // ---- Phase 2: the convention check.
     if (!t.trouve)
       numeroconvention = -1;
     else {
       numeroconvention = t.numeroconvention;
-      f.cc.noamc = Fixe(t.noamc, 10);
+      f.cc.noamc = caresheet::Fixe(t.noamc, 10);
     }
-    if (numeroconvention > 0) convention = complementaires::LireConvention(*ctx_.bases, numeroconvention);
+    if (numeroconvention > 0) convention = rules::complementaires::LireConvention(*ctx_.bases, numeroconvention);
     if (!texte(choixbenvit::kContrat).isEmpty() && !convention) {
       const Dialogues::Reponse rep = question(
           QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
@@ -907,9 +912,9 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       m.definirTexte(N(choixbenvit::kContrat), QString());
     }
     // What the card says of the contract at the covering period.
-    const int i = rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
+    const int i = cards::rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
     if (i >= 1) {
-      const int rang = rights::RangMutuellePeriode(b, i);
+      const int rang = cards::rights::RangMutuellePeriode(b, i);
       if (rang > 0 && champ(b.mutuelles[rang - 1], p.posmutnumero).trimmed() == texte(choixbenvit::kContrat))
         rc.indiceAMC = champ(b.mutuelles[rang - 1], p.posmutservices);
       if (!b.donneescomp.isEmpty() && i <= b.donneescomp.size() &&
@@ -927,7 +932,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
         numeroconvention = 0;
         convention.reset();
       } else {
-        convention = complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
+        convention = rules::complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
         numeroconvention = convention ? t.numeroconvention : 0;
         if (!convention)
           question(QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
@@ -937,23 +942,24 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
         mode = t.modegestion;
       }
       if (convention) {
-        const complementaires::Convention& v = *convention;
+        const rules::complementaires::Convention& v = *convention;
         const int attestation = valeur(choixbenvit::kAttestationPresentee);
         const QString routage = texte(choixbenvit::kRoutage).toUpper(), hote = texte(choixbenvit::kHote), domaine = texte(choixbenvit::kDomaine);
-        f.cc.Routage = Fixe(complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
+        f.cc.Routage =
+            caresheet::Fixe(rules::complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
         f.cc.modegestion = static_cast<qint16>(mode);
         if (f.cc.typecontrat != QLatin1String("01") && !v.typecontrat.trimmed().isEmpty())
           f.cc.typecontrat = QStringLiteral("%1").arg(v.typecontrat.trimmed().toInt(), 2, 10, QLatin1Char('0'));
-        if (!v.typeconvention.isEmpty()) f.cc.typeconvention = Fixe(v.typeconvention, 2);
-        if (!v.criteresecondaire.isEmpty()) f.cc.criteresecondaire = Fixe(v.criteresecondaire, 9);
-        if (!v.oper.isEmpty()) f.cc.operateurreglement = Fixe(v.oper, 10);
-        if (f.cc.typeconvention == Blancs(2) && f.cc.Routage == QLatin1String("RO"))
+        if (!v.typeconvention.isEmpty()) f.cc.typeconvention = caresheet::Fixe(v.typeconvention, 2);
+        if (!v.criteresecondaire.isEmpty()) f.cc.criteresecondaire = caresheet::Fixe(v.criteresecondaire, 9);
+        if (!v.oper.isEmpty()) f.cc.operateurreglement = caresheet::Fixe(v.oper, 10);
+        if (f.cc.typeconvention == caresheet::Blancs(2) && f.cc.Routage == QLatin1String("RO"))
           f.cc.typeconvention = QStringLiteral("RO");
         if (f.cc.modegestion == 2) {
           // The card's switch code is compared with the convention's.
           const bool carte = !b.donneescomp.isEmpty() && i >= 1;
           QString code;
-          complementaires::EntreeAiguillageSTS sts;
+          rules::complementaires::EntreeAiguillageSTS sts;
           sts.genre = 3;
           sts.donneescarte = !etat_.compmodifiee;
           sts.attestation = attestation;
@@ -964,17 +970,19 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
           sts.attestationpapier = v.attestationpapier;
           sts.activationsts = v.activationsts;
           sts.modegestion = f.cc.modegestion;
-          complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
+          rules::complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
           m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
-          f.cc.aiguillage = Fixe(code, 1);
+          f.cc.aiguillage = caresheet::Fixe(code, 1);
           if (!carte || i > b.donneescomp.size()) {
             f.STSidentModule = code;
           } else {
             QStringList& e = b.donneescomp[i - 1];
             if (p.posamccodests >= 0 && p.posamccodests < e.size()) e[p.posamccodests] = code;
           }
-          f.cc.domaine = Fixe(complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
-          f.cc.hote = Fixe(complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
+          f.cc.domaine =
+              caresheet::Fixe(rules::complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
+          f.cc.hote =
+              caresheet::Fixe(rules::complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
         }
       }
     }
@@ -1023,29 +1031,29 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
 
   // Third-party payment: the card's CMU contracts, a typed contract's CMU
   // kind, single management, a referent agreement or a "T" agreement.
-  const EtatComplementaires& cp = ctx_.complementaires;
+  const rules::EtatComplementaires& cp = ctx_.complementaires;
   auto tiers = [&f](bool comp) {
     f.tpamo = QStringLiteral("O");
     if (comp) f.tpcomp = QStringLiteral("O");
   };
   f.topcmu = false;
-  if (rights::DroitsComplementairesOuverts(source, s, QString(), dernier) == QLatin1String("O") && coche(f.tpamo) &&
-      LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1)
+  if (cards::rights::DroitsComplementairesOuverts(source, s, QString(), dernier) == QLatin1String("O") &&
+      coche(f.tpamo) && LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1)
     f.tpcomp = QStringLiteral("O");
   // An auxiliary or a dental surgeon in situation 401: was the prescription an SNCF doctor's?
   const QString& categorie = c.praticien.categoriepraticien;
   if (categorie == QLatin1String("A") || categorie == QLatin1String("B")) {
     QString champSituation = b.champs.value(c.positions.possituation);
     QDate dateSituation = dernier;
-    const QString situation = rights::CodeSituationBenef(source, s, champSituation, dateSituation, dernier);
+    const QString situation = cards::rights::CodeSituationBenef(source, s, champSituation, dateSituation, dernier);
     if (situation.trimmed().rightJustified(4, QLatin1Char('0')) == QLatin1String("0401"))
       r.prescriptionSNCF =
           question(QStringLiteral(" Attention Situation 401 hors ALD") + QStringLiteral("\n\r") +
                        QStringLiteral("La prescription a-t-elle été établie par un médecin SNCF ?"),
                    Dialogues::Boutons::OuiNon) == Dialogues::Oui;
   }
-  const QString n = rights::NumeroComplementaireBenef(source, s, QString(), reference);
-  if (rights::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O") &&
+  const QString n = cards::rights::NumeroComplementaireBenef(source, s, QString(), reference);
+  if (cards::rights::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O") &&
       ((!cp.numcontratcmu.isEmpty() && n == cp.numcontratcmu) ||
        (!cp.numcontratcmubis.isEmpty() && n == cp.numcontratcmubis) || n == QLatin1String("       R") ||
        (cp.cmu.cmuautrecontrat && !cp.cmu.cmuannule))) {
@@ -1059,7 +1067,8 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     // The routine writes the sheet's management mode, which the next steps read.
     int modeGestion = f.cc.modegestion;
     type = 0;
-    const bool typeTrouve = rights::TypeComplementaireBenef(source, s, type, modeGestion, debutCMU, finCMU, reference, QString());
+    const bool typeTrouve =
+        cards::rights::TypeComplementaireBenef(source, s, type, modeGestion, debutCMU, finCMU, reference, QString());
     f.cc.modegestion = static_cast<qint16>(modeGestion);
     if (typeTrouve || etat_.cmuforcee) {
       const bool ouiCMU = !(type == 10 || type == 11 || type == 30) &&
@@ -1135,45 +1144,47 @@ namespace {
 
 // The accident answer on the sheet's form, the ALD answer carried over to the
 // typed lines on request.
-void reponsesSurLaFeuille(ContexteApplication& ctx, FormulaireCartes& formulaire, const facture& g, int b) {
-  facture& f = ctx.feuille.facfse;
+void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const caresheet::facture& g,
+                          int b) {
+  caresheet::facture& f = ctx.feuille.facfse;
   const bool accident = g.accfse == QLatin1String("O");
   f.accfse = g.accfse;
-  formulaire.definirCaseFeuille(N(formsoin::kAccident), accident ? 1 : 0);
+  formulaire.definirCaseFeuille(N(caresheet::formsoin::kAccident), accident ? 1 : 0);
   formulaire.definirOngletFeuille(accident ? 0 : 1);
   f.aldfse = g.aldfse;
   // The box is a plain flag: the carry-over to the typed lines is asked here.
-  formulaire.definirCaseFeuille(N(formsoin::kEnRapportALD), g.aldfse == QLatin1String("O") ? 1 : 0);
-  const lignesaisie& premiere = ctx.feuille.saisiefse[0];
+  formulaire.definirCaseFeuille(N(caresheet::formsoin::kEnRapportALD), g.aldfse == QLatin1String("O") ? 1 : 0);
+  const caresheet::lignesaisie& premiere = ctx.feuille.saisiefse[0];
   const QDate date = LireDateSaisie(premiere.datesaisie);
   if (!date.isValid() || premiere.prestasaisie.isEmpty()) return;
-  rights::SourceDroits source{ctx, ctx.feuille, formulaire, nullptr};
+  cards::rights::SourceDroits source{ctx, ctx.feuille, formulaire, nullptr};
   QString champ = ctx.cartes.vitale.beneficiaire(b).champs.value(ctx.cartes.positions.poscodeald);
   QDate reference = formulaire.dateDernierActe();
-  if (rights::CodeALDBenef(source, b, champ, reference, date) == QLatin1String("0")) return;
+  if (cards::rights::CodeALDBenef(source, b, champ, reference, date) == QLatin1String("0")) return;
   if (ctx.dialogues.message(kTitre,
                             QStringLiteral("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
     return;
-  for (int l = 0; l < FinLignesSaisies(ctx.feuille.saisiefse); ++l)
+  for (int l = 0; l < caresheet::FinLignesSaisies(ctx.feuille.saisiefse); ++l)
     ctx.feuille.saisiefse[static_cast<std::size_t>(l)].ald = f.aldfse;
 }
 
 // The sheet's treating-doctor boxes from the patient's declaration.
-void medecinTraitant(ContexteApplication& ctx, FormulaireCartes& formulaire) {
-  parcours::AfficherPanneauMedecinTraitant(
-      ctx, ctx.cartes.cps, {[&formulaire] { formulaire.definirCaseFeuille(N(formsoin::kJeSuisMedecinTraitant), 1); },
-            [&formulaire](const QString& nom, const QString& prenom) {
-              formulaire.definirCaseFeuille(N(formsoin::kAutreMedecinTraitant), 1);
-              formulaire.definirTexteFeuille(N(formsoin::kNomOriente), nom);
-              formulaire.definirTexteFeuille(N(formsoin::kPrenomOriente), prenom);
-            },
-            [&formulaire] { formulaire.razParcours(); }});
+void medecinTraitant(ContexteApplication& ctx, cards::FormulaireCartes& formulaire) {
+  rules::parcours::AfficherPanneauMedecinTraitant(
+      ctx, ctx.cartes.cps,
+      {[&formulaire] { formulaire.definirCaseFeuille(N(caresheet::formsoin::kJeSuisMedecinTraitant), 1); },
+       [&formulaire](const QString& nom, const QString& prenom) {
+         formulaire.definirCaseFeuille(N(caresheet::formsoin::kAutreMedecinTraitant), 1);
+         formulaire.definirTexteFeuille(N(caresheet::formsoin::kNomOriente), nom);
+         formulaire.definirTexteFeuille(N(caresheet::formsoin::kPrenomOriente), prenom);
+       },
+       [&formulaire] { formulaire.razParcours(); }});
 }
 
 // The card counters the teleservices compare with a fresh reading.
 void compteursCarte(ContexteApplication& ctx) {
-  const CompteurCarte c = LireCompteurVitale(ctx.espace, ctx.cartes.ressourcevitale);
+  const cards::CompteurCarte c = cards::LireCompteurVitale(ctx.espace, ctx.cartes.ressourcevitale);
   ctx.cartes.compteurvitale = c.compteur;
   ctx.cartes.presencevitale = c.presence;
   ctx.cartes.valeurcompteurvitale = c.valeur;
@@ -1181,17 +1192,17 @@ void compteursCarte(ContexteApplication& ctx) {
 
 }  // namespace
 
-void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
+void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
                            const RechargerBrouillon& recharger) {
-  facture& f = ctx.feuille.facfse;
-  const facture& g = r.facfse;
+  caresheet::facture& f = ctx.feuille.facfse;
+  const caresheet::facture& g = r.facfse;
   const int b = ctx.cartes.benec >= 1 ? ctx.cartes.benec : r.beneficiaire;
   auto cocher = [&formulaire](const char* nom, bool coche) {
     const QString n = QString::fromLatin1(nom);
     if (formulaire.caseFeuille(n) != (coche ? 1 : 0)) formulaire.definirCaseFeuille(n, coche ? 1 : 0);
   };
   reponsesSurLaFeuille(ctx, formulaire, g, b);
-  formulaire.definirTexteFeuille(N(formsoin::kNumeroAdherent), r.contrat.adherent);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kNumeroAdherent), r.contrat.adherent);
 
   f.cc = g.cc;
   f.abandonpatient = f.abandonpatient || g.abandonpatient;
@@ -1201,11 +1212,11 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   f.forcageFACAMC = g.forcageFACAMC;
   if (r.utilisationSTS) ctx.cartes.praticien.utilisationSTS = *r.utilisationSTS;
   // A CMU forced on the form is the sheet's CMU choice.
-  if (r.etat.choixcmuforce != ChoixCMU{}) ctx.complementaires.cmu = r.etat.choixcmuforce;
+  if (r.etat.choixcmuforce != rules::ChoixCMU{}) ctx.complementaires.cmu = r.etat.choixcmuforce;
   // What the save's check reads of the choice: a CMU chosen by hand is not
   // compared with the card read again at the save.
-  EtatEnregistrement& e = ctx.feuille.enregistrement;
-  const EtatComplementaires& cp = ctx.complementaires;
+  caresheet::EtatEnregistrement& e = ctx.feuille.enregistrement;
+  const rules::EtatComplementaires& cp = ctx.complementaires;
   const QString& contrat = r.contrat.contrat;
   const bool contratCMU = contrat == kMarqueCMU || contrat == QLatin1String("       R") ||
                           (!cp.numcontratcmu.isEmpty() && contrat == cp.numcontratcmu) ||
@@ -1216,11 +1227,11 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   e.reponseattestationcmu = r.etat.reponseattestationcmu;
 
   if (r.prescriptionSNCF) {
-    cocher(formsoin::kPrescriptionMedecinSNCF, *r.prescriptionSNCF);
-    if (*r.prescriptionSNCF) formulaire.activerCaseFeuille(N(formsoin::kPrescriptionMedecinSNCF), false);
+    cocher(caresheet::formsoin::kPrescriptionMedecinSNCF, *r.prescriptionSNCF);
+    if (*r.prescriptionSNCF) formulaire.activerCaseFeuille(N(caresheet::formsoin::kPrescriptionMedecinSNCF), false);
   }
   f.patientmedecinreferent = g.patientmedecinreferent;
-  cocher(formsoin::kConventionReferent, g.patientmedecinreferent);
+  cocher(caresheet::formsoin::kConventionReferent, g.patientmedecinreferent);
 
   // The patient's draft sheet, when he had a row before the confirmation.
   if (r.brouillon && ctx.bases && ctx.idpatientcourant > 0) {
@@ -1233,16 +1244,17 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
   f.topcmu = g.topcmu;
   f.aideacquiscomp = g.aideacquiscomp;
   // The boxes' reactions keep the sheet's flags.
-  cocher(formsoin::kTiersPayantAMO, g.tpamo == QLatin1String("O"));
-  cocher(formsoin::kTiersPayantAMC, g.tpcomp == QLatin1String("O"));
-  if (g.cc.modegestion == 1 && formulaire.caseFeuille(N(formsoin::kDRE)) == 1) cocher(formsoin::kDRE, false);
+  cocher(caresheet::formsoin::kTiersPayantAMO, g.tpamo == QLatin1String("O"));
+  cocher(caresheet::formsoin::kTiersPayantAMC, g.tpcomp == QLatin1String("O"));
+  if (g.cc.modegestion == 1 && formulaire.caseFeuille(N(caresheet::formsoin::kDRE)) == 1)
+    cocher(caresheet::formsoin::kDRE, false);
   medecinTraitant(ctx, formulaire);
-  formulaire.definirCaseFeuille(N(formsoin::kModeSecurise), 1);
-  if (r.accordT && g.cc.modegestion == 2 && formulaire.caseFeuille(N(formsoin::kDRE)) == 0)
-    formulaire.definirCaseFeuille(N(formsoin::kDRE),
+  formulaire.definirCaseFeuille(N(caresheet::formsoin::kModeSecurise), 1);
+  if (r.accordT && g.cc.modegestion == 2 && formulaire.caseFeuille(N(caresheet::formsoin::kDRE)) == 0)
+    formulaire.definirCaseFeuille(N(caresheet::formsoin::kDRE),
                                   static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "avecDRE", 0)));
 
-  IndicateursComplementaire i = rights::IndicateursDeLaFeuille(ctx.feuille.facfse);
+  cards::IndicateursComplementaire i = cards::rights::IndicateursDeLaFeuille(ctx.feuille.facfse);
   if (!r.idmut.isNull()) i.idmut = r.idmut;
   formulaire.afficherIndicateurs(i);
   formulaire.recalculerRemboursements();
@@ -1254,17 +1266,18 @@ void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulair
     if (ctx.dialogues.message(kTitre, QStringLiteral("Le patient entre dans le cadre des soins médicaux gratuits"),
                               Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler) == Dialogues::Ok) {
       formulaire.definirOngletFeuille(0);
-      cocher(formsoin::kSoinsMedicauxGratuits, true);
+      cocher(caresheet::formsoin::kSoinsMedicauxGratuits, true);
     }
     return;
   }
   if (b >= 1 && b <= ctx.cartes.vitale.benef.size()) {
-    rights::SourceDroits source{ctx, ctx.feuille, formulaire, nullptr};
+    cards::rights::SourceDroits source{ctx, ctx.feuille, formulaire, nullptr};
     QString champ = ctx.cartes.vitale.beneficiaire(b).champs.value(ctx.cartes.positions.possituation);
     const QDate dernier = formulaire.dateDernierActe();
     QDate reference = dernier;
-    const QString situation =
-        rights::CodeSituationBenef(source, b, champ, reference, dernier).trimmed().rightJustified(4, QLatin1Char('0'));
+    const QString situation = cards::rights::CodeSituationBenef(source, b, champ, reference, dernier)
+                                  .trimmed()
+                                  .rightJustified(4, QLatin1Char('0'));
     static const QStringList maternite = QStringLiteral("0103 0107 0110 0203 0207 0405 1003 9003").split(u' ');
     if (maternite.contains(situation)) {
       formulaire.definirOngletFeuille(0);

@@ -24,14 +24,17 @@
 #include <functional>
 #include <optional>
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
 namespace velorand {
 
 struct ContexteApplication;
-class FormulaireCartes;
-namespace rights {
+namespace cards::rights {
 class DialogueCMU;
 class ServicesAMO;
-}  // namespace rights
+}  // namespace cards::rights
 
 namespace beneficiaries {
 
@@ -40,7 +43,7 @@ struct EtatChoixBenvit {
   bool majcompauto = false;   // the program is filling Text2
   bool compmodifiee = false;  // the complementary boxes were changed by hand since the display
   bool cmuvitale = false, sortiecmu = false, cmuforcee = false;
-  ChoixCMU choixcmuforce;  // what the CMU forcing dialog answered; the display clears it
+  rules::ChoixCMU choixcmuforce;  // what the CMU forcing dialog answered; the display clears it
   int indicecomplementaire = 0;
   QString contratcompaffiche, routagecompaffiche;
   qint32 numerocontratcharge = 0;
@@ -58,13 +61,13 @@ struct ResultatChoixBenvit {
   bool majpatient = false;    // optpat1 ticked (and optpat0 not)
   bool medecinreferent = false;
   bool accident = false, soinsALD = false;
-  rights::ContratSaisi contrat;
+  cards::rights::ContratSaisi contrat;
   QString assureAMC, numeroAMC;  // Text7, Text11
   EtatChoixBenvit etat;
   CarteVitale carte;  // the card data, century corrections and the confirmed contract included
   // The sheet's data the confirmation settled: facfse.cc, the third-party
   // boxes, topcmu, abandonpatient, the accident and ALD answers.
-  facture facfse;
+  caresheet::facture facfse;
   qint32 numeroconvention = 0;  // 0 none found, -1 a failed lookup
   // The care sheet's contract caption when a typed contract went into the
   // card data (null: the sheet's contract), and the STS decision (none: the
@@ -87,7 +90,7 @@ struct ResultatChoixBenvit {
 // secured mode, the amounts computed again; then free medical care, or
 // maternity, the DRE of separate management and the card counters.
 // recharger: the draft reload; unset, no draft is reloaded.
-void AppliquerConfirmation(ContexteApplication& ctx, FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
+void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
                            const RechargerBrouillon& recharger = {});
 
 // The input boxes the form asks (a window answers with QInputDialog, tests with a script).
@@ -100,8 +103,8 @@ class QuestionsChoixBenvit {
 
 class ControleurChoixBenvit {
  public:
-  ControleurChoixBenvit(ContexteApplication& ctx, FormulaireCartes& formulaire, rights::RelectureDroits* relecture,
-                        QuestionsChoixBenvit& questions, CarteVitale carte,
+  ControleurChoixBenvit(ContexteApplication& ctx, cards::FormulaireCartes& formulaire,
+                        cards::rights::RelectureDroits* relecture, QuestionsChoixBenvit& questions, CarteVitale carte,
                         QDate aujourdhui = QDate::currentDate());
 
   ModeleChoixBenvit& modele() { return modele_; }
@@ -140,8 +143,8 @@ class ControleurChoixBenvit {
 
   // The rights forcing windows, modal: frmcmu (Command2) and frmservicesamo
   // (Command7). Unset, the dialog counts as cancelled.
-  std::function<void(rights::DialogueCMU&)> dialogueCMU;
-  std::function<void(rights::ServicesAMO&)> dialogueServicesAMO;
+  std::function<void(cards::rights::DialogueCMU&)> dialogueCMU;
+  std::function<void(cards::rights::ServicesAMO&)> dialogueServicesAMO;
 
   // The validity dates Text8 and Text9. A key down: the numeric keypad's
   // minus (code 109) is remembered, so that its minus stays one. A typed key
@@ -204,14 +207,14 @@ class ControleurChoixBenvit {
     // The convention the first lookup of OK took (chosen by the user, maybe):
     // the second lookup takes it again without asking twice.
     qint32 conventionchoisie = 0;
-    std::optional<complementaires::Convention> convention;
-    std::function<complementaires::ContratTrouve()> chercher;
+    std::optional<rules::complementaires::Convention> convention;
+    std::function<rules::complementaires::ContratTrouve()> chercher;
   };
   RechercheContrat recherche_;
 
   ContexteApplication& ctx_;
-  FormulaireCartes& formulaire_;
-  rights::RelectureDroits* relecture_;
+  cards::FormulaireCartes& formulaire_;
+  cards::rights::RelectureDroits* relecture_;
   QuestionsChoixBenvit& questions_;
   CarteVitale carte_;
   QDate aujourdhui_;
@@ -220,7 +223,7 @@ class ControleurChoixBenvit {
   bool termine_ = false;
   std::optional<ResultatChoixBenvit> resultat_;
   QString dernierexport_;
-  EtatFeuille feuilleInitiale_;  // the sheet as the form found it, put back by Annuler
+  caresheet::EtatFeuille feuilleInitiale_;  // the sheet as the form found it, put back by Annuler
 };
 
 }  // namespace beneficiaries

@@ -80,13 +80,13 @@ void ControleurChoixBenvit::detailConvention() {
 }
 
 void ControleurChoixBenvit::forcerCMU() {
-  facture& f = ctx_.feuille.facfse;
-  rights::DialogueCMU dialogue(ctx_.dialogues, etat_.choixcmuforce, f.topcmu);
+  caresheet::facture& f = ctx_.feuille.facfse;
+  cards::rights::DialogueCMU dialogue(ctx_.dialogues, etat_.choixcmuforce, f.topcmu);
   if (dialogueCMU) dialogueCMU(dialogue);
   if (!dialogue.ferme()) dialogue.annuler();
   // Applied as the care sheet applies it: a refused accord takes the CMU off.
-  if (!rights::AppliquerChoixCMU(dialogue.resultat(), etat_.choixcmuforce, f, formulaire_)) return;
-  const ChoixCMU& c = etat_.choixcmuforce;
+  if (!cards::rights::AppliquerChoixCMU(dialogue.resultat(), etat_.choixcmuforce, f, formulaire_)) return;
+  const rules::ChoixCMU& c = etat_.choixcmuforce;
   ModeleChoixBenvit& m = modele_;
   auto mettre = [&m](const char* n, const QString& t) { m.definirTexte(QString::fromLatin1(n), t); };
   if (!c.cmusortant) etat_.cmuforcee = true;
@@ -110,7 +110,7 @@ void ControleurChoixBenvit::forcerCMU() {
   }
   // After the boxes, whose change handling clears it.
   if (!c.cmusortant) f.topcmu = true;
-  rights::AfficheIndicateursComplementaire(ctx_.feuille.facfse, formulaire_);
+  cards::rights::AfficheIndicateursComplementaire(ctx_.feuille.facfse, formulaire_);
   mettre(choixbenvit::kNumeroAssureAMC, QString());
   mettre(choixbenvit::kDomaine, ctx_.parametres.domainemessagerie.trimmed().toUpper());
   m.montrer(N(choixbenvit::kAttestationPresentee), true);
@@ -126,7 +126,7 @@ void ControleurChoixBenvit::donneesFiche() {
   etat_.cmuforcee = false;
   const QString identmutuelle = col("identmutuelle"), routage = col("routagefluxAMC");
   if (routage == QLatin1String("RO") && identmutuelle != m.c(N(choixbenvit::kContrat)).texte)
-    rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
+    cards::rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
   mettre(choixbenvit::kContrat, identmutuelle);
   mettre(choixbenvit::kNumeroAdherent, col("noadhermut").trimmed());
   m.montrer(N(choixbenvit::kAttestationPresentee), true);
@@ -153,11 +153,11 @@ void ControleurChoixBenvit::forcerALD() {
     return;
   bool force = false;
   surCarte([&] {
-    rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
-    force = rights::ForcerDroitsALD(source, s, formulaire_.dateDernierActe());
+    cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+    force = cards::rights::ForcerDroitsALD(source, s, formulaire_.dateDernierActe());
   });
   if (!force) return;
-  rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("A"));
+  cards::rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("A"));
   modele_.definirValeur(N(choixbenvit::kALDOui), 1);
 }
 
@@ -166,10 +166,10 @@ void ControleurChoixBenvit::forcerMaternite() {
   if (s < 1 || s > carte_.benef.size()) return;
   const QDate d = formulaire_.dateDernierActe();
   surCarte([&] {
-    rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+    cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
     QString situation = champ(benef(s).champs, ctx_.cartes.positions.possituation);
     QDate dateref = d;
-    const QString code = rights::CodeSituationBenef(source, s, situation, dateref, d);
+    const QString code = cards::rights::CodeSituationBenef(source, s, situation, dateref, d);
     if (!code.endsWith(QLatin1String("03"))) {
       if (ctx_.dialogues.message(QStringLiteral("Forçage droits Maternite"),
                                  QStringLiteral("Confirmez-vous le forcage de la date de fin des droits au titre de la "
@@ -177,7 +177,8 @@ void ControleurChoixBenvit::forcerMaternite() {
                                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNonAnnuler) != Dialogues::Oui)
         return;
       // The code only when a period really changed.
-      if (rights::ForcerDroitsMaternite(ctx_, s)) rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("M"));
+      if (cards::rights::ForcerDroitsMaternite(ctx_, s))
+        cards::rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("M"));
       return;
     }
     QString texte;
@@ -192,7 +193,8 @@ void ControleurChoixBenvit::forcerMaternite() {
       if (texte.isEmpty() || LireDateSaisie(texte).isValid()) break;
     }
     if (texte.isEmpty()) return;
-    if (rights::ForcerFinMaternite(ctx_, s, texte, d)) rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("M"));
+    if (cards::rights::ForcerFinMaternite(ctx_, s, texte, d))
+      cards::rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("M"));
   });
 }
 
@@ -206,7 +208,7 @@ void ControleurChoixBenvit::forcerServicesAMO() {
   // Nothing follows the dialog: showing the beneficiary again would undo a
   // CMU forced or contract boxes typed just before.
   surCarte([&] {
-    rights::ServicesAMO dialogue(ctx_, ctx_.feuille.facfse, s);
+    cards::rights::ServicesAMO dialogue(ctx_, ctx_.feuille.facfse, s);
     if (dialogueServicesAMO) dialogueServicesAMO(dialogue);
     if (!dialogue.ferme()) dialogue.annuler();
   });
@@ -217,10 +219,10 @@ void ControleurChoixBenvit::prolongerDroits() {
   if (s < 1 || s > carte_.benef.size()) return;
   ModeleChoixBenvit& m = modele_;
   m.montrer(N(choixbenvit::kProlongerDroitsComplementaire), false);
-  const PositionsVitale& p = ctx_.cartes.positions;
+  const cards::PositionsVitale& p = ctx_.cartes.positions;
   const QDate dernier = formulaire_.dateDernierActe();
   const BeneficiaireVitale& b = benef(s);
-  const EtatComplementaires& cp = ctx_.complementaires;
+  const rules::EtatComplementaires& cp = ctx_.complementaires;
   const QString finFiche = patient_ ? ColonneDatePatient(*patient_, "datefinmutuelle") : QString();
   const QString debutFiche = patient_ ? ColonneDatePatient(*patient_, "datedebutcomp") : QString();
   // A period that would end before it starts is refused, and nothing is changed.
@@ -249,7 +251,7 @@ void ControleurChoixBenvit::prolongerDroits() {
     const QString t = m.c(N(choixbenvit::kContrat)).texte;
     if (t == cp.numcontratcmubis || t == cp.numcontratcmu) {
       etat_.cmuforcee = true;
-      rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
+      cards::rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
     }
     return;
   }
@@ -290,12 +292,12 @@ void ControleurChoixBenvit::prolongerDroits() {
 
   BeneficiaireVitale& w = carte_.beneficiaire(s);
   if (finAMC) {
-    if (codeAMC) rights::AjouteForcageAMC(ctx_.feuille.facfse, QStringLiteral("D"));
+    if (codeAMC) cards::rights::AjouteForcageAMC(ctx_.feuille.facfse, QStringLiteral("D"));
     QStringList& e = w.donneescomp.last();
     if (p.posamcfin >= 0 && p.posamcfin < e.size()) e[p.posamcfin] = *finAMC;
   }
   if (finMut) {
-    if (codeAMO) rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("D"));
+    if (codeAMO) cards::rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("D"));
     QStringList& e = w.perdmut.last();
     if (p.posperfin >= 0 && p.posperfin < e.size()) e[p.posperfin] = *finMut;
     if (debutMut && p.posperdebut >= 0 && p.posperdebut < e.size()) e[p.posperdebut] = *debutMut;

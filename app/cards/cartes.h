@@ -19,7 +19,7 @@
 #include <array>
 #include <functional>
 
-namespace velorand {
+namespace velorand::cards {
 
 // Day 0 of the date type the stored dates come from.
 inline const QDate DateZero{1899, 12, 30};
@@ -121,11 +121,11 @@ struct EtatCartes {
 };
 
 // The cards as the rules below this area read them: now, or at each call.
-inline CartesRegles CartesPourRegles(const EtatCartes& c) {
+inline rules::CartesRegles CartesPourRegles(const EtatCartes& c) {
   return {c.cps, c.praticien, c.vitale, c.benec, c.codeporteurvalide};
 }
-inline std::function<CartesRegles()> CartesCourantes(const EtatCartes& c) {
+inline std::function<rules::CartesRegles()> CartesCourantes(const EtatCartes& c) {
   return [&c] { return CartesPourRegles(c); };
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

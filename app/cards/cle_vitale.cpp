@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace velorand {
+namespace velorand::cards {
 
 namespace {
 
@@ -165,4 +165,4 @@ QString ExporterDonneesVitale(const CarteVitale& carte, int b, const ReglagesCle
   return {};
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

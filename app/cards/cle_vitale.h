@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace velorand {
+namespace velorand::cards {
 
 struct ReglagesCleVitale {  // main INI, section vallorin
   QString dossiertemp;
@@ -30,4 +30,4 @@ QByteArray ContenuCleVitale(const CarteVitale& carte, int b, const QString& numc
 QString ExporterDonneesVitale(const CarteVitale& carte, int b, const ReglagesCleVitale& reglages,
                               const QDateTime& maintenant = QDateTime::currentDateTime());
 
-}  // namespace velorand
+}  // namespace velorand::cards

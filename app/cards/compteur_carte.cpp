@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace velorand {
+namespace velorand::cards {
 
 bool LireCompteurCarte(const QString& dossier, const QString& ressource, int mode, CompteurCarte& resultat) {
   resultat = {};
@@ -40,4 +40,4 @@ CompteurCarte LireCompteurVitale(const EspaceTravail& espace, const QString& res
   return c;
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

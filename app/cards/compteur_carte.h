@@ -7,6 +7,10 @@
 #include <QString>
 
 namespace velorand {
+struct EspaceTravail;
+}  // namespace velorand
+
+namespace velorand::cards {
 
 struct CompteurCarte {
   qint32 compteur = 0, presence = 0, valeur = 0;
@@ -17,11 +21,10 @@ struct CompteurCarte {
 // be loaded or the library answers an error.
 bool LireCompteurCarte(const QString& dossier, const QString& ressource, int mode, CompteurCarte& resultat);
 
-struct EspaceTravail;
 
 // The Vitale reader's counter (mode 2) through the library of the folder that
 // the workspace's orvosv32.ini [Options] repdll names; the three values at 0
 // when none is named or it cannot be read.
 CompteurCarte LireCompteurVitale(const EspaceTravail& espace, const QString& ressource);
 
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -2,7 +2,7 @@
 
 #include "common/profil.h"
 
-namespace velorand {
+namespace velorand::cards {
 
 int ModeSRTConvention(const DonneesCPS& carte, const PraticienCourant& praticien) {
   const SSVbloc& s = carte.situationCourante();
@@ -25,4 +25,4 @@ void InitSRTConvention(ContexteApplication& ctx, const DonneesCPS& carte, const 
 
 void InitSRTConvention(ContexteApplication& ctx) { InitSRTConvention(ctx, ctx.cartes.cps, ctx.cartes.praticien); }
 
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -6,7 +6,7 @@
 #include "common/contexte.h"
 #include "data/praticien_courant.h"
 
-namespace velorand {
+namespace velorand::cards {
 
 // The SRT mode of the current situation: 0 (first convention, Sesamini) for
 // convention "1", or "2"/"3" with the care-access contract ("O"); else 2.
@@ -19,4 +19,4 @@ void InitSRTConvention(ContexteApplication& ctx, const DonneesCPS& carte, const 
 // The same for the practitioner of ctx.cartes.
 void InitSRTConvention(ContexteApplication& ctx);
 
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -4,7 +4,7 @@
 // acts side brought back, and its amounts computed again after the rights
 // changed. The care sheet implements it (FeuilleSoins).
 
-namespace velorand {
+namespace velorand::cards {
 
 class FeuilleSoinsCartes {
  public:
@@ -30,4 +30,4 @@ class FeuilleSoinsCartes {
   virtual void AfficherMontantsRembourses() = 0;
 };
 
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-namespace velorand {
+namespace velorand::cards {
 
 void IndicesChampsGroupes4(EtatCartes& cartes) { IndicesChampsGroupes4(cartes.positions); }
 
@@ -24,4 +24,4 @@ QString SpecialiteSituationCourante(const DonneesCPS& cps) {
   return s.champ.size() > 13 ? DonneesCPS::champ(s, 13) : QString();
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

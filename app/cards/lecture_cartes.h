@@ -10,8 +10,10 @@ class QSqlRecord;
 class QTimer;
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::cards {
 
 class LectureCartes {
  public:
@@ -50,4 +52,4 @@ QString CategoriePS(const QString& specialite);
 // Field 13 (speciality) of the current situation; empty without one.
 QString SpecialiteSituationCourante(const DonneesCPS& cps);
 
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -7,7 +7,7 @@
 #include "data/bases.h"
 #include "data/parametres.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -142,4 +142,4 @@ void ChargeActesPersonnels(ContexteApplication& ctx, const QDate& aujourdhui) {
   if (!(s >= QLatin1String("37") && s <= QLatin1String("40"))) f.biologiemasquee = true;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

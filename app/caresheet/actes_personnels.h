@@ -10,8 +10,10 @@
 #include <QString>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 // The speciality as the personal tariffs write it: "01" gives "1"; a text
 // that is not a number is kept as it is (trimmed).
@@ -29,4 +31,4 @@ QString FormatPrixQuestion(double prix);
 // updated, the act-string parser's rows loaded for the speciality are read again.
 void ChargeActesPersonnels(ContexteApplication& ctx, const QDate& aujourdhui = QDate::currentDate());
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -15,7 +15,7 @@
 
 #include <QRegularExpression>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -284,4 +284,4 @@ QList<ActeAnalyse> ActesDesJetons(const QList<tSaisieActe>& jetons, int nombre) 
   return actes;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -12,8 +12,11 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 class ReferentielCCAM;
 struct tSaisieActe;
 
@@ -70,4 +73,4 @@ void RemplirPrestation(ContexteApplication& ctx, int emplacement, int k, int lig
 // "1"); "0" with no current situation.
 QString SpecialiteCourante(const ContexteApplication& ctx);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -2,7 +2,7 @@
 
 #include "common/contexte.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 int AppelerSTSFeuille(ContexteApplication& ctx, bool assistance, QString& motif, qint32& noprestation, bool afficher) {
   // A copy: the call may replace the service (a window closing) while it runs.
@@ -10,4 +10,4 @@ int AppelerSTSFeuille(ContexteApplication& ctx, bool assistance, QString& motif,
   return appel ? appel(assistance, motif, noprestation, afficher) : 0;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

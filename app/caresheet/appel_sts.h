@@ -7,9 +7,9 @@
 
 #include "caresheet/services_feuille.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // The call given; 0 and nothing done when none was given.
 int AppelerSTSFeuille(ContexteApplication& ctx, bool assistance, QString& motif, qint32& noprestation, bool afficher);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -153,4 +153,4 @@ bool EcrireDelai(const QString& fichierIni, qint32 idpscourant, const SaisieDela
                      s.libelle + QStringLiteral(";") + s.nbre + QStringLiteral(";") + CodeIntervalle(s.intervalle));
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

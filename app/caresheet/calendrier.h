@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 constexpr int NombreMaxDelais = 30;
 
@@ -90,4 +90,4 @@ std::optional<QString> ControlerSaisieDelai(const SaisieDelai& saisie);
 // Writes the entry (checked first); false when the file could not be written.
 bool EcrireDelai(const QString& fichierIni, qint32 idpscourant, const SaisieDelai& saisie);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

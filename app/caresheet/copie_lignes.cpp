@@ -10,7 +10,7 @@
 #include "common/profil.h"
 #include "data/bases.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -260,9 +260,9 @@ QList<int> CopierLigneAuxDates(ContexteApplication& ctx, int source, const Deman
   return copiees;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet
 
-namespace velorand {
+namespace velorand::caresheet {
 
 int ActionBoutonActe(const ContexteApplication& ctx) {
   return static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "actionboutonacte", 0));
@@ -277,4 +277,4 @@ QList<int> CopierLigne(ContexteApplication& ctx, int source, const std::function
   return CopierLigneAuxDates(ctx, source, demande);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -15,8 +15,11 @@
 #include <optional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 struct facture;
 
 // Copies the act slots of line `source` into free slots bound to line
@@ -67,4 +70,4 @@ int ActionBoutonActe(const ContexteApplication& ctx);
 // rows and recomputes the sheet in every case.
 QList<int> CopierLigne(ContexteApplication& ctx, int source, const std::function<void(DemandeCopie&)>& calendrier);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

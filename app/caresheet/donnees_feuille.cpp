@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -199,7 +199,7 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
   ctx.parcours.situationparcoursmemorisee.clear();
   ctx.complementaires.contratcourant.numero.clear();
   ctx.feuille.presenceactedentaire = false;
-  ctx.cartes.datesdernierelecture = {DateZero, DateZero};
+  ctx.cartes.datesdernierelecture = {cards::DateZero, cards::DateZero};
   ctx.complementaires.motifappelSTS = QStringLiteral("P");
   // The STS groups belong to the sheet they were read for: a new sheet
   // stores none of them.
@@ -322,7 +322,7 @@ void QualifDepNTousActes(facture& fac) {
 AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTotaux& entrees) {
   facture& f = ctx.feuille.facfse;
   const bool smg = f.smgfse == QLatin1String("O");
-  if (smg) parcours::CalculerSMG(ctx, ctx.feuille, true);
+  if (smg) rules::parcours::CalculerSMG(ctx, ctx.feuille, true);
 
   Montant mtdu, amo, complementaire, partsAmo, partsAmc;
   f.mttotal = Montant();
@@ -353,12 +353,12 @@ AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTot
     }
     return true;
   });
-  ctx.feuille.totalcomplementaire =
-      entrees.utilisationSTS
-          ? complementaire
-          : complementaires::LimiteForfaitContrat(ctx, ctx.complementaires.contratcourant.numero, complementaire);
+  ctx.feuille.totalcomplementaire = entrees.utilisationSTS
+                                        ? complementaire
+                                        : rules::complementaires::LimiteForfaitContrat(
+                                              ctx, ctx.complementaires.contratcourant.numero, complementaire);
   if (smg) {
-    const EtatParcours& parcours = ctx.parcours;
+    const rules::EtatParcours& parcours = ctx.parcours;
     if (parcours.codeDAP == QLatin1String("DAP")) {
       amo += parcours.montantDAP;
       partsAmo += parcours.montantDAP;
@@ -386,4 +386,4 @@ AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTot
   return affichage;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

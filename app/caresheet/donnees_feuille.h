@@ -1,7 +1,7 @@
 #pragma once
 // Operations on the sheet in entry (ctx.feuille): the reset of a new sheet,
 // the NGAP forcing list of a slot, and the totals. (The reset of the
-// complementary results a card leaves is the rights': rights::RazDonneesFSE.)
+// complementary results a card leaves is the rights': cards::rights::RazDonneesFSE.)
 
 #include "caresheet/etat_feuille.h"
 #include "common/montant.h"
@@ -10,11 +10,13 @@
 #include <QString>
 
 namespace velorand {
-
 struct ContexteApplication;
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 // The working data of a new sheet, field by field, and the per-sheet state
 // other areas keep beside it; the sheet date becomes `aujourdhui`. The NGAP
@@ -67,4 +69,4 @@ struct AffichageTotaux {
 // totalamo and totalcomplementaire; returns what the payment panel shows.
 AffichageTotaux CalculerTotauxFeuille(ContexteApplication& ctx, const EntreesTotaux& entrees);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -2,7 +2,7 @@
 
 #include "common/touches_saisie.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 void SaisiePrestaTouche(AnalyseurSaisie& analyseur, EtatSaisieActes& etat, int& code, QString& chaine, int ligne,
                         bool moinsPaveNumerique) {
@@ -51,4 +51,4 @@ QList<bool> CaracteresEnErreur(const QString& chaine, const QList<ErreurSaisie>&
   return rouge;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // A typed character (KeyPress): converted through the digit-row filter (the
 // converted code is written back), then Backspace removes the character
@@ -32,4 +32,4 @@ bool SaisiePrestaToucheSpeciale(AnalyseurSaisie& analyseur, EtatSaisieActes& eta
 // an error range.
 QList<bool> CaracteresEnErreur(const QString& chaine, const QList<ErreurSaisie>& erreurs);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 struct EtatEnregistrement {
   // The last patient that reached the secured-mode checks; forgotten: "99999999" and empty.
@@ -31,4 +31,4 @@ struct EtatEnregistrement {
   QString echecenregistrement;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

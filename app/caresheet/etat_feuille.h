@@ -22,7 +22,7 @@
 #include <array>
 #include <functional>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // Slots 0 to 202 (1 to 201 bound), lines 0 to 201.
 constexpr int DernierEmplacement = 202;
@@ -406,4 +406,4 @@ struct EtatFeuille {
   FeuilleXML xml;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

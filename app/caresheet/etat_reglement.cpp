@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -85,4 +85,4 @@ EtatReglement AfficherMontantsRembourses(const ContexteApplication& ctx, const Q
   return etat;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -11,8 +11,10 @@
 #include <optional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 // The typed amount as a number: the text itself when it reads as a number
 // with the workstation's decimal separator; else its first "." taken as that
@@ -32,4 +34,4 @@ struct EtatReglement {
 EtatReglement AfficherMontantsRembourses(const ContexteApplication& ctx, const QString& montantregle, bool tpamo,
                                          bool tpcomp, QChar separateurDecimal = QLatin1Char(','));
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

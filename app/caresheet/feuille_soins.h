@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace velorand {
+namespace velorand::caresheet {
 
 class ControleurFormsoin;
 class FormulaireNouvelleFeuille;
@@ -37,7 +37,7 @@ struct SaisieDetailleeFeuille {
 
 // Beside what the card readings call of it (FeuilleSoinsCartes: its layout,
 // construction, rights shown, personal acts, act entry and amounts).
-class FeuilleSoins : public FeuilleSoinsCartes {
+class FeuilleSoins : public cards::FeuilleSoinsCartes {
  public:
   // The reset for a new sheet.
   virtual void InitialiserFeuilleSoins() = 0;
@@ -99,4 +99,4 @@ class FeuilleSoins : public FeuilleSoinsCartes {
   virtual void NouvelleFeuilleNouveauPatient() {}
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

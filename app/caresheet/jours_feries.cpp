@@ -4,7 +4,7 @@
 #include "common/dialogues.h"
 #include "data/bases.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 QDate DateDePaques(int annee) {
   const int a = annee % 19, b = annee / 100, c = annee % 100, d = b / 4, e = b % 4;
@@ -69,4 +69,4 @@ bool EstJourFerie(data::BasesDonnees& bases, const QDate& date) {
   return q.next();
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -9,11 +9,13 @@
 #include <QVariant>
 
 namespace velorand {
-
 class Dialogues;
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 // Easter Sunday of the Gregorian calendar (anonymous Gregorian computus).
 QDate DateDePaques(int annee);
@@ -40,4 +42,4 @@ bool SupprimerJourFerie(data::BasesDonnees& bases, const QVariant& ident);
 bool EstJourFerie(data::BasesDonnees& bases, const QDate& date);
 
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

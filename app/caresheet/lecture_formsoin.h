@@ -12,12 +12,17 @@
 #include <array>
 #include <memory>
 
-namespace velorand {
-
+namespace velorand::cards {
 class FormulaireCartes;
-namespace parcours {
+}  // namespace velorand::cards
+
+namespace velorand {
+namespace rules::parcours {
 class FormeParcours;
 }
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 struct LectureFormsoin {
   // The billing mode's options (Sécurisée, Sans Vitale, Dégradée, Non
@@ -88,8 +93,8 @@ class FormsoinFacture {
   virtual void montantRegle(const QString& texte) = 0;
 
   // The form's own views for the rights and for the care-pathway rules.
-  virtual std::unique_ptr<FormulaireCartes> formulaireCartes() = 0;
-  virtual std::unique_ptr<parcours::FormeParcours> formeParcours() = 0;
+  virtual std::unique_ptr<cards::FormulaireCartes> formulaireCartes() = 0;
+  virtual std::unique_ptr<rules::parcours::FormeParcours> formeParcours() = 0;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -5,7 +5,7 @@
 
 #include <QPoint>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 class ListeActes {
  public:
@@ -17,4 +17,4 @@ class ListeActes {
   virtual void Afficher(int ligne, const QPoint& position) = 0;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -5,7 +5,7 @@
 #include "common/contexte.h"
 #include "common/monnaie.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 inline int MonnaieRecettes(const ContexteApplication& ctx) { return ctx.feuille.formsoin.devisereglement != 0 ? 1 : 0; }
 
@@ -16,4 +16,4 @@ inline Montant VersAutreMonnaie(const ContexteApplication& ctx, Montant montant)
   return VersAutreMonnaie(montant, MonnaieTarif(ctx), MonnaieRecettes(ctx));
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -2,7 +2,7 @@
 
 #include "common/erreur.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 bool ParcourirActesLigne(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse,
                          int ligne, const std::function<bool(const ActeParcouru&)>& visiter) {
@@ -25,4 +25,4 @@ bool ParcourirActes(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse,
   return ParcourirLignes(saisiefse, [&](int ligne) { return ParcourirActesLigne(saisiefse, facfse, ligne, visiter); });
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

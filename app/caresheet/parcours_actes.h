@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 struct ActeParcouru {
   int ligne = 0;        // entry line (lignefse)
@@ -28,4 +28,4 @@ bool ParcourirActesLigne(const std::array<lignesaisie, DerniereLigne + 1>& saisi
 bool ParcourirActes(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse,
                     const std::function<bool(const ActeParcouru&)>& visiter);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -7,7 +7,7 @@
 #include "data/regles_actes.h"
 
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::optional<Decimal> PrixActePersonnel(data::BasesDonnees& bases, const QStrin
   return Decimal::DepuisDouble(q.value(0).toDouble());
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

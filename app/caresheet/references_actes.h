@@ -13,11 +13,13 @@
 #include <optional>
 
 namespace velorand {
-
 struct ContexteApplication;
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 // The personal act table of the tariffs' currency: "saisie_actes" + suffix.
 // The suffix comes from the settings and may only be empty or "e"; any
@@ -52,4 +54,4 @@ bool ControleChangementTarif(ContexteApplication& ctx, const QDate& premiere, co
 std::optional<Decimal> PrixActePersonnel(data::BasesDonnees& bases, const QString& suffixeeuro,
                                          const QString& specialite, const QString& acte, const QDate& date);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

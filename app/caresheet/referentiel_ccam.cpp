@@ -3,7 +3,7 @@
 #include "caresheet/jours_feries.h"
 #include "common/contexte.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -11,7 +11,9 @@ namespace {
 class ReferentielSansActes : public ReferentielCCAM {
  public:
   explicit ReferentielSansActes(ContexteApplication& ctx) : ctx_(ctx) {}
-  bool EstJourFerie(const QDate& date) override { return ctx_.bases && velorand::EstJourFerie(*ctx_.bases, date); }
+  bool EstJourFerie(const QDate& date) override {
+    return ctx_.bases && velorand::caresheet::EstJourFerie(*ctx_.bases, date);
+  }
 
  private:
   ContexteApplication& ctx_;
@@ -24,4 +26,4 @@ std::unique_ptr<ReferentielCCAM> ReferentielCCAMDuProgramme(ContexteApplication&
   return std::make_unique<ReferentielSansActes>(ctx);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

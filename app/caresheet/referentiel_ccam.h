@@ -18,8 +18,11 @@
 #include <memory>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 struct tableaumodificateursCCAM;
 
 class ReferentielCCAM {
@@ -69,4 +72,4 @@ class ReferentielCCAM {
 // one give it too), else one that knows no CCAM act.
 std::unique_ptr<ReferentielCCAM> ReferentielCCAMDuProgramme(ContexteApplication& ctx);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

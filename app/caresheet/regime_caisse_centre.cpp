@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -116,4 +116,4 @@ void ControlerRegimeCaisseCentre(ContexteApplication& ctx) {
   ctx.cartes.vitalelue = false;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -6,11 +6,13 @@
 #include <QString>
 
 namespace velorand {
-
 struct ContexteApplication;
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 struct DestinataireRegime {
   bool accepte = false;
@@ -30,4 +32,4 @@ DestinataireRegime DeterminerDestinataire(data::BasesDonnees& bases, const QStri
 // patient (benec = 0).
 void ControlerRegimeCaisseCentre(ContexteApplication& ctx);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

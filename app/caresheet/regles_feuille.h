@@ -6,10 +6,10 @@
 #include "common/contexte.h"
 #include "rules/cartes_regles.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
-inline FeuilleEtCartes FeuilleEnSaisie(ContexteApplication& ctx) {
-  return {ctx.feuille, CartesPourRegles(ctx.cartes)};
+inline rules::FeuilleEtCartes FeuilleEnSaisie(ContexteApplication& ctx) {
+  return {ctx.feuille, cards::CartesPourRegles(ctx.cartes)};
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

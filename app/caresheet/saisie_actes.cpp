@@ -8,7 +8,7 @@
 
 #include <QSqlRecord>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -423,4 +423,4 @@ bool AnalyseurSaisie::ActeAvecCoefficient(const QString& code) {
   return it->coefautorise;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

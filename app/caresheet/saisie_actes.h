@@ -21,10 +21,13 @@
 #include <optional>
 
 namespace velorand {
-
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 struct lignesaisie;
 class ReferentielCCAM;
 
@@ -153,4 +156,4 @@ void AjouterPrixPresta(EtatSaisieActes& etat, const QString& code, const Decimal
 Decimal ValeurActeSaisi(EtatSaisieActes& etat, const QString& code);
 void ViderPrixPresta(EtatSaisieActes& etat);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -11,15 +11,18 @@
 #include <memory>
 
 namespace velorand {
-
 struct ContexteApplication;
+namespace cards::rights {
+struct SourceDroits;
+}
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 struct CasesFormulaire;
 class ControleurMtCompManuel;
 class ReferentielCCAM;
 
-namespace rights {
-struct SourceDroits;
-}
 
 // With the accounting link ([general] lienlb2035 = 1) the banks are the
 // accounting program's: its label shown, its code kept as the item's data.
@@ -33,7 +36,7 @@ using LectureBanquesLb2035 = std::function<QList<BanqueLb2035>(ContexteApplicati
 // (unset: the codes the card reading left, one coverage for the whole
 // sheet). True when an AMO amount was found forced.
 using TarificationFeuille = std::function<bool(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                               const std::function<rights::SourceDroits()>& source)>;
+                                               const std::function<cards::rights::SourceDroits()>& source)>;
 
 // The CCAM reference for a context.
 using FabriqueReferentielCCAM = std::function<std::unique_ptr<ReferentielCCAM>(ContexteApplication&)>;
@@ -66,4 +69,4 @@ struct ServicesFeuille {
   std::function<void(ContexteApplication&)> viderGroupesFSE;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

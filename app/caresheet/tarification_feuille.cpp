@@ -4,7 +4,7 @@
 #include "common/dialogues.h"
 #include "common/erreur.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 Montant MontantPAV(const QString& texte) {
   try {
@@ -33,4 +33,4 @@ void RazMontantCompForce(EtatFeuille& etat, bool tpcomp, bool utilisationSTS, Di
   }
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

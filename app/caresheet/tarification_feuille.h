@@ -14,13 +14,14 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
 class Dialogues;
-
-namespace rights {
+namespace cards::rights {
 struct SourceDroits;
 }
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 // The form's boxes the computation reads.
 struct CasesFormulaire {
@@ -52,4 +53,4 @@ Montant MontantPAV(const QString& texte);
 // one only when the user answers Yes.
 void RazMontantCompForce(EtatFeuille& etat, bool tpcomp, bool utilisationSTS, Dialogues& dialogues);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -4,7 +4,7 @@
 #include "common/contexte.h"
 #include "common/profil.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 bool DateFeuilleLibre(const ContexteApplication& ctx) {
   return LireEntier(ctx.espace.profil(QStringLiteral("vlsoin.ini")), "general", "autoriserdatedifferente", 0) == 1;
@@ -86,4 +86,4 @@ QString MotifLike(const QString& motif) {
   return like;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

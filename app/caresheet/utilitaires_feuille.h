@@ -7,8 +7,11 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 struct EtatFeuille;
 
 // True when the sheet may carry another date than today: [general]
@@ -66,4 +69,4 @@ QString LibelleParcoursSoins(const QString& code);
 // with a backslash.
 QString MotifLike(const QString& motif);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

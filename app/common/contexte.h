@@ -99,14 +99,14 @@ struct EtatScrutation {
 // built once by the program (shell/programme/services_programme.h), which
 // refuses to start with one missing. A test sets those it needs.
 struct ServicesAires {
-  ServicesFeuille feuille;
+  caresheet::ServicesFeuille feuille;
   velorand::transmission::ServicesTransmission transmission;
   velorand::invoice::ServicesFacturation facturation;
   velorand::tla::ServicesTLA tla;
   velorand::records::ServicesDossiers dossiers;
   velorand::acts::ServicesAireActes actes;
   velorand::pricing::ServicesTarification tarification;
-  velorand::complementaires::ServicesRegles regles;
+  velorand::rules::complementaires::ServicesRegles regles;
 };
 
 struct ContexteApplication {
@@ -143,12 +143,12 @@ struct ContexteApplication {
   // Key of the current patient (0: none).
   qint32 idpatientcourant = 0;
   // Each area's part of the state.
-  EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
-  EtatFeuille feuille;                    // the care sheet
+  cards::EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
+  caresheet::EtatFeuille feuille;                    // the care sheet
   EtatFactures factures;                  // invoices and drafts
-  EtatReglements reglements;              // the payments of the sheet in entry
-  EtatComplementaires complementaires;    // complementary insurers, CMU, AME
-  EtatParcours parcours;                  // the care pathway of the sheet in entry
+  caresheet::EtatReglements reglements;              // the payments of the sheet in entry
+  rules::EtatComplementaires complementaires;    // complementary insurers, CMU, AME
+  rules::EtatParcours parcours;                  // the care pathway of the sheet in entry
   EtatTransmission transmission;          // transmission runs
   EtatTLA tla;                            // the portable terminal
   EtatActes actes;                        // the CCAM reference: its base, the CCAM windows' context

@@ -168,7 +168,7 @@ DescriptionFacture TexteFactureStockee(ContexteApplication& ctx, qint32& numero,
             texte += QStringLiteral("  Le patient a déclaré un Médecin Traitant ('") + g.t(1) + QStringLiteral("')") + CRLF;
           else
             texte += QStringLiteral("  Le patient n'a pas déclaré de Médecin Traitant ('") + g.t(1) + QStringLiteral("')") + CRLF;
-          texte += QStringLiteral("  Indicateur de Parcours de soins = ") + LibelleParcoursSoins(g.t(0)) +
+          texte += QStringLiteral("  Indicateur de Parcours de soins = ") + caresheet::LibelleParcoursSoins(g.t(0)) +
                    QStringLiteral(" ('") + g.t(0) + QStringLiteral("')") + CRLF;
           if (!g.F(4).isEmpty()) texte += QStringLiteral("  Oriente par ") + g.t(4) + u' ' + g.t(5) + CRLF;
           if (!g.t(6).isEmpty()) texte += QStringLiteral("  Contrat accès aux soins='") + g.t(6) + u'\'' + CRLF;
@@ -233,7 +233,7 @@ DescriptionFacture TexteFactureStockee(ContexteApplication& ctx, qint32& numero,
             if (!dernierCCAM) {
               bool cmu = false;
               try {
-                cmu = EstActeDentaireCMU(bd, g.F(3));
+                cmu = caresheet::EstActeDentaireCMU(bd, g.F(3));
               } catch (const Erreur&) {
                 // Reference not readable: the act is not excluded.
               }

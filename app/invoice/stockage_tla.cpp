@@ -19,7 +19,7 @@ void BrancherStockageTLA(ServicesAires& aires) {
   };
   c.enregistrerPaiements = [](ContexteApplication& ctx, qint32 code, qint32 idps) {
     ServicesPaiementsFacture services;
-    services.acteDentaireCMU = [&ctx](const QString& acte) { return EstActeDentaireCMU(*ctx.bases, acte); };
+    services.acteDentaireCMU = [&ctx](const QString& acte) { return caresheet::EstActeDentaireCMU(*ctx.bases, acte); };
     services.journal = [&ctx](const QString& l) { EcrireJournal(ctx, l); };
     qint32 numero = code;
     EnregistrerPaiementsFacture(*ctx.bases, ctx.dialogues, numero, idps, services);

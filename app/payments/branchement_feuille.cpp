@@ -11,15 +11,15 @@
 #include "payments/lb2035/ecriture_lb2035.h"
 #include "payments/lb2035/transfert_fse.h"
 
-namespace velorand {
+namespace velorand::payments {
 
-BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, FormulaireCartes& cartes,
-                                       LectureCartes& lecture)
+BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin,
+                                       cards::FormulaireCartes& cartes, cards::LectureCartes& lecture)
     : ctx_(ctx), formsoin_(formsoin) {
   lectures_ = std::make_unique<invoice::LecturesEnregistrementCartes>(ctx, lecture);
   entete_ = std::make_unique<invoice::ServicesEnteteContexte>(ctx, cartes);
   reglement_ = std::make_unique<invoice::ReglementEnregistrementFormsoin>(ctx, formsoin);
-  apres_ = std::make_unique<invoice::ServicesApresEnregistrementBrouillons>(ctx, &formsoin);
+  apres_ = std::make_unique<ServicesApresEnregistrementBrouillons>(ctx, &formsoin);
   enregistrement_ = std::make_unique<invoice::EnregistrementFeuille>(formsoin, cartes, *lectures_, *entete_,
                                                                          *reglement_, *apres_);
   formsoin.enregistrement = [e = enregistrement_.get()] { e->enregreg_Click(); };
@@ -50,10 +50,10 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, ControleurForms
   invoice::BrancherAppelSTS(ctx, std::move(sts));
   formsoin.appelerSTS = [&ctx] {
     qint32 acte = 0;
-    AppelerSTSFeuille(ctx, true, ctx.complementaires.motifappelSTS, acte, true);
+    caresheet::AppelerSTSFeuille(ctx, true, ctx.complementaires.motifappelSTS, acte, true);
   };
   // (The sheet's printing is wired by the program: printing::BrancherImpressionFeuille.)
-  formsoin.montantsComplementairesManuels = [&ctx] { MontrerMtCompManuel(ctx); };
+  formsoin.montantsComplementairesManuels = [&ctx] { caresheet::MontrerMtCompManuel(ctx); };
   formsoin.compterFSE = [&ctx, e = entete_.get()] {
     invoice::CompterFSE(ctx, *e, false);
     return static_cast<int>(ctx.factures.constructeurs.nbfse);
@@ -66,4 +66,4 @@ BranchementFeuille::~BranchementFeuille() { ctx_.services.feuille.appelSTS = {};
 
 void BranchementFeuille::RechargerBrouillon(qint32 numero) { RechargerBrouillonFeuille(ctx_, formsoin_, numero); }
 
-}  // namespace velorand
+}  // namespace velorand::payments

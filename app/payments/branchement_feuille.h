@@ -13,17 +13,19 @@
 
 #include <memory>
 
-namespace velorand {
-
+namespace velorand::cards {
 class LectureCartes;
+}  // namespace velorand::cards
+
+namespace velorand::payments {
 
 class BranchementFeuille {
  public:
   // Wires formsoin's save, "&Brouillon", the invoice count of "Part
   // complémentaire" and the least forms of the complementary tarification
   // commands; the objects live as long as this one.
-  BranchementFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, FormulaireCartes& cartes,
-                     LectureCartes& lecture);
+  BranchementFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes,
+                     cards::LectureCartes& lecture);
   ~BranchementFeuille();
 
   invoice::EnregistrementFeuille& enregistrement() { return *enregistrement_; }
@@ -33,7 +35,7 @@ class BranchementFeuille {
 
  private:
   ContexteApplication& ctx_;
-  ControleurFormsoin& formsoin_;
+  caresheet::ControleurFormsoin& formsoin_;
   std::unique_ptr<invoice::LecturesEnregistrementCartes> lectures_;
   std::unique_ptr<invoice::ServicesEnteteContexte> entete_;
   std::unique_ptr<invoice::ReglementEnregistrementFormsoin> reglement_;
@@ -41,4 +43,4 @@ class BranchementFeuille {
   std::unique_ptr<invoice::EnregistrementFeuille> enregistrement_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::payments

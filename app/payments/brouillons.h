@@ -16,12 +16,13 @@
 #include <vector>
 
 namespace velorand {
-
 struct ContexteApplication;
-
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::payments {
 
 constexpr int GroupeLigneBrouillon = 9999;
 constexpr int GroupeActeBrouillon = 9998;
@@ -92,4 +93,4 @@ class Brouillons {
   data::BasesDonnees& bases_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::payments

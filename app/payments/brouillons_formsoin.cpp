@@ -7,7 +7,7 @@
 #include "data/bases.h"
 #include "payments/rapport_actes/rapport_actes.h"
 
-namespace velorand {
+namespace velorand::payments {
 
 PatientBrouillon PatientCourant(ContexteApplication& ctx) {
   PatientBrouillon p;
@@ -57,7 +57,7 @@ void AnnoncerBrouillonRepris(ContexteApplication& ctx) {
 
 }  // namespace
 
-bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 numero) {
+bool RechargerBrouillonFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, qint32 numero) {
   if (!ctx.bases) return false;
   const bool repris = Brouillons(ctx, *ctx.bases).RechargerBrouillon(
       numero, [&formsoin](int ligne, int rangee) { formsoin.AfficherLigneBrouillon(ligne, rangee); });
@@ -65,15 +65,14 @@ bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& for
   return repris;
 }
 
-bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 identifiant) {
+bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin,
+                                      qint32 identifiant) {
   if (!ctx.bases || identifiant <= 0 || ctx.parametres.brouillonsactifs != 1) return false;
   const std::optional<qint32> numero = Brouillons(ctx, *ctx.bases).BrouillonDuPatient(identifiant);
   return numero && RechargerBrouillonFeuille(ctx, formsoin, *numero);
 }
 
-namespace invoice {
-
-const ModeleFormulaire* ServicesApresEnregistrementBrouillons::ModeleRecu(ControleurFormsoin* formsoin) {
+const ModeleFormulaire* ServicesApresEnregistrementBrouillons::ModeleRecu(caresheet::ControleurFormsoin* formsoin) {
   return formsoin ? &formsoin->modele() : nullptr;
 }
 
@@ -89,5 +88,4 @@ void ServicesApresEnregistrementBrouillons::TransfertFSELb2035() {
   if (formsoin_) lb2035::TransfertFSELb2035(ctx_, *formsoin_, 0);
 }
 
-}  // namespace invoice
-}  // namespace velorand
+}  // namespace velorand::payments

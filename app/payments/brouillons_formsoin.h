@@ -7,9 +7,11 @@
 #include "invoice/enregistrement/enregistrement_feuille.h"
 #include "payments/brouillons.h"
 
-namespace velorand {
-
+namespace velorand::caresheet {
 class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
+namespace velorand::payments {
 
 // The current patient row (idpatientcourant) as a draft reads it; not
 // current when there is none or it is gone.
@@ -21,20 +23,20 @@ int StockerBrouillonFeuille(ContexteApplication& ctx);
 
 // Draft `numero` reloaded into the form; false when its read failed. The
 // status bar says which draft came back.
-bool RechargerBrouillonFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 numero);
+bool RechargerBrouillonFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, qint32 numero);
 // The draft of patient `identifiant` reloaded when drafts are managed
 // ([general] gestionbrouillon 1) and he has one; true: reloaded.
-bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 identifiant);
-
-namespace invoice {
+bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin,
+                                      qint32 identifiant);
 
 // The save's services once the invoices are stored, with the draft's
 // deletion offer.
-class ServicesApresEnregistrementBrouillons : public ServicesApresEnregistrementContexte {
+class ServicesApresEnregistrementBrouillons : public invoice::ServicesApresEnregistrementContexte {
  public:
   // formsoin: the form whose sheet the accounting link transfers (none: no transfer).
-  explicit ServicesApresEnregistrementBrouillons(ContexteApplication& ctx, ControleurFormsoin* formsoin = nullptr)
-      : ServicesApresEnregistrementContexte(ctx), ctx_(ctx), formsoin_(formsoin) {
+  explicit ServicesApresEnregistrementBrouillons(ContexteApplication& ctx,
+                                                 caresheet::ControleurFormsoin* formsoin = nullptr)
+      : invoice::ServicesApresEnregistrementContexte(ctx), ctx_(ctx), formsoin_(formsoin) {
     formsoinRecu_ = ModeleRecu(formsoin);
   }
   void ProposerSuppressionBrouillon(qint32 patient) override;
@@ -46,10 +48,9 @@ class ServicesApresEnregistrementBrouillons : public ServicesApresEnregistrement
   void TransfertFSELb2035() override;
 
  private:
-  static const ModeleFormulaire* ModeleRecu(ControleurFormsoin* formsoin);
+  static const ModeleFormulaire* ModeleRecu(caresheet::ControleurFormsoin* formsoin);
   ContexteApplication& ctx_;
-  ControleurFormsoin* formsoin_;
+  caresheet::ControleurFormsoin* formsoin_;
 };
 
-}  // namespace invoice
-}  // namespace velorand
+}  // namespace velorand::payments

@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-namespace velorand {
+namespace velorand::payments {
 
 namespace {
 
 std::optional<double> lire(const QString& texte, QChar separateur) {
   if (texte.isEmpty()) return 0.0;
-  const auto d = LireMontantRegle(texte, separateur);
+  const auto d = caresheet::LireMontantRegle(texte, separateur);
   if (!d) return std::nullopt;
   return d->versDouble();
 }
@@ -20,7 +20,7 @@ std::optional<double> lire(const QString& texte, QChar separateur) {
 QString format(double valeur, QChar separateur) {
   // "#######0.00", no grouping: halves away from zero on the decimal form, as
   // every converted amount (a binary 1.005 would give 1.00).
-  return TexteMontant(AuCentime(Decimal::DepuisDouble(valeur)), separateur);
+  return caresheet::TexteMontant(AuCentime(Decimal::DepuisDouble(valeur)), separateur);
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ bool CNumeric(const QString& texte) {
 
 bool MontantsUtilisables(const QString& facture, const QString& donne, QChar separateur) {
   if (facture.isEmpty() || donne.isEmpty() || !CNumeric(facture) || !CNumeric(donne)) return false;
-  return LireMontantRegle(facture, separateur) && LireMontantRegle(donne, separateur);
+  return caresheet::LireMontantRegle(facture, separateur) && caresheet::LireMontantRegle(donne, separateur);
 }
 
 std::optional<RenduMonnaie> CalculerRendu(const QString& facture, bool factureEnFrancs, const QString& donne,
@@ -55,9 +55,9 @@ std::optional<RenduMonnaie> CalculerRendu(const QString& facture, bool factureEn
 }
 
 QString MontantFactureInitial(const QString& montantregle, QChar separateur) {
-  const auto d = LireMontantRegle(montantregle, separateur);
+  const auto d = caresheet::LireMontantRegle(montantregle, separateur);
   if (!d) return QString();
-  return TexteMontant(Montant::ArrondiMontant(*d), separateur);
+  return caresheet::TexteMontant(Montant::ArrondiMontant(*d), separateur);
 }
 
-}  // namespace velorand
+}  // namespace velorand::payments

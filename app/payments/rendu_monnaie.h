@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace velorand {
+namespace velorand::payments {
 
 // CNumeric: every character a digit, a comma or a point (empty: true).
 bool CNumeric(const QString& texte);
@@ -31,4 +31,4 @@ bool MontantsUtilisables(const QString& facture, const QString& donne, QChar sep
 // number, "#######0.00"; a box that reads as no number gives an empty box.
 QString MontantFactureInitial(const QString& montantregle, QChar separateur);
 
-}  // namespace velorand
+}  // namespace velorand::payments

@@ -19,29 +19,34 @@ namespace velorand::pricing {
 
 namespace {
 
-prestation_facturee& Slot(EtatFeuille& etat, int k) { return etat.facfse.prest[static_cast<std::size_t>(k)]; }
-lignesaisie& Ligne(EtatFeuille& etat, int l) { return etat.saisiefse[static_cast<std::size_t>(l)]; }
+caresheet::prestation_facturee& Slot(caresheet::EtatFeuille& etat, int k) {
+  return etat.facfse.prest[static_cast<std::size_t>(k)];
+}
+caresheet::lignesaisie& Ligne(caresheet::EtatFeuille& etat, int l) {
+  return etat.saisiefse[static_cast<std::size_t>(l)];
+}
 
 // The positions of the lines' act lists, slots without code included. With
 // `finLigneVide` the walk ends at the first line without date nor act text;
 // without it every line is walked.
-void ParcourirLignesCalcul(EtatFeuille& etat, bool finLigneVide, const std::function<void(const ActeParcouru&)>& visiter) {
-  for (int l = 0; l <= DerniereLigne; ++l) {
-    const lignesaisie& ligne = Ligne(etat, l);
-    if (finLigneVide && FinDesLignes(ligne)) return;
-    for (int j = 0; j <= DerniereLigne; ++j) {
+void ParcourirLignesCalcul(caresheet::EtatFeuille& etat, bool finLigneVide,
+                           const std::function<void(const caresheet::ActeParcouru&)>& visiter) {
+  for (int l = 0; l <= caresheet::DerniereLigne; ++l) {
+    const caresheet::lignesaisie& ligne = Ligne(etat, l);
+    if (finLigneVide && caresheet::FinDesLignes(ligne)) return;
+    for (int j = 0; j <= caresheet::DerniereLigne; ++j) {
       const int k = ligne.prestfac[static_cast<std::size_t>(j)];
       if (k == 0) break;
-      if (k < 0 || k > DernierEmplacement)
+      if (k < 0 || k > caresheet::DernierEmplacement)
         throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
-      visiter(ActeParcouru{l, j, k});
+      visiter(caresheet::ActeParcouru{l, j, k});
     }
   }
 }
 
 // The coefficient ratio, rounded to cents; a divisor of 0 counts as 1 (an
 // act typed without a fraction).
-Decimal Ratio(const prestation_facturee& p) {
+Decimal Ratio(const caresheet::prestation_facturee& p) {
   if (p.diviseur.estNul() || p.diviseur == Decimal::Entier(1)) return Montant::ArrondiMontant(p.coefficient).valeur();
   const double r = p.coefficient.versDouble() / p.diviseur.versDouble();
   return Montant::ArrondiMontant(Decimal::DepuisDouble(r)).valeur();
@@ -49,7 +54,7 @@ Decimal Ratio(const prestation_facturee& p) {
 
 // The executant speciality and tariff zone of a line: the line's own when an
 // executant is named, else the current situation's.
-void Executant(lignesaisie& l, const ParametresRemboursement& p, QString& specialite, QString& zone) {
+void Executant(caresheet::lignesaisie& l, const ParametresRemboursement& p, QString& specialite, QString& zone) {
   l.executantligne.numident = l.executantligne.numident.trimmed().leftJustified(8, QLatin1Char(' '));
   if (l.executantligne.numident.trimmed().isEmpty()) {
     specialite = p.specialite;
@@ -75,7 +80,7 @@ void TestsQZ(ParametresRemboursement& p, ServicesRemboursement& services) {
   p.saisiesTest = true;
 }
 
-void EcrireCouverture(lignesaisie& l, const QString& couverture) {
+void EcrireCouverture(caresheet::lignesaisie& l, const QString& couverture) {
   l.couvertureligne.ald = couverture.left(1);
   l.couvertureligne.situation = couverture.right(4);
 }
@@ -90,7 +95,7 @@ struct ValeursActe {
   qint16& denombrement;
 };
 
-ValeursActe ValeursSlot(prestation_facturee& a) {
+ValeursActe ValeursSlot(caresheet::prestation_facturee& a) {
   return {a.complementp, a.qualifdep, a.montantpaye, a.codjustif, a.denombrement};
 }
 
@@ -112,9 +117,10 @@ Famille FamilleActe(const QString& code) {
 
 // The price of an ordinary act, or the travel allowance, then the theoretical
 // AMO base. Returns the majoration the price entry gave (0 for travel).
-Decimal TarifierActeSlot(EtatFeuille& etat, data::BasesDonnees& bases, const ParametresRemboursement& p,
-                         prestation_facturee& acte, ValeursActe v, lignesaisie& ligne, const QString& specialite,
-                         const QString& zone, const QDate& dateActe, Famille famille, bool baseTheorique = true) {
+Decimal TarifierActeSlot(caresheet::EtatFeuille& etat, data::BasesDonnees& bases, const ParametresRemboursement& p,
+                         caresheet::prestation_facturee& acte, ValeursActe v, caresheet::lignesaisie& ligne,
+                         const QString& specialite, const QString& zone, const QDate& dateActe, Famille famille,
+                         bool baseTheorique = true) {
   const QString code = acte.presta.trimmed();
   Decimal majoration;
   if (famille == Famille::Ordinaire) {
@@ -168,8 +174,8 @@ Decimal TarifierActeSlot(EtatFeuille& etat, data::BasesDonnees& bases, const Par
 }
 
 // The rate request of an NGAP act, but for its coverage and targets.
-ActeNGAP ActeNGAPPour(const EtatFeuille& etat, const ParametresRemboursement& p, const QString& specialite,
-                      const QString& ald, const QDate& dateActe, const prestation_facturee& acte,
+ActeNGAP ActeNGAPPour(const caresheet::EtatFeuille& etat, const ParametresRemboursement& p, const QString& specialite,
+                      const QString& ald, const QDate& dateActe, const caresheet::prestation_facturee& acte,
                       qint16 codjustif, const QString& exoneration) {
   ActeNGAP n;
   n.regime = p.regime;
@@ -230,7 +236,7 @@ int TauxSous(const AppelTaux& appel, const QString& couverture, qint16& taux, qi
 // user's, or the tarification service's).
 int ComparerSerie(const AppelTaux& appel, const CouvertureCarte& couvActe, const CouvertureCarte& couvSerie,
                   qint16& taux, qint16& justification, qint16& justificationEgale, qint16 justificationEntree,
-                  lignesaisie& ligne) {
+                  caresheet::lignesaisie& ligne) {
   if (couvActe.texte() == couvSerie.texte()) {
     const int statut = TauxSous(appel, couvActe.texte(), taux, justificationEgale, justificationEntree);
     EcrireCouverture(ligne, couvActe.texte());
@@ -256,14 +262,14 @@ enum class Variante { NGAP, CCAM, Detail };
 // caller's: its place differs by kind of act). The detailed entry's variant
 // takes the fee of its detail line and has no forced-AMO flag, no flat
 // contribution, no complementary forcing code and no AME contract rule.
-void BlocMontants(EtatFeuille& etat, ParametresRemboursement& p, ServicesRemboursement& services,
-                  const ActeParcouru& pos, Variante variante, Dialogues* dialogues,
+void BlocMontants(caresheet::EtatFeuille& etat, ParametresRemboursement& p, ServicesRemboursement& services,
+                  const caresheet::ActeParcouru& pos, Variante variante, Dialogues* dialogues,
                   ResultatRemboursements* resultat, const Montant* montantpayeDetail = nullptr) {
-  prestation_facturee& acte = Slot(etat, pos.emplacement);
+  caresheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
   const Montant& montantpaye = montantpayeDetail ? *montantpayeDetail : acte.montantpaye;
   services.CalculerParcours(etat, pos);
   const bool forceCalcul = variante == Variante::CCAM ? acte.donneeforcee[4]
-                                                      : ContientForcage5(etat.facfse, pos.emplacement);
+                                                      : caresheet::ContientForcage5(etat.facfse, pos.emplacement);
   if (!forceCalcul) acte.rembamo = MontantAMO(acte.baseremb, acte.tauxremb, acte.mtm);
   if (acte.tauxremb > 100 && acte.rembamo > montantpaye) acte.rembamo = montantpaye;
   if (variante != Variante::Detail) {
@@ -277,10 +283,10 @@ void BlocMontants(EtatFeuille& etat, ParametresRemboursement& p, ServicesRembour
       const QDate dateLigne = LireDateSaisie(Ligne(etat, pos.ligne).datesaisie);
       if (dateLigne.isValid() && p.couvertureDatee)
         pav.situation = p.couvertureA(dateLigne, dateLigne, false, CodesCouverture::Situation).situation;
-      if (precedent > 0 && precedent <= DernierEmplacement &&
+      if (precedent > 0 && precedent <= caresheet::DernierEmplacement &&
           ForcerMontantAMOPAV(etat.facfse, precedent, pav, *dialogues) == ResultatPAV::Retire) {
         // The act lost the flat contribution's mark: its own amount again.
-        prestation_facturee& a = Slot(etat, precedent);
+        caresheet::prestation_facturee& a = Slot(etat, precedent);
         a.rembamo = MontantAMO(a.baseremb, a.tauxremb, a.mtm);
         if (a.tauxremb > 100 && a.rembamo > a.montantpaye) a.rembamo = a.montantpaye;
         resultat->amoForce[static_cast<std::size_t>(precedent)] = false;
@@ -294,12 +300,12 @@ void BlocMontants(EtatFeuille& etat, ParametresRemboursement& p, ServicesRembour
   }
   if (acte.rembcompforce) return;
   if (variante == Variante::Detail) {
-    prestation_facturee vue = acte;
+    caresheet::prestation_facturee vue = acte;
     vue.montantpaye = montantpaye;
     acte.rembcomp = services.PartComplementaire(vue);
     return;
   }
-  AjouterValeurPrestation(etat.facfse, pos.emplacement, QStringLiteral("1"));
+  caresheet::AjouterValeurPrestation(etat.facfse, pos.emplacement, QStringLiteral("1"));
   if (variante == Variante::NGAP && !p.numcontratAME.isEmpty() && p.numcontratcomplementaire == p.numcontratAME) {
     if (p.caseAME) {
       Decimal total = acte.quantite * acte.prixunitaire * Decimal::Entier(acte.denombrement) * acte.coefficient;
@@ -333,11 +339,11 @@ Montant MontantAMO(Montant base, int taux, Montant mtm) {
   return reste < Montant() ? Montant() : reste;
 }
 
-void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& p,
-                      ServicesRemboursement& services, const ActeParcouru& pos, Dialogues& dialogues,
+void CalculerActeNGAP(caresheet::EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& p,
+                      ServicesRemboursement& services, const caresheet::ActeParcouru& pos, Dialogues& dialogues,
                       ResultatRemboursements& resultat) {
-  prestation_facturee& acte = Slot(etat, pos.emplacement);
-  lignesaisie& ligne = Ligne(etat, pos.ligne);
+  caresheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
+  caresheet::lignesaisie& ligne = Ligne(etat, pos.ligne);
   QString specialite, zone;
   Executant(ligne, p, specialite, zone);
   const QDate dateActe = LireDateSaisie(ligne.datesaisie);
@@ -398,7 +404,7 @@ void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRe
   } else if (acte.qualifdep == QLatin1String("N")) {
     acte.baseremb = Montant();
     acte.tauxremb = 0;
-    if (EstActeDentaireCMU(bases, code)) acte.codjustif = 0;
+    if (caresheet::EstActeDentaireCMU(bases, code)) acte.codjustif = 0;
     acte.baserembthAMO = Montant();
   }
   BlocMontants(etat, p, services, pos, Variante::NGAP, &dialogues, &resultat);
@@ -408,7 +414,7 @@ namespace {
 
 // The CCAM rate request of an act, from the values S5.6 and the detailed
 // entry share; the caller adds the act's own.
-ActeCCAM ActeCCAMPour(const EtatFeuille& etat, const ParametresRemboursement& p, const QString& specialite,
+ActeCCAM ActeCCAMPour(const caresheet::EtatFeuille& etat, const ParametresRemboursement& p, const QString& specialite,
                       const QDate& dateActe, const QString& couverture) {
   ActeCCAM c;
   c.regime = p.regime;
@@ -456,11 +462,11 @@ void RetourCCAM(const ActeCCAM& c, Acte& a) {
   a.baserembthAMO = c.baseTheorique;
 }
 
-void CalculerActeCCAM(EtatFeuille& etat, ParametresRemboursement& p, ServicesRemboursement& services,
-                      const ActeParcouru& pos, Dialogues& dialogues, ResultatRemboursements& resultat,
+void CalculerActeCCAM(caresheet::EtatFeuille& etat, ParametresRemboursement& p, ServicesRemboursement& services,
+                      const caresheet::ActeParcouru& pos, Dialogues& dialogues, ResultatRemboursements& resultat,
                       data::BasesDonnees& bases) {
-  prestation_facturee& acte = Slot(etat, pos.emplacement);
-  lignesaisie& ligne = Ligne(etat, pos.ligne);
+  caresheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
+  caresheet::lignesaisie& ligne = Ligne(etat, pos.ligne);
   const QDate dateActe = LireDateSaisie(ligne.datesaisie);
   if (!dateActe.isValid()) return;  // as an NGAP act: no rate on a date that is not a date
   if (acte.codjustifCCAM == QString(QChar(0))) acte.codjustifCCAM = QStringLiteral(" ");
@@ -493,11 +499,11 @@ void CalculerActeCCAM(EtatFeuille& etat, ParametresRemboursement& p, ServicesRem
 
 }  // namespace
 
-ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonnees& bases,
+ResultatRemboursements CalculerRemboursements(caresheet::EtatFeuille& etat, data::BasesDonnees& bases,
                                               ParametresRemboursement& p, ServicesRemboursement& services,
                                               Dialogues& dialogues) {
   ResultatRemboursements resultat;
-  for (prestation_facturee& acte : etat.facfse.prest) acte.prixunitairelu = false;
+  for (caresheet::prestation_facturee& acte : etat.facfse.prest) acte.prixunitairelu = false;
   if (p.situec == 0) return resultat;
   // The tariff, rate and act rows cannot change during one computation:
   // each is read once however many acts need it.
@@ -510,16 +516,16 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
   if (etat.facfse.accfse.isEmpty()) etat.facfse.accfse = QStringLiteral("N");
   services.PrixUnitaireFacture(etat);
   services.BaseFacture(etat);
-  const auto enUsage = [&](const ActeParcouru& pos) {
-    const lignesaisie& l = Ligne(etat, pos.ligne);
+  const auto enUsage = [&](const caresheet::ActeParcouru& pos) {
+    const caresheet::lignesaisie& l = Ligne(etat, pos.ligne);
     return !l.datesaisie.trimmed().isEmpty() && !l.prestasaisie.isEmpty() && p.benec > 0 && p.situec > 0;
   };
   // First pass: a line without date nor act text ends it, a line lacking
   // only one of them is skipped. A position whose slot holds no act (and is
   // not a CCAM slot) keeps no base and no rate.
-  ParcourirLignesCalcul(etat, true, [&](const ActeParcouru& pos) {
+  ParcourirLignesCalcul(etat, true, [&](const caresheet::ActeParcouru& pos) {
     if (!enUsage(pos)) return;
-    prestation_facturee& acte = Slot(etat, pos.emplacement);
+    caresheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
     if (acte.presta.isEmpty()) {
       if (!acte.prestaCCAM) {
         acte.baseremb = Montant();
@@ -535,8 +541,8 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
   services.ExoFacture(etat);
   // Second pass, over every line: the CCAM amounts after the invoice
   // exoneration rule.
-  ParcourirLignesCalcul(etat, false, [&](const ActeParcouru& pos) {
-    prestation_facturee& acte = Slot(etat, pos.emplacement);
+  ParcourirLignesCalcul(etat, false, [&](const caresheet::ActeParcouru& pos) {
+    caresheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
     if (!enUsage(pos) || !acte.prestaCCAM || acte.presta.isEmpty()) return;
     if (!LireDateSaisie(Ligne(etat, pos.ligne).datesaisie).isValid()) return;
     EcrireCouverture(Ligne(etat, pos.ligne),
@@ -555,25 +561,25 @@ ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonn
   return resultat;
 }
 
-std::optional<int> CalculerRemboursementActe(EtatFeuille& etat, data::BasesDonnees& bases,
+std::optional<int> CalculerRemboursementActe(caresheet::EtatFeuille& etat, data::BasesDonnees& bases,
                                              ParametresRemboursement& p, ServicesRemboursement& services,
                                              SaisieDetaillee& detail, int numact, int ligne, int position) {
   if (etat.facfse.aldfse.isEmpty()) etat.facfse.aldfse = QStringLiteral("N");
   if (etat.facfse.accfse.isEmpty()) etat.facfse.accfse = QStringLiteral("N");
   // Positions outside the working data change nothing.
-  if (numact < 1 || numact > detail.lignesDetail.size() || ligne < 0 || ligne > DerniereLigne || position < 0 ||
-      position > DerniereLigne)
+  if (numact < 1 || numact > detail.lignesDetail.size() || ligne < 0 || ligne > caresheet::DerniereLigne ||
+      position < 0 || position > caresheet::DerniereLigne)
     return std::nullopt;
   lignedetailNGAP& d = detail.lignesDetail[numact - 1];
   const int k = d.numprest;
-  if (k < 1 || k > DernierEmplacement) return std::nullopt;
-  prestation_facturee& acte = Slot(etat, k);
+  if (k < 1 || k > caresheet::DernierEmplacement) return std::nullopt;
+  caresheet::prestation_facturee& acte = Slot(etat, k);
   if (p.benec < 1 || p.situec < 1) {
     acte.baseremb = Montant();
     acte.tauxremb = 0;
     return std::nullopt;
   }
-  lignesaisie& l = Ligne(etat, ligne);
+  caresheet::lignesaisie& l = Ligne(etat, ligne);
   if (l.prestfac[static_cast<std::size_t>(position)] == 0 || acte.presta.isEmpty()) return std::nullopt;
   QString specialite, zone;
   Executant(l, p, specialite, zone);
@@ -636,24 +642,24 @@ std::optional<int> CalculerRemboursementActe(EtatFeuille& etat, data::BasesDonne
     acte.baseremb = Montant();
     acte.tauxremb = 0;
   }
-  BlocMontants(etat, p, services, ActeParcouru{ligne, position, k}, Variante::Detail, nullptr, nullptr,
+  BlocMontants(etat, p, services, caresheet::ActeParcouru{ligne, position, k}, Variante::Detail, nullptr, nullptr,
                &d.montantpaye);
   return statut;
 }
 
-void CalculerTauxLigneCCAM(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& p,
+void CalculerTauxLigneCCAM(caresheet::EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& p,
                            ServicesRemboursement& services, ServicesDetailCCAM& reference, SaisieDetaillee& detail,
                            int w) {
   if (w < 1 || w > detail.lignesCCAM.size()) return;
   const int ligne = detail.lignesaisiedetail;
-  if (ligne < 0 || ligne > DerniereLigne) return;
+  if (ligne < 0 || ligne > caresheet::DerniereLigne) return;
   lignetravailCCAM& travail = detail.lignesCCAM[w - 1];
   if (p.benec == 0) {
     if (!travail.donneeforcee[2]) travail.baseremb = Montant();
     travail.tauxremb = 0;
     return;
   }
-  lignesaisie& l = Ligne(etat, ligne);
+  caresheet::lignesaisie& l = Ligne(etat, ligne);
   QString specialite, zone;
   Executant(l, p, specialite, zone);
   // A care date or line date that is not a date gets no rate, as on the sheet.

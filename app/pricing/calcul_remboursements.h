@@ -40,16 +40,16 @@ class ServicesRemboursement {
  public:
   virtual ~ServicesRemboursement() = default;
   // CalculerParcours: may set mtm of the act.
-  virtual void CalculerParcours(EtatFeuille&, const ActeParcouru&) {}
+  virtual void CalculerParcours(caresheet::EtatFeuille&, const caresheet::ActeParcouru&) {}
   // CalculPartComplementaire of the sheet's contract.
-  virtual Montant PartComplementaire(const prestation_facturee&) { return {}; }
+  virtual Montant PartComplementaire(const caresheet::prestation_facturee&) { return {}; }
   // The CCAM invoice rules C-Pu, C-Base and C-exofacture.
-  virtual void PrixUnitaireFacture(EtatFeuille&) {}
-  virtual void BaseFacture(EtatFeuille&) {}
-  virtual void ExoFacture(EtatFeuille&) {}
+  virtual void PrixUnitaireFacture(caresheet::EtatFeuille&) {}
+  virtual void BaseFacture(caresheet::EtatFeuille&) {}
+  virtual void ExoFacture(caresheet::EtatFeuille&) {}
   // AppelerSTS: the complementary amounts of the whole sheet (no call here;
   // the sheet's services make it).
-  virtual void AppelerSTS(EtatFeuille&) {}
+  virtual void AppelerSTS(caresheet::EtatFeuille&) {}
   // The CCAM rate services; null: CCAM acts keep their rate.
   virtual ServicesCCAM* servicesCCAM() { return nullptr; }
   // A test input box titled "Tests QZ": the text typed, nullopt when the box
@@ -60,8 +60,8 @@ class ServicesRemboursement {
 // The card coverage of the chosen beneficiary, given by the caller from the
 // card data (one code for the whole sheet until the rights periods are read
 // here), and which of its codes a question reads.
-using rights::CodesCouverture;
-using rights::CouvertureCarte;
+using cards::rights::CodesCouverture;
+using cards::rights::CouvertureCarte;
 
 // What the computation reads besides the sheet: the practitioner's current
 // situation, the card, the form's boxes and the settings.
@@ -115,21 +115,21 @@ struct ResultatRemboursements {
   bool forcagebaseAMO = false;
   // The slots found with a forced AMO amount in this run; forcagebaseAMO
   // is set from them when the run ends.
-  std::array<bool, DernierEmplacement + 1> amoForce{};
+  std::array<bool, caresheet::DernierEmplacement + 1> amoForce{};
   // The status of each slot's last rate computation (sign-tested: negative,
   // no rate was given); nullopt: no rate was asked for the slot in this run.
-  std::array<std::optional<int>, DernierEmplacement + 1> statutsTaux{};
+  std::array<std::optional<int>, caresheet::DernierEmplacement + 1> statutsTaux{};
 };
 
 // CalculerRemboursements over etat.facfse and etat.saisiefse.
-ResultatRemboursements CalculerRemboursements(EtatFeuille& etat, data::BasesDonnees& bases,
+ResultatRemboursements CalculerRemboursements(caresheet::EtatFeuille& etat, data::BasesDonnees& bases,
                                               ParametresRemboursement& parametres, ServicesRemboursement& services,
                                               Dialogues& dialogues);
 
 // One NGAP act (slot k of line ligne at position rang): base reset, price or
 // travel base, indicators, rate, line coverage, amount block.
-void CalculerActeNGAP(EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& parametres,
-                      ServicesRemboursement& services, const ActeParcouru& position, Dialogues& dialogues,
+void CalculerActeNGAP(caresheet::EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& parametres,
+                      ServicesRemboursement& services, const caresheet::ActeParcouru& position, Dialogues& dialogues,
                       ResultatRemboursements& resultat);
 
 }  // namespace velorand::pricing

@@ -21,7 +21,7 @@ class Dialogues;
 namespace velorand::pricing {
 
 // The flat contribution's amount setting is read by the care sheet's form too.
-using velorand::MontantPAV;
+using velorand::caresheet::MontantPAV;
 
 struct ParametresPAV {
   int niveauPAV = 1;                                       // 2 or less: no forcing; 3: message; 4+: silent
@@ -39,16 +39,17 @@ enum class ResultatPAV { Aucun, Force, Retire };
 // slot when it is not marked yet; the message (level 3) is shown when the
 // act is first marked only. An act that no longer qualifies loses the flat
 // contribution's mark; a mark the user put stays, with its amount.
-ResultatPAV ForcerMontantAMOPAV(facture& f, int emplacement, const ParametresPAV& parametres, Dialogues& dialogues);
+ResultatPAV ForcerMontantAMOPAV(caresheet::facture& f, int emplacement, const ParametresPAV& parametres,
+                                Dialogues& dialogues);
 
 // The flat contribution's mark of a slot taken back (nothing when the mark
 // is the user's or there is none).
-void RetirerMarquePAV(facture& f, int emplacement);
+void RetirerMarquePAV(caresheet::facture& f, int emplacement);
 
 // Before the sheet is computed: every mark of the flat contribution whose
 // act is no longer followed by a "PAV" act on its line (or with the flat
 // contribution switched off, niveauPAV 2 or less) is taken back.
-void RetirerMarquesPAVSansActe(EtatFeuille& etat, int niveauPAV);
+void RetirerMarquesPAVSansActe(caresheet::EtatFeuille& etat, int niveauPAV);
 
 // The message shown when an act is first marked.
 QString MessagePAV(const QString& acte, Montant amoMoinsMtm, Montant montantPAV, Montant force);

@@ -25,10 +25,11 @@ QString Champ(const DonneesCPS& cps, int i) {
 
 }  // namespace
 
-ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx, const CasesFormulaire& cases) {
+ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
+                                                 const caresheet::CasesFormulaire& cases) {
   ParametresRemboursement p;
-  const EtatCartes& cartes = ctx.cartes;
-  const EtatFeuille& feuille = ctx.feuille;
+  const cards::EtatCartes& cartes = ctx.cartes;
+  const caresheet::EtatFeuille& feuille = ctx.feuille;
   p.situec = cartes.cps.situec;
   p.convention = Champ(cartes.cps, 12);
   p.specialite = Champ(cartes.cps, 13);
@@ -72,11 +73,12 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
   p.situation.actserie = cases.actserie;
   p.situation.feuilledentaire = feuille.presenceactedentaire;
   p.situation.vitalelue = cartes.vitalelue;
-  p.dateDernierActe = DateDernierActe(feuille);
+  p.dateDernierActe = rules::DateDernierActe(feuille);
   p.fichierinilocal = ctx.fichierinilocal;
   p.suffixeeuro = ctx.parametres.suffixeeuro;
   p.pav.niveauPAV = static_cast<int>(LireEntier(ctx.fichierinilocal, "options", "niveauPAV", 1));
-  p.pav.montantPAV = MontantPAV(LireTexte(ctx.fichierinilocal, "options", "montantPAV", QStringLiteral("18,00")));
+  p.pav.montantPAV =
+      caresheet::MontantPAV(LireTexte(ctx.fichierinilocal, "options", "montantPAV", QStringLiteral("18,00")));
   p.pav.situation = p.couverture.situation;
   p.utilisationSTS = cartes.praticien.utilisationSTS;
   // The contract applied to the sheet: the card's, the CMU forced or the AME
@@ -115,11 +117,13 @@ void RendreAuContexte(ContexteApplication& ctx, const ParametresRemboursement& p
 
 }  // namespace
 
-ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases)
-    : ServicesRemboursementFeuille(ctx, cases, ReferentielCCAMDuProgramme(ctx)) {}
+ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx,
+                                                           const caresheet::CasesFormulaire& cases)
+    : ServicesRemboursementFeuille(ctx, cases, caresheet::ReferentielCCAMDuProgramme(ctx)) {}
 
-ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                                                           std::unique_ptr<ReferentielCCAM> referentiel)
+ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& ctx,
+                                                           const caresheet::CasesFormulaire& cases,
+                                                           std::unique_ptr<caresheet::ReferentielCCAM> referentiel)
     : ctx_(&ctx),
       referentiel_(std::move(referentiel)),
       regles_(ctx.services.tarification.reglesCCAM ? ctx.services.tarification.reglesCCAM(ctx) : nullptr),
@@ -127,44 +131,45 @@ ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& 
   parcours_.situation = cases.situationparcours.isEmpty() ? QStringLiteral("NON DETERMINE") : cases.situationparcours;
   parcours_.regime = ctx.cartes.vitale.assure.regime.trimmed().toInt();
   parcours_.caisse = ctx.cartes.vitale.assure.caisse.trimmed().toInt();
-  t14_ = parcours::ChargerT14(*ctx.bases, &parcours_);
+  t14_ = rules::parcours::ChargerT14(*ctx.bases, &parcours_);
   // Worked out once when the practitioner's options are loaded.
   parcours_.plafondmtm = ctx.parcours.plafondmtm;
   data::BasesDonnees& bases = *ctx.bases;
-  parcours_.acteSoumisMTM = [&bases](const QString& code) { return parcours::ActeSoumisMTM(bases, code); };
+  parcours_.acteSoumisMTM = [&bases](const QString& code) { return rules::parcours::ActeSoumisMTM(bases, code); };
 }
 
-Montant ServicesRemboursementFeuille::PartComplementaire(const prestation_facturee& acte) {
+Montant ServicesRemboursementFeuille::PartComplementaire(const caresheet::prestation_facturee& acte) {
   if (!ctx_) return {};
-  return complementaires::CalculPartComplementaire(*ctx_, ctx_->cartes.cps, acte.montantpaye, acte.baseremb, acte.tauxremb, acte.presta);
+  return rules::complementaires::CalculPartComplementaire(*ctx_, ctx_->cartes.cps, acte.montantpaye, acte.baseremb,
+                                                          acte.tauxremb, acte.presta);
 }
 
-void ServicesRemboursementFeuille::PrixUnitaireFacture(EtatFeuille& etat) {
+void ServicesRemboursementFeuille::PrixUnitaireFacture(caresheet::EtatFeuille& etat) {
   if (regles_) regles_->PrixUnitaireFacture(etat);
 }
 
-void ServicesRemboursementFeuille::BaseFacture(EtatFeuille& etat) {
+void ServicesRemboursementFeuille::BaseFacture(caresheet::EtatFeuille& etat) {
   if (regles_) regles_->BaseFacture(etat);
 }
 
 // Tarification, act 0, no window: the results go to the sheet at once.
-void ServicesRemboursementFeuille::AppelerSTS(EtatFeuille&) {
+void ServicesRemboursementFeuille::AppelerSTS(caresheet::EtatFeuille&) {
   if (!ctx_) return;
   qint32 acte = 0;
-  AppelerSTSFeuille(*ctx_, false, ctx_->complementaires.motifappelSTS, acte, false);
+  caresheet::AppelerSTSFeuille(*ctx_, false, ctx_->complementaires.motifappelSTS, acte, false);
 }
 
-void ServicesRemboursementFeuille::ExoFacture(EtatFeuille& etat) {
+void ServicesRemboursementFeuille::ExoFacture(caresheet::EtatFeuille& etat) {
   if (regles_) regles_->ExoFacture(etat);
 }
 
-void ServicesRemboursementFeuille::CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) {
+void ServicesRemboursementFeuille::CalculerParcours(caresheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) {
   if (!ctx_) return;
-  parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
+  rules::parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
                              etat.facfse.prest.at(static_cast<std::size_t>(pos.emplacement)), parcours_, t14_);
 }
 
-ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
                                                      const CouvertureDatee& couverture) {
   if (!ctx.bases) return {};
   ParametresRemboursement p = ParametresDepuisContexte(ctx, cases);
@@ -175,7 +180,7 @@ ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, c
   return r;
 }
 
-std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
                                                     SaisieDetaillee& detail, int numact, int ligne, int position,
                                                     const CouvertureDatee& couverture) {
   if (!ctx.bases) return std::nullopt;
@@ -188,7 +193,7 @@ std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, co
   return r;
 }
 
-void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
                                   ServicesDetailCCAM& reference, SaisieDetaillee& detail, int w,
                                   const CouvertureDatee& couverture) {
   if (!ctx.bases) return;

@@ -17,7 +17,7 @@ struct ContexteApplication;
 namespace velorand::pricing {
 
 // The form's boxes the computation reads (the care sheet's).
-using velorand::CasesFormulaire;
+using velorand::caresheet::CasesFormulaire;
 
 // The CCAM rules of the reference over the sheet's acts: the three
 // invoice-wide rules (C-Pu, C-Base, C-exofacture) and the two exoneration
@@ -25,9 +25,9 @@ using velorand::CasesFormulaire;
 // service (ctx.services.tarification.reglesCCAM).
 class ReglesCCAMFeuille : public ReglesExonerationCCAM {
  public:
-  virtual void PrixUnitaireFacture(EtatFeuille& etat) = 0;
-  virtual void BaseFacture(EtatFeuille& etat) = 0;
-  virtual void ExoFacture(EtatFeuille& etat) = 0;
+  virtual void PrixUnitaireFacture(caresheet::EtatFeuille& etat) = 0;
+  virtual void BaseFacture(caresheet::EtatFeuille& etat) = 0;
+  virtual void ExoFacture(caresheet::EtatFeuille& etat) = 0;
 };
 
 // The services the care sheet's computation runs with: ServicesRemboursement's
@@ -38,53 +38,54 @@ class ReglesCCAMFeuille : public ReglesExonerationCCAM {
 class ServicesRemboursementFeuille : public ServicesRemboursement {
  public:
   // referentiel: the CCAM reference the rates ask; no CCAM rules.
-  ServicesRemboursementFeuille(std::unique_ptr<ReferentielCCAM> referentiel, Dialogues& dialogues)
+  ServicesRemboursementFeuille(std::unique_ptr<caresheet::ReferentielCCAM> referentiel, Dialogues& dialogues)
       : referentiel_(std::move(referentiel)), ccam_{*referentiel_, sansRegles_, dialogues} {}
   // With the program's CCAM reference and rules, the care-pathway
   // majoration of the sheet in entry (T14 and the ceiling read once for this
   // recomputation), the complementary share of the sheet's contract and the
   // complementary tarification call.
-  ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases);
+  ServicesRemboursementFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases);
   // The same over the CCAM reference given.
-  ServicesRemboursementFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                               std::unique_ptr<ReferentielCCAM> referentiel);
+  ServicesRemboursementFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
+                               std::unique_ptr<caresheet::ReferentielCCAM> referentiel);
   ServicesCCAM* servicesCCAM() override { return &ccam_; }
-  void CalculerParcours(EtatFeuille& etat, const ActeParcouru& pos) override;
+  void CalculerParcours(caresheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) override;
   // The act's complementary share from the sheet's contract rules.
-  Montant PartComplementaire(const prestation_facturee& acte) override;
-  void PrixUnitaireFacture(EtatFeuille& etat) override;
-  void BaseFacture(EtatFeuille& etat) override;
-  void ExoFacture(EtatFeuille& etat) override;
+  Montant PartComplementaire(const caresheet::prestation_facturee& acte) override;
+  void PrixUnitaireFacture(caresheet::EtatFeuille& etat) override;
+  void BaseFacture(caresheet::EtatFeuille& etat) override;
+  void ExoFacture(caresheet::EtatFeuille& etat) override;
   // The sheet's complementary tarification call (AppelerSTSFeuille).
-  void AppelerSTS(EtatFeuille& etat) override;
+  void AppelerSTS(caresheet::EtatFeuille& etat) override;
 
  private:
   ContexteApplication* ctx_ = nullptr;
-  QList<parcours::RegleT14> t14_;
-  parcours::EntreesParcours parcours_;
-  std::unique_ptr<ReferentielCCAM> referentiel_;
+  QList<rules::parcours::RegleT14> t14_;
+  rules::parcours::EntreesParcours parcours_;
+  std::unique_ptr<caresheet::ReferentielCCAM> referentiel_;
   ReglesExonerationCCAM sansRegles_;
   std::unique_ptr<ReglesCCAMFeuille> regles_;
   ServicesCCAM ccam_;
 };
 
-ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx, const CasesFormulaire& cases);
+ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
+                                                 const caresheet::CasesFormulaire& cases);
 
 // Each act's dated coverage, as the card reading answers it.
-using rights::CouvertureDatee;
+using cards::rights::CouvertureDatee;
 
 // Runs the computation on ctx.feuille with the program's services; the typed coverage of the degraded dialogs is written back.
 // couverture: each act's dated coverage; unset: the codes the card reading
 // left, one coverage for the whole sheet.
-ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+ResultatRemboursements CalculerRemboursementsFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
                                                      const CouvertureDatee& couverture = {});
 
 // The detailed entry's act by act computations on ctx.feuille, with the same
 // services as the sheet's; the CCAM reference rules are the caller's.
-std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+std::optional<int> CalculerRemboursementActeFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
                                                     SaisieDetaillee& detail, int numact, int ligne, int position,
                                                     const CouvertureDatee& couverture = {});
-void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
+void CalculerTauxLigneCCAMFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
                                   ServicesDetailCCAM& reference, SaisieDetaillee& detail, int w,
                                   const CouvertureDatee& couverture = {});
 

@@ -6,10 +6,10 @@
 
 namespace velorand::pricing {
 
-bool TarifierFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                     const std::function<rights::SourceDroits()>& source) {
+bool TarifierFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
+                     const std::function<cards::rights::SourceDroits()>& source) {
   if (!source) return CalculerRemboursementsFeuille(ctx, cases).forcagebaseAMO;
-  rights::CouvertureDateeCarte couverture(source());
+  cards::rights::CouvertureDateeCarte couverture(source());
   const bool forcage = CalculerRemboursementsFeuille(ctx, cases, couverture.fonction()).forcagebaseAMO;
   couverture.signalerErreur(ctx.dialogues);
   return forcage;

@@ -14,8 +14,8 @@ namespace velorand::pricing {
 // CalculerRemboursementsFeuille with the coverage `source` reads (unset: the
 // codes the card reading left); a fault of the card data is told once, after
 // the computation. True when an AMO amount was found forced.
-bool TarifierFeuille(ContexteApplication& ctx, const CasesFormulaire& cases,
-                     const std::function<rights::SourceDroits()>& source);
+bool TarifierFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
+                     const std::function<cards::rights::SourceDroits()>& source);
 
 // Gives TarifierFeuille to the form: by the program at start-up, and by the
 // tests that price the real form.

@@ -40,7 +40,7 @@ bool entier(const QString& texte, int& n) {
 
 }  // namespace
 
-SituationFeuille SituationDepuisFeuille(const facture& facfse) {
+SituationFeuille SituationDepuisFeuille(const caresheet::facture& facfse) {
   SituationFeuille f;
   f.fsevalid = facfse.ident.fsevalid;
   f.fsesansvitale = facfse.fsesansvitale;
@@ -153,7 +153,7 @@ int TauxAMOActeNGAP(ContexteTaux& ctx, ActeNGAP& a) {
 
   a.taux = 0;
   QDate dateDroits;
-  int statut = rights::ChoisirDateDroits(a.dateActe, a.datePrescription, a.dateFeuille, a.categorie, specialite,
+  int statut = cards::rights::ChoisirDateDroits(a.dateActe, a.datePrescription, a.dateFeuille, a.categorie, specialite,
                                          a.pasEnSerie, a.dateDernierActe, dateDroits, a.regime, f.feuilledentaire);
   if (statut < 0) return statut;
   ctx.couverturetaux.clear();

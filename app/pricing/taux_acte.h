@@ -17,7 +17,7 @@ namespace velorand::pricing {
 
 // The sheet's own part of the situation (facfse: electronic, without card,
 // work accident, maternity, free care); the form's boxes are the caller's.
-SituationFeuille SituationDepuisFeuille(const facture& facfse);
+SituationFeuille SituationDepuisFeuille(const caresheet::facture& facfse);
 
 // The inputs of TauxAMOActeNGAP; the fields marked in/out are written back.
 struct ActeNGAP {

@@ -68,7 +68,7 @@ int TauxAMOActeCCAM(ContexteTaux& ctx, ServicesCCAM& s, ActeCCAM& a) {
 
   a.taux = 0;
   QDate dateDroits;
-  int statut = rights::ChoisirDateDroits(a.dateActe, a.datePrescription, a.dateFeuille, a.categorie, *specialite,
+  int statut = cards::rights::ChoisirDateDroits(a.dateActe, a.datePrescription, a.dateFeuille, a.categorie, *specialite,
                                          a.pasEnSerie, a.dateDernierActe, dateDroits, a.regime, ctx.feuille.feuilledentaire);
   if (statut < 0) return statut;
   ctx.couverturetaux.clear();

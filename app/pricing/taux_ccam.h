@@ -10,9 +10,12 @@
 #include <QDate>
 #include <QString>
 
+namespace velorand::caresheet {
+class ReferentielCCAM;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 class Dialogues;
-class ReferentielCCAM;
 }  // namespace velorand
 
 namespace velorand::pricing {
@@ -74,7 +77,7 @@ struct ActeCCAM {
 
 // What the computation asks besides the rate tables.
 struct ServicesCCAM {
-  ReferentielCCAM& referentiel;
+  caresheet::ReferentielCCAM& referentiel;
   ReglesExonerationCCAM& regles;
   Dialogues& dialogues;
 };

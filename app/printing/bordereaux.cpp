@@ -96,7 +96,7 @@ SourcesBordereau SourcesProgramme(ContexteApplication& ctx) {
   };
   s.numeroFacturation = situation(8);
   s.ligneIdentite = [&ctx, &cps, champ, situation] {
-    cps::ChargeLibelleSpecialite(ctx);
+    cards::cps::ChargeLibelleSpecialite(ctx);
     return champ(cps.bloc1cps, 5) + u' ' + champ(cps.bloc1cps, 6) + QStringLiteral("    ") +
            ctx.cartes.praticien.libellespecialiteps + QStringLiteral("  (") + situation(8) + u' ' + situation(9) + u')';
   };

@@ -60,7 +60,7 @@ QStringList ClesPositions() {
 
 QString DateJJMMAAAA(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
-QString AvecSeparateur(QString t) { return t.replace(u'.', SeparateurDecimalUtilisateur()); }
+QString AvecSeparateur(QString t) { return t.replace(u'.', caresheet::SeparateurDecimalUtilisateur()); }
 
 QString FormatMontantExact(const Montant& m) { return AvecSeparateur(m.texte()); }
 
@@ -77,11 +77,13 @@ bool CodeDeplacement(const QString& c) {
   return codes.contains(c);
 }
 
-QString TexteControle(ControleurFormsoin* f, const QString& nom) {
+QString TexteControle(caresheet::ControleurFormsoin* f, const QString& nom) {
   if (!f || !f->modele().existe(nom)) return {};
   return f->modele().c(nom).texte;
 }
-bool Coche(ControleurFormsoin* f, int i) { return f && f->modele().estCoche(Indice(formsoin::kCasesRecto, i)); }
+bool Coche(caresheet::ControleurFormsoin* f, int i) {
+  return f && f->modele().estCoche(Indice(caresheet::formsoin::kCasesRecto, i));
+}
 
 }  // namespace
 
@@ -139,12 +141,12 @@ QString FormatQuantite(double v) {
 
 // ------------------------------------------------------------ job
 
-TravailFeuille::TravailFeuille(ContexteApplication& c, const PosteFeuille& poste, ControleurFormsoin* f)
+TravailFeuille::TravailFeuille(ContexteApplication& c, const PosteFeuille& poste, caresheet::ControleurFormsoin* f)
     : ctx(c), formsoin(f), poste_(poste) {
   const QString general =
       ctx.parametres.fichierinigeneral.isEmpty() ? QStringLiteral("velorand.ini") : ctx.parametres.fichierinigeneral;
   fichier = ctx.espace.profil(general);
-  const ParamFeuille& p = ctx.feuille.formsoin.param;
+  const caresheet::ParamFeuille& p = ctx.feuille.formsoin.param;
   sectionrecto = p.sectionrecto.isEmpty() ? QStringLiteral("recto01") : p.sectionrecto;
   sectionverso = p.sectionverso.isEmpty() ? QStringLiteral("verso01") : p.sectionverso;
   sectionfse = p.sectionfse.isEmpty() ? QStringLiteral("fse01") : p.sectionfse;
@@ -226,7 +228,7 @@ void TravailFeuille::ImprimerTotalLigne(const QString& t, int rangee) {
 
 void TravailFeuille::ImprimerTotalFeuille(int rangeeDerniere, int rangeeFixe) {
   const QString libelle = Lire(fichier, sectionverso, QStringLiteral("totallib"), {});
-  const QString texte = libelle + QLatin1Char(' ') + TexteControle(formsoin, N(formsoin::kTotalFeuille));
+  const QString texte = libelle + QLatin1Char(' ') + TexteControle(formsoin, N(caresheet::formsoin::kTotalFeuille));
   const std::optional<PositionFeuille> p = LirePosition(sectionverso, QStringLiteral("totalval"), true);
   if (!p || p->vide || p->x == 99999) return;
   const bool haut = LireEntier(fichier, sectionverso.toLatin1().constData(), "totalhaut", 0) == 1;
@@ -280,14 +282,14 @@ void TravailFeuille::ImprimerCodeParcours(const QString& code, const QString& no
 }
 
 TravailFeuille::LigneActes TravailFeuille::CalculerLigneActes(int ligne, bool ccam) {
-  const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  const caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
   LigneActes r;
   Montant actes, deplacement, ik, total;
   Decimal km;
-  for (std::size_t k = 0; k <= DerniereLigne && l.prestfac[k] != 0; ++k) {
+  for (std::size_t k = 0; k <= caresheet::DerniereLigne && l.prestfac[k] != 0; ++k) {
     const int n = l.prestfac[k];
-    if (n < 0 || n > DernierEmplacement) continue;
-    const prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(n)];
+    if (n < 0 || n > caresheet::DernierEmplacement) continue;
+    const caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(n)];
     for (const QString& d : {p.actedetail, p.detaildent})
       if (!d.isEmpty()) r.details += (r.details.isEmpty() ? QString() : QStringLiteral("+")) + d;
     total += p.montantpaye;
@@ -334,7 +336,7 @@ void TravailFeuille::ImprimerLigneActesCCAM(int ligne, int rangee, const QString
 }
 
 void TravailFeuille::ImprimerLigne(int ligne, int rangee, const QString& genre, bool ccam) {
-  const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  const caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
   if (l.prestfac[0] == 0) return;
   if (!listeappareils.isEmpty()) listeappareils += QLatin1Char('/');
   QSqlQuery q = ctx.bases->executer(QStringLiteral("select identification from appareils where ident = ?"),
@@ -354,7 +356,8 @@ void TravailFeuille::ImprimerLigne(int ligne, int rangee, const QString& genre, 
 
 void TravailFeuille::MiseEnPageFeuille() {
   const QString& s = sectionverso;
-  orientationfeuille = EntierParametre(Lire(fichier, s, QStringLiteral("orientation"), QStringLiteral("0"))) == 1 ? 1 : 2;
+  orientationfeuille =
+      caresheet::EntierParametre(Lire(fichier, s, QStringLiteral("orientation"), QStringLiteral("0"))) == 1 ? 1 : 2;
   if (sortie) sortie->orientation(orientationfeuille);
   margehautfeuille = MargeTwips(Lire(fichier, s, QStringLiteral("margeh"), QStringLiteral("0")));
   margegauchefeuille = MargeTwips(Lire(fichier, s, QStringLiteral("margeg"), QStringLiteral("0")));
@@ -363,7 +366,7 @@ void TravailFeuille::MiseEnPageFeuille() {
   const QString tailleTexte = Lire(fichier, s, QStringLiteral("taille"), QStringLiteral("9"));
   if (!Nombre(tailleTexte.section(u' ', 0, 0).replace(u',', u'.'), taille) || taille <= 0) taille = 9;
   if (sortie) sortie->police(police, taille);
-  const qint64 lignes = EntierParametre(Lire(fichier, s, QStringLiteral("nbrligne"), QStringLiteral("2")));
+  const qint64 lignes = caresheet::EntierParametre(Lire(fichier, s, QStringLiteral("nbrligne"), QStringLiteral("2")));
   if (lignes < 1)
     throw Erreur(ErreurPositionFeuille + 1,
                  N("La clé nbrligne de la section [%1] du fichier %2 doit donner au moins une ligne d'actes par "
@@ -371,16 +374,17 @@ void TravailFeuille::MiseEnPageFeuille() {
                      .arg(s, NomFichier(fichier))
                      .arg(lignes));
   lignesparfeuille = static_cast<int>(std::min<qint64>(lignes, 32767));
-  hauteurligne = static_cast<int>(
-      std::clamp<qint64>(EntierParametre(Lire(fichier, s, QStringLiteral("interligne"), QStringLiteral("500"))),
-                         -32768, 32767));
-  decalageALD = static_cast<qint32>(std::clamp<qint64>(
-      EntierParametre(Lire(fichier, s, QStringLiteral("ecartald"), QStringLiteral("0"))), INT32_MIN, INT32_MAX));
+  hauteurligne = static_cast<int>(std::clamp<qint64>(
+      caresheet::EntierParametre(Lire(fichier, s, QStringLiteral("interligne"), QStringLiteral("500"))), -32768,
+      32767));
+  decalageALD = static_cast<qint32>(
+      std::clamp<qint64>(caresheet::EntierParametre(Lire(fichier, s, QStringLiteral("ecartald"), QStringLiteral("0"))),
+                         INT32_MIN, INT32_MAX));
   messagefeuille = Lire(fichier, s, QStringLiteral("msgpage"), QStringLiteral("1")).startsWith(u'1');
 }
 
 void TravailFeuille::ImprimerEnteteFSE() {
-  const facture& f = ctx.feuille.facfse;
+  const caresheet::facture& f = ctx.feuille.facfse;
   ligneALD = false;
   ImprimerNomPatient(nomimpression);
   ImprimerPrenomPatient(prenomimpression);
@@ -417,7 +421,8 @@ bool Executer(TravailFeuille& t, const std::function<void()>& travail) {
 }
 
 bool LigneUtilisee(const ContexteApplication& ctx, int i) {
-  return i >= 0 && i <= DerniereLigne && !ctx.feuille.saisiefse[static_cast<std::size_t>(i)].prestasaisie.isEmpty();
+  return i >= 0 && i <= caresheet::DerniereLigne &&
+         !ctx.feuille.saisiefse[static_cast<std::size_t>(i)].prestasaisie.isEmpty();
 }
 
 // Before every sheet but the first: the previous document ends, the page
@@ -475,8 +480,8 @@ void SectionsFSE(TravailFeuille& t) {
 
 }  // namespace
 
-void ImprimerFSE(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin, const QString& nom,
-                 const QString& prenom) {
+void ImprimerFSE(ContexteApplication& ctx, const PosteFeuille& poste, caresheet::ControleurFormsoin* formsoin,
+                 const QString& nom, const QString& prenom) {
   TravailFeuille t(ctx, poste, formsoin);
   t.nomimpression = nom;
   t.prenomimpression = prenom;
@@ -505,7 +510,8 @@ void ImprimerFSE(ContexteApplication& ctx, const PosteFeuille& poste, Controleur
   });
 }
 
-void ParametrerImpression(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin) {
+void ParametrerImpression(ContexteApplication& ctx, const PosteFeuille& poste,
+                          caresheet::ControleurFormsoin* formsoin) {
   TravailFeuille t(ctx, poste, formsoin);
   if (poste.dialogueImprimante) poste.dialogueImprimante();
   Executer(t, [&] {
@@ -513,7 +519,8 @@ void ParametrerImpression(ContexteApplication& ctx, const PosteFeuille& poste, C
     t.ChoisirSortie(true);
     t.VerifierPositions(s);
     t.sortie->orientation(
-        EntierParametre(Lire(t.fichier, s, QStringLiteral("orientation"), QStringLiteral("0"))) == 1 ? 1 : 2);
+        caresheet::EntierParametre(Lire(t.fichier, s, QStringLiteral("orientation"), QStringLiteral("0"))) == 1 ? 1
+                                                                                                                : 2);
     t.margehautfeuille = MargeTwips(Lire(t.fichier, s, QStringLiteral("margeh"), QStringLiteral("0")));
     t.margegauchefeuille = MargeTwips(Lire(t.fichier, s, QStringLiteral("margeg"), QStringLiteral("0")));
     double taille = 9;
@@ -522,7 +529,7 @@ void ParametrerImpression(ContexteApplication& ctx, const PosteFeuille& poste, C
       taille = 9;
     t.sortie->police(Lire(t.fichier, s, QStringLiteral("police"), QStringLiteral("Courier New")), taille);
     for (int i = 0; i <= 12; ++i) {
-      const QString texte = TexteControle(formsoin, Indice(formsoin::kTextesRecto, i));
+      const QString texte = TexteControle(formsoin, Indice(caresheet::formsoin::kTextesRecto, i));
       if (!texte.isEmpty()) t.ImprimerTexte(i, texte);
     }
     for (int i = 0; i <= 15; ++i)
@@ -531,8 +538,8 @@ void ParametrerImpression(ContexteApplication& ctx, const PosteFeuille& poste, C
   });
 }
 
-void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin,
-                              const QString& nom, const QString& prenom) {
+void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& poste,
+                              caresheet::ControleurFormsoin* formsoin, const QString& nom, const QString& prenom) {
   TravailFeuille t(ctx, poste, formsoin);
   t.nomimpression = nom;
   t.prenomimpression = prenom;
@@ -545,7 +552,7 @@ void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& post
     t.ChoisirSortie();
     t.VerifierPositions(t.sectionfse);
     t.MiseEnPageFeuille();
-    const facture& f = ctx.feuille.facfse;
+    const caresheet::facture& f = ctx.feuille.facfse;
     const AssureVitale& a = ctx.cartes.vitale.assure;
     const int b = ctx.cartes.benec;
     const BeneficiaireVitale benef =
@@ -556,10 +563,11 @@ void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& post
     QString nomComplet = benef.nomusuel + QLatin1Char(' ') + benef.prenom;
     if (!benef.nompatronymique.isEmpty()) nomComplet += QStringLiteral(" (") + benef.nompatronymique + QLatin1Char(')');
     t.ImprimerTexte(10, nomComplet);
-    if (benef.qualite != u"00") t.ImprimerTexte(2, TexteControle(formsoin, Indice(formsoin::kTextesRecto, 2)));
+    if (benef.qualite != u"00")
+      t.ImprimerTexte(2, TexteControle(formsoin, Indice(caresheet::formsoin::kTextesRecto, 2)));
     t.ImprimerTexte(14, a.regime + QLatin1Char(' ') + a.caisse + QLatin1Char(' ') + a.centre);
-    const prestation_facturee& premier =
-        f.prest[static_cast<std::size_t>(std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, DernierEmplacement))];
+    const caresheet::prestation_facturee& premier = f.prest[static_cast<std::size_t>(
+        std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, caresheet::DernierEmplacement))];
     if (!premier.datep.trimmed().isEmpty()) t.ImprimerTexte(15, premier.datep);
     const QString X = QStringLiteral("X");
     const bool at = f.acctfse == u"O", mat = f.matfse == u"O";
@@ -586,8 +594,8 @@ void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& post
     }
     if (f.tpamo == u"O") t.ImprimerTexte(24, X);
     if (f.tpamo == u"O" && f.tpcomp == u"O") t.ImprimerTexte(25, X);
-    t.ImprimerCodeParcours(f.IPS, TexteControle(formsoin, N(formsoin::kNomOriente)),
-                           TexteControle(formsoin, N(formsoin::kPrenomOriente)));
+    t.ImprimerCodeParcours(f.IPS, TexteControle(formsoin, N(caresheet::formsoin::kNomOriente)),
+                           TexteControle(formsoin, N(caresheet::formsoin::kPrenomOriente)));
     MarquesSituation(t);
 
     const int n = NombreLignes(ctx, 200);
@@ -662,14 +670,14 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
       const int type = b.typegroupe;
       if (type == 1610 || type == 1620 || type == 1630 || type == 2100) {
         const double numero = NombreChamp(b.champ.value(0));
-        if (numero < 1 || numero > DerniereLigne + 1) NonReconstituable();
+        if (numero < 1 || numero > caresheet::DerniereLigne + 1) NonReconstituable();
         if (type == 2100 && actes == 0) NonReconstituable();
-        if (type != 2100 && ++actes > DernierEmplacementLibre) NonReconstituable();
+        if (type != 2100 && ++actes > caresheet::DernierEmplacementLibre) NonReconstituable();
       }
     }
   }
   ContexteApplication& ctx = t.ctx;
-  facture& f = ctx.feuille.facfse;
+  caresheet::facture& f = ctx.feuille.facfse;
   f.mttotal = Montant();
   // Only this invoice's accident, maternity and prescriber are printed.
   for (QString* c : {&f.matfse, &f.accfse, &f.acctfse, &f.dateaccmat, &f.noacc, &f.cleacct, &f.datpres,
@@ -711,16 +719,17 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
       case 1820:
         // The exoneration code of the act just placed ("R" stands for 999).
         if (suivant > 1) {
-          prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant - 1)];
+          caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant - 1)];
           const QString code = Texte(g, 1).trimmed();
           bool nombre = false;
           const int valeur = code.toInt(&nombre);
           p.codjustif = static_cast<qint16>(code == u"R" ? 999 : nombre ? valeur : 0);
-          p.codjustifCCAM = Fixe(code, 1);
+          p.codjustifCCAM = caresheet::Fixe(code, 1);
         }
         break;
       case 1110:
-        if (t.formsoin) t.formsoin->modele().definirTexte(N(formsoin::kDateFeuille), DateGroupe(Texte(g, 2)));
+        if (t.formsoin)
+          t.formsoin->modele().definirTexte(N(caresheet::formsoin::kDateFeuille), DateGroupe(Texte(g, 2)));
         break;
       case 1180:
         t.parcourscopie = Texte(g, 0);
@@ -731,26 +740,26 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
         t.organismecopie = Texte(g, 0) + QLatin1Char(' ') + Texte(g, 1) + QLatin1Char(' ') + Texte(g, 2);
         break;
       case 1321:
-        f.cc.contrat = Fixe(Texte(g, 1), 10);
-        f.cc.identifiantassureAMC = Fixe(Texte(g, 3), 15);
-        f.cc.Routage = Fixe(Texte(g, 7), 2);
-        f.cc.domaine = Fixe(Texte(g, 8), 20);
-        f.cc.hote = Fixe(Texte(g, 10), 3);
+        f.cc.contrat = caresheet::Fixe(Texte(g, 1), 10);
+        f.cc.identifiantassureAMC = caresheet::Fixe(Texte(g, 3), 15);
+        f.cc.Routage = caresheet::Fixe(Texte(g, 7), 2);
+        f.cc.domaine = caresheet::Fixe(Texte(g, 8), 20);
+        f.cc.hote = caresheet::Fixe(Texte(g, 10), 3);
         break;
       case 1450:
-        f.cc.aiguillage = Fixe(Texte(g, 0), 1);
+        f.cc.aiguillage = caresheet::Fixe(Texte(g, 0), 1);
         break;
       case 1610:
       case 1620:
       case 1630: {
         const int ligne = static_cast<int>(NombreChamp(g.champ.value(0))) - 1;
-        lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+        caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
         if (!l.prestasaisie.isEmpty()) l.prestasaisie += QLatin1Char('+');
         if (ligne != derniere) position = 0;
         const QString code = Texte(g, g.typegroupe == 1610 ? 3 : 2);
         l.prestasaisie += code;
         l.prestfac[static_cast<std::size_t>(position)] = static_cast<qint16>(suivant);
-        prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant)];
+        caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant)];
         p.presta = code;
         if (g.typegroupe == 1610) {
           p.complementp = Texte(g, 4);
@@ -777,15 +786,16 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
       }
       case 2100: {
         const int ligne = static_cast<int>(NombreChamp(g.champ.value(0))) - 1;
-        const lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+        const caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
         const int slot = position >= 1 ? l.prestfac[static_cast<std::size_t>(position - 1)] : 0;
         if (slot <= 0) NonReconstituable();
-        prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
+        caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
         p.prestaCCAM = true;
         p.actedetail = Texte(g, 1);
-        for (int m = 1; m <= 4; ++m) p.modCCAM.modAMO[static_cast<std::size_t>(m)] = Fixe(Texte(g, 4 + m), 1);
-        p.associationCCAM = Fixe(Texte(g, 9), 1);
-        p.remboursementexceptionnelCCAM = Fixe(Texte(g, 10), 1);
+        for (int m = 1; m <= 4; ++m)
+          p.modCCAM.modAMO[static_cast<std::size_t>(m)] = caresheet::Fixe(Texte(g, 4 + m), 1);
+        p.associationCCAM = caresheet::Fixe(Texte(g, 9), 1);
+        p.remboursementexceptionnelCCAM = caresheet::Fixe(Texte(g, 10), 1);
         break;
       }
       default:
@@ -797,14 +807,14 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
 namespace {
 
 // The care sheet emptied around a copy (and after its errors).
-void ViderFeuille(ContexteApplication& ctx, ControleurFormsoin* formsoin, int cessions) {
+void ViderFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, int cessions) {
   if (formsoin) {
     formsoin->InitialiserFeuilleSoins(true);
     formsoin->AfficherPrescripteur();
-    ModeleFormsoin& m = formsoin->modele();
-    m.definirTexte(N(formsoin::kMontantRegle), QString());
-    m.definirLegende(N(formsoin::kSoldeAPayer), QString());
-    m.definirTexte(N(formsoin::kTotalFeuille), MontantLocal(Montant()));
+    caresheet::ModeleFormsoin& m = formsoin->modele();
+    m.definirTexte(N(caresheet::formsoin::kMontantRegle), QString());
+    m.definirLegende(N(caresheet::formsoin::kSoldeAPayer), QString());
+    m.definirTexte(N(caresheet::formsoin::kTotalFeuille), caresheet::MontantLocal(Montant()));
   }
   Ceder(cessions);
   ctx.scrutation.scrutationvitale = false;
@@ -812,7 +822,8 @@ void ViderFeuille(ContexteApplication& ctx, ControleurFormsoin* formsoin, int ce
 
 }  // namespace
 
-void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin, qint64 code) {
+void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, caresheet::ControleurFormsoin* formsoin,
+                      qint64 code) {
   ctx.factures.copieencours = true;
   TravailFeuille t(ctx, poste, formsoin);
   const QString titreCopie = QStringLiteral("Copie d'une feuille de soins");
@@ -844,7 +855,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
       for (QString* c : {&ctx.feuille.facfse.cc.domaine, &ctx.feuille.facfse.cc.hote,
                          &ctx.feuille.facfse.cc.identifiantassureAMC, &ctx.feuille.facfse.cc.Routage,
                          &ctx.feuille.facfse.cc.contrat, &ctx.feuille.facfse.cc.aiguillage})
-        *c = Blancs(static_cast<int>(c->size()));
+        *c = caresheet::Blancs(static_cast<int>(c->size()));
       // Patient: matched on the stored names, else no current patient.
       QString assure;
       ctx.idpatientcourant = 0;
@@ -856,7 +867,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
         assure = p.value(QStringLiteral("nomassu")).toString().trimmed() + QLatin1Char(' ') +
                  p.value(QStringLiteral("prenomassu")).toString().trimmed();
       }
-      if (formsoin) formsoin->modele().definirTexte(Indice(formsoin::kTextesRecto, 2), assure);
+      if (formsoin) formsoin->modele().definirTexte(Indice(caresheet::formsoin::kTextesRecto, 2), assure);
       try {
         ReconstituerFeuilleStockee(t, groupes);
         ctx.feuille.facfse.nomprescrip = champ("SDES_NOM_PRESCRIPT").trimmed();
@@ -871,7 +882,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
         t.ChoisirSortie();
         t.VerifierPositions(t.sectionfse);
         t.MiseEnPageFeuille();
-        const facture& f = ctx.feuille.facfse;
+        const caresheet::facture& f = ctx.feuille.facfse;
         const QString X = QStringLiteral("X");
         // A copy is on plain paper: a bare "X" would have no printed box to give it a
         // meaning, so an FSE's copy says each item in words ("NATURE ASSURANCE : MALADIE",
@@ -895,8 +906,8 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
         t.ImprimerCodeParcours(t.parcourscopie, t.nomorientecopie, t.prenomorientecopie);
         t.ImprimerTexte(14, t.organismecopie);
         // Accident, maternity and exoneration as the stored invoice says them.
-        const prestation_facturee& premier =
-            f.prest[static_cast<std::size_t>(std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, DernierEmplacement))];
+        const caresheet::prestation_facturee& premier = f.prest[static_cast<std::size_t>(
+            std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, caresheet::DernierEmplacement))];
         const bool at = f.acctfse == u"O", mat = f.matfse == u"O";
         if (at || mat) {
           if (at) {
@@ -946,7 +957,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
           t.ImprimerTexte(34, DateJJMMAAAA(f.datfse));
           t.ImprimerTexte(0, champ("SDES_NOSECU"));
           t.ImprimerTexte(10, t.nomimpression + QLatin1Char(' ') + t.prenomimpression);
-          t.ImprimerTexte(2, TexteControle(formsoin, Indice(formsoin::kTextesRecto, 2)));
+          t.ImprimerTexte(2, TexteControle(formsoin, Indice(caresheet::formsoin::kTextesRecto, 2)));
           rangee = 0;
           while (LigneUtilisee(ctx, i) && rangee < t.lignesparfeuille) {
             const int premierSlot = ctx.feuille.saisiefse[static_cast<std::size_t>(i)].prestfac[0];
@@ -960,7 +971,8 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, Contr
           t.ImprimerAppareils(t.listeappareils);
           ++page;
         }
-        if (formsoin) formsoin->modele().definirTexte(N(formsoin::kTotalFeuille), MontantLocal(f.mttotal));
+        if (formsoin)
+          formsoin->modele().definirTexte(N(caresheet::formsoin::kTotalFeuille), caresheet::MontantLocal(f.mttotal));
         t.ImprimerTotalFeuille(rangee, t.lignesparfeuille);
         t.sortie->finDocument();
       });

@@ -13,9 +13,12 @@
 #include <memory>
 #include <optional>
 
+namespace velorand::caresheet {
+class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 struct ContexteApplication;
-class ControleurFormsoin;
 }  // namespace velorand
 
 namespace velorand::printing {
@@ -100,10 +103,10 @@ constexpr int ErreurPositionFeuille = 5;
 class TravailFeuille {
  public:
   // `formsoin`: the care-sheet form whose boxes the jobs read (none: empty boxes).
-  TravailFeuille(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin);
+  TravailFeuille(ContexteApplication& ctx, const PosteFeuille& poste, caresheet::ControleurFormsoin* formsoin);
 
   ContexteApplication& ctx;
-  ControleurFormsoin* formsoin;
+  caresheet::ControleurFormsoin* formsoin;
 
   // The general parameter file (path) and the layout sections in force.
   QString fichier;
@@ -202,15 +205,16 @@ QString FormatQuantite(double v);
 // The jobs. Each ends or aborts every document it opened; an error is said
 // in French (ctx.dialogues) and nothing more is printed.
 // The acts side of the old sheet (nom, prenom: the beneficiary's).
-void ImprimerFSE(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin,
+void ImprimerFSE(ContexteApplication& ctx, const PosteFeuille& poste, caresheet::ControleurFormsoin* formsoin,
                  const QString& nom, const QString& prenom);
 // The insured side of the old sheet, always on the printer.
-void ParametrerImpression(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin);
+void ParametrerImpression(ContexteApplication& ctx, const PosteFeuille& poste, caresheet::ControleurFormsoin* formsoin);
 // The whole sheet on the plain-paper layout, with the sheet labels.
-void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin,
-                              const QString& nom, const QString& prenom);
+void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& poste,
+                              caresheet::ControleurFormsoin* formsoin, const QString& nom, const QString& prenom);
 // The copy of stored invoice `code`; copieencours is lowered on every path.
-void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, ControleurFormsoin* formsoin, qint64 code);
+void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, caresheet::ControleurFormsoin* formsoin,
+                      qint64 code);
 
 // The stored groups of a copy loaded into the working sheet (the copy's
 // print-only values into `travail`): the acts, the complementary data, the

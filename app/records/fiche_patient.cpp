@@ -452,43 +452,43 @@ void PatientDepuisVitale(ContexteApplication& ctx, const QSqlRecord& r, int& ben
   // 5. The identity shown on the sheet, in the card read's layout and as
   // whole: the address and numbers of the previous patient do not stay.
   QStringList& id = ctx.cartes.identitepatient;
-  const QString naissanceAvant = id.value(IdentiteNaissance);
-  id = QStringList(ChampsIdentite);
-  id[IdentiteNom] = b.nomusuel;
-  id[IdentitePrenom] = b.prenom;
-  id[IdentiteNomAssure] = MajusculeSansAccent(c("nomassu"));
-  id[IdentitePrenomAssure] = MajusculeSansAccent(c("prenomassu"));
-  id[IdentiteAdresse] = b.adresse[0];
+  const QString naissanceAvant = id.value(cards::IdentiteNaissance);
+  id = QStringList(cards::ChampsIdentite);
+  id[cards::IdentiteNom] = b.nomusuel;
+  id[cards::IdentitePrenom] = b.prenom;
+  id[cards::IdentiteNomAssure] = MajusculeSansAccent(c("nomassu"));
+  id[cards::IdentitePrenomAssure] = MajusculeSansAccent(c("prenomassu"));
+  id[cards::IdentiteAdresse] = b.adresse[0];
   const QString l = lunaire.toString();
   if (!lunaire.isNull() && chiffres(l))
-    id[IdentiteNaissance] = depuisLunaire(l);
+    id[cards::IdentiteNaissance] = depuisLunaire(l);
   else if (const QDate d = data::BasesDonnees::lireDate(r.value(QStringLiteral("dnaiss"))); d.isValid())
-    id[IdentiteNaissance] = d.toString(QStringLiteral("dd/MM/yyyy"));
+    id[cards::IdentiteNaissance] = d.toString(QStringLiteral("dd/MM/yyyy"));
   else
-    id[IdentiteNaissance] = naissanceAvant;
-  id[IdentiteNIR] = a.nir;
-  id[IdentiteQualite] = b.qualite;
-  id[IdentiteTypeImmat] = a.typeimmat;
-  id[IdentiteFinDroits] = dateJJMMAAAA(r.value(QStringLiteral("datefindroits")));
-  id[IdentiteFinCentPourCent] = dateJJMMAAAA(r.value(QStringLiteral("datefincentpcent")));
+    id[cards::IdentiteNaissance] = naissanceAvant;
+  id[cards::IdentiteNIR] = a.nir;
+  id[cards::IdentiteQualite] = b.qualite;
+  id[cards::IdentiteTypeImmat] = a.typeimmat;
+  id[cards::IdentiteFinDroits] = dateJJMMAAAA(r.value(QStringLiteral("datefindroits")));
+  id[cards::IdentiteFinCentPourCent] = dateJJMMAAAA(r.value(QStringLiteral("datefincentpcent")));
   // 6. and 7. The checks, and the reset whatever they found.
   if (ControlerPatientCourant(ctx.dialogues, r) == -1) benec = 0;
   ctx.cartes.benec = benec;
-  ControlerRegimeCaisseCentre(ctx);
+  caresheet::ControlerRegimeCaisseCentre(ctx);
   benec = ctx.cartes.benec;
-  rights::RazDonneesFSE(ctx, ctx.feuille);
+  cards::rights::RazDonneesFSE(ctx, ctx.feuille);
 }
 
-bool RazComplementairePatient(ContexteApplication& ctx, FormulaireCartes& formulaire, bool dreOuTpcomp) {
-  rights::RazDonneesComplementaire(ctx, ctx.feuille.facfse, formulaire);
+bool RazComplementairePatient(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, bool dreOuTpcomp) {
+  cards::rights::RazDonneesComplementaire(ctx, ctx.feuille.facfse, formulaire);
   ctx.complementaires.cmu = {};
-  EtatFeuille& f = ctx.feuille;
+  caresheet::EtatFeuille& f = ctx.feuille;
   f.facfse.cc.noamc = QString(10, u' ');
   f.facfse.cc.typecontrat = QString(2, u' ');
   ctx.complementaires.contratcourant.numero.clear();
   if (dreOuTpcomp) {
     ctx.dialogues.message(kTitre, N("Les demandes de tiers payant complémentaire sont réinitialisées"));
-    rights::RazDonneesFSE(ctx, ctx.feuille);
+    cards::rights::RazDonneesFSE(ctx, ctx.feuille);
   }
   f.facfse.topcmu = false;
   if (!ctx.cartes.vitale.benef.isEmpty()) {
@@ -502,8 +502,8 @@ bool RazComplementairePatient(ContexteApplication& ctx, FormulaireCartes& formul
     b1.champs.clear();
   }
   if (f.facfse.forcageFACAMO.nb > 0 || f.facfse.forcageFACAMC.nb > 0) {
-    rights::RazForcagesAMO(ctx.feuille.facfse);
-    rights::RazForcagesAMC(ctx.feuille.facfse);
+    cards::rights::RazForcagesAMO(ctx.feuille.facfse);
+    cards::rights::RazForcagesAMC(ctx.feuille.facfse);
   }
   return dreOuTpcomp;
 }

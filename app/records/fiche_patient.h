@@ -15,12 +15,15 @@
 #include <array>
 #include <optional>
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
 namespace velorand {
 
 struct ContexteApplication;
 struct EtatDossiers;
 class Dialogues;
-class FormulaireCartes;
 namespace data {
 class BasesDonnees;
 }
@@ -77,7 +80,7 @@ struct FichePatient {
   std::array<QString, 32> text;  // Text(0) to Text(31)
   QString text3, text4, text5, text6, text10, aiguillageSTS;
   int check1 = 0, check2 = 0;    // 0 unticked, 1 ticked, 2 greyed
-  QList<rights::EntreeExoneration> combo1;
+  QList<cards::rights::EntreeExoneration> combo1;
   int combo1Index = -1;
   bool operator==(const FichePatient&) const = default;
 };
@@ -106,7 +109,7 @@ void PatientDepuisVitale(ContexteApplication& ctx, const QSqlRecord& r, int& ben
 // The complementary data of the sheet cleared before another patient is taken.
 // dreOuTpcomp: "DRE" or "Comp./Mut." was ticked on the sheet (the caller
 // unticks them on true: the user was told).
-bool RazComplementairePatient(ContexteApplication& ctx, FormulaireCartes& formulaire, bool dreOuTpcomp);
+bool RazComplementairePatient(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, bool dreOuTpcomp);
 
 }  // namespace records
 }  // namespace velorand

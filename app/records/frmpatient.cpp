@@ -123,7 +123,7 @@ void ControleurFrmPatient::Load() {
     montrer("btdefaut", true);
   }
   if (v_.formsoin) {
-    const Disposition& d = v_.formsoin->disposition();
+    const caresheet::Disposition& d = v_.formsoin->disposition();
     auto fond = [&](const QString& nom) { return d.contient(nom) ? d.at(nom).fond : -1; };
     m_.couleurTitresCadres = fond(QStringLiteral("Formsoin"));
     m_.couleurPanneau = fond(QStringLiteral("Labpres(0)"));
@@ -156,7 +156,7 @@ void ControleurFrmPatient::Rechercher() {
 }
 
 void ControleurFrmPatient::chargerExonerations(const QString& regime) {
-  m_.fiche.combo1 = rights::ListeExonerations(*ctx_.bases, regime);
+  m_.fiche.combo1 = cards::rights::ListeExonerations(*ctx_.bases, regime);
   m_.fiche.combo1Index = -1;
 }
 
@@ -276,7 +276,7 @@ void ControleurFrmPatient::Supprimer() {
 }
 
 void ControleurFrmPatient::Defaut() {
-  const DefautsPatient d = LireDefautsPatient(ctx_.fichierinilocal);
+  const caresheet::DefautsPatient d = caresheet::LireDefautsPatient(ctx_.fichierinilocal);
   auto& t = m_.fiche.text;
   auto siVide = [&](int i, const QString& v) {
     if (t[i].isEmpty() && !v.trimmed().isEmpty()) ChangerTexte(i, v.trimmed());
@@ -360,7 +360,7 @@ void ControleurFrmPatient::ChangerDiagnostic(int index, const QString& texte) {
   d[index - 14] = texte;
   // Diagnostics only: whatever the card data lacks leaves the rest as it was;
   // a failure of the rights routines is said by the error routine.
-  EtatCartes& c = ctx_.cartes;
+  cards::EtatCartes& c = ctx_.cartes;
   const int b = m_.list1Index + 1;
   if (b < 1 || b > c.vitale.benef.size()) return;
   SignalerErreurs(ctx_, {}, [&] {
@@ -368,17 +368,17 @@ void ControleurFrmPatient::ChangerDiagnostic(int index, const QString& texte) {
     const int pos = c.positions.posouverturedroits;
     if (pos < 0 || pos >= benef.champs.size()) return;
     d[0] = benef.champs[pos];
-    std::unique_ptr<FormulaireCartes> propres;
-    FormulaireCartes* cartes = v_.formsoin ? v_.formsoin->formulaireCartes : nullptr;
+    std::unique_ptr<cards::FormulaireCartes> propres;
+    cards::FormulaireCartes* cartes = v_.formsoin ? v_.formsoin->formulaireCartes : nullptr;
     if (!cartes && v_.formsoin)
-      cartes = (propres = std::make_unique<FormulaireCartesFormsoin>(ctx_, v_.formsoin->modele())).get();
-    if (!cartes) cartes = (propres = std::make_unique<FormulaireCartesDonnees>(ctx_.feuille)).get();
-    rights::SourceDroits source{ctx_, ctx_.feuille, *cartes};
+      cartes = (propres = std::make_unique<caresheet::FormulaireCartesFormsoin>(ctx_, v_.formsoin->modele())).get();
+    if (!cartes) cartes = (propres = std::make_unique<cards::FormulaireCartesDonnees>(ctx_.feuille)).get();
+    cards::rights::SourceDroits source{ctx_, ctx_.feuille, *cartes};
     const QDate date = cartes->dateDernierActe();
     QDate dateref = date;
-    d[1] = rights::CodeALDBenef(source, b, benef.codeALD, dateref, date);
+    d[1] = cards::rights::CodeALDBenef(source, b, benef.codeALD, dateref, date);
     dateref = date;
-    d[2] = rights::CodeSituationBenef(source, b, benef.codeSituation, dateref, date);
+    d[2] = cards::rights::CodeSituationBenef(source, b, benef.codeSituation, dateref, date);
   });
 }
 
@@ -403,12 +403,12 @@ void ControleurFrmPatient::DoubleClicListe() { Ok(); }
 namespace {
 
 // The care-sheet form's identity boxes from the patient row.
-void RemplirIdentiteFeuille(ModeleFormsoin& f, const QSqlRecord& r) {
-  f.definirTexte(N(formsoin::kImmatriculation), Colonne(r, QStringLiteral("secuassu")));
-  f.definirTexte(N(formsoin::kCleImmatriculation), Colonne(r, QStringLiteral("clesecuassu")));
-  f.definirTexte(N(formsoin::kPrenomBeneficiaire), Colonne(r, QStringLiteral("prenom")));
-  f.definirTexte(N(formsoin::kNomMalade), Colonne(r, QStringLiteral("nom")));
-  f.definirTexte(N(formsoin::kPrenomMalade), Colonne(r, QStringLiteral("prenom")));
+void RemplirIdentiteFeuille(caresheet::ModeleFormsoin& f, const QSqlRecord& r) {
+  f.definirTexte(N(caresheet::formsoin::kImmatriculation), Colonne(r, QStringLiteral("secuassu")));
+  f.definirTexte(N(caresheet::formsoin::kCleImmatriculation), Colonne(r, QStringLiteral("clesecuassu")));
+  f.definirTexte(N(caresheet::formsoin::kPrenomBeneficiaire), Colonne(r, QStringLiteral("prenom")));
+  f.definirTexte(N(caresheet::formsoin::kNomMalade), Colonne(r, QStringLiteral("nom")));
+  f.definirTexte(N(caresheet::formsoin::kPrenomMalade), Colonne(r, QStringLiteral("prenom")));
 }
 
 }  // namespace
@@ -417,8 +417,8 @@ void ControleurFrmPatient::ChoisirPatientSelectionne() {
   const std::optional<qint32> id = selection();
   ligne_.reset();
   if (!id || !v_.formsoin) return;
-  ControleurFormsoin& fs = *v_.formsoin;
-  ModeleFormsoin& f = fs.modele();
+  caresheet::ControleurFormsoin& fs = *v_.formsoin;
+  caresheet::ModeleFormsoin& f = fs.modele();
   ctx_.idpatientcourant = *id;
   ligne_ = LirePatient(*ctx_.bases, *id);
   if (!ligne_) return;
@@ -429,31 +429,34 @@ void ControleurFrmPatient::ChoisirPatientSelectionne() {
   PatientDepuisVitale(ctx_, r, benec);
   ctx_.cartes.benec = benec;
   if (benec == 0) return;
-  if (f.estCoche(N(formsoin::kModeTLA))) fs.crochets().ChargeContexteTLA();
+  if (f.estCoche(N(caresheet::formsoin::kModeTLA))) fs.crochets().ChargeContexteTLA();
   fs.AfficherDroitsPatient();
 }
 
 void ControleurFrmPatient::Ok() {
   if (!v_.formsoin) return;
-  ControleurFormsoin& fs = *v_.formsoin;
-  ModeleFormsoin& f = fs.modele();
-  FormulaireCartesFormsoin propres(ctx_, f);
-  FormulaireCartes& cartes = fs.formulaireCartes ? *fs.formulaireCartes : propres;
+  caresheet::ControleurFormsoin& fs = *v_.formsoin;
+  caresheet::ModeleFormsoin& f = fs.modele();
+  caresheet::FormulaireCartesFormsoin propres(ctx_, f);
+  cards::FormulaireCartes& cartes = fs.formulaireCartes ? *fs.formulaireCartes : propres;
   EtatDossiers& e = ctx_.dossiers;
-  EtatCartes& c = ctx_.cartes;
+  cards::EtatCartes& c = ctx_.cartes;
   auto razComplementaire = [&] {
-    if (RazComplementairePatient(ctx_, cartes, f.estCoche(N(formsoin::kDRE)) || f.estCoche(N(formsoin::kTiersPayantAMC)))) {
-      if (f.estCoche(N(formsoin::kTiersPayantAMC))) f.definirValeur(N(formsoin::kTiersPayantAMC), 0);
-      if (f.estCoche(N(formsoin::kDRE))) f.definirValeur(N(formsoin::kDRE), 0);
+    if (RazComplementairePatient(
+            ctx_, cartes,
+            f.estCoche(N(caresheet::formsoin::kDRE)) || f.estCoche(N(caresheet::formsoin::kTiersPayantAMC)))) {
+      if (f.estCoche(N(caresheet::formsoin::kTiersPayantAMC)))
+        f.definirValeur(N(caresheet::formsoin::kTiersPayantAMC), 0);
+      if (f.estCoche(N(caresheet::formsoin::kDRE))) f.definirValeur(N(caresheet::formsoin::kDRE), 0);
     }
   };
   auto razLectureVitale = [&] {
     c.vitalelue = false;
-    IndicesChampsGroupes4(c);
+    cards::IndicesChampsGroupes4(c);
     c.vitale.assure.champs.clear();
     cartes.cocherFsevalid(false);
-    rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes);
-    rights::RazDonneesFSE(ctx_, ctx_.feuille);
+    cards::rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes);
+    cards::rights::RazDonneesFSE(ctx_, ctx_.feuille);
   };
   const QString invalide = N("Données patient invalides pour une feuille de soins");
 
@@ -476,7 +479,7 @@ void ControleurFrmPatient::Ok() {
     razComplementaire();
     RemplirIdentiteFeuille(f, *ligne_);
     c.benec = 1;
-    IndicesChampsGroupes4(c);
+    cards::IndicesChampsGroupes4(c);
     int benec = 1;
     PatientDepuisVitale(ctx_, *ligne_, benec);
     c.benec = benec;
@@ -490,7 +493,7 @@ void ControleurFrmPatient::Ok() {
     }
   } else {
     // 3. Selection: the stored row as it is.
-    IndicesChampsGroupes4(c);
+    cards::IndicesChampsGroupes4(c);
     ChoisirPatientSelectionne();
     razLectureVitale();
     if (c.benec == 0 || !ligne_) {
@@ -512,16 +515,16 @@ void ControleurFrmPatient::Ok() {
       N("Choix d'un nouveau patient pour une feuille de soins\r\n\r\nS'agit-il d'un accident de droit commun causé par un tiers ?"),
       Dialogues::Icone::Question, Dialogues::Boutons::OuiNonAnnuler, 2);
   if (accident == Dialogues::Annuler) return;
-  EtatFeuille& fe = ctx_.feuille;
+  caresheet::EtatFeuille& fe = ctx_.feuille;
   const bool oui = accident == Dialogues::Oui;
   fe.facfse.accfse = oui ? QStringLiteral("O") : QStringLiteral("N");
-  f.definirValeur(N(formsoin::kAccident), oui ? 1 : 0);
-  f.definirIndex(N(formsoin::kOnglets), oui ? 0 : 1);
+  f.definirValeur(N(caresheet::formsoin::kAccident), oui ? 1 : 0);
+  f.definirIndex(N(caresheet::formsoin::kOnglets), oui ? 0 : 1);
   // 5.3 The referent convention.
   const ReferentPraticien p = ReferentCourant(ctx_);
   const bool referent = p.referent && Colonne(r, QStringLiteral("conventionreferent")) == p.numeroCarte;
   fe.facfse.patientmedecinreferent = referent;
-  f.definirValeur(N(formsoin::kConventionReferent), referent ? 1 : 0);
+  f.definirValeur(N(caresheet::formsoin::kConventionReferent), referent ? 1 : 0);
   // 5.4 and 5.5
   ctx_.idpatientcourant = r.value(QStringLiteral("identifiant")).toInt();
   c.vitale.assure.champs = QStringList(9);
@@ -530,32 +533,32 @@ void ControleurFrmPatient::Ok() {
     const QString champs[7] = {a.typeimmat, a.nir, a.cle, a.regime, a.caisse, a.centre, a.codegestion};
     for (int k = 0; k < 7; ++k) c.vitale.assure.champs[k] = champs[k];
   }
-  rights::PrepareGroupeAssure101SansCarte(ctx_);
-  IndicesChampsPeriodes(c.positions);
+  cards::rights::PrepareGroupeAssure101SansCarte(ctx_);
+  cards::IndicesChampsPeriodes(c.positions);
   // 5.6 The invoicing mode.
-  if (f.estCoche(N(formsoin::kModeTLA)) && c.benec > 0) {
+  if (f.estCoche(N(caresheet::formsoin::kModeTLA)) && c.benec > 0) {
     fs.crochets().ChargeContexteTLA();
-    rights::SourceDroits source{ctx_, ctx_.feuille, cartes};
+    cards::rights::SourceDroits source{ctx_, ctx_.feuille, cartes};
     const QDate date = cartes.dateDernierActe();
     QDate dateref = date;
     QString code = c.vitale.beneficiaire(c.benec).codeALD;
-    const QString ald = rights::CodeALDBenef(source, c.benec, code, dateref, date).trimmed();
+    const QString ald = cards::rights::CodeALDBenef(source, c.benec, code, dateref, date).trimmed();
     if (ald == QLatin1String("1") || ald == QLatin1String("2") || ald == QLatin1String("3")) {
       const bool aldOui = ctx_.dialogues.message(N("Attention!"), N("Les soins sont-ils en rapport avec l'ALD du patient"),
                                                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
       fe.facfse.aldfse = aldOui ? QStringLiteral("O") : QStringLiteral("N");
-      f.definirValeur(N(formsoin::kEnRapportALD), aldOui ? 1 : 0);
-      const lignesaisie& l0 = fe.saisiefse[0];
+      f.definirValeur(N(caresheet::formsoin::kEnRapportALD), aldOui ? 1 : 0);
+      const caresheet::lignesaisie& l0 = fe.saisiefse[0];
       if (LireDateSaisie(l0.datesaisie).isValid() && !l0.prestasaisie.isEmpty() &&
           ctx_.dialogues.message(kTitre, N("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
                                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
-        for (int i = 0; i < FinLignesSaisies(fe.saisiefse); ++i)
+        for (int i = 0; i < caresheet::FinLignesSaisies(fe.saisiefse); ++i)
           fe.saisiefse[static_cast<std::size_t>(i)].ald = fe.facfse.aldfse;
         fs.RecalculerFeuille();
         fs.crochets().AfficherMontantsRembourses();
       }
     }
-  } else if (f.estCoche(N(formsoin::kModeDegrade))) {
+  } else if (f.estCoche(N(caresheet::formsoin::kModeDegrade))) {
     if (fs.ChoisirModeDegrade() != Dialogues::Oui) return;
   } else {
     // A speciality that is not a number (no practitioner situation) selects "Dégradée".
@@ -566,7 +569,8 @@ void ControleurFrmPatient::Ok() {
     } catch (const Erreur&) {
       ok = false;
     }
-    f.definirValeur(ok && specialite == 37 ? N(formsoin::kModeSansVitale) : N(formsoin::kModeDegrade), 1);
+    f.definirValeur(
+        ok && specialite == 37 ? N(caresheet::formsoin::kModeSansVitale) : N(caresheet::formsoin::kModeDegrade), 1);
   }
   // The patient's draft comes back here as at the card's beneficiary choice:
   // a patient without card has no other way to get his kept sheet back.
@@ -585,7 +589,7 @@ void ControleurFrmPatient::Ok() {
   m_.ferme = true;
 }
 
-bool ChoisirPatientPourFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 identifiant) {
+bool ChoisirPatientPourFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, qint32 identifiant) {
   ModeleFrmPatient m;
   m.lispat = {EntreePatient{QString(), identifiant}};
   const int mode = ctx.dossiers.ModeFichePatient;

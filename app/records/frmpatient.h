@@ -14,9 +14,11 @@
 #include <functional>
 #include <optional>
 
-namespace velorand {
-
+namespace velorand::caresheet {
 class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
+namespace velorand {
 
 namespace records {
 
@@ -59,7 +61,7 @@ struct ModeleFrmPatient {
 // What the commands reach outside the window (each may be left unset).
 struct VoisinsFrmPatient {
   // The care-sheet form the OK hands the patient to; none: OK does nothing.
-  ControleurFormsoin* formsoin = nullptr;
+  caresheet::ControleurFormsoin* formsoin = nullptr;
   // fdefpat, modal.
   std::function<void()> ouvrirDefauts;
   // The web map search on an address; none: the desktop's (OuvrePlan).
@@ -138,7 +140,7 @@ class ControleurFrmPatient {
 // Patient `identifiant` taken to the care sheet as the window's OK takes a
 // listed patient in selection use (the accident question, the invoicing mode,
 // his draft); true when he is the sheet's patient.
-bool ChoisirPatientPourFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, qint32 identifiant);
+bool ChoisirPatientPourFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, qint32 identifiant);
 
 }  // namespace records
 }  // namespace velorand

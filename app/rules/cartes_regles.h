@@ -9,9 +9,11 @@
 #include "data/carte_vitale.h"
 #include "data/praticien_courant.h"
 
-namespace velorand {
-
+namespace velorand::caresheet {
 struct EtatFeuille;
+}  // namespace velorand::caresheet
+
+namespace velorand::rules {
 
 struct CartesRegles {
   const DonneesCPS& cps;
@@ -28,8 +30,8 @@ struct CartesRegles {
 
 // The sheet the pathway rules judge and mark, with the cards it is billed with.
 struct FeuilleEtCartes {
-  EtatFeuille& feuille;
+  caresheet::EtatFeuille& feuille;
   CartesRegles cartes;
 };
 
-}  // namespace velorand
+}  // namespace velorand::rules

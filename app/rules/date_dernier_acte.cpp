@@ -3,11 +3,11 @@
 #include "common/contexte.h"
 #include "common/conversions.h"
 
-namespace velorand {
+namespace velorand::rules {
 
-QDate DateDernierActe(const EtatFeuille& feuille) {
+QDate DateDernierActe(const caresheet::EtatFeuille& feuille) {
   QDate derniere(1900, 1, 1);
-  for (const lignesaisie& l : feuille.saisiefse) {
+  for (const caresheet::lignesaisie& l : feuille.saisiefse) {
     if (l.datesaisie.isEmpty()) break;
     const QDate d = LireDateSaisie(l.datesaisie);
     if (d.isValid() && d > derniere) derniere = d;
@@ -15,4 +15,4 @@ QDate DateDernierActe(const EtatFeuille& feuille) {
   return derniere;
 }
 
-}  // namespace velorand
+}  // namespace velorand::rules

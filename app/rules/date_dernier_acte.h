@@ -8,10 +8,12 @@
 
 #include <QDate>
 
-namespace velorand {
-
+namespace velorand::caresheet {
 struct EtatFeuille;
+}  // namespace velorand::caresheet
 
-QDate DateDernierActe(const EtatFeuille& feuille);
+namespace velorand::rules {
 
-}  // namespace velorand
+QDate DateDernierActe(const caresheet::EtatFeuille& feuille);
+
+}  // namespace velorand::rules

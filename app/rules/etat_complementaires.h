@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace velorand {
+namespace velorand::rules {
 
 // The CMU choice of the sheet (frmcmu): the option taken, the contract typed
 // for another CMU contract, the direct sending, and whether it was cancelled.
@@ -46,4 +46,4 @@ struct EtatComplementaires {
   QString contratmanuel;
 };
 
-}  // namespace velorand
+}  // namespace velorand::rules

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace velorand {
+namespace velorand::rules {
 
 // A flat free-care line (DAP, SGA): the fields of an act slot it fills.
 struct LigneForfaitSMG {
@@ -47,4 +47,4 @@ struct EtatParcours {
   Montant montantSGA;
 };
 
-}  // namespace velorand
+}  // namespace velorand::rules

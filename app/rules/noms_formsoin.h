@@ -5,7 +5,7 @@
 // The form's model (caresheet/formsoin/modele_formsoin.h) includes this header
 // and names the rest, so each name has one home.
 
-namespace velorand::formsoin {
+namespace velorand::caresheet::formsoin {
 // Billing mode, third-party payment and electronic claims for the complementary part.
 inline constexpr const char* kModeTLA = "mdfse(4)";
 inline constexpr const char* kTiersPayantAMO = "tpamo";
@@ -23,4 +23,4 @@ inline constexpr const char* kAutreMedecinTraitant = "Checkdeclmt";
 inline constexpr const char* kNomOriente = "nomoriente";
 inline constexpr const char* kPrenomOriente = "prenomoriente";
 inline constexpr const char* kCodePostalAssure = "r(5)";
-}  // namespace velorand::formsoin
+}  // namespace velorand::caresheet::formsoin

@@ -19,7 +19,7 @@ class BasesDonnees;
 }
 }  // namespace velorand
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 class ChoixConvention;
 
@@ -64,4 +64,4 @@ struct ServicesRegles {
   ChoixFichier choixFichierImportTable;
 };
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -931,8 +931,8 @@ void ChargerEtape(ContexteApplication& ctx, ModeleOptions& m, int etape) {
       const QString combo = N(frmoptions::kModePaiementDefaut);
       m.viderListe(combo);
       if (ctx.bases)
-        for (const ModeReglement& r :
-             LireModesReglement(*ctx.bases, LireEntier(ini, "options", "reglementapresvitale", 0) != 0))
+        for (const caresheet::ModeReglement& r :
+             caresheet::LireModesReglement(*ctx.bases, LireEntier(ini, "options", "reglementapresvitale", 0) != 0))
           m.ajouterElement(combo, r.libelle, r.ident);
       const int defaut = LireNombre(ini, "options", "defautreglement", 0);
       m.definirIndex(combo, defaut >= 0 && defaut < m.c(combo).elements.size() ? defaut : -1);
@@ -1180,10 +1180,10 @@ constexpr NomsImpression kVerso{frmoptions::kActesPortrait, frmoptions::kActesPa
 namespace {
 
 // The care sheet's settings as loaded, else as the care sheet would load them now.
-ParamFeuille ParamFeuilleCourant(ContexteApplication& ctx) {
-  const ParamFeuille& p = ctx.feuille.formsoin.param;
+caresheet::ParamFeuille ParamFeuilleCourant(ContexteApplication& ctx) {
+  const caresheet::ParamFeuille& p = ctx.feuille.formsoin.param;
   if (!p.sectionrecto.isEmpty() && !p.sectionverso.isEmpty()) return p;
-  SourcesParamFeuille s;
+  caresheet::SourcesParamFeuille s;
   s.iniLocal = ctx.fichierinilocal;
   s.iniGeneral = FichierGeneral(ctx);
   const DonneesCPS& cps = ctx.cartes.cps;
@@ -1192,13 +1192,13 @@ ParamFeuille ParamFeuilleCourant(ContexteApplication& ctx) {
     const SSVbloc& situation = cps.situcps[cps.situec];
     if (situation.champ.size() > 13) s.specialiteSituation = DonneesCPS::champ(situation, 13).trimmed();
   }
-  return velorand::ChargerParamFeuille(s);
+  return velorand::caresheet::ChargerParamFeuille(s);
 }
 
 }  // namespace
 
 std::pair<QString, QString> SectionsImpression(ContexteApplication& ctx) {
-  const ParamFeuille p = ParamFeuilleCourant(ctx);
+  const caresheet::ParamFeuille p = ParamFeuilleCourant(ctx);
   return {p.sectionrecto, p.sectionverso};
 }
 
@@ -1216,7 +1216,7 @@ void CouleursParDefaut(ModeleOptions& m) {
 namespace {
 
 void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m) {
-  const ParamFeuille p = ParamFeuilleCourant(ctx);
+  const caresheet::ParamFeuille p = ParamFeuilleCourant(ctx);
   m.fichierGeneral = FichierGeneral(ctx);
   m.sectionCouleurs = QStringLiteral("specia") + p.specialitefeuille;
   m.definirFond(N(frmoptions::kCouleurBordure), p.couleurpg);
@@ -1226,7 +1226,7 @@ void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m) {
 
 void EnregistrerCouleurs(ContexteApplication& ctx, const ModeleOptions& m) {
   const QByteArray section = m.sectionCouleurs.toLatin1();
-  ParamFeuille& p = ctx.feuille.formsoin.param;
+  caresheet::ParamFeuille& p = ctx.feuille.formsoin.param;
   for (const auto& [panneau, cle, valeur] :
        {std::tuple{frmoptions::kCouleurBordure, "couleurpg", &p.couleurpg}, std::tuple{frmoptions::kCouleurFond, "couleurpp", &p.couleurpp},
         std::tuple{frmoptions::kCouleurFondLibelles, "couleurpl", &p.couleurpl}}) {
@@ -1331,7 +1331,7 @@ bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
     const QString tape = e.lienBanque->trimmed();
     QString local;
     try {
-      local = lb2035::CheminLocal(ctx.espace, tape);
+      local = payments::lb2035::CheminLocal(ctx.espace, tape);
     } catch (const Erreur&) {
       return refuser(QStringLiteral("Le fichier de lien banque est invalide."));
     }
@@ -1352,7 +1352,8 @@ bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
     }
   }
   // 4: the fund number.
-  if (e.nocaiss && !cps::CaisseValide(*e.nocaiss)) return refuser(QStringLiteral("Le numéro de caisse est invalide"));
+  if (e.nocaiss && !cards::cps::CaisseValide(*e.nocaiss))
+    return refuser(QStringLiteral("Le numéro de caisse est invalide"));
   // 5: the PAV amount, rewritten with two decimals.
   if (e.montantPAV) {
     QString t = ConvertitSeparateurDecimal(*e.montantPAV);

@@ -96,18 +96,18 @@ void ValeursParDefautLb2035(ContexteApplication& ctx, ReglagesLb2035& r, bool ve
   r.cherecettes = dossier + QStringLiteral("lb2035.lb");
   r.chenoemie = dossier + QStringLiteral("noemie.lb");
   r.cptetiersamo = r.cptetiersmut = QStringLiteral("9000");
-  r.cpterecettese = version7 ? lb2035::ChargerNomenclatureLb2035(ctx, r.chelien) : QStringLiteral("7000");
+  r.cpterecettese = version7 ? payments::lb2035::ChargerNomenclatureLb2035(ctx, r.chelien) : QStringLiteral("7000");
   r.lboptccam = 1;
 }
 
 QString CompteNomenclature(ContexteApplication& ctx, const QString& chelien) {
-  if (!lb2035::EstVersion7(chelien)) return {};
+  if (!payments::lb2035::EstVersion7(chelien)) return {};
   try {
-    if (!QFileInfo(lb2035::CheminLocal(ctx.espace, chelien)).isFile()) return {};
+    if (!QFileInfo(payments::lb2035::CheminLocal(ctx.espace, chelien)).isFile()) return {};
   } catch (const Erreur&) {
     return {};
   }
-  return lb2035::ChargerNomenclatureLb2035(ctx, chelien);
+  return payments::lb2035::ChargerNomenclatureLb2035(ctx, chelien);
 }
 
 void EnregistrerReglagesLb2035(ContexteApplication& ctx, qint32 idps, const ReglagesLb2035& r) {
@@ -123,7 +123,7 @@ void EnregistrerReglagesLb2035(ContexteApplication& ctx, qint32 idps, const Regl
   if (!r.chelien.trimmed().isEmpty()) {
     QString recettes = r.cherecettes.trimmed();
     if (recettes.endsWith(u'\\')) recettes += QStringLiteral("lb2035.lb");
-    lb2035::ParametrerLienLb2035(ctx, r.chelien.trimmed(), QStringLiteral("VELORAND"), recettes);
+    payments::lb2035::ParametrerLienLb2035(ctx, r.chelien.trimmed(), QStringLiteral("VELORAND"), recettes);
   }
   // The running copies stay: the exports read the new values from the next
   // identification of the practitioner on.

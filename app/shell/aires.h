@@ -31,8 +31,8 @@ struct HoteAires {
 };
 
 struct Aires {
-  std::unique_ptr<LectureCartes> cartes;
-  std::unique_ptr<FeuilleSoins> feuille;
+  std::unique_ptr<cards::LectureCartes> cartes;
+  std::unique_ptr<caresheet::FeuilleSoins> feuille;
   std::unique_ptr<ImportXml> xml;
   // The CCAM reference windows and the express act-creation forms.
   std::unique_ptr<velorand::acts::FenetresActes> fenetresActes;

@@ -55,16 +55,16 @@ void VerifierNomLAD(ContexteApplication& ctx, const QString& galss, bool corrige
 
 void DemanderCodePin(ContexteApplication& ctx, FenetresDemarrage& fenetres) {
   // The form reads the card itself, as it does from the main window.
-  cps::SaisiePinCPS saisie(ctx);
+  cards::cps::SaisiePinCPS saisie(ctx);
   if (fenetres.codePin(saisie) == FenetresDemarrage::ChoixPin::Quitter) throw FinProgramme(sorties::Normale);
 }
 
-FenetresDemarrage::ChoixPin FenetresDemarrage::RepondreCodePin(cps::SaisiePinCPS& saisie,
+FenetresDemarrage::ChoixPin FenetresDemarrage::RepondreCodePin(cards::cps::SaisiePinCPS& saisie,
                                                                const std::function<SaisiePin(int)>& reponse) {
   for (int essai = 1; essai <= 10; ++essai) {
     SaisiePin r = reponse(essai);
     if (r.choix != ChoixPin::Valider) {
-      cps::EffacerPin(r.pin);
+      cards::cps::EffacerPin(r.pin);
       return r.choix;
     }
     if (saisie.valider(r.pin)) return ChoixPin::Valider;
@@ -136,7 +136,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   VerifierNomLAD(ctx, ctx.espace.profil(QStringLiteral("c:\\winnt\\galss.ini")), true);
 
   // 4, 5. Card layout, reader resources, the Vitale reader's counter.
-  IndicesChampsGroupes4(ctx.cartes);
+  cards::IndicesChampsGroupes4(ctx.cartes);
   ctx.cartes.ressourcecps = texteOuDefaut(ini, "general", "rescps", QStringLiteral("CPS"));
   ctx.cartes.ressourcevitale = texteOuDefaut(ini, "general", "resvitale", QStringLiteral("Log_SV"));
   const bool teleservices = LireEntier(ini, "general", "teleservices", 0) == 1;
@@ -144,8 +144,8 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   if (teleservices) {
     // The counter library lies beside the SESAM-Vitale libraries; without it
     // the counter and presence stay 0, as a reader without a card gives.
-    CompteurCarte c;
-    if (!repdll.isEmpty()) LireCompteurCarte(ctx.espace.profil(repdll), ctx.cartes.ressourcevitale, 2, c);
+    cards::CompteurCarte c;
+    if (!repdll.isEmpty()) cards::LireCompteurCarte(ctx.espace.profil(repdll), ctx.cartes.ressourcevitale, 2, c);
     ctx.cartes.compteurvitale = c.compteur;
     ctx.cartes.presencevitale = c.presence;
   }

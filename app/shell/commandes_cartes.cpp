@@ -21,13 +21,15 @@ const QString Titre = QStringLiteral("Velorand");
 QString VlsoinWindows(const ContexteApplication& ctx) { return ctx.espace.profil(QStringLiteral("vlsoin.ini")); }
 
 void corrigerDate(ContexteApplication& ctx, ModeleFormulaire& m, const QDate& aujourdhui) {
-  if (DateFeuilleLibre(ctx) || ctx.parametres.agrementencours == 1) return;
+  if (caresheet::DateFeuilleLibre(ctx) || ctx.parametres.agrementencours == 1) return;
   const QString jour = aujourdhui.toString(QStringLiteral("dd/MM/yyyy"));
-  const QString date = m.c(N(formsoin::kDateFeuille)).texte;
+  const QString date = m.c(N(caresheet::formsoin::kDateFeuille)).texte;
   if (date == jour) return;
   ctx.dialogues.message(N("ATTENTION"), N("La date de la facture est modifiée par la date du jour : ") + jour);
-  if (m.existe(Indice(formsoin::kDatesActes, 0)) && m.c(Indice(formsoin::kDatesActes, 0)).texte == date) m.definirTexte(Indice(formsoin::kDatesActes, 0), jour);
-  m.definirTexte(N(formsoin::kDateFeuille), jour);
+  if (m.existe(Indice(caresheet::formsoin::kDatesActes, 0)) &&
+      m.c(Indice(caresheet::formsoin::kDatesActes, 0)).texte == date)
+    m.definirTexte(Indice(caresheet::formsoin::kDatesActes, 0), jour);
+  m.definirTexte(N(caresheet::formsoin::kDateFeuille), jour);
 }
 
 }  // namespace
@@ -65,10 +67,10 @@ bool AvantLectureVitaleCommande(ContexteApplication& ctx, ModeleFormulaire* form
     ctx.dialogues.message(Titre, N("Mais il n'y a pas de lecteur installé sur ce poste !"));
     return false;
   }
-  if (formsoin && formsoin->estCoche(N(formsoin::kAideMedicaleEtat))) {
+  if (formsoin && formsoin->estCoche(N(caresheet::formsoin::kAideMedicaleEtat))) {
     ctx.dialogues.message(Titre, N("Lecture carte Vitale : Aide Médicale d'Etat annulée"));
-    formsoin->definirValeur(N(formsoin::kAideMedicaleEtat), 0);
-    formsoin->activer(N(formsoin::kAideMedicaleEtat), true);
+    formsoin->definirValeur(N(caresheet::formsoin::kAideMedicaleEtat), 0);
+    formsoin->activer(N(caresheet::formsoin::kAideMedicaleEtat), true);
   }
   if (LireEntier(ctx.fichierinilocal, "options", "cartevirtuelle", 0) == 1 && saisie) {
     const QString defaut = LireTexte(VlsoinWindows(ctx), "options", "dernierecartevirtuelle", N("0102"), 100);
@@ -81,7 +83,8 @@ bool AvantLectureVitaleCommande(ContexteApplication& ctx, ModeleFormulaire* form
     const QString nom = r ? r->trimmed() : QString();
     if (!nom.isEmpty() && nom != QLatin1String("9") && !ChoisirCarteVirtuelle(ctx, nom)) return false;
   }
-  if (formsoin && formsoin->estCoche(N(formsoin::kActesEnSerie)) && !LireDateSaisie(ctx.feuille.facfse.datpres).isValid()) {
+  if (formsoin && formsoin->estCoche(N(caresheet::formsoin::kActesEnSerie)) &&
+      !LireDateSaisie(ctx.feuille.facfse.datpres).isValid()) {
     ctx.dialogues.message(Titre, N("Acte en série et Date de prescription ou de début des soins non valide. La date "
                                    "de prescription ou de début des soins doit être renseignée"));
     return false;

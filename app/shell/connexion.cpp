@@ -7,7 +7,7 @@
 namespace velorand::shell {
 
 bool PraticienConnecte(ContexteApplication& ctx, Aires& aires, const QSqlRecord& rsPraticien, const QString& nom) {
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   data::PraticienDepuisCPS(rsPraticien, 1, c.cps, c.praticien);
   aires.feuille->ChargeListeBanques();
   ctx.scrutation.praticienlogin = true;
@@ -20,8 +20,8 @@ bool PraticienConnecte(ContexteApplication& ctx, Aires& aires, const QSqlRecord&
   aires.cartes->ChargeOptionsPraticien();
   aires.cartes->ChargeLibelleSpecialite();
   EcrireTexte(ctx.fichierinilocal, "general", "lastcps", nom);
-  const QString specialite = SpecialiteSituationCourante(c.cps);
-  c.praticien.categoriepraticien = CategoriePS(specialite);
+  const QString specialite = cards::SpecialiteSituationCourante(c.cps);
+  c.praticien.categoriepraticien = cards::CategoriePS(specialite);
   aires.feuille->ChargerSaisieActes(specialite.trimmed().toInt(), 3, 3);
   return true;
 }

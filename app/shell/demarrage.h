@@ -14,7 +14,7 @@
 
 class QLockFile;
 
-namespace velorand::cps {
+namespace velorand::cards::cps {
 class SaisiePinCPS;
 }
 
@@ -90,10 +90,10 @@ class FenetresDemarrage {
   // The PIN form "Sécurité CPS" in start-up mode: each OK reads the card
   // through saisie.valider() until the form closes. Quitter: its idle
   // time-out or "Quitter Velorand" ends the program.
-  virtual ChoixPin codePin(cps::SaisiePinCPS& saisie) = 0;
+  virtual ChoixPin codePin(cards::cps::SaisiePinCPS& saisie) = 0;
   // The same form answered by `reponse` (attempt from 1) in place of a person;
   // ten attempts at most.
-  static ChoixPin RepondreCodePin(cps::SaisiePinCPS& saisie, const std::function<SaisiePin(int)>& reponse);
+  static ChoixPin RepondreCodePin(cards::cps::SaisiePinCPS& saisie, const std::function<SaisiePin(int)>& reponse);
   // frmMain, created.
   virtual std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) = 0;
 

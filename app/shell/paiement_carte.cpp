@@ -62,7 +62,7 @@ void PaiementCarteBancaire(ContexteApplication& ctx, const QString& mtpaye) {
 }
 
 void ChoisirModeReglement(ModeleFormulaire& formsoin, int position) {
-  const QString liste = N(formsoin::kModeReglement);
+  const QString liste = N(caresheet::formsoin::kModeReglement);
   if (!formsoin.existe(liste) || position >= formsoin.c(liste).elements.size()) return;
   formsoin.definirIndex(liste, position);
   if (formsoin.c(liste).actif) formsoin.donnerFocus(liste);

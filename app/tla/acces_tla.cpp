@@ -34,7 +34,7 @@ void AvertirCentre(ContexteApplication& ctx, const QString& texte) {
 }  // namespace
 
 int TLA_CPSPresente(ContexteApplication& ctx) {
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   const int r = ctx.orvosv32.ORVOSV_TestPresenceCPS(c.ressourcecps);
   if (r == -1) return -1;
   if (r == 1) {
@@ -49,7 +49,7 @@ int TLA_CPSPresente(ContexteApplication& ctx) {
 }
 
 bool CPS_Praticiens_OK(ContexteApplication& ctx) {
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   const int code = ctx.orvosv32.ORVOSV_LireCartePS(c.ressourcecps, c.ressourcevitale, c.codeporteur2);
   GestionErreurSV(ctx, code, true, QStringLiteral("CPS_Praticiens_OK"));
   if (code != 0) return false;

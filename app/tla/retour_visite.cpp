@@ -105,11 +105,11 @@ QVariant DateBase(data::BasesDonnees& bd, const QString& texte) {
 QString CodePorteur(ContexteApplication& ctx) { return ctx.cartes.codeporteur; }
 
 void RazCarte(ContexteApplication& ctx) {
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   c.vitale = CarteVitale{};
   c.benec = 0;
   c.vitalelue = false;
-  IndicesChampsGroupes101(c.positions);
+  cards::IndicesChampsGroupes101(c.positions);
 }
 
 // The card check every unload ends with: true when the card is still the
@@ -216,10 +216,10 @@ void EcrireBeneficiaire(ContexteApplication& ctx, int b, const QList<SSVbloc>& c
   // they would write the sheet's contract, which an unload does not have,
   // over the stored member number.
   if (remplissage.dispositionvitale != 2) {
-    FormulaireCartesDonnees formulaire(ctx.feuille);
-    rights::SourceDroits source{ctx, ctx.feuille, formulaire};
+    cards::FormulaireCartesDonnees formulaire(ctx.feuille);
+    cards::rights::SourceDroits source{ctx, ctx.feuille, formulaire};
     const QDate date = formulaire.dateDernierActe().isValid() ? formulaire.dateDernierActe() : QDate::currentDate();
-    remplissage.droitsComplementaires = rights::DroitsComplementairesOuverts(source, b, QString(), date);
+    remplissage.droitsComplementaires = cards::rights::DroitsComplementairesOuverts(source, b, QString(), date);
   }
   bd.enTransaction(
       [&] {
@@ -301,11 +301,11 @@ void TLA_DechargerDonneesBeneficiaires(ContexteApplication& ctx, const QString& 
     compteurs.nbDonneesBeneficiaires = 0;
     return;
   }
-  PositionsVitale& p = ctx.cartes.positions;
+  cards::PositionsVitale& p = ctx.cartes.positions;
   if (disposition == cards::Disposition40)
-    IndicesChampsGroupes40(p);
+    cards::IndicesChampsGroupes40(p);
   else
-    IndicesChampsGroupes101(p);
+    cards::IndicesChampsGroupes101(p);
   // A record that cannot be read or a beneficiary that cannot be written
   // keeps the data on the terminal (erased, they would be lost), and a
   // failed erase is said (not taken for a success).
@@ -489,8 +489,8 @@ void TLA_DechargerFacturesPdT(ContexteApplication& ctx, qint32 idps, const QStri
 void TLA_OrganismeDestinataire(ContexteApplication& ctx, qint32 regime, const QString& caisse, const QString& centre,
                                QString& destination, QString& centreinfo) {
   RazCarte(ctx);
-  const DestinataireRegime d =
-      DeterminerDestinataire(*ctx.bases, QString::number(regime).rightJustified(2, u'0'), caisse, centre);
+  const caresheet::DestinataireRegime d =
+      caresheet::DeterminerDestinataire(*ctx.bases, QString::number(regime).rightJustified(2, u'0'), caisse, centre);
   destination.clear();
   centreinfo.clear();
   if (d.accepte) {

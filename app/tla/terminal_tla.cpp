@@ -74,7 +74,7 @@ int NiveauSpecialite(const QString& specialite, bool toutTLA) {
                                   QStringLiteral("74"), QStringLiteral("76"), QStringLiteral("78")};
   if (aucune.contains(specialite)) return 0;
   if (specialite == QLatin1String("21")) return 2;
-  const QString categorie = CategoriePS(specialite);
+  const QString categorie = cards::CategoriePS(specialite);
   if (categorie == QLatin1String("A")) return 2;
   if (categorie == QLatin1String("R")) return 1;
   return 0;  // H, B or no number

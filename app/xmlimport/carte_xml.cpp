@@ -74,23 +74,23 @@ bool EtapeAccident(ContexteApplication& ctx, LectureCarteXML& l, const Beneficia
     acc = accident ? QStringLiteral("O") : QStringLiteral("N");
   }
   ctx.feuille.facfse.accfse = accident ? QStringLiteral("O") : QStringLiteral("N");
-  l.formulaire.definirCaseFeuille(N(formsoin::kAccident), accident ? 1 : 0);
+  l.formulaire.definirCaseFeuille(N(caresheet::formsoin::kAccident), accident ? 1 : 0);
   l.formulaire.definirOngletFeuille(accident ? 0 : 1);
   return true;
 }
 
 void Selectionner(ContexteApplication& ctx, LectureCarteXML& l, int k, bool avecAccident) {
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   // The beneficiary applied as the choice's OK applies it, its patient row looked up, none created.
-  l.lecteur.AppliquerBeneficiaire(k, vitale::DecisionPatient::Aucune);
+  l.lecteur.AppliquerBeneficiaire(k, cards::vitale::DecisionPatient::Aucune);
   c.vitalelue = true;
   c.benec = k;
   const BeneficiaireVitale& b = c.vitale.beneficiaire(k);
   if (avecAccident && !EtapeAccident(ctx, l, b)) return;
-  const EtatComplementaires& comp = ctx.complementaires;
+  const rules::EtatComplementaires& comp = ctx.complementaires;
   for (const QString& numero : NumerosOrganisme(ctx, b)) {
     if (numero.isEmpty() || (numero != comp.numcontratcmu && numero != comp.numcontratcmubis)) continue;
-    for (const char* tp : {formsoin::kTiersPayantAMO, formsoin::kTiersPayantAMC})
+    for (const char* tp : {caresheet::formsoin::kTiersPayantAMO, caresheet::formsoin::kTiersPayantAMC})
       if (l.formulaire.caseFeuille(QString::fromLatin1(tp)) != 1)
         l.formulaire.definirCaseFeuille(QString::fromLatin1(tp), 1);
     break;
@@ -102,7 +102,7 @@ void Selectionner(ContexteApplication& ctx, LectureCarteXML& l, int k, bool avec
 
 bool BeneficiaireCorrespondXML(const ContexteApplication& ctx, int n) {
   const DonneesXML& x = ctx.importxml.donnees;
-  const PositionsVitale& p = ctx.cartes.positions;
+  const cards::PositionsVitale& p = ctx.cartes.positions;
   const BeneficiaireVitale& b = ctx.cartes.vitale.beneficiaire(n);
   const QString naissance = b.champs.value(p.posdatenaissance);
   if (!x.BENEFNOM.isEmpty() && b.champs.value(p.posnomusuel).toUpper() != x.BENEFNOM.toUpper()) return false;
@@ -117,19 +117,21 @@ bool BeneficiaireCorrespondXML(const ContexteApplication& ctx, int n) {
   return true;
 }
 
-void CopierIdentiteCarteXML(const ContexteApplication& ctx, FormulaireCartes& formulaire) {
-  const EtatCartes& c = ctx.cartes;
+void CopierIdentiteCarteXML(const ContexteApplication& ctx, cards::FormulaireCartes& formulaire) {
+  const cards::EtatCartes& c = ctx.cartes;
   if (c.benec < 1 || c.benec > c.vitale.benef.size()) return;
   const BeneficiaireVitale& b = c.vitale.beneficiaire(c.benec);
-  formulaire.definirTexteFeuille(N(formsoin::kImmatriculation), c.vitale.assure.nir);
-  formulaire.definirTexteFeuille(N(formsoin::kCleImmatriculation), c.vitale.assure.cle);
-  for (const char* nom : {formsoin::kNomBeneficiaire, formsoin::kNomMalade}) formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.nomusuel);
-  for (const char* nom : {formsoin::kPrenomBeneficiaire, formsoin::kPrenomMalade}) formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.prenom);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kImmatriculation), c.vitale.assure.nir);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kCleImmatriculation), c.vitale.assure.cle);
+  for (const char* nom : {caresheet::formsoin::kNomBeneficiaire, caresheet::formsoin::kNomMalade})
+    formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.nomusuel);
+  for (const char* nom : {caresheet::formsoin::kPrenomBeneficiaire, caresheet::formsoin::kPrenomMalade})
+    formulaire.definirTexteFeuille(QString::fromLatin1(nom), b.prenom);
 }
 
 void ChoisirBeneficiaireXML(ContexteApplication& ctx, LectureCarteXML& l) {
-  EtatCartes& c = ctx.cartes;
-  rights::RazDonneesFSE(ctx, ctx.feuille);
+  cards::EtatCartes& c = ctx.cartes;
+  cards::rights::RazDonneesFSE(ctx, ctx.feuille);
   c.benec = 0;
   c.vitalelue = false;
   cards::ReglesDecodage regles;
@@ -138,7 +140,7 @@ void ChoisirBeneficiaireXML(ContexteApplication& ctx, LectureCarteXML& l) {
   // A decode that stops (not the assured group, an unknown group) has said why; nothing is chosen.
   if (!cards::DecodeDonneesVitale(ctx.orvosv32, ctx.dialogues, c.positions.dispositionvitale, c.vitale, regles))
     return;
-  if (c.positions.dispositionvitale == 1 && !c.lecteurV140) rights::PrepareGroupeAssure101(ctx);
+  if (c.positions.dispositionvitale == 1 && !c.lecteurV140) cards::rights::PrepareGroupeAssure101(ctx);
   const int n = static_cast<int>(c.vitale.benef.size());
   const int rang = ctx.importxml.donnees.BENEFRANGSV;
   if (rang >= 1 && rang <= n) {
@@ -153,24 +155,24 @@ void ChoisirBeneficiaireXML(ContexteApplication& ctx, LectureCarteXML& l) {
         return;
       }
   }
-  vitale::ChoixBeneficiaireVitale choix(l.lecteur, l.formulaire);
+  cards::vitale::ChoixBeneficiaireVitale choix(l.lecteur, l.formulaire);
   ctx.scrutation.choixbeneficiaireencours = true;
   Liberer liberer{ctx.scrutation.choixbeneficiaireencours};
   l.fenetres.choixbenvit(choix);
 }
 
 void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& minuterie) {
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   EtatScrutation& s = ctx.scrutation;
   ctx.feuille.facfse.fsesansvitale = false;
   if (c.sanslecteur || s.lecturecpsencours || s.lecturevitaleencours) return;
-  c.datesdernierelecture = {DateZero, DateZero};
+  c.datesdernierelecture = {cards::DateZero, cards::DateZero};
   s.lecturevitaleencours = true;
   Liberer liberer{s.lecturevitaleencours};
   // Busy until the first read has answered (and on every way out before it).
   std::optional<Sablier> sablier(std::in_place);
   const DonneesXML& x = ctx.importxml.donnees;
-  l.formulaire.definirCaseFeuille(N(formsoin::kActesEnSerie), x.IDFSEACTSERIE ? 1 : 0);
+  l.formulaire.definirCaseFeuille(N(caresheet::formsoin::kActesEnSerie), x.IDFSEACTSERIE ? 1 : 0);
   if (!LireDateSaisie(l.formulaire.datefds()).isValid()) {
     ctx.dialogues.message(kTitreImportXml, QStringLiteral("Date de la feuille de soins non numérique"));
     return;
@@ -180,34 +182,34 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
     return;
   }
   int code = 0;
-  int action = vitale::Relire;
-  for (int tour = 0; tour < kToursMax && action == vitale::Relire; ++tour) {
+  int action = cards::vitale::Relire;
+  for (int tour = 0; tour < kToursMax && action == cards::vitale::Relire; ++tour) {
     s.lecturevitaleencours = true;
     QString libelle;
-    const lignesaisie& premiere = ctx.feuille.saisiefse[0];
-    const QDate reference = rights::DateReferenceDroits(
-        c.praticien.categoriepraticien, SpecialiteSituationCourante(c.cps), l.formulaire.dateDernierActe(),
+    const caresheet::lignesaisie& premiere = ctx.feuille.saisiefse[0];
+    const QDate reference = cards::rights::DateReferenceDroits(
+        c.praticien.categoriepraticien, cards::SpecialiteSituationCourante(c.cps), l.formulaire.dateDernierActe(),
         ctx.feuille.facfse.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);
     code = ctx.orvosv32.ORVOSV_LireDroitsVitale(c.ressourcecps, c.ressourcevitale, c.codeporteur,
                                                 reference.toString(QStringLiteral("yyyyMMdd")));
     if (c.lecteurV140) {
-      IndicesChampsGroupes101(c.positions);
+      cards::IndicesChampsGroupes101(c.positions);
     } else {
-      IndicesChampsGroupes40(c.positions);
-      IndicesChampsPeriodes(c.positions);
+      cards::IndicesChampsGroupes40(c.positions);
+      cards::IndicesChampsPeriodes(c.positions);
     }
     c.datelecturevitale = reference;
     sablier.reset();
     cards::AfficheRetourNegatif(ctx.dialogues, code);
     action = l.lecteur.TraiteRetourLectureVitale(code);
-    if (action == vitale::Arreter) {
+    if (action == cards::vitale::Arreter) {
       s.scrutationvitale = false;
       l.lecteur.RazLectureVitale();
       return;
     }
   }
   // A warning code stops here too: the sheet is not made from a card read with a warning.
-  if (code != 0 || action == vitale::Relire) {
+  if (code != 0 || action == cards::vitale::Relire) {
     l.lecteur.RazLectureVitale();
     minuterie.setInterval(kIntervalleEchec);
     s.scrutationvitale = true;

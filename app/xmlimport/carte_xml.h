@@ -5,15 +5,18 @@
 
 class QTimer;
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
 namespace velorand {
 
 struct ContexteApplication;
-class FormulaireCartes;
 
-namespace vitale {
+namespace cards::vitale {
 class LecteurVitale;
 class FenetresVitale;
-}  // namespace vitale
+}  // namespace cards::vitale
 
 namespace xmlimport {
 
@@ -21,9 +24,9 @@ namespace xmlimport {
 // forgetting the card, applying a beneficiary), the sheet's boxes and the
 // choice window.
 struct LectureCarteXML {
-  vitale::LecteurVitale& lecteur;
-  FormulaireCartes& formulaire;
-  vitale::FenetresVitale& fenetres;
+  cards::vitale::LecteurVitale& lecteur;
+  cards::FormulaireCartes& formulaire;
+  cards::vitale::FenetresVitale& fenetres;
 };
 
 // Reads the card in the reader; the outcome is ctx.cartes.benec and vitalelue.
@@ -36,7 +39,7 @@ void ChoisirBeneficiaireXML(ContexteApplication& ctx, LectureCarteXML& l);
 
 // The sheet's insured number and key, beneficiary name and first name boxes
 // (r(0), r(1), t(2)/r(10), t(3)/r(11)) from the card data and beneficiary benec.
-void CopierIdentiteCarteXML(const ContexteApplication& ctx, FormulaireCartes& formulaire);
+void CopierIdentiteCarteXML(const ContexteApplication& ctx, cards::FormulaireCartes& formulaire);
 
 // True when card beneficiary n agrees with every BENEF value the file gives.
 bool BeneficiaireCorrespondXML(const ContexteApplication& ctx, int n);

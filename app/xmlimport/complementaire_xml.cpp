@@ -42,11 +42,11 @@ void Poser(QStringList& e, int pos, const QString& v) {
 
 }  // namespace
 
-void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contrat, const QDate& date) {
+void ComplementaireCarteXML(cards::rights::SourceDroits& s, int n, const QString& contrat, const QDate& date) {
   ContexteApplication& ctx = s.ctx;
   DonneesXML& x = ctx.importxml.donnees;
   if (n < 1 || n > ctx.cartes.vitale.benef.size()) return;
-  PositionsVitale& p = ctx.cartes.positions;
+  cards::PositionsVitale& p = ctx.cartes.positions;
   // The records written are those of a 1.40 card, at the same places whatever the layout read.
   if (p.posmutnumero < 0 || p.posperdebut < 0 || p.posamcnumb2 < 0) IndicesChampsPeriodes(p);
   BeneficiaireVitale& ben = ctx.cartes.vitale.beneficiaire(n);
@@ -56,7 +56,7 @@ void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contr
   if (contrat.size() > 8 || ctx.feuille.facfse.cc.modegestion == 2) {
     ben.perdmut.clear();
     ben.mutuelles.clear();
-    int e = rights::IndicePeriodeComplementaire(s, n, QString(), DateDernierActe(ctx.feuille));
+    int e = cards::rights::IndicePeriodeComplementaire(s, n, QString(), rules::DateDernierActe(ctx.feuille));
     if (ben.donneescomp.isEmpty()) {
       ben.donneescomp.append(QStringList(12));
       e = 1;
@@ -65,7 +65,7 @@ void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contr
     }
     if (x.IDFSETRAITEMENTCOMP.isEmpty()) x.IDFSETRAITEMENTCOMP = QStringLiteral("00");
     QStringList& r = ben.donneescomp[e - 1];
-    Poser(r, p.posamcnumb2, rights::SansBlancsFinaux(contrat).toUpper());
+    Poser(r, p.posamcnumb2, cards::rights::SansBlancsFinaux(contrat).toUpper());
     Poser(r, p.posamcnumedi, QString());
     Poser(r, p.posamcnumadherent, x.IDFSEADHCOMP.toUpper());
     Poser(r, p.posamcindictrt, Chiffres(x.IDFSETRAITEMENTCOMP, 2));
@@ -101,39 +101,39 @@ void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contr
   // The card's own periods: the number of the mutuelle of the period
   // covering the sheet's date; a period that is not dated (an empty date
   // included) ends the search, changing nothing.
-  const int k = rights::IndicePeriodeComplementaire(s, n, QString(), date);
+  const int k = cards::rights::IndicePeriodeComplementaire(s, n, QString(), date);
   if (k >= 1 && k <= ben.mutuelles.size()) Poser(ben.mutuelles[k - 1], p.posmutnumero, contrat);
 }
 
 QDate DateDroitsXML(ContexteApplication& ctx) {
-  const facture& fac = ctx.feuille.facfse;
-  const QDate dernier = DateDernierActe(ctx.feuille);
+  const caresheet::facture& fac = ctx.feuille.facfse;
+  const QDate dernier = rules::DateDernierActe(ctx.feuille);
   QDate sortie = dernier;
-  if (rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, ctx.cartes.praticien.categoriepraticien,
-                                SpecialiteSituationCourante(ctx.cartes.cps), !ctx.importxml.donnees.IDFSEACTSERIE,
-                                dernier, sortie, ctx.cartes.vitale.assure.regime,
-                                ctx.feuille.presenceactedentaire) == 1 &&
+  if (cards::rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, ctx.cartes.praticien.categoriepraticien,
+                                       cards::SpecialiteSituationCourante(ctx.cartes.cps),
+                                       !ctx.importxml.donnees.IDFSEACTSERIE, dernier, sortie,
+                                       ctx.cartes.vitale.assure.regime, ctx.feuille.presenceactedentaire) == 1 &&
       sortie.isValid())
     return sortie;
   return dernier;
 }
 
-void RemplirComplementaireXML(rights::SourceDroits& s, const QDate& dateDroits) {
+void RemplirComplementaireXML(cards::rights::SourceDroits& s, const QDate& dateDroits) {
   ContexteApplication& ctx = s.ctx;
   DonneesXML& x = ctx.importxml.donnees;
-  complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
-  const complemebtairemutuelle vide;
+  caresheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+  const caresheet::complemebtairemutuelle vide;
   qint32& numeroconvention = ctx.complementaires.numeroconvention;
   numeroconvention = 0;
   // The sheet's contract is the file's: the complementary mode and the limits read it.
-  ctx.complementaires.contratcourant.numero = rights::SansBlancsFinaux(x.IDFSECONTRATCOMP);
-  cc.aiguillage = Fixe(x.IDFSECODESTS, 1);
-  cc.contrat = Fixe(x.IDFSECONTRATCOMP, 10);
-  cc.domaine = Fixe(x.IDFSEDOMAINECOMP, 20);
-  cc.indictrt = Fixe(x.IDFSETRAITEMENTCOMP, 2);
-  cc.noadherent = Fixe(x.IDFSEADHCOMP, 8);
-  cc.Routage = Fixe(x.IDFSEROUTAGECOMP, 2);
-  cc.nonaccordAMO = x.IDFSEENTDEFCOMP ? QStringLiteral("D") : Blancs(1);
+  ctx.complementaires.contratcourant.numero = cards::rights::SansBlancsFinaux(x.IDFSECONTRATCOMP);
+  cc.aiguillage = caresheet::Fixe(x.IDFSECODESTS, 1);
+  cc.contrat = caresheet::Fixe(x.IDFSECONTRATCOMP, 10);
+  cc.domaine = caresheet::Fixe(x.IDFSEDOMAINECOMP, 20);
+  cc.indictrt = caresheet::Fixe(x.IDFSETRAITEMENTCOMP, 2);
+  cc.noadherent = caresheet::Fixe(x.IDFSEADHCOMP, 8);
+  cc.Routage = caresheet::Fixe(x.IDFSEROUTAGECOMP, 2);
+  cc.nonaccordAMO = x.IDFSEENTDEFCOMP ? QStringLiteral("D") : caresheet::Blancs(1);
   cc.desactivationSTS = false;
   cc.contratEDI = vide.contratEDI;
   cc.criteresecondaire = vide.criteresecondaire;
@@ -147,28 +147,31 @@ void RemplirComplementaireXML(rights::SourceDroits& s, const QDate& dateDroits) 
   cc.typecontrat = vide.typecontrat;
   cc.typeservice = vide.typeservice;
 
-  const complementaires::ContratTrouve trouve =
-      rights::ChargerContratBeneficiaire(s, ctx.cartes.benec, dateDroits, x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
+  const rules::complementaires::ContratTrouve trouve = cards::rights::ChargerContratBeneficiaire(
+      s, ctx.cartes.benec, dateDroits, x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
   // A number the lookup left without answering found is no convention.
   numeroconvention = trouve.trouve ? trouve.numeroconvention : 0;
   if (numeroconvention < 1) return;
   // The row by its number; a missing row reads as Null columns.
-  complementaires::Convention ligne;
+  rules::complementaires::Convention ligne;
   if (ctx.bases)
-    if (auto c = complementaires::LireConvention(*ctx.bases, numeroconvention)) ligne = *c;
+    if (auto c = rules::complementaires::LireConvention(*ctx.bases, numeroconvention)) ligne = *c;
 
   cc.typecontrat = QString::number(ligne.typecontrat.trimmed().toInt()).rightJustified(2, u'0');
-  if (!ligne.aiguillageSTS.isEmpty()) cc.aiguillage = Fixe(ligne.aiguillageSTS, 1);
-  if (!ligne.Routage.isEmpty() && cc.Routage.trimmed().isEmpty()) cc.Routage = Fixe(ligne.Routage.toUpper(), 2);
+  if (!ligne.aiguillageSTS.isEmpty()) cc.aiguillage = caresheet::Fixe(ligne.aiguillageSTS, 1);
+  if (!ligne.Routage.isEmpty() && cc.Routage.trimmed().isEmpty())
+    cc.Routage = caresheet::Fixe(ligne.Routage.toUpper(), 2);
   const int attestation = x.IDFSEATTESTATIONCOMP ? 1 : 0;
-  cc.hote = Fixe(complementaires::HoteConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(), cc.domaine.trimmed(), attestation), 3);
-  cc.domaine =
-      Fixe(complementaires::DomaineConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(), cc.domaine.trimmed(), attestation),
-           20);
+  cc.hote = caresheet::Fixe(rules::complementaires::HoteConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(),
+                                                        cc.domaine.trimmed(), attestation),
+                 3);
+  cc.domaine = caresheet::Fixe(rules::complementaires::DomaineConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(),
+                                                              cc.domaine.trimmed(), attestation),
+                    20);
   cc.modegestion = static_cast<qint16>(trouve.modegestion);
 
   if (x.IDFSEATTCMU) {
-    ChoixCMU& cmu = ctx.complementaires.cmu;
+    rules::ChoixCMU& cmu = ctx.complementaires.cmu;
     const QString contrat = x.IDFSECONTRATCOMP.trimmed();
     if (contrat == QLatin1String("99999997")) {
       cmu.cmucaisse = true;
@@ -182,7 +185,7 @@ void RemplirComplementaireXML(rights::SourceDroits& s, const QDate& dateDroits) 
     }
   }
   // Not from a card read; the file stands for an attestation presented.
-  complementaires::EntreeDonneesAMC e;
+  rules::complementaires::EntreeDonneesAMC e;
   e.modegestion = cc.modegestion;
   e.attestation = 1;
   e.indicateursaisi = x.IDFSETRAITEMENTCOMP;
@@ -194,9 +197,9 @@ void RemplirComplementaireXML(rights::SourceDroits& s, const QDate& dateDroits) 
   e.contratAME = ctx.complementaires.numcontratame;
   e.ameCoche = s.formulaire.ame();
   e.piecejustif = cc.piecejustif;
-  cc.indictrt = Fixe(complementaires::DonneesAMCCarte(ctx.dialogues, e), 2);
-  cc.criteresecondaire = Fixe(ligne.criteresecondaire, 9);
-  cc.typeconvention = Fixe(ligne.typeconvention, 2);
+  cc.indictrt = caresheet::Fixe(rules::complementaires::DonneesAMCCarte(ctx.dialogues, e), 2);
+  cc.criteresecondaire = caresheet::Fixe(ligne.criteresecondaire, 9);
+  cc.typeconvention = caresheet::Fixe(ligne.typeconvention, 2);
 }
 
 }  // namespace velorand::xmlimport

@@ -22,7 +22,7 @@ namespace xmlimport {
 // else a mutuelle with its period (107, 108); on a card that has mutuelle
 // periods, only the organism number of the period covering `date` (the
 // sheet's date) changes. A beneficiary outside the card does nothing.
-void ComplementaireCarteXML(rights::SourceDroits& s, int n, const QString& contrat, const QDate& date);
+void ComplementaireCarteXML(cards::rights::SourceDroits& s, int n, const QString& contrat, const QDate& date);
 
 // The rights date of the sheet as the DRE step takes it: the pricing's date
 // choice, else the latest act date.
@@ -33,7 +33,7 @@ QDate DateDroitsXML(ContexteApplication& ctx);
 // `dateDroits`, which may show the convention choice); the sheet's contract
 // and convention number; the CMU choices of an attestation. A found number
 // whose row is missing reads as an empty row.
-void RemplirComplementaireXML(rights::SourceDroits& s, const QDate& dateDroits);
+void RemplirComplementaireXML(cards::rights::SourceDroits& s, const QDate& dateDroits);
 
 }  // namespace xmlimport
 }  // namespace velorand

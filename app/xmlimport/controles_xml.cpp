@@ -32,7 +32,7 @@ void SignalerAnomalieXML(ContexteApplication& ctx, const QString& texte) {
   ctx.dialogues.message(kTitreImportXml, texte);
 }
 
-int ControlerSituationSansVitale(ContexteApplication& ctx, rights::FormulaireDroits& cases) {
+int ControlerSituationSansVitale(ContexteApplication& ctx, cards::rights::FormulaireDroits& cases) {
   const DonneesXML& x = ctx.importxml.donnees;
   // The coverage of a sheet without card has one home, the one the no-card
   // dialog fills and the pricing reads: the dialog is skipped for a numeric
@@ -75,7 +75,7 @@ int ControlerIdentFSEXML(ContexteApplication& ctx) {
     if (!DateRegionale(x.IDFSEFINVALIDCOMP))
       SignalerAnomalieXML(ctx, QStringLiteral("Date fin de validité complémentaire invalide ") + x.IDFSEFINVALIDCOMP);
   }
-  const EtatComplementaires& comp = ctx.complementaires;
+  const rules::EtatComplementaires& comp = ctx.complementaires;
   if (!x.IDFSECONTRATCOMP.isEmpty() &&
       (x.IDFSECONTRATCOMP == comp.numcontratcmubis || x.IDFSECONTRATCOMP == comp.numcontratcmu))
     x.IDFSEROUTAGECOMP = QStringLiteral("RO");

@@ -9,7 +9,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace rights {
+namespace cards::rights {
 class FormulaireDroits;
 }
 
@@ -19,7 +19,7 @@ namespace xmlimport {
 // (ctx.cartes.codecouverturesaisi) from the file's situation, else from its coverage label (table libellevitale), and the
 // supporting document "Carte Vitale" unless the CMU attestation was shown.
 // 0 accepted; -1 refused, a box said why.
-int ControlerSituationSansVitale(ContexteApplication& ctx, rights::FormulaireDroits& cases);
+int ControlerSituationSansVitale(ContexteApplication& ctx, cards::rights::FormulaireDroits& cases);
 
 // The file's complementary, situation, care-pathway values and act dates:
 // each doubt is logged and shown; -1 only for an act date that is no date.

@@ -15,17 +15,17 @@ QString LireFichierXMLParametre(const QString& fichierIni) {
   return LireTexte(fichierIni, "trfse", "fichierxml", QStringLiteral("c:\\Velorand\\trfse.xml")).left(255);
 }
 
-void RemplirOptionsFeuilleXML(const DonneesXML& x, EtatOptionsFeuille& options) {
+void RemplirOptionsFeuilleXML(const DonneesXML& x, caresheet::EtatOptionsFeuille& options) {
   options.modefacturexml = x.IDFSEFORCERMODE;
   options.situationssvitaleXML = x.IDFSESITUATIONSSVITALE;
   options.complementaireXML = {x.IDFSECONTRATCOMP, x.IDFSEADHCOMP, x.IDFSEROUTAGECOMP, x.IDFSEDOMAINECOMP,
                                x.IDFSEASSURECOMP};
 }
 
-ImportXmlVelorand::ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire,
-                                     rights::FormulaireDroits& cases, vitale::LecteurVitale& lecteur,
-                                     vitale::FenetresVitale& fenetres, EtatOptionsFeuille* options,
-                                     ControleurFormsoin* feuille)
+ImportXmlVelorand::ImportXmlVelorand(ContexteApplication& ctx, cards::FormulaireCartes& formulaire,
+                                     cards::rights::FormulaireDroits& cases, cards::vitale::LecteurVitale& lecteur,
+                                     cards::vitale::FenetresVitale& fenetres, caresheet::EtatOptionsFeuille* options,
+                                     caresheet::ControleurFormsoin* feuille)
     : ctx_(ctx), cases_(cases), lecture_{lecteur, formulaire, fenetres}, options_(options), feuille_(feuille) {}
 
 void ImportXmlVelorand::remplirOptions() {

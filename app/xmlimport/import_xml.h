@@ -17,7 +17,7 @@ namespace velorand {
 
 struct ContexteApplication;
 
-namespace rights {
+namespace cards::rights {
 class FormulaireDroits;
 }
 
@@ -58,9 +58,10 @@ class ImportXmlVelorand : public ImportXml {
   // options: the care sheet's per-sheet values the file's mode, situation and
   // complementary values go to (null: none); feuille: the care sheet the file
   // fills (null: none, RemplirFSEXML answers -1).
-  ImportXmlVelorand(ContexteApplication& ctx, FormulaireCartes& formulaire, rights::FormulaireDroits& cases,
-                    vitale::LecteurVitale& lecteur, vitale::FenetresVitale& fenetres,
-                    EtatOptionsFeuille* options = nullptr, ControleurFormsoin* feuille = nullptr);
+  ImportXmlVelorand(ContexteApplication& ctx, cards::FormulaireCartes& formulaire,
+                    cards::rights::FormulaireDroits& cases, cards::vitale::LecteurVitale& lecteur,
+                    cards::vitale::FenetresVitale& fenetres, caresheet::EtatOptionsFeuille* options = nullptr,
+                    caresheet::ControleurFormsoin* feuille = nullptr);
   // Reads [trfse] fichierxml, clears importxmlencours and starts the timer.
   void InitFichierXML(QTimer& minuterie) override;
   int DetecterFichierXML() override;
@@ -84,10 +85,10 @@ class ImportXmlVelorand : public ImportXml {
  private:
   void remplirOptions();
   ContexteApplication& ctx_;
-  rights::FormulaireDroits& cases_;
+  cards::rights::FormulaireDroits& cases_;
   LectureCarteXML lecture_;
-  EtatOptionsFeuille* options_;
-  ControleurFormsoin* feuille_;
+  caresheet::EtatOptionsFeuille* options_;
+  caresheet::ControleurFormsoin* feuille_;
   SuiviFichierXML suivi_;
   QElapsedTimer horloge_;
   mutable DonneesImportXml vue_;
@@ -95,7 +96,7 @@ class ImportXmlVelorand : public ImportXml {
 
 // The care sheet's values for an imported sheet: the forced mode, the no-card
 // situation and the complementary values of the file.
-void RemplirOptionsFeuilleXML(const DonneesXML& x, EtatOptionsFeuille& options);
+void RemplirOptionsFeuilleXML(const DonneesXML& x, caresheet::EtatOptionsFeuille& options);
 
 // The path of the file to take: main INI [trfse] fichierxml, at most 255 characters.
 QString LireFichierXMLParametre(const QString& fichierIni);

@@ -149,9 +149,9 @@ void CreerPatientXML(ContexteApplication& ctx) {
   ctx.idpatientcourant = identifiant;
 }
 
-void RechercherPatientXML(ContexteApplication& ctx, FormulaireCartes& formulaire) {
+void RechercherPatientXML(ContexteApplication& ctx, cards::FormulaireCartes& formulaire) {
   const DonneesXML& x = ctx.importxml.donnees;
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   c.benec = 0;
   // The criteria the engine compares, bound; the names compared folded below.
   QStringList conditions;
@@ -194,19 +194,21 @@ void RechercherPatientXML(ContexteApplication& ctx, FormulaireCartes& formulaire
   const QSqlRecord ligne = r.record();
   r.finish();
   ctx.idpatientcourant = dernier;
-  formulaire.definirTexteFeuille(N(formsoin::kImmatriculation), NZChaine(ligne.value(QStringLiteral("secuassu"))));
-  formulaire.definirTexteFeuille(N(formsoin::kCleImmatriculation), NZChaine(ligne.value(QStringLiteral("clesecuassu"))));
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kImmatriculation),
+                                 NZChaine(ligne.value(QStringLiteral("secuassu"))));
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kCleImmatriculation),
+                                 NZChaine(ligne.value(QStringLiteral("clesecuassu"))));
   const QString nomLigne = NZChaine(ligne.value(QStringLiteral("nom")));
   const QString prenomLigne = NZChaine(ligne.value(QStringLiteral("prenom")));
-  formulaire.definirTexteFeuille(N(formsoin::kNomBeneficiaire), nomLigne);
-  formulaire.definirTexteFeuille(N(formsoin::kNomMalade), nomLigne);
-  formulaire.definirTexteFeuille(N(formsoin::kPrenomBeneficiaire), prenomLigne);
-  formulaire.definirTexteFeuille(N(formsoin::kPrenomMalade), prenomLigne);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kNomBeneficiaire), nomLigne);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kNomMalade), nomLigne);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kPrenomBeneficiaire), prenomLigne);
+  formulaire.definirTexteFeuille(N(caresheet::formsoin::kPrenomMalade), prenomLigne);
   c.benec = 1;
-  IndicesChampsGroupes4(c);
+  cards::IndicesChampsGroupes4(c);
   records::PatientDepuisVitale(ctx, ligne, c.benec);
   c.vitale.assure.champs.resize(9);
-  rights::PrepareGroupeAssure101SansCarte(ctx);
+  cards::rights::PrepareGroupeAssure101SansCarte(ctx);
 }
 
 }  // namespace velorand::xmlimport

@@ -3,10 +3,13 @@
 // written to the patient table, and the billed beneficiary (BENEF) looked up
 // there when the sheet is made without reading the card.
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
 namespace velorand {
 
 struct ContexteApplication;
-class FormulaireCartes;
 
 namespace xmlimport {
 
@@ -22,7 +25,7 @@ void CreerPatientXML(ContexteApplication& ctx);
 // The billed beneficiary looked up; when one row is accepted the sheet's
 // identity boxes and the card data (layout 0, beneficiary 1) come from it and
 // ctx.cartes.benec is 1, else 0.
-void RechercherPatientXML(ContexteApplication& ctx, FormulaireCartes& formulaire);
+void RechercherPatientXML(ContexteApplication& ctx, cards::FormulaireCartes& formulaire);
 
 }  // namespace xmlimport
 }  // namespace velorand

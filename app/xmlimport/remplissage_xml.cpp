@@ -32,7 +32,7 @@ namespace {
 
 // The form's boxes as the user would set them; a box the layout lacks is skipped.
 struct Boites {
-  ModeleFormsoin& m;
+  caresheet::ModeleFormsoin& m;
   void texte(const QString& nom, const QString& t) {
     if (m.existe(nom)) m.definirTexte(nom, t);
   }
@@ -69,14 +69,14 @@ void RechercherPrescripteur(ContexteApplication& ctx, Boites& b, const DemandeTe
       ctx.dialogues.message(kTitreImportXml, QStringLiteral("Le numéro de prescripteur est invalide"));
     } else {
       x.IDFSEIDPRESCRIPTEUR = reponse;
-      b.texte(N(formsoin::kListePrescripteurs), x.IDFSENOMPRESCRIPTEUR);
+      b.texte(N(caresheet::formsoin::kListePrescripteurs), x.IDFSENOMPRESCRIPTEUR);
     }
     return;
   }
   if (trouves.size() > 1)
     ctx.dialogues.message(kTitreImportXml, QStringLiteral("Le nom du prescripteur est ambigu : plusieurs noms correspondent. Le premier est pris."));
   x.IDFSEIDPRESCRIPTEUR = QString::number(trouves[0].first).rightJustified(9, u'0');
-  b.texte(N(formsoin::kListePrescripteurs), trouves[0].second);
+  b.texte(N(caresheet::formsoin::kListePrescripteurs), trouves[0].second);
 }
 
 // Entry j (from 1) of a list of the file's act line, when it has one.
@@ -92,9 +92,9 @@ QString AGauche(const QString& t, int largeur) { return t.left(largeur).leftJust
 void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
   const DonneesXML& x = ctx.importxml.donnees;
   auto& feuille = ctx.feuille;
-  const lignesaisie& saisie = feuille.saisiefse[static_cast<std::size_t>(d)];
+  const caresheet::lignesaisie& saisie = feuille.saisiefse[static_cast<std::size_t>(d)];
   auto actes = [&] {
-    QList<prestation_facturee*> r;
+    QList<caresheet::prestation_facturee*> r;
     for (qint16 k : saisie.prestfac) {
       if (k == 0) break;
       r << &feuille.facfse.prest[static_cast<std::size_t>(k)];
@@ -109,10 +109,10 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
 
   // Prior agreements: a (code, coefficient) pair gets its code once per line.
   QList<data::EntenteSignalee> ententes;
-  const qint32 specialite = SpecialiteSituationCourante(ctx.cartes.cps).toInt();
+  const qint32 specialite = cards::SpecialiteSituationCourante(ctx.cartes.cps).toInt();
   const auto datePrescription = DateRegionale(feuille.facfse.datpres);
   const auto dateActe = DateRegionale(saisie.datesaisie);
-  for (prestation_facturee* p : actes) {
+  for (caresheet::prestation_facturee* p : actes) {
     if (data::LireCoefficientEntente(*ctx.bases, ententes, p->presta, specialite,
                                      static_cast<float>(p->coefficient.versDouble())) == 0)
       continue;
@@ -131,12 +131,12 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
 
   // The supplements, before the detailed values: a price the file gives for
   // an act is the sending program's whole price and stands as it is.
-  if (l.NUIT) AppliquerMajorationNuit(ctx, d, MontantMajorationNuit(ctx));
-  if (l.FERIE) AppliquerMajorationFerie(ctx, d, MontantMajorationFerie(ctx));
+  if (l.NUIT) caresheet::AppliquerMajorationNuit(ctx, d, caresheet::MontantMajorationNuit(ctx));
+  if (l.FERIE) caresheet::AppliquerMajorationFerie(ctx, d, caresheet::MontantMajorationFerie(ctx));
 
   // The detailed values of the file, act by act.
   for (int i = 0; i < actes.size(); ++i) {
-    prestation_facturee& p = *actes[i];
+    caresheet::prestation_facturee& p = *actes[i];
     const int n = i + 1;
     if (const QString* v = Entree(l.DETAIL, l.nbDETAIL, n)) {
       if (acts::DET_DecouperListePlus(ctx, specialite, *v)) {
@@ -182,15 +182,15 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
 
   // The bases of the line's acts once they are complete. A line without a
   // CCAM act asks nothing: the CCAM rule could only refuse its acts.
-  if (std::any_of(actes.begin(), actes.end(), [](const prestation_facturee* p) { return p->prestaCCAM; }))
+  if (std::any_of(actes.begin(), actes.end(), [](const caresheet::prestation_facturee* p) { return p->prestaCCAM; }))
     AppliquerRegleBaseXML(ctx, d, acts::ConventionSituation(ctx), LireDateSaisie(saisie.datesaisie));
   // A paid amount below the act's base is raised to it, whatever the rule
   // answered and on every line, CCAM or not.
-  for (prestation_facturee* p : actes)
+  for (caresheet::prestation_facturee* p : actes)
     if (p->montantpaye < p->baseremb) p->montantpaye = p->baseremb;
 }
 
-int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const DemandeTexte& demander) {
+int RemplirFSEXML(ContexteApplication& ctx, caresheet::ControleurFormsoin& feuille, const DemandeTexte& demander) {
   // Each act line binds its act and reads its rules, agreements and settings:
   // a sheet of the same few acts reads them once, kept until the sheet is
   // filled (a write forgets the reads of its table).
@@ -198,7 +198,7 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   // Never across a box: the user waits, and the timers run meanwhile.
   const Dialogues::PendantChaqueBoite horsLectures(ctx.dialogues, data::SansLecturesGardees(ctx.bases.get()));
   DonneesXML& x = ctx.importxml.donnees;
-  facture& fac = ctx.feuille.facfse;
+  caresheet::facture& fac = ctx.feuille.facfse;
   Boites b{feuille.modele()};
 
   if (x.nblignesacte > 0) {
@@ -206,21 +206,22 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     feuille.InitialiserFeuilleSoins();
     feuille.AfficherDroitsPatient();
     feuille.AfficherPrescripteur();
-    b.texte(N(formsoin::kMontantRegle), {});
-    b.texte(N(formsoin::kSoldeAPayer), {});
-    b.texte(N(formsoin::kTotalFeuille), QStringLiteral("0.00"));
-    for (const QString& nom : {Indice(formsoin::kDatesActes, 0), Indice(formsoin::kCodesActes, 0)})
+    b.texte(N(caresheet::formsoin::kMontantRegle), {});
+    b.texte(N(caresheet::formsoin::kSoldeAPayer), {});
+    b.texte(N(caresheet::formsoin::kTotalFeuille), QStringLiteral("0.00"));
+    for (const QString& nom :
+         {Indice(caresheet::formsoin::kDatesActes, 0), Indice(caresheet::formsoin::kCodesActes, 0)})
       if (b.m.existe(nom)) feuille.modele().donnerFocus(nom);
     ctx.feuille.prescripteurmodifie = false;
   }
-  b.texte(N(formsoin::kNomBeneficiaire), x.BENEFNOM);
-  b.texte(N(formsoin::kPrenomBeneficiaire), x.BENEFPRENOM);
+  b.texte(N(caresheet::formsoin::kNomBeneficiaire), x.BENEFNOM);
+  b.texte(N(caresheet::formsoin::kPrenomBeneficiaire), x.BENEFPRENOM);
 
   fac.datfse = x.IDFSEDATEFSE.date();
-  b.texte(N(formsoin::kDateFeuille), Jour(fac.datfse));
+  b.texte(N(caresheet::formsoin::kDateFeuille), Jour(fac.datfse));
 
   fac.aldfse = x.IDFSEALDFSE;
-  b.valeur(N(formsoin::kEnRapportALD), x.IDFSEALDFSE == u"O" ? 1 : 0);
+  b.valeur(N(caresheet::formsoin::kEnRapportALD), x.IDFSEALDFSE == u"O" ? 1 : 0);
   const QString dateAcc = DateRegionale(x.IDFSEDATEACC) ? Jour(*DateRegionale(x.IDFSEDATEACC)) : x.IDFSEDATEACC;
   // An empty accident code is "not an accident", as "N". Each box runs its
   // click handling: maternity, ticked last, unticks the accident boxes (one
@@ -230,9 +231,10 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     const QString& valeur;
     const char* caseACocher;
     const char* date;
-  } accidents[] = {{fac.accfse, x.IDFSEACCFSE, formsoin::kAccident, formsoin::kDateAccident},
-                   {fac.acctfse, x.IDFSEACCTFSE, formsoin::kAccidentTravail, formsoin::kDateAccident},
-                   {fac.matfse, x.IDFSEMATFSE, formsoin::kMaternite, formsoin::kDateMaternite}};
+  } accidents[] = {
+      {fac.accfse, x.IDFSEACCFSE, caresheet::formsoin::kAccident, caresheet::formsoin::kDateAccident},
+      {fac.acctfse, x.IDFSEACCTFSE, caresheet::formsoin::kAccidentTravail, caresheet::formsoin::kDateAccident},
+      {fac.matfse, x.IDFSEMATFSE, caresheet::formsoin::kMaternite, caresheet::formsoin::kDateMaternite}};
   for (const auto& a : accidents) {
     a.champ = a.valeur;
     const bool oui = a.valeur == u"O";
@@ -242,83 +244,88 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
     b.texte(QLatin1String(a.date), fac.dateaccmat);
   }
 
-  b.valeur(x.IDFSELIEUEXEC != 0 ? N(formsoin::kLieuDeplacement) : N(formsoin::kLieuCabinet), 1);
-  b.valeur(N(formsoin::kActesEnSerie), x.IDFSEACTSERIE ? 1 : 0);
-  if (x.IDFSENATUREPJ > 0) b.index(N(formsoin::kNaturePiece), x.IDFSENATUREPJ - 1);
-  if (!x.IDFSEDATEPJ.isEmpty()) b.texte(N(formsoin::kDatePiece), x.IDFSEDATEPJ);
-  if (!x.IDFSEORIGPJ.isEmpty()) b.texte(N(formsoin::kOriginePiece), x.IDFSEORIGPJ);
+  b.valeur(x.IDFSELIEUEXEC != 0 ? N(caresheet::formsoin::kLieuDeplacement) : N(caresheet::formsoin::kLieuCabinet), 1);
+  b.valeur(N(caresheet::formsoin::kActesEnSerie), x.IDFSEACTSERIE ? 1 : 0);
+  if (x.IDFSENATUREPJ > 0) b.index(N(caresheet::formsoin::kNaturePiece), x.IDFSENATUREPJ - 1);
+  if (!x.IDFSEDATEPJ.isEmpty()) b.texte(N(caresheet::formsoin::kDatePiece), x.IDFSEDATEPJ);
+  if (!x.IDFSEORIGPJ.isEmpty()) b.texte(N(caresheet::formsoin::kOriginePiece), x.IDFSEORIGPJ);
 
   if (const auto prescription = DateRegionale(x.IDFSEDATEPRESCRIPTION)) {
     fac.datpres = Jour(*prescription);
-    b.texte(N(formsoin::kDatePrescription), fac.datpres);
+    b.texte(N(caresheet::formsoin::kDatePrescription), fac.datpres);
   }
   if (!x.IDFSENOMPRESCRIPTEUR.isEmpty() && x.IDFSEIDPRESCRIPTEUR.isEmpty()) RechercherPrescripteur(ctx, b, demander);
   fac.idprescripteur = x.IDFSEIDPRESCRIPTEUR;
-  b.texte(N(formsoin::kIdentifiantPrescripteur), fac.idprescripteur);
+  b.texte(N(caresheet::formsoin::kIdentifiantPrescripteur), fac.idprescripteur);
 
   // Every act line gets the same completion, shown on the form or not.
-  CrochetsFormsoin& crochets = feuille.crochets();
+  caresheet::CrochetsFormsoin& crochets = feuille.crochets();
   const int premiere = feuille.etat().premiereligneaffichee;
-  for (int k = 1; k <= x.nblignesacte && k < x.lignesacte.size() && k - 1 <= DerniereLigne; ++k) {
+  for (int k = 1; k <= x.nblignesacte && k < x.lignesacte.size() && k - 1 <= caresheet::DerniereLigne; ++k) {
     const LigneActeXML& l = x.lignesacte[k];
     const int d = k - 1;
-    lignesaisie& s = ctx.feuille.saisiefse[static_cast<std::size_t>(d)];
+    caresheet::lignesaisie& s = ctx.feuille.saisiefse[static_cast<std::size_t>(d)];
     s.datesaisie = l.DATEACTES;
     s.prestasaisie = l.ACTES;
     s.appasaisi = l.APPAREIL;
     s.ald = !l.ALD.isEmpty() ? l.ALD : x.IDFSEALDFSE;
     const int rangee = d - premiere;
-    const QString date = Indice(formsoin::kDatesActes, rangee);
+    const QString date = Indice(caresheet::formsoin::kDatesActes, rangee);
     if (rangee >= 0 && b.m.existe(date)) b.texte(date, l.DATEACTES);
-    crochets.AnalyserSaisiePresta(rangee >= 0 && b.m.existe(Indice(formsoin::kCodesActes, rangee)) ? rangee : -1, d);
+    crochets.AnalyserSaisiePresta(
+        rangee >= 0 && b.m.existe(Indice(caresheet::formsoin::kCodesActes, rangee)) ? rangee : -1, d);
     crochets.AffecterLignePrestations(d);
     CompleterActesXML(ctx, d, l);
   }
   // The rows shown redrawn with their bound acts.
-  for (int rangee = 0; b.m.existe(Indice(formsoin::kCodesActes, rangee)); ++rangee) {
+  for (int rangee = 0; b.m.existe(Indice(caresheet::formsoin::kCodesActes, rangee)); ++rangee) {
     const int d = premiere + rangee;
-    if (d > DerniereLigne || ctx.feuille.saisiefse[static_cast<std::size_t>(d)].prestasaisie.isEmpty()) break;
+    if (d > caresheet::DerniereLigne || ctx.feuille.saisiefse[static_cast<std::size_t>(d)].prestasaisie.isEmpty())
+      break;
     crochets.AfficherSaisiePresta(rangee, d, true);
   }
   // Enter now saves the imported sheet.
-  if (b.m.existe(N(formsoin::kBoutonEnregistrer))) b.m.definirParDefaut(N(formsoin::kBoutonEnregistrer));
+  if (b.m.existe(N(caresheet::formsoin::kBoutonEnregistrer)))
+    b.m.definirParDefaut(N(caresheet::formsoin::kBoutonEnregistrer));
 
-  b.valeur(N(formsoin::kTiersPayantAMO), x.IDFSETPAMO == u"O" ? 1 : 0);
-  FormulaireCartesDonnees sansFormulaire(ctx.feuille);
-  rights::SourceDroits source{ctx, ctx.feuille, feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire};
+  b.valeur(N(caresheet::formsoin::kTiersPayantAMO), x.IDFSETPAMO == u"O" ? 1 : 0);
+  cards::FormulaireCartesDonnees sansFormulaire(ctx.feuille);
+  cards::rights::SourceDroits source{ctx, ctx.feuille,
+                                     feuille.formulaireCartes ? *feuille.formulaireCartes : sansFormulaire};
   if (x.IDFSETPCOMP == u"O") {
-    rights::RazDonneesComplementaire(ctx, ctx.feuille.facfse, source.formulaire);
+    cards::rights::RazDonneesComplementaire(ctx, ctx.feuille.facfse, source.formulaire);
     fac.cc.modegestion = (x.IDFSEDRE || x.IDFSEDRESSFSE) ? 2 : 1;
     ComplementaireCarteXML(source, ctx.cartes.benec, x.IDFSECONTRATCOMP, x.IDFSEDATEFSE.date());
     // The convention at the rights date, as the DRE step looks it up.
     RemplirComplementaireXML(source, DateDroitsXML(ctx));
-    if (!x.IDFSEATTCMU) b.valeur(N(formsoin::kTiersPayantAMC), 1);
+    if (!x.IDFSEATTCMU) b.valeur(N(caresheet::formsoin::kTiersPayantAMC), 1);
   } else {
-    b.valeur(N(formsoin::kTiersPayantAMC), 0);
+    b.valeur(N(caresheet::formsoin::kTiersPayantAMC), 0);
   }
   if (x.IDFSEFORCERMODE == 2) fac.cc.piecejustif = QStringLiteral("2");
 
   if (x.IDFSEDRE) {
     // The lookup keeps its convention number for the sheet.
-    const complementaires::ContratTrouve c = rights::ChargerContratBeneficiaire(
+    const rules::complementaires::ContratTrouve c = cards::rights::ChargerContratBeneficiaire(
         source, ctx.cartes.benec, DateDroitsXML(ctx), x.IDFSECONTRATCOMP, x.IDFSEROUTAGECOMP);
-    if (c.trouve) b.valeur(N(formsoin::kDRE), 1);
+    if (c.trouve) b.valeur(N(caresheet::formsoin::kDRE), 1);
   }
 
   if (ctx.cartes.praticien.specialiteparcours) {
-    if (x.IDFSEPARCOURSJEMT) b.valeur(N(formsoin::kJeSuisMedecinTraitant), 1);
-    if (x.IDFSEPARCOURSAUTMT) b.valeur(N(formsoin::kAutreMedecinTraitant), 1);
-    if (x.IDFSEPARCOURSPASMT) b.valeur(N(formsoin::kAucunMedecinTraitant), 1);
-    if (!x.IDFSEPARCOURSNOM.isEmpty()) b.texte(N(formsoin::kNomOriente), MajusculeSansAccent(x.IDFSEPARCOURSNOM));
+    if (x.IDFSEPARCOURSJEMT) b.valeur(N(caresheet::formsoin::kJeSuisMedecinTraitant), 1);
+    if (x.IDFSEPARCOURSAUTMT) b.valeur(N(caresheet::formsoin::kAutreMedecinTraitant), 1);
+    if (x.IDFSEPARCOURSPASMT) b.valeur(N(caresheet::formsoin::kAucunMedecinTraitant), 1);
+    if (!x.IDFSEPARCOURSNOM.isEmpty())
+      b.texte(N(caresheet::formsoin::kNomOriente), MajusculeSansAccent(x.IDFSEPARCOURSNOM));
     if (!x.IDFSEPARCOURSPRENOM.isEmpty())
-      b.texte(N(formsoin::kPrenomOriente), MajusculeSansAccent(x.IDFSEPARCOURSPRENOM));
+      b.texte(N(caresheet::formsoin::kPrenomOriente), MajusculeSansAccent(x.IDFSEPARCOURSPRENOM));
     // The situation whose code ends with the file's letter; the last match wins.
-    if (b.m.existe(N(formsoin::kSituationParcours))) {
-      const QStringList situations = b.m.c(N(formsoin::kSituationParcours)).elements;
+    if (b.m.existe(N(caresheet::formsoin::kSituationParcours))) {
+      const QStringList situations = b.m.c(N(caresheet::formsoin::kSituationParcours)).elements;
       int choisie = -1;
       for (int i = 0; i < situations.size(); ++i)
         if (!situations[i].isEmpty() && situations[i].back() == x.IDFSEPARCOURSIPS.toUpper().front()) choisie = i;
-      if (choisie >= 0) b.index(N(formsoin::kSituationParcours), choisie);
+      if (choisie >= 0) b.index(N(caresheet::formsoin::kSituationParcours), choisie);
     }
   }
 
@@ -326,7 +333,7 @@ int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const D
   crochets.CalculerTotauxFeuille();
   if (x.IDFSEATTCMU) {
     fac.topcmu = true;
-    b.valeur(N(formsoin::kForcerCMU), 1);
+    b.valeur(N(caresheet::formsoin::kForcerCMU), 1);
   }
   return 0;
 }

@@ -10,10 +10,13 @@
 
 #include <functional>
 
+namespace velorand::caresheet {
+class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
 struct ContexteApplication;
-class ControleurFormsoin;
 
 namespace xmlimport {
 
@@ -21,7 +24,7 @@ namespace xmlimport {
 using DemandeTexte = std::function<QString(const QString& invite, const QString& titre)>;
 
 // Always 0: the messages are the user's, the sheet stays on the form.
-int RemplirFSEXML(ContexteApplication& ctx, ControleurFormsoin& feuille, const DemandeTexte& demander);
+int RemplirFSEXML(ContexteApplication& ctx, caresheet::ControleurFormsoin& feuille, const DemandeTexte& demander);
 
 // The completion of entry line d's acts from the file's act line, in this
 // order: the file's prices, the prior agreements, the detailed values, the

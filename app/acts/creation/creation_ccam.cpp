@@ -45,7 +45,7 @@ QStringList ChargerCodesActesCCAM(ContexteApplication& ctx) {
 
 QStringList ChargerRegroupementsCCAM(ContexteApplication& ctx) {
   QStringList l;
-  if (auto r = parcours::RegroupementsSRT(ctx, QDate::currentDate()))
+  if (auto r = rules::parcours::RegroupementsSRT(ctx, QDate::currentDate()))
     for (const auto& [code, libelle] : *r) l << code + QStringLiteral(" - ") + libelle;
   return l;
 }

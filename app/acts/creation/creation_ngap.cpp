@@ -20,7 +20,7 @@ const QDate kFinOuverte(3999, 12, 31);
 const QDate kSeuilOuvert(2099, 12, 31);
 
 QString TablePrix(const QString& suffixe) {
-  TableSaisieActes(suffixe);  // refuses a suffix other than "" or "e"
+  caresheet::TableSaisieActes(suffixe);  // refuses a suffix other than "" or "e"
   return QStringLiteral("prixprest") + suffixe;
 }
 
@@ -153,7 +153,7 @@ ActeNGAPCharge ChargerActeNGAP(data::BasesDonnees& b, const SituationCreation& s
   }
   r.saisie = Existe(b,
                     QStringLiteral("select acte_saisi from %1 where specialite = ? and acte_saisi = ?")
-                        .arg(TableSaisieActes(s.suffixe)),
+                        .arg(caresheet::TableSaisieActes(s.suffixe)),
                     {QString::number(s.specialite), code});
   f.codageaffine = precedente.codageaffine;
   f.sdsmg = precedente.sdsmg;
@@ -265,7 +265,7 @@ QString VerifierActeNGAP(FicheActeNGAP& f, const ActeNGAPCharge& charge, const Q
 void EnregistrerActeNGAP(data::BasesDonnees& b, const SituationCreation& s, const FicheActeNGAP& f,
                          const MarquesCreation& marques, const QDate& aujourdhui) {
   const QString code = f.code.trimmed();
-  const QString tablePrix = TablePrix(s.suffixe), tableSaisie = TableSaisieActes(s.suffixe);
+  const QString tablePrix = TablePrix(s.suffixe), tableSaisie = caresheet::TableSaisieActes(s.suffixe);
   const double prix = Valeur(f.prix), nuit = Valeur(f.nuit), djf = Valeur(f.djf);
   const QDate debut = LireDateSaisie(f.debut);
   const QString specialite = QString::number(s.specialite);

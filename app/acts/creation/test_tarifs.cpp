@@ -134,8 +134,9 @@ QStringList CodesSituationRegime(int regime) {
 }
 
 QString LigneTestActe(const ContexteApplication& ctx, int i) {
-  const lignesaisie& l = ctx.feuille.saisiefse[0];
-  const prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[static_cast<std::size_t>(i)])];
+  const caresheet::lignesaisie& l = ctx.feuille.saisiefse[0];
+  const caresheet::prestation_facturee& p =
+      ctx.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[static_cast<std::size_t>(i)])];
   auto montant = [](double v) { return Nombre(v, 1, 2); };
   const QStringList champs{
       DonneesCPS::champ(ctx.cartes.cps.situationCourante(), 13),
@@ -167,8 +168,8 @@ QString VerifierTestSituations(const ContexteApplication& ctx, const QString& de
 
 void TestSituations(ContexteApplication& ctx, int debut, int fin, const std::function<void()>& recalculer,
                     const std::function<void()>& ceder) {
-  EtatCartes& c = ctx.cartes;
-  lignesaisie& ligne = ctx.feuille.saisiefse[0];
+  cards::EtatCartes& c = ctx.cartes;
+  caresheet::lignesaisie& ligne = ctx.feuille.saisiefse[0];
   const QString regime = c.vitale.assure.regime, ald = ligne.ald;
   const auto retablir = qScopeGuard([&] {
     c.forcagecouverture = false;

@@ -51,7 +51,7 @@ void ControleurDetailCCAM::sauterIntervalle(int j, int de, int a) {
 }
 
 QString ControleurDetailCCAM::DET_NatureAssurance() const {
-  const facture& f = ctx_.feuille.facfse;
+  const caresheet::facture& f = ctx_.feuille.facfse;
   const auto oui = [](const QString& v) { return v.trimmed() == QLatin1String("O"); };
   if (oui(f.acctfse)) return QStringLiteral("AT");
   if (oui(f.matfse)) return QStringLiteral("MA");
@@ -140,7 +140,7 @@ void ControleurDetailCCAM::controlerLigne(int j, int i, const QDate& date) {
       }
       break;
     case 3:
-      if (LireNombreTete(phase).versDouble() > CTRLCCAM_PhaseMaximale(ctx_, date, acte, activite)) {
+      if (caresheet::LireNombreTete(phase).versDouble() > CTRLCCAM_PhaseMaximale(ctx_, date, acte, activite)) {
         echec(acte);
         sauter(j, {21, 22, 24, 27});
       }
@@ -161,7 +161,7 @@ void ControleurDetailCCAM::controlerLigne(int j, int i, const QDate& date) {
     }
     case 7:
     case 8: {
-      const facture& f = ctx_.feuille.facfse;
+      const caresheet::facture& f = ctx_.feuille.facfse;
       bool lancer = false;
       if (i == 7) {
         lancer = beneficiaire && (f.actenouveaune || f.acteexoneranthorsfact);
@@ -284,7 +284,7 @@ void ControleurDetailCCAM::controlerLigne(int j, int i, const QDate& date) {
       if (CTRLCCAM_ActeDentaire(ctx_, date, acte, activite, phase, minimum)) {
         for (int k = 1; k <= minimum; ++k) {
           const QString paire = l.detaildent.mid(3 * k - 3, 2);
-          const int n = static_cast<int>(LireNombreTete(paire).versDouble());
+          const int n = static_cast<int>(caresheet::LireNombreTete(paire).versDouble());
           if (n == 0) {
             echec({}, L("Le nombre minimum de dents à indiquer pour l'acte ") + acte + L(" est ") +
                           QString::number(minimum));
@@ -411,7 +411,9 @@ bool ControleurDetailCCAM::controlerExecutant() {
   if (q.next()) return true;
   // The numeric columns take numbers (the texts were found numeric above).
   const auto nombre = [](const QString& t) {
-    return EstNumerique(t) && !t.trimmed().isEmpty() ? static_cast<qint32>(LireNombreTete(t.trimmed()).versDouble()) : 0;
+    return EstNumerique(t) && !t.trimmed().isEmpty()
+               ? static_cast<qint32>(caresheet::LireNombreTete(t.trimmed()).versDouble())
+               : 0;
   };
   ctx_.bases->executer(QStringLiteral("insert into executants (identfac, cleidentfac, specialite, zonetarif, "
                                       "nomexecutant, modeexercice, codeconvention) values (?, ?, ?, ?, ?, ?, ?)"),
@@ -435,7 +437,7 @@ bool ControleurDetailCCAM::controlerNGAP(const QDate& date) {
   bool okS = false;
   const int specialite = s.toInt(&okS);
   for (const lignedetailNGAP& d : detail().lignesDetail) {
-    const prestation_facturee slot = copie_.emplacements.value(d.numprest);
+    const caresheet::prestation_facturee slot = copie_.emplacements.value(d.numprest);
     const QString dent = d.detaildent.trimmed();
     if (!DET_DecouperListePlus(ctx_, okS ? specialite : 0, d.detaildent)) return refuser("Détail prestation invalide");
     if (!dans(d.qualifdep.trimmed(), {"", "D", "G", "F", "E", "N", "A", "B", "M", "C", "L"}))

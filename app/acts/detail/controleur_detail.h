@@ -24,10 +24,13 @@
 #include <memory>
 #include <optional>
 
-namespace velorand {
-struct ContexteApplication;
+namespace velorand::caresheet {
 struct facture;
 struct LigneDetailNGAP;
+}  // namespace velorand::caresheet
+
+namespace velorand {
+struct ContexteApplication;
 }
 
 namespace velorand::acts {
@@ -35,7 +38,7 @@ namespace velorand::acts {
 // What the care sheet gives the detailed entry when it opens it.
 struct OuvertureDetail {
   qint16 ligne = 0;               // the sheet's current entry line (lignecourante)
-  CasesFormulaire cases;          // the sheet's boxes the pricing reads (CASAME among them)
+  caresheet::CasesFormulaire cases;          // the sheet's boxes the pricing reads (CASAME among them)
   bool concerneALD = false;       // the sheet's Check2 "Concerne l'ALD"
   bool gestionExecutant = false;  // gestionExecutantdetail
   bool gestionCCAM = true;        // gestionCCAMdetail
@@ -81,13 +84,15 @@ class FenetresDetail {
   virtual std::optional<QString> ChoisirDent() { return std::nullopt; }
   // frmInfosCompPresta of kind 1 (an NGAP detail line) over the act slots
   // `f`, modal: true when OK stored the line's AMO forcing in `f`.
-  virtual bool InfosCompPrestaNGAP(ContexteApplication&, facture&, LigneDetailNGAP&) { return false; }
+  virtual bool InfosCompPrestaNGAP(ContexteApplication&, caresheet::facture&, caresheet::LigneDetailNGAP&) {
+    return false;
+  }
 };
 
 // The entry line and its act slots as the detailed entry works on them.
 struct CopieFeuilleDetail {
-  lignesaisie ligne;                               // the typed text without its unfinished end
-  QMap<qint32, prestation_facturee> emplacements;  // the line's act slots (a zero count made 1)
+  caresheet::lignesaisie ligne;                               // the typed text without its unfinished end
+  QMap<qint32, caresheet::prestation_facturee> emplacements;  // the line's act slots (a zero count made 1)
 };
 
 // A value read from a field: a number with either decimal separator; an
@@ -391,7 +396,7 @@ class ControleurDetailCCAM {
   // The sheet's act slots of the line as they were when the entry opened:
   // the pricing, the base of DVO and PA and the AMO forcing write into them
   // while the entry is open; Cancel gives them back.
-  QMap<qint32, prestation_facturee> emplacementsAvant_;
+  QMap<qint32, caresheet::prestation_facturee> emplacementsAvant_;
 };
 
 }  // namespace velorand::acts

@@ -51,14 +51,14 @@ void ControleurDetailCCAM::CliquerPlusNGAP(int rangee) {
   auto& prest = ctx_.feuille.facfse.prest;
   if (slot < 0 || static_cast<std::size_t>(slot) >= prest.size()) return;
   // The window works on a copy of the slots holding the entry's own act.
-  facture f = ctx_.feuille.facfse;
+  caresheet::facture f = ctx_.feuille.facfse;
   f.prest.at(static_cast<std::size_t>(slot)) = copie_.emplacements.value(slot);
-  LigneDetailNGAP ligne{slot, l->montantpaye};
+  caresheet::LigneDetailNGAP ligne{slot, l->montantpaye};
   if (fenetres_->InfosCompPrestaNGAP(ctx_, f, ligne)) {
-    const prestation_facturee& n = f.prest.at(static_cast<std::size_t>(slot));
-    prestation_facturee& feuille = prest.at(static_cast<std::size_t>(slot));
+    const caresheet::prestation_facturee& n = f.prest.at(static_cast<std::size_t>(slot));
+    caresheet::prestation_facturee& feuille = prest.at(static_cast<std::size_t>(slot));
     // The work copy for OK; the sheet's slot for the pricing the entry runs.
-    for (prestation_facturee* p : {&copie_.emplacements[slot], &feuille}) {
+    for (caresheet::prestation_facturee* p : {&copie_.emplacements[slot], &feuille}) {
       p->rembamo = n.rembamo;
       p->forcagePAV = n.forcagePAV;
       p->forcageacteNGAP = n.forcageacteNGAP;
@@ -71,7 +71,7 @@ void ControleurDetailCCAM::CliquerPlusNGAP(int rangee) {
 void ControleurDetailCCAM::RemplirListeQualificatifs() {
   const QString liste = QLatin1String(detailccam::kListeQualificatifs);
   m_.viderListe(liste);
-  const QStringList lignes = parcours::RemplirListeQualificatifs(ctx_.cartes.praticien.categoriepraticien);
+  const QStringList lignes = rules::parcours::RemplirListeQualificatifs(ctx_.cartes.praticien.categoriepraticien);
   for (const QString& t : lignes) m_.ajouterElement(liste, t, 0);
   const QRectF place = m_.cadres.value(liste);
   m_.cadres.insert(liste, QRectF(place.left(), place.top(), 4300, 200.0 * lignes.size() + 20));

@@ -336,8 +336,9 @@ void FenetreDetailCCAM::annuler() {
 void FenetreDetailCCAM::ouvrirChamp() {
   const int ligne = grid_->currentRow();
   if (ligne < 0) return;
-  AfficherChampCCAM(this, grid_->item(ligne, 0)->text() + QStringLiteral(" : ") + grid_->item(ligne, 1)->text(),
-                    grid_->item(ligne, 2)->text());
+  caresheet::AfficherChampCCAM(this,
+                               grid_->item(ligne, 0)->text() + QStringLiteral(" : ") + grid_->item(ligne, 1)->text(),
+                               grid_->item(ligne, 2)->text());
 }
 
 bool FenetreDetailCCAM::eventFilter(QObject* o, QEvent* e) {

@@ -347,7 +347,7 @@ void ControleurCreationNGAP::enregistrer() {
   }
   EnregistrerActeNGAP(*ctx_.bases, situation_, f, marques_, aujourdhui());
   // The care sheet's parser finds the act at once.
-  EtatSaisieActes& e = ctx_.feuille.saisieactes;
+  caresheet::EtatSaisieActes& e = ctx_.feuille.saisieactes;
   ChargerSaisieActes(e, *ctx_.bases, situation_.suffixe, situation_.specialite, e.NiveauControleSaisie,
                      e.NiveauControleAnalyse, true);
   if (fermer) fermer();

@@ -83,7 +83,7 @@ void AfficherParamListeActes(ContexteApplication& ctx, QWidget* parent);
 
 // The care sheet's personal act list: the window ListeActes, modal, placed
 // from `position` (twips from the main window's top-left corner).
-class ListeActesPersonnels : public ListeActes {
+class ListeActesPersonnels : public caresheet::ListeActes {
  public:
   // ame: the care-sheet form's AME box (none: unticked).
   ListeActesPersonnels(ContexteApplication& ctx, QWidget* parent, std::function<bool()> ame = {})

@@ -19,7 +19,7 @@ QString prixVirgule(double prix) { return QString::number(prix, 'f', 2).replace(
 // Without its leading zero: the personal acts are stored under "1", not "01",
 // and a "01" would list none of them.
 QString SpecialiteListe(ContexteApplication& ctx) {
-  return SpecialiteSansZeros(DonneesCPS::champ(ctx.cartes.cps.situationCourante(), 13).trimmed());
+  return caresheet::SpecialiteSansZeros(DonneesCPS::champ(ctx.cartes.cps.situationCourante(), 13).trimmed());
 }
 
 QList<ActeListe> ActesListe(ContexteApplication& ctx, bool pasliste) {
@@ -31,7 +31,8 @@ QList<ActeListe> ActesListe(ContexteApplication& ctx, bool pasliste) {
                      "specialite = 'ALL') and acte_saisi <> 'FERIE' and acte_saisi <> 'NUIT' and acte_saisi <> "
                      "'FERIESFI' and acte_saisi <> 'NUITSFI' and coalesce(pasliste, 0) %2 0 order by acte_saisi, "
                      "specialite")
-          .arg(TableSaisieActes(ctx.parametres.suffixeeuro), pasliste ? QStringLiteral("<>") : QStringLiteral("=")),
+          .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro),
+               pasliste ? QStringLiteral("<>") : QStringLiteral("=")),
       {specialite});
   while (q.next())
     actes.append({NZChaine(q.value(0)), NZChaine(q.value(1)), NZChaine(q.value(2)),
@@ -56,7 +57,7 @@ QString TextePrixListe(double prix) { return prixVirgule(prix) + QStringLiteral(
 void DefinirPasliste(ContexteApplication& ctx, const QList<ActeListe>& actes, bool valeur) {
   if (!ctx.bases || actes.isEmpty()) return;
   data::BasesDonnees& b = *ctx.bases;
-  const QString table = TableSaisieActes(ctx.parametres.suffixeeuro);
+  const QString table = caresheet::TableSaisieActes(ctx.parametres.suffixeeuro);
   b.enTransaction([&] {
     for (const ActeListe& a : actes)
       b.executer(QStringLiteral("update %1 set pasliste = ? where specialite = ? and acte_saisi = ?").arg(table),

@@ -15,10 +15,13 @@
 
 #include <optional>
 
+namespace velorand::caresheet {
+struct prestation_facturee;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
 struct ContexteApplication;
-struct prestation_facturee;
 namespace data {
 class BasesDonnees;
 }
@@ -60,7 +63,7 @@ Montant TotalLigne(ContexteApplication& ctx, int ligne);
 QString DescriptionProposee(const QString& texte, Montant total, QChar separateur = QLatin1Char(','));
 // donneeforcee of a slot: "3" for justification 3, else the justification
 // (or "N" when not forced) and five "O"/"N" flags.
-QString CoderDonneeForcee(const prestation_facturee& p);
+QString CoderDonneeForcee(const caresheet::prestation_facturee& p);
 
 // Records `texte` (the line's text as the list window shows it) of entry line
 // `ligne` for practitioner idps under `description`: part i of the text at

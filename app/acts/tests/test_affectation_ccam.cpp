@@ -31,30 +31,30 @@ class AffectationCCAM : public AvecReferentielCCAM {
 
   // The line typed and closed as the form does: parsed, then bound.
   void saisir(const QString& texte) {
-    std::unique_ptr<ReferentielCCAM> ccam = ReferentielCCAMDuProgramme(*ctx);
+    std::unique_ptr<caresheet::ReferentielCCAM> ccam = caresheet::ReferentielCCAMDuProgramme(*ctx);
     ChargerSaisieActes(ctx->feuille.saisieactes, *ctx->bases, QString(), 1, 3, 3);
-    EnvironnementSaisie env;
+    caresheet::EnvironnementSaisie env;
     env.saisiefse = ctx->feuille.saisiefse.data();
     env.nblignes = static_cast<int>(ctx->feuille.saisiefse.size());
     env.datefds = entrees.datefds;
     env.ccam = ccam.get();
-    AnalyseurSaisie a(ctx->feuille.saisieactes, env);
+    caresheet::AnalyseurSaisie a(ctx->feuille.saisieactes, env);
     QString chaine = texte;
     a.AfficherSaisiePresta(chaine, 0);
-    QList<tSaisieActe> jetons;
+    QList<caresheet::tSaisieActe> jetons;
     qint16 nb = 0;
     ASSERT_FALSE(a.AnalyserSaisiePresta(chaine, jetons, nb, 0)) << a.messages().join(u'\n').toStdString();
     ctx->feuille.saisiefse[0].prestasaisie = chaine;
-    ASSERT_TRUE(AffecterLignePrestations(*ctx, 0, ActesDesJetons(jetons, nb), entrees, *ccam));
+    ASSERT_TRUE(AffecterLignePrestations(*ctx, 0, caresheet::ActesDesJetons(jetons, nb), entrees, *ccam));
   }
-  const prestation_facturee& slot(int k) { return ctx->feuille.facfse.prest[static_cast<std::size_t>(k)]; }
+  const caresheet::prestation_facturee& slot(int k) { return ctx->feuille.facfse.prest[static_cast<std::size_t>(k)]; }
 
-  EntreesAffectation entrees;
+  caresheet::EntreesAffectation entrees;
 };
 
 TEST_F(AffectationCCAM, ZBQK002SansModificateurZ) {
   saisir(QStringLiteral("ZBQK002"));
-  const prestation_facturee& p = slot(1);
+  const caresheet::prestation_facturee& p = slot(1);
   EXPECT_EQ(p.presta, QStringLiteral("ZBQK002"));
   EXPECT_TRUE(p.prestaCCAM);
   EXPECT_EQ(p.regroupementCCAM, QStringLiteral("ADI "));
@@ -65,7 +65,7 @@ TEST_F(AffectationCCAM, ZBQK002SansModificateurZ) {
 TEST_F(AffectationCCAM, ZBQK002AvecModificateurZ) {
   velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[options]\nmodificateurz=1\n");
   saisir(QStringLiteral("ZBQK002"));
-  const prestation_facturee& p = slot(1);
+  const caresheet::prestation_facturee& p = slot(1);
   EXPECT_EQ(p.regroupementCCAM, QStringLiteral("ADI "));
   EXPECT_EQ(p.modCCAM.modAMO[1], QStringLiteral("Z"));
   EXPECT_EQ(p.modCCAM.modAMC[1], QStringLiteral("Z"));
@@ -85,23 +85,23 @@ TEST_F(AffectationCCAM, LigneRecopieeSurUnFerieDuReferentiel) {
   ctx->bases->executer(QStringLiteral("delete from jourferies"));
   ctx->bases->executer(QStringLiteral("insert into prestadiv (codeprestation, majnuit) values ('QQ', 'O')"));
   ctx->bases->executer(QStringLiteral("insert into saisie_actes (specialite, acte_saisi, prix_acte) values ('ALL', 'FERIE', 19.06)"));
-  lignesaisie& l = ctx->feuille.saisiefse[0];
+  caresheet::lignesaisie& l = ctx->feuille.saisiefse[0];
   l.prestasaisie = QStringLiteral("QQ");
   l.datesaisie = QStringLiteral("15/04/2025");
-  ActeAnalyse a;
+  caresheet::ActeAnalyse a;
   a.codesaisi = QStringLiteral("QQ");
   a.coefficient = QStringLiteral("1");
   a.prixunitaire = 10;
   entrees.datefds = l.datesaisie;
-  std::unique_ptr<ReferentielCCAM> ccam = ReferentielCCAMDuProgramme(*ctx);
+  std::unique_ptr<caresheet::ReferentielCCAM> ccam = caresheet::ReferentielCCAMDuProgramme(*ctx);
   ASSERT_TRUE(AffecterLignePrestations(*ctx, 0, {a}, entrees, *ccam));
-  DemandeCopie d;
+  caresheet::DemandeCopie d;
   d.lignes[0] = {true, QStringLiteral("QQ")};
   d.dates = {QDate(2025, 4, 18), QDate(2025, 4, 17)};
   d.supplementferie = true;
-  const QList<int> copiees = CopierLigneAuxDates(*ctx, 0, d);
+  const QList<int> copiees = caresheet::CopierLigneAuxDates(*ctx, 0, d);
   ASSERT_EQ(copiees.size(), 2);
-  auto acteDe = [this](int ligne) -> const prestation_facturee& {
+  auto acteDe = [this](int ligne) -> const caresheet::prestation_facturee& {
     return slot(ctx->feuille.saisiefse[static_cast<std::size_t>(ligne)].prestfac[0]);
   };
   EXPECT_EQ(acteDe(copiees[0]).complementp, QStringLiteral("F"));
@@ -110,7 +110,7 @@ TEST_F(AffectationCCAM, LigneRecopieeSurUnFerieDuReferentiel) {
   // Not a holiday of fund 751.
   ctx->cartes.praticien.caissepraticien = 751;
   d.dates = {QDate(2025, 4, 18)};
-  const QList<int> autre = CopierLigneAuxDates(*ctx, 0, d);
+  const QList<int> autre = caresheet::CopierLigneAuxDates(*ctx, 0, d);
   ASSERT_EQ(autre.size(), 1);
   EXPECT_EQ(acteDe(autre[0]).complementp.trimmed(), QString());
   EXPECT_TRUE(Boites().isEmpty());
@@ -120,7 +120,7 @@ TEST_F(AffectationCCAM, LeTestDesFeriesDuProgramme) {
   ctx->cartes.praticien.gestionCCAM = true;
   ctx->cartes.praticien.caissepraticien = 571;
   ctx->bases->executer(QStringLiteral("delete from jourferies"));
-  std::unique_ptr<ReferentielCCAM> ccam = ReferentielCCAMDuProgramme(*ctx);
+  std::unique_ptr<caresheet::ReferentielCCAM> ccam = caresheet::ReferentielCCAMDuProgramme(*ctx);
   EXPECT_TRUE(ccam->EstJourFerie(QDate(2025, 4, 18)));
   ctx->cartes.praticien.caissepraticien = 751;
   EXPECT_FALSE(ccam->EstJourFerie(QDate(2025, 4, 18)));
@@ -147,9 +147,9 @@ TEST_F(AffectationCCAM, LeCalculDeLaFeuilleAppliqueLesReglesCCAM) {
   saisir(QStringLiteral("ZBQK002"));
   // What the binding wrote is not what the rules answer.
   ctx->feuille.facfse.prest[1].prixunitaire = Decimal::Entier(1);
-  CasesFormulaire cases;
+  caresheet::CasesFormulaire cases;
   pricing::CalculerRemboursementsFeuille(*ctx, cases);
-  const prestation_facturee& p = slot(1);
+  const caresheet::prestation_facturee& p = slot(1);
   EXPECT_EQ(p.prixunitaire, Decimal(2128, 2)) << p.prixunitaire.texte().toStdString();
   EXPECT_EQ(p.baseremb, Montant::DepuisCentimes(2128));
   EXPECT_EQ(p.montantpaye, Montant::DepuisCentimes(2128));

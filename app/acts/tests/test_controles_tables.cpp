@@ -72,7 +72,7 @@ TEST_F(ControlesTables, EnVigueurEntreJoursDeDebutEtDeFin) {
 }
 
 TEST_F(ControlesTables, TypesAmcDesModificateurs) {
-  tableaumodificateursCCAM m;
+  caresheet::tableaumodificateursCCAM m;
   m.modAMO = {QStringLiteral(" "), QStringLiteral("F"), QStringLiteral(" "), QStringLiteral("U"), QStringLiteral(" ")};
   m.modAMC = {QStringLiteral(" "), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x")};
   EXPECT_TRUE(CTRLCCAM_TypesModificateurs(*ctx, date, m, 4));

@@ -84,21 +84,21 @@ class ReglesCCAM : public AvecReferentielCCAM {
   SaisieDetaillee& detail() { return ctx->actes.saisiedetail; }
 
   // Act `code` in slot `s` of entry line `j` (dated 01/06/2025).
-  prestation_facturee& Acte(int j, int s, const char* code, bool ccam = true) {
-    lignesaisie& l = ctx->feuille.saisiefse[static_cast<std::size_t>(j)];
+  caresheet::prestation_facturee& Acte(int j, int s, const char* code, bool ccam = true) {
+    caresheet::lignesaisie& l = ctx->feuille.saisiefse[static_cast<std::size_t>(j)];
     l.datesaisie = QStringLiteral("01/06/2025");
     l.prestasaisie += (l.prestasaisie.isEmpty() ? QString() : QStringLiteral("+")) + QString::fromLatin1(code);
     int k = 0;
     while (l.prestfac[static_cast<std::size_t>(k)] != 0) ++k;
     l.prestfac[static_cast<std::size_t>(k)] = static_cast<qint16>(s);
-    prestation_facturee& p = Slot(s);
+    caresheet::prestation_facturee& p = Slot(s);
     p.presta = QString::fromLatin1(code);
     p.prestaCCAM = ccam;
     p.activiteCCAM = QStringLiteral("1");
     p.phasetraitementCCAM = QStringLiteral("0");
     return p;
   }
-  prestation_facturee& Slot(int s) { return ctx->feuille.facfse.prest[static_cast<std::size_t>(s)]; }
+  caresheet::prestation_facturee& Slot(int s) { return ctx->feuille.facfse.prest[static_cast<std::size_t>(s)]; }
   QStringList Erreurs() {
     QStringList t;
     for (const ErreurCCAM& e : ctx->actes.erreursCCAM) t << QStringLiteral("%1/%2 %3").arg(e.ligne).arg(e.controle).arg(e.message);
@@ -260,7 +260,7 @@ TEST_F(ReglesCCAM, ExonerationDesCodesSpeciauxDeLaLigne) {
 }
 
 TEST_F(ReglesCCAM, LesCodesForcesDUnActeSontEnvoyes) {
-  prestation_facturee& p = Acte(0, 1, "AAAA001");
+  caresheet::prestation_facturee& p = Acte(0, 1, "AAAA001");
   p.forcageCCAM.nb = 2;
   p.forcageCCAM.elements = {QString(), QStringLiteral("RC5"), QStringLiteral("CC8")};
   Acte(0, 2, "C", false);
@@ -302,7 +302,7 @@ TEST_F(ReglesCCAM, BaseDesActesDeLaFeuille) {
     SCOPED_TRACE(c.nom);
     ctx->feuille.saisiefse = {};
     ctx->feuille.facfse.prest = {};
-    prestation_facturee& p = Acte(0, 1, "FFFF006");
+    caresheet::prestation_facturee& p = Acte(0, 1, "FFFF006");
     p.montantpaye = m(c.paye);
     p.qualifdep = QString::fromLatin1(c.qualif);
     p.tauxremb = static_cast<qint16>(c.taux);
@@ -328,12 +328,12 @@ TEST_F(ReglesCCAM, BaseDesActesDeLaFeuille) {
 
 TEST_F(ReglesCCAM, TauxDesActesDeLaFeuille) {
   ctx->cartes.vitale.assure.regime = QStringLiteral("10");
-  prestation_facturee& p = Acte(0, 1, "FFFF006");
+  caresheet::prestation_facturee& p = Acte(0, 1, "FFFF006");
   p.regroupementCCAM = QStringLiteral("TOR ");
   p.tauxremb = 170;
   p.codjustifCCAM = QStringLiteral("0");
   p.baseremb = p.baserembhorsforfait = p.baserembthAMO = m("30");
-  prestation_facturee& f = Acte(0, 2, "AAAA001");
+  caresheet::prestation_facturee& f = Acte(0, 2, "AAAA001");
   f.donneeforcee[0] = true;
   f.tauxremb = 55;
   CTRLCCAM_ExoFacture(*ctx, QStringLiteral("1"));
@@ -419,7 +419,7 @@ TEST_F(ReglesCCAM, AvertissementsDePrixEtDeBaseUneFoisParFeuille) {
                       "de code 'Association non prévue'.\r\n\r\n\r\nVeuillez corriger les erreurs rencontrées à "
                       "l'aide de l'écran de saisie détaillée."));
   // A new sheet shows it again; not while an XML import or a load runs.
-  ReinitialiserDonneesFeuille(*ctx, date);
+  caresheet::ReinitialiserDonneesFeuille(*ctx, date);
   Acte(0, 1, "FFFF006");
   Acte(0, 2, "AAAA001");
   ctx->scrutation.importxmlencours = true;

@@ -55,8 +55,8 @@ class SaisieActes : public velorand::acts::test::AvecReferentielCCAM {
   }
 
   // The string closed as the entry box's loss of focus closes it.
-  bool analyser(QString& chaine, QList<tSaisieActe>& actes, QStringList* messages = nullptr, int ligne = 0) {
-    AnalyseurSaisie a(etat, env);
+  bool analyser(QString& chaine, QList<caresheet::tSaisieActe>& actes, QStringList* messages = nullptr, int ligne = 0) {
+    caresheet::AnalyseurSaisie a(etat, env);
     a.AfficherSaisiePresta(chaine, ligne);
     qint16 nb = 0;
     const bool erreurs = a.AnalyserSaisiePresta(chaine, actes, nb, ligne);
@@ -66,9 +66,9 @@ class SaisieActes : public velorand::acts::test::AvecReferentielCCAM {
   }
 
   BasesDonnees* b = nullptr;
-  EtatSaisieActes etat;
-  std::array<lignesaisie, DerniereLigne + 1> lignes{};
-  EnvironnementSaisie env;
+  caresheet::EtatSaisieActes etat;
+  std::array<caresheet::lignesaisie, caresheet::DerniereLigne + 1> lignes{};
+  caresheet::EnvironnementSaisie env;
   std::unique_ptr<acts::ReferentielCCAMSRT> ccam;
 };
 
@@ -79,7 +79,7 @@ struct Jeton {
   int debutgroupe;
 };
 
-QString decrire(const QList<tSaisieActe>& actes) {
+QString decrire(const QList<caresheet::tSaisieActe>& actes) {
   QStringList t;
   for (const auto& a : actes)
     t << QStringLiteral("%1x%2*%3@%4").arg(a.nombreactes).arg(a.actesaisi, a.coefsaisi).arg(a.debutgroupe);
@@ -91,7 +91,7 @@ QString decrire(const std::vector<Jeton>& jetons) {
     t << QStringLiteral("%1x%2*%3@%4").arg(j.quantite).arg(QString::fromLatin1(j.code), QString::fromLatin1(j.coef)).arg(j.debutgroupe);
   return t.join(u' ');
 }
-QString decrire(const QList<ErreurSaisie>& erreurs) {
+QString decrire(const QList<caresheet::ErreurSaisie>& erreurs) {
   QStringList t;
   for (const auto& e : erreurs) t << QStringLiteral("(%1,%2)").arg(e.debut).arg(e.fin);
   t.sort();
@@ -151,14 +151,14 @@ TEST_F(SaisieActes, ChainesJetonsEtErreurs) {
   for (const auto& c : cas) {
     SCOPED_TRACE(c.chaine);
     QString chaine = QString::fromLatin1(c.chaine);
-    QList<tSaisieActe> actes;
+    QList<caresheet::tSaisieActe> actes;
     QStringList messages;
     const bool erreurs = analyser(chaine, actes, &messages);
     EXPECT_EQ(chaine, QString::fromLatin1(c.apres));
     EXPECT_EQ(decrire(actes), decrire(c.jetons));
     EXPECT_EQ(decrire(etat.ErreursSaisie), QString::fromLatin1(c.erreurs)) << decrire(etat.ErreursSaisie).toStdString();
     EXPECT_EQ(erreurs, !etat.ErreursSaisie.isEmpty());
-    EXPECT_EQ(messages, c.message ? QStringList(2, MessageLimiteRecursion()) : QStringList{});
+    EXPECT_EQ(messages, c.message ? QStringList(2, caresheet::MessageLimiteRecursion()) : QStringList{});
     EXPECT_EQ(etat.PositionCurseur, chaine.size());
   }
 }
@@ -170,11 +170,11 @@ TEST_F(SaisieActes, ChaqueAppelAuDelaDeLaLimiteMontreLeMessage) {
   acte("1", "Q", "Q+Q", false, 0);
   ChargerSaisieActes(etat, *b, QString(), 1, 3, 3, true);
   QString chaine = QStringLiteral("Q");
-  QList<tSaisieActe> actes;
+  QList<caresheet::tSaisieActe> actes;
   QStringList messages;
   EXPECT_TRUE(analyser(chaine, actes, &messages));
   // Calls 101 to 200 of each of the two full analyses.
-  EXPECT_EQ(messages, QStringList(200, MessageLimiteRecursion()));
+  EXPECT_EQ(messages, QStringList(200, caresheet::MessageLimiteRecursion()));
   EXPECT_EQ(decrire(etat.ErreursSaisie), QStringList(100, QStringLiteral("(1,1)")).join(u' '));
 }
 
@@ -185,7 +185,7 @@ TEST_F(SaisieActes, CCAMSansGestionOuSansDateEstEnErreur) {
       env.gestionCCAM = gestion;
       env.datefds = QString::fromLatin1(date);
       QString chaine = QStringLiteral("AHQP001");
-      QList<tSaisieActe> actes;
+      QList<caresheet::tSaisieActe> actes;
       const bool ok = gestion && QByteArray(date) == "01/06/2025";
       EXPECT_EQ(analyser(chaine, actes), !ok);
       EXPECT_EQ(actes.size(), ok ? 1 : 0);
@@ -195,7 +195,7 @@ TEST_F(SaisieActes, CCAMSansGestionOuSansDateEstEnErreur) {
 
 TEST_F(SaisieActes, ActeCCAMNonPrisEnChargeEtPrixNul) {
   QString chaine = QStringLiteral("AZZX013+DEQP003");
-  QList<tSaisieActe> actes;
+  QList<caresheet::tSaisieActe> actes;
   ASSERT_FALSE(analyser(chaine, actes));
   ASSERT_EQ(actes.size(), 2);
   EXPECT_EQ(actes[0].qualifdepense, QLatin1Char('N'));
@@ -219,7 +219,7 @@ TEST_F(SaisieActes, AncienPrixJusquaSaDateDeFin) {
     SCOPED_TRACE(c.date);
     lignes[2].datesaisie = QString::fromLatin1(c.date);
     QString chaine = QStringLiteral("V");
-    QList<tSaisieActe> actes;
+    QList<caresheet::tSaisieActe> actes;
     ASSERT_FALSE(analyser(chaine, actes, nullptr, 2));
     ASSERT_EQ(actes.size(), 1);
     EXPECT_EQ(actes[0].prixacte, Decimal::DepuisDouble(c.prix));
@@ -230,7 +230,7 @@ TEST_F(SaisieActes, AncienPrixJusquaSaDateDeFin) {
 }
 
 TEST_F(SaisieActes, SaisieIncrementaleGardeLesGroupesPrecedents) {
-  AnalyseurSaisie a(etat, env);
+  caresheet::AnalyseurSaisie a(etat, env);
   QString chaine;
   for (const QChar c : QStringLiteral("ZZ+C")) {
     chaine += c;
@@ -249,7 +249,7 @@ TEST_F(SaisieActes, SaisieIncrementaleGardeLesGroupesPrecedents) {
 TEST_F(SaisieActes, NiveauxSousTroisNiJetonNiErreur) {
   ChargerSaisieActes(etat, *b, QString(), 1, 0, 0);
   QString chaine = QStringLiteral("ZZ+C");
-  QList<tSaisieActe> actes;
+  QList<caresheet::tSaisieActe> actes;
   EXPECT_FALSE(analyser(chaine, actes));
   EXPECT_TRUE(actes.isEmpty());
 }
@@ -268,7 +268,7 @@ TEST_F(SaisieActes, CodesNumeriques) {
   for (const auto& c : cas) {
     SCOPED_TRACE(c.chaine);
     QString chaine = QString::fromLatin1(c.chaine);
-    QList<tSaisieActe> actes;
+    QList<caresheet::tSaisieActe> actes;
     analyser(chaine, actes);
     EXPECT_EQ(decrire(actes), QString::fromLatin1(c.jetons));
     EXPECT_EQ(decrire(etat.ErreursSaisie), QString::fromLatin1(c.erreurs));
@@ -276,17 +276,17 @@ TEST_F(SaisieActes, CodesNumeriques) {
 }
 
 TEST_F(SaisieActes, TableauDeLAppelant) {
-  QList<tSaisieActe> tableau{tSaisieActe{}};
+  QList<caresheet::tSaisieActe> tableau{caresheet::tSaisieActe{}};
   qint16 nb = -1;
   QString chaine = QStringLiteral("C+K2");
-  AnalyseurSaisie a(etat, env);
+  caresheet::AnalyseurSaisie a(etat, env);
   a.AfficherSaisiePresta(chaine, 0);
   a.AnalyserSaisiePresta(chaine, tableau, nb, 0);
   EXPECT_EQ(nb, 2);
   ASSERT_EQ(tableau.size(), 3);
   EXPECT_EQ(tableau[2].debutgroupe, 0);
   // No token: the array is left as it was.
-  QList<tSaisieActe> garde{tableau[0]};
+  QList<caresheet::tSaisieActe> garde{tableau[0]};
   chaine = QStringLiteral("ZZ");
   a.AfficherSaisiePresta(chaine, 0);
   a.AnalyserSaisiePresta(chaine, garde, nb, 0);
@@ -296,10 +296,10 @@ TEST_F(SaisieActes, TableauDeLAppelant) {
 }
 
 TEST_F(SaisieActes, PrixDesActesChoisisConsommes) {
-  AjouterPrixPresta(etat, QStringLiteral("DEQP003"), Decimal(1426, 2));
-  EXPECT_EQ(ValeurActeSaisi(etat, QStringLiteral("deqp003")), Decimal(1426, 2));
-  EXPECT_TRUE(ValeurActeSaisi(etat, QStringLiteral("DEQP003")).estNul());
-  EXPECT_TRUE(ValeurActeSaisi(etat, QString()).estNul());
-  ViderPrixPresta(etat);
+  caresheet::AjouterPrixPresta(etat, QStringLiteral("DEQP003"), Decimal(1426, 2));
+  EXPECT_EQ(caresheet::ValeurActeSaisi(etat, QStringLiteral("deqp003")), Decimal(1426, 2));
+  EXPECT_TRUE(caresheet::ValeurActeSaisi(etat, QStringLiteral("DEQP003")).estNul());
+  EXPECT_TRUE(caresheet::ValeurActeSaisi(etat, QString()).estNul());
+  caresheet::ViderPrixPresta(etat);
   EXPECT_EQ(etat.SP_PrixPresta.size(), 1);
 }

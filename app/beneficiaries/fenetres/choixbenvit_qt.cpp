@@ -158,28 +158,28 @@ std::optional<QString> QuestionsChoixBenvitQt::saisie(const QString& titre, cons
   return t;
 }
 
-vitale::DecisionPatient Decision(const ResultatChoixBenvit& r) {
-  if (r.creerpatient) return vitale::DecisionPatient::Creer;
-  if (r.majpatient) return vitale::DecisionPatient::MettreAJour;
-  return vitale::DecisionPatient::Aucune;
+cards::vitale::DecisionPatient Decision(const ResultatChoixBenvit& r) {
+  if (r.creerpatient) return cards::vitale::DecisionPatient::Creer;
+  if (r.majpatient) return cards::vitale::DecisionPatient::MettreAJour;
+  return cards::vitale::DecisionPatient::Aucune;
 }
 
-void FenetresVitaleQt::choixbenvit(vitale::ChoixBeneficiaireVitale& choix) {
+void FenetresVitaleQt::choixbenvit(cards::vitale::ChoixBeneficiaireVitale& choix) {
   QuestionsChoixBenvitQt questions;
   ControleurChoixBenvit controleur(ctx_, choix.formulaire(), &choix.lecteur(), questions, ctx_.cartes.vitale);
   FenetreChoixBenvit fenetre(ctx_, controleur);
   questions.parent_ = &fenetre;
-  controleur.dialogueCMU = [&fenetre](rights::DialogueCMU& d) {
-    rights::FenetreCMU f(d, &fenetre);
+  controleur.dialogueCMU = [&fenetre](cards::rights::DialogueCMU& d) {
+    cards::rights::FenetreCMU f(d, &fenetre);
     f.exec();
   };
-  controleur.dialogueServicesAMO = [&fenetre](rights::ServicesAMO& d) {
-    rights::FenetreServicesAMO f(d, &fenetre);
+  controleur.dialogueServicesAMO = [&fenetre](cards::rights::ServicesAMO& d) {
+    cards::rights::FenetreServicesAMO f(d, &fenetre);
     f.exec();
   };
   controleur.editerConvention = [this, &fenetre](const QString& contrat) {
     fenetre.hide();
-    rights::FenetresDroitsQt(ctx_, &fenetre).editeurConventions(contrat);
+    cards::rights::FenetresDroitsQt(ctx_, &fenetre).editeurConventions(contrat);
     fenetre.show();
   };
   bool charge = false;

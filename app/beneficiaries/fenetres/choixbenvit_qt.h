@@ -44,11 +44,11 @@ class QuestionsChoixBenvitQt : public QuestionsChoixBenvit {
 // The Vitale reading's windows with the beneficiary choice as a real form.
 // `automatique`: a run without a person (scripted), the form opens and OK
 // takes its first line at once.
-class FenetresVitaleQt : public vitale::FenetresVitaleCPS {
+class FenetresVitaleQt : public cards::vitale::FenetresVitaleCPS {
  public:
-  FenetresVitaleQt(ContexteApplication& ctx, cps::FenetresCPS& fenetres, bool automatique = false)
+  FenetresVitaleQt(ContexteApplication& ctx, cards::cps::FenetresCPS& fenetres, bool automatique = false)
       : FenetresVitaleCPS(ctx, fenetres), ctx_(ctx), automatique_(automatique) {}
-  void choixbenvit(vitale::ChoixBeneficiaireVitale& choix) override;
+  void choixbenvit(cards::vitale::ChoixBeneficiaireVitale& choix) override;
   // Told with the open form, before it runs (tests drive it from here).
   std::function<void(FenetreChoixBenvit&)> ouverte;
   // The patient's draft reloaded into the care sheet at OK (none: not reloaded).
@@ -60,6 +60,6 @@ class FenetresVitaleQt : public vitale::FenetresVitaleCPS {
 };
 
 // The patient decision of a choice.
-vitale::DecisionPatient Decision(const ResultatChoixBenvit& r);
+cards::vitale::DecisionPatient Decision(const ResultatChoixBenvit& r);
 
 }  // namespace velorand::beneficiaries

@@ -45,7 +45,7 @@ class Confirmation : public ::testing::TestWithParam<data::Moteur> {
     ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/06/2026");  // line 0 dated, as the form dates it
     ctx.feuille.facfse.tpamo = QStringLiteral("N");
     ctx.feuille.facfse.tpcomp = QStringLiteral("N");
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     // Emma's mutuelle is a known contract with a "T" agreement.
     ctx.bases->executer(QStringLiteral("insert into mutuelles4 (numcontrat, typecontrat, typeconvention, "
@@ -77,9 +77,9 @@ class Confirmation : public ::testing::TestWithParam<data::Moteur> {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  FormulaireCartesDonnees formulaire;
-  vitale::test::FenetresVitalePremierBeneficiaire fenetres;
-  vitale::LecteurVitale lecteur;
+  cards::FormulaireCartesDonnees formulaire;
+  cards::vitale::test::FenetresVitalePremierBeneficiaire fenetres;
+  cards::vitale::LecteurVitale lecteur;
   PasDeQuestion questions;
 };
 
@@ -95,11 +95,11 @@ TEST_P(Confirmation, OkRemetLeContratLesTiersPayantsEtLaFichePatient) {
   EXPECT_EQ(ctx.feuille.facfse.tpcomp, QStringLiteral("N"));
   EXPECT_EQ(ctx.feuille.facfse.cc.contrat.trimmed(), QString());
 
-  vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
-  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, vitale::DecisionPatient::Creer, &r->facfse.cc));
+  cards::vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
+  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, cards::vitale::DecisionPatient::Creer, &r->facfse.cc));
   AppliquerConfirmation(ctx, formulaire, *r);
 
-  const complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+  const caresheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
   EXPECT_GT(r->numeroconvention, 0);
   EXPECT_EQ(cc.contrat, QStringLiteral("99990001  "));
   EXPECT_EQ(cc.Routage, QStringLiteral("RO"));
@@ -121,8 +121,8 @@ TEST_P(Confirmation, OkRemetLeContratLesTiersPayantsEtLaFichePatient) {
   EXPECT_EQ(colonne("prenom"), QStringLiteral("Emma"));
 
   // Handed over to the care-sheet form, the sheet's amounts are computed again.
-  ModeleFormsoin modeleFeuille;
-  FormulaireCartesFormsoin feuille(ctx, modeleFeuille);
+  caresheet::ModeleFormsoin modeleFeuille;
+  caresheet::FormulaireCartesFormsoin feuille(ctx, modeleFeuille);
   int calculs = 0;
   feuille.recalculer = [&] { ++calculs; };
   AppliquerConfirmation(ctx, feuille, *r);
@@ -138,8 +138,8 @@ TEST_P(Confirmation, LeNumeroAdherentEstGardeQuandLesDroitsSontOuverts) {
   boites.repondre(Dialogues::Non);  // accident caused by a third party: no
   const std::optional<ResultatChoixBenvit> r = f->Valider();
   ASSERT_TRUE(r);
-  vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
-  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, vitale::DecisionPatient::Creer, &r->facfse.cc,
+  cards::vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
+  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, cards::vitale::DecisionPatient::Creer, &r->facfse.cc,
                             r->contrat.adherent));
   EXPECT_EQ(colonne("noadhermut"), QStringLiteral("ADH12345"));
   EXPECT_EQ(formulaire.textes.value(QStringLiteral("r(5)")), QStringLiteral("99999"));
@@ -221,7 +221,7 @@ TEST_P(Confirmation, ArretsEtAnnulerNeChangentRien) {
   ctx.feuille.facfse.tpcomp = QStringLiteral("O");
   ctx.feuille.facfse.forcageFACAMO.nb = 1;
   const CarteVitale carte = ctx.cartes.vitale;
-  const facture avant = ctx.feuille.facfse;
+  const caresheet::facture avant = ctx.feuille.facfse;
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
     auto f = ouvrir();
@@ -234,7 +234,7 @@ TEST_P(Confirmation, ArretsEtAnnulerNeChangentRien) {
     EXPECT_EQ(ctx.cartes.vitale.benef[0].mutuelles, carte.benef[0].mutuelles);
     EXPECT_EQ(ctx.feuille.facfse.abandonpatient, false);
     f->Annuler();
-    const facture& apres = ctx.feuille.facfse;
+    const caresheet::facture& apres = ctx.feuille.facfse;
     EXPECT_EQ(apres.tpcomp, avant.tpcomp);
     EXPECT_EQ(apres.tpamo, avant.tpamo);
     EXPECT_EQ(apres.topcmu, avant.topcmu);
@@ -259,8 +259,8 @@ TEST_P(Confirmation, CMUEnGestionSepareeGardeSonMode) {
   boites.repondre(Dialogues::Non);  // accident caused by a third party: no
   const std::optional<ResultatChoixBenvit> r = f->Valider();
   ASSERT_TRUE(r);
-  vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
-  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, vitale::DecisionPatient::Creer, &r->facfse.cc));
+  cards::vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
+  ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, cards::vitale::DecisionPatient::Creer, &r->facfse.cc));
   AppliquerConfirmation(ctx, formulaire, *r);
   EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 2);
   EXPECT_FALSE(ctx.feuille.facfse.topcmu);

@@ -44,7 +44,7 @@ class ChoixBenvit : public ::testing::Test {
     poserCarte(carteTrois());
   }
   void poserCarte(const CarteVitale& c) {
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = c;
   }
   std::unique_ptr<ControleurChoixBenvit> ouvrir() {
@@ -72,7 +72,7 @@ class ChoixBenvit : public ::testing::Test {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  FormulaireCartesDonnees formulaire;
+  cards::FormulaireCartesDonnees formulaire;
   QuestionsScriptees questions;
 };
 

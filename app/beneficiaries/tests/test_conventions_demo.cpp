@@ -31,7 +31,7 @@ class ConventionsDemo : public ::testing::Test {
     // The practitioner's card copies the standard rows for his speciality.
     ctx.bases->executer(QStringLiteral("update mutuelles4 set specialite = 1 where numcontrat = '99990001' and "
                                        "identsignataire is not null"));
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     // Emma's AMC data (routed "01") without a mutuelle.
     ctx.cartes.vitale.benef[0].mutuelles.clear();
@@ -50,13 +50,13 @@ class ConventionsDemo : public ::testing::Test {
 TEST_F(ConventionsDemo, LaCarteFamilleOffreLeChoixDeSesDeuxConventions) {
   int fenetres = 0;
   QStringList libelles;
-  ctx.services.regles.fenetreChoixConvention = [&](complementaires::ChoixConvention& c) {
+  ctx.services.regles.fenetreChoixConvention = [&](rules::complementaires::ChoixConvention& c) {
     ++fenetres;
     for (int i = 0; i < c.nombreLignes(); ++i) libelles << c.ligne(i)[5];
     c.cliquerLigne(2);
     c.ok();
   };
-  FormulaireCartesDonnees formulaire(ctx.feuille);
+  cards::FormulaireCartesDonnees formulaire(ctx.feuille);
   test::QuestionsScriptees questions;
   ControleurChoixBenvit f(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
   f.Charger();
@@ -77,11 +77,11 @@ TEST_F(ConventionsDemo, LaCarteFamilleOffreLeChoixDeSesDeuxConventions) {
 // takes the focus): the member number typed before stays, and the sheet's
 // contract carries it.
 TEST_F(ConventionsDemo, QuitterLeContratPendantLeChoixGardeLAdherent) {
-  FormulaireCartesDonnees formulaire(ctx.feuille);
+  cards::FormulaireCartesDonnees formulaire(ctx.feuille);
   test::QuestionsScriptees questions;
   ControleurChoixBenvit f(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
   QStringList adherentsPendantLeChoix;
-  ctx.services.regles.fenetreChoixConvention = [&](complementaires::ChoixConvention& c) {
+  ctx.services.regles.fenetreChoixConvention = [&](rules::complementaires::ChoixConvention& c) {
     f.modele().quitter(QStringLiteral("Text2"));
     adherentsPendantLeChoix << f.modele().c(QStringLiteral("Text1")).texte;
     c.cliquerLigne(1);

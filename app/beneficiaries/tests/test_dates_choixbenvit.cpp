@@ -20,7 +20,7 @@ class DatesChoixBenvit : public ::testing::Test {
  protected:
   DatesChoixBenvit() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     test::PreparerContexte(ctx, ws.root());
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     f = std::make_unique<ControleurChoixBenvit>(ctx, formulaire, nullptr, questions, ctx.cartes.vitale,
                                                 QDate(2026, 6, 15));
@@ -31,7 +31,7 @@ class DatesChoixBenvit : public ::testing::Test {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  FormulaireCartesDonnees formulaire;
+  cards::FormulaireCartesDonnees formulaire;
   test::QuestionsScriptees questions;
   std::unique_ptr<ControleurChoixBenvit> f;
 };

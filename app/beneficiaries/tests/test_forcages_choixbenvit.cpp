@@ -28,7 +28,7 @@ using velorand::beneficiaries::test::QuestionsScriptees;
 
 namespace {
 
-QString codes(const ListeCodes& l) {
+QString codes(const caresheet::ListeCodes& l) {
   QString t;
   for (int k = 1; k <= l.nb && k < l.elements.size(); ++k) t += l.elements[k];
   return t;
@@ -39,7 +39,7 @@ class Forcages : public ::testing::Test {
   Forcages() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     test::PreparerContexte(ctx, ws.root());
     ctx.parametres.domainemessagerie = QStringLiteral(" rss.fr ");
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
   }
   std::unique_ptr<ControleurChoixBenvit> ouvrir(int ligne = 0) {
@@ -79,7 +79,7 @@ class Forcages : public ::testing::Test {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  FormulaireCartesDonnees formulaire;
+  cards::FormulaireCartesDonnees formulaire;
   QuestionsScriptees questions;
 };
 
@@ -127,7 +127,7 @@ TEST_F(Forcages, ForcerCMUSelonLeChoix) {
   for (const auto& x : cas) {
     auto f = ouvrir();
     f->modele().definirTexte(QStringLiteral("Text10"), QStringLiteral("S"));
-    f->dialogueCMU = [&](rights::DialogueCMU& d) {
+    f->dialogueCMU = [&](cards::rights::DialogueCMU& d) {
       d.choisirOption(x.option);
       d.ok();
     };
@@ -148,7 +148,7 @@ TEST_F(Forcages, ForcerCMUSelonLeChoix) {
   // Cancelled: nothing changes.
   auto f = ouvrir();
   const QString avant = c(*f, "Text2").texte;
-  f->dialogueCMU = [](rights::DialogueCMU& d) { d.annuler(); };
+  f->dialogueCMU = [](cards::rights::DialogueCMU& d) { d.annuler(); };
   cliquer(*f, "Command2");
   EXPECT_EQ(c(*f, "Text2").texte, avant);
 }
@@ -157,7 +157,7 @@ TEST_F(Forcages, ForcerCMUSelonLeChoix) {
 // CMU and its indicator goes blank, as the care sheet's own choice does.
 TEST_F(Forcages, LAccordRefuseApresUneCMUForceeOteLaCMU) {
   auto f = ouvrir();
-  f->dialogueCMU = [](rights::DialogueCMU& d) {
+  f->dialogueCMU = [](cards::rights::DialogueCMU& d) {
     d.choisirOption(1);
     d.ok();
   };
@@ -165,7 +165,7 @@ TEST_F(Forcages, LAccordRefuseApresUneCMUForceeOteLaCMU) {
   ASSERT_TRUE(ctx.feuille.facfse.topcmu);
   ASSERT_EQ(formulaire.indicateurs.topcmu, QStringLiteral("TOPCMU"));
   const QString contrat = c(*f, "Text2").texte;
-  f->dialogueCMU = [](rights::DialogueCMU& d) {
+  f->dialogueCMU = [](cards::rights::DialogueCMU& d) {
     d.choisirOption(3);
     d.Text2 = QStringLiteral("12345");
     d.ok();
@@ -265,7 +265,7 @@ TEST_F(Forcages, ServicesAMOForcesPuisLusParLesDroits) {
   };
   for (const auto& x : refus) {
     boites.repondre(Dialogues::Oui);
-    f->dialogueServicesAMO = [&](rights::ServicesAMO& d) {
+    f->dialogueServicesAMO = [&](cards::rights::ServicesAMO& d) {
       d.Text1 = QString::fromUtf8(x.code);
       d.datdeb = QString::fromUtf8(x.debut);
       d.datfin = QString::fromUtf8(x.fin);
@@ -278,12 +278,12 @@ TEST_F(Forcages, ServicesAMOForcesPuisLusParLesDroits) {
     EXPECT_EQ(codes(ctx.feuille.facfse.forcageFACAMO), QString());
   }
   boites.repondre(Dialogues::Oui);
-  f->dialogueServicesAMO = [&](rights::ServicesAMO& d) {
+  f->dialogueServicesAMO = [&](cards::rights::ServicesAMO& d) {
     EXPECT_TRUE(d.Frame2Visible);
     EXPECT_EQ(d.datdebf, QString());  // "000000000000" shows no date
     bool rouge = true;
     d.Text1 = QStringLiteral("1");
-    d.datdeb = rights::ServicesAMO::DateChangee(QStringLiteral("01012026"), rouge);
+    d.datdeb = cards::rights::ServicesAMO::DateChangee(QStringLiteral("01012026"), rouge);
     EXPECT_FALSE(rouge);
     d.datfin = QStringLiteral("31/12/2026");
     d.Text2 = QStringLiteral("0");
@@ -307,7 +307,7 @@ TEST_F(Forcages, ServicesAMOForcesPuisLusParLesDroits) {
 
 TEST_F(Forcages, ServicesAMOGardentLaCMUForceeJusteAvant) {
   auto f = ouvrir();
-  f->dialogueCMU = [](rights::DialogueCMU& d) {
+  f->dialogueCMU = [](cards::rights::DialogueCMU& d) {
     d.choisirOption(1);
     d.ok();
   };
@@ -316,7 +316,7 @@ TEST_F(Forcages, ServicesAMOGardentLaCMUForceeJusteAvant) {
   ASSERT_TRUE(f->etat().cmuforcee);
   f->modele().definirTexte(QStringLiteral("Text7"), QStringLiteral("TAPE"));
   boites.repondre(Dialogues::Oui);
-  f->dialogueServicesAMO = [](rights::ServicesAMO& d) {
+  f->dialogueServicesAMO = [](cards::rights::ServicesAMO& d) {
     d.Text1 = QStringLiteral("0");
     d.datdeb.clear();
     d.datfin.clear();
@@ -454,7 +454,7 @@ TEST_F(Forcages, ContratSaisiDansLaMutuelleDeLaCarte) {
   const BeneficiaireVitale& emma = r->carte.benef[0];
   EXPECT_EQ(emma.mutuelles[0][0], QStringLiteral("99990002"));
   EXPECT_EQ(emma.mutuelles[0][2], QStringLiteral("02"));
-  const facture& g = r->facfse;
+  const caresheet::facture& g = r->facfse;
   EXPECT_EQ(codes(g.forcageFACAMO), QStringLiteral("N"));
   EXPECT_EQ(g.cc.piecejustif, QStringLiteral("2"));
   EXPECT_EQ(g.cc.contrat, QStringLiteral("99990002  "));
@@ -556,7 +556,7 @@ TEST_F(Forcages, ContratAMCRecritDansLaPeriodeUnAnAvantLeDernierActe) {
   f->modele().definirValeur(QStringLiteral("Option2"), 1);
   const std::optional<ResultatChoixBenvit> r = f->Valider();
   ASSERT_TRUE(r) << dernierMessage().toStdString();
-  const complemebtairemutuelle& cc = r->facfse.cc;
+  const caresheet::complemebtairemutuelle& cc = r->facfse.cc;
   EXPECT_EQ(cc.contrat, QStringLiteral("12345678  "));
   EXPECT_EQ(cc.Routage, QStringLiteral("DR"));
   EXPECT_EQ(cc.hote, QStringLiteral("H02"));
@@ -595,7 +595,7 @@ TEST_F(Forcages, ContratAMCRecritDansLaPeriodeUnAnAvantLeDernierActe) {
 // The card's STS switch code against the convention's once the beneficiary
 // is confirmed.
 TEST(AiguillageSTSCarte, CarteSaisieEtConvention) {
-  complementaires::Convention v;
+  rules::complementaires::Convention v;
   v.aiguillageSTS = QStringLiteral("X");
   const struct {
     const char* nom;
@@ -624,7 +624,7 @@ TEST(AiguillageSTSCarte, CarteSaisieEtConvention) {
     v.attestationpapier = QString::fromUtf8(x.attestationpapier);
     v.activationsts = QString::fromUtf8(x.activation);
     QString code = QStringLiteral("?");
-    complementaires::EntreeAiguillageSTS e;
+    rules::complementaires::EntreeAiguillageSTS e;
     e.genre = 3;
     e.numeroconvention = x.numero;
     e.donneescarte = x.carteInchangee;
@@ -635,19 +635,19 @@ TEST(AiguillageSTSCarte, CarteSaisieEtConvention) {
     e.attestationpapier = v.attestationpapier;
     e.activationsts = v.activationsts;
     e.modegestion = x.modegestion;
-    EXPECT_EQ(complementaires::ControleAiguillageSTS(&boites, e, code), x.resultat);
+    EXPECT_EQ(rules::complementaires::ControleAiguillageSTS(&boites, e, code), x.resultat);
     EXPECT_EQ(code, QString::fromUtf8(x.code));
     EXPECT_EQ(!boites.questions().empty(), x.message);
   }
   // A failed lookup leaves no convention to read.
   DialoguesScriptees boites;
   QString code;
-  complementaires::EntreeAiguillageSTS e;
+  rules::complementaires::EntreeAiguillageSTS e;
   e.genre = 3;
   e.numeroconvention = -1;
   e.attestation = 1;
   e.codesaisi = QStringLiteral("Y");
   e.modegestion = 2;
-  EXPECT_EQ(complementaires::ControleAiguillageSTS(&boites, e, code), 0);
+  EXPECT_EQ(rules::complementaires::ControleAiguillageSTS(&boites, e, code), 0);
   EXPECT_EQ(code, QString());
 }

@@ -43,7 +43,7 @@ class Banc {
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
     b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
-                    .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+                    .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)));
     b->executer(N("insert into prestations (code) values ('C')"));
     ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
     SSVbloc situation;
@@ -52,7 +52,7 @@ class Banc {
     ctx.cartes.cps.situcps = {SSVbloc{}, situation};
     ctx.cartes.cps.situec = 1;
     ctx.cartes.praticien.categoriepraticien = N("A");
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     // No ALD, no maternity at first; a maternity period that ended the day before.
     BeneficiaireVitale& emma = ctx.cartes.vitale.benef[0];
@@ -62,7 +62,7 @@ class Banc {
     emma.perdmut.clear();
     ctx.cartes.codeporteurvalide = true;
     ctx.feuille.facfse.ident.fsevalid = N("O");
-    controleur = std::make_unique<ControleurFormsoin>(ctx, modele);
+    controleur = std::make_unique<caresheet::ControleurFormsoin>(ctx, modele);
     controleur->aujourdhui = [] { return QDate(2026, 6, 15); };
     controleur->ChargerParamFeuille();
     controleur->Load();
@@ -71,15 +71,15 @@ class Banc {
     modele.definirTexte(N("datefds"), N("15/06/2026"));
     modele.donnerFocus(N("cp(0)"));
     controleur->cp_KeyPress(0, u'c');
-    controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+    controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
     boites.regles = {{N("ACCIDENT"), Dialogues::Non}, {N("reporter le choix ald"), Dialogues::Oui}};
   }
 
-  FormulaireCartesFormsoin& formulaire() {
-    if (!formulaire_) formulaire_ = std::make_unique<FormulaireCartesFormsoin>(ctx, modele);
+  caresheet::FormulaireCartesFormsoin& formulaire() {
+    if (!formulaire_) formulaire_ = std::make_unique<caresheet::FormulaireCartesFormsoin>(ctx, modele);
     return *formulaire_;
   }
-  const prestation_facturee& acte() const {
+  const caresheet::prestation_facturee& acte() const {
     return ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[0].prestfac[0])];
   }
 
@@ -90,19 +90,19 @@ class Banc {
     if (forcer) forcer(f);
     const std::optional<ResultatChoixBenvit> r = f.Valider();
     ASSERT_TRUE(r) << boites.textes.join(u'|').toStdString();
-    vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire());
-    ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, vitale::DecisionPatient::Creer, &r->facfse.cc));
+    cards::vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire());
+    ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, cards::vitale::DecisionPatient::Creer, &r->facfse.cc));
     AppliquerConfirmation(ctx, formulaire(), *r);
   }
 
   data::test::BasesDeTest b;
   DialoguesParTexte boites;
   ContexteApplication ctx;
-  ModeleFormsoin modele;
-  std::unique_ptr<ControleurFormsoin> controleur;
-  std::unique_ptr<FormulaireCartesFormsoin> formulaire_;
-  vitale::test::FenetresVitalePremierBeneficiaire fenetres;
-  vitale::LecteurVitale lecteur;
+  caresheet::ModeleFormsoin modele;
+  std::unique_ptr<caresheet::ControleurFormsoin> controleur;
+  std::unique_ptr<caresheet::FormulaireCartesFormsoin> formulaire_;
+  cards::vitale::test::FenetresVitalePremierBeneficiaire fenetres;
+  cards::vitale::LecteurVitale lecteur;
   PasDeQuestion questions;
 };
 
@@ -115,7 +115,7 @@ struct Cas {
   const char* codes;  // the AMO forcing codes of the sheet
 };
 
-QString codes(const ListeCodes& l) {
+QString codes(const caresheet::ListeCodes& l) {
   QString t;
   for (int k = 1; k <= l.nb && k < l.elements.size(); ++k) t += l.elements[k];
   return t;
@@ -178,7 +178,7 @@ TEST_P(ForcagesMontants, LesServicesAMOForcesAtteignentLaFeuille) {
     t.ctx.feuille.facfse.tpamo = N("N");
     t.boites.regles << qMakePair(N("forcage des services AMO"), Dialogues::Oui);
     t.confirmer([&](ControleurChoixBenvit& f) {
-      f.dialogueServicesAMO = [&](rights::ServicesAMO& d) {
+      f.dialogueServicesAMO = [&](cards::rights::ServicesAMO& d) {
         d.Text1 = QString::fromLatin1(c.code);
         d.datdeb = N("01/01/2026");
         d.datfin = N("31/12/2026");
@@ -186,7 +186,7 @@ TEST_P(ForcagesMontants, LesServicesAMOForcesAtteignentLaFeuille) {
       };
       f.modele().cliquer(N("Command7"));
     });
-    const facture& fac = t.ctx.feuille.facfse;
+    const caresheet::facture& fac = t.ctx.feuille.facfse;
     EXPECT_EQ(codes(fac.forcageFACAMO), N("S"));
     EXPECT_EQ(fac.aideacquiscomp, c.aide) << t.boites.textes.join(u'|').toStdString();
     EXPECT_EQ(fac.tpamo == N("O"), c.aide || c.cmu);
@@ -213,7 +213,7 @@ TEST_P(ForcagesMontants, LaMutuelleCMUDeDeuxPeriodesEstReconnue) {
     EXPECT_EQ(f.modele().c(N("Text8")).texte, N("01/01/2026"));
     EXPECT_EQ(f.modele().c(N("LabCMU")).texte, N("CMU Complémentaire caisse"));
   });
-  const facture& fac = t.ctx.feuille.facfse;
+  const caresheet::facture& fac = t.ctx.feuille.facfse;
   EXPECT_EQ(codes(fac.forcageFACAMO), QString()) << t.boites.textes.join(u'|').toStdString();
   EXPECT_TRUE(fac.topcmu);
   EXPECT_EQ(fac.tpamo, N("O"));
@@ -233,12 +233,12 @@ TEST_P(ForcagesMontants, LeCMUForceEstDitALEnregistrement) {
     Banc& t = *banc;
     t.ctx.complementaires.numcontratcmu = N("99999997");
     t.ctx.complementaires.numcontratcmubis = N("88888888");
-    EtatEnregistrement& e = t.ctx.feuille.enregistrement;
+    caresheet::EtatEnregistrement& e = t.ctx.feuille.enregistrement;
     e.cmusaisiemain = e.donneesAMCmodifiees = !forcer;
     e.reponseattestationcmu = 6;
     t.confirmer([&](ControleurChoixBenvit& f) {
       if (!forcer) return;
-      f.dialogueCMU = [](rights::DialogueCMU& d) {
+      f.dialogueCMU = [](cards::rights::DialogueCMU& d) {
         d.choisirOption(1);
         EXPECT_TRUE(d.ok());
       };

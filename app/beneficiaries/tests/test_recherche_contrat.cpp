@@ -61,7 +61,7 @@ TEST_P(RechercheContrat, LeContratAfficheCompleteLesBoites) {
     ctx.bases = data::BasesDonnees::ouvrir(p);
     ctx.feuille.facfse.datfse = QDate(2026, 6, 15);
     ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/06/2026");  // line 0 dated, as the form dates it
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     // A general practitioner: the conventions of speciality 1, signed by the AMC itself.
     SSVbloc situation;
@@ -74,7 +74,7 @@ TEST_P(RechercheContrat, LeContratAfficheCompleteLesBoites) {
           N("insert into mutuelles4 (numcontrat, typeaccord, Routage, hote, domaine, attestationpapier, specialite, "
             "identsignataire, criteresecondaire) values (%1, 1, '99990001', '')")
               .arg(QString::fromLatin1(c.convention)));
-    FormulaireCartesDonnees formulaire(ctx.feuille);
+    cards::FormulaireCartesDonnees formulaire(ctx.feuille);
     PasDeQuestion questions;
     ControleurChoixBenvit f(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15));
     f.Charger();

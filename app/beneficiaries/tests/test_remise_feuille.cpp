@@ -48,7 +48,7 @@ class BancRemise {
     ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/06/2026");  // line 0 dated, as the form dates it
     ctx.feuille.facfse.tpamo = QStringLiteral("N");
     ctx.feuille.facfse.tpcomp = QStringLiteral("N");
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     ctx.cartes.praticien.categoriepraticien = QStringLiteral("M");
     ctx.cartes.praticien.idpscourant = 7;
@@ -85,10 +85,10 @@ class BancRemise {
     if (avantOK) avantOK(f.modele());
     std::optional<ResultatChoixBenvit> r = f.Valider();
     if (!r) return r;
-    vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
-    const vitale::DecisionPatient d = r->creerpatient ? vitale::DecisionPatient::Creer
-                                      : r->majpatient ? vitale::DecisionPatient::MettreAJour
-                                                      : vitale::DecisionPatient::Aucune;
+    cards::vitale::ChoixBeneficiaireVitale choix(lecteur, formulaire);
+    const cards::vitale::DecisionPatient d = r->creerpatient ? cards::vitale::DecisionPatient::Creer
+                                      : r->majpatient ? cards::vitale::DecisionPatient::MettreAJour
+                                                      : cards::vitale::DecisionPatient::Aucune;
     if (!choix.valider(r->beneficiaire - 1, r->carte, d, &r->facfse.cc)) return std::nullopt;
     AppliquerConfirmation(ctx, formulaire, *r, [this](qint32 code) { recharges << code; });
     return r;
@@ -97,9 +97,9 @@ class BancRemise {
   velorand::testing::TempWorkspace ws;
   DialoguesParTexte boites;
   ContexteApplication ctx;
-  FormulaireCartesDonnees formulaire;
-  vitale::test::FenetresVitalePremierBeneficiaire fenetres;
-  vitale::LecteurVitale lecteur;
+  cards::FormulaireCartesDonnees formulaire;
+  cards::vitale::test::FenetresVitalePremierBeneficiaire fenetres;
+  cards::vitale::LecteurVitale lecteur;
   PasDeQuestion questions;
   QList<qint32> recharges;
   std::function<void(ModeleChoixBenvit&)> avantOK;  // the choice's boxes set before OK

@@ -27,7 +27,7 @@
 
 #include <algorithm>
 
-namespace velorand::cps {
+namespace velorand::cards::cps {
 
 namespace {
 
@@ -176,7 +176,7 @@ void ChargeOptionsPraticien(ContexteApplication& ctx, FormulaireCartes* formulai
   PraticienCourant& p = ctx.cartes.praticien;
   // The ceiling of the out-of-pathway majoration, from the convention prices in force today.
   if (ctx.bases)
-    ctx.parcours.plafondmtm = parcours::ChargerParametresParcours(
+    ctx.parcours.plafondmtm = rules::parcours::ChargerParametresParcours(
         *ctx.bases, ctx.parametres.suffixeeuro, QDate::currentDate(), [&ctx](const QString& l) { EcrireJournal(ctx, l); });
   const QSqlRecord r = ctx.bases ? lignePraticien(ctx) : QSqlRecord();
   auto option = [&r](const char* nom, bool defaut) {
@@ -204,7 +204,7 @@ void ChargeOptionsPraticien(ContexteApplication& ctx, FormulaireCartes* formulai
   for (int s : kSansTLA)
     if (s == specialite) tla = false;
   // The care sheet's invoice mode "TLA" follows it.
-  if (formulaire) formulaire->activerCaseFeuille(N(formsoin::kModeTLA), tla);
+  if (formulaire) formulaire->activerCaseFeuille(N(caresheet::formsoin::kModeTLA), tla);
 }
 
 void RecopieConventionsStandard(ContexteApplication& ctx) {
@@ -764,4 +764,4 @@ void ChoixSituationCPS::annuler() {
                                "connectez-vous."));
 }
 
-}  // namespace velorand::cps
+}  // namespace velorand::cards::cps

@@ -17,10 +17,13 @@
 
 namespace velorand {
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::cards {
 class FormulaireCartes;
 }
 
-namespace velorand::cps {
+namespace velorand::cards::cps {
 
 class SaisiePinCPS;
 class ChoixSituationCPS;
@@ -175,4 +178,4 @@ class ChoixSituationCPS {
   bool termine_ = false;
 };
 
-}  // namespace velorand::cps
+}  // namespace velorand::cards::cps

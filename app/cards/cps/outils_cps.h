@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace velorand::cps {
+namespace velorand::cards::cps {
 
 // Field i of a card group as text; empty when the group has fewer fields.
 inline QString champ(const SSVbloc& g, int i) { return i < g.champ.size() ? depuisAnsi(g.champ[i]) : QString(); }
@@ -18,4 +18,4 @@ struct Drapeau {
   ~Drapeau() { b = false; }
 };
 
-}  // namespace velorand::cps
+}  // namespace velorand::cards::cps

@@ -4,7 +4,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand {
+namespace velorand::cards {
 
 QList<Remplacement> ChargerRemplacements(data::BasesDonnees& bases, const QStringList& identremplacants,
                                          int situation) {
@@ -42,4 +42,4 @@ QList<Remplacement> ChargerRemplacements(data::BasesDonnees& bases, const QStrin
   return liste;
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

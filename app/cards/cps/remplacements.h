@@ -8,10 +8,12 @@
 #include <QtGlobal>
 
 namespace velorand {
-
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::cards {
 
 // One replacement row: its key, the replaced practitioner's number and key,
 // his situation and practitioner row, his names (empty when table praticien
@@ -34,4 +36,4 @@ QList<Remplacement> ChargerRemplacements(data::BasesDonnees& bases, const QStrin
 // the close box, which counts as Annuler).
 constexpr qint32 RemplacementAnnule = -99;
 
-}  // namespace velorand
+}  // namespace velorand::cards

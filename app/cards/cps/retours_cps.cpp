@@ -2,7 +2,7 @@
 
 #include "common/saut_ligne.h"
 
-namespace velorand::cps {
+namespace velorand::cards::cps {
 
 namespace {
 
@@ -98,4 +98,4 @@ ActionLecture TraiteRetourLectureCPS(Dialogues& dialogues, int code) {
   return r.action;
 }
 
-}  // namespace velorand::cps
+}  // namespace velorand::cards::cps

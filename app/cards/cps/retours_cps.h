@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace velorand::cps {
+namespace velorand::cards::cps {
 
 enum class ActionLecture { Lue = 0, Arret = 1, Reessayer = 2, OublierPin = 3 };
 
@@ -25,4 +25,4 @@ ActionLecture TraiteRetourLectureCPS(Dialogues& dialogues, int code);
 // The reader's incoherent-message text, used for a reader code that is not a 16-bit code.
 QString MessageLecteurIncoherent();
 
-}  // namespace velorand::cps
+}  // namespace velorand::cards::cps

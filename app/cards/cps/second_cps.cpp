@@ -11,7 +11,7 @@
 
 #include <QThread>
 
-namespace velorand::cps {
+namespace velorand::cards::cps {
 
 void PauseLectureCPS2() {
   Ceder(1000);
@@ -185,4 +185,4 @@ void LectureCPSExecutant(ContexteApplication& ctx, FenetresCPS& fenetres) {
   EffacerPin(c.codeporteur2);
 }
 
-}  // namespace velorand::cps
+}  // namespace velorand::cards::cps

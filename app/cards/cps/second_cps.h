@@ -11,9 +11,9 @@
 
 namespace velorand {
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::cps {
+namespace velorand::cards::cps {
 
 class FenetresCPS;
 
@@ -102,4 +102,4 @@ void LectureCPS2(ContexteApplication& ctx, FenetresCPS& fenetres);
 // The situations of the second card just read: one is taken, several are chosen.
 void LectureSituationsCPS2(ContexteApplication& ctx, FenetresCPS& fenetres);
 
-}  // namespace velorand::cps
+}  // namespace velorand::cards::cps

@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace velorand {
+namespace velorand::cards {
 
 qint32 ChoisirPraticienRemplace(QWidget* parent, const QList<Remplacement>& remplacements) {
   QDialog d(parent);
@@ -45,4 +45,4 @@ qint32 ChoisirPraticienRemplace(QWidget* parent, const QList<Remplacement>& remp
   return liste->currentItem()->data(0, Qt::UserRole).toInt();
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -6,10 +6,10 @@
 
 class QWidget;
 
-namespace velorand {
+namespace velorand::cards {
 
 // The chosen row's key, RemplacementAnnule for Annuler, Escape or the close
 // box. The first row is selected when the window opens.
 qint32 ChoisirPraticienRemplace(QWidget* parent, const QList<Remplacement>& remplacements);
 
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace velorand::cps {
+namespace velorand::cards::cps {
 
 namespace {
 
@@ -304,4 +304,4 @@ qint32 FenetresCPSQt::choixRemplace(const QList<Remplacement>& remplacements) {
   return ChoisirPraticienRemplace(nullptr, remplacements);
 }
 
-}  // namespace velorand::cps
+}  // namespace velorand::cards::cps

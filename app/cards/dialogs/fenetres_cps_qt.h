@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace velorand::cps {
+namespace velorand::cards::cps {
 
 // The three PIN windows: fcodepin (shown from the program, or at start-up
 // with its idle time-out and "Quitter Velorand"), fcodepin2, fcodepinFSE.
@@ -88,4 +88,4 @@ class FenetresCPSQt : public FenetresCPS {
   FenetresPraticienQt qt_;
 };
 
-}  // namespace velorand::cps
+}  // namespace velorand::cards::cps

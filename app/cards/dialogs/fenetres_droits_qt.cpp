@@ -25,7 +25,7 @@
 
 #include <functional>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
@@ -546,7 +546,7 @@ std::optional<QString> FenetresDroitsQt::saisie(const QString& invite) {
 FenetresDroitsQt::FenetresDroitsQt(ContexteApplication& ctx, QWidget* parent) : ctx_(ctx), parent_(parent) {}
 
 void FenetresDroitsQt::editeurConventions(const QString& contrat) {
-  complementaires::AfficherFmajcomp(ctx_, ctx_.cartes.cps, contrat, parent_);
+  rules::complementaires::AfficherFmajcomp(ctx_, ctx_.cartes.cps, contrat, parent_);
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

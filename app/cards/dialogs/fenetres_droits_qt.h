@@ -24,9 +24,9 @@ class QTabBar;
 namespace velorand {
 class Dialogues;
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 class FenetreSansVitale : public QDialog {
  public:
@@ -115,4 +115,4 @@ class FenetresDroitsQt : public FenetresDroits {
   QWidget* parent_;
 };
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

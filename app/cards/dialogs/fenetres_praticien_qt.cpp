@@ -6,7 +6,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
-namespace velorand {
+namespace velorand::cards {
 
 std::optional<QString> FenetresPraticienQt::saisirMotDePasse(const QString& invite) {
   bool ok = false;
@@ -17,11 +17,11 @@ std::optional<QString> FenetresPraticienQt::saisirMotDePasse(const QString& invi
 
 bool FenetresPraticienQt::Formoptps1(const OptionsRowPraticien& row, PraticienCourant& praticien) {
   if (!ctx_) return false;
-  return parcours::AfficherFormoptps1(*ctx_, row, praticien, parent_);
+  return rules::parcours::AfficherFormoptps1(*ctx_, row, praticien, parent_);
 }
 
 void FenetresPraticienQt::ChargeListeBanques() {
   if (feuille_) feuille_->ChargeListeBanques();
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

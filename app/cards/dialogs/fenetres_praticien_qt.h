@@ -6,8 +6,11 @@
 class QWidget;
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::cards {
+
 class FeuilleSoinsCartes;
 
 class FenetresPraticienQt : public FenetresPraticien {
@@ -27,4 +30,4 @@ class FenetresPraticienQt : public FenetresPraticien {
   FeuilleSoinsCartes* feuille_ = nullptr;
 };
 
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -3,9 +3,9 @@
 #include "cards/rights/droits_amo.h"
 #include "common/dialogues.h"
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
-DialogueCMU::DialogueCMU(Dialogues& dialogues, const ChoixCMU& choix, bool topcmu) : dialogues_(dialogues) {
+DialogueCMU::DialogueCMU(Dialogues& dialogues, const rules::ChoixCMU& choix, bool topcmu) : dialogues_(dialogues) {
   resultat_.choix = choix;
   resultat_.topcmu = topcmu;
   resultat_.choix.cmuannule = true;
@@ -60,7 +60,7 @@ bool DialogueCMU::ok() {
         return false;
     }
   }
-  ChoixCMU& c = resultat_.choix;
+  rules::ChoixCMU& c = resultat_.choix;
   c.cmuannule = false;
   c.cmucaisse = option_ == 1;
   c.cmureferencee = option_ == 2;
@@ -81,7 +81,8 @@ void DialogueCMU::annuler() {
   ferme_ = true;
 }
 
-bool AppliquerChoixCMU(const ResultatCMU& r, ChoixCMU& choix, facture& f, FormulaireCartes& formulaire) {
+bool AppliquerChoixCMU(const ResultatCMU& r, rules::ChoixCMU& choix, caresheet::facture& f,
+                       FormulaireCartes& formulaire) {
   const bool topcmuAvant = f.topcmu;
   choix = r.choix;
   f.topcmu = r.topcmu;
@@ -89,11 +90,11 @@ bool AppliquerChoixCMU(const ResultatCMU& r, ChoixCMU& choix, facture& f, Formul
   return !r.annule;
 }
 
-QString ContratDuChoixCMU(const ChoixCMU& c) {
+QString ContratDuChoixCMU(const rules::ChoixCMU& c) {
   if (c.cmucaisse) return QStringLiteral("99999997");
   if (c.cmureferencee) return c.cmuenvoidirect ? QStringLiteral("       R") : QStringLiteral("88888888");
   if (c.cmusortant) return QStringLiteral("55555551");
   return c.contratcmusaisi;
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

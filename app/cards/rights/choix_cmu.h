@@ -8,16 +8,22 @@
 
 #include <QString>
 
+namespace velorand::caresheet {
+struct facture;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 class Dialogues;
+}  // namespace velorand
+
+namespace velorand::cards {
 class FormulaireCartes;
-struct facture;
 }
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 struct ResultatCMU {
-  ChoixCMU choix;
+  rules::ChoixCMU choix;
   bool topcmu = false;
   bool annule = true;
 };
@@ -25,7 +31,7 @@ struct ResultatCMU {
 class DialogueCMU {
  public:
   // The load: "Autre contrat CMU..." and "Sortants de CMU " shown, no option chosen.
-  DialogueCMU(Dialogues& dialogues, const ChoixCMU& choix, bool topcmu);
+  DialogueCMU(Dialogues& dialogues, const rules::ChoixCMU& choix, bool topcmu);
 
   // Option1 "CMU caisse", Option2 "CMU référencée", Option3 the other CMU
   // contract, Option4 "Sortants de CMU "; 0: none.
@@ -56,11 +62,12 @@ class DialogueCMU {
 // The contract number of a completed choice: "99999997" CMU caisse,
 // "88888888" (or "       R" with direct sending) CMU référencée,
 // "55555551" leaving the CMU, else the typed contract.
-QString ContratDuChoixCMU(const ChoixCMU& choix);
+QString ContratDuChoixCMU(const rules::ChoixCMU& choix);
 
 // What every caller does with the closed dialog: the choice and the sheet's
 // CMU indicator taken (a refused accord leaves the sheet without CMU), the
 // indicators shown again when either changed. False: cancelled.
-bool AppliquerChoixCMU(const ResultatCMU& r, ChoixCMU& choix, facture& f, FormulaireCartes& formulaire);
+bool AppliquerChoixCMU(const ResultatCMU& r, rules::ChoixCMU& choix, caresheet::facture& f,
+                       FormulaireCartes& formulaire);
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

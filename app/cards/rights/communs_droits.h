@@ -4,7 +4,7 @@
 #include <QDate>
 #include <QString>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 // The bounds a missing period date stands for.
 inline const QDate kDebutOuvert{1800, 1, 1};
@@ -15,4 +15,4 @@ inline const QString kTitre = QStringLiteral("Velorand");
 // A card number field; 0 when it is not a number.
 inline int valeur(const QString& t) { return t.trimmed().toInt(); }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -16,7 +16,7 @@
 
 #include <QSqlRecord>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
@@ -73,7 +73,7 @@ void SaisieComplementaireManuelle::Text2_PerteFocus() { majDomaineHote(); }
 
 void SaisieComplementaireManuelle::Text3_PerteFocus(bool choixConventionVisible) {
   // The convention choice shown meanwhile: nothing to do until it closes.
-  if (!choixConventionVisible && !complementaires::ChoixConventionVisible()) majDomaineHote();
+  if (!choixConventionVisible && !rules::complementaires::ChoixConventionVisible()) majDomaineHote();
 }
 
 void SaisieComplementaireManuelle::Text5_PerteFocus() { Text5 = surChiffres(Text5, 2); }
@@ -131,8 +131,8 @@ bool SaisieComplementaireManuelle::ok() {
   if (ferme_) return accepte_;
   ContexteApplication& ctx = ctx_;
   const EtatCartes& c = ctx.cartes;
-  const facture& f = feuille_.etat.facfse;
-  const ChoixCMU& cmu = ctx.complementaires.cmu;
+  const caresheet::facture& f = feuille_.etat.facfse;
+  const rules::ChoixCMU& cmu = ctx.complementaires.cmu;
 
   Text10 = Text10.toUpper();
   static const QStringList kAiguillages{QString(), QStringLiteral(" "), QStringLiteral("4"), QStringLiteral("8"),
@@ -147,8 +147,8 @@ bool SaisieComplementaireManuelle::ok() {
   if (!fin.isValid()) return refuser(QStringLiteral("Date de fin de validité invalide"));
 
   // What an accepted entry records, made on a copy of the sheet's record.
-  complemebtairemutuelle cc = f.cc;
-  cc.noamc = Fixe(Text11, 10);
+  caresheet::complemebtairemutuelle cc = f.cc;
+  cc.noamc = caresheet::Fixe(Text11, 10);
 
   // The reference date of the rights; a category without a rule keeps the latest act date.
   const QDate dernier = feuille_.cartes.dateDernierActe();
@@ -171,7 +171,7 @@ bool SaisieComplementaireManuelle::ok() {
                                   "sur la part complémentaire"));
 
   SourceDroits sourceContrat{ctx, feuille_.etat, feuille_.cartes};
-  const complementaires::ContratTrouve trouve =
+  const rules::complementaires::ContratTrouve trouve =
       ChargerContratBeneficiaire(sourceContrat, c.benec, reference, Text2, Text3, Text11);
   const QString inconnu =
       QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des conventions.");
@@ -184,19 +184,19 @@ bool SaisieComplementaireManuelle::ok() {
     if (r == Dialogues::Oui) fenetres_.editeurConventions(Text2);
     return false;
   }
-  cc.noamc = Fixe(trouve.noamc, 10);
-  const std::optional<complementaires::Convention> conv =
-      ctx.bases ? complementaires::LireConvention(*ctx.bases, trouve.numeroconvention) : std::nullopt;
+  cc.noamc = caresheet::Fixe(trouve.noamc, 10);
+  const std::optional<rules::complementaires::Convention> conv =
+      ctx.bases ? rules::complementaires::LireConvention(*ctx.bases, trouve.numeroconvention) : std::nullopt;
   if (!conv) {
     // Without its row the convention's values cannot be recorded: the entry stays open.
     ctx.dialogues.message(kTitre, Lignes({inconnu, QStringLiteral("Pas de tiers payant sur part AMC possible")}),
                           Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler);
     return false;
   }
-  cc.criteresecondaire = Fixe(conv->criteresecondaire, 9);
-  cc.typeconvention = Fixe(conv->typeconvention, 2);
-  cc.typecontrat = Fixe(conv->typecontrat, 2);
-  if (!conv->oper.isEmpty()) cc.operateurreglement = Fixe(conv->oper, 10);
+  cc.criteresecondaire = caresheet::Fixe(conv->criteresecondaire, 9);
+  cc.typeconvention = caresheet::Fixe(conv->typeconvention, 2);
+  cc.typecontrat = caresheet::Fixe(conv->typecontrat, 2);
+  if (!conv->oper.isEmpty()) cc.operateurreglement = caresheet::Fixe(conv->oper, 10);
   const QString contratAME = ctx.complementaires.numcontratame;
   bool utilisationSTS = false;
   if (!c.praticien.utilisationSTSpraticien)
@@ -214,9 +214,9 @@ bool SaisieComplementaireManuelle::ok() {
   const int mode = trouve.modegestion;
   const int attestation = Check2 ? 1 : 0;
   if (trouve.numeroconvention > 0) {
-    cc.contrat = Fixe(SansBlancsFinaux(Text2), 10);
+    cc.contrat = caresheet::Fixe(SansBlancsFinaux(Text2), 10);
     QString code;
-    complementaires::EntreeAiguillageSTS sts;
+    rules::complementaires::EntreeAiguillageSTS sts;
     sts.genre = 4;
     sts.attestation = attestation;
     sts.numeroconvention = trouve.numeroconvention;
@@ -225,17 +225,19 @@ bool SaisieComplementaireManuelle::ok() {
     sts.attestationpapier = conv->attestationpapier;
     sts.activationsts = conv->activationsts;
     sts.modegestion = mode;
-    complementaires::ControleAiguillageSTS(&ctx.dialogues, sts, code);
-    cc.aiguillage = Fixe(code, 1);
+    rules::complementaires::ControleAiguillageSTS(&ctx.dialogues, sts, code);
+    cc.aiguillage = caresheet::Fixe(code, 1);
     Text10 = code;
-    cc.contratEDI = Blancs(19);
+    cc.contratEDI = caresheet::Blancs(19);
     cc.modegestion = static_cast<qint16>(mode);
-    cc.domaine = Fixe(complementaires::DomaineConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 20);
-    cc.hote = Fixe(complementaires::HoteConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 3);
-    complementaires::EntreeDonneesAMC e;
+    cc.domaine = caresheet::Fixe(
+        rules::complementaires::DomaineConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 20);
+    cc.hote = caresheet::Fixe(
+        rules::complementaires::HoteConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 3);
+    rules::complementaires::EntreeDonneesAMC e;
     e.modegestion = mode;
     // "Données Fiche" keeps "1" in its tag: it crosses as the Boolean it stands for.
-    e.attestation = attestation | complementaires::VariantVrai(QVariant(Command4Tag == QLatin1String("1")));
+    e.attestation = attestation | rules::complementaires::VariantVrai(QVariant(Command4Tag == QLatin1String("1")));
     e.indicateursaisi = Text5;
     e.attestationpapier = conv->attestationpapier;
     e.typeaccord = conv->typeaccord;
@@ -245,29 +247,30 @@ bool SaisieComplementaireManuelle::ok() {
     e.contratAME = contratAME;
     e.ameCoche = feuille_.cartes.ame();
     e.piecejustif = cc.piecejustif;
-    const QString indicateur = complementaires::DonneesAMCCarte(ctx.dialogues, e);
-    cc.indictrt = Fixe(indicateur, 2);
+    const QString indicateur = rules::complementaires::DonneesAMCCarte(ctx.dialogues, e);
+    cc.indictrt = caresheet::Fixe(indicateur, 2);
     Text5 = surChiffres(indicateur, 2);
-    cc.noadherent = Fixe(Text1.toUpper(), 8);
-    cc.Routage = Fixe(complementaires::RoutageConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 2);
+    cc.noadherent = caresheet::Fixe(Text1.toUpper(), 8);
+    cc.Routage = caresheet::Fixe(
+        rules::complementaires::RoutageConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 2);
     cc.piecejustif = !Check2 && c.vitalelue && cmu.cmucaisse ? QStringLiteral("4") : QStringLiteral("2");
-    cc.typeservice = Blancs(10);
-    cc.service = Blancs(10);
-    cc.identifiantassureAMC = Fixe(Text7.toUpper(), 15);
+    cc.typeservice = caresheet::Blancs(10);
+    cc.service = caresheet::Blancs(10);
+    cc.identifiantassureAMC = caresheet::Fixe(Text7.toUpper(), 15);
   }
   if (ctx.idpatientcourant > 0 && !Check2 && (!c.vitalelue || !cmu.cmucaisse)) cc.piecejustif = QStringLiteral("0");
   // The question comes before anything is written.
   if (Check3) {
     const std::optional<QString> referencePec =
         fenetres_.saisie(QStringLiteral("Saisissez la référence de prise en charge par l'Assurance complémentaire"));
-    cc.referencejustif = Fixe(referencePec ? referencePec->toUpper() : QString(), 16);
+    cc.referencejustif = caresheet::Fixe(referencePec ? referencePec->toUpper() : QString(), 16);
   }
   cc.nonaccordAMO = Check4 ? QStringLiteral("D") : QStringLiteral(" ");
 
   // Recording: the card data first (a typed value it cannot store refuses the
   // entry and leaves the card as it was), then the sheet.
-  facture& fw = feuille_.etat.facfse;
-  const complemebtairemutuelle avant = fw.cc;
+  caresheet::facture& fw = feuille_.etat.facfse;
+  const caresheet::complemebtairemutuelle avant = fw.cc;
   fw.cc = cc;
   if (c.benec >= 1 && c.benec <= c.vitale.benef.size()) {
     try {
@@ -314,7 +317,7 @@ QString SaisirComplementaireManuel(ContexteApplication& ctx, FenetresDroits& fen
 }
 
 bool ChoisirCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits& feuille) {
-  facture& f = feuille.etat.facfse;
+  caresheet::facture& f = feuille.etat.facfse;
   DialogueCMU dialogue(ctx.dialogues, ctx.complementaires.cmu, f.topcmu);
   fenetres.choixCMU(dialogue);
   if (!dialogue.ferme()) dialogue.annuler();
@@ -323,11 +326,11 @@ bool ChoisirCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroit
 
 bool ForcerCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits& feuille) {
   if (!ChoisirCMU(ctx, fenetres, feuille)) return false;
-  const ChoixCMU& cmu = ctx.complementaires.cmu;
+  const rules::ChoixCMU& cmu = ctx.complementaires.cmu;
   const bool ro = cmu.cmucaisse || (cmu.cmureferencee && !cmu.cmuenvoidirect);
   SaisirComplementaireManuel(ctx, fenetres, feuille, SansBlancsFinaux(ContratDuChoixCMU(cmu)),
                              ro ? QStringLiteral("RO") : QString());
   return true;
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

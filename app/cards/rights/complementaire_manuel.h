@@ -13,9 +13,9 @@
 
 namespace velorand {
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 class SaisieComplementaireManuelle {
  public:
@@ -84,4 +84,4 @@ bool ForcerCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits
 // topcmu, the indicators). True when completed, false when cancelled.
 bool ChoisirCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits& feuille);
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

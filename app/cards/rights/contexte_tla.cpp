@@ -5,7 +5,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 QString texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -74,4 +74,4 @@ bool ChargeContexteTLA(ContexteApplication& ctx, data::BasesDonnees& base, const
   return true;
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

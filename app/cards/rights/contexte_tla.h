@@ -8,11 +8,13 @@
 #include <QVariant>
 
 namespace velorand {
-
 struct ContexteApplication;
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::cards {
 
 namespace rights {
 
@@ -38,4 +40,4 @@ bool ChargeContexteTLA(ContexteApplication& ctx, data::BasesDonnees& base, const
                        ContexteVisiteTLA& visite);
 
 }  // namespace rights
-}  // namespace velorand
+}  // namespace velorand::cards

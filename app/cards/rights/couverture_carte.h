@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 // ALD code (1) + situation (4).
 struct CouvertureCarte {
@@ -25,4 +25,4 @@ enum class CodesCouverture { LesDeux, Situation, ALD };
 // reading left stand.
 using CouvertureDatee = std::function<std::optional<CouvertureCarte>(const QDate&, const QDate&, bool, CodesCouverture)>;
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

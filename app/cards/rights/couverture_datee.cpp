@@ -4,7 +4,7 @@
 #include "common/dialogues.h"
 #include "common/erreur.h"
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 std::optional<CouvertureCarte> CouvertureDateeCarte::operator()(const QDate& reference, const QDate& date,
                                                                          bool serie, CodesCouverture quoi) {
@@ -59,4 +59,4 @@ void CouvertureDateeCarte::signalerErreur(Dialogues& dialogues) {
   erreur_.clear();
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -9,9 +9,9 @@
 
 namespace velorand {
 class Dialogues;
-}
+}  // namespace velorand
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 class CouvertureDateeCarte {
  public:
@@ -31,4 +31,4 @@ class CouvertureDateeCarte {
   QString erreur_;
 };
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

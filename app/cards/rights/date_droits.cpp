@@ -2,7 +2,7 @@
 
 #include "common/conversions.h"
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
@@ -53,4 +53,4 @@ int ChoisirDateDroits(const QDate& dateActe, const QString& datePrescription, co
                  dateDernierActe, dateDroits, regime, feuilledentaire);
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -6,7 +6,7 @@
 #include <QDate>
 #include <QString>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 // The rights date of an act. 1, or -3 when the date it needs is not a valid
 // date; dateDroits is written only for categories R, A and H.
@@ -19,4 +19,4 @@ int ChoisirDateDroits(const QDate& dateActe, const QString& datePrescription, co
                       const QString& categorie, int specialite, bool pasEnSerie, const QDate& dateDernierActe,
                       QDate& dateDroits, int regime, bool feuilledentaire);
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

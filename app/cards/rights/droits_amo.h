@@ -12,11 +12,16 @@
 #include <optional>
 #include <utility>
 
-namespace velorand {
-
-struct ContexteApplication;
+namespace velorand::caresheet {
 struct EtatFeuille;
 struct facture;
+}  // namespace velorand::caresheet
+
+namespace velorand {
+struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::cards {
 
 namespace rights {
 
@@ -32,7 +37,7 @@ class RelectureDroits {
 // its dental mark choose the date of the rights.
 struct SourceDroits {
   ContexteApplication& ctx;
-  const EtatFeuille& feuille;
+  const caresheet::EtatFeuille& feuille;
   FormulaireCartes& formulaire;
   RelectureDroits* relecture = nullptr;  // null: no re-read possible
 };
@@ -75,13 +80,13 @@ QDate DateReferenceDroits(const QString& categorie, const QString& specialite, c
 // Resets the complementary-tarification results a card's rights left on the
 // sheet `feuille` (compforce, motifappelSTS, rembcomp of slots 0 to 201, the
 // STS formulas, forcageAMC).
-void RazDonneesFSE(ContexteApplication& ctx, EtatFeuille& feuille);
+void RazDonneesFSE(ContexteApplication& ctx, caresheet::EtatFeuille& feuille);
 
 // The complementary data of the sheet's invoice emptied (a contract type "01"
 // stays) and the indicators shown.
-void RazDonneesComplementaire(ContexteApplication& ctx, facture& f, FormulaireCartes& formulaire);
-IndicateursComplementaire IndicateursDeLaFeuille(const facture& f);
-void AfficheIndicateursComplementaire(const facture& f, FormulaireCartes& formulaire);
+void RazDonneesComplementaire(ContexteApplication& ctx, caresheet::facture& f, FormulaireCartes& formulaire);
+IndicateursComplementaire IndicateursDeLaFeuille(const caresheet::facture& f);
+void AfficheIndicateursComplementaire(const caresheet::facture& f, FormulaireCartes& formulaire);
 
 // bloc101assure from an assured group 40, or from an assured group 4 made without card.
 void PrepareGroupeAssure101(ContexteApplication& ctx);
@@ -95,4 +100,4 @@ bool DroitsAMOExpires(const ContexteApplication& ctx, const QDate& date);
 QDate DatePeriodeCarte(const QString& texte, const QDate& siVide);
 
 }  // namespace rights
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
@@ -173,7 +173,7 @@ QString ServicesComplementairesALaDate(SourceDroits& s, int b, const QDate& date
 bool TypeComplementaireBenef(SourceDroits& s, int b, int& type, int& source, QString& debut, QString& fin,
                              const QDate& date, const QString& contrat) {
   type = 0;
-  const EtatComplementaires& cp = s.ctx.complementaires;
+  const rules::EtatComplementaires& cp = s.ctx.complementaires;
   if (!contrat.isEmpty()) {
     int k = 0;
     if (contrat == kMarqueurCMU || contrat == cp.numcontratcmu)
@@ -427,12 +427,12 @@ void AppliqueContratComplementaire(SourceDroits& s, int b, const QDate& dateref,
   cible = ben;
 }
 
-complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b, const QDate& date,
+rules::complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b, const QDate& date,
                                                           const QString& contrat, const QString& routage,
                                                           const QString& noamc, const QString& criteres,
                                                           const QString& numeroAMC2, qint32 choisie) {
   const EtatCartes& c = s.ctx.cartes;
-  complementaires::EntreeContrat e;
+  rules::complementaires::EntreeContrat e;
   e.contrat = SansBlancsFinaux(contrat);
   e.regime = c.vitale.assure.regime;
   e.caisse = c.vitale.assure.caisse;
@@ -440,14 +440,14 @@ complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b
   e.routage = routage;
   e.criteres = criteres;
   e.numeroAMC2 = numeroAMC2;
-  e.specialite = complementaires::SpecialiteCourante(c.cps);
+  e.specialite = rules::complementaires::SpecialiteCourante(c.cps);
   if (b >= 1 && b <= c.vitale.benef.size()) {
     int type = 0, mode = 0;
     QString debut, fin;
     if (TypeComplementaireBenef(s, b, type, mode, debut, fin, date, e.contrat)) e.modeCMU = mode;
     e.amcCarte = SansBlancsFinaux(NumeroComplementaireBenef(s, b, QString(), date));
   }
-  return complementaires::ChargerContrat(s.ctx, e, noamc, choisie);
+  return rules::complementaires::ChargerContrat(s.ctx, e, noamc, choisie);
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -17,7 +17,7 @@
 #include <QDate>
 #include <QString>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 // The 1-based rank of the mutuelle element paired with period `k` of the
 // beneficiary: k when the card has that element, else 1; 0 without a
@@ -89,10 +89,10 @@ void AppliqueContratComplementaire(SourceDroits& s, int b, const QDate& dateref,
 // the CMU coverage and the card's AMC number at the date taken from the card
 // data. `noamc` is the "No AMC" field, `criteres` the criteria text;
 // `choisie` a convention already chosen for the contract (ChargerContrat).
-complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b, const QDate& date,
+rules::complementaires::ContratTrouve ChargerContratBeneficiaire(SourceDroits& s, int b, const QDate& date,
                                                           const QString& contrat, const QString& routage,
                                                           const QString& noamc = QString(),
                                                           const QString& criteres = QString(),
                                                           const QString& numeroAMC2 = QString(), qint32 choisie = 0);
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -4,7 +4,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 QList<EntreeExoneration> ListeExonerations(data::BasesDonnees& base, const QString& regime) {
   const QString kDefaut = QStringLiteral("Pas d'exo taux régime général");
@@ -27,4 +27,4 @@ QList<EntreeExoneration> ListeExonerations(data::BasesDonnees& base, const QStri
   return liste;
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

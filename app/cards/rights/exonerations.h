@@ -9,6 +9,9 @@ namespace velorand {
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::cards {
 namespace rights {
 
 struct EntreeExoneration {
@@ -24,4 +27,4 @@ struct EntreeExoneration {
 QList<EntreeExoneration> ListeExonerations(data::BasesDonnees& base, const QString& regime);
 
 }  // namespace rights
-}  // namespace velorand
+}  // namespace velorand::cards

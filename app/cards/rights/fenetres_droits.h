@@ -10,11 +10,11 @@
 
 #include <optional>
 
-namespace velorand {
+namespace velorand::caresheet {
 struct EtatFeuille;
-}
+}  // namespace velorand::caresheet
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 class ChoixDroitsSansVitale;
 class DialogueCMU;
@@ -62,7 +62,7 @@ struct FeuilleDroits {
   FeuilleSoinsCartes& feuille;
   // The sheet's data the dialogs read and record into (its invoice, lines
   // and dental mark), owned by the form that opens them.
-  EtatFeuille& etat;
+  caresheet::EtatFeuille& etat;
 };
 
 // The rights windows, modal. Each hands the user's actions to its logic; the
@@ -79,4 +79,4 @@ class FenetresDroits {
   virtual void editeurConventions(const QString& contrat) = 0;
 };
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

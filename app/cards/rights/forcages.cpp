@@ -5,13 +5,13 @@
 #include "common/contexte.h"
 #include "common/erreur.h"
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
 const QString kIntrouvable = QStringLiteral("On n'a jamais trouvé la situation correspondante");
 
-void ajouter(ListeCodes& l, const QString& code) {
+void ajouter(caresheet::ListeCodes& l, const QString& code) {
   if (l.contient(code)) return;
   ++l.nb;
   l.elements.resize(l.nb);
@@ -28,11 +28,11 @@ bool disposition2(const ContexteApplication& ctx) { return ctx.cartes.positions.
 
 }  // namespace
 
-void AjouteForcageAMO(facture& f, const QString& code) { ajouter(f.forcageFACAMO, code); }
-void AjouteForcageAMC(facture& f, const QString& code) { ajouter(f.forcageFACAMC, code); }
-bool ForcageAMOPresent(const facture& f, const QString& code) { return f.forcageFACAMO.contient(code); }
-void RazForcagesAMO(facture& f) { f.forcageFACAMO.vider(); }
-void RazForcagesAMC(facture& f) { f.forcageFACAMC.vider(); }
+void AjouteForcageAMO(caresheet::facture& f, const QString& code) { ajouter(f.forcageFACAMO, code); }
+void AjouteForcageAMC(caresheet::facture& f, const QString& code) { ajouter(f.forcageFACAMC, code); }
+bool ForcageAMOPresent(const caresheet::facture& f, const QString& code) { return f.forcageFACAMO.contient(code); }
+void RazForcagesAMO(caresheet::facture& f) { f.forcageFACAMO.vider(); }
+void RazForcagesAMC(caresheet::facture& f) { f.forcageFACAMC.vider(); }
 
 bool ForcerDroitsMaternite(ContexteApplication& ctx, int b) {
   if (!disposition2(ctx)) return false;
@@ -117,4 +117,4 @@ bool MaterniteAvantDernierePeriode(const ContexteApplication& ctx, int b) {
   return n >= 2 && maternite(percc[n - 2].codesitu) && !maternite(percc[n - 1].codesitu);
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

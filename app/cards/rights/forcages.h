@@ -8,18 +8,23 @@
 #include <QDate>
 #include <QString>
 
-namespace velorand {
-
-struct ContexteApplication;
+namespace velorand::caresheet {
 struct facture;
+}  // namespace velorand::caresheet
+
+namespace velorand {
+struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::cards {
 
 namespace rights {
 
-void AjouteForcageAMO(facture& f, const QString& code);
-void AjouteForcageAMC(facture& f, const QString& code);
-bool ForcageAMOPresent(const facture& f, const QString& code);
-void RazForcagesAMO(facture& f);
-void RazForcagesAMC(facture& f);
+void AjouteForcageAMO(caresheet::facture& f, const QString& code);
+void AjouteForcageAMC(caresheet::facture& f, const QString& code);
+bool ForcageAMOPresent(const caresheet::facture& f, const QString& code);
+void RazForcagesAMO(caresheet::facture& f);
+void RazForcagesAMC(caresheet::facture& f);
 
 // Layout 2: the next-to-last period takes the end of the last one. Fewer
 // than two periods, another layout, or an end already the same: nothing, and
@@ -37,4 +42,4 @@ bool ForcerDroitsALD(SourceDroits& s, int b, const QDate& date);
 bool MaterniteAvantDernierePeriode(const ContexteApplication& ctx, int b);
 
 }  // namespace rights
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
@@ -261,4 +261,4 @@ int ChoisirDroitsSansVitale(ContexteApplication& ctx, FenetresDroits& fenetres, 
   return c.reponsechoixdroits;
 }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

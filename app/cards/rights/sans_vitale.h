@@ -21,7 +21,7 @@ struct ContexteApplication;
 class Dialogues;
 }  // namespace velorand
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 // The answers of the dialog (reponsechoixdroits).
 enum ReponseDroits { DroitsAcceptes = 6, DroitsRefuses = 7, DroitsAnnules = 2 };
@@ -111,4 +111,4 @@ void AppliquerDroitsSansVitale(ContexteApplication& ctx, const ResultatSansVital
 // The patient row's fields the dialog reads (none when there is no row).
 PatientDroits LirePatientDroits(ContexteApplication& ctx);
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

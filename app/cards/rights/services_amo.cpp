@@ -9,7 +9,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 namespace {
 
@@ -37,7 +37,7 @@ QString champ(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i
 
 }  // namespace
 
-ServicesAMO::ServicesAMO(ContexteApplication& ctx, facture& f, int b) : ctx_(ctx), facture_(f), b_(b) {
+ServicesAMO::ServicesAMO(ContexteApplication& ctx, caresheet::facture& f, int b) : ctx_(ctx), facture_(f), b_(b) {
   const CarteVitale& carte = ctx.cartes.vitale;
   const BeneficiaireVitale& ben = carte.beneficiaire(b);
   bool rouge = false;
@@ -100,4 +100,4 @@ bool ServicesAMO::ok() {
 
 void ServicesAMO::annuler() { ferme_ = true; }
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

@@ -6,18 +6,21 @@
 
 #include <QString>
 
+namespace velorand::caresheet {
+struct facture;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 struct ContexteApplication;
-struct facture;
-}
+}  // namespace velorand
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 
 class ServicesAMO {
  public:
   // The load from the card data of beneficiary `b` (1-based); `f` is the
   // sheet's invoice that takes the forcing.
-  ServicesAMO(ContexteApplication& ctx, facture& f, int b);
+  ServicesAMO(ContexteApplication& ctx, caresheet::facture& f, int b);
 
   // Frame1 "Services AMO bénéficiaire" and Frame2 "Services AMO famille".
   QString Text1, datdeb, datfin, Text2, datdebf, datfinf;
@@ -37,10 +40,10 @@ class ServicesAMO {
  private:
   bool refuser(const QString& message);
   ContexteApplication& ctx_;
-  facture& facture_;
+  caresheet::facture& facture_;
   int b_;
   bool ferme_ = false;
   bool accepte_ = false;
 };
 
-}  // namespace velorand::rights
+}  // namespace velorand::cards::rights

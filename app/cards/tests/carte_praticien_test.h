@@ -9,7 +9,7 @@
 // The readers' resources, PIN 1234 checked, situation 1 of two, category R, a
 // V1.40 reader; the sheet dated 15 April 2026.
 inline void CartePraticienLue(velorand::ContexteApplication& ctx) {
-  velorand::EtatCartes& c = ctx.cartes;
+  velorand::cards::EtatCartes& c = ctx.cartes;
   c.ressourcecps = QStringLiteral("CPS");
   c.ressourcevitale = QStringLiteral("Log_SV");
   c.codeporteur = QStringLiteral("1234");

@@ -17,7 +17,7 @@
 #include <deque>
 #include <functional>
 
-namespace velorand::rights::test {
+namespace velorand::cards::rights::test {
 
 class FenetresScriptees : public FenetresDroits {
  public:
@@ -113,4 +113,4 @@ class DroitsTest : public ::testing::Test {
   FenetresScriptees fenetres;
 };
 
-}  // namespace velorand::rights::test
+}  // namespace velorand::cards::rights::test

@@ -3,7 +3,7 @@
 // taken; no PIN dialog.
 #include "cards/vitale/lecture_vitale.h"
 
-namespace velorand::vitale::test {
+namespace velorand::cards::vitale::test {
 
 class FenetresVitalePremierBeneficiaire : public FenetresVitale {
  public:
@@ -11,4 +11,4 @@ class FenetresVitalePremierBeneficiaire : public FenetresVitale {
   void codePin() override {}
 };
 
-}  // namespace velorand::vitale::test
+}  // namespace velorand::cards::vitale::test

@@ -4,7 +4,7 @@
 
 #include "cards/feuille_cartes.h"
 
-namespace velorand {
+namespace velorand::cards {
 
 class FeuilleSansEffet : public FeuilleSoinsCartes {
  public:
@@ -22,4 +22,4 @@ class FeuilleSansEffet : public FeuilleSoinsCartes {
   void AfficherMontantsRembourses() override {}
 };
 
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -21,7 +21,7 @@
 #include <deque>
 #include <functional>
 
-namespace velorand::cps::test {
+namespace velorand::cards::cps::test {
 
 // The windows, answered from a script.
 class FenetresScriptees : public FenetresCPS {
@@ -160,4 +160,4 @@ inline QStringList FichiersAvecCanari(const QString& racine, const QList<QByteAr
   return trouves;
 }
 
-}  // namespace velorand::cps::test
+}  // namespace velorand::cards::cps::test

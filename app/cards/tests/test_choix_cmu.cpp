@@ -5,15 +5,16 @@
 #include "droits_test.h"
 
 using namespace velorand;
-using namespace velorand::rights;
-using namespace velorand::rights::test;
+using namespace velorand::cards;
+using namespace velorand::cards::rights;
+using namespace velorand::cards::rights::test;
 
 namespace {
 
 class EssaiChoixCMU : public DroitsTest {
  protected:
   bool choisir() { return ChoisirCMU(*ctx, fenetres, *feuille); }
-  const ChoixCMU& cmu() const { return ctx->complementaires.cmu; }
+  const rules::ChoixCMU& cmu() const { return ctx->complementaires.cmu; }
 };
 
 TEST_F(EssaiChoixCMU, ChaqueOptionDonneSesDrapeauxIndicateurEtContrat) {
@@ -102,7 +103,7 @@ TEST_F(EssaiChoixCMU, AnnulerEtLaCaseDeFermetureGardentLeChoixPrecedent) {
     EXPECT_TRUE(d.ok());
   }};
   ASSERT_TRUE(choisir());
-  const ChoixCMU avant = cmu();
+  const rules::ChoixCMU avant = cmu();
   // Annuler after a Cancel to the accord question, then the close box.
   boites.repondre(Dialogues::Annuler);
   fenetres.cmu = {[](DialogueCMU& d) {
@@ -115,7 +116,7 @@ TEST_F(EssaiChoixCMU, AnnulerEtLaCaseDeFermetureGardentLeChoixPrecedent) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     EXPECT_FALSE(choisir());
-    ChoixCMU attendu = avant;
+    rules::ChoixCMU attendu = avant;
     attendu.cmuannule = true;
     EXPECT_EQ(cmu(), attendu);
     EXPECT_TRUE(ctx->feuille.facfse.topcmu);

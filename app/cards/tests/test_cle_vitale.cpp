@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
+using namespace velorand::cards;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

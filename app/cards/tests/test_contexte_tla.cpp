@@ -11,7 +11,8 @@
 #include <QSqlRecord>
 
 using namespace velorand;
-using namespace velorand::rights;
+using namespace velorand::cards;
+using namespace velorand::cards::rights;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

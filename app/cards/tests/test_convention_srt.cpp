@@ -11,6 +11,7 @@
 #include "velorand_testing.h"
 
 using namespace velorand;
+using namespace velorand::cards;
 
 namespace {
 

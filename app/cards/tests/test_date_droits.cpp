@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velorand::rights;
+using namespace velorand::cards::rights;
 
 TEST(ChoisirDateDroits, SelonCategorieEtSerie) {
   const QDate feuille(2011, 3, 20), dernier(2011, 3, 18), garde(1999, 9, 9);

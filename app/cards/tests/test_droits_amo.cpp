@@ -17,7 +17,8 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::rights;
+using namespace velorand::cards;
+using namespace velorand::cards::rights;
 
 namespace {
 
@@ -247,7 +248,7 @@ TEST_F(DroitsAMO, DateDeReferenceDesDroits) {
 }
 
 TEST_F(DroitsAMO, RazComplementaireEtIndicateurs) {
-  facture& f = ctx.feuille.facfse;
+  caresheet::facture& f = ctx.feuille.facfse;
   f.topcmu = true;
   f.cc.contrat = QStringLiteral("CONTRAT123");
   f.cc.typecontrat = QStringLiteral("01");

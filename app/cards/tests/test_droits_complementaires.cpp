@@ -15,7 +15,8 @@
 #include <vector>
 
 using namespace velorand;
-using namespace velorand::rights;
+using namespace velorand::cards;
+using namespace velorand::cards::rights;
 
 namespace {
 
@@ -56,7 +57,7 @@ class DroitsComplementaires : public ::testing::Test {
   DroitsComplementaires() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
     ctx.feuille.facfse.datfse = jour(kDernierActe);
     ctx.feuille.saisiefse[0].datesaisie = QString::fromLatin1(kDernierActe);  // line 0 dated, as the form dates it
-    EtatComplementaires& c = ctx.complementaires;
+    rules::EtatComplementaires& c = ctx.complementaires;
     c.numcontratcmu = QStringLiteral("99999997");
     c.numcontratcmubis = QStringLiteral("88888888");
     c.numcontratcmuter = QStringLiteral("55555551");

@@ -5,7 +5,8 @@
 #include "cards/rights/exonerations.h"
 
 using namespace velorand;
-using namespace velorand::rights;
+using namespace velorand::cards;
+using namespace velorand::cards::rights;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

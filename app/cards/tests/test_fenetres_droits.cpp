@@ -30,7 +30,8 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::rights;
+using namespace velorand::cards;
+using namespace velorand::cards::rights;
 
 using namespace velorand::cards::test;
 
@@ -43,7 +44,7 @@ class EssaiFenetresDroits : public ::testing::Test {
 };
 
 TEST_F(EssaiFenetresDroits, LesOptionsCmuMontrentLeursCasesEtLaCaseDeFermetureAnnule) {
-  ChoixCMU avant;
+  rules::ChoixCMU avant;
   avant.cmucaisse = true;
   DialogueCMU logique(boites, avant, true);
   FenetreCMU f(logique);

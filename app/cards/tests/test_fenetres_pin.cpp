@@ -18,8 +18,9 @@
 #include <QPushButton>
 
 using namespace velorand;
-using namespace velorand::cps;
-using namespace velorand::cps::test;
+using namespace velorand::cards;
+using namespace velorand::cards::cps;
+using namespace velorand::cards::cps::test;
 using Sorte = DialogueCodePin::Sorte;
 using Issue = DialogueCodePin::Issue;
 

@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::rights;
+using namespace velorand::cards;
+using namespace velorand::cards::rights;
 
 namespace {
 
@@ -48,12 +49,12 @@ class Forcages : public ::testing::Test {
 };
 
 TEST_F(Forcages, LesListesGardentChaqueCodeUneFoisDansLOrdre) {
-  facture f;
+  caresheet::facture f;
   AjouteForcageAMO(f, "M");
   AjouteForcageAMO(f, "M");
   AjouteForcageAMO(f, "m");
   AjouteForcageAMO(f, "N");
-  const ListeCodes& amo = f.forcageFACAMO;
+  const caresheet::ListeCodes& amo = f.forcageFACAMO;
   EXPECT_EQ(amo.nb, 3);
   EXPECT_EQ(amo.elements, (QStringList{"", "M", "m", "N"}));
   AjouteForcageAMC(f, "D");

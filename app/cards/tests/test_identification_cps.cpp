@@ -9,8 +9,9 @@
 #include "common/saut_ligne.h"
 
 using namespace velorand;
-using namespace velorand::cps;
-using namespace velorand::cps::test;
+using namespace velorand::cards;
+using namespace velorand::cards::cps;
+using namespace velorand::cards::cps::test;
 
 namespace {
 

@@ -14,8 +14,9 @@
 #include <QFile>
 
 using namespace velorand;
-using namespace velorand::cps;
-using namespace velorand::cps::test;
+using namespace velorand::cards;
+using namespace velorand::cards::cps;
+using namespace velorand::cards::cps::test;
 
 TEST(RetoursLecteurCPS, ChaqueCodeDonneSonMessageEtSonAction) {
   using A = ActionLecture;

@@ -21,7 +21,8 @@
 #include <QTimer>
 
 using namespace velorand;
-using namespace velorand::vitale;
+using namespace velorand::cards;
+using namespace velorand::cards::vitale;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
+using namespace velorand::cards;
 
 namespace {
 

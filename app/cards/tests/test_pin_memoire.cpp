@@ -69,8 +69,9 @@ extern "C" void free(void* p) {
 }
 
 using namespace velorand;
-using namespace velorand::cps;
-using namespace velorand::cps::test;
+using namespace velorand::cards;
+using namespace velorand::cards::cps;
+using namespace velorand::cards::cps::test;
 
 namespace {
 

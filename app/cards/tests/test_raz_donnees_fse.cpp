@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
+using namespace velorand::cards;
 
 namespace {
 
@@ -21,8 +22,8 @@ TEST(RazDonneesFSE, RemetAZeroSeulementLesResultatsComplementaires) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
-  facture& f = ctx.feuille.facfse;
-  prestation_facturee& p = f.prest[2];
+  caresheet::facture& f = ctx.feuille.facfse;
+  caresheet::prestation_facturee& p = f.prest[2];
   p.presta = QStringLiteral("C");
   p.montantpaye = euros("25.00");
   p.baseremb = euros("25.00");

@@ -6,8 +6,9 @@
 #include "droits_test.h"
 
 using namespace velorand;
-using namespace velorand::rights;
-using namespace velorand::rights::test;
+using namespace velorand::cards;
+using namespace velorand::cards::rights;
+using namespace velorand::cards::rights::test;
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::cps;
+using namespace velorand::cards;
+using namespace velorand::cards::cps;
 
 namespace {
 

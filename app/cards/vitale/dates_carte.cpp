@@ -1,6 +1,6 @@
 #include "cards/vitale/dates_carte.h"
 
-namespace velorand {
+namespace velorand::cards {
 
 namespace {
 bool dateNumerique(const QString& t) {
@@ -21,4 +21,4 @@ QString DateCarteAAMMJJ(const QString& texte) {
   return texte.mid(2, 2) + texte.mid(4, 2) + texte.mid(6, 2);
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

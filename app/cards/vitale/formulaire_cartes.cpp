@@ -5,13 +5,13 @@
 #include "rules/noms_formsoin.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand {
+namespace velorand::cards {
 
 QString FormulaireCartesDonnees::datefds() const {
   return feuille_.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QDate FormulaireCartesDonnees::dateDernierActe() const { return DateDernierActe(feuille_); }
+QDate FormulaireCartesDonnees::dateDernierActe() const { return rules::DateDernierActe(feuille_); }
 
 bool FormulaireCartesDonnees::fsevalid() const { return feuille_.facfse.ident.fsevalid == QLatin1String("O"); }
 
@@ -24,7 +24,7 @@ bool FormulaireCartesDonnees::fsessvitale() const { return feuille_.facfse.fsesa
 void FormulaireCartesDonnees::definirFsesansvitale(bool sansVitale) { feuille_.facfse.fsesansvitale = sansVitale; }
 
 PremiereLigneFeuille FormulaireCartesDonnees::premiereLigne() const {
-  const lignesaisie& premiere = feuille_.saisiefse[0];
+  const caresheet::lignesaisie& premiere = feuille_.saisiefse[0];
   return {feuille_.facfse.datpres, premiere.datesaisie, premiere.prestasaisie};
 }
 
@@ -45,10 +45,11 @@ int FormulaireCartesDonnees::modegestionComplementaire() const { return feuille_
 bool FormulaireCartesDonnees::lignesEnUsage() const { return !feuille_.saisiefse[0].prestasaisie.isEmpty(); }
 
 void FormulaireCartesDonnees::definirALD(bool ald, bool surLesLignes) {
-  facture& f = feuille_.facfse;
+  caresheet::facture& f = feuille_.facfse;
   f.aldfse = ald ? QStringLiteral("O") : QStringLiteral("N");
   if (!surLesLignes) return;
-  for (int l = 0; l < FinLignesSaisies(feuille_.saisiefse); ++l) feuille_.saisiefse[static_cast<std::size_t>(l)].ald = f.aldfse;
+  for (int l = 0; l < caresheet::FinLignesSaisies(feuille_.saisiefse); ++l)
+    feuille_.saisiefse[static_cast<std::size_t>(l)].ald = f.aldfse;
 }
 
 void FormulaireCartesDonnees::definirAideAcquisComp(bool aide) { feuille_.facfse.aideacquiscomp = aide; }
@@ -56,11 +57,11 @@ void FormulaireCartesDonnees::definirAideAcquisComp(bool aide) { feuille_.facfse
 namespace {
 
 // The sheet's "O"/"N" flags that stand for boxes of the form.
-QString* drapeau(facture& f, const QString& nom) {
-  if (nom == QLatin1String(formsoin::kTiersPayantAMO)) return &f.tpamo;
-  if (nom == QLatin1String(formsoin::kTiersPayantAMC)) return &f.tpcomp;
-  if (nom == QLatin1String(formsoin::kAccident)) return &f.accfse;
-  if (nom == QLatin1String(formsoin::kEnRapportALD)) return &f.aldfse;
+QString* drapeau(caresheet::facture& f, const QString& nom) {
+  if (nom == QLatin1String(caresheet::formsoin::kTiersPayantAMO)) return &f.tpamo;
+  if (nom == QLatin1String(caresheet::formsoin::kTiersPayantAMC)) return &f.tpcomp;
+  if (nom == QLatin1String(caresheet::formsoin::kAccident)) return &f.accfse;
+  if (nom == QLatin1String(caresheet::formsoin::kEnRapportALD)) return &f.aldfse;
   return nullptr;
 }
 
@@ -80,10 +81,10 @@ bool FormulaireCartesDonnees::definirCaseFeuille(const QString& nom, int valeur)
 }
 
 void FormulaireCartesDonnees::razParcours() {
-  cases.remove(N(formsoin::kJeSuisMedecinTraitant));
-  cases.remove(N(formsoin::kAutreMedecinTraitant));
-  textes.remove(N(formsoin::kNomOriente));
-  textes.remove(N(formsoin::kPrenomOriente));
+  cases.remove(N(caresheet::formsoin::kJeSuisMedecinTraitant));
+  cases.remove(N(caresheet::formsoin::kAutreMedecinTraitant));
+  textes.remove(N(caresheet::formsoin::kNomOriente));
+  textes.remove(N(caresheet::formsoin::kPrenomOriente));
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

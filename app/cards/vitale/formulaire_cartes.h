@@ -9,9 +9,11 @@
 #include <QMap>
 #include <QString>
 
-namespace velorand {
-
+namespace velorand::caresheet {
 struct EtatFeuille;
+}  // namespace velorand::caresheet
+
+namespace velorand::cards {
 
 // The complementary indicators of the frame "Mutuelle/Complémentaire".
 struct IndicateursComplementaire {
@@ -89,7 +91,7 @@ class FormulaireCartes {
   virtual bool laisserFeuillePrecedente() { return true; }
   // The sheet this form shows: the card reading fills its card fields and
   // hands it to the rights routines.
-  virtual EtatFeuille& feuille() = 0;
+  virtual caresheet::EtatFeuille& feuille() = 0;
 };
 
 // Without a form, over the sheet its caller hands it (the sheet in entry for
@@ -99,8 +101,8 @@ class FormulaireCartes {
 // no TLA, no desynchronised signature, no AME; the indicators are kept to be read.
 class FormulaireCartesDonnees : public FormulaireCartes {
  public:
-  explicit FormulaireCartesDonnees(EtatFeuille& feuille) : feuille_(feuille) {}
-  EtatFeuille& feuille() override { return feuille_; }
+  explicit FormulaireCartesDonnees(caresheet::EtatFeuille& feuille) : feuille_(feuille) {}
+  caresheet::EtatFeuille& feuille() override { return feuille_; }
   QString datefds() const override;
   QDate dateDernierActe() const override;
   bool actserie() const override { return false; }
@@ -138,8 +140,8 @@ class FormulaireCartesDonnees : public FormulaireCartes {
   int onglet = -1;
 
  private:
-  EtatFeuille& feuille_;
+  caresheet::EtatFeuille& feuille_;
 };
 
 
-}  // namespace velorand
+}  // namespace velorand::cards

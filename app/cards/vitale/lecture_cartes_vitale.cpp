@@ -2,13 +2,13 @@
 
 #include "common/contexte.h"
 
-namespace velorand::vitale {
+namespace velorand::cards::vitale {
 
 void FenetresVitaleCPS::codePin() {
   cps::SaisiePinCPS saisie(ctx_);
   fenetres_.codePin(saisie);
 }
 
-void LectureCartesVitale::IndicesChampsPeriodes() { velorand::IndicesChampsPeriodes(ctx_.cartes.positions); }
+void LectureCartesVitale::IndicesChampsPeriodes() { velorand::cards::IndicesChampsPeriodes(ctx_.cartes.positions); }
 
-}  // namespace velorand::vitale
+}  // namespace velorand::cards::vitale

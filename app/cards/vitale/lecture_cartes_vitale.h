@@ -5,7 +5,7 @@
 #include "cards/cps/lecture_cps.h"
 #include "cards/vitale/lecture_vitale.h"
 
-namespace velorand::vitale {
+namespace velorand::cards::vitale {
 
 // The Vitale reading's windows over the practitioner card's: the PIN dialog
 // is fcodepin; the beneficiary choice is the beneficiaries area's form.
@@ -34,4 +34,4 @@ class LectureCartesVitale : public cps::LectureCartesCPS {
   LecteurVitale vitale_;
 };
 
-}  // namespace velorand::vitale
+}  // namespace velorand::cards::vitale

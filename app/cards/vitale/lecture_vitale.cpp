@@ -19,7 +19,7 @@
 
 #include <optional>
 
-namespace velorand::vitale {
+namespace velorand::cards::vitale {
 
 namespace {
 
@@ -64,7 +64,7 @@ bool ChoixBeneficiaireVitale::valider(int ligne) {
 }
 
 bool ChoixBeneficiaireVitale::valider(int ligne, const CarteVitale& carte, DecisionPatient decision,
-                                      const complemebtairemutuelle* contrat, const QString& numeroAdherent) {
+                                      const caresheet::complemebtairemutuelle* contrat, const QString& numeroAdherent) {
   if (ligne < 0 || ligne >= carte.benef.size() || carte.benef.size() != lecteur_.contexte().cartes.vitale.benef.size())
     return false;
   lecteur_.contexte().cartes.vitale = carte;
@@ -527,7 +527,8 @@ void LecteurVitale::DecodeDonneesVitale() {
   fenetres_.choixbenvit(choix);
 }
 
-void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision, const complemebtairemutuelle* contrat,
+void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision,
+                                          const caresheet::complemebtairemutuelle* contrat,
                                           const QString& numeroAdherent) {
   EtatCartes& c = ctx_.cartes;
   // The rights at the latest act date and the patient row first: a card whose
@@ -583,7 +584,8 @@ void LecteurVitale::AfficherCPPatient() {
   QSqlQuery q = ctx_.bases->executer(QStringLiteral("select cp from patient where identifiant = ?"),
                                      {ctx_.idpatientcourant});
   if (q.next())
-    formulaire_.definirTexteFeuille(N(formsoin::kCodePostalAssure), q.value(0).isNull() ? QString() : q.value(0).toString());
+    formulaire_.definirTexteFeuille(N(caresheet::formsoin::kCodePostalAssure),
+                                    q.value(0).isNull() ? QString() : q.value(0).toString());
 }
 
 void LecteurVitale::SelectionBeneficiaire(int n) {
@@ -609,4 +611,4 @@ void LecteurVitale::SelectionBeneficiaire(int n) {
   }
 }
 
-}  // namespace velorand::vitale
+}  // namespace velorand::cards::vitale

@@ -18,10 +18,15 @@
 
 class QTimer;
 
-namespace velorand {
-
-struct ContexteApplication;
+namespace velorand::caresheet {
 struct complemebtairemutuelle;
+}  // namespace velorand::caresheet
+
+namespace velorand {
+struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::cards {
 
 namespace vitale {
 
@@ -54,7 +59,7 @@ class ChoixBeneficiaireVitale {
   // the patient row (layout 2).
   // `numeroAdherent`: the member number typed on the form (Text1).
   bool valider(int ligne, const CarteVitale& carte, DecisionPatient decision,
-               const complemebtairemutuelle* contrat = nullptr, const QString& numeroAdherent = {});
+               const caresheet::complemebtairemutuelle* contrat = nullptr, const QString& numeroAdherent = {});
   bool valide() const { return valide_; }
 
   LecteurVitale& lecteur() { return lecteur_; }
@@ -102,7 +107,8 @@ class LecteurVitale : public rights::RelectureDroits {
   void SelectionBeneficiaire(int n);
   // The choice's OK: beneficiary n applied (rights at the latest act date, the patient row).
   void AppliquerBeneficiaire(int n, DecisionPatient decision = DecisionPatient::Automatique,
-                             const complemebtairemutuelle* contrat = nullptr, const QString& numeroAdherent = {});
+                             const caresheet::complemebtairemutuelle* contrat = nullptr,
+                             const QString& numeroAdherent = {});
   // The patient's postcode in the sheet's insured-address postcode box r(5).
   void AfficherCPPatient();
 
@@ -126,4 +132,4 @@ class LecteurVitale : public rights::RelectureDroits {
 };
 
 }  // namespace vitale
-}  // namespace velorand
+}  // namespace velorand::cards

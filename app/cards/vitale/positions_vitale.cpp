@@ -1,6 +1,6 @@
 #include "cards/vitale/positions_vitale.h"
 
-namespace velorand {
+namespace velorand::cards {
 
 namespace {
 // Name, first name and first address line open every beneficiary group;
@@ -135,4 +135,4 @@ PositionsVitale PositionsDisposition(int disposition) {
   return p;
 }
 
-}  // namespace velorand
+}  // namespace velorand::cards

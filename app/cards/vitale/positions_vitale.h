@@ -4,7 +4,7 @@
 // for a layout. A position a layout leaves alone keeps its last value; -1 is
 // "never set".
 
-namespace velorand {
+namespace velorand::cards {
 
 struct PositionsVitale {
   // The layout, 0 at start and with the card data reset.
@@ -40,4 +40,4 @@ void IndicesChampsPeriodes(PositionsVitale& p);
 // a field the layout does not carry stays -1.
 PositionsVitale PositionsDisposition(int disposition);
 
-}  // namespace velorand
+}  // namespace velorand::cards

@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -155,4 +155,4 @@ void BoiteSaisieActes::focusOutEvent(QFocusEvent* evenement) {
   if (fini) emit saisieTerminee(enErreur_);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -11,8 +11,10 @@
 #include <functional>
 
 namespace velorand {
-
 class Dialogues;
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 class BoiteSaisieActes : public QWidget {
   Q_OBJECT
@@ -74,4 +76,4 @@ class BoiteSaisieActes : public QWidget {
   bool enErreur_ = false;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -80,4 +80,4 @@ void BoiteActes::keyPressEvent(QKeyEvent* e) {
   QFrame::keyPressEvent(e);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 class BoiteActes : public QFrame {
   Q_OBJECT
@@ -46,4 +46,4 @@ class BoiteActes : public QFrame {
   QString texte_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

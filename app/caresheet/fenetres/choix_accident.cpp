@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 int ChoisirAccidentTravail(QWidget* parent, const QStringList& champs, const QDate& aujourdhui) {
   QDialog d(parent);
@@ -53,4 +53,4 @@ int ChoisirAccidentTravail(QWidget* parent, const QStringList& champs, const QDa
   return choix < 0 ? 3 : choix;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // The card's work-accident group `champs`: 1 or 2 for the card's accident
 // chosen, 4 for "Autre AT non présent en carte", 0 for Annuler, Escape or
@@ -15,4 +15,4 @@ namespace velorand {
 // number, key and date emptied).
 int ChoisirAccidentTravail(QWidget* parent, const QStringList& champs, const QDate& aujourdhui);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

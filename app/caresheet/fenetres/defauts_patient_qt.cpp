@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 bool AfficherDefautsPatient(QWidget* parent, const QString& fichierini, Dialogues& dialogues) {
   QDialog d(parent);
@@ -56,4 +56,4 @@ bool AfficherDefautsPatient(QWidget* parent, const QString& fichierini, Dialogue
   return d.exec() == QDialog::Accepted;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

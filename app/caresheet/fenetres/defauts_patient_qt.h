@@ -7,11 +7,13 @@
 class QWidget;
 
 namespace velorand {
-
 class Dialogues;
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 // True when "&OK" wrote the values; "&Annuler", Escape and the close box
 // write nothing.
 bool AfficherDefautsPatient(QWidget* parent, const QString& fichierini, Dialogues& dialogues);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

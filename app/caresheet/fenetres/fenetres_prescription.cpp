@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -216,4 +216,4 @@ void FenetreInfosCompPresta::done(int resultat) {
   QDialog::done(resultat);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

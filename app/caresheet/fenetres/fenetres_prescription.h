@@ -20,9 +20,11 @@ class QRadioButton;
 class QTimer;
 
 namespace velorand {
-
 class Dialogues;
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 class FenetreRPPS : public QDialog {
   Q_OBJECT
@@ -89,4 +91,4 @@ class FenetreInfosCompPresta : public QDialog {
   QTimer* minuterie_ = nullptr;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

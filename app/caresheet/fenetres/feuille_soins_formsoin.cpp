@@ -22,7 +22,7 @@
 #include <QMdiSubWindow>
 #include <QSqlQuery>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 const QString Desynchronise = N(formsoin::kSignatureDesynchronisee);
@@ -40,12 +40,12 @@ FeuilleSoinsFormsoin::~FeuilleSoinsFormsoin() {
   else if (fenetre_) delete fenetre_.data();
 }
 
-void FeuilleSoinsFormsoin::ChargeActesPersonnels() { velorand::ChargeActesPersonnels(ctx_); }
+void FeuilleSoinsFormsoin::ChargeActesPersonnels() { velorand::caresheet::ChargeActesPersonnels(ctx_); }
 
 void FeuilleSoinsFormsoin::ChargerSaisieActes(int specialite, int niveauSaisie, int niveauAnalyse) {
   if (ctx_.bases)
-    velorand::ChargerSaisieActes(ctx_.feuille.saisieactes, *ctx_.bases, ctx_.parametres.suffixeeuro, specialite,
-                                 niveauSaisie, niveauAnalyse);
+    velorand::caresheet::ChargerSaisieActes(ctx_.feuille.saisieactes, *ctx_.bases, ctx_.parametres.suffixeeuro,
+                                            specialite, niveauSaisie, niveauAnalyse);
 }
 
 void FeuilleSoinsFormsoin::ConstruireFeuilleSoins() {
@@ -55,8 +55,8 @@ void FeuilleSoinsFormsoin::ConstruireFeuilleSoins() {
 
 void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
   if (fenetre_) return;
-  fenetre_ = new velorand::Formsoin(controleur_);
-  fenetresDroits_ = std::make_unique<rights::FenetresDroitsQt>(ctx_, fenetre_);
+  fenetre_ = new velorand::caresheet::Formsoin(controleur_);
+  fenetresDroits_ = std::make_unique<cards::rights::FenetresDroitsQt>(ctx_, fenetre_);
   controleur_.fenetresDroits = fenetresDroits_.get();
   controleur_.choixAccidentTravail = [this](const QStringList& champs) {
     return ChoisirAccidentTravail(fenetre_, champs, QDate::currentDate());
@@ -74,8 +74,8 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
     ~Pointeur() { QApplication::restoreOverrideCursor(); }
   } pointeur;
   controleur_.Load();
-  const QSize taille(controleur_.tailleForme().width() / velorand::Formsoin::TwipsParPixel,
-                     controleur_.tailleForme().height() / velorand::Formsoin::TwipsParPixel);
+  const QSize taille(controleur_.tailleForme().width() / velorand::caresheet::Formsoin::TwipsParPixel,
+                     controleur_.tailleForme().height() / velorand::caresheet::Formsoin::TwipsParPixel);
   if (auto* zone = qobject_cast<QMdiArea*>(zoneDocuments)) {
     cadre_ = zone->addSubWindow(fenetre_);
     cadre_->setWindowTitle(QStringLiteral("Feuille de soins"));
@@ -97,8 +97,8 @@ void FeuilleSoinsFormsoin::AfficherFormsoin(QWidget* zoneDocuments) {
     fenetre_->show();
   }
   // The form's first layout: its size once shown.
-  controleur_.Resize(QSize(fenetre_->width() * velorand::Formsoin::TwipsParPixel,
-                           fenetre_->height() * velorand::Formsoin::TwipsParPixel));
+  controleur_.Resize(QSize(fenetre_->width() * velorand::caresheet::Formsoin::TwipsParPixel,
+                           fenetre_->height() * velorand::caresheet::Formsoin::TwipsParPixel));
 }
 
 AjustementSousFenetre::AjustementSousFenetre(QMdiSubWindow* cadre, QWidget* zone) : QObject(cadre), cadre_(cadre), zone_(zone) {}
@@ -106,8 +106,8 @@ AjustementSousFenetre::AjustementSousFenetre(QMdiSubWindow* cadre, QWidget* zone
 bool AjustementSousFenetre::eventFilter(QObject* o, QEvent* e) {
   // An area not laid out yet (smaller than the sheet's smallest size) is left alone.
   if (o == zone_ && e->type() == QEvent::Resize && cadre_ && !cadre_->isMaximized() &&
-      zone_->width() >= LargeurMinFeuille / velorand::Formsoin::TwipsParPixel &&
-      zone_->height() >= HauteurMinFeuille / velorand::Formsoin::TwipsParPixel) {
+      zone_->width() >= LargeurMinFeuille / velorand::caresheet::Formsoin::TwipsParPixel &&
+      zone_->height() >= HauteurMinFeuille / velorand::caresheet::Formsoin::TwipsParPixel) {
     const QSize voulue = cadre_->size().boundedTo(zone_->size() - QSize(cadre_->x(), cadre_->y()));
     if (voulue != cadre_->size()) cadre_->resize(voulue);
   }
@@ -115,7 +115,7 @@ bool AjustementSousFenetre::eventFilter(QObject* o, QEvent* e) {
 }
 
 QWidget* FeuilleSoinsFormsoin::Formsoin() { return fenetre_; }
-velorand::Formsoin* FeuilleSoinsFormsoin::fenetre() { return fenetre_; }
+velorand::caresheet::Formsoin* FeuilleSoinsFormsoin::fenetre() { return fenetre_; }
 
 bool FeuilleSoinsFormsoin::CoteAssure() const { return ctx_.feuille.formsoin.rectoaffiche; }
 
@@ -242,4 +242,4 @@ void FeuilleSoinsFormsoin::CurseurParDefaut() {
   for (int i = 0; i < 100 && QApplication::overrideCursor(); ++i) QApplication::restoreOverrideCursor();
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -13,11 +13,11 @@
 
 class QMdiSubWindow;
 
-namespace velorand::rights {
+namespace velorand::cards::rights {
 class FenetresDroits;
 }
 
-namespace velorand {
+namespace velorand::caresheet {
 
 class Formsoin;
 
@@ -99,7 +99,7 @@ class FeuilleSoinsFormsoin : public FeuilleSoins, public FormulaireNouvelleFeuil
 
   ModeleFormsoin& modele() { return modele_; }
   ControleurFormsoin& controleur() { return controleur_; }
-  velorand::Formsoin* fenetre();
+  velorand::caresheet::Formsoin* fenetre();
 
  private:
   // The sheet emptied for a new patient, once the question allowed it.
@@ -107,10 +107,10 @@ class FeuilleSoinsFormsoin : public FeuilleSoins, public FormulaireNouvelleFeuil
   ContexteApplication& ctx_;
   ModeleFormsoin modele_;
   ControleurFormsoin controleur_;
-  QPointer<velorand::Formsoin> fenetre_;
+  QPointer<velorand::caresheet::Formsoin> fenetre_;
   QPointer<QMdiSubWindow> cadre_;
   // The rights dialogs, over the form once it is shown.
-  std::unique_ptr<rights::FenetresDroits> fenetresDroits_;
+  std::unique_ptr<cards::rights::FenetresDroits> fenetresDroits_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -29,7 +29,7 @@
 
 #include <algorithm>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -109,7 +109,7 @@ Formsoin::Formsoin(ControleurFormsoin& controleur, QWidget* parent)
     QPoint ecran = window()->mapToGlobal(QPoint(0, 0)) + QPoint(px(position.x()), px(position.y()));
     ecran.setY(std::max(ecran.y(), 0));
     QPointer<QLineEdit> garde(boite);
-    velorand::AfficheCalendrier(c_.contexte(), boite, ecran);
+    velorand::caresheet::AfficheCalendrier(c_.contexte(), boite, ecran);
     // The picker writes into the box: the model takes it as typed.
     if (garde && garde->text() != m_.c(nom).texte) m_.definirTexte(nom, garde->text());
   };
@@ -593,4 +593,4 @@ void Formsoin::activation(bool active) {
   });
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

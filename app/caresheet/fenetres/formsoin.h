@@ -14,7 +14,7 @@ class QMouseEvent;
 class QTabWidget;
 class QTimer;
 
-namespace velorand {
+namespace velorand::caresheet {
 
 class Formsoin : public QWidget {
   Q_OBJECT
@@ -57,4 +57,4 @@ class Formsoin : public QWidget {
   QString curseurMasque_;      // the act box drawn without its caret by the blink
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

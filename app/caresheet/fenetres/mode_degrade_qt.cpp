@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 FenetreModeDegrade::FenetreModeDegrade(ChoixModeDegrade& logique, QWidget* parent)
-    : rights::FenetreSansVitale(logique.saisie(), parent) {
+    : cards::rights::FenetreSansVitale(logique.saisie(), parent) {
   setObjectName(QStringLiteral("frmchoixdegrade"));
   setWindowTitle(QStringLiteral("Mode dégradé"));
   Label1->setText(logique.Label1);
@@ -31,4 +31,4 @@ void AfficherModeDegrade(QWidget* parent, ChoixModeDegrade& logique) {
   f.exec();
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -7,9 +7,9 @@
 #include "cards/dialogs/fenetres_droits_qt.h"
 #include "caresheet/formsoin/mode_degrade.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
-class FenetreModeDegrade : public rights::FenetreSansVitale {
+class FenetreModeDegrade : public cards::rights::FenetreSansVitale {
  public:
   explicit FenetreModeDegrade(ChoixModeDegrade& logique, QWidget* parent = nullptr);
 };
@@ -17,4 +17,4 @@ class FenetreModeDegrade : public rights::FenetreSansVitale {
 // Shows the window modally; its effect is in `logique`.
 void AfficherModeDegrade(QWidget* parent, ChoixModeDegrade& logique);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 constexpr int kTwipsParPixel = 15;
@@ -69,4 +69,4 @@ FenetreMtCompManuel FenetreMtCompManuelDuProgramme(ContexteApplication& ctx, QWi
   };
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

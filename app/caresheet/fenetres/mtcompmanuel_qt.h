@@ -9,7 +9,7 @@
 
 #include <QDialog>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 class FenetreMtCompManuelQt : public QDialog {
  public:
@@ -29,4 +29,4 @@ class FenetreMtCompManuelQt : public QDialog {
 // The program's window, shown modally over `parent` (the active window when none).
 FenetreMtCompManuel FenetreMtCompManuelDuProgramme(ContexteApplication& ctx, QWidget* parent = nullptr);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

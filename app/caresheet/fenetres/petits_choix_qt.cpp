@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -125,4 +125,4 @@ void AfficherChampCCAM(QWidget* parent, const QString& champ, const QString& val
   d.exec();
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // "Choix du mode de règlement": the index chosen among `libelles` (item data
 // `identifiants`). The window closes only on a mode that is not the one to be
@@ -26,4 +26,4 @@ QString ChoisirDent(QWidget* parent, const QPoint& coin = {});
 // "&Fermer", Enter or Escape close it.
 void AfficherChampCCAM(QWidget* parent, const QString& champ, const QString& valeur);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -112,7 +112,7 @@ SaisieDelai FenetreDelai::saisie() const {
 
 void FenetreDelai::LireDelai() {
   SaisieDelai s = saisie();
-  if (velorand::LireDelai(ctx_.fichierinilocal, ctx_.cartes.praticien.idpscourant, s)) {
+  if (velorand::caresheet::LireDelai(ctx_.fichierinilocal, ctx_.cartes.praticien.idpscourant, s)) {
     libelle_->setText(s.libelle);
     nbre_->setText(s.nbre);
     setWindowTitle(QStringLiteral("Modification d'un bouton"));
@@ -421,4 +421,4 @@ void FenetreJoursFeries::supprimer() {
   if (SupprimerJourFerie(*ctx_.bases, item->data(Qt::UserRole))) charger();
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -19,8 +19,10 @@ class QListWidget;
 class QPushButton;
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 // newdelai: creates or changes delay `position` of the current practitioner.
 class FenetreDelai : public QDialog {
@@ -128,4 +130,4 @@ class FenetreJoursFeries : public QDialog {
   QLineEdit* texte_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

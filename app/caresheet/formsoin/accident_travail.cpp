@@ -1,6 +1,6 @@
 #include "caresheet/formsoin/accident_travail.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 OrganismeAT OrganismeAccident(const QString& champ) {
   const QString o = champ.trimmed().rightJustified(9, u'0');
@@ -42,4 +42,4 @@ QString FluxAccident(const QStringList& champs, int accident) {
   return QStringLiteral("Flux envoyé à ") + o.regime + u' ' + o.caisse + u' ' + o.centre;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

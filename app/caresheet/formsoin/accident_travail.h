@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // Regime (2), fund (3) and centre (4) of a 9-digit organism.
 struct OrganismeAT {
@@ -31,4 +31,4 @@ QString LibelleAccident(const QStringList& champs, int accident, const QDate& au
 // "Flux envoyé par défaut à ..." on opening; "Flux envoyé à ..." for an accident chosen.
 QString FluxAccident(const QStringList& champs, int accident);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

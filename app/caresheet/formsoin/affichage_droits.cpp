@@ -5,18 +5,18 @@
 
 #include <QStringList>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
 const QChar Tab = QLatin1Char('\t');
 
 QString debut(const QString& champ) {
-  return champ.isEmpty() ? QStringLiteral("INDETERMINEE") : FormatDateCarte(champ);
+  return champ.isEmpty() ? QStringLiteral("INDETERMINEE") : cards::FormatDateCarte(champ);
 }
 
 QString fin(const QString& champ) {
-  return champ.isEmpty() ? QStringLiteral("INDETERMINEE") : QStringLiteral("    ") + FormatDateCarte(champ);
+  return champ.isEmpty() ? QStringLiteral("INDETERMINEE") : QStringLiteral("    ") + cards::FormatDateCarte(champ);
 }
 
 }  // namespace
@@ -30,7 +30,8 @@ QString TexteDroitsBeneficiaire(const BeneficiaireVitale& b) {
     l << debut(p.debut) + Tab + fin(p.fin) + Tab + p.codeald + Tab + p.codesitu;
   if (!b.perdmut.isEmpty()) {
     l << QString() << QStringLiteral("Etat des périodes de droits mutuelle") << QString();
-    for (const QStringList& g : b.perdmut) l << FormatDateCarte(g.value(0)) + Tab + FormatDateCarte(g.value(1));
+    for (const QStringList& g : b.perdmut)
+      l << cards::FormatDateCarte(g.value(0)) + Tab + cards::FormatDateCarte(g.value(1));
   }
   // The complementary contracts show their own fields only: no dates of
   // another section stand before them.
@@ -42,10 +43,11 @@ QString TexteDroitsBeneficiaire(const BeneficiaireVitale& b) {
   if (!b.donneescomp.isEmpty()) {
     l << QString() << QStringLiteral("Etat des droits assurance complémentaire") << QString();
     for (const QStringList& g : b.donneescomp)
-      l << FormatDateCarte(g.value(4)) + Tab + FormatDateCarte(g.value(5)) + Tab + g.value(0) + Tab + g.value(2);
+      l << cards::FormatDateCarte(g.value(4)) + Tab + cards::FormatDateCarte(g.value(5)) + Tab + g.value(0) + Tab +
+               g.value(2);
   }
   // This box's own line break: line feed, then carriage return.
   return l.join(QStringLiteral("\n\r"));
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -18,7 +18,7 @@
 #include "common/monnaie.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 CadreReglement ControleurFormsoin::LireCadreReglement() const {
   const ModeleFormsoin& m = modele_;
@@ -47,7 +47,8 @@ CadreReglement ControleurFormsoin::LireCadreReglement() const {
 }
 
 int ControleurFormsoin::SaisirReglement() {
-  const ResultatSaisieReglement r = velorand::SaisirReglement(ctx_, LireCadreReglement(), SeparateurDecimalUtilisateur());
+  const ResultatSaisieReglement r =
+      velorand::caresheet::SaisirReglement(ctx_, LireCadreReglement(), SeparateurDecimalUtilisateur());
   if (r.patientsuivant) options.montantreporte = VersMonnaieCourante(ctx_, *r.patientsuivant);
   if (r.enregistre) modele_.definirTexte(N(formsoin::kMontantRegle), r.montantrestant);
   return r.resultat;
@@ -230,4 +231,4 @@ void ControleurFormsoin::ViderPartieReglement() {
   if (modele_.existe(N(formsoin::kPartsFeuille))) modele_.definirLegende(N(formsoin::kPartsFeuille), QString());
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

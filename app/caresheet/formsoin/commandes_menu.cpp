@@ -10,7 +10,7 @@
 #include "common/profil.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -156,4 +156,4 @@ int RecopierPrestation99(ControleurFormsoin& f, const CederBoucle& ceder) {
   return copies;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 class ControleurFormsoin;
 struct EtatFeuille;
@@ -43,4 +43,4 @@ int RecopierPrestation(ControleurFormsoin& f, bool lendemain);
 // message and nothing changes. Returns the number of copies.
 int RecopierPrestation99(ControleurFormsoin& f, const CederBoucle& ceder = {});
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

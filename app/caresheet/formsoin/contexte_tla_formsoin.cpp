@@ -11,15 +11,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 void CrochetsFormsoinSansAnalyseur::ChargeContexteTLA() {
   if (!ctx_.bases || ctx_.cartes.benec < 1 || ctx_.idpatientcourant <= 0) return;
   QSqlQuery q =
       ctx_.bases->executer(QStringLiteral("select * from patient where identifiant = ?"), {ctx_.idpatientcourant});
   if (!q.next()) return;
-  rights::ContexteVisiteTLA v;
-  if (!rights::ChargeContexteTLA(ctx_, *ctx_.bases, q.record(), v)) return;
+  cards::rights::ContexteVisiteTLA v;
+  if (!cards::rights::ChargeContexteTLA(ctx_, *ctx_.bases, q.record(), v)) return;
   // Ticked, then filled: as the user would, each box running its reaction
   // (a ticked accident box offers today's date, which the visit's replaces).
   auto cocher = [this](const char* nom) {
@@ -39,4 +39,4 @@ void CrochetsFormsoinSansAnalyseur::ChargeContexteTLA() {
   remplir(formsoin::kDateMaternite, v.datmat);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -1,6 +1,6 @@
 #include "caresheet/formsoin/controles_formsoin.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -418,4 +418,4 @@ const QList<DefinitionControle>& ControlesFormsoin() {
   return table;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -10,7 +10,7 @@
 #include <QList>
 #include <QString>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // The form's controls at design, without the act-line elements 1 and above.
 const QList<DefinitionControle>& ControlesFormsoin();
@@ -31,4 +31,4 @@ constexpr int LargeurOptfds = 2370;
 constexpr int LargeurRecto = 9000;
 }  // namespace dessin
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -79,4 +79,4 @@ void ControleurFormsoin::t5_LostFocus() {
   }
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -12,7 +12,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -25,9 +25,9 @@ QString regimeDeuxChiffres(const QString& regime) {
 // The form's boxes as the no-card coverage sets them, but for the supporting
 // document (the one chosen in the dialog) and the care pathway (this
 // dialog's own treating-doctor step).
-class CasesModeDegrade : public rights::FormulaireDroits {
+class CasesModeDegrade : public cards::rights::FormulaireDroits {
  public:
-  CasesModeDegrade(rights::FormulaireDroits& cases, int piece, std::function<void()> parcours)
+  CasesModeDegrade(cards::rights::FormulaireDroits& cases, int piece, std::function<void()> parcours)
       : cases_(cases), piece_(piece), parcours_(std::move(parcours)) {}
   void cocherALD(bool coche) override { cases_.cocherALD(coche); }
   void choisirPieceJustificative(int) override { cases_.choisirPieceJustificative(piece_); }
@@ -40,7 +40,7 @@ class CasesModeDegrade : public rights::FormulaireDroits {
   void majParcoursSoins() override { parcours_(); }
 
  private:
-  rights::FormulaireDroits& cases_;
+  cards::rights::FormulaireDroits& cases_;
   int piece_;
   std::function<void()> parcours_;
 };
@@ -48,29 +48,29 @@ class CasesModeDegrade : public rights::FormulaireDroits {
 }  // namespace
 
 void ControleurFormsoin::AfficherMedecinTraitantFormsoin() {
-  parcours::AfficherPanneauMedecinTraitant(
+  rules::parcours::AfficherPanneauMedecinTraitant(
       [this] { return crochets_->AfficherMedecinTraitant(); },
       [this](QString& nom, QString& prenom) { return crochets_->ChargerMedecinTraitant(nom, prenom); },
       PanneauFormsoin(modele_, [this] { crochets_->RazParcoursFormsoin(); }));
 }
 
 int ControleurFormsoin::ChoisirModeDegrade() {
-  EtatCartes& c = ctx_.cartes;
+  cards::EtatCartes& c = ctx_.cartes;
   // No beneficiary: the dialog closes itself and the answer stays.
   if (c.benec < 1 || c.benec > c.vitale.benef.size()) return options.reponsecouverture;
   const int avant = options.reponsecouverture;
   // Whatever ends the dialog but its OK is a refusal.
   options.reponsecouverture = CouvertureRefusee;
   const QString regime = c.vitale.assure.regime;
-  QList<rights::EntreeExoneration> entrees;
-  if (ctx_.bases) entrees = rights::ListeExonerations(*ctx_.bases, regimeDeuxChiffres(regime));
-  rights::LectureLibelle lecture = [this](qint32 ident) -> std::optional<QString> {
+  QList<cards::rights::EntreeExoneration> entrees;
+  if (ctx_.bases) entrees = cards::rights::ListeExonerations(*ctx_.bases, regimeDeuxChiffres(regime));
+  cards::rights::LectureLibelle lecture = [this](qint32 ident) -> std::optional<QString> {
     if (!ctx_.bases) return std::nullopt;
     QSqlQuery q = ctx_.bases->executer(N("select couvertequiv from libellevitale where ident = ?"), {ident});
     if (!q.next()) return std::nullopt;
     return NZChaine(q.value(0));
   };
-  ChoixModeDegrade dialogue(ctx_.dialogues, std::move(entrees), regime, rights::LirePatientDroits(ctx_),
+  ChoixModeDegrade dialogue(ctx_.dialogues, std::move(entrees), regime, cards::rights::LirePatientDroits(ctx_),
                             !ctx_.feuille.saisiefse[0].prestasaisie.isEmpty(), std::move(lecture), avant);
   if (dialogueDegrade) dialogueDegrade(dialogue);
   if (!dialogue.acceptee()) return options.reponsecouverture;
@@ -78,15 +78,15 @@ int ControleurFormsoin::ChoisirModeDegrade() {
   // The treating doctor the pathway knows for this patient.
   auto parcours = [this] { AfficherMedecinTraitantFormsoin(); };
   CasesModeDegrade cases(casesDroits_, dialogue.entreePiece(), parcours);
-  rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, cases, *feuilleDroits_,
+  cards::rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, cases, *feuilleDroits_,
                                 ctx_.feuille};
   // The no-card dialog's own answer is not this one's.
   const int reponseSansVitale = c.reponsechoixdroits;
-  rights::ResultatSansVitale r = dialogue.saisie().resultat();
+  cards::rights::ResultatSansVitale r = dialogue.saisie().resultat();
   // A label's code under regime 05 takes the general regime's "01".
   if (dialogue.saisie().Text2.isEmpty() && regimeDeuxChiffres(regime) == QLatin1String("05"))
     r.codecouverturesaisi.replace(1, 2, QStringLiteral("01"));
-  rights::AppliquerDroitsSansVitale(ctx_, r, feuille);
+  cards::rights::AppliquerDroitsSansVitale(ctx_, r, feuille);
   c.reponsechoixdroits = reponseSansVitale;
   const QString date = dialogue.saisie().Text1;
   if (modele_.existe(N(formsoin::kDatePiece)) && LireDateSaisie(date).isValid()) modele_.definirTexte(N(formsoin::kDatePiece), date);
@@ -95,4 +95,4 @@ int ControleurFormsoin::ChoisirModeDegrade() {
   return options.reponsecouverture;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

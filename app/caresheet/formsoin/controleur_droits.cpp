@@ -14,13 +14,13 @@
 
 #include <QSqlQuery>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
 // What the rights dialogs recompute goes through the form's hooks; they ask
 // nothing else of the sheet.
-class FeuilleDesCrochets : public FeuilleSoinsCartes {
+class FeuilleDesCrochets : public cards::FeuilleSoinsCartes {
  public:
   explicit FeuilleDesCrochets(CrochetsFormsoin& c) : c_(c) {}
   void ChargerParamFeuille() override {}
@@ -52,7 +52,7 @@ void ControleurFormsoin::brancherDroits() {
 void ControleurFormsoin::cocher(const char* nom, bool coche) { modele_.definirValeur(N(nom), coche ? 1 : 0); }
 
 bool ControleurFormsoin::carteprete() const {
-  const EtatCartes& c = ctx_.cartes;
+  const cards::EtatCartes& c = ctx_.cartes;
   return c.benec > 0 && c.codeporteurvalide && c.vitalelue;
 }
 
@@ -65,9 +65,9 @@ void ControleurFormsoin::desecuriser() {
 
 bool ControleurFormsoin::dialogueSansVitale() {
   if (!fenetresDroits) return false;
-  rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_, *feuilleDroits_,
-                                ctx_.feuille};
-  return rights::ChoisirDroitsSansVitale(ctx_, *fenetresDroits, feuille) == rights::DroitsAcceptes;
+  cards::rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
+                                       *feuilleDroits_, ctx_.feuille};
+  return cards::rights::ChoisirDroitsSansVitale(ctx_, *fenetresDroits, feuille) == cards::rights::DroitsAcceptes;
 }
 
 void ControleurFormsoin::sansVitaleAcceptee() {
@@ -126,7 +126,7 @@ void ControleurFormsoin::fsessvitale_Click() {
 }
 
 void ControleurFormsoin::CMU_Click() {
-  EtatComplementaires& cp = ctx_.complementaires;
+  rules::EtatComplementaires& cp = ctx_.complementaires;
   facture& f = ctx_.feuille.facfse;
   if (refusCMU_) return;
   if (modele_.c(N(formsoin::kForcerCMU)).valeur == 1) {
@@ -147,7 +147,7 @@ void ControleurFormsoin::CMU_Click() {
       return;
     }
     for (const QString& contrat : {cp.numcontratcmu, cp.numcontratcmubis}) {
-      const bool connu = complementaires::ContratConnu(ctx_, contrat);
+      const bool connu = rules::complementaires::ContratConnu(ctx_, contrat);
       if (!connu) {
         ctx_.dialogues.message(QStringLiteral("Velorand"),
                                QStringLiteral("CMU : Le numéro de contrat CMU n'est pas connu : ") + contrat);
@@ -163,16 +163,16 @@ void ControleurFormsoin::CMU_Click() {
       cp.cmu.contratcmusaisi = options.complementaireXML.contrat.left(10);
       choisi = true;
     } else if (fenetresDroits) {
-      rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
+      cards::rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
                                     *feuilleDroits_, ctx_.feuille};
-      choisi = rights::ForcerCMU(ctx_, *fenetresDroits, feuille);
+      choisi = cards::rights::ForcerCMU(ctx_, *fenetresDroits, feuille);
     }
     if (!choisi) {
       numerocontratCMU.clear();
       refuser();
       return;
     }
-    rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
+    cards::rights::AjouteForcageAMO(ctx_.feuille.facfse, QStringLiteral("N"));
     if (importe) {
       const ComplementaireXML& x = options.complementaireXML;
       complemebtairemutuelle& cc = f.cc;
@@ -191,7 +191,7 @@ void ControleurFormsoin::CMU_Click() {
       if (cp.cmu.cmusortant) f.cc.typecontrat = QStringLiteral("01");
       else f.topcmu = true;
     }
-    numerocontratCMU = rights::SansBlancsFinaux(rights::ContratDuChoixCMU(cp.cmu));
+    numerocontratCMU = cards::rights::SansBlancsFinaux(cards::rights::ContratDuChoixCMU(cp.cmu));
     cp.contratcourant.numero = numerocontratCMU;
   } else {
     f.cc.contrat = Blancs(10);
@@ -204,7 +204,7 @@ void ControleurFormsoin::CMU_Click() {
     cocher(formsoin::kTiersPayantAMO, false);
     f.tpamo = QStringLiteral("N");
     // The card's complementary organisation goes with the CMU it stood for.
-    EtatCartes& c = ctx_.cartes;
+    cards::EtatCartes& c = ctx_.cartes;
     if (c.benec > 0 && c.benec <= c.vitale.benef.size()) {
       BeneficiaireVitale& ben = c.vitale.beneficiaire(c.benec);
       ben.mutuelle.clear();
@@ -227,4 +227,4 @@ void ControleurFormsoin::finCMU() {
   if (f.ident.fsevalid != QLatin1String("O")) modele_.definirIndex(N(formsoin::kNaturePiece), 1);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

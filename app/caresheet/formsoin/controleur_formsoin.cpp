@@ -13,7 +13,7 @@
 #include "common/contexte.h"
 #include "common/profil.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -33,26 +33,30 @@ ControleurFormsoin::ControleurFormsoin(ContexteApplication& ctx, ModeleFormsoin&
   casesDroits_.parcours = [this] { AfficherMedecinTraitantFormsoin(); };
   // Each act is priced on the coverage of its own date.
   crochets_->sourceDroits = [this] {
-    return rights::SourceDroits{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
+    return cards::rights::SourceDroits{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_,
+                                       relectureDroits};
   };
   crochets_->droitsComplementairesOuverts = [this] {
-    rights::SourceDroits source{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_, relectureDroits};
-    FormulaireCartes& f = formulaireCartes ? *formulaireCartes : cartesPropres_;
-    return rights::DroitsComplementairesOuverts(source, ctx_.cartes.benec, QString(), f.dateDernierActe());
+    cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_,
+                                       relectureDroits};
+    cards::FormulaireCartes& f = formulaireCartes ? *formulaireCartes : cartesPropres_;
+    return cards::rights::DroitsComplementairesOuverts(source, ctx_.cartes.benec, QString(), f.dateDernierActe());
   };
   crochets_->saisieContratManuel = [this] {
     if (!fenetresDroits || !feuilleDroits_) {
       ctx_.complementaires.contratmanuel.clear();
       return;
     }
-    rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
+    cards::rights::FeuilleDroits feuille{formulaireCartes ? *formulaireCartes : cartesPropres_, casesDroits_,
                                   *feuilleDroits_, ctx_.feuille};
-    rights::SaisirComplementaireManuel(ctx_, *fenetresDroits, feuille, ctx_.complementaires.contratmanuel);
+    cards::rights::SaisirComplementaireManuel(ctx_, *fenetresDroits, feuille, ctx_.complementaires.contratmanuel);
   };
   // Of the rights display, what the complementary choice needs: the type of
   // the sheet's contract (the full display, with its checks and messages,
   // runs when the beneficiary or the rights change).
-  crochets_->afficherDroitsPatient = [this] { complementaires::TypeContrat(ctx_, ctx_.complementaires.contratcourant); };
+  crochets_->afficherDroitsPatient = [this] {
+    rules::complementaires::TypeContrat(ctx_, ctx_.complementaires.contratcourant);
+  };
   cartesPropres_.recalculer = [this] { RecalculerFeuille(); };
   brancherGestionnaires();
 }
@@ -107,7 +111,7 @@ void ControleurFormsoin::ChargerParamFeuille() {
     const SSVbloc& situation = cps.situcps[cps.situec];
     if (situation.champ.size() > 13) s.specialiteSituation = DonneesCPS::champ(situation, 13).trimmed();
   }
-  etat().param = velorand::ChargerParamFeuille(s, etat().param);
+  etat().param = velorand::caresheet::ChargerParamFeuille(s, etat().param);
 }
 
 // ---------------------------------------------------------------- the form's life
@@ -477,4 +481,4 @@ void ControleurFormsoin::ChargerListeModesReglement() {
   else modele_.definirIndex(combo, -1);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

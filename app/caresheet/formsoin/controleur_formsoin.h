@@ -27,8 +27,10 @@
 #include <memory>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 // Key codes of the act boxes' KeyDown.
 namespace touches {
@@ -208,14 +210,14 @@ class ControleurFormsoin {
   void fsessvitale_Click();
   void CMU_Click();
   // The rights windows; none: each of their dialogs counts as cancelled.
-  rights::FenetresDroits* fenetresDroits = nullptr;
+  cards::rights::FenetresDroits* fenetresDroits = nullptr;
   // The card boxes the rights read (the card reading's, so that both share
   // one); none: the controller's own.
-  FormulaireCartes* formulaireCartes = nullptr;
+  cards::FormulaireCartes* formulaireCartes = nullptr;
   // The card reading's re-read of the rights at the sheet's dates, which a
   // card of the oldest layout needs while the save runs; none: no re-read.
-  rights::RelectureDroits* relectureDroits = nullptr;
-  rights::FormulaireDroits& casesDroits() { return casesDroits_; }
+  cards::rights::RelectureDroits* relectureDroits = nullptr;
+  cards::rights::FormulaireDroits& casesDroits() { return casesDroits_; }
   // The CMU contract "Forcer cmu" took (empty: none); the rights display
   // shows it as the sheet's complementary contract.
   QString numerocontratCMU;
@@ -411,7 +413,7 @@ class ControleurFormsoin {
   FormulaireCartesFormsoin cartesPropres_;
   FormulaireDroitsFormsoin casesDroits_;
   // The sheet as the rights dialogs recompute it: through the hooks.
-  std::unique_ptr<FeuilleSoinsCartes> feuilleDroits_;
+  std::unique_ptr<cards::FeuilleSoinsCartes> feuilleDroits_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

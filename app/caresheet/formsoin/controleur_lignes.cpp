@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -235,4 +235,4 @@ void ControleurFormsoin::bta_Click(int rangee) {
   crochets_->CalculerTotauxFeuille();
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

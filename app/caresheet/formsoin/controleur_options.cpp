@@ -22,7 +22,7 @@
 #include <QSqlQuery>
 #include <QScopedValueRollback>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -257,7 +257,7 @@ void ControleurFormsoin::Check7_Click() {
 void ControleurFormsoin::CASAME_Click() {
   if (!modele_.estCoche(N(formsoin::kAideMedicaleEtat))) return;
   facture& f = ctx_.feuille.facfse;
-  EtatComplementaires& cp = ctx_.complementaires;
+  rules::EtatComplementaires& cp = ctx_.complementaires;
   if (f.topcmu) {
     ctx_.dialogues.message(Titre, N("Patient entrant déjà dans le cadre CMU : vous devez choisir soit CMU soit AME !"));
     cocher(formsoin::kAideMedicaleEtat, false);
@@ -305,7 +305,7 @@ void ControleurFormsoin::CASAME_Click() {
   cc.identifiantassureAMC = Blancs(15);
   cp.contratcourant.numero = contrat;
   cp.numeroconvention = numero;
-  rights::AfficheIndicateursComplementaire(f, formulaireCartes ? *formulaireCartes : cartesPropres_);
+  cards::rights::AfficheIndicateursComplementaire(f, formulaireCartes ? *formulaireCartes : cartesPropres_);
   queueParcours();
   modele_.activer(N(formsoin::kAideMedicaleEtat), false);
   modele_.definirIndex(N(formsoin::kNaturePiece), 1);
@@ -644,4 +644,4 @@ void ControleurFormsoin::origpj_Change() {
   modele_.definirRouge(N(formsoin::kOriginePiece), !chiffres);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -15,7 +15,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -358,4 +358,4 @@ void ControleurFormsoin::AfficherDroitsBeneficiaire() {
   ctx_.dialogues.message(Titre, TexteDroitsBeneficiaire(ctx_.cartes.vitale.beneficiaire(b)));
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -12,7 +12,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -161,4 +161,4 @@ void ControleurFormsoin::prenomoriente_DoubleClick() {
   else if (modele_.estCoche(N(formsoin::kAutreMedecinTraitant))) crochets_->MajMedecinTraitant();
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 void CrochetsFormsoinSansAnalyseur::ViderGroupesFSE() {
   if (ctx_.services.feuille.viderGroupesFSE) ctx_.services.feuille.viderGroupesFSE(ctx_);
@@ -39,7 +39,7 @@ void CrochetsFormsoinSansAnalyseur::CalculerTotauxFeuille() {
   EntreesTotaux e;
   e.tpamo = modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1;
   e.tpcomp = modele_.c(N(formsoin::kTiersPayantAMC)).valeur == 1;
-  velorand::CalculerTotauxFeuille(ctx_, e);
+  velorand::caresheet::CalculerTotauxFeuille(ctx_, e);
 }
 
 bool CrochetsFormsoinSansAnalyseur::AnalyserSaisiePresta(int rangee, int) {
@@ -65,7 +65,7 @@ void CrochetsFormsoinSansAnalyseur::SaisiePrestaTouche(int rangee, int ligne, QC
 namespace {
 
 // The care sheet as the complementary-mode choice sees it.
-class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
+class FeuilleModeFormsoin : public rules::complementaires::FeuilleModeComplementaire {
  public:
   FeuilleModeFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele, CrochetsFormsoinSansAnalyseur& crochets)
       : ctx_(ctx), modele_(modele), crochets_(crochets) {}
@@ -89,7 +89,7 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
   // The file's contract goes into the card data with the import's own filling
   // (ComplementaireCarteXML, with its periods), not here.
   void ecrireContratCarte(const QString&) override {}
-  void RazDonneesFSE() override { rights::RazDonneesFSE(ctx_, ctx_.feuille); }
+  void RazDonneesFSE() override { cards::rights::RazDonneesFSE(ctx_, ctx_.feuille); }
   void CalculerRemboursements() override { crochets_.CalculerRemboursements(); }
   void CalculerTotauxFeuille() override { crochets_.CalculerTotauxFeuille(); }
   void AfficherMontantsRembourses() override { crochets_.AfficherMontantsRembourses(); }
@@ -105,7 +105,7 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
 
  private:
   const BeneficiaireVitale* beneficiaire() const {
-    const EtatCartes& c = ctx_.cartes;
+    const cards::EtatCartes& c = ctx_.cartes;
     return c.benec >= 1 && c.benec <= c.vitale.benef.size() ? &c.vitale.beneficiaire(c.benec) : nullptr;
   }
   ContexteApplication& ctx_;
@@ -118,25 +118,26 @@ class FeuilleModeFormsoin : public complementaires::FeuilleModeComplementaire {
 qint32 CrochetsFormsoinSansAnalyseur::ChoixModeComplementaire() {
   FeuilleModeFormsoin feuille(ctx_, modele_, *this);
   // An imported sheet gives its own contract and CMU attestation.
-  complementaires::ImportXmlComplementaire xml;
+  rules::complementaires::ImportXmlComplementaire xml;
   xml.importxmlencours = ctx_.scrutation.importxmlencours;
   xml.contratcompxml = ctx_.feuille.xml.contratcompxml;
   xml.attcmuxml = ctx_.feuille.xml.attcmuxml;
-  complementaires::ChoixModeComplementaire(ctx_, FeuilleEnSaisie(ctx_), feuille, xml);
+  rules::complementaires::ChoixModeComplementaire(ctx_, FeuilleEnSaisie(ctx_), feuille, xml);
   if (ctx_.cartes.benec == 0) return 0;
   if (ctx_.complementaires.numeroconvention > 0) return ctx_.complementaires.numeroconvention;
   const QString contrat = ctx_.complementaires.contratcourant.numero.trimmed();
-  return contrat.isEmpty() ? 0 : complementaires::PremiereLigneContrat(ctx_, contrat);
+  return contrat.isEmpty() ? 0 : rules::complementaires::PremiereLigneContrat(ctx_, contrat);
 }
 
 void CrochetsFormsoinSansAnalyseur::RemplirListeParcours(bool) {
   FormeParcoursFormsoin forme(modele_);
-  parcours::RemplirListeParcours(ctx_, FeuilleEnSaisie(ctx_), forme, ctx_.parcours, 0);  // the previous caption kept when still offered
+  rules::parcours::RemplirListeParcours(ctx_, FeuilleEnSaisie(ctx_), forme, ctx_.parcours,
+                                        0);  // the previous caption kept when still offered
 }
 
 void CrochetsFormsoinSansAnalyseur::ControlerParcours() {
   FormeParcoursFormsoin forme(modele_);
-  parcours::ControlerParcours(ctx_, FeuilleEnSaisie(ctx_), forme);
+  rules::parcours::ControlerParcours(ctx_, FeuilleEnSaisie(ctx_), forme);
 }
 
 bool CrochetsFormsoinSansAnalyseur::selectionSituationEnCours() const { return ctx_.parcours.selectionsituation; }
@@ -144,23 +145,25 @@ bool CrochetsFormsoinSansAnalyseur::selectionSituationEnCours() const { return c
 void CrochetsFormsoinSansAnalyseur::RazParcoursFormsoin() { RazPanneauFormsoin(modele_); }
 
 bool CrochetsFormsoinSansAnalyseur::AfficherMedecinTraitant() {
-  return ctx_.bases && parcours::AfficherMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, ctx_.cartes.cps);
+  return ctx_.bases && rules::parcours::AfficherMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, ctx_.cartes.cps);
 }
 
 bool CrochetsFormsoinSansAnalyseur::ChargerMedecinTraitant(QString& nom, QString& prenom) {
-  return ctx_.bases && parcours::ChargerMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, nom, prenom);
+  return ctx_.bases && rules::parcours::ChargerMedecinTraitant(*ctx_.bases, ctx_.idpatientcourant, nom, prenom);
 }
 
-void CrochetsFormsoinSansAnalyseur::ProposerMedecinTraitant() { parcours::ProposerMedecinTraitant(ctx_, ctx_.cartes.cps); }
+void CrochetsFormsoinSansAnalyseur::ProposerMedecinTraitant() {
+  rules::parcours::ProposerMedecinTraitant(ctx_, ctx_.cartes.cps);
+}
 
 void CrochetsFormsoinSansAnalyseur::MajMedecinTraitant() {
   const auto texte = [this](const char* nom) {
     return modele_.existe(QString::fromLatin1(nom)) ? modele_.c(QString::fromLatin1(nom)).texte : QString();
   };
-  parcours::MajMedecinTraitant(ctx_, texte(formsoin::kNomOriente), texte(formsoin::kPrenomOriente));
+  rules::parcours::MajMedecinTraitant(ctx_, texte(formsoin::kNomOriente), texte(formsoin::kPrenomOriente));
 }
 
-void CrochetsFormsoinSansAnalyseur::RazSMG() { parcours::RazSMG(ctx_, ctx_.feuille); }
+void CrochetsFormsoinSansAnalyseur::RazSMG() { rules::parcours::RazSMG(ctx_, ctx_.feuille); }
 
 // ------------------------------------------------------------ wired hooks
 
@@ -262,7 +265,7 @@ void CrochetsFormsoinFeuille::AffecterLignePrestations(int ligne) {
   entrees.valeurActeSaisi = [this](const QString& code) {
     return ValeurActeSaisi(ctx_.feuille.saisieactes, code).versDouble();
   };
-  if (!velorand::AffecterLignePrestations(ctx_, ligne, actes, entrees, *ccam_)) return;
+  if (!velorand::caresheet::AffecterLignePrestations(ctx_, ligne, actes, entrees, *ccam_)) return;
   // The acts bound change the pathway situations offered, and so the amounts:
   // the sheet is priced here, whoever binds the line (the draft reload and the
   // XML import included).
@@ -281,8 +284,8 @@ void CrochetsFormsoinFeuille::SaisiePrestaTouche(int rangee, int ligne, QChar to
   // recorded it; in the act box it is the digit row's 6.
   const bool moinsPave = ctx_.feuille.MoinsPaveNumerique;
   analyser([&](AnalyseurSaisie& a) {
-    velorand::SaisiePrestaTouche(a, ctx_.feuille.saisieactes, code, ctx_.feuille.saisiefse.at(ligne).prestasaisie,
-                                 ligne, moinsPave);
+    velorand::caresheet::SaisiePrestaTouche(a, ctx_.feuille.saisieactes, code,
+                                            ctx_.feuille.saisiefse.at(ligne).prestasaisie, ligne, moinsPave);
   });
   redessiner(rangee, ligne);
 }
@@ -290,7 +293,7 @@ void CrochetsFormsoinFeuille::SaisiePrestaTouche(int rangee, int ligne, QChar to
 void CrochetsFormsoinFeuille::SaisiePrestaToucheSpeciale(int rangee, int ligne, int touche, int) {
   bool redessin = false;
   analyser([&](AnalyseurSaisie& a) {
-    redessin = velorand::SaisiePrestaToucheSpeciale(a, ctx_.feuille.saisieactes, touche,
+    redessin = velorand::caresheet::SaisiePrestaToucheSpeciale(a, ctx_.feuille.saisieactes, touche,
                                                     ctx_.feuille.saisiefse.at(ligne).prestasaisie, ligne);
   });
   if (redessin) redessiner(rangee, ligne);
@@ -374,7 +377,7 @@ CasesFormulaire CasesDuFormulaire(const ModeleFormulaire& modele) {
 // (cheap ones first); the sheet (facfse, saisiefse) beside it: equal after the
 // last pricing and now, pricing again would give the same sheet.
 auto CrochetsFormsoinFeuille::entrees() const {
-  const EtatCartes& c = ctx_.cartes;
+  const cards::EtatCartes& c = ctx_.cartes;
   return std::tuple<CasesFormulaire, int, int, const int&, const std::array<QDate, 2>&, const bool&, const bool&,
                     const bool&, const QString&, const QString&, const QString&, const QString&, const QString&,
                     const qint32&, const CarteVitale&>{
@@ -470,7 +473,7 @@ void CrochetsFormsoinFeuille::CalculerTotauxFeuille() {
   e.tpamo = ValeurExigee(modele_, t.tpamo, formsoin::kTiersPayantAMO) == 1;
   e.tpcomp = ValeurExigee(modele_, t.tpcomp, formsoin::kTiersPayantAMC) == 1;
   e.utilisationSTS = ctx_.cartes.praticien.utilisationSTS;
-  const AffichageTotaux a = velorand::CalculerTotauxFeuille(ctx_, e);
+  const AffichageTotaux a = velorand::caresheet::CalculerTotauxFeuille(ctx_, e);
   auto montrer = [&](const QString& n, const Montant& m, bool legende) {
     if (!modele_.existe(n)) return;
     // In the user's separator, as the payment entry reads the amount box back.
@@ -491,9 +494,9 @@ void CrochetsFormsoinFeuille::AfficherMontantsRembourses() {
   if (!modele_.existe(nom)) return;
   // The amount typed in the payments' currency: the balance brings what is
   // due into that currency, not the amount into the tariffs' one.
-  const EtatReglement e =
-      velorand::AfficherMontantsRembourses(ctx_, modele_.c(nom).texte, modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1,
-                                           modele_.c(N(formsoin::kTiersPayantAMC)).valeur == 1, SeparateurDecimalUtilisateur());
+  const EtatReglement e = velorand::caresheet::AfficherMontantsRembourses(
+      ctx_, modele_.c(nom).texte, modele_.c(N(formsoin::kTiersPayantAMO)).valeur == 1,
+      modele_.c(N(formsoin::kTiersPayantAMC)).valeur == 1, SeparateurDecimalUtilisateur());
   modele_.definirRouge(nom, e.montantInvalide);
   if (e.enregreg) modele_.activer(N(formsoin::kBoutonEnregistrer), *e.enregreg);
   if (e.regpar) modele_.activer(N(formsoin::kReglementPartiel), *e.regpar);
@@ -517,4 +520,4 @@ IdentitePatient CrochetsFormsoinFeuille::identitePatient() {
   return {id.value(0), id.value(1), id.value(2), id.value(3)};
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -19,8 +19,11 @@
 #include <memory>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 class ModeleFormsoin;
 
 // The current patient's identity as the beneficiary choice left it.
@@ -97,7 +100,7 @@ class CrochetsFormsoin {
   // reading left, one coverage for the whole sheet); for the complementary
   // choice, the beneficiary's complementary rights open ("O"/"N"),
   // frmcompmanuel over ctx.complementaires.contratmanuel, and the rights display.
-  std::function<rights::SourceDroits()> sourceDroits;
+  std::function<cards::rights::SourceDroits()> sourceDroits;
   std::function<QString()> droitsComplementairesOuverts;
   std::function<void()> saisieContratManuel;
   std::function<void()> afficherDroitsPatient;
@@ -216,4 +219,4 @@ class CrochetsFormsoinFeuille : public CrochetsFormsoinSansAnalyseur {
   std::unique_ptr<EntreesTarification> tampon_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -51,4 +51,4 @@ bool EcrireDefautsPatient(const QString& fichierini, const DefautsPatient& v, Di
   return true;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -7,8 +7,10 @@
 #include <QString>
 
 namespace velorand {
-
 class Dialogues;
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 struct DefautsPatient {
   QString regime, caisse, centre, gestion, qualite, cp, ville;  // Text1 to Text7
@@ -23,4 +25,4 @@ DefautsPatient LireDefautsPatient(const QString& fichierini);
 // could not be written, when a write failed.
 bool EcrireDefautsPatient(const QString& fichierini, const DefautsPatient& valeurs, Dialogues& dialogues);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -545,4 +545,4 @@ int MettreEnPage(Disposition& d, const ParamFeuille& p, const EntreesMiseEnPage&
   return dernierelignechargee;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

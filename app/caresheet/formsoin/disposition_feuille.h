@@ -14,7 +14,7 @@
 
 #include <optional>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 constexpr qint32 Blanc = 0xFFFFFF;
 
@@ -84,4 +84,4 @@ void PlacerRecto(Disposition& d);
 constexpr int LargeurMinFeuille = 9435;
 constexpr int HauteurMinFeuille = 6060;
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -12,7 +12,7 @@
 #include "common/saut_ligne.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -42,8 +42,8 @@ QString Convention(const QString& code) {
 
 void ControleurFormsoin::AfficherDroitsPatient() {
   ModeleFormsoin& m = modele_;
-  EtatCartes& cartes = ctx_.cartes;
-  EtatComplementaires& cp = ctx_.complementaires;
+  cards::EtatCartes& cartes = ctx_.cartes;
+  rules::EtatComplementaires& cp = ctx_.complementaires;
   auto legende = [&](const QString& nom, const QString& texte) {
     if (m.existe(nom)) m.definirTexte(nom, texte);
   };
@@ -82,7 +82,7 @@ void ControleurFormsoin::AfficherDroitsPatient() {
     L(formsoin::kPrenomAssure, id.value(3));
     L(formsoin::kDateNaissancePatient, id.value(5));
     L("r(2)", (id.value(2) + u' ' + id.value(3)).trimmed());
-    L("r(3)", id.value(IdentiteAdresse));
+    L("r(3)", id.value(cards::IdentiteAdresse));
     // 1.3 The rights.
     if (cartes.benec < 1) {
       cp.contratcourant.numero.clear();
@@ -95,38 +95,40 @@ void ControleurFormsoin::AfficherDroitsPatient() {
           m.definirIndex(N(formsoin::kNaturePiece), static_cast<int>(pj));
           if (pj == 2) {
             m.definirTexte(N(formsoin::kOriginePiece), a.caisse);
-            m.definirTexte(N(formsoin::kDatePiece), id.value(m.estCoche(N(formsoin::kEnRapportALD)) ? IdentiteFinCentPourCent
-                                                                                                      : IdentiteFinDroits));
+            m.definirTexte(N(formsoin::kDatePiece),
+                           id.value(m.estCoche(N(formsoin::kEnRapportALD)) ? cards::IdentiteFinCentPourCent
+                                                                           : cards::IdentiteFinDroits));
           }
         }
       }
       L(formsoin::kRegime, a.regime);
       L(formsoin::kCaisse, a.caisse);
       L(formsoin::kCentre, a.centre);
-      rights::SourceDroits source{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_};
+      cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_};
       const int b = cartes.benec;
       const QDate date = source.formulaire.dateDernierActe();
       try {
         BeneficiaireVitale& ben = cartes.vitale.beneficiaire(b);
         QDate dateref = date;
-        const QString situation = rights::CodeSituationBenef(source, b, ben.codeSituation, dateref, date);
+        const QString situation = cards::rights::CodeSituationBenef(source, b, ben.codeSituation, dateref, date);
         dateref = date;
-        const QString ald = rights::CodeALDBenef(source, b, ben.codeALD, dateref, date);
+        const QString ald = cards::rights::CodeALDBenef(source, b, ben.codeALD, dateref, date);
         bool ok = false;
         const int codeald = ald.trimmed().toInt(&ok);
         L(formsoin::kCodeCouverture, (ok && codeald >= 0 ? u' ' + QString::number(codeald) : ald) +
                                 Format(situation, N("0000")));
-        L("garanties", rights::DonneeComplementaireALaDate(source, b, ben.garanties, date));
-        L("idmut", rights::NumeroComplementaireBenef(source, b, ben.mutuelle, date));
+        L("garanties", cards::rights::DonneeComplementaireALaDate(source, b, ben.garanties, date));
+        L("idmut", cards::rights::NumeroComplementaireBenef(source, b, ben.mutuelle, date));
         const bool cmu = m.estCoche(N(formsoin::kForcerCMU));
-        if (rights::DroitsComplementairesOuverts(source, b, ben.droitsComplementaires, date) == QLatin1String("O")) {
+        if (cards::rights::DroitsComplementairesOuverts(source, b, ben.droitsComplementaires, date) ==
+            QLatin1String("O")) {
           L("drmutuelle", cmu ? N("CMU") : N("DROITS OUVERTS"));
           cp.contratcourant.numero =
-              cmu ? numerocontratCMU : rights::NumeroComplementaireBenef(source, b, ben.mutuelle, date);
-          complementaires::TypeContrat(ctx_, cp.contratcourant);
+              cmu ? numerocontratCMU : cards::rights::NumeroComplementaireBenef(source, b, ben.mutuelle, date);
+          rules::complementaires::TypeContrat(ctx_, cp.contratcourant);
         } else if (m.estCoche(N(formsoin::kTopMutualiste))) {
           L("drmutuelle", N("TOP MUTUALISTE"));
-          complementaires::TypeContrat(ctx_, cp.contratcourant);
+          rules::complementaires::TypeContrat(ctx_, cp.contratcourant);
         } else if (cmu) {
           L("drmutuelle", N("CMU"));
           cp.contratcourant.numero = numerocontratCMU;
@@ -174,4 +176,4 @@ void ControleurFormsoin::AfficherDroitsPatient() {
   }
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

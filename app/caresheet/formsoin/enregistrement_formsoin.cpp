@@ -6,7 +6,7 @@
 
 #include <exception>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 void ControleurFormsoin::enregreg_Click() {
   const QString texte = QStringLiteral("Erreur lors de l'enregistrement de la feuille de soins :\r\n");
@@ -35,4 +35,4 @@ void ControleurFormsoin::RazIdentitePatient() {
   }
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 struct EtatFormsoin {
   // ChargerParamFeuille's settings.
@@ -39,4 +39,4 @@ struct EtatFormsoin {
   int devisereglement = 1;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

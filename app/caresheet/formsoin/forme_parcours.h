@@ -7,12 +7,12 @@
 #include "rules/parcours/medecin_traitant.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
-class FormeParcoursFormsoin : public parcours::FormeParcours {
+class FormeParcoursFormsoin : public rules::parcours::FormeParcours {
  public:
   explicit FormeParcoursFormsoin(ModeleFormsoin& m) : m_(m) {}
-  parcours::ListeSituations liste() const override {
+  rules::parcours::ListeSituations liste() const override {
     if (!m_.existe(Liste)) return {};
     return {m_.c(Liste).elements, m_.c(Liste).index};
   }
@@ -51,7 +51,7 @@ inline void RazPanneauFormsoin(ModeleFormsoin& m) {
     if (m.existe(QString::fromLatin1(nom))) m.definirTexte(QString::fromLatin1(nom), QString());
 }
 
-inline parcours::PanneauMedecinTraitant PanneauFormsoin(ModeleFormsoin& m, std::function<void()> raz = {}) {
+inline rules::parcours::PanneauMedecinTraitant PanneauFormsoin(ModeleFormsoin& m, std::function<void()> raz = {}) {
   const auto cocher = [&m](const char* nom) {
     if (m.existe(QString::fromLatin1(nom))) m.definirValeur(QString::fromLatin1(nom), 1);
   };
@@ -64,4 +64,4 @@ inline parcours::PanneauMedecinTraitant PanneauFormsoin(ModeleFormsoin& m, std::
           raz ? std::move(raz) : std::function<void()>([&m] { RazPanneauFormsoin(m); })};
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <tuple>
 
-namespace velorand {
+namespace velorand::caresheet {
 namespace {
 
 QString NomControle(const char* nom) { return QString::fromLatin1(nom); }
@@ -223,12 +223,12 @@ void FormsoinFactureModele::montantRegle(const QString& texte) {
   modele_.definirTexte(NomControle(formsoin::kMontantRegle), texte);
 }
 
-std::unique_ptr<FormulaireCartes> FormsoinFactureModele::formulaireCartes() {
+std::unique_ptr<cards::FormulaireCartes> FormsoinFactureModele::formulaireCartes() {
   return std::make_unique<FormulaireCartesFormsoin>(ctx_, modele_);
 }
 
-std::unique_ptr<parcours::FormeParcours> FormsoinFactureModele::formeParcours() {
+std::unique_ptr<rules::parcours::FormeParcours> FormsoinFactureModele::formeParcours() {
   return std::make_unique<FormeParcoursFormsoin>(modele_);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

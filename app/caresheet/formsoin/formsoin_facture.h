@@ -6,8 +6,11 @@
 #include "caresheet/lecture_formsoin.h"
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 class ModeleFormsoin;
 
 // The form's controls as they stand now.
@@ -26,12 +29,12 @@ class FormsoinFactureModele : public FormsoinFacture {
   void activerEnregistrement(bool actif) override;
   void afficherOnglet(int onglet) override;
   void montantRegle(const QString& texte) override;
-  std::unique_ptr<FormulaireCartes> formulaireCartes() override;
-  std::unique_ptr<parcours::FormeParcours> formeParcours() override;
+  std::unique_ptr<cards::FormulaireCartes> formulaireCartes() override;
+  std::unique_ptr<rules::parcours::FormeParcours> formeParcours() override;
 
  private:
   ContexteApplication& ctx_;
   ModeleFormsoin& modele_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

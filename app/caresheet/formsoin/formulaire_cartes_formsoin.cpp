@@ -4,10 +4,10 @@
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "common/contexte.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 FormulaireCartesFormsoin::FormulaireCartesFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele)
-    : FormulaireCartesDonnees(ctx.feuille), ctx_(ctx), modele_(modele) {}
+    : cards::FormulaireCartesDonnees(ctx.feuille), ctx_(ctx), modele_(modele) {}
 
 bool FormulaireCartesFormsoin::ouverte(const char* nom) const {
   return ctx_.feuille.formsoin.formsoincharge && modele_.existe(QString::fromLatin1(nom));
@@ -16,13 +16,14 @@ bool FormulaireCartesFormsoin::ouverte(const char* nom) const {
 int FormulaireCartesFormsoin::valeur(const char* nom) const { return modele_.c(QString::fromLatin1(nom)).valeur; }
 
 QString FormulaireCartesFormsoin::datefds() const {
-  return ouverte(formsoin::kDateFeuille) ? modele_.c(N(formsoin::kDateFeuille)).texte : FormulaireCartesDonnees::datefds();
+  return ouverte(formsoin::kDateFeuille) ? modele_.c(N(formsoin::kDateFeuille)).texte
+                                         : cards::FormulaireCartesDonnees::datefds();
 }
 
 bool FormulaireCartesFormsoin::ame() const { return ouverte(formsoin::kAideMedicaleEtat) && valeur(formsoin::kAideMedicaleEtat) == 1; }
 
-void FormulaireCartesFormsoin::afficherIndicateurs(const IndicateursComplementaire& i) {
-  FormulaireCartesDonnees::afficherIndicateurs(i);
+void FormulaireCartesFormsoin::afficherIndicateurs(const cards::IndicateursComplementaire& i) {
+  cards::FormulaireCartesDonnees::afficherIndicateurs(i);
   const std::pair<const char*, const QString*> etiquettes[] = {{"topcmu", &i.topcmu},         {"idmut", &i.idmut},
                                                               {"modegestion", &i.modegestion}, {"indictrt", &i.indictrt},
                                                               {"forcagesamo", &i.forcagesamo}, {"forcagescomp", &i.forcagescomp}};
@@ -31,14 +32,14 @@ void FormulaireCartesFormsoin::afficherIndicateurs(const IndicateursComplementai
 }
 
 bool FormulaireCartesFormsoin::demandesComplementaires() const {
-  if (!ouverte(formsoin::kTiersPayantAMC)) return FormulaireCartesDonnees::demandesComplementaires();
+  if (!ouverte(formsoin::kTiersPayantAMC)) return cards::FormulaireCartesDonnees::demandesComplementaires();
   return valeur(formsoin::kTiersPayantAMC) == 1 || (ouverte(formsoin::kDRE) && valeur(formsoin::kDRE) == 1);
 }
 
 void FormulaireCartesFormsoin::annulerDemandesComplementaires() {
   if (ouverte(formsoin::kTiersPayantAMC)) modele_.definirValeur(N(formsoin::kTiersPayantAMC), 0);
   if (ouverte(formsoin::kDRE)) modele_.definirValeur(N(formsoin::kDRE), 0);
-  FormulaireCartesDonnees::annulerDemandesComplementaires();
+  cards::FormulaireCartesDonnees::annulerDemandesComplementaires();
 }
 
 // Asked at each rights look-up (some twenty a save): the name made once, one look-up.
@@ -55,17 +56,18 @@ bool FormulaireCartesFormsoin::modeTLA() const {
 }
 
 bool FormulaireCartesFormsoin::fsevalid() const {
-  return ouverte(formsoin::kModeFSE) ? valeur(formsoin::kModeFSE) == 1 : FormulaireCartesDonnees::fsevalid();
+  return ouverte(formsoin::kModeFSE) ? valeur(formsoin::kModeFSE) == 1 : cards::FormulaireCartesDonnees::fsevalid();
 }
 
 void FormulaireCartesFormsoin::cocherFsevalid(bool coche) {
   // The sheet's flag follows the box, so that a closed form reads the same.
   if (ouverte(formsoin::kModeFSE)) modele_.definirValeur(N(formsoin::kModeFSE), coche ? 1 : 0);
-  FormulaireCartesDonnees::cocherFsevalid(coche);
+  cards::FormulaireCartesDonnees::cocherFsevalid(coche);
 }
 
 bool FormulaireCartesFormsoin::fsessvitale() const {
-  return ouverte(formsoin::kFseSansVitale) ? valeur(formsoin::kFseSansVitale) == 1 : FormulaireCartesDonnees::fsessvitale();
+  return ouverte(formsoin::kFseSansVitale) ? valeur(formsoin::kFseSansVitale) == 1
+                                           : cards::FormulaireCartesDonnees::fsessvitale();
 }
 
 bool FormulaireCartesFormsoin::desynchronise() const {
@@ -73,39 +75,40 @@ bool FormulaireCartesFormsoin::desynchronise() const {
 }
 
 int FormulaireCartesFormsoin::caseFeuille(const QString& nom) const {
-  if (!ctx_.feuille.formsoin.formsoincharge) return FormulaireCartesDonnees::caseFeuille(nom);
+  if (!ctx_.feuille.formsoin.formsoincharge) return cards::FormulaireCartesDonnees::caseFeuille(nom);
   return modele_.existe(nom) ? modele_.c(nom).valeur : -1;
 }
 
 bool FormulaireCartesFormsoin::definirCaseFeuille(const QString& nom, int valeur) {
-  if (!ctx_.feuille.formsoin.formsoincharge) return FormulaireCartesDonnees::definirCaseFeuille(nom, valeur);
+  if (!ctx_.feuille.formsoin.formsoincharge) return cards::FormulaireCartesDonnees::definirCaseFeuille(nom, valeur);
   if (!modele_.existe(nom) || modele_.c(nom).valeur == valeur) return false;
   modele_.definirValeur(nom, valeur);
   return true;
 }
 
 void FormulaireCartesFormsoin::definirTexteFeuille(const QString& nom, const QString& texte) {
-  if (!ctx_.feuille.formsoin.formsoincharge) return FormulaireCartesDonnees::definirTexteFeuille(nom, texte);
+  if (!ctx_.feuille.formsoin.formsoincharge) return cards::FormulaireCartesDonnees::definirTexteFeuille(nom, texte);
   if (modele_.existe(nom)) modele_.definirTexte(nom, texte);
 }
 
 void FormulaireCartesFormsoin::activerCaseFeuille(const QString& nom, bool actif) {
-  if (!ctx_.feuille.formsoin.formsoincharge) return FormulaireCartesDonnees::activerCaseFeuille(nom, actif);
+  if (!ctx_.feuille.formsoin.formsoincharge) return cards::FormulaireCartesDonnees::activerCaseFeuille(nom, actif);
   if (modele_.existe(nom)) modele_.activer(nom, actif);
 }
 
 void FormulaireCartesFormsoin::definirOngletFeuille(int index) {
-  if (!ouverte(formsoin::kOnglets)) return FormulaireCartesDonnees::definirOngletFeuille(index);
+  if (!ouverte(formsoin::kOnglets)) return cards::FormulaireCartesDonnees::definirOngletFeuille(index);
   modele_.definirIndex(N(formsoin::kOnglets), index);
 }
 
 bool FormulaireCartesFormsoin::horsParcours() const {
   return ouverte(formsoin::kSituationParcours) && modele_.c(N(formsoin::kSituationParcours)).index >= 0 &&
-         modele_.c(N(formsoin::kSituationParcours)).texte == parcours::Legende(parcours::Situation::HorsParcours);
+         modele_.c(N(formsoin::kSituationParcours)).texte ==
+             rules::parcours::Legende(rules::parcours::Situation::HorsParcours);
 }
 
 void FormulaireCartesFormsoin::razParcours() {
-  if (!ctx_.feuille.formsoin.formsoincharge) return FormulaireCartesDonnees::razParcours();
+  if (!ctx_.feuille.formsoin.formsoincharge) return cards::FormulaireCartesDonnees::razParcours();
   if (razParcoursFormsoin) return razParcoursFormsoin();
   for (const char* nom : {formsoin::kJeSuisMedecinTraitant, formsoin::kAutreMedecinTraitant})
     if (ouverte(nom)) modele_.definirValeur(QString::fromLatin1(nom), 0);
@@ -113,4 +116,4 @@ void FormulaireCartesFormsoin::razParcours() {
     if (ouverte(nom)) modele_.definirTexte(QString::fromLatin1(nom), QString());
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

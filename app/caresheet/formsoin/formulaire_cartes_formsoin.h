@@ -7,11 +7,14 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 class ModeleFormsoin;
 
-class FormulaireCartesFormsoin : public FormulaireCartesDonnees {
+class FormulaireCartesFormsoin : public cards::FormulaireCartesDonnees {
  public:
   FormulaireCartesFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele);
 
@@ -27,7 +30,7 @@ class FormulaireCartesFormsoin : public FormulaireCartesDonnees {
   void annulerDemandesComplementaires() override;
   // The complementary indicators in the frame "Mutuelle/Complémentaire" of a
   // loaded form (the sheet's holder too).
-  void afficherIndicateurs(const IndicateursComplementaire& i) override;
+  void afficherIndicateurs(const cards::IndicateursComplementaire& i) override;
   void recalculerRemboursements() override {
     if (recalculer) recalculer();
   }
@@ -62,4 +65,4 @@ class FormulaireCartesFormsoin : public FormulaireCartesDonnees {
   ModeleFormsoin& modele_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -4,7 +4,7 @@
 #include "common/contexte.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 bool FormulaireDroitsFormsoin::ouverte(const char* nom) const {
   return ctx_.feuille.formsoin.formsoincharge && modele_.existe(QString::fromLatin1(nom));
@@ -60,4 +60,4 @@ void FormulaireDroitsFormsoin::cocherDRE() {
   else FormulaireDroitsSansFeuille::cocherDRE();
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

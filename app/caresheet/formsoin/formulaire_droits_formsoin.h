@@ -7,11 +7,14 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
+
 class ModeleFormsoin;
 
-class FormulaireDroitsFormsoin : public rights::FormulaireDroitsSansFeuille {
+class FormulaireDroitsFormsoin : public cards::rights::FormulaireDroitsSansFeuille {
  public:
   FormulaireDroitsFormsoin(ContexteApplication& ctx, ModeleFormsoin& modele) : ctx_(ctx), modele_(modele) {}
 
@@ -39,4 +42,4 @@ class FormulaireDroitsFormsoin : public rights::FormulaireDroitsSansFeuille {
   ModeleFormsoin& modele_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

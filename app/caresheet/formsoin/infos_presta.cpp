@@ -6,7 +6,7 @@
 #include "caresheet/etat_feuille.h"
 #include "caresheet/formsoin/montant_local.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::optional<QString> InfosCompPresta::pasAGarder() const {
   return pas;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -12,6 +12,10 @@
 #include <optional>
 
 namespace velorand {
+struct lignetravailCCAM;
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 struct facture;
 
@@ -23,7 +27,6 @@ struct LigneDetailNGAP {
 
 // A CCAM work line of the detailed entry (its slot is numprest; an added
 // line reads slot 0, which holds no act).
-struct lignetravailCCAM;
 
 class InfosCompPresta {
  public:
@@ -72,4 +75,4 @@ class InfosCompPresta {
   Montant calcule_, courant_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 QStringList LireBanques(data::BasesDonnees& bases) {
   QStringList noms;
@@ -28,4 +28,4 @@ QList<ModeReglement> LireModesReglement(data::BasesDonnees& bases, bool tous) {
   return modes;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -11,12 +11,13 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
-
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 struct ModeReglement {
   QString libelle;  // Null: empty
@@ -31,4 +32,4 @@ QList<ModeReglement> LireModesReglement(data::BasesDonnees& bases, bool tous);
 // With the accounting link the banks are read by ctx.services.feuille.banquesLb2035
 // (caresheet/services_feuille.h).
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // The answers (reponsecouverture).
 constexpr int CouvertureAcceptee = 6;
@@ -19,13 +19,13 @@ constexpr int CouvertureRefusee = 2;
 class ChoixModeDegrade {
  public:
   // reponseAvant: the answer a caller left; 0 or 1 show the prompt.
-  ChoixModeDegrade(Dialogues& dialogues, QList<rights::EntreeExoneration> entrees, const QString& regime,
-                   const rights::PatientDroits& patient, bool lignesEnUsage, rights::LectureLibelle lecture,
-                   int reponseAvant);
+  ChoixModeDegrade(Dialogues& dialogues, QList<cards::rights::EntreeExoneration> entrees, const QString& regime,
+                   const cards::rights::PatientDroits& patient, bool lignesEnUsage,
+                   cards::rights::LectureLibelle lecture, int reponseAvant);
 
   // The label, code, date and ALD entry with its checks ("&OUI", "&Annuler").
-  rights::ChoixDroitsSansVitale& saisie() { return saisie_; }
-  const rights::ChoixDroitsSansVitale& saisie() const { return saisie_; }
+  cards::rights::ChoixDroitsSansVitale& saisie() { return saisie_; }
+  const cards::rights::ChoixDroitsSansVitale& saisie() const { return saisie_; }
   QString Label1;
   // "Type de pièce justificative": 1 "Carte VITALE", 2 "Attestation de droits".
   int piece = 2;
@@ -33,10 +33,10 @@ class ChoixModeDegrade {
   int entreePiece() const { return piece == 1 ? 3 : 1; }
   // Accepted: closed by "&OUI" once its checks passed. Anything else (Annuler,
   // Escape, the close box) is refused.
-  bool acceptee() const { return saisie_.resultat().reponse == rights::DroitsAcceptes; }
+  bool acceptee() const { return saisie_.resultat().reponse == cards::rights::DroitsAcceptes; }
 
  private:
-  rights::ChoixDroitsSansVitale saisie_;
+  cards::rights::ChoixDroitsSansVitale saisie_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -1,6 +1,6 @@
 #include "caresheet/formsoin/modele_formsoin.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -22,4 +22,4 @@ ModeleFormsoin::ModeleFormsoin() : ModeleFormulaire(Regles()) {
     definirLongueurMax(QString::fromLatin1(nom), longueur);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

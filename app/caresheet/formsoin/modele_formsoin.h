@@ -9,7 +9,7 @@
 #include "common/formulaire/modele_formulaire.h"
 #include "rules/noms_formsoin.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 class ModeleFormsoin : public ModeleFormulaire {
  public:
@@ -208,4 +208,4 @@ inline constexpr const char* kAfficherAssure = "btrecto";
 inline constexpr const char* kCadreDateFeuille = "Frame10";
 }  // namespace formsoin
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

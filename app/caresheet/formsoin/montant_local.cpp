@@ -5,7 +5,7 @@
 
 #include <QLocale>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 QChar SeparateurDecimalUtilisateur() {
   const QString s = QLocale().decimalPoint();
@@ -42,4 +42,4 @@ Montant ConvertirDevise(const Montant& m, int deviseDepart, int deviseArrivee) {
   return deviseArrivee == 0 ? EurosVersFrancs(m) : FrancsVersEuros(m);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

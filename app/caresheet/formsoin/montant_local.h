@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 QChar SeparateurDecimalUtilisateur();
 // "1234,50": two decimals, the user's separator, no grouping.
@@ -23,4 +23,4 @@ std::optional<Montant> LireMontantLocal(const QString& texte);
 // rounded to cents.
 Montant ConvertirDevise(const Montant& m, int deviseDepart, int deviseArrivee);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -15,7 +15,7 @@
 #include <deque>
 #include <unordered_map>
 
-namespace velorand {
+namespace velorand::caresheet {
 namespace {
 
 // A new sheet comes at every save and sets some sixty controls by name: each
@@ -139,7 +139,7 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   decocher(formsoin::kTopMutualiste);
   crochets_->ChoixModeComplementaire();
   // 17. The signature.
-  const EtatCartes& cartes = ctx_.cartes;
+  const cards::EtatCartes& cartes = ctx_.cartes;
   if (!cartes.codeporteurvalide && cartes.lecteurV140) {
     if (LireEntier(ini, "general", "okdesynchro", 0) == 1) {
       if (!optionChoisie(formsoin::kModesSignature, 2) && LireEntier(ini, "options", "signerfse140", 1) != 3) {
@@ -259,4 +259,4 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
   if (LireEntier(ini, "options", "choixorienteclick", 1) == 0) chargelisteoriente(QString());
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

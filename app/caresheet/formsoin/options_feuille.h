@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // The complementary values of an imported XML care sheet (IDFSECONTRATCOMP,
 // IDFSEADHCOMP, IDFSEROUTAGECOMP, IDFSEDOMAINECOMP, IDFSEASSURECOMP).
@@ -41,4 +41,4 @@ struct EtatOptionsFeuille {
   bool remplissageAT = false;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -84,4 +84,4 @@ ParamFeuille ChargerParamFeuille(const SourcesParamFeuille& sources, const Param
   return p;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

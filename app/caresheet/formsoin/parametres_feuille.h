@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // One placement of the care sheet. gau, hau, lar, top are thousandths of the
 // enclosing panel's width or height.
@@ -56,4 +56,4 @@ ParamFeuille ChargerParamFeuille(const SourcesParamFeuille& sources, const Param
 // 13.5 -> 14, "abc" -> 0).
 qint64 EntierParametre(const QString& texte);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

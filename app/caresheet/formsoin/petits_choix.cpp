@@ -1,6 +1,6 @@
 #include "caresheet/formsoin/petits_choix.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 bool ModeReglementChoisi(const QList<QVariant>& identifiants, int index) {
   return index >= 0 && index < identifiants.size() && identifiants[index].toInt() != 10;
@@ -32,4 +32,4 @@ QString ValeurChampCCAM(const QString& valeur) {
   return v;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -12,7 +12,7 @@
 #include <QVariant>
 #include <QtGlobal>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // The payment mode of the list (its item data, the mode's ident) can stand
 // for the one "to be chosen later" (ident 10): an entry is selected and it is
@@ -30,4 +30,4 @@ QString NumeroDent(int index);
 QString TitreChampCCAM(const QString& champ);
 QString ValeurChampCCAM(const QString& valeur);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -3,7 +3,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 SaisieDetailleeFeuille ControleurFormsoin::OuvrirSaisieDetaillee() {
   EtatFormsoin& e = etat();
@@ -37,12 +37,12 @@ SaisieDetailleeFeuille ControleurFormsoin::OuvrirSaisieDetaillee() {
   s.focaliserEnregistrement = [this] { modele_.donnerFocus(N(formsoin::kBoutonEnregistrer)); };
   s.finAnalyseInhibee = [this] { analyseligneinhibee = false; };
   s.codeALD = [this](const QDate& date) {
-    rights::SourceDroits source{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_};
+    cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaireCartes ? *formulaireCartes : cartesPropres_};
     const int b = ctx_.cartes.benec;
     QDate ref = date;
-    return rights::CodeALDBenef(source, b, ctx_.cartes.vitale.beneficiaire(b).codeALD, ref, date);
+    return cards::rights::CodeALDBenef(source, b, ctx_.cartes.vitale.beneficiaire(b).codeALD, ref, date);
   };
   return s;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -5,7 +5,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 SaisieRPPS::SaisieRPPS(const facture& f, const QList<data::ElementListe>& specialites) : specialites_(specialites) {
   mode = f.prescripteursalarie ? Salarie : f.prescripteurbenevole ? Benevole : Liberal;
@@ -75,4 +75,4 @@ QList<data::ElementListe> SpecialitesRPPS(data::BasesDonnees& base) {
   return l;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 struct facture;
 
@@ -60,4 +60,4 @@ class SaisieRPPS {
 // The specialities of table specialites by code, as the dialog lists them.
 QList<data::ElementListe> SpecialitesRPPS(data::BasesDonnees& base);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 inline const QString Titre = QStringLiteral("Velorand");
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -220,4 +220,4 @@ void MontrerMtCompManuel(ContexteApplication& ctx) {
   fenetre(c);
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -18,8 +18,10 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 class ModeleMtCompManuel : public ModeleFormulaire {
  public:
@@ -94,4 +96,4 @@ class ControleurMtCompManuel {
 // without the window given nothing is shown and nothing written.
 void MontrerMtCompManuel(ContexteApplication& ctx);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

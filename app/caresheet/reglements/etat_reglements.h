@@ -10,7 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // Payer codes of the care sheet's list Combotiers.
 namespace payeurs {
@@ -47,4 +47,4 @@ struct EtatReglements {
   QString devisepatientsuivant;
 };
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -4,7 +4,7 @@
 #include "common/conversions.h"
 #include "data/bases.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 
@@ -109,4 +109,4 @@ void EnregistrerPaiementsFSE(data::BasesDonnees& bases, const EtatFeuille& feuil
   else bases.enTransaction(travail, {QStringLiteral("facturation")});
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

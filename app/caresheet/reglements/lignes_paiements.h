@@ -20,10 +20,12 @@
 #include <functional>
 
 namespace velorand {
-
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 struct PaiementsFSE {
   qint32 nofse = 0;           // the invoice the rows belong to (0: a payment saved alone)
@@ -75,4 +77,4 @@ struct GenrePaiement {
 };
 GenrePaiement GenreDeLigne(const LigneReglement& ligne, int codemode);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

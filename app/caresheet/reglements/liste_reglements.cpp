@@ -1,6 +1,6 @@
 #include "caresheet/reglements/liste_reglements.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 const QStringList& LibellesPayeurs() {
   static const QStringList l{QStringLiteral("Paiement patient"),
@@ -37,4 +37,4 @@ QStringList ListeReglements(const QList<LigneReglement>& lignes, const QStringLi
   return items;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -7,7 +7,7 @@
 #include <QChar>
 #include <QStringList>
 
-namespace velorand {
+namespace velorand::caresheet {
 
 // libellesPayeurs: the items of Combotiers (by payer code position: codes 0
 // to 5 at their position, 99 the last item); libellesModes: the items of
@@ -19,4 +19,4 @@ QStringList ListeReglements(const QList<LigneReglement>& lignes, const QStringLi
 const QStringList& LibellesPayeurs();
 const QList<int>& CodesPayeurs();
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

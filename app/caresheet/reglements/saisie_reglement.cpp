@@ -6,7 +6,7 @@
 #include "caresheet/monnaie_feuille.h"
 #include "common/monnaie.h"
 
-namespace velorand {
+namespace velorand::caresheet {
 
 namespace {
 const QString Titre = QStringLiteral("Velorand");
@@ -100,4 +100,4 @@ QString TexteMontant(const Montant& montant, QChar separateur) {
   return t;
 }
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

@@ -13,8 +13,10 @@
 #include <optional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::caresheet {
 
 // What the payment frame shows.
 struct CadreReglement {
@@ -86,4 +88,4 @@ bool CadreReglementActif(const QString& montantregle);
 // workstation's separator.
 QString TexteMontant(const Montant& montant, QChar separateur);
 
-}  // namespace velorand
+}  // namespace velorand::caresheet

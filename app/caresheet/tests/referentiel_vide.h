@@ -4,7 +4,7 @@
 
 namespace velorand::test {
 
-class ReferentielVide : public ReferentielCCAM {
+class ReferentielVide : public caresheet::ReferentielCCAM {
  public:
   bool EstJourFerie(const QDate&) override { return false; }
 };

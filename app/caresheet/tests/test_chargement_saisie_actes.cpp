@@ -7,6 +7,7 @@
 #include "caresheet/saisie_actes.h"
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

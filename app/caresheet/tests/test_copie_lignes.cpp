@@ -16,6 +16,7 @@
 #include "caresheet/tests/referentiel_vide.h"
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using velorand::test::euros;
 
 namespace {
@@ -253,7 +254,7 @@ TEST_F(Feuille, UneNouvelleFeuilleVideLignesEmplacementsEtForcages) {
   EXPECT_EQ(ctx.feuille.reponsescontrolefacture.ententeprealable, 0);
   EXPECT_TRUE(ctx.complementaires.contratcourant.numero.isEmpty());
   EXPECT_TRUE(ctx.parcours.situationparcoursmemorisee.isEmpty());
-  EXPECT_EQ(ctx.cartes.datesdernierelecture[0], DateZero);
+  EXPECT_EQ(ctx.cartes.datesdernierelecture[0], cards::DateZero);
   // The beneficiary and the card data are not the sheet's.
   EXPECT_EQ(ctx.cartes.benec, 2);
   EXPECT_EQ(ctx.cartes.vitale.nbbenef(), 3);

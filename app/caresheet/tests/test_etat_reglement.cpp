@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace Qt::StringLiterals;
 using velorand::test::euros;
 

@@ -9,6 +9,7 @@
 #include "data/regles_actes.h"
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

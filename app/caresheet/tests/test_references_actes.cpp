@@ -9,6 +9,7 @@
 #include "common/dialogues_scriptees.h"
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

@@ -8,6 +8,7 @@
 #include "common/dialogues_scriptees.h"
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 
 namespace {
 

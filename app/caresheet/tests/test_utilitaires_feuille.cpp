@@ -6,6 +6,7 @@
 #include "common/dialogues_scriptees.h"
 
 using namespace velorand;
+using namespace velorand::caresheet;
 
 namespace {
 

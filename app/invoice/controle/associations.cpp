@@ -11,24 +11,24 @@
 #include <QVarLengthArray>
 
 namespace velorand::invoice {
-using parcours::MasqueCorrespond;
-using parcours::MasqueCorrespondAligne;
+using rules::parcours::MasqueCorrespond;
+using rules::parcours::MasqueCorrespondAligne;
 
 namespace {
 
 // The line's acts as ActesDeLaLigne finds them, kept on the stack: these
 // tests build them three times for the first act of each line of each check.
-using ActesLigne = QVarLengthArray<const prestation_facturee*, 16>;
+using ActesLigne = QVarLengthArray<const caresheet::prestation_facturee*, 16>;
 
 ActesLigne Actes(const ContexteApplication& ctx, int ligne) {
   ActesLigne actes;
-  const lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
-  for (int rang = 0; rang <= DerniereLigne; ++rang) {
+  const caresheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
+  for (int rang = 0; rang <= caresheet::DerniereLigne; ++rang) {
     const int k = l.prestfac[static_cast<std::size_t>(rang)];
     if (k == 0) break;
-    if (k < 0 || k > DernierEmplacement)
+    if (k < 0 || k > caresheet::DernierEmplacement)
       throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
-    const prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
+    const caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
     if (!p.presta.isEmpty()) actes.append(&p);
   }
   return actes;
@@ -79,7 +79,7 @@ int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString
       const QString masque = associe.trimmed();
       for (int j = 0; j < actes.size(); ++j) {
         if (j == i) continue;
-        const prestation_facturee& a = *actes[j];
+        const caresheet::prestation_facturee& a = *actes[j];
         const bool correspond =
             a.prestaCCAM ? (MasqueCorrespond(a.regroupementCCAM.trimmed(), masque) ||
                             masque == a.regroupementCCAM.trimmed() || masque == QLatin1String("TOUTCCAM") ||
@@ -101,7 +101,7 @@ int ControlerMajorationsIncompatibles(ContexteApplication& ctx, int ligne) {
     return false;
   };
   for (int i = 0; i < actes.size(); ++i) {
-    const prestation_facturee& a = *actes[i];
+    const caresheet::prestation_facturee& a = *actes[i];
     if (a.prestaCCAM) continue;
     if (a.presta == QLatin1String("MPF") && autre(i, {QStringLiteral("MAF")})) return -1;
     if ((a.presta == QLatin1String("CRS") || a.presta == QLatin1String("VRS") || a.presta == QLatin1String("CRD")) &&

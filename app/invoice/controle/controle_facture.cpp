@@ -38,8 +38,8 @@ int AfficherAnomalies(Dialogues& dialogues, const QString& message, int style) {
 
 // ---------------------------------------------------------------- the run
 
-ExecutionControle::ExecutionControle(ContexteApplication& c, LectureFormsoin& l, FormsoinFacture& f,
-                                     const ReglagesFacture& r, ServicesControle& s)
+ExecutionControle::ExecutionControle(ContexteApplication& c, caresheet::LectureFormsoin& l,
+                                     caresheet::FormsoinFacture& f, const ReglagesFacture& r, ServicesControle& s)
     : ctx(c), feuille(l), formsoin(f), reglages(r), services(s), dialogues(c.dialogues) {}
 
 bool ExecutionControle::anomalie(const QString& message) {
@@ -60,7 +60,7 @@ void ExecutionControle::bloquanteSimple(const QString& message) {
   termine = true;
 }
 
-bool ExecutionControle::questionTrois(const QStringList& lignes, CaseFacture caseADecocher) {
+bool ExecutionControle::questionTrois(const QStringList& lignes, caresheet::CaseFacture caseADecocher) {
   const Dialogues::Reponse r =
       dialogues.message(kTitre, lignes.join(LfCr()), Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNonAnnuler);
   if (r == Dialogues::Oui) {
@@ -84,7 +84,7 @@ bool ExecutionControle::forcage(const QString& message) {
   return !termine;
 }
 
-void ExecutionControle::cocher(CaseFacture c, bool valeur) {
+void ExecutionControle::cocher(caresheet::CaseFacture c, bool valeur) {
   formsoin.cocher(c, valeur);
   feuille = formsoin.lire();
 }
@@ -106,8 +106,8 @@ void ExecutionControle::dateDePrescription(const QString& date) {
 namespace {
 
 // The DRE routing data of the convention (test 29).
-bool ControlerRoutageConvention(ExecutionControle& x, const complementaires::Convention& conv) {
-  facture& f = x.ctx.feuille.facfse;
+bool ControlerRoutageConvention(ExecutionControle& x, const rules::complementaires::Convention& conv) {
+  caresheet::facture& f = x.ctx.feuille.facfse;
   const QString fin = SautLigne() + N("Vous ne pouvez faire de DRE en Tiers payant avec cette convention");
   if (conv.Routage.isEmpty() && !x.anomalie(N("Le code routage de la convention complémentaire est absent") + fin))
     return false;
@@ -122,15 +122,16 @@ bool ControlerRoutageConvention(ExecutionControle& x, const complementaires::Con
     if (!x.forcage(N("Le code routage ne peut être modifié par rapport à la convention complémentaire forcage a ") +
                    conv.Routage))
       return false;
-    f.cc.Routage = Fixe(conv.Routage, 2);
+    f.cc.Routage = caresheet::Fixe(conv.Routage, 2);
   }
   if (!conv.domaine.trimmed().isEmpty() && conv.domaine.trimmed().toUpper() != f.cc.domaine.trimmed().toUpper()) {
     if (!x.forcage(N("Le domaine ne peut être modifié par rapport à la convention complémentaire forcage a ") +
                    conv.domaine))
       return false;
-    f.cc.domaine = Fixe(conv.domaine, 20);
+    f.cc.domaine = caresheet::Fixe(conv.domaine, 20);
   }
-  if (conv.aiguillageSTS != QLatin1String("N") && !rights::ForcageAMOPresent(x.ctx.feuille.facfse, QStringLiteral("N")) &&
+  if (conv.aiguillageSTS != QLatin1String("N") &&
+      !cards::rights::ForcageAMOPresent(x.ctx.feuille.facfse, QStringLiteral("N")) &&
       f.cc.aiguillage != conv.aiguillageSTS && !conv.aiguillageSTS.isEmpty() && !f.topcmu) {
     x.dialogues.message(kTitre, N("Le code aiguillage STS (") + f.cc.aiguillage +
                                     N(") est différent du code aiguillage de la convention (") + conv.aiguillageSTS +
@@ -141,9 +142,9 @@ bool ControlerRoutageConvention(ExecutionControle& x, const complementaires::Con
 }
 
 // Tests 25 to 29, when the sheet's convention row exists.
-bool ControlerConvention(ExecutionControle& x, const complementaires::Convention& conv) {
+bool ControlerConvention(ExecutionControle& x, const rules::complementaires::Convention& conv) {
   ContexteApplication& ctx = x.ctx;
-  facture& f = ctx.feuille.facfse;
+  caresheet::facture& f = ctx.feuille.facfse;
   const ResultatsSTS& sts = x.services.sts();
   const bool dre = x.feuille.dre || x.feuille.dreSansFSE;
   const bool tpcomp = x.feuille.tiersPayantAMC;
@@ -186,14 +187,14 @@ bool ControlerConvention(ExecutionControle& x, const complementaires::Convention
   }
   // 28
   const bool attestation = conv.attestationpapier.trimmed().toInt() != 0;
-  if (attestation && !rights::ForcageAMOPresent(ctx.feuille.facfse, QStringLiteral("N"))) {
+  if (attestation && !cards::rights::ForcageAMOPresent(ctx.feuille.facfse, QStringLiteral("N"))) {
     if (f.cc.aiguillage != conv.aiguillageSTS && !conv.aiguillageSTS.isEmpty() && dre &&
         f.cc.piecejustif != QLatin1String("4")) {
       if (!x.forcage(N("Le code aiguillage STS de la carte est différent du code aiguillage de la convention : "
                        "forcage a ") +
                      conv.aiguillageSTS))
         return false;
-      f.cc.aiguillage = Fixe(conv.aiguillageSTS, 1);
+      f.cc.aiguillage = caresheet::Fixe(conv.aiguillageSTS, 1);
       const int k = x.services.IndicePeriodeComplementaire(x.services.DateDernierActe());
       const int benec = ctx.cartes.benec;
       const int pos = ctx.cartes.positions.posamccodests;
@@ -216,7 +217,7 @@ bool ControlerConvention(ExecutionControle& x, const complementaires::Convention
 
 bool SectionComplementaire(ExecutionControle& x) {
   ContexteApplication& ctx = x.ctx;
-  facture& f = ctx.feuille.facfse;
+  caresheet::facture& f = ctx.feuille.facfse;
   const PraticienCourant& ps = ctx.cartes.praticien;
   const auto O = [](const QString& v) { return v == QLatin1String("O"); };
   const auto dre = [&] { return x.feuille.dre || x.feuille.dreSansFSE; };
@@ -226,7 +227,7 @@ bool SectionComplementaire(ExecutionControle& x) {
     if (f.topcmu &&
         !x.anomalie(N("Cas AME non compatible avec TOP CMU. La facture ne peut être réalisée dans ce mode")))
       return false;
-    QualifDepNTousActes(f);
+    caresheet::QualifDepNTousActes(f);
     x.griserAME();
   }
   // 3
@@ -247,7 +248,7 @@ bool SectionComplementaire(ExecutionControle& x) {
   if (x.feuille.situationParcours != N("Hors parcours - S") && f.aideacquiscomp && !x.feuille.tiersPayantAMO &&
       x.ouiNon(N("Patient dans le cadre de l'aide à l'acquisition d'une complémentaire. "
                  "Voulez-vous faire du Tiers payant ?")))
-    x.cocher(CaseFacture::TiersPayantAMO, true);
+    x.cocher(caresheet::CaseFacture::TiersPayantAMO, true);
   if (x.feuille.situationParcours == N("Orienté par médecin traitant - O") && x.feuille.nomOriente.size() > 25 &&
       !x.anomalie(N("Patient orienté par le médecin traitant : le nom ne peut dépasser 25 caractères (") +
                   QString::number(x.feuille.nomOriente.size()) + u')'))
@@ -279,10 +280,10 @@ bool SectionComplementaire(ExecutionControle& x) {
                               N("Non pour garder le tiers payant et poursuivre les contrôles (la feuille reste en "
                                 "erreur)"),
                               N("Annuler pour abandonner l'enregistrement")},
-                             CaseFacture::TiersPayantAMC))
+                             caresheet::CaseFacture::TiersPayantAMC))
           return false;
       } else {
-        x.cocher(CaseFacture::TiersPayantAMC, false);
+        x.cocher(caresheet::CaseFacture::TiersPayantAMC, false);
       }
     }
     if (ctx.complementaires.numeroconvention == 0 && !f.topcmu &&
@@ -336,7 +337,7 @@ bool SectionComplementaire(ExecutionControle& x) {
                           N("Oui pour abandonner la DRE et poursuivre les contrôles"),
                           N("Non pour garder la DRE et poursuivre les contrôles (la feuille reste en erreur)"),
                           N("Annuler pour abandonner l'enregistrement")},
-                         CaseFacture::DRE))
+                         caresheet::CaseFacture::DRE))
       return false;
     if (f.cc.modegestion == 1 && x.feuille.tiersPayantAMC) {
       if (!f.mtdu.estNul()) {
@@ -347,10 +348,10 @@ bool SectionComplementaire(ExecutionControle& x) {
                               N("Non pour garder le tiers payant et poursuivre les contrôles (la feuille reste en "
                                 "erreur)"),
                               N("Annuler pour abandonner l'enregistrement")},
-                             CaseFacture::TiersPayantAMC))
+                             caresheet::CaseFacture::TiersPayantAMC))
           return false;
       } else {
-        x.cocher(CaseFacture::TiersPayantAMC, false);
+        x.cocher(caresheet::CaseFacture::TiersPayantAMC, false);
       }
     }
   }
@@ -396,7 +397,7 @@ bool SectionComplementaire(ExecutionControle& x) {
   }
 
   // 25 to 29: the sheet's convention
-  if (const std::optional<complementaires::Convention> conv =
+  if (const std::optional<rules::complementaires::Convention> conv =
           x.services.Convention(ctx.complementaires.numeroconvention)) {
     if (!ControlerConvention(x, *conv)) return false;
   }
@@ -411,7 +412,7 @@ bool SectionComplementaire(ExecutionControle& x) {
     return false;
   }
   const int premierActe = ctx.feuille.saisiefse[0].prestfac[0];
-  if (premierActe >= 0 && premierActe <= DernierEmplacement &&
+  if (premierActe >= 0 && premierActe <= caresheet::DernierEmplacement &&
       f.prest[static_cast<std::size_t>(premierActe)].presta.isEmpty()) {
     x.bloquanteSimple(N("Aucune prestation saisie dans la première ligne"));
     return false;
@@ -421,8 +422,9 @@ bool SectionComplementaire(ExecutionControle& x) {
 
 // ---------------------------------------------------------------- the frame
 
-bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
-                      const ReglagesFacture& reglages, ServicesControle& services) {
+bool ControlerFacture(ContexteApplication& ctx, caresheet::LectureFormsoin& feuille,
+                      caresheet::FormsoinFacture& formsoin, const ReglagesFacture& reglages,
+                      ServicesControle& services) {
   ExecutionControle x(ctx, feuille, formsoin, reglages, services);
   bool abandon = false;
   x.resultat = ControlerPrealables(x, abandon);
@@ -435,15 +437,15 @@ bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, Formso
   return x.resultat;
 }
 
-bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
-                      const ReglagesFacture& reglages) {
+bool ControlerFacture(ContexteApplication& ctx, caresheet::LectureFormsoin& feuille,
+                      caresheet::FormsoinFacture& formsoin, const ReglagesFacture& reglages) {
   ServicesControleContexte services(ctx, &formsoin);
   return ControlerFacture(ctx, feuille, formsoin, reglages, services);
 }
 
 // ---------------------------------------------------------------- the running program's services
 
-ServicesControleContexte::ServicesControleContexte(ContexteApplication& ctx, FormsoinFacture* formsoin)
+ServicesControleContexte::ServicesControleContexte(ContexteApplication& ctx, caresheet::FormsoinFacture* formsoin)
     : ctx_(ctx),
       formsoin_(formsoin),
       formulaire_(FormulaireDuControle(ctx, formsoin)),
@@ -454,22 +456,21 @@ ServicesControleContexte::~ServicesControleContexte() = default;
 void ServicesControleContexte::AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) {
   QString m = motif;
   qint32 n = parametre;
-  AppelerSTSFeuille(ctx_, assistance, m, n, affichage);
+  caresheet::AppelerSTSFeuille(ctx_, assistance, m, n, affichage);
 }
 
 int ServicesControleContexte::VerifierSaisieParcours() {
   if (!formsoin_) return 0;
-  const std::unique_ptr<parcours::FormeParcours> forme = formsoin_->formeParcours();
-  const LectureFormsoin l = formsoin_->lire();
-  return parcours::VerifierSaisieParcours(ctx_, FeuilleEnSaisie(ctx_), *forme, l.nomOriente, l.prenomOriente,
-                                          [this](const QString& message) {
-                                            return AfficherAnomalies(ctx_.dialogues, message, StyleOkAnnuler) != 2;
-                                          });
+  const std::unique_ptr<rules::parcours::FormeParcours> forme = formsoin_->formeParcours();
+  const caresheet::LectureFormsoin l = formsoin_->lire();
+  return rules::parcours::VerifierSaisieParcours(
+      ctx_, caresheet::FeuilleEnSaisie(ctx_), *forme, l.nomOriente, l.prenomOriente,
+      [this](const QString& message) { return AfficherAnomalies(ctx_.dialogues, message, StyleOkAnnuler) != 2; });
 }
 
 bool ServicesControleContexte::ControleAiguillageSTS(const EntreeAiguillageSTS& entree,
-                                                     const complementaires::Convention& convention) {
-  complementaires::EntreeAiguillageSTS e;
+                                                     const rules::complementaires::Convention& convention) {
+  rules::complementaires::EntreeAiguillageSTS e;
   e.genre = 4;
   e.donneescarte = entree.donneesCarteIntactes;
   e.attestation = entree.piecejustif2 ? 1 : 0;
@@ -481,7 +482,7 @@ bool ServicesControleContexte::ControleAiguillageSTS(const EntreeAiguillageSTS& 
   e.activationsts = convention.activationsts;
   e.modegestion = ctx_.feuille.facfse.cc.modegestion;
   QString code;
-  return complementaires::ControleAiguillageSTS(&ctx_.dialogues, e, code) == -1;
+  return rules::complementaires::ControleAiguillageSTS(&ctx_.dialogues, e, code) == -1;
 }
 
 bool ServicesControleContexte::DonneesAMCModifiees() { return ctx_.feuille.enregistrement.donneesAMCmodifiees; }
@@ -500,9 +501,9 @@ std::optional<bool> ServicesControleContexte::PatientTLARecupere() {
   return q.value(0).toInt() != 0;
 }
 
-std::optional<complementaires::Convention> ServicesControleContexte::Convention(qint32 numero) {
+std::optional<rules::complementaires::Convention> ServicesControleContexte::Convention(qint32 numero) {
   if (!ctx_.bases || numero == 0) return std::nullopt;
-  return complementaires::LireConvention(*ctx_.bases, numero);
+  return rules::complementaires::LireConvention(*ctx_.bases, numero);
 }
 
 QDate ServicesControleContexte::DateDernierActe() { return formulaire_->dateDernierActe(); }
@@ -513,9 +514,9 @@ ServicesActes& ServicesControleContexte::actes() {
 }
 
 int ServicesControleContexte::IndicePeriodeComplementaire(const QDate& date) {
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   if (ctx_.cartes.benec < 1 || ctx_.cartes.benec > ctx_.cartes.vitale.benef.size()) return 0;
-  return rights::IndicePeriodeComplementaire(s, ctx_.cartes.benec, QString(), date);
+  return cards::rights::IndicePeriodeComplementaire(s, ctx_.cartes.benec, QString(), date);
 }
 
 }  // namespace velorand::invoice

@@ -5,12 +5,15 @@
 
 #include <QString>
 
+namespace velorand::caresheet {
+class FormsoinFacture;
+struct LectureFormsoin;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
 struct ContexteApplication;
 class Dialogues;
-class FormsoinFacture;
-struct LectureFormsoin;
 
 namespace invoice {
 
@@ -22,11 +25,12 @@ struct ReglagesFacture;
 // built it), and makes its few changes on the form through `formsoin`, after
 // which `feuille` is the form as it then stands. The settings are the
 // caller's (the save reads them once for the check, the build and the rest).
-bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
-                      const ReglagesFacture& reglages);
+bool ControlerFacture(ContexteApplication& ctx, caresheet::LectureFormsoin& feuille,
+                      caresheet::FormsoinFacture& formsoin, const ReglagesFacture& reglages);
 // The same with the neighbours' answers given (tests, the pipeline).
-bool ControlerFacture(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
-                      const ReglagesFacture& reglages, ServicesControle& services);
+bool ControlerFacture(ContexteApplication& ctx, caresheet::LectureFormsoin& feuille,
+                      caresheet::FormsoinFacture& formsoin, const ReglagesFacture& reglages,
+                      ServicesControle& services);
 
 // Buttons of the anomaly prompt.
 constexpr int StyleOk = 0;

@@ -26,7 +26,7 @@ bool EstO(const QString& v) { return v == QLatin1String("O"); }
 QDate DateTexte(const QString& texte) { return LireDateSaisie(texte); }
 bool EstDate(const QString& texte) { return DateTexte(texte).isValid(); }
 // The sheet's date, when its box held one.
-bool DateFeuille(const facture& f) { return f.datfse.isValid() && f.datfse != DateZero; }
+bool DateFeuille(const caresheet::facture& f) { return f.datfse.isValid() && f.datfse != cards::DateZero; }
 
 // The speciality code of the current card situation (field 13).
 QString SpecialiteSituation(const ContexteApplication& ctx) {
@@ -180,7 +180,7 @@ class SectionFeuilleSoins {
   // 9, 10: a CMU patient.
   bool cmu(const QDate& dernier) {
     const QString numero = x_.services.NumeroComplementaireBenef(dernier);
-    const EtatComplementaires& cp = ctx_.complementaires;
+    const rules::EtatComplementaires& cp = ctx_.complementaires;
     // No complementary number is no CMU contract, whatever the settings hold.
     if (numero.isEmpty() || (numero != cp.numcontratcmubis && numero != cp.numcontratcmu)) return true;
     if (!EstO(f_.tpamo) && x_.services.DroitsComplementairesOuverts(dernier) != QLatin1String("N") &&
@@ -332,8 +332,9 @@ class SectionFeuilleSoins {
     if ((categorie_ != QLatin1String("R") && categorie_ != QLatin1String("A")) || !EstO(f_.tpcomp)) return true;
     const QString g = x_.services.DonneeComplementaireALaDate(dernier);
     const int premier = ctx_.feuille.saisiefse[0].prestfac[0];
-    const QString acte =
-        premier >= 0 && premier <= DernierEmplacement ? f_.prest[static_cast<std::size_t>(premier)].presta : QString();
+    const QString acte = premier >= 0 && premier <= caresheet::DernierEmplacement
+                             ? f_.prest[static_cast<std::size_t>(premier)].presta
+                             : QString();
     if (g.size() > 1 && g[0] != u'O' && acte != QLatin1String("PRO") &&
         !x_.anomalie(N("Tiers payant complémentaire : Pas de garantie pour ces prestations (") + g + u')'))
       return false;
@@ -458,7 +459,7 @@ class SectionFeuilleSoins {
 
   ExecutionControle& x_;
   ContexteApplication& ctx_;
-  facture& f_;
+  caresheet::facture& f_;
   const AssureVitale& a_;
   const bool securisee_;
   const int situec_;
@@ -479,32 +480,33 @@ int ServicesControleContexte::PraticienAutoriseTLA(qint32 idps) {
 }
 
 QString ServicesControleContexte::CodeSituationBenef(const QDate& date) {
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QStringLiteral("0100");
   QDate reference = date;
-  return rights::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, reference, date);
+  return cards::rights::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, reference, date);
 }
 
 QString ServicesControleContexte::NumeroComplementaireBenef(const QDate& date) {
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return {};
-  return rights::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle, date);
+  return cards::rights::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle, date);
 }
 
 QString ServicesControleContexte::DroitsComplementairesOuverts(const QDate& date) {
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QStringLiteral("N");
-  return rights::DroitsComplementairesOuverts(s, b, ctx_.cartes.vitale.beneficiaire(b).droitsComplementaires, date);
+  return cards::rights::DroitsComplementairesOuverts(s, b, ctx_.cartes.vitale.beneficiaire(b).droitsComplementaires,
+                                                     date);
 }
 
 QString ServicesControleContexte::DonneeComplementaireALaDate(const QDate& date) {
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return {};
-  return rights::DonneeComplementaireALaDate(s, b, ctx_.cartes.vitale.beneficiaire(b).garanties, date);
+  return cards::rights::DonneeComplementaireALaDate(s, b, ctx_.cartes.vitale.beneficiaire(b).garanties, date);
 }
 
 }  // namespace velorand::invoice

@@ -17,14 +17,14 @@ namespace {
 
 // The supporting document chosen is the Vitale card (item data 4): the list
 // holds four design positions (0 to 3) and the card entry is added after them.
-bool PieceCarteVitale(const LectureFormsoin& l) { return l.donneeNaturePiece == 4; }
+bool PieceCarteVitale(const caresheet::LectureFormsoin& l) { return l.donneeNaturePiece == 4; }
 
 }  // namespace
 
 bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
   ContexteApplication& ctx = x.ctx;
-  facture& f = ctx.feuille.facfse;
-  ReponsesControleFacture& reponses = ctx.feuille.reponsescontrolefacture;
+  caresheet::facture& f = ctx.feuille.facfse;
+  caresheet::ReponsesControleFacture& reponses = ctx.feuille.reponsescontrolefacture;
   // 1.
   abandon = false;
   x.resultat = false;
@@ -81,12 +81,12 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
   // 8. AMO rights at the reference date.
   if (f.smgfse != QLatin1String("O") && x.feuille.tiersPayantAMO && x.reglages.cartevirtuelle == 0) {
     QString libelle;
-    const lignesaisie& l0 = ctx.feuille.saisiefse[0];
+    const caresheet::lignesaisie& l0 = ctx.feuille.saisiefse[0];
     const QDate reference =
-        rights::DateReferenceDroits(ctx.cartes.praticien.categoriepraticien, ctx.cartes.cps.champSituation(13),
+        cards::rights::DateReferenceDroits(ctx.cartes.praticien.categoriepraticien, ctx.cartes.cps.champSituation(13),
                                     x.services.DateDernierActe(), f.datpres, l0.datesaisie, l0.prestasaisie, libelle);
     int& reponse = reponses.tiersdroitsechus;
-    if (rights::DroitsAMOExpires(ctx, reference) && (reponse == 0 || reponse == 2)) {
+    if (cards::rights::DroitsAMOExpires(ctx, reference) && (reponse == 0 || reponse == 2)) {
       const QString question = N("Voulez-vous quand même pratiquer le tiers payant sur la part Assurance Maladie "
                                  "Obligatoire ?");
       const QString texte =
@@ -100,10 +100,10 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
                                                        Dialogues::Boutons::OuiNonAnnuler);
       if (r == Dialogues::Oui) {
         reponse = 1;
-        rights::AjouteForcageAMO(ctx.feuille.facfse, QStringLiteral("Y"));
+        cards::rights::AjouteForcageAMO(ctx.feuille.facfse, QStringLiteral("Y"));
       } else if (r == Dialogues::Non) {
         reponse = 2;
-        x.cocher(CaseFacture::TiersPayantAMO, false);
+        x.cocher(caresheet::CaseFacture::TiersPayantAMO, false);
         x.resultat = true;
       } else {
         return fin();

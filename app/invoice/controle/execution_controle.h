@@ -24,14 +24,14 @@ inline QString LfCr() { return QStringLiteral("\n\r"); }
 
 class ExecutionControle {
  public:
-  ExecutionControle(ContexteApplication& ctx, LectureFormsoin& feuille, FormsoinFacture& formsoin,
+  ExecutionControle(ContexteApplication& ctx, caresheet::LectureFormsoin& feuille, caresheet::FormsoinFacture& formsoin,
                     const ReglagesFacture& reglages, ServicesControle& services);
 
   ContexteApplication& ctx;
   // The form as the check reads it, kept as the form stands after each of
   // the check's changes.
-  LectureFormsoin& feuille;
-  FormsoinFacture& formsoin;
+  caresheet::LectureFormsoin& feuille;
+  caresheet::FormsoinFacture& formsoin;
   // The settings the caller read for its operation.
   const ReglagesFacture& reglages;
   ServicesControle& services;
@@ -51,7 +51,7 @@ class ExecutionControle {
   // Three-answer question over five lines. Yes unticks `caseADecocher`;
   // No marks the sheet in error; Cancel too, and ends the check. False when
   // it ended.
-  bool questionTrois(const QStringList& lignes, CaseFacture caseADecocher);
+  bool questionTrois(const QStringList& lignes, caresheet::CaseFacture caseADecocher);
   // Yes/No question: true for Yes.
   bool ouiNon(const QString& texte);
   // Forcing notice: false (in error, ended) on Cancel.
@@ -59,7 +59,7 @@ class ExecutionControle {
 
   // The check's changes on the form, each made at once through the form (a
   // box's reaction runs as a click's would), `feuille` then read again.
-  void cocher(CaseFacture c, bool coche);
+  void cocher(caresheet::CaseFacture c, bool coche);
   void griserAME();
   void choisirNaturePiece(int index);
   void dateDePrescription(const QString& date);

@@ -17,7 +17,7 @@ void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const Q
   regles = lectures.regles(ctx, code);
 }
 
-bool NatureInterditePresta(const ReglesPresta& regles, const facture& f) {
+bool NatureInterditePresta(const ReglesPresta& regles, const caresheet::facture& f) {
   return data::NatureInterditePresta(regles, {f.smgfse, f.matfse, f.acctfse});
 }
 

@@ -11,10 +11,13 @@
 #include <QPair>
 #include <QString>
 
+namespace velorand::caresheet {
+struct facture;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
 struct ContexteApplication;
-struct facture;
 
 namespace invoice {
 
@@ -32,7 +35,7 @@ void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const Q
 using data::oklimiteagepresta;
 using data::QualiteInterditePresta;
 // The loaded act is not allowed for the sheet's insurance nature.
-bool NatureInterditePresta(const ReglesPresta& regles, const facture& f);
+bool NatureInterditePresta(const ReglesPresta& regles, const caresheet::facture& f);
 
 // The acts of the run that carry, or were asked about, a prior agreement.
 using ActesEntente = QList<QPair<QString, float>>;

@@ -32,19 +32,20 @@ class FenetreErreursSRTMessage : public FenetreErreursSRT {
 
 }  // namespace
 
-std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, FormsoinFacture* formsoin) {
+std::unique_ptr<cards::FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx,
+                                                              caresheet::FormsoinFacture* formsoin) {
   if (formsoin) return formsoin->formulaireCartes();
-  return std::make_unique<FormulaireCartesDonnees>(ctx.feuille);
+  return std::make_unique<cards::FormulaireCartesDonnees>(ctx.feuille);
 }
 
-
-ServicesActesContexte::ServicesActesContexte(ContexteApplication& ctx, FormsoinFacture* formsoin)
+ServicesActesContexte::ServicesActesContexte(ContexteApplication& ctx, caresheet::FormsoinFacture* formsoin)
     : ctx_(ctx),
       formulaire_(FormulaireDuControle(ctx, formsoin)),
       feries_(std::make_unique<FeriesReferenceSRT>(ctx)) {}
 ServicesActesContexte::~ServicesActesContexte() = default;
 
-int ServicesActesContexte::ControleCompletSRT(const LectureFormsoin& feuille, const ReglagesFacture& reglages) {
+int ServicesActesContexte::ControleCompletSRT(const caresheet::LectureFormsoin& feuille,
+                                              const ReglagesFacture& reglages) {
   const FormulaireFacture form = LireFormulaireFacture(feuille);
   ServicesEnteteContexte entete(ctx_, *formulaire_);
   std::unique_ptr<FenetreErreursSRT> fenetre =
@@ -55,47 +56,47 @@ int ServicesActesContexte::ControleCompletSRT(const LectureFormsoin& feuille, co
 QString ServicesActesContexte::CodeSituationBenef(const QDate& date) {
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QString();
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
   QDate dateref = date;
-  return rights::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, dateref, date);
+  return cards::rights::CodeSituationBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).codeSituation, dateref, date);
 }
 
 QString ServicesActesContexte::NumeroComplementaireBenef() {
   const int b = ctx_.cartes.benec;
   if (b < 1 || b > ctx_.cartes.vitale.benef.size()) return QString();
-  rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
-  return rights::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle,
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, *formulaire_};
+  return cards::rights::NumeroComplementaireBenef(s, b, ctx_.cartes.vitale.beneficiaire(b).mutuelle,
                                            formulaire_->dateDernierActe());
 }
 
 int ServicesActesContexte::RechercherT153(int ligne, int rang) {
-  return parcours::RechercherT153(ctx_, ctx_.feuille, ligne, rang) ? 1 : 0;
+  return rules::parcours::RechercherT153(ctx_, ctx_.feuille, ligne, rang) ? 1 : 0;
 }
 
 bool ServicesActesContexte::ExclusionParcours(const QString& debut, const QString& fin) {
   QString d1 = debut, d2 = fin;
-  return parcours::ExclusionParcours(ctx_, FeuilleEnSaisie(ctx_), d1, d2, formulaire_->ame());
+  return rules::parcours::ExclusionParcours(ctx_, caresheet::FeuilleEnSaisie(ctx_), d1, d2, formulaire_->ame());
 }
 
 bool ServicesActesContexte::RechercherA0T2(const QString& qualifdep, const QString& specialite,
                                            const QString& convention, QString& optioncoordination, bool cmu,
                                            int declarationMT, QString& ips, const QString& code) {
-  return parcours::RechercherA0T2(ctx_, qualifdep, specialite, convention, optioncoordination, cmu, declarationMT,
-                                  ips, code);
+  return rules::parcours::RechercherA0T2(ctx_, qualifdep, specialite, convention, optioncoordination, cmu,
+                                         declarationMT, ips, code);
 }
 
 bool ServicesActesContexte::RechercherT17BIS(const QString& convention, QString& optioncoordination, bool cmu,
                                              QString& ips, const QString& code) {
-  const auto lire = [this](const QString& sql, int c, const QString& acte) -> parcours::LigneT17BIS {
+  const auto lire = [this](const QString& sql, int c, const QString& acte) -> rules::parcours::LigneT17BIS {
     auto cle = std::make_tuple(sql, c, acte);
     const auto it = lignesT17BIS_.find(cle);
     if (it != lignesT17BIS_.end()) return it->second;
-    parcours::LigneT17BIS ligne = parcours::LireLigneT17BIS(ctx_, sql, c, acte);
+    rules::parcours::LigneT17BIS ligne = rules::parcours::LireLigneT17BIS(ctx_, sql, c, acte);
     lignesT17BIS_.emplace(std::move(cle), ligne);
     return ligne;
   };
-  return parcours::RechercherT17BIS(ctx_, FeuilleEnSaisie(ctx_), convention, optioncoordination, cmu, ips, code,
-                                    lire);
+  return rules::parcours::RechercherT17BIS(ctx_, caresheet::FeuilleEnSaisie(ctx_), convention, optioncoordination, cmu,
+                                           ips, code, lire);
 }
 
 }  // namespace velorand::invoice

@@ -16,12 +16,18 @@
 #include <memory>
 #include <tuple>
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
+namespace velorand::caresheet {
+class FormsoinFacture;
+struct LectureFormsoin;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
 struct ContexteApplication;
-class FormulaireCartes;
-class FormsoinFacture;
-struct LectureFormsoin;
 
 namespace invoice {
 
@@ -36,7 +42,8 @@ using acts::FeriesReferenceSRT;
 
 // What the check's rights read of the care-sheet form: its boxes ("AME",
 // "Série", "TLA") when `formsoin` is given, the sheet's data otherwise.
-std::unique_ptr<FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx, FormsoinFacture* formsoin);
+std::unique_ptr<cards::FormulaireCartes> FormulaireDuControle(ContexteApplication& ctx,
+                                                              caresheet::FormsoinFacture* formsoin);
 
 class ServicesActes {
  public:
@@ -46,7 +53,7 @@ class ServicesActes {
   virtual FeriesReference& feries() = 0;
   // The SRT full control of the sheet (it shows its own errors); negative
   // when it found errors or could not run.
-  virtual int ControleCompletSRT(const LectureFormsoin& feuille, const ReglagesFacture& reglages) = 0;
+  virtual int ControleCompletSRT(const caresheet::LectureFormsoin& feuille, const ReglagesFacture& reglages) = 0;
   // The chosen beneficiary's situation code at `date`.
   virtual QString CodeSituationBenef(const QDate& date) = 0;
   // The chosen beneficiary's complementary number at the latest act date.
@@ -71,11 +78,11 @@ class ServicesActesContexte : public ServicesActes {
  public:
   // formsoin: the care-sheet form whose boxes the rights read; null: the
   // sheet's data stand for them.
-  explicit ServicesActesContexte(ContexteApplication& ctx, FormsoinFacture* formsoin = nullptr);
+  explicit ServicesActesContexte(ContexteApplication& ctx, caresheet::FormsoinFacture* formsoin = nullptr);
   ~ServicesActesContexte() override;
 
   FeriesReference& feries() override { return *feries_; }
-  int ControleCompletSRT(const LectureFormsoin& feuille, const ReglagesFacture& reglages) override;
+  int ControleCompletSRT(const caresheet::LectureFormsoin& feuille, const ReglagesFacture& reglages) override;
   QString CodeSituationBenef(const QDate& date) override;
   QString NumeroComplementaireBenef() override;
   // The care-pathway rules: the act concerned (T153), the beneficiary
@@ -92,11 +99,11 @@ class ServicesActesContexte : public ServicesActes {
 
  private:
   ContexteApplication& ctx_;
-  std::unique_ptr<FormulaireCartes> formulaire_;
+  std::unique_ptr<cards::FormulaireCartes> formulaire_;
   std::unique_ptr<FeriesReference> feries_;
   // The T17BIS rows read by this check (made with it, dropped at its end):
   // the same search for every act of the same code.
-  std::map<std::tuple<QString, int, QString>, parcours::LigneT17BIS> lignesT17BIS_;
+  std::map<std::tuple<QString, int, QString>, rules::parcours::LigneT17BIS> lignesT17BIS_;
 };
 
 }  // namespace invoice

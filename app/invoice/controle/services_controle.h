@@ -13,13 +13,19 @@
 #include <memory>
 #include <optional>
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
+namespace velorand::caresheet {
+class FormsoinFacture;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
 struct ContexteApplication;
-class FormulaireCartes;
-class FormsoinFacture;
 
-namespace complementaires {
+namespace rules::complementaires {
 struct Convention;
 }
 
@@ -59,7 +65,8 @@ class ServicesControle {
   virtual void AppelerSTS(bool assistance, const QString& motif, int parametre, bool affichage) = 0;
   virtual ResultatsSTS& sts() = 0;
   // True when the switch code is wrong (the rule has shown its message).
-  virtual bool ControleAiguillageSTS(const EntreeAiguillageSTS& entree, const complementaires::Convention& convention) = 0;
+  virtual bool ControleAiguillageSTS(const EntreeAiguillageSTS& entree,
+                                     const rules::complementaires::Convention& convention) = 0;
   // The complementary data of the card were changed by hand (donneesAMCmodifiees).
   virtual bool DonneesAMCModifiees() = 0;
 
@@ -73,7 +80,7 @@ class ServicesControle {
   // none when no patient row.
   virtual std::optional<bool> PatientTLARecupere() = 0;
   // The convention row of the sheet; none when it does not exist.
-  virtual std::optional<complementaires::Convention> Convention(qint32 numero) = 0;
+  virtual std::optional<rules::complementaires::Convention> Convention(qint32 numero) = 0;
   // The latest act date of the sheet (dateDernierActe).
   virtual QDate DateDernierActe() = 0;
   // The 1-based rank of the chosen beneficiary's complementary period
@@ -106,7 +113,7 @@ class ServicesControleContexte : public ServicesControle {
   // formsoin: the care-sheet form whose boxes ("AME", "Série", "TLA") the
   // rights read and whose pathway boxes the entry check reads; null: the
   // sheet's data stand for them.
-  explicit ServicesControleContexte(ContexteApplication& ctx, FormsoinFacture* formsoin = nullptr);
+  explicit ServicesControleContexte(ContexteApplication& ctx, caresheet::FormsoinFacture* formsoin = nullptr);
   ~ServicesControleContexte() override;
 
   // The care-pathway rules' entry check on the form's pathway boxes; 0
@@ -118,7 +125,8 @@ class ServicesControleContexte : public ServicesControle {
   // The last call's errors, warnings (informationsSTS) and act number.
   ResultatsSTS& sts() override { return sts_; }
   // The conventions' switch-code rule in its mode 4, with its messages.
-  bool ControleAiguillageSTS(const EntreeAiguillageSTS& entree, const complementaires::Convention& convention) override;
+  bool ControleAiguillageSTS(const EntreeAiguillageSTS& entree,
+                             const rules::complementaires::Convention& convention) override;
   // As the beneficiary choice's OK left it.
   bool DonneesAMCModifiees() override;
   // The AMO total of the sheet when the AMO part is paid in tiers payant.
@@ -128,7 +136,7 @@ class ServicesControleContexte : public ServicesControle {
   // The complementary total of the last series the act group sets built.
   Montant TotalAMCGroupes() override;
   std::optional<bool> PatientTLARecupere() override;
-  std::optional<complementaires::Convention> Convention(qint32 numero) override;
+  std::optional<rules::complementaires::Convention> Convention(qint32 numero) override;
   QDate DateDernierActe() override;
   int IndicePeriodeComplementaire(const QDate& date) override;
   ServicesActes& actes() override;
@@ -140,8 +148,8 @@ class ServicesControleContexte : public ServicesControle {
 
  private:
   ContexteApplication& ctx_;
-  FormsoinFacture* formsoin_;
-  std::unique_ptr<FormulaireCartes> formulaire_;
+  caresheet::FormsoinFacture* formsoin_;
+  std::unique_ptr<cards::FormulaireCartes> formulaire_;
   ResultatsSTS sts_;
   std::unique_ptr<ServicesActes> actes_;
 };

@@ -166,10 +166,10 @@ void CreerDRERectificationAnnulation(ContexteApplication& ctx, const ServicesDRE
       const QString amc = ChampDRE(g, 2);
       const QString cle = amc.startsWith(QLatin1String("00")) ? amc.mid(2) : amc;
       QString contrat;
-      const bool trouvee = complementaires::RechercherConventionsAMC(
-          ctx, cle, complementaires::SpecialiteCourante(ctx.cartes.cps), contrat, numeroconvention);
-      const std::optional<complementaires::Convention> c =
-          trouvee && numeroconvention != 0 ? complementaires::LireConvention(b, numeroconvention) : std::nullopt;
+      const bool trouvee = rules::complementaires::RechercherConventionsAMC(
+          ctx, cle, rules::complementaires::SpecialiteCourante(ctx.cartes.cps), contrat, numeroconvention);
+      const std::optional<rules::complementaires::Convention> c =
+          trouvee && numeroconvention != 0 ? rules::complementaires::LireConvention(b, numeroconvention) : std::nullopt;
       if (!c) {
         avertir(N("ERREUR : La convention PS-AMC n'a pas été trouvée, génération d'une DRE d'annulation ou de "
                   "rectification impossible."));

@@ -60,10 +60,12 @@ QString AnnonceEnregistrement(const QList<qint32>& signees, const QList<qint32>&
   return parties.join(QStringLiteral(" ; "));
 }
 
-void ServicesApresEnregistrementContexte::ProposerMedecinTraitant() { parcours::ProposerMedecinTraitant(ctx_, ctx_.cartes.cps); }
+void ServicesApresEnregistrementContexte::ProposerMedecinTraitant() {
+  rules::parcours::ProposerMedecinTraitant(ctx_, ctx_.cartes.cps);
+}
 
 void ServicesApresEnregistrementContexte::MajMedecinTraitant(const QString& nom, const QString& prenom) {
-  parcours::MajMedecinTraitant(ctx_, nom, prenom);
+  rules::parcours::MajMedecinTraitant(ctx_, nom, prenom);
 }
 
 void ServicesApresEnregistrementContexte::StockerGroupesSTS(qint32 numero, const ReglagesFacture& reglages) {
@@ -120,7 +122,7 @@ void ServicesApresEnregistrementContexte::AnalyseMemoire(bool nomDate) {
   }
 }
 
-EnregistrementFeuille::EnregistrementFeuille(ControleurFormsoin& formsoin, FormulaireCartes& cartes,
+EnregistrementFeuille::EnregistrementFeuille(caresheet::ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes,
                                              LecturesEnregistrement& lectures, ServicesEntete& entete,
                                              ServicesReglementEnregistrement& reglement,
                                              ServicesApresEnregistrement& apres)
@@ -170,15 +172,15 @@ bool EnregistrementFeuille::questionTiersPayant(const QString& raison) {
     reactiver();
     return false;
   }
-  if (r == Dialogues::Oui) f_.facturation().cocher(CaseFacture::TiersPayantAMO, true);
+  if (r == Dialogues::Oui) f_.facturation().cocher(caresheet::CaseFacture::TiersPayantAMO, true);
   return true;
 }
 
 void EnregistrementFeuille::executer() {
-  FormsoinFacture& formsoin = f_.facturation();
-  EtatCartes& c = ctx_.cartes;
-  facture& fac = ctx_.feuille.facfse;
-  EtatEnregistrement& e = ctx_.feuille.enregistrement;
+  caresheet::FormsoinFacture& formsoin = f_.facturation();
+  cards::EtatCartes& c = ctx_.cartes;
+  caresheet::facture& fac = ctx_.feuille.facfse;
+  caresheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
 
   if (c.benec == 0) {
     ctx_.dialogues.message(kTitre, QStringLiteral("Il faut au moins choisir un patient") + CRLF +
@@ -197,7 +199,7 @@ void EnregistrementFeuille::executer() {
   // below; the date changed, or a question asked (it may tick a box, and a
   // box waits on the user), it is read again. Disabling the save button
   // changes nothing the reading holds.
-  LectureFormsoin feuille = formsoin.lire();
+  caresheet::LectureFormsoin feuille = formsoin.lire();
   const QString jour = TexteDateSaisie(aujourdhui());
   if (!reglages.dateFeuilleLibre && feuille.dateFeuille != jour) {
     ctx_.dialogues.message(QStringLiteral("ATTENTION"),
@@ -224,8 +226,8 @@ void EnregistrementFeuille::executer() {
   if (feuille.modeFSE && !feuille.signatureDesynchronisee() && lectures_.TestPresenceCPS() != 1) {
     apres_.Curseur(true);
     const QString porteur = NomPorteur(ctx_);
-    cps::EffacerPin(c.codeporteur);
-    c.codeporteur = cps::PinVide();
+    cards::cps::EffacerPin(c.codeporteur);
+    c.codeporteur = cards::cps::PinVide();
     c.codeporteurvalide = false;
     lectures_.CodePin();
     lectures_.LectureCPS();
@@ -253,20 +255,21 @@ void EnregistrementFeuille::executer() {
   ctx_.scrutation.scrutationcps = false;
   if (c.praticien.specialiteparcours) {
     feuille = formsoin.lire();
-    const parcours::ListeSituations liste{feuille.situationsParcours, feuille.indexSituationParcours};
-    parcours::ReporterParcoursActes(ctx_, FeuilleEnSaisie(ctx_), liste.est(parcours::Situation::NonConcerne), cartes_.ame());
+    const rules::parcours::ListeSituations liste{feuille.situationsParcours, feuille.indexSituationParcours};
+    rules::parcours::ReporterParcoursActes(ctx_, caresheet::FeuilleEnSaisie(ctx_),
+                                           liste.est(rules::parcours::Situation::NonConcerne), cartes_.ame());
   }
 
   // The free-care qualifier "L" on the acts that have none.
   if (fac.smgfse == QLatin1String("O") && fac.montantsmg.centimes() > 0 &&
       !ctx_.feuille.saisiefse[0].prestasaisie.isEmpty()) {
-    for (int l = 0; l <= DerniereLigne && l < 201; ++l) {
-      const lignesaisie& ligne = ctx_.feuille.saisiefse[static_cast<std::size_t>(l)];
-      if (FinDesLignes(ligne)) break;
+    for (int l = 0; l <= caresheet::DerniereLigne && l < 201; ++l) {
+      const caresheet::lignesaisie& ligne = ctx_.feuille.saisiefse[static_cast<std::size_t>(l)];
+      if (caresheet::FinDesLignes(ligne)) break;
       if (ligne.prestasaisie.isEmpty()) continue;
       for (const qint16 k : ligne.prestfac) {
-        if (k <= 0 || k > DernierEmplacement) continue;
-        prestation_facturee& a = fac.prest[static_cast<std::size_t>(k)];
+        if (k <= 0 || k > caresheet::DernierEmplacement) continue;
+        caresheet::prestation_facturee& a = fac.prest[static_cast<std::size_t>(k)];
         if (a.qualifdep.trimmed().isEmpty()) a.qualifdep = QStringLiteral("L");
       }
     }
@@ -408,7 +411,7 @@ void EnregistrementFeuille::executer() {
   if (reglages.avecdre == 1 || reglages.tpmut == 1 || noupatient == 1 ||
       (noupatient == 0 && formsoin.lire().modeDegrade()) || fac.abandonpatient) {
     f_.RazIdentitePatient();
-    rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes_);
+    cards::rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes_);
     c.benec = 0;
   }
   if (reglages.dumpAll != 0)

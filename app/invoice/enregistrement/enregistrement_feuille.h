@@ -13,11 +13,17 @@
 #include <functional>
 #include <memory>
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
+namespace velorand::caresheet {
+class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
-class ControleurFormsoin;
 class ModeleFormulaire;
-class FormulaireCartes;
 
 namespace invoice {
 
@@ -91,9 +97,9 @@ QString AnnonceEnregistrement(const QList<qint32>& signees, const QList<qint32>&
 
 class EnregistrementFeuille {
  public:
-  EnregistrementFeuille(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,
-                        ServicesEntete& entete, ServicesReglementEnregistrement& reglement,
-                        ServicesApresEnregistrement& apres);
+  EnregistrementFeuille(caresheet::ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes,
+                        LecturesEnregistrement& lectures, ServicesEntete& entete,
+                        ServicesReglementEnregistrement& reglement, ServicesApresEnregistrement& apres);
 
   // The command. A failure of the bases or of a called routine is said in
   // French; the sheet stays on the form and nothing of it is half stored.
@@ -109,9 +115,9 @@ class EnregistrementFeuille {
   void recus(const QList<qint32>& numeros, const ReglagesFacture& reglages);
   void brouillon();
 
-  ControleurFormsoin& f_;
+  caresheet::ControleurFormsoin& f_;
   ContexteApplication& ctx_;
-  FormulaireCartes& cartes_;
+  cards::FormulaireCartes& cartes_;
   LecturesEnregistrement& lectures_;
   ServicesEntete& entete_;
   ServicesReglementEnregistrement& reglement_;

@@ -28,7 +28,7 @@ const QString LFCR = QStringLiteral("\n\r");
 
 QString Montant2(Montant m) {
   // "#######0.00" in the workstation's decimal form.
-  return MontantLocal(m);
+  return caresheet::MontantLocal(m);
 }
 
 // Lowers the save's flags on every exit.
@@ -46,7 +46,8 @@ class Drapeaux {
 
 class Enregistrement {
  public:
-  Enregistrement(ControleurFormsoin& f, FormulaireCartes& cartes, LecturesEnregistrement& l, ServicesMiseEnForme& s)
+  Enregistrement(caresheet::ControleurFormsoin& f, cards::FormulaireCartes& cartes, LecturesEnregistrement& l,
+                 ServicesMiseEnForme& s)
       : f_(f),
         ctx_(f.contexte()),
         formsoin_(f.facturation()),
@@ -61,7 +62,7 @@ class Enregistrement {
  private:
   // The form as it stands now: the card reads and the pricing between two
   // steps may change it.
-  LectureFormsoin lire() const { return formsoin_.lire(); }
+  caresheet::LectureFormsoin lire() const { return formsoin_.lire(); }
   const BeneficiaireVitale* beneficiaire() const {
     const auto& v = ctx_.cartes.vitale;
     return ctx_.cartes.benec >= 1 && ctx_.cartes.benec <= v.benef.size() ? &v.beneficiaire(ctx_.cartes.benec) : nullptr;
@@ -76,42 +77,42 @@ class Enregistrement {
   }
   QString droitsComplementaires() {
     const BeneficiaireVitale* b = beneficiaire();
-    return rights::DroitsComplementairesOuverts(source_, ctx_.cartes.benec, b ? b->droitsComplementaires : QString(),
-                                                cartes_.dateDernierActe());
+    return cards::rights::DroitsComplementairesOuverts(
+        source_, ctx_.cartes.benec, b ? b->droitsComplementaires : QString(), cartes_.dateDernierActe());
   }
   QString numeroComplementaire() {
     const BeneficiaireVitale* b = beneficiaire();
-    return rights::NumeroComplementaireBenef(source_, ctx_.cartes.benec, b ? b->mutuelle : QString(),
+    return cards::rights::NumeroComplementaireBenef(source_, ctx_.cartes.benec, b ? b->mutuelle : QString(),
                                              cartes_.dateDernierActe());
   }
   int controlesSecurises(const QString& droitsAvant, const QString& numeroAvant);
 
-  ControleurFormsoin& f_;
+  caresheet::ControleurFormsoin& f_;
   ContexteApplication& ctx_;
-  FormsoinFacture& formsoin_;
-  FormulaireCartes& cartes_;
+  caresheet::FormsoinFacture& formsoin_;
+  cards::FormulaireCartes& cartes_;
   LecturesEnregistrement& l_;
   ServicesMiseEnForme& s_;
   const ReglagesFacture reglages_;
-  rights::SourceDroits source_;
+  cards::rights::SourceDroits source_;
 };
 
 int Enregistrement::executer() {
-  EtatEnregistrement& e = ctx_.feuille.enregistrement;
-  facture& fac = ctx_.feuille.facfse;
+  caresheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
+  caresheet::facture& fac = ctx_.feuille.facfse;
   const Montant totalAvant = fac.mttotal, duAvant = fac.mtdu;
   Drapeaux drapeaux(ctx_);
   e.analysesilencieuse = true;
 
   // The typed acts of the line in entry.
-  const EtatFormsoin& ef = ctx_.feuille.formsoin;
+  const caresheet::EtatFormsoin& ef = ctx_.feuille.formsoin;
   if (f_.crochets().AnalyserSaisiePresta(ef.lignecourante - ef.premiereligneaffichee, ef.lignecourante)) {
     refuser(QStringLiteral("Pas d'enregistrement possible : saisie actes incorrecte"));
     return EnregistrementRefuse;
   }
 
   // The portable terminal.
-  LectureFormsoin feuille = lire();
+  caresheet::LectureFormsoin feuille = lire();
   // A box lets the event loop run: the form is read again after one.
   bool boite = false;
   if (feuille.modeTLA()) {
@@ -245,9 +246,9 @@ int Enregistrement::executer() {
 }
 
 int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString& numeroAvant) {
-  EtatEnregistrement& e = ctx_.feuille.enregistrement;
-  facture& fac = ctx_.feuille.facfse;
-  EtatCartes& c = ctx_.cartes;
+  caresheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
+  caresheet::facture& fac = ctx_.feuille.facfse;
+  cards::EtatCartes& c = ctx_.cartes;
   const QString nir = c.vitale.assure.nir;
   const QString nom = nomPrenom();
   e.nirdernierefeuille = nir;
@@ -255,11 +256,11 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   const int disposition = c.positions.dispositionvitale;
   const QDate dateLecture = c.datesdernierelecture[1];
   const QDate dernier = cartes_.dateDernierActe();
-  const QString specialite = SpecialiteSituationCourante(c.cps);
+  const QString specialite = cards::SpecialiteSituationCourante(c.cps);
   // The form read at its first use and again after a card read, the one
   // step here that changes it (the rights look-ups only read it).
-  std::optional<LectureFormsoin> lu;
-  const auto formulaire = [&]() -> const LectureFormsoin& {
+  std::optional<caresheet::LectureFormsoin> lu;
+  const auto formulaire = [&]() -> const caresheet::LectureFormsoin& {
     if (!lu) lu = lire();
     return *lu;
   };
@@ -269,14 +270,14 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   };
 
   // The rights date moved: the card read again.
-  if ((disposition == 1 || disposition == 2) && dateLecture.isValid() && dateLecture != DateZero) {
+  if ((disposition == 1 || disposition == 2) && dateLecture.isValid() && dateLecture != cards::DateZero) {
     // The first line's date as it stands before a card read.
     const QDate ligne0 = DateSaisieLigne(ctx_.feuille.saisiefse[0].datesaisie);
     if (dernier.isValid()) {
       QString libelle;
-      const QDate ref = rights::DateReferenceDroits(c.praticien.categoriepraticien, specialite, dernier, fac.datpres,
-                                                    ctx_.feuille.saisiefse[0].datesaisie,
-                                                    ctx_.feuille.saisiefse[0].prestasaisie, libelle);
+      const QDate ref = cards::rights::DateReferenceDroits(c.praticien.categoriepraticien, specialite, dernier,
+                                                           fac.datpres, ctx_.feuille.saisiefse[0].datesaisie,
+                                                           ctx_.feuille.saisiefse[0].prestasaisie, libelle);
       if (ref != c.datesdernierelecture[1]) lectureVitale();
     }
     if (ligne0.isValid() && ligne0 < c.datesdernierelecture[1]) lectureVitale();
@@ -299,7 +300,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
     return EnregistrementRefuse;
   }
   QDate dateDroits;
-  if (rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, c.praticien.categoriepraticien, specialite,
+  if (cards::rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, c.praticien.categoriepraticien, specialite,
                                 !formulaire().actesEnSerie, dernier, dateDroits, c.vitale.assure.regime,
                                 ctx_.feuille.presenceactedentaire) != 1)
     dateDroits = dernier;
@@ -309,20 +310,20 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
   int type = 0, origine = 0;
   QString debut, fin;
   if (!formulaire().forcerCMU && !e.cmusaisiemain && fac.topcmu) {
-    if (!rights::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString())) {
+    if (!cards::rights::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString())) {
       refuser(droitsCMU);
       ctx_.complementaires.numeroconvention = 0;
-      formsoin_.cocher(CaseFacture::TiersPayantAMC, false);
-      formsoin_.cocher(CaseFacture::TiersPayantAMO, false);
-      rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes_);
+      formsoin_.cocher(caresheet::CaseFacture::TiersPayantAMC, false);
+      formsoin_.cocher(caresheet::CaseFacture::TiersPayantAMO, false);
+      cards::rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes_);
       e.oublierPatient();
       return EnregistrementRefuse;
     }
   }
-  if (!(rights::ForcageAMOPresent(ctx_.feuille.facfse, QStringLiteral("N")) && fac.cc.modegestion == 1) && !fac.topcmu &&
-      !e.donneesAMCmodifiees) {
+  if (!(cards::rights::ForcageAMOPresent(ctx_.feuille.facfse, QStringLiteral("N")) && fac.cc.modegestion == 1) &&
+      !fac.topcmu && !e.donneesAMCmodifiees) {
     type = 0;
-    if (rights::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString()) &&
+    if (cards::rights::TypeComplementaireBenef(source_, c.benec, type, origine, debut, fin, dateDroits, QString()) &&
         ((type != 10 && type != 11 && type != 30 && type != 31) || (type == 31 && e.reponseattestationcmu == 6))) {
       refuser(droitsCMU);
       e.oublierPatient();
@@ -334,7 +335,7 @@ int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString
     refuser(QStringLiteral("La carte VITALE a été relue et les droits ont changé. Vérifiez les éléments et confirmez "
                            "l'enregistrement"));
     if (droitsComplementaires() == QLatin1String("N")) {
-      formsoin_.cocher(CaseFacture::TiersPayantAMC, false);
+      formsoin_.cocher(caresheet::CaseFacture::TiersPayantAMC, false);
       fac.tpcomp = QStringLiteral("N");
     }
     e.oublierPatient();
@@ -362,8 +363,8 @@ QDate DateSaisieLigne(const QString& saisie) {
   return QDate::fromString(t.toString(), QStringLiteral("dd/MM/yyyy"));
 }
 
-int EnregistrerFacture(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,
-                       ServicesMiseEnForme& services) {
+int EnregistrerFacture(caresheet::ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes,
+                       LecturesEnregistrement& lectures, ServicesMiseEnForme& services) {
   return Enregistrement(formsoin, cartes, lectures, services).executer();
 }
 
@@ -389,7 +390,7 @@ void LecturesEnregistrementCartes::LectureCPS() {
 void LecturesEnregistrementCartes::CodePin() { cartes_.CodePin(); }
 
 bool EtapesFeuilleFormsoin::ControlerFacture() {
-  LectureFormsoin feuille = formsoin_.facturation().lire();
+  caresheet::LectureFormsoin feuille = formsoin_.facturation().lire();
   return invoice::ControlerFacture(formsoin_.contexte(), feuille, formsoin_.facturation(), reglages_);
 }
 void EtapesFeuilleFormsoin::CalculerRemboursements() { formsoin_.crochets().RecalculerRemboursementsSiModifie(); }

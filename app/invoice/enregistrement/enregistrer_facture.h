@@ -12,11 +12,16 @@
 
 class QTimer;
 
-namespace velorand {
-
-class ControleurFormsoin;
+namespace velorand::cards {
 class FormulaireCartes;
 class LectureCartes;
+}  // namespace velorand::cards
+
+namespace velorand::caresheet {
+class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
+namespace velorand {
 
 namespace invoice {
 
@@ -41,7 +46,7 @@ class LecturesEnregistrementCartes : public LecturesEnregistrement {
  public:
   // minuteries: the main window's CPS and Vitale polling timers, given once
   // it exists (null: a timer of its own).
-  LecturesEnregistrementCartes(ContexteApplication& ctx, LectureCartes& cartes) : ctx_(ctx), cartes_(cartes) {}
+  LecturesEnregistrementCartes(ContexteApplication& ctx, cards::LectureCartes& cartes) : ctx_(ctx), cartes_(cartes) {}
   int VersionsTLAConfigurees() override;
   void LectureVitale() override;
   int TestPresenceCPS() override;
@@ -52,7 +57,7 @@ class LecturesEnregistrementCartes : public LecturesEnregistrement {
 
  private:
   ContexteApplication& ctx_;
-  LectureCartes& cartes_;
+  cards::LectureCartes& cartes_;
 };
 
 // The save's results besides the formatting's: -1 refused or abandoned
@@ -65,8 +70,8 @@ constexpr int CarteCPSRetiree = 0;
 // rights read. 1 when every invoice was stored; 0 or a negative value when
 // nothing was stored. analysesilencieuse and relecturedroits are lowered on
 // every exit.
-int EnregistrerFacture(ControleurFormsoin& formsoin, FormulaireCartes& cartes, LecturesEnregistrement& lectures,
-                       ServicesMiseEnForme& services);
+int EnregistrerFacture(caresheet::ControleurFormsoin& formsoin, cards::FormulaireCartes& cartes,
+                       LecturesEnregistrement& lectures, ServicesMiseEnForme& services);
 
 // A line's typed date as QDate::fromString(saisie.left(10), "dd/MM/yyyy")
 // reads it; the usual ten characters read by hand (the save reads the first
@@ -77,7 +82,7 @@ QDate DateSaisieLigne(const QString& saisie);
 // are those the save read at its start.
 class EtapesFeuilleFormsoin : public EtapesFeuille {
  public:
-  EtapesFeuilleFormsoin(ControleurFormsoin& formsoin, const ReglagesFacture& reglages)
+  EtapesFeuilleFormsoin(caresheet::ControleurFormsoin& formsoin, const ReglagesFacture& reglages)
       : formsoin_(formsoin), reglages_(reglages) {}
   bool ControlerFacture() override;
   void CalculerRemboursements() override;
@@ -85,7 +90,7 @@ class EtapesFeuilleFormsoin : public EtapesFeuille {
   ReglagesFacture Reglages() override;
 
  private:
-  ControleurFormsoin& formsoin_;
+  caresheet::ControleurFormsoin& formsoin_;
   const ReglagesFacture& reglages_;
 };
 

@@ -15,18 +15,18 @@ constexpr int ModeAChoisirPlusTard = 10;
 }  // namespace
 
 bool ReglementEnregistrementFormsoin::PreparerReglement() {
-  marque_ = MarquerReglements(ctx_);
+  marque_ = caresheet::MarquerReglements(ctx_);
   montantTape_ = formsoin_.facturation().lire().montantRegle;
   fse_.clear();
   return formsoin_.SaisirReglement() == 0;
 }
 
 void ReglementEnregistrementFormsoin::ChoisirModeApresVitale(const ReglagesFacture& reglages) {
-  QList<LigneReglement>& lignes = ctx_.reglements.lignesreglement;
+  QList<caresheet::LigneReglement>& lignes = ctx_.reglements.lignesreglement;
   if (reglages.lienlb2035 != 1 || reglages.reglementapresvitale == 0 || lignes.isEmpty()) return;
-  const LectureFormsoin feuille = formsoin_.facturation().lire();
+  const caresheet::LectureFormsoin feuille = formsoin_.facturation().lire();
   const QList<QVariant>& donnees = feuille.donneesModesReglement;
-  LigneReglement& derniere = lignes.last();
+  caresheet::LigneReglement& derniere = lignes.last();
   if (donnees.value(derniere.indexmode).toInt() != ModeAChoisirPlusTard || !formsoin_.choixModeReglement) return;
   const int choix = formsoin_.choixModeReglement(feuille.modesReglement, donnees);
   if (choix < 0 || choix >= donnees.size() || donnees.at(choix).toInt() == ModeAChoisirPlusTard) return;
@@ -35,7 +35,7 @@ void ReglementEnregistrementFormsoin::ChoisirModeApresVitale(const ReglagesFactu
 }
 
 void ReglementEnregistrementFormsoin::AnnulerReglement() {
-  RevenirAuxReglements(ctx_, marque_);
+  caresheet::RevenirAuxReglements(ctx_, marque_);
   formsoin_.facturation().montantRegle(montantTape_);
   fse_.clear();
 }
@@ -54,7 +54,7 @@ void ReglementEnregistrementFormsoin::FSEFormatee(int index, const ContexteConst
 
 void ReglementEnregistrementFormsoin::EcrireLignes(const QList<qint32>& numeros) {
   for (int i = 0; i < numeros.size(); ++i) {
-    PaiementsFSE p = formsoin_.PaiementsDeLaFeuille(numeros[i]);
+    caresheet::PaiementsFSE p = formsoin_.PaiementsDeLaFeuille(numeros[i]);
     p.factureNeuve = true;
     if (i < fse_.size()) {
       p.montantamo = fse_[i].montantamo;
@@ -69,7 +69,7 @@ void ReglementEnregistrementFormsoin::EcrireLignes(const QList<qint32>& numeros)
     }
     // The payment lines once, under the sheet's first invoice.
     if (i > 0) p.lignes.clear();
-    EnregistrerPaiementsFSE(*ctx_.bases, ctx_.feuille, p);
+    caresheet::EnregistrerPaiementsFSE(*ctx_.bases, ctx_.feuille, p);
   }
 }
 

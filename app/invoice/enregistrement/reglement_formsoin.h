@@ -11,15 +11,17 @@
 #include <QPair>
 #include <QSet>
 
-namespace velorand {
-
+namespace velorand::caresheet {
 class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
+namespace velorand {
 
 namespace invoice {
 
 class ReglementEnregistrementFormsoin : public ServicesReglementEnregistrement {
  public:
-  ReglementEnregistrementFormsoin(ContexteApplication& ctx, ControleurFormsoin& formsoin)
+  ReglementEnregistrementFormsoin(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin)
       : ctx_(ctx), formsoin_(formsoin) {}
   bool PreparerReglement() override;
   // With the accounting link ([general] lienlb2035 = 1) and [options]
@@ -37,8 +39,8 @@ class ReglementEnregistrementFormsoin : public ServicesReglementEnregistrement {
     QSet<QPair<int, int>> actes;  // (entry line, position in its prestfac list)
   };
   ContexteApplication& ctx_;
-  ControleurFormsoin& formsoin_;
-  MarqueReglements marque_;
+  caresheet::ControleurFormsoin& formsoin_;
+  caresheet::MarqueReglements marque_;
   QString montantTape_;
   QList<FSEConstruite> fse_;
 };

@@ -27,8 +27,8 @@ void PoidsDetails(CompteursTaille& t) {
 }
 
 // The DAP and SGA lines CalculerSMG left, as the FSE's flat free-care acts.
-void RemplirForfaitsSMG(const EtatParcours& e, ContexteConstructeurs& c) {
-  const auto poser = [](ForfaitSMG& s, const LigneForfaitSMG& l, bool actes, const QDate& date) {
+void RemplirForfaitsSMG(const rules::EtatParcours& e, ContexteConstructeurs& c) {
+  const auto poser = [](ForfaitSMG& s, const rules::LigneForfaitSMG& l, bool actes, const QDate& date) {
     s = ForfaitSMG{};
     s.actif = actes && !l.presta.isEmpty();
     s.acte.presta = l.presta;
@@ -46,8 +46,8 @@ void RemplirForfaitsSMG(const EtatParcours& e, ContexteConstructeurs& c) {
 qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
                   ServicesEntete& services, int indexfse, const OptionsSerie& options) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
-  EtatFeuille& feuille = ctx.feuille;
-  facture& f = feuille.facfse;
+  caresheet::EtatFeuille& feuille = ctx.feuille;
+  caresheet::facture& f = feuille.facfse;
   c.indexfse = static_cast<qint16>(indexfse);
   ctx.factures.compteurs = CompteursTaille{};
   ctx.factures.fsessv.Reinitialiser();
@@ -56,7 +56,7 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
   if (r < 0) return r;
   // The free-care amounts of this invoice; its status is not used.
   if (f.smgfse == QLatin1String("O")) {
-    parcours::CalculerSMG(ctx, ctx.feuille, true);
+    rules::parcours::CalculerSMG(ctx, ctx.feuille, true);
     RemplirForfaitsSMG(ctx.parcours, c);
   }
 
@@ -69,13 +69,13 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
   GroupesActes actes(ctx, form, reglages);
   actes.PourControleSRT(options.controleSRT);
   actes.prixConstruits = options.prixunitaires;
-  const couverturefse cle = f.couvfse.at(static_cast<std::size_t>(indexfse));
+  const caresheet::couverturefse cle = f.couvfse.at(static_cast<std::size_t>(indexfse));
   ExclusionParDate exclusionParDate([&services](const QString& date) { return services.ExclusionParcours(date); });
   ExclusionParDate& parDate = options.exclusion ? *options.exclusion : exclusionParDate;
   const ExclusionParcoursFn exclusion = [&parDate](const QString& date) { return parDate(date); };
   int ligneCourante = -1;
-  ParcourirActes(feuille.saisiefse, f, [&](const ActeParcouru& a) {
-    const couverturefse& l = feuille.saisiefse[static_cast<std::size_t>(a.ligne)].couvertureligne;
+  caresheet::ParcourirActes(feuille.saisiefse, f, [&](const caresheet::ActeParcouru& a) {
+    const caresheet::couverturefse& l = feuille.saisiefse[static_cast<std::size_t>(a.ligne)].couvertureligne;
     if (l.ald != cle.ald || l.situation != cle.situation ||
         CodeT153ActeCourant(feuille, a.ligne, a.rang, exclusion) != cle.codeT153)
       return true;
@@ -105,8 +105,8 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
       c.montanttotalfse += s.acte.montantpaye;
       c.montantamofse += s.acte.montantpaye;
       c.montantrestefse = c.montanttotalfse - c.montantamofse;
-      if (c.nbactesfse >= DerniereLigne)
-        throw ErreurConstruction(QStringLiteral("La FSE compte plus de %1 actes.").arg(DerniereLigne));
+      if (c.nbactesfse >= caresheet::DerniereLigne)
+        throw ErreurConstruction(QStringLiteral("La FSE compte plus de %1 actes.").arg(caresheet::DerniereLigne));
       ++c.nbactesfse;
       if ((r = actes.FormaterGroupe1610Forfait(s.date, f.lieuexecfse, s.acte)) < 0) return r;
       if ((r = actes.FormaterGroupe2020SMG(s.acte)) < 0) return r;

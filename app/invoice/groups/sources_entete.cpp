@@ -36,7 +36,7 @@ QString ChampSortie(BibliothequeSV& sv, int champ) {
 
 }  // namespace
 
-FormulaireFacture LireFormulaireFacture(const LectureFormsoin& l) {
+FormulaireFacture LireFormulaireFacture(const caresheet::LectureFormsoin& l) {
   FormulaireFacture f;
   f.mdfse = OptionChoisie(l.modesFacturation);
   f.signature140 = OptionChoisie(l.modesSignature);
@@ -83,7 +83,7 @@ ReglagesFacture LireReglagesFacture(const ContexteApplication& ctx) {
   r.niveauPAV = entier("options", "niveauPAV", 1);
   r.lbactsaisie = entier("options", "lbactsaisie", 0);
   r.ignoreactesparcours = entier("general", "ignoreactesparcours", 0);
-  r.dateFeuilleLibre = DateFeuilleLibre(ctx);
+  r.dateFeuilleLibre = caresheet::DateFeuilleLibre(ctx);
   r.opctou = entier("options", "opctou", 0);
   r.opcmd = entier("options", "opcmd", 0);
   r.montantenfranc = entier("options", "montantenfranc", 0);
@@ -119,18 +119,18 @@ int ServicesEnteteContexte::LireVersionSTS(QString& identifiant, QString& versio
   return code;
 }
 
-void ServicesEnteteContexte::ControlerRegimeCaisseCentre() { velorand::ControlerRegimeCaisseCentre(ctx_); }
+void ServicesEnteteContexte::ControlerRegimeCaisseCentre() { velorand::caresheet::ControlerRegimeCaisseCentre(ctx_); }
 
 QString ServicesEnteteContexte::NumeroComplementaireBenef() {
   if (ctx_.cartes.benec < 1) return {};
-  rights::SourceDroits s{ctx_, ctx_.feuille, formulaire_};
+  cards::rights::SourceDroits s{ctx_, ctx_.feuille, formulaire_};
   const BeneficiaireVitale& b = ctx_.cartes.vitale.beneficiaire(ctx_.cartes.benec);
-  return rights::NumeroComplementaireBenef(s, ctx_.cartes.benec, b.mutuelle, formulaire_.dateDernierActe());
+  return cards::rights::NumeroComplementaireBenef(s, ctx_.cartes.benec, b.mutuelle, formulaire_.dateDernierActe());
 }
 
 bool ServicesEnteteContexte::ExclusionParcours(const QString& date) {
   QString d1 = date, d2 = date;
-  return parcours::ExclusionParcours(ctx_, FeuilleEnSaisie(ctx_), d1, d2, formulaire_.ame());
+  return rules::parcours::ExclusionParcours(ctx_, caresheet::FeuilleEnSaisie(ctx_), d1, d2, formulaire_.ame());
 }
 
 }  // namespace velorand::invoice

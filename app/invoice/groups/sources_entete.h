@@ -10,11 +10,17 @@
 
 #include <optional>
 
+namespace velorand::cards {
+class FormulaireCartes;
+}  // namespace velorand::cards
+
+namespace velorand::caresheet {
+struct LectureFormsoin;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
 struct ContexteApplication;
-struct LectureFormsoin;
-class FormulaireCartes;
 
 namespace invoice {
 
@@ -42,7 +48,7 @@ struct FormulaireFacture {
 };
 
 // The form's controls as the form read them.
-FormulaireFacture LireFormulaireFacture(const LectureFormsoin& feuille);
+FormulaireFacture LireFormulaireFacture(const caresheet::LectureFormsoin& feuille);
 
 // The settings an invoice's build and its save go by, read once by
 // LireReglagesFacture and passed down: the save reads them at its start and
@@ -96,7 +102,8 @@ class ServicesEntete {
 // the recipient-body rules of the care sheet, the rights of the card area.
 class ServicesEnteteContexte : public ServicesEntete {
  public:
-  ServicesEnteteContexte(ContexteApplication& ctx, FormulaireCartes& formulaire) : ctx_(ctx), formulaire_(formulaire) {}
+  ServicesEnteteContexte(ContexteApplication& ctx, cards::FormulaireCartes& formulaire)
+      : ctx_(ctx), formulaire_(formulaire) {}
   int LireVersionSRT(QString& version) override;
   int LireVersionSTS(QString& identifiant, QString& version) override;
   void ControlerRegimeCaisseCentre() override;
@@ -105,7 +112,7 @@ class ServicesEnteteContexte : public ServicesEntete {
 
  private:
   ContexteApplication& ctx_;
-  FormulaireCartes& formulaire_;
+  cards::FormulaireCartes& formulaire_;
 };
 
 }  // namespace invoice

@@ -17,10 +17,13 @@
 #include <functional>
 #include <optional>
 
+namespace velorand::caresheet {
+struct prestation_facturee;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 
 struct ContexteApplication;
-struct prestation_facturee;
 
 namespace invoice {
 

@@ -47,7 +47,7 @@ class ServicesActesTest : public ServicesActesContexte {
  public:
   explicit ServicesActesTest(ContexteApplication& ctx) : ServicesActesContexte(ctx) {}
   FeriesReference& feries() override { return reference; }
-  int ControleCompletSRT(const LectureFormsoin&, const ReglagesFacture&) override {
+  int ControleCompletSRT(const caresheet::LectureFormsoin&, const ReglagesFacture&) override {
     ++controlesSRT;
     return resultatSRT;
   }
@@ -88,7 +88,7 @@ class ServicesControleTest : public ServicesControleContexte {
     if (corrigeSTS) sts().erreursSTS = false;
     if (erreursApresAppel) sts().erreursSTS = true;
   }
-  bool ControleAiguillageSTS(const EntreeAiguillageSTS& e, const complementaires::Convention&) override {
+  bool ControleAiguillageSTS(const EntreeAiguillageSTS& e, const rules::complementaires::Convention&) override {
     aiguillages << e.aiguillageCarte + u'/' + e.aiguillageFeuille + u'/' + e.aiguillageSTS;
     return aiguillageFaux;
   }
@@ -141,7 +141,7 @@ class PosteControle {
     ctx.bases = b.autrePoste();
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
-    EtatCartes& c = ctx.cartes;
+    cards::EtatCartes& c = ctx.cartes;
     c.lecteurV140 = true;
     c.codeporteurvalide = true;
     // A GP's situation with the signing right (field 19).
@@ -156,7 +156,7 @@ class PosteControle {
     c.praticien.categoriepraticien = N("R");
     c.praticien.specialiteparcours = true;
     // A read Vitale card in the 1.40 layout, one coverage period.
-    c.positions = PositionsDisposition(2);
+    c.positions = cards::PositionsDisposition(2);
     c.vitale.assure.regime = N("01");
     c.vitale.assure.caisse = N("751");
     c.vitale.assure.centre = N("0031");
@@ -168,8 +168,8 @@ class PosteControle {
     ben.donnees140 = true;
     ben.perdamo = {QStringList{N("20200101"), QString()}};
     c.vitale.benef = {ben};
-    controleur = std::make_unique<ControleurFormsoin>(
-        ctx, modele, std::make_unique<CrochetsFormsoinSansAnalyseur>(ctx, modele));
+    controleur = std::make_unique<caresheet::ControleurFormsoin>(
+        ctx, modele, std::make_unique<caresheet::CrochetsFormsoinSansAnalyseur>(ctx, modele));
     controleur->aujourdhui = [] { return QDate(2026, 3, 5); };
     controleur->ChargerParamFeuille();
     controleur->Load();
@@ -181,12 +181,12 @@ class PosteControle {
     modele.definirTexte(N("noadh"), N("ADH00001"));
     // One act on the first line, no tiers payant; the act known to the reference tables.
     PoserReglesActe(*ctx.bases, N("C"));
-    facture& f = ctx.feuille.facfse;
+    caresheet::facture& f = ctx.feuille.facfse;
     f.tpamo = N("N");
     f.tpcomp = N("N");
     f.smgfse = N("N");
     f.datfse = QDate(2026, 3, 5);
-    prestation_facturee& c1 = f.prest[1];
+    caresheet::prestation_facturee& c1 = f.prest[1];
     c1.presta = N("C");
     c1.qualifdep = N(" ");
     c1.quantite = Decimal::Entier(1);
@@ -199,7 +199,7 @@ class PosteControle {
     ctx.feuille.saisiefse[0].prestfac[0] = 1;
   }
 
-  facture& f() { return ctx.feuille.facfse; }
+  caresheet::facture& f() { return ctx.feuille.facfse; }
   void cocher(const char* nom, int v = 1) { modele.definirValeur(N(nom), v); }
   void texte(const char* nom, const QString& t) { modele.definirTexte(N(nom), t); }
   // Runs the check; the messages it showed are in `vus`.
@@ -209,7 +209,7 @@ class PosteControle {
     const std::size_t avant = boites.questions().size();
     avantParcours = -1;
     services.debutParcours = [this, avant] { avantParcours = static_cast<int>(boites.questions().size() - avant); };
-    LectureFormsoin feuille = controleur->facturation().lire();
+    caresheet::LectureFormsoin feuille = controleur->facturation().lire();
     const bool r = ControlerFacture(controleur->contexte(), feuille, controleur->facturation(),
                                     LireReglagesFacture(controleur->contexte()), services);
     services.debutParcours = nullptr;
@@ -234,9 +234,9 @@ class PosteControle {
   data::test::BasesDeTest b;
   DialoguesDuPoste boites;
   ContexteApplication ctx;
-  ModeleFormsoin modele;
+  caresheet::ModeleFormsoin modele;
   ServicesControleTest services;
-  std::unique_ptr<ControleurFormsoin> controleur;
+  std::unique_ptr<caresheet::ControleurFormsoin> controleur;
   QStringList vus;
 };
 

@@ -37,9 +37,9 @@ class AvecPosteEnregistrement : public AvecSesamLiaison, public ::testing::WithP
   // The care-sheet form loaded over the workstation's sheet and card: the
   // patient chosen and read, with a rights period covering the act date, the
   // sheet dated 05/03/2026.
-  void ChargerFormulaire(ControleurFormsoin& controleur, ModeleFormsoin& modele) {
+  void ChargerFormulaire(caresheet::ControleurFormsoin& controleur, caresheet::ModeleFormsoin& modele) {
     ContexteApplication& ctx = poste->ctx();
-    const facture sheet = ctx.feuille.facfse;
+    const caresheet::facture sheet = ctx.feuille.facfse;
     const CarteVitale carte = ctx.cartes.vitale;
     controleur.ChargerParamFeuille();
     controleur.Load();

@@ -26,7 +26,7 @@ namespace velorand::invoice::test {
 // when the context has bases, else through the values set here.
 class ServicesTest : public ServicesEnteteContexte {
  public:
-  ServicesTest(ContexteApplication& ctx, FormulaireCartes& f) : ServicesEnteteContexte(ctx, f), ctx_(ctx) {}
+  ServicesTest(ContexteApplication& ctx, cards::FormulaireCartes& f) : ServicesEnteteContexte(ctx, f), ctx_(ctx) {}
   int LireVersionSRT(QString& version) override {
     ++appelsSRT;
     if (codeSRT == 0) version = versionSRT;
@@ -113,7 +113,7 @@ class Poste {
     c.cartes.praticien.categoriepraticien = QStringLiteral("R");
     c.cartes.praticien.optioncoordinationpraticien = QStringLiteral("O");
     // Vitale card, 1.40 layout, the assured person herself.
-    c.cartes.positions = PositionsDisposition(2);
+    c.cartes.positions = cards::PositionsDisposition(2);
     AssureVitale& a = c.cartes.vitale.assure;
     a.typeimmat = QStringLiteral("01");
     a.nir = QStringLiteral("2690175123456");
@@ -133,7 +133,7 @@ class Poste {
     c.cartes.benec = 1;
     c.cartes.vitalelue = true;
     // The sheet: one FSE, AMO tiers payant, secured mode.
-    facture& f = c.feuille.facfse;
+    caresheet::facture& f = c.feuille.facfse;
     f.datfse = QDate(2026, 3, 5);
     f.natop = 1;
     f.tpamo = QStringLiteral("O");
@@ -142,7 +142,7 @@ class Poste {
     f.ident.fsevalid = QStringLiteral("O");
     f.matfse = f.accfse = f.acctfse = QStringLiteral("N");
     f.carnetm = QStringLiteral("N");
-    f.couvfse[1] = couverturefse{QStringLiteral("0"), QStringLiteral("100"), 0};
+    f.couvfse[1] = caresheet::couverturefse{QStringLiteral("0"), QStringLiteral("100"), 0};
     f.ident.nofse[1] = 42;
     c.factures.constructeurs.nbfse = 1;
     c.factures.constructeurs.indexfse = 1;
@@ -155,7 +155,7 @@ class Poste {
   }
 
   ContexteApplication& ctx() { return *ctx_; }
-  facture& f() { return ctx_->feuille.facfse; }
+  caresheet::facture& f() { return ctx_->feuille.facfse; }
   SSVbloc& situation() { return ctx_->cartes.cps.situcps[1]; }
   void champSituation(int i, const QString& v) { situation().champ[i] = versAnsi(v); }
 
@@ -205,7 +205,7 @@ class Poste {
  private:
   velorand::testing::TempWorkspace ws_;
   std::unique_ptr<ContexteApplication> ctx_;
-  FormulaireCartesDonnees formulaireCartes_;
+  cards::FormulaireCartesDonnees formulaireCartes_;
 
  public:
   ServicesTest services;

@@ -40,7 +40,7 @@ TEST_F(AppelSTS, SansBeneficiaireZero) {
 // The card groups sent, by layout, and group 111 left out with a paper justification.
 TEST_F(AppelSTS, LesGroupesDeLaCarteSelonLaDisposition) {
   PoserActe(*poste, 0, N("C"));
-  EtatCartes& c = ctx().cartes;
+  cards::EtatCartes& c = ctx().cartes;
   c.vitale.assure.champs = QStringList{N("01"), N("2690175123456"), N("7"), N("  12 "), N("01")};
   c.bloc101assure = GroupeSTS(101, QStringList(14));
   BeneficiaireVitale& b = c.vitale.benef[0];
@@ -175,7 +175,7 @@ TEST_F(AppelSTS, LaReponseEstAppliqueeALaFeuille) {
             "groupe|3750|X01|Sans chiffre"),
           N("groupe|1321|||||3")});
   EXPECT_EQ(Appeler(), 1);
-  const facture& f = ctx().feuille.facfse;
+  const caresheet::facture& f = ctx().feuille.facfse;
   EXPECT_EQ(slot(1).rembcomp, Euros("12.34"));
   EXPECT_EQ(slot(2).rembcomp, Euros("5"));
   EXPECT_EQ(f.cc.piecejustif, N(" "));
@@ -208,7 +208,7 @@ TEST_F(AppelSTS, LaReponseEstAppliqueeALaFeuille) {
 // An amount the user changed in the window keeps every forcing list through a new call.
 TEST_F(AppelSTS, MontantsModifiesGardentLesForcages) {
   PoserActe(*poste, 0, N("C"));
-  AjouterValeurPrestation(ctx().feuille.facfse, 1, N("1"));
+  caresheet::AjouterValeurPrestation(ctx().feuille.facfse, 1, N("1"));
   sts().montantsSTSmodifies = true;
   EXPECT_EQ(Appeler(), 1);
   EXPECT_TRUE(slot(1).forcageAMC.contient(N("1")));

@@ -16,7 +16,7 @@ namespace {
 class ArretTravail : public ::testing::Test {
  protected:
   ArretTravail()
-      : controleur(p.ctx(), modele, std::make_unique<CrochetsFormsoinSansAnalyseur>(p.ctx(), modele)) {
+      : controleur(p.ctx(), modele, std::make_unique<caresheet::CrochetsFormsoinSansAnalyseur>(p.ctx(), modele)) {
     controleur.aujourdhui = [] { return QDate(2006, 2, 1); };
     modele.definirTexte(N("datefds"), N("10/02/2006"));
   }
@@ -30,12 +30,12 @@ class ArretTravail : public ::testing::Test {
     }
   }
   void quitter() { modele.donnerFocus(N("datefds")); }
-  const facture& f() { return p.ctx().feuille.facfse; }
+  const caresheet::facture& f() { return p.ctx().feuille.facfse; }
   QString groupe1220() { return p.construire(&GroupesEntete::FormaterGroupe1220); }
 
   Poste p;
-  ModeleFormsoin modele;
-  ControleurFormsoin controleur;
+  caresheet::ModeleFormsoin modele;
+  caresheet::ControleurFormsoin controleur;
 };
 
 }  // namespace

@@ -15,15 +15,16 @@ namespace {
 
 class CasesEntete : public ::testing::Test {
  protected:
-  CasesEntete() : controleur(p.ctx(), modele, std::make_unique<CrochetsFormsoinSansAnalyseur>(p.ctx(), modele)) {}
+  CasesEntete()
+      : controleur(p.ctx(), modele, std::make_unique<caresheet::CrochetsFormsoinSansAnalyseur>(p.ctx(), modele)) {}
   QString construire(qint16 (GroupesEntete::*builder)()) {
-    p.form = LireFormulaireFacture(LireFormsoin(modele));
+    p.form = LireFormulaireFacture(caresheet::LireFormsoin(modele));
     return p.construire(builder);
   }
 
   Poste p;
-  ModeleFormsoin modele;
-  ControleurFormsoin controleur;
+  caresheet::ModeleFormsoin modele;
+  caresheet::ControleurFormsoin controleur;
 };
 
 }  // namespace
@@ -47,7 +48,7 @@ TEST_F(CasesEntete, LeNumeroDAdherentVaAuGroupe1321) {
 // 1410 and 1420: "100% par Médecin SNCF" makes a regime-4 tiers payant code
 // 5, "Avance de frais" field 1; the proof's nature, date and origin.
 TEST_F(CasesEntete, LesCasesDuTiersPayantEtDeLaPieceVontAux1410Et1420) {
-  facture& f = p.f();
+  caresheet::facture& f = p.f();
   f.tpamo = N("O");
   f.tpcomp = N("O");
   p.ctx().feuille.totalcomplementaire = Montant::DepuisCentimes(500);

@@ -35,7 +35,7 @@ void TiersComplementaire(PosteControle& p, int modegestion) {
   p.f().cc.modegestion = static_cast<qint16>(modegestion);
   p.ctx.complementaires.numeroconvention = 999999;  // a contract, no convention row
   // A complete contract for the sheet-level tests.
-  complemebtairemutuelle& cc = p.f().cc;
+  caresheet::complemebtairemutuelle& cc = p.f().cc;
   cc.typecontrat = N("01");
   cc.Routage = N("RO");
   cc.domaine = N("DOM");
@@ -429,16 +429,18 @@ TEST(ControleFacture, LaQuestionATroisReponsesFaitCinqLignesEtOuiDecoche) {
 }
 
 // The form as a plain value, its changes recorded instead of made on a model.
-class FormsoinEnregistre : public FormsoinFacture {
+class FormsoinEnregistre : public caresheet::FormsoinFacture {
  public:
-  explicit FormsoinEnregistre(LectureFormsoin l) : lecture(std::move(l)) {}
-  LectureFormsoin lire() const override { return lecture; }
-  void cocher(CaseFacture c, bool coche) override {
-    const char* nom = c == CaseFacture::TiersPayantAMO ? "tpamo" : c == CaseFacture::TiersPayantAMC ? "tpcomp" : "DRE";
+  explicit FormsoinEnregistre(caresheet::LectureFormsoin l) : lecture(std::move(l)) {}
+  caresheet::LectureFormsoin lire() const override { return lecture; }
+  void cocher(caresheet::CaseFacture c, bool coche) override {
+    const char* nom = c == caresheet::CaseFacture::TiersPayantAMO   ? "tpamo"
+                      : c == caresheet::CaseFacture::TiersPayantAMC ? "tpcomp"
+                                                                    : "DRE";
     changements << QString::fromLatin1(nom) + (coche ? N(" coché") : N(" décoché"));
-    if (c == CaseFacture::TiersPayantAMO) lecture.tiersPayantAMO = coche;
-    if (c == CaseFacture::TiersPayantAMC) lecture.tiersPayantAMC = coche;
-    if (c == CaseFacture::DRE) lecture.dre = coche;
+    if (c == caresheet::CaseFacture::TiersPayantAMO) lecture.tiersPayantAMO = coche;
+    if (c == caresheet::CaseFacture::TiersPayantAMC) lecture.tiersPayantAMC = coche;
+    if (c == caresheet::CaseFacture::DRE) lecture.dre = coche;
   }
   void griserAME() override { changements << N("AME grisé"); }
   void choisirNaturePiece(int index) override { changements << N("pièce %1").arg(index); }
@@ -447,9 +449,9 @@ class FormsoinEnregistre : public FormsoinFacture {
   void activerEnregistrement(bool actif) override { changements << N("enregistrer %1").arg(actif); }
   void afficherOnglet(int onglet) override { changements << N("onglet %1").arg(onglet); }
   void montantRegle(const QString& texte) override { changements << N("réglé ") + texte; }
-  std::unique_ptr<FormulaireCartes> formulaireCartes() override { return nullptr; }
-  std::unique_ptr<parcours::FormeParcours> formeParcours() override { return nullptr; }
-  LectureFormsoin lecture;
+  std::unique_ptr<cards::FormulaireCartes> formulaireCartes() override { return nullptr; }
+  std::unique_ptr<rules::parcours::FormeParcours> formeParcours() override { return nullptr; }
+  caresheet::LectureFormsoin lecture;
   QStringList changements;
 };
 
@@ -466,7 +468,7 @@ TEST(ControleFacture, LeControleLitLaValeurDeLaFeuilleEtRendSesChangements) {
   FormsoinEnregistre formsoin(p.controleur->facturation().lire());
   ASSERT_TRUE(formsoin.lecture.tiersPayantAMC);
   ASSERT_TRUE(formsoin.lecture.accidentTravail);
-  LectureFormsoin feuille = formsoin.lire();
+  caresheet::LectureFormsoin feuille = formsoin.lire();
   const std::size_t avant = p.boites.questions().size();
   p.boites.repondre(OUI);
   ControlerFacture(p.ctx, feuille, formsoin, LireReglagesFacture(p.ctx), p.services);
@@ -576,7 +578,7 @@ TEST_F(ConventionControle, DonneesDeRoutageForceesEtManquantes) {
   convention("", "AB", "", "DOMAINE", "A", "0");
   tiersEtDre();
   p.f().cc.Routage = N("XY");
-  p.f().cc.domaine = Fixe(N("autre"), 20);
+  p.f().cc.domaine = caresheet::Fixe(N("autre"), 20);
   p.f().cc.aiguillage = N("A");
   p.repondre({OK, OK, OK});
   EXPECT_TRUE(p.controler());
@@ -593,7 +595,7 @@ TEST_F(ConventionControle, AvisDeForcageReponduOkLaisseLaFeuilleValide) {
   convention("", "AB", "H1", "DOMAINE", "A", "0");
   tiersEtDre();
   p.f().cc.Routage = N("AB");
-  p.f().cc.domaine = Fixe(N("domaine"), 20);  // compared in capitals: no notice
+  p.f().cc.domaine = caresheet::Fixe(N("domaine"), 20);  // compared in capitals: no notice
   p.f().cc.aiguillage = N("B");
   EXPECT_TRUE(p.controler());
   ASSERT_EQ(p.vus.size(), 1);
@@ -713,7 +715,7 @@ TEST(ControlerPrealables, DroitsEchusDemandesUneFoisParFeuille) {
   ASSERT_EQ(p.vus.size(), 1);
   EXPECT_TRUE(p.vus[0].startsWith(N("La date de fin des droits de la Carte Vitale est dépassée\r\nou la date de "
                                     "prescription")));
-  EXPECT_TRUE(rights::ForcageAMOPresent(p.ctx.feuille.facfse, N("Y")));
+  EXPECT_TRUE(cards::rights::ForcageAMOPresent(p.ctx.feuille.facfse, N("Y")));
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
   // The new sheet forgets the answer.

@@ -44,7 +44,7 @@ TEST(ControleFormulaire, TLAChoisiSurLeFormulaireLitLesPeriodesDeCouverture) {
   PosteControle p;
   // A card of the oldest layout: its situation is the group's own field,
   // except in the TLA mode, where the periods the terminal read answer.
-  p.ctx.cartes.positions = PositionsDisposition(0);
+  p.ctx.cartes.positions = cards::PositionsDisposition(0);
   BeneficiaireVitale& b = p.ctx.cartes.vitale.benef[0];
   b.codeSituation = N("0100");
   b.percc = {PeriodeCouvertureCarte{QString(), QString(), N("0"), N("0300")}};

@@ -25,14 +25,14 @@ struct ActeDecoupe {
 
 class Feuille {
  public:
-  Feuille() : f_(std::make_unique<EtatFeuille>()) {}
-  EtatFeuille& operator*() { return *f_; }
-  EtatFeuille* operator->() { return f_.get(); }
+  Feuille() : f_(std::make_unique<caresheet::EtatFeuille>()) {}
+  caresheet::EtatFeuille& operator*() { return *f_; }
+  caresheet::EtatFeuille* operator->() { return f_.get(); }
 
   // A line in use with its coverage and its acts, each in a new slot; a null
   // code leaves a free slot at that position.
   void ligne(const char* date, const char* ald, const char* situation, std::initializer_list<ActeDecoupe> actes) {
-    lignesaisie& l = f_->saisiefse[static_cast<std::size_t>(lignes_++)];
+    caresheet::lignesaisie& l = f_->saisiefse[static_cast<std::size_t>(lignes_++)];
     l.datesaisie = QString::fromLatin1(date);
     l.prestasaisie = QStringLiteral("acte");
     l.couvertureligne.ald = QString::fromLatin1(ald);
@@ -40,7 +40,7 @@ class Feuille {
     int rang = 0;
     for (const ActeDecoupe& a : actes) {
       const int k = ++emplacements_;
-      prestation_facturee& p = f_->facfse.prest[static_cast<std::size_t>(k)];
+      caresheet::prestation_facturee& p = f_->facfse.prest[static_cast<std::size_t>(k)];
       p.presta = a.code ? QString::fromLatin1(a.code) : QString();
       p.codeT153 = a.t153;
       l.prestfac[static_cast<std::size_t>(rang++)] = static_cast<qint16>(k);
@@ -50,13 +50,13 @@ class Feuille {
   int emplacements_ = 0;
 
  private:
-  std::unique_ptr<EtatFeuille> f_;
+  std::unique_ptr<caresheet::EtatFeuille> f_;
 };
 
-QString Cles(const facture& f, int nb) {
+QString Cles(const caresheet::facture& f, int nb) {
   QStringList l;
   for (int i = 1; i <= nb; ++i) {
-    const couverturefse& c = f.couvfse[static_cast<std::size_t>(i)];
+    const caresheet::couverturefse& c = f.couvfse[static_cast<std::size_t>(i)];
     l << c.ald + u'/' + c.situation + u'/' + QString::number(c.codeT153);
   }
   return l.join(QLatin1Char(' '));
@@ -74,7 +74,7 @@ TEST(ParcoursActes, UnZeroFinitLaLigneUnEmplacementLibreEstSauteLaPremiereLigneV
   f->saisiefse[3].prestfac[0] = 40;
   f->facfse.prest[40].presta = QStringLiteral("Z");
   QStringList vus;
-  ParcourirActes(f->saisiefse, f->facfse, [&](const ActeParcouru& a) {
+  caresheet::ParcourirActes(f->saisiefse, f->facfse, [&](const caresheet::ActeParcouru& a) {
     vus << QStringLiteral("%1.%2=%3").arg(a.ligne).arg(a.rang).arg(f->facfse.prest[a.emplacement].presta);
     return true;
   });
@@ -84,7 +84,7 @@ TEST(ParcoursActes, UnZeroFinitLaLigneUnEmplacementLibreEstSauteLaPremiereLigneV
   // is passed over: the acts after it are walked.
   f->saisiefse[2].datesaisie = QStringLiteral("03/03/2026");
   vus.clear();
-  ParcourirActes(f->saisiefse, f->facfse, [&](const ActeParcouru& a) {
+  caresheet::ParcourirActes(f->saisiefse, f->facfse, [&](const caresheet::ActeParcouru& a) {
     vus << QStringLiteral("%1.%2=%3").arg(a.ligne).arg(a.rang).arg(f->facfse.prest[a.emplacement].presta);
     return true;
   });
@@ -92,12 +92,14 @@ TEST(ParcoursActes, UnZeroFinitLaLigneUnEmplacementLibreEstSauteLaPremiereLigneV
 
   // The visitor stops the walk.
   int n = 0;
-  EXPECT_FALSE(ParcourirActes(f->saisiefse, f->facfse, [&](const ActeParcouru&) { return ++n < 2; }));
+  EXPECT_FALSE(
+      caresheet::ParcourirActes(f->saisiefse, f->facfse, [&](const caresheet::ActeParcouru&) { return ++n < 2; }));
   EXPECT_EQ(n, 2);
 
   // A slot number outside the act slots is an error, not a read out of bounds.
   f->saisiefse[0].prestfac[3] = 500;
-  EXPECT_THROW(ParcourirActes(f->saisiefse, f->facfse, [](const ActeParcouru&) { return true; }), Erreur);
+  EXPECT_THROW(caresheet::ParcourirActes(f->saisiefse, f->facfse, [](const caresheet::ActeParcouru&) { return true; }),
+               Erreur);
 }
 
 TEST(CompterFSE, ClesDansLOrdreDesActes) {

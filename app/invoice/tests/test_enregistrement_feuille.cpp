@@ -36,9 +36,10 @@ using namespace velorand::invoice::test;
 
 namespace {
 
-class CrochetsTest : public CrochetsFormsoinSansAnalyseur {
+class CrochetsTest : public caresheet::CrochetsFormsoinSansAnalyseur {
  public:
-  CrochetsTest(ContexteApplication& ctx, ModeleFormsoin& m) : CrochetsFormsoinSansAnalyseur(ctx, m) {}
+  CrochetsTest(ContexteApplication& ctx, caresheet::ModeleFormsoin& m)
+      : caresheet::CrochetsFormsoinSansAnalyseur(ctx, m) {}
   bool AnalyserSaisiePresta(int rangee, int ligne) override {
     if (reels && saisieReelle) return reels->AnalyserSaisiePresta(rangee, ligne);
     return saisieFausse;
@@ -48,11 +49,11 @@ class CrochetsTest : public CrochetsFormsoinSansAnalyseur {
   }
   void AfficherSaisiePresta(int rangee, int ligne, bool garderFond) override {
     if (reels && saisieReelle) return reels->AfficherSaisiePresta(rangee, ligne, garderFond);
-    CrochetsFormsoinSansAnalyseur::AfficherSaisiePresta(rangee, ligne, garderFond);
+    caresheet::CrochetsFormsoinSansAnalyseur::AfficherSaisiePresta(rangee, ligne, garderFond);
   }
   void SaisiePrestaTouche(int rangee, int ligne, QChar touche) override {
     if (reels && saisieReelle) return reels->SaisiePrestaTouche(rangee, ligne, touche);
-    CrochetsFormsoinSansAnalyseur::SaisiePrestaTouche(rangee, ligne, touche);
+    caresheet::CrochetsFormsoinSansAnalyseur::SaisiePrestaTouche(rangee, ligne, touche);
   }
   void AfficherMontantsRembourses() override {
     if (reels && saisieReelle) reels->AfficherMontantsRembourses();
@@ -80,7 +81,7 @@ class CrochetsTest : public CrochetsFormsoinSansAnalyseur {
   int calculs = 0;
   std::optional<Montant> nouveauDu, nouveauTotal;
   // Set: the amounts and totals are the care sheet's own computation.
-  std::unique_ptr<CrochetsFormsoinFeuille> reels;
+  std::unique_ptr<caresheet::CrochetsFormsoinFeuille> reels;
 };
 
 class LecturesTest : public LecturesEnregistrement {
@@ -112,9 +113,9 @@ class LecturesTest : public LecturesEnregistrement {
 
 // The card area's own Vitale reading over the SSV stand-in and its reader;
 // no practitioner card is ever found (the PIN no longer taken as accepted).
-class LectureVitaleReelle : public LectureCartes {
+class LectureVitaleReelle : public cards::LectureCartes {
  public:
-  LectureVitaleReelle(ContexteApplication& ctx, FormulaireCartes& formulaire)
+  LectureVitaleReelle(ContexteApplication& ctx, cards::FormulaireCartes& formulaire)
       : ctx_(ctx), vitale_(ctx, formulaire, fenetres_) {}
   void LectureCPS(QTimer& minuterie) override {
     const auto& s = ctx_.scrutation;
@@ -130,8 +131,8 @@ class LectureVitaleReelle : public LectureCartes {
 
  private:
   ContexteApplication& ctx_;
-  vitale::test::FenetresVitalePremierBeneficiaire fenetres_;
-  vitale::LecteurVitale vitale_;
+  cards::vitale::test::FenetresVitalePremierBeneficiaire fenetres_;
+  cards::vitale::LecteurVitale vitale_;
 };
 
 class ApresTest : public ServicesApresEnregistrement {
@@ -171,12 +172,12 @@ class Enregistrement : public AvecPosteEnregistrement {
     ctx.cartes.praticien.specialiteparcours = true;
     auto propres = std::make_unique<CrochetsTest>(ctx, modele);
     this->crochets = propres.get();
-    controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::move(propres));
+    controleur = std::make_unique<caresheet::ControleurFormsoin>(ctx, modele, std::move(propres));
     controleur->aujourdhui = [] { return QDate(2026, 3, 5); };
     ChargerFormulaire(*controleur, modele);
     modele.definirValeur(N("signature140(0)"), 1);
     lectures = std::make_unique<LecturesTest>(ctx);
-    cartes = std::make_unique<FormulaireCartesDonnees>(ctx.feuille);
+    cartes = std::make_unique<cards::FormulaireCartesDonnees>(ctx.feuille);
     reglement = std::make_unique<invoice::test::ReglementMontantSaisi>(ctx, [this] { return modele.c(N("Montantregle")).texte; });
     enregistrement = std::make_unique<EnregistrementFeuille>(*controleur, *cartes, *lectures, poste->services, *reglement, apres);
     enregistrement->aujourdhui = [] { return QDate(2026, 3, 5); };
@@ -207,17 +208,17 @@ class Enregistrement : public AvecPosteEnregistrement {
     modele.definirValeur(N("tpamo"), 0);
     ctx.feuille.facfse.tpamo = N("N");
     controleur->RecalculerFeuille();
-    modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+    modele.definirTexte(N("Montantregle"), caresheet::MontantLocal(ctx.feuille.facfse.mtdu));
   }
   // The save priced by the program's own pricing, its pricings of a sheet
   // with acts counted (the new sheet's of none is not the save's).
   void TarificationReelleComptee() {
-    poste->ctx().services.feuille.tarification = [this](ContexteApplication& c, const CasesFormulaire& cases,
-                                                        const std::function<rights::SourceDroits()>& source) {
+    poste->ctx().services.feuille.tarification = [this](ContexteApplication& c, const caresheet::CasesFormulaire& cases,
+                                                        const std::function<cards::rights::SourceDroits()>& source) {
       if (!c.feuille.saisiefse[0].prestasaisie.isEmpty()) ++tarifications;
       return pricing::TarifierFeuille(c, cases, source);
     };
-    crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(poste->ctx(), modele);
+    crochets->reels = std::make_unique<caresheet::CrochetsFormsoinFeuille>(poste->ctx(), modele);
   }
   // The patient's situation 0104, on the card and its rights, paid at 100 %
   // and exonerated (justification 3) by the rate table.
@@ -236,11 +237,11 @@ class Enregistrement : public AvecPosteEnregistrement {
   qint64 Factures() { return Nombre("stockage_DES"); }
   bool Actif() { return modele.c(N("enregreg")).actif; }
 
-  ModeleFormsoin modele;
+  caresheet::ModeleFormsoin modele;
   CrochetsTest* crochets = nullptr;
-  std::unique_ptr<ControleurFormsoin> controleur;
+  std::unique_ptr<caresheet::ControleurFormsoin> controleur;
   std::unique_ptr<LecturesTest> lectures;
-  std::unique_ptr<FormulaireCartesDonnees> cartes;
+  std::unique_ptr<cards::FormulaireCartesDonnees> cartes;
   std::unique_ptr<invoice::test::ReglementMontantSaisi> reglement;
   ApresTest apres;
   std::unique_ptr<EnregistrementFeuille> enregistrement;
@@ -392,15 +393,17 @@ TEST_P(Enregistrement, ConfirmationEtMemePatient) {
   ASSERT_FALSE(Textes().isEmpty());
   EXPECT_EQ(poste->boites.questions().back().titre, N("Confirmation de l'enregistrement"));
   EXPECT_EQ(Textes().back(), N("Feuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de %1 Euro \r\n")
-                                 .arg(MontantLocal(Montant::DepuisCentimes(750))));
+                                 .arg(caresheet::MontantLocal(Montant::DepuisCentimes(750))));
   EXPECT_EQ(Factures(), 0);
   // Amounts kept in francs: their value in euros beside them.
   poste->ctx().parametres.devisetarifs = 0;
   poste->boites.repondre(Dialogues::Annuler);
   Enregistrer();
-  EXPECT_EQ(Textes().back(), N("Feuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de %1 FRF (soit "
-                               "%2 Euros)")
-                                 .arg(MontantLocal(Montant::DepuisCentimes(750)), MontantLocal(Montant::DepuisCentimes(114))));
+  EXPECT_EQ(Textes().back(),
+            N("Feuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de %1 FRF (soit "
+              "%2 Euros)")
+                .arg(caresheet::MontantLocal(Montant::DepuisCentimes(750)),
+                     caresheet::MontantLocal(Montant::DepuisCentimes(114))));
   EXPECT_EQ(Factures(), 0);
   poste->ctx().parametres.devisetarifs = 1;
   EXPECT_EQ(poste->ctx().feuille.enregistrement.nirdernierefeuille, N("99999999"));
@@ -430,7 +433,7 @@ TEST_P(Enregistrement, LesMontantsChangesAbandonnentQuandLeDuChange) {
             N("ATTENTION MONTANT SOLDE A PAYER MODIFIE !\r\n(Les droits du patient ont été réexaminés en fonction des "
               "données de la FSE)\r\nFeuille de soins pour le Patient DUPONT JEANNE\n\rPour un montant réglé  de %1 "
               "et tiers payant")
-                .arg(MontantLocal(Montant::DepuisCentimes(900))));
+                .arg(caresheet::MontantLocal(Montant::DepuisCentimes(900))));
   EXPECT_EQ(Factures(), 0);
   // Only the total changed: OK goes on.
   crochets->nouveauDu.reset();
@@ -481,7 +484,7 @@ TEST_P(Enregistrement, LesRefusDuModeSecurise) {
 // read is down again after it.
 TEST_P(Enregistrement, LaCarteAbsenteALaRelectureEstOubliee) {
   ContexteApplication& ctx = poste->ctx();
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   c.ressourcecps = N("CPS");
   c.ressourcevitale = N("Log_SV");
   c.codeporteur = N("1234");
@@ -526,7 +529,7 @@ TEST_P(Enregistrement, LaCMUForceeParLaMainPasseLaRelecture) {
     ctx.cartes.vitalelue = true;
     ctx.cartes.positions.dispositionvitale = 0;  // layout 0: the card is read again at each save
     ctx.feuille.facfse.topcmu = true;
-    EtatEnregistrement& e = ctx.feuille.enregistrement;
+    caresheet::EtatEnregistrement& e = ctx.feuille.enregistrement;
     e.cmusaisiemain = e.donneesAMCmodifiees = forcee;
     Enregistrer();
     const bool refusee =
@@ -610,7 +613,7 @@ TEST_P(Enregistrement, LaCarteCPSRetireeEstRelue) {
     Enregistrer();
     // The PIN forgotten, its form shown, then the card read.
     EXPECT_EQ(lectures->pins, 1);
-    EXPECT_EQ(lectures->pinAuFormulaire, velorand::cps::PinVide());
+    EXPECT_EQ(lectures->pinAuFormulaire, velorand::cards::cps::PinVide());
     EXPECT_EQ(lectures->cps, 1);
     if (c.erreur) {
       ASSERT_GE(Textes().size(), 2);
@@ -740,8 +743,8 @@ TEST_P(Enregistrement, LesTextesDeLaConfirmation) {
     EXPECT_EQ(poste->boites.questions().back().titre, N(c.titre));
     // 12.50 euros are 81.99 francs.
     EXPECT_EQ(Textes().back(), N(c.texte)
-                                   .replace(N("%1"), MontantLocal(Montant::DepuisCentimes(1250)))
-                                   .replace(N("%2"), MontantLocal(Montant::DepuisCentimes(8199))));
+                                   .replace(N("%1"), caresheet::MontantLocal(Montant::DepuisCentimes(1250)))
+                                   .replace(N("%2"), caresheet::MontantLocal(Montant::DepuisCentimes(8199))));
     EXPECT_EQ(Factures(), 0);
   }
 }
@@ -772,13 +775,13 @@ TEST_P(Enregistrement, UneFeuilleAvecParticipationForfaitaire) {
   modele.definirValeur(N("tpamo"), 1);
   // The wired hooks, priced as the program prices them.
   pricing::BrancherTarificationFeuille(ctx.services);
-  crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(ctx, modele);
+  crochets->reels = std::make_unique<caresheet::CrochetsFormsoinFeuille>(ctx, modele);
   controleur->RecalculerFeuille();
-  const prestation_facturee& c = ctx.feuille.facfse.prest[1];
+  const caresheet::prestation_facturee& c = ctx.feuille.facfse.prest[1];
   ASSERT_EQ(c.tauxremb, 100);
   EXPECT_EQ(c.rembamo, Montant::DepuisCentimes(13200));
   EXPECT_EQ(ctx.feuille.facfse.mtdu, Montant::DepuisCentimes(1800));
-  EXPECT_EQ(modele.c(N("Montantregle")).texte, MontantLocal(Montant::DepuisCentimes(1800)));
+  EXPECT_EQ(modele.c(N("Montantregle")).texte, caresheet::MontantLocal(Montant::DepuisCentimes(1800)));
 
   Enregistrer();
   ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
@@ -786,7 +789,7 @@ TEST_P(Enregistrement, UneFeuilleAvecParticipationForfaitaire) {
   EXPECT_TRUE(Textes().join(u'|').contains(N("FORCAGE BASE DE REMBOURSEMENT ASSURANCE MALADIE OBLIGATOIRE")))
       << Textes().join(u'|').toStdString();
   EXPECT_TRUE(Textes().join(u'|').contains(
-      N("Pour un montant réglé  de %1 Euro").arg(MontantLocal(Montant::DepuisCentimes(1800)))))
+      N("Pour un montant réglé  de %1 Euro").arg(caresheet::MontantLocal(Montant::DepuisCentimes(1800)))))
       << Textes().join(u'|').toStdString();
   Stockage stockage(*ctx.bases, poste->boites);
   std::vector<SSVbloc> groupes;
@@ -813,26 +816,26 @@ TEST_P(Enregistrement, LActeApresUneLigneDateeSansActeEstFacture) {
                             .arg(QLatin1String(table)),
                         {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
   ctx.bases->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
-                          .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+                          .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)));
   ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
   Situation0104ACentPourCent();
   modele.definirValeur(N("tpamo"), 1);
   pricing::BrancherTarificationFeuille(ctx.services);
-  crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(ctx, modele);
+  crochets->reels = std::make_unique<caresheet::CrochetsFormsoinFeuille>(ctx, modele);
   crochets->saisieReelle = true;
   // The form's one act row: the arrow keys move it down the lines.
   modele.donnerFocus(N("cp(0)"));
   controleur->cp_KeyPress(0, u'c');
-  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);  // into line 1: it takes today's date
-  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);  // into line 1: it takes today's date
+  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
   controleur->cp_KeyPress(0, u'c');
-  controleur->TraiterToucheLigneActes(0, touches::Haut, 0);
+  controleur->TraiterToucheLigneActes(0, caresheet::touches::Haut, 0);
   modele.definirValeur(N("Checkjemt"), 1);  // the treating doctor: the pathway the save asks for
   ASSERT_FALSE(ctx.feuille.saisiefse[1].datesaisie.isEmpty());
   ASSERT_TRUE(ctx.feuille.saisiefse[1].prestasaisie.isEmpty());
   ASSERT_GT(ctx.feuille.saisiefse[2].prestfac[0], 0);
   EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(5000));
-  modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+  modele.definirTexte(N("Montantregle"), caresheet::MontantLocal(ctx.feuille.facfse.mtdu));
 
   Enregistrer();
   ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
@@ -917,12 +920,13 @@ TEST_P(Enregistrement, LaMiseEnFormeReprendLaTarificationTantQueRienNaChange) {
                         {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
   int nbTarifications = 0;
   // Counted: the pricings of a sheet with acts (the new sheet's of none is not the save's).
-  ctx.services.feuille.tarification = [&nbTarifications](ContexteApplication& c, const CasesFormulaire& cases,
-                                                         const std::function<rights::SourceDroits()>& source) {
+  ctx.services.feuille.tarification = [&nbTarifications](ContexteApplication& c,
+                                                         const caresheet::CasesFormulaire& cases,
+                                                         const std::function<cards::rights::SourceDroits()>& source) {
     if (!c.feuille.saisiefse[0].prestasaisie.isEmpty()) ++nbTarifications;
     return pricing::TarifierFeuille(c, cases, source);
   };
-  crochets->reels = std::make_unique<CrochetsFormsoinFeuille>(ctx, modele);
+  crochets->reels = std::make_unique<caresheet::CrochetsFormsoinFeuille>(ctx, modele);
   const auto saisir = [&] {
     SaisirActeTarife();
     nbTarifications = 0;
@@ -968,7 +972,7 @@ TEST_P(Enregistrement, LaMiseEnFormeReprendLaTarificationQuandLeBatiRemplitLePri
   ctx.feuille.facfse.tpamo = N("N");
   controleur->RecalculerFeuille();
   ASSERT_TRUE(ctx.feuille.facfse.prest[1].prixunitaire.estNul());
-  modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+  modele.definirTexte(N("Montantregle"), caresheet::MontantLocal(ctx.feuille.facfse.mtdu));
   tarifications = 0;
   Enregistrer();
   ASSERT_EQ(Factures(), 1) << Textes().join(u'\n').toStdString();
@@ -992,7 +996,7 @@ TEST_P(Enregistrement, UneRelectureQuiChangeLesDroitsEstTarifee) {
   controleur->RecalculerFeuille();
   const Montant amoAvant = ctx.feuille.facfse.prest[1].rembamo;
   ASSERT_NE(amoAvant, Montant::DepuisCentimes(2500));
-  modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+  modele.definirTexte(N("Montantregle"), caresheet::MontantLocal(ctx.feuille.facfse.mtdu));
   // The rights were read before the act's date: the card is read again.
   modele.definirValeur(N("mdfse(0)"), 1);
   ctx.cartes.positions.dispositionvitale = 2;
@@ -1180,12 +1184,12 @@ TEST_P(Enregistrement, LesPlafondsComplementairesAuDemiCentimeSontArrondisParAct
     controleur->AfficherDroitsPatient();
     controleur->RecalculerFeuille();
     for (int k = 1; k <= c.actes; ++k) {
-      const prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
+      const caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
       ASSERT_EQ(p.tauxremb, 70) << k;
       EXPECT_EQ(p.rembcomp.centimes(), QString::fromLatin1(c.acte).toLongLong()) << k;
     }
     EXPECT_EQ(ctx.feuille.totalcomplementaire.centimes(), QString::fromLatin1(c.total).toLongLong());
-    modele.definirTexte(N("Montantregle"), MontantLocal(ctx.feuille.facfse.mtdu));
+    modele.definirTexte(N("Montantregle"), caresheet::MontantLocal(ctx.feuille.facfse.mtdu));
     const qint64 avant = Factures();
     Enregistrer();
     ASSERT_EQ(Factures(), avant + 1) << Textes().join(u'\n').toStdString();

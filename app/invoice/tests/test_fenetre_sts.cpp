@@ -167,7 +167,7 @@ TEST_F(FenetreSTS, LeTotalAMCPartageSurLesActes) {
       }
     EXPECT_EQ(slot(2).forcageAMC.nb, 1);
     EXPECT_TRUE(sts().montantsSTSmodifies);
-    rights::RazDonneesFSE(ctx(), ctx().feuille);
+    cards::rights::RazDonneesFSE(ctx(), ctx().feuille);
   }
 }
 
@@ -199,7 +199,7 @@ TEST_F(FenetreSTS, UneFormuleRemplaceeEnPlace) {
                                               "groupe|3790|3|NN|ON|ON\n"
                                               "groupe|3760|2|001|Ticket|TM|0\n"
                                               "groupe|3760||002|Forfait|F|2|01|Plafond|N|100|02|Taux|N|200")});
-  AjouterValeurPrestation(ctx().feuille.facfse, 2, N("X"));
+  caresheet::AjouterValeurPrestation(ctx().feuille.facfse, 2, N("X"));
   const int position = RechercherGroupeSTS(sts().groupessortieSTS, static_cast<int>(sts().groupessortieSTS.size()),
                                            3710, 2, 0);
   ASSERT_GT(position, 0);
@@ -296,7 +296,7 @@ TEST_F(FenetreSTS, LesGroupesEnSortieEnModeAgrement) {
 TEST_F(FenetreSTS, EffacerPourUnePrestationOuLaFacture) {
   ControleurFrmSTS& f = Ouvrir({N(kDebut) + N("groupe|3710|2|001|0\ngroupe|3720|021|0")});
   slot(2).rembcompforce = true;
-  AjouterValeurPrestation(ctx().feuille.facfse, 2, N("1"));
+  caresheet::AjouterValeurPrestation(ctx().feuille.facfse, 2, N("1"));
   f.EffacerFormulePrestation(0);
   EXPECT_EQ(ctx().feuille.facfse.FormuleSTSfacture.typegroupe, 0);
   EXPECT_EQ(slot(2).FormuleSTSacte.typegroupe, 3710);

@@ -575,7 +575,7 @@ TEST(GroupesEntete, UnPrescripteurVideRecoitLeNumeroDuPraticien) {
 TEST(GroupesEntete, AucunNulNAtteintUnGroupe) {
   Poste p;
   p.form.DRE = true;
-  complemebtairemutuelle& cc = p.f().cc;
+  caresheet::complemebtairemutuelle& cc = p.f().cc;
   for (QString* t : {&cc.typecontrat, &cc.contratEDI, &cc.noadherent, &cc.identifiantassureAMC, &cc.indictrt, &cc.Routage,
                      &cc.hote, &cc.domaine, &cc.piecejustif, &cc.nonaccordAMO, &cc.typeconvention,
                      &cc.criteresecondaire, &cc.normeretour, &cc.referencejustif, &cc.operateurreglement})
@@ -587,7 +587,7 @@ TEST(GroupesEntete, AucunNulNAtteintUnGroupe) {
 }
 
 TEST(GroupesEntete, LectureDuFormulaire) {
-  ModeleFormsoin m;
+  caresheet::ModeleFormsoin m;
   m.definirValeur(QStringLiteral("mdfse(2)"), 1);
   m.definirValeur(QStringLiteral("signature140(2)"), 1);
   m.definirValeur(QStringLiteral("DRE"), 1);
@@ -596,7 +596,7 @@ TEST(GroupesEntete, LectureDuFormulaire) {
   m.definirLegende(QStringLiteral("TopM"), QStringLiteral("TOPR"));
   m.ajouterElement(QStringLiteral("Combonpj"), QStringLiteral("Carte Vitale"), 4);
   m.definirIndex(QStringLiteral("Combonpj"), 3);
-  const FormulaireFacture f = LireFormulaireFacture(LireFormsoin(m));
+  const FormulaireFacture f = LireFormulaireFacture(caresheet::LireFormsoin(m));
   EXPECT_EQ(f.mdfse, 2);
   EXPECT_EQ(f.signature140, 2);
   EXPECT_TRUE(f.DRE);

@@ -389,8 +389,8 @@ TEST(GroupesFSE, LaDateDUnGroupeEtSonHeure) {
     }
 }
 
-ListeCodes Liste(const QStringList& codes) {
-  ListeCodes l;
+caresheet::ListeCodes Liste(const QStringList& codes) {
+  caresheet::ListeCodes l;
   l.nb = static_cast<int>(codes.size());
   l.elements = QStringList{QString()} + codes;
   return l;

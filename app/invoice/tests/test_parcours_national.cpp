@@ -55,7 +55,7 @@ TEST_P(DepassementsLivres, LeContexteDecide) {
   s.champ[12] = "1";
   s.champ[13] = c.specialite;
   p.ctx.cartes.praticien.optioncoordinationpraticien = N("N");
-  prestation_facturee& a = p.f().prest[1];
+  caresheet::prestation_facturee& a = p.f().prest[1];
   a.presta = N(c.acte);
   a.qualifdep = N(c.qualificatif);
   // 30,00 and the exceeding (within 17,5 % rounded up to the euro).
@@ -99,7 +99,8 @@ TEST(ParcoursNational, UnBeneficiaireDeMoinsDe16AnsEnEstExclu) {
                                             std::pair{"19700512", true}}) {
     p.ctx.cartes.vitale.benef[0].naissance = N(naissance);
     QString d1, d2;
-    EXPECT_EQ(parcours::ExclusionParcours(p.ctx, FeuilleEnSaisie(p.ctx), d1, d2, false), concerne) << naissance;
+    EXPECT_EQ(rules::parcours::ExclusionParcours(p.ctx, caresheet::FeuilleEnSaisie(p.ctx), d1, d2, false), concerne)
+        << naissance;
   }
 }
 

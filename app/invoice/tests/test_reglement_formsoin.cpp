@@ -21,12 +21,14 @@ using namespace velorand::invoice::test;
 namespace {
 
 // 12.50 as the user types it, with the workstation's decimal separator.
-QString DouzeCinquante() { return QStringLiteral("12") + SeparateurDecimalUtilisateur() + QStringLiteral("50"); }
+QString DouzeCinquante() {
+  return QStringLiteral("12") + caresheet::SeparateurDecimalUtilisateur() + QStringLiteral("50");
+}
 
 // The sheet's amounts are set by the test, not computed again.
-class CrochetsFixes : public CrochetsFormsoinSansAnalyseur {
+class CrochetsFixes : public caresheet::CrochetsFormsoinSansAnalyseur {
  public:
-  using CrochetsFormsoinSansAnalyseur::CrochetsFormsoinSansAnalyseur;
+  using caresheet::CrochetsFormsoinSansAnalyseur::CrochetsFormsoinSansAnalyseur;
   void CalculerRemboursements() override {}
   void CalculerTotauxFeuille() override {}
 };
@@ -52,7 +54,8 @@ class ReglementFormsoin : public AvecPosteEnregistrement {
     ctx.cartes.praticien.idpscourant = 3;
     ctx.idpatientcourant = 12;
     Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
-    controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::make_unique<CrochetsFixes>(ctx, modele));
+    controleur =
+        std::make_unique<caresheet::ControleurFormsoin>(ctx, modele, std::make_unique<CrochetsFixes>(ctx, modele));
     modele.definirTexte(N("t(2)"), N("MARTIN"));
     modele.definirTexte(N("t(3)"), N("Paul"));
     modele.definirTexte(N("datefds"), N("05/03/2026"));
@@ -102,8 +105,8 @@ class ReglementFormsoin : public AvecPosteEnregistrement {
     return l;
   }
 
-  ModeleFormsoin modele;
-  std::unique_ptr<ControleurFormsoin> controleur;
+  caresheet::ModeleFormsoin modele;
+  std::unique_ptr<caresheet::ControleurFormsoin> controleur;
   std::unique_ptr<EtapesSansAnomalie> etapes;
   std::unique_ptr<Stockage> stockage;
   std::unique_ptr<ReglementEnregistrementFormsoin> reglement;
@@ -140,7 +143,7 @@ TEST_P(ReglementFormsoin, ChaqueActeDeLaFeuilleASaLigneDActe) {
     (*b)->executer(N("DELETE FROM actes"));
     (*b)->executer(N("DELETE FROM paiements"));
     ctx.feuille.saisiefse = {};
-    for (auto& a : ctx.feuille.facfse.prest) a = prestation_facturee{};
+    for (auto& a : ctx.feuille.facfse.prest) a = caresheet::prestation_facturee{};
     for (const auto& [code, montant] : c.actes) PoserActe(*poste, 0, N(code), montant);
     Script({N("code|0")});
     ctx.reglements.lignesreglement.clear();

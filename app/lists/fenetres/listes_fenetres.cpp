@@ -539,7 +539,7 @@ void FenetreFactures::ExporterLb2035() {
   auto code = static_cast<qint32>(l->code);
   if (LireEntier(ctx_.fichierinilocal, "general", "enregregfsetla", 0) != 0) {
     ServicesPaiementsFacture services;
-    services.acteDentaireCMU = [this](const QString& acte) { return EstActeDentaireCMU(*ctx_.bases, acte); };
+    services.acteDentaireCMU = [this](const QString& acte) { return caresheet::EstActeDentaireCMU(*ctx_.bases, acte); };
     services.journal = [this](const QString& ligne) { EcrireJournal(ctx_, ligne); };
     // Filed under the invoice's practitioner, whoever is logged in.
     EnregistrerPaiementsFacture(*ctx_.bases, ctx_.dialogues, code,
@@ -638,7 +638,7 @@ void FenetreHistorique::selectionaffichage() {
   const QList<QStringList> lignes =
       TabStrip1->currentIndex() == 0
           ? HistoriqueFactures(*ctx_.bases, Text1->text(), Text2->text(),
-                               [this](const QString& code) { return EstActeDentaireCMU(*ctx_.bases, code); })
+                               [this](const QString& code) { return caresheet::EstActeDentaireCMU(*ctx_.bases, code); })
           : ReglementsNonTraites(*ctx_.bases, Text1->text(), Text2->text());
   modele_->Remplacer(lignes);
 }

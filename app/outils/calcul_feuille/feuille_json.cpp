@@ -39,10 +39,12 @@ namespace {
 
 // The command prices without the CCAM reference: no CCAM act is known; a
 // holiday is one of the local table.
-class ReferentielSansCCAM : public ReferentielCCAM {
+class ReferentielSansCCAM : public caresheet::ReferentielCCAM {
  public:
   explicit ReferentielSansCCAM(ContexteApplication& ctx) : ctx_(ctx) {}
-  bool EstJourFerie(const QDate& date) override { return ctx_.bases && velorand::EstJourFerie(*ctx_.bases, date); }
+  bool EstJourFerie(const QDate& date) override {
+    return ctx_.bases && velorand::caresheet::EstJourFerie(*ctx_.bases, date);
+  }
 
  private:
   ContexteApplication& ctx_;
@@ -179,9 +181,10 @@ struct Execution {
 };
 
 // The form's boxes the rights routines read: the sheet's series box.
-class FormulaireCartesOutil : public FormulaireCartesDonnees {
+class FormulaireCartesOutil : public cards::FormulaireCartesDonnees {
  public:
-  FormulaireCartesOutil(ContexteApplication& ctx, bool serie) : FormulaireCartesDonnees(ctx.feuille), serie_(serie) {}
+  FormulaireCartesOutil(ContexteApplication& ctx, bool serie)
+      : cards::FormulaireCartesDonnees(ctx.feuille), serie_(serie) {}
   bool actserie() const override { return serie_; }
 
  private:
@@ -235,7 +238,7 @@ void LirePraticien(const QJsonObject& racine, Execution& x) {
   if (!ok || n < 1 || n > 99)
     refuser(QStringLiteral("« practitioner.specialite » doit être un code de spécialité (1 à 99), pas « %1 ».")
                 .arg(specialite));
-  const QString categorie = CategoriePS(specialite);
+  const QString categorie = cards::CategoriePS(specialite);
   if (s.a("categorie") && s.texte("categorie") != categorie)
     refuser(QStringLiteral("La catégorie « %1 » de « practitioner.categorie » contredit la spécialité %2, "
                            "de catégorie « %3 ».")
@@ -248,7 +251,7 @@ void LirePraticien(const QJsonObject& racine, Execution& x) {
   p.zone = s.texte("zone", QStringLiteral("1")).trimmed();
   p.utilisationSTS = s.booleen("utilisationSTS");
 
-  EtatCartes& c = x.ctx->cartes;
+  cards::EtatCartes& c = x.ctx->cartes;
   SSVbloc situation;
   situation.champ = QList<QByteArray>(15);
   situation.champ[12] = p.convention.toLatin1();
@@ -323,7 +326,7 @@ void LireCarte(const QJsonObject& racine, Execution& x, const QDate& dateDroits)
       x.messages << QStringLiteral("Aucune période de droits de la carte ne couvre le %1.")
                         .arg(dateDroits.toString(QStringLiteral("dd/MM/yyyy")));
     if (!trouvee) p.couverture = {QStringLiteral("0"), QStringLiteral("0000")};
-    EtatCartes& c = x.ctx->cartes;
+    cards::EtatCartes& c = x.ctx->cartes;
     c.vitale.benef = {beneficiaire};
     c.benec = 1;
     x.droitsDates = true;
@@ -352,7 +355,7 @@ void LireFeuille(const QJsonObject& racine, Execution& x) {
                  QStringLiteral("tpcomp"), QStringLiteral("ame"), QStringLiteral("contratAMC"),
                  QStringLiteral("parcours")});
   ParametresRemboursement& p = x.p;
-  facture& f = x.ctx->feuille.facfse;
+  caresheet::facture& f = x.ctx->feuille.facfse;
   f.datfse = s.date("datfse");
   f.datpres = s.texte("datpres");
   if (!f.datpres.isEmpty()) (void)s.date("datpres");
@@ -405,7 +408,7 @@ void LireFeuille(const QJsonObject& racine, Execution& x) {
                    {QStringLiteral("medecinTraitant"), QStringLiteral("situation"), QStringLiteral("modulationtaux"),
                     QStringLiteral("libelle")});
     f.patientmedecinreferent = pc.booleen("medecinTraitant");
-    f.topMT = Fixe(pc.texte("situation"), 1);
+    f.topMT = caresheet::Fixe(pc.texte("situation"), 1);
     f.modulationtaux = pc.booleen("modulationtaux");
     x.situationparcours = pc.texte("libelle").trimmed();
   }
@@ -414,8 +417,8 @@ void LireFeuille(const QJsonObject& racine, Execution& x) {
 // The acts of a line given one by one: bound to the next free slots as the
 // binding would, with the values the sheet gives.
 void RemplirActes(Execution& x, int ligne, const QJsonArray& actes, const QString& chemin, int& dernier) {
-  lignesaisie& l = x.ctx->feuille.saisiefse[static_cast<std::size_t>(ligne)];
-  facture& f = x.ctx->feuille.facfse;
+  caresheet::lignesaisie& l = x.ctx->feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  caresheet::facture& f = x.ctx->feuille.facfse;
   QStringList codes;
   for (int j = 0; j < actes.size(); ++j) {
     const QString ch = QStringLiteral("%1[%2]").arg(chemin).arg(j);
@@ -427,11 +430,12 @@ void RemplirActes(Execution& x, int ligne, const QJsonArray& actes, const QStrin
                    QStringLiteral("donneeforcee"), QStringLiteral("montantAMCForce")});
     const QString code = a.texte("code").trimmed().toUpper();
     if (code.isEmpty()) refuser(QStringLiteral("« %1 » n'a pas de code d'acte.").arg(ch));
-    if (dernier >= DernierEmplacementLibre) refuser(QStringLiteral("La feuille a plus de %1 actes.").arg(DernierEmplacementLibre));
+    if (dernier >= caresheet::DernierEmplacementLibre)
+      refuser(QStringLiteral("La feuille a plus de %1 actes.").arg(caresheet::DernierEmplacementLibre));
     const int k = ++dernier;
     l.prestfac[static_cast<std::size_t>(j)] = static_cast<qint16>(k);
-    prestation_facturee& p = f.prest[static_cast<std::size_t>(k)];
-    ChangerActeEmplacement(f, k, code);
+    caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(k)];
+    caresheet::ChangerActeEmplacement(f, k, code);
     p.prestaCCAM = a.booleen("ccam");
     p.quantite = a.decimal("quantite", Decimal::Entier(1));
     p.coefficient = a.decimal("coefficient", Decimal::Entier(1));
@@ -441,18 +445,18 @@ void RemplirActes(Execution& x, int ligne, const QJsonArray& actes, const QStrin
     p.qualifdep = a.texte("qualifdep");
     p.montantpaye = a.montant("montantpaye");
     p.denombrement = static_cast<qint16>(a.entier("denombrement", 1));
-    p.regroupementCCAM = Fixe(a.texte("regroupement"), 4);
+    p.regroupementCCAM = caresheet::Fixe(a.texte("regroupement"), 4);
     if (p.prestaCCAM) {
-      p.codjustifCCAM = Fixe(a.texte("justification", QStringLiteral("0")), 1);
+      p.codjustifCCAM = caresheet::Fixe(a.texte("justification", QStringLiteral("0")), 1);
       p.activiteCCAM = QStringLiteral("1");
     } else {
       p.codjustif = static_cast<qint16>(a.entier("justification"));
-      if (x.ctx->bases) LireForcageActe(*x.ctx->bases, f, k);
+      if (x.ctx->bases) caresheet::LireForcageActe(*x.ctx->bases, f, k);
     }
     if (a.a("montantAMOForce")) {
       p.rembamo = a.montant("montantAMOForce");
       if (p.prestaCCAM) p.donneeforcee[4] = true;
-      else AjouterForcage5(f, k);
+      else caresheet::AjouterForcage5(f, k);
     }
     if (a.a("montantAMCForce")) {
       p.rembcomp = a.montant("montantAMCForce");
@@ -464,7 +468,7 @@ void RemplirActes(Execution& x, int ligne, const QJsonArray& actes, const QStrin
                     {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("3")});
       if (d.a("0")) {
         p.donneeforcee[0] = true;
-        p.codjustifCCAM = Fixe(d.texte("0"), 1);
+        p.codjustifCCAM = caresheet::Fixe(d.texte("0"), 1);
       }
       if (d.a("2")) {
         p.donneeforcee[2] = true;
@@ -484,29 +488,29 @@ void RemplirActes(Execution& x, int ligne, const QJsonArray& actes, const QStrin
 // list, then bound to slots by the care sheet's binding.
 void AnalyserChaine(Execution& x, int ligne, const QString& chaine, const QString& chemin) {
   ContexteApplication& ctx = *x.ctx;
-  lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
   l.prestasaisie = chaine.toUpper();
-  EnvironnementSaisie env;
+  caresheet::EnvironnementSaisie env;
   env.saisiefse = ctx.feuille.saisiefse.data();
   env.nblignes = static_cast<int>(ctx.feuille.saisiefse.size());
   env.datefds = ctx.feuille.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
   env.gestionCCAM = ctx.cartes.praticien.gestionCCAM;
-  QList<tSaisieActe> jetons;
+  QList<caresheet::tSaisieActe> jetons;
   qint16 nb = 0;
-  AnalyseurSaisie analyseur(ctx.feuille.saisieactes, env);
+  caresheet::AnalyseurSaisie analyseur(ctx.feuille.saisieactes, env);
   analyseur.AfficherSaisiePresta(l.prestasaisie, ligne);
   const bool erreurs = analyseur.AnalyserSaisiePresta(l.prestasaisie, jetons, nb, ligne);
   for (const QString& m : analyseur.messages()) x.messages << m;
   if (erreurs)
     refuser(QStringLiteral("« %1 » : la saisie « %2 » n'est pas reconnue par la liste des actes du praticien.")
                 .arg(chemin, chaine));
-  const QList<ActeAnalyse> actes = ActesDesJetons(jetons, nb);
-  EntreesAffectation entrees;
+  const QList<caresheet::ActeAnalyse> actes = caresheet::ActesDesJetons(jetons, nb);
+  caresheet::EntreesAffectation entrees;
   entrees.datefds = env.datefds;
   entrees.ame = x.p.caseAME;
   entrees.dateprescription = ctx.feuille.facfse.datpres;
   entrees.valeurActeSaisi = [&ctx](const QString& code) {
-    return ValeurActeSaisi(ctx.feuille.saisieactes, code).versDouble();
+    return caresheet::ValeurActeSaisi(ctx.feuille.saisieactes, code).versDouble();
   };
   ReferentielSansCCAM ccam(ctx);
   if (!AffecterLignePrestations(ctx, ligne, actes, entrees, ccam))
@@ -517,7 +521,8 @@ void LireLignes(const QJsonObject& racine, Execution& x) {
   const QJsonValue v = racine.value(QStringLiteral("lines"));
   if (!v.isArray()) refuser(QStringLiteral("« lines » doit être une liste de lignes d'actes."));
   const QJsonArray lignes = v.toArray();
-  if (lignes.size() > DerniereLigne + 1) refuser(QStringLiteral("La feuille a plus de %1 lignes.").arg(DerniereLigne + 1));
+  if (lignes.size() > caresheet::DerniereLigne + 1)
+    refuser(QStringLiteral("La feuille a plus de %1 lignes.").arg(caresheet::DerniereLigne + 1));
   ContexteApplication& ctx = *x.ctx;
   bool listeChargee = false;
   int dernier = 0;
@@ -525,15 +530,15 @@ void LireLignes(const QJsonObject& racine, Execution& x) {
     const QString chemin = QStringLiteral("lines[%1]").arg(i);
     const Objet o(lignes[i], chemin,
                   {QStringLiteral("date"), QStringLiteral("actes"), QStringLiteral("ald"), QStringLiteral("executant")});
-    lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     l.datesaisie = o.texte("date");  // as typed: a date that is not one is the computation's to meet
     l.ald = ON(o.booleen("ald"));
     if (o.a("executant")) {
       const Objet e(o.valeur("executant"), o.chemin("executant"),
                     {QStringLiteral("numero"), QStringLiteral("specialite"), QStringLiteral("zone")});
-      l.executantligne.numident = Fixe(e.texte("numero"), 8);
-      l.executantligne.specia = Fixe(e.texte("specialite"), 2);
-      l.executantligne.zonetarif = Fixe(e.texte("zone"), 2);
+      l.executantligne.numident = caresheet::Fixe(e.texte("numero"), 8);
+      l.executantligne.specia = caresheet::Fixe(e.texte("specialite"), 2);
+      l.executantligne.zonetarif = caresheet::Fixe(e.texte("zone"), 2);
     }
     const QJsonValue actes = o.valeur("actes");
     if (actes.isString()) {
@@ -544,7 +549,7 @@ void LireLignes(const QJsonObject& racine, Execution& x) {
       }
       // Slots taken by the binding come after those of earlier lines.
       AnalyserChaine(x, i, actes.toString(), o.chemin("actes"));
-      for (int j = 0; j <= DerniereLigne && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j)
+      for (int j = 0; j <= caresheet::DerniereLigne && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j)
         dernier = std::max<int>(dernier, l.prestfac[static_cast<std::size_t>(j)]);
     } else if (actes.isArray() && !actes.toArray().isEmpty()) {
       RemplirActes(x, i, actes.toArray(), o.chemin("actes"), dernier);
@@ -553,19 +558,19 @@ void LireLignes(const QJsonObject& racine, Execution& x) {
     }
   }
   // The AME box as on the form: every act, typed or given as an object, not reimbursable by the AMO.
-  if (x.p.caseAME) QualifDepNTousActes(ctx.feuille.facfse);
+  if (x.p.caseAME) caresheet::QualifDepNTousActes(ctx.feuille.facfse);
 }
 
 // The prices of the personal acts "NUIT" and "FERIE" that the AME share adds.
 void PrixSupplements(Execution& x) {
-  EtatSaisieActes& s = x.ctx->feuille.saisieactes;
+  caresheet::EtatSaisieActes& s = x.ctx->feuille.saisieactes;
   if (s.SpecialiteChargee == 0)
     ChargerSaisieActes(s, *x.ctx->bases, x.p.suffixeeuro, x.p.specialite.toInt(), 3, 3);
   const QString date = x.ctx->feuille.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
   auto prix = [&](const char* code) {
     const auto it = s.rsSaisieActes.constFind(QString::fromLatin1(code).toCaseFolded());
     if (it == s.rsSaisieActes.constEnd()) return Decimal();
-    return PrixActeSaisi(*it, date).value_or(Decimal());
+    return caresheet::PrixActeSaisi(*it, date).value_or(Decimal());
   };
   x.ctx->feuille.prixnuit = prix("NUIT");
   x.ctx->feuille.prixferie = prix("FERIE");
@@ -573,21 +578,21 @@ void PrixSupplements(Execution& x) {
 
 QString TexteDecimal(const Decimal& d) { return d.reduit().texte(); }
 
-QJsonObject Resultat(Execution& x, const pricing::ResultatRemboursements& r, const AffichageTotaux& totaux) {
-  const EtatFeuille& e = x.ctx->feuille;
+QJsonObject Resultat(Execution& x, const pricing::ResultatRemboursements& r, const caresheet::AffichageTotaux& totaux) {
+  const caresheet::EtatFeuille& e = x.ctx->feuille;
   QJsonArray actes;
   QJsonArray lignes;
   Montant sommeAMO, sommeAMC;
-  ParcourirLignes(e.saisiefse, [&](int l) {
-    const lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
+  caresheet::ParcourirLignes(e.saisiefse, [&](int l) {
+    const caresheet::lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
     QJsonObject lo;
     lo[QStringLiteral("ligne")] = l;
     lo[QStringLiteral("couverture")] = ligne.couvertureligne.ald + ligne.couvertureligne.situation;
     lignes.append(lo);
     return true;
   });
-  ParcourirActes(e.saisiefse, e.facfse, [&](const ActeParcouru& pos) {
-    const prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
+  caresheet::ParcourirActes(e.saisiefse, e.facfse, [&](const caresheet::ActeParcouru& pos) {
+    const caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
     QJsonObject a;
     a[QStringLiteral("ligne")] = pos.ligne;
     a[QStringLiteral("rang")] = pos.rang;
@@ -696,14 +701,15 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
     LireLignes(o, x);
     // The latest act date: the rights are those of that date.
     ParametresRemboursement& p = x.p;
-    p.dateDernierActe = DateDernierActe(x.ctx->feuille);
+    p.dateDernierActe = rules::DateDernierActe(x.ctx->feuille);
     LireCarte(o, x, p.dateDernierActe);
     p.degrade = (p.situation.modedegrade && !p.situation.vitalelue) || x.ctx->feuille.facfse.fsesansvitale;
     p.situation.feuilledentaire = x.ctx->feuille.presenceactedentaire;
     PrixSupplements(x);
 
     FormulaireCartesOutil formulaire(*x.ctx, p.actserie);
-    rights::CouvertureDateeCarte couverture(rights::SourceDroits{*x.ctx, x.ctx->feuille, formulaire, nullptr});
+    cards::rights::CouvertureDateeCarte couverture(
+        cards::rights::SourceDroits{*x.ctx, x.ctx->feuille, formulaire, nullptr});
     const pricing::CouvertureDatee dater = couverture.fonction();
     if (x.droitsDates) {
       const pricing::CouvertureCarte repli = p.couverture;
@@ -713,7 +719,7 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
       };
     }
     // The ceiling of the out-of-pathway majoration, as the practitioner's options load it.
-    x.ctx->parcours.plafondmtm = parcours::ChargerParametresParcours(
+    x.ctx->parcours.plafondmtm = rules::parcours::ChargerParametresParcours(
         *x.ctx->bases, p.suffixeeuro, QDate::currentDate(), [&x](const QString& l) { x.messages << l; });
     pricing::CasesFormulaire cases;
     cases.degradee = p.situation.modedegrade;
@@ -730,11 +736,11 @@ int CalculerFeuilleJSON(const QString& fichierIni, const QByteArray& json, QByte
     const pricing::ResultatRemboursements r =
         pricing::CalculerRemboursements(x.ctx->feuille, *x.ctx->bases, p, services, x.dialogues);
     couverture.signalerErreur(x.dialogues);
-    EntreesTotaux entrees;
+    caresheet::EntreesTotaux entrees;
     entrees.tpamo = x.tpamo;
     entrees.tpcomp = x.tpcomp;
     entrees.utilisationSTS = p.utilisationSTS;
-    const AffichageTotaux totaux = CalculerTotauxFeuille(*x.ctx, entrees);
+    const caresheet::AffichageTotaux totaux = CalculerTotauxFeuille(*x.ctx, entrees);
     sortie = QJsonDocument(Resultat(x, r, totaux)).toJson(QJsonDocument::Indented);
     return sorties::Succes;
   } catch (const EntreeInvalide& i) {

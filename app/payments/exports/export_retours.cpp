@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace velorand::exports {
+namespace velorand::payments::exports {
 
 namespace {
 
@@ -143,9 +143,9 @@ SuiteExport ExporterRetoursRSP(ContexteApplication& ctx, const QList<FichierRSPM
 }
 
 std::optional<QString> MontantLigneSuivi(const QString& regleAMO, const QString& regleComp) {
-  const std::optional<Montant> amo = LireMontantLocal(regleAMO);
+  const std::optional<Montant> amo = caresheet::LireMontantLocal(regleAMO);
   if (!amo) return std::nullopt;
-  const std::optional<Montant> comp = LireMontantLocal(regleComp);
+  const std::optional<Montant> comp = caresheet::LireMontantLocal(regleComp);
   QString s = comp ? MontantSansZeroDeTete((*amo + *comp).centimes()) : regleAMO;
   if (s.size() >= 3) s[s.size() - 3] = u'.';
   s = s.startsWith(u'-') ? s.mid(1) : u'-' + s;
@@ -186,7 +186,7 @@ SuiteExport ExporterSelectionRetours(ContexteApplication& ctx, const std::vector
       const QStringList& c = l.cellules;
       const std::optional<QString> montant = MontantLigneSuivi(c.value(3), c.value(4));
       if (!montant) continue;
-      const bool amo = LireMontantLocal(c.value(3)).value_or(Montant()).centimes() != 0;
+      const bool amo = caresheet::LireMontantLocal(c.value(3)).value_or(Montant()).centimes() != 0;
 
       QSqlQuery q = bd.executer(
           QStringLiteral("SELECT retourpaiements.ident, reception_arl.rec_nom_fichier FROM retourpaiements LEFT JOIN "
@@ -226,4 +226,4 @@ SuiteExport ExporterSelectionRetours(ContexteApplication& ctx, const std::vector
   return marquer ? SuiteExport::Recharger : SuiteExport::Rien;
 }
 
-}  // namespace velorand::exports
+}  // namespace velorand::payments::exports

@@ -15,9 +15,9 @@
 
 namespace velorand {
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::exports {
+namespace velorand::payments::exports {
 
 // A marked row of the payment-returns list: its RSP key and the file name
 // its "N° RSP" column shows.
@@ -53,4 +53,4 @@ SuiteExport ExporterSelectionRetours(ContexteApplication& ctx, const std::vector
 // Comp" cells, its sign inverted; none when "Réglé AMO" is no number.
 std::optional<QString> MontantLigneSuivi(const QString& regleAMO, const QString& regleComp);
 
-}  // namespace velorand::exports
+}  // namespace velorand::payments::exports

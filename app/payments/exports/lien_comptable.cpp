@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace velorand::exports {
+namespace velorand::payments::exports {
 
 QString LigneEcritureRetour(const EcritureRetour& e) {
   lb2035::EcritureLb2035 l;
@@ -41,4 +41,4 @@ QString MontantSansZeroDeTete(qint64 centimes) {
   return t + u'.' + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
-}  // namespace velorand::exports
+}  // namespace velorand::payments::exports

@@ -10,9 +10,9 @@
 
 namespace velorand {
 struct EspaceTravail;
-}
+}  // namespace velorand
 
-namespace velorand::exports {
+namespace velorand::payments::exports {
 
 // The values a returns record carries; every other field is a constant.
 struct EcritureRetour {
@@ -54,4 +54,4 @@ class FichierEchange {
 // decimals, the point as separator.
 QString MontantSansZeroDeTete(qint64 centimes);
 
-}  // namespace velorand::exports
+}  // namespace velorand::payments::exports

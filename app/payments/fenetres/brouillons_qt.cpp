@@ -11,7 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace velorand {
+namespace velorand::payments {
 
 FenetreBrouillons::FenetreBrouillons(const std::vector<ResumeBrouillon>& brouillons, QWidget* parent)
     : QDialog(parent) {
@@ -78,4 +78,4 @@ void OuvrirBrouillons(ContexteApplication& ctx, std::function<void(qint32)> repr
   if (f.exec() == QDialog::Accepted && f.choisi > 0 && reprendre) reprendre(f.choisi);
 }
 
-}  // namespace velorand
+}  // namespace velorand::payments

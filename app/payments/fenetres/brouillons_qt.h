@@ -12,8 +12,11 @@ class QPushButton;
 class QTableWidget;
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::payments {
+
 struct ResumeBrouillon;
 
 class FenetreBrouillons : public QDialog {
@@ -36,4 +39,4 @@ class FenetreBrouillons : public QDialog {
 // a draft is kept.
 void OuvrirBrouillons(ContexteApplication& ctx, std::function<void(qint32 patient)> reprendre, QWidget* parent);
 
-}  // namespace velorand
+}  // namespace velorand::payments

@@ -12,13 +12,13 @@
 
 #include <QApplication>
 
-namespace velorand {
+namespace velorand::payments {
 
 namespace {
-const QString Enregreg = N(formsoin::kBoutonEnregistrer);
+const QString Enregreg = N(caresheet::formsoin::kBoutonEnregistrer);
 }  // namespace
 
-void OuvrirReglementsFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent) {
+void OuvrirReglementsFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, QWidget* parent) {
   // An open window keeps the list it was loaded with: it only comes forward.
   for (QWidget* w : QApplication::topLevelWidgets())
     if (qobject_cast<FrmReg*>(w) && w->isVisible()) {
@@ -26,23 +26,23 @@ void OuvrirReglementsFeuille(ContexteApplication& ctx, ControleurFormsoin& forms
       w->activateWindow();
       return;
     }
-  const QStringList items =
-      ListeReglements(ctx.reglements.lignesreglement, LibellesPayeurs(),
-                      formsoin.modele().c(N(formsoin::kModeReglement)).elements, SeparateurDecimalUtilisateur());
+  const QStringList items = caresheet::ListeReglements(
+      ctx.reglements.lignesreglement, caresheet::LibellesPayeurs(),
+      formsoin.modele().c(N(caresheet::formsoin::kModeReglement)).elements, caresheet::SeparateurDecimalUtilisateur());
   auto* f = new FrmReg(items, ctx.fichierinilocal, parent);
   f->setAttribute(Qt::WA_DeleteOnClose);
   f->show();
   f->activateWindow();
 }
 
-void OuvrirRenduMonnaie(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent) {
-  FrmFrEu f(formsoin.modele().c(N(formsoin::kMontantRegle)).texte, ctx.feuille.formsoin.devisereglement == 0,
+void OuvrirRenduMonnaie(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, QWidget* parent) {
+  FrmFrEu f(formsoin.modele().c(N(caresheet::formsoin::kMontantRegle)).texte, ctx.feuille.formsoin.devisereglement == 0,
             parent);
   f.exec();
 }
 
-void BrancherCommandesFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, const MenuFeuille& menu,
-                              QWidget* parent) {
+void BrancherCommandesFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin,
+                              const MenuFeuille& menu, QWidget* parent) {
   auto commande = [&ctx](std::function<void()> f) {
     return [&ctx, f = std::move(f)] { SignalerErreurs(ctx, {}, f); };
   };
@@ -59,11 +59,11 @@ void BrancherCommandesFeuille(ContexteApplication& ctx, ControleurFormsoin& form
     activer(QStringLiteral("enregfse"), actif);
     activer(QStringLiteral("enregregseul"), actif);
   };
-  ModeleFormsoin& m = formsoin.modele();
+  caresheet::ModeleFormsoin& m = formsoin.modele();
   m.activation = [suivre](const QString& nom, bool actif) {
     if (nom == Enregreg) suivre(actif);
   };
   suivre(m.existe(Enregreg) && m.c(Enregreg).actif);
 }
 
-}  // namespace velorand
+}  // namespace velorand::payments

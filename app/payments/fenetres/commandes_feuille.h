@@ -13,10 +13,15 @@
 
 class QWidget;
 
-namespace velorand {
-
-struct ContexteApplication;
+namespace velorand::caresheet {
 class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
+namespace velorand {
+struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::payments {
 
 // What the commands need of the main menu.
 struct MenuFeuille {
@@ -27,11 +32,11 @@ struct MenuFeuille {
 };
 
 // Each command's failure is said in French and leaves the program usable.
-void BrancherCommandesFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, const MenuFeuille& menu,
-                              QWidget* parent);
+void BrancherCommandesFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin,
+                              const MenuFeuille& menu, QWidget* parent);
 
 // The windows the commands open, for the commands and their tests.
-void OuvrirReglementsFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent);
-void OuvrirRenduMonnaie(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent);
+void OuvrirReglementsFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, QWidget* parent);
+void OuvrirRenduMonnaie(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, QWidget* parent);
 
-}  // namespace velorand
+}  // namespace velorand::payments

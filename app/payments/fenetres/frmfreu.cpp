@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace velorand {
+namespace velorand::payments {
 
 namespace {
 
@@ -133,4 +133,4 @@ void FrmFrEu::Calculer() {
   LblRF->setText(r->francs);
 }
 
-}  // namespace velorand
+}  // namespace velorand::payments

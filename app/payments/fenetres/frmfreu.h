@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace velorand {
+namespace velorand::payments {
 
 class FrmFrEu : public QDialog {
   Q_OBJECT
@@ -31,4 +31,4 @@ class FrmFrEu : public QDialog {
   bool enCours_ = false;
 };
 
-}  // namespace velorand
+}  // namespace velorand::payments

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace velorand {
+namespace velorand::payments {
 
 namespace {
 constexpr int TwipsParPixel = 15;
@@ -63,4 +63,4 @@ void FrmReg::done(int r) {
   QDialog::done(r);
 }
 
-}  // namespace velorand
+}  // namespace velorand::payments

@@ -8,7 +8,7 @@
 class QListWidget;
 class QPushButton;
 
-namespace velorand {
+namespace velorand::payments {
 
 class FrmReg : public QDialog {
   Q_OBJECT
@@ -29,4 +29,4 @@ class FrmReg : public QDialog {
   QString fichierIni_;
 };
 
-}  // namespace velorand
+}  // namespace velorand::payments

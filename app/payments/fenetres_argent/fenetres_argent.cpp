@@ -21,7 +21,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace velorand::argent {
+namespace velorand::payments::argent {
 
 namespace {
 
@@ -577,4 +577,4 @@ void OuvrirStatistiquesActes(ContexteApplication& ctx) {
   suivi::NouvelleListe<FStatActes>(ctx)->ouvrir();
 }
 
-}  // namespace velorand::argent
+}  // namespace velorand::payments::argent

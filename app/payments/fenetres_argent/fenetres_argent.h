@@ -15,7 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QAction;
 
-namespace velorand::argent {
+namespace velorand::payments::argent {
 
 // "Suivi des tiers payants".
 class Ftiers : public suivi::ListeSuivi {
@@ -136,4 +136,4 @@ void OuvrirRemiseEnBanque(ContexteApplication& ctx);
 void OuvrirEtatRecettes(ContexteApplication& ctx);
 void OuvrirStatistiquesActes(ContexteApplication& ctx);
 
-}  // namespace velorand::argent
+}  // namespace velorand::payments::argent

@@ -5,7 +5,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::argent {
+namespace velorand::payments::argent {
 
 namespace {
 
@@ -284,4 +284,4 @@ QString JourBouton(const QString& texte, int index, const QDate& aujourdhui) {
   return r.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-}  // namespace velorand::argent
+}  // namespace velorand::payments::argent

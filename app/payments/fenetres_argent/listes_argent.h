@@ -16,7 +16,7 @@
 
 #include <vector>
 
-namespace velorand::argent {
+namespace velorand::payments::argent {
 
 struct LigneListe {
   qint32 ident = 0;      // identpaiement (actes: ident)
@@ -110,4 +110,4 @@ QDate JourAccepte(const QString& texte, const QDate& aujourdhui);
 // when the box holds no date after 1990 and the button does nothing.
 QString JourBouton(const QString& texte, int index, const QDate& aujourdhui);
 
-}  // namespace velorand::argent
+}  // namespace velorand::payments::argent

@@ -7,7 +7,7 @@
 #include "payments/lb2035/tables_lb2035.h"
 #include "payments/lb2035/transfert_rsp.h"
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 void BrancherLienLb2035(ServicesAires& services) {
   services.feuille.banquesLb2035 = &ChargerBanquesLb2035;
@@ -21,4 +21,4 @@ void BrancherLienLb2035(ServicesAires& services) {
   services.tla.transfertFactureLb2035 = &TransfertFactureStockeeLb2035;
 }
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

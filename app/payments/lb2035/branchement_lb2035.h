@@ -6,10 +6,10 @@
 
 namespace velorand {
 struct ServicesAires;
-}
+}  // namespace velorand
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 void BrancherLienLb2035(ServicesAires& services);
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

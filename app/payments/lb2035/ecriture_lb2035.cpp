@@ -23,7 +23,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 namespace {
 
@@ -621,7 +621,7 @@ QString LibelleCaisseTPLb2035(const QString& ini, const QString& regime, const Q
     const QString masque = LireTexte(ini, "options", ("parcodetpamo" + numero).constData(), {}, 256);
     if (masque.size() != 9) continue;
     // The regime must equal the mask's; a "?" of the caisse or centre part matches any character.
-    using parcours::MasqueCorrespond;
+    using rules::parcours::MasqueCorrespond;
     if (MasqueCorrespond(masque.left(2), regime) && MasqueCorrespond(caisse, masque.mid(2, 3)) &&
         MasqueCorrespond(centre, masque.mid(5, 4)))
       libelle = LireTexte(ini, "options", ("corcodetpamo" + numero).constData(), {}, 256);
@@ -634,4 +634,4 @@ QString LibelleCaisseTPCompLb2035(const QString& ini, int modegestion, const QSt
   return modegestion == 1 ? LibelleCaisseTPLb2035(ini, regime, caisse, centre) : QStringLiteral("CPAM");
 }
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

@@ -26,7 +26,7 @@ struct EspaceTravail;
 class Decimal;
 }  // namespace velorand
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 // The accounting program holds its files or tables (its session is open).
 constexpr int SessionOuverte = 3051;
@@ -173,4 +173,4 @@ QString LibelleCaisseTPLb2035(const QString& fichierini, const QString& regime, 
 QString LibelleCaisseTPCompLb2035(const QString& fichierini, int modegestion, const QString& regime,
                                   const QString& caisse, const QString& centre);
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 namespace {
 
@@ -184,7 +184,7 @@ namespace {
 // use: its receipts, documents and payment rows read the current patient,
 // which must stay the sheet's own.
 void DevenirPatientCourant(ContexteApplication& ctx, qint64 patient) {
-  if (FeuilleEnUsage(ctx)) return;
+  if (caresheet::FeuilleEnUsage(ctx)) return;
   QSqlQuery q = ctx.bases->executer(N("SELECT identifiant FROM patient WHERE identifiant = ?"), {patient});
   if (q.next()) ctx.idpatientcourant = q.value(0).toInt();
 }
@@ -362,4 +362,4 @@ bool TransfertFactureStockeeLb2035(ContexteApplication& ctx, qint64 code, int mo
   }
 }
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

@@ -14,9 +14,9 @@
 
 namespace velorand {
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 // One of the 16 CCAM regroupement codes, exactly (same case, no trimming).
 bool EstRegroupementCCAM(const QString& code);
@@ -38,4 +38,4 @@ QStringList EnregistrementsActes(const QList<SSVbloc>& groupes, const ValeursAct
 // when the records are on disk. Its messages are its own.
 bool TransfertFactureStockeeLb2035(ContexteApplication& ctx, qint64 code, int mode);
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

@@ -16,7 +16,7 @@
 
 #include <unistd.h>
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 namespace {
 
@@ -342,4 +342,4 @@ void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero) {
   EcrireJournal(ctx, QStringLiteral("Fin Suppression fse lb2035 : ") + n);
 }
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

@@ -8,9 +8,9 @@
 
 namespace velorand {
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 // Whether a line (its bytes, without line end) carries invoice `numero`'s
 // reference: its piece is one the writers give that number, or its label
@@ -26,4 +26,4 @@ bool LigneDeFacture(const QByteArray& ligne, qint64 numero);
 // program holds the file); the receipts file is then unchanged.
 void SupprimerFSELb2035(ContexteApplication& ctx, qint64 numero);
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

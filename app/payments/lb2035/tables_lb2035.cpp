@@ -23,7 +23,7 @@
 #include <shapefil.h>
 #include <sys/file.h>
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 namespace {
 
@@ -247,11 +247,11 @@ void InscrireLbfpar(ContexteApplication& ctx, const QString& lien, const QString
 
 // The banks of lbfsys (cle "BQE") by label: from the Jet base (version 7)
 // or the FoxPro table (version 6).
-QList<BanqueLb2035> BanquesDe(const QList<QStringList>& lignes) {
-  QList<BanqueLb2035> r;
+QList<caresheet::BanqueLb2035> BanquesDe(const QList<QStringList>& lignes) {
+  QList<caresheet::BanqueLb2035> r;
   for (const QStringList& l : lignes)
     if (l.value(0) == QStringLiteral("BQE")) r.append({l.value(2).trimmed(), l.value(1)});
-  std::stable_sort(r.begin(), r.end(), [](const BanqueLb2035& a, const BanqueLb2035& b) {
+  std::stable_sort(r.begin(), r.end(), [](const caresheet::BanqueLb2035& a, const caresheet::BanqueLb2035& b) {
     return a.libelle.compare(b.libelle, Qt::CaseInsensitive) < 0;
   });
   return r;
@@ -351,8 +351,8 @@ QList<QStringList> ConnexionLb2035::lignes(const QString& table, const QStringLi
   return r;
 }
 
-QList<BanqueLb2035> ChargerBanquesLb2035(ContexteApplication& ctx) {
-  QList<BanqueLb2035> r;
+QList<caresheet::BanqueLb2035> ChargerBanquesLb2035(ContexteApplication& ctx) {
+  QList<caresheet::BanqueLb2035> r;
   const QString lien = ctx.cartes.praticien.comptapraticien.chelien;
   if (lien.isEmpty()) return r;
   const QString chemin = Local(ctx, lien);
@@ -376,7 +376,7 @@ QList<BanqueLb2035> ChargerBanquesLb2035(ContexteApplication& ctx) {
     const QList<QStringList> lignes =
         v7 ? connexion->lignes(QStringLiteral("lbfsys"), {QStringLiteral("cle"), QStringLiteral("code"), QStringLiteral("libelle")})
            : LignesLbfsysV6(ctx, lien);
-    for (const BanqueLb2035& b : BanquesDe(lignes)) {
+    for (const caresheet::BanqueLb2035& b : BanquesDe(lignes)) {
       r.append(b);
       QCoreApplication::processEvents();
     }
@@ -415,4 +415,4 @@ QString ChargerNomenclatureLb2035(ContexteApplication& ctx, const QString& lien)
   return compte;
 }
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

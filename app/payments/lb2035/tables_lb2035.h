@@ -13,9 +13,9 @@
 
 namespace velorand {
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 // Version 7: a link path ending with "MDB" (any case).
 bool EstVersion7(const QString& lien);
@@ -49,10 +49,10 @@ class ConnexionLb2035 {
 
 // ChargerBanquesLb2035: the banks of the accounting program by label, with
 // their codes; its messages are its own (the banks read before an error stay).
-QList<BanqueLb2035> ChargerBanquesLb2035(ContexteApplication& ctx);
+QList<caresheet::BanqueLb2035> ChargerBanquesLb2035(ContexteApplication& ctx);
 
 // ChargerNomenclatureLb2035: the receipts account of the nomenclature
 // ("7060" for nomenclature 3), "7000" otherwise or on any error.
 QString ChargerNomenclatureLb2035(ContexteApplication& ctx, const QString& lien);
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

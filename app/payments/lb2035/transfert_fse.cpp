@@ -14,7 +14,7 @@
 #include <QDate>
 #include <QSqlQuery>
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 namespace {
 
@@ -23,16 +23,16 @@ long Options(const ContexteApplication& ctx, const char* cle, const char* sectio
 }
 
 // The slots of the acts of entry line j, in their order, as they are billed.
-QList<int> ActesDeLigne(const EtatFeuille& f, int j) {
+QList<int> ActesDeLigne(const caresheet::EtatFeuille& f, int j) {
   QList<int> r;
-  ParcourirActesLigne(f.saisiefse, f.facfse, j, [&r](const ActeParcouru& a) {
+  caresheet::ParcourirActesLigne(f.saisiefse, f.facfse, j, [&r](const caresheet::ActeParcouru& a) {
     r << a.emplacement;
     return true;
   });
   return r;
 }
 
-QString Quantite(const prestation_facturee& p) {
+QString Quantite(const caresheet::prestation_facturee& p) {
   const double div = p.diviseur.versDouble();
   const Montant unite = ArrondiMontant(div != 0 ? p.coefficient.versDouble() / div : 0.0);
   return FormatQuantite(unite.valeur() * p.quantite);
@@ -40,13 +40,14 @@ QString Quantite(const prestation_facturee& p) {
 
 class Transfert {
  public:
-  Transfert(ContexteApplication& ctx, ControleurFormsoin& f) : ctx_(ctx), f_(f), m_(f.modele()), fe_(ctx.feuille) {}
+  Transfert(ContexteApplication& ctx, caresheet::ControleurFormsoin& f)
+      : ctx_(ctx), f_(f), m_(f.modele()), fe_(ctx.feuille) {}
 
   QString texte(const char* nom) const { return m_.c(N(nom)).texte; }
   bool coche(const char* nom) const { return m_.estCoche(N(nom)); }
   QString legende(const char* nom) const { return m_.legende(N(nom)); }
 
-  QString codeActe(const prestation_facturee& p) const {
+  QString codeActe(const caresheet::prestation_facturee& p) const {
     const QString& prefixe = ctx_.cartes.praticien.comptapraticien.prefixe;
     const int opt = ctx_.cartes.praticien.comptapraticien.lboptccam;
     if (!p.prestaCCAM || opt == 0) return opt == 0 && p.prestaCCAM ? p.presta : p.presta + prefixe;
@@ -54,48 +55,50 @@ class Transfert {
       QSqlQuery q = ctx_.bases->executer(N("SELECT codelb FROM lbccam WHERE ccam = ?"), {p.presta});
       if (q.next()) return q.value(0).toString() + prefixe;
     }
-    return Fixe(p.regroupementCCAM, 4) + prefixe;
+    return caresheet::Fixe(p.regroupementCCAM, 4) + prefixe;
   }
 
   QString libelleAMO() const {
     if (Options(ctx_, "gerecodetpamo") == 0) return N("CPAM");
-    return LibelleCaisseTPLb2035(ctx_.fichierinilocal, legende(formsoin::kRegime), legende(formsoin::kCaisse), legende(formsoin::kCentre));
+    return LibelleCaisseTPLb2035(ctx_.fichierinilocal, legende(caresheet::formsoin::kRegime),
+                                 legende(caresheet::formsoin::kCaisse), legende(caresheet::formsoin::kCentre));
   }
   QString libelleComp() const {
     if (Options(ctx_, "gerecodetpcomp") == 0) return N("CPAM");
-    return LibelleCaisseTPCompLb2035(ctx_.fichierinilocal, fe_.facfse.cc.modegestion, legende(formsoin::kRegime),
-                                     legende(formsoin::kCaisse), legende(formsoin::kCentre));
+    return LibelleCaisseTPCompLb2035(ctx_.fichierinilocal, fe_.facfse.cc.modegestion,
+                                     legende(caresheet::formsoin::kRegime), legende(caresheet::formsoin::kCaisse),
+                                     legende(caresheet::formsoin::kCentre));
   }
 
   bool executer(int mode, AjoutLb2035* ajout);
 
  private:
   QString dateFds() const {
-    const QDate d = QDate::fromString(texte(formsoin::kDateFeuille).trimmed(), N("dd/MM/yyyy"));
-    return d.isValid() ? d.toString(N("dd/MM/yy")) : texte(formsoin::kDateFeuille).trimmed();
+    const QDate d = QDate::fromString(texte(caresheet::formsoin::kDateFeuille).trimmed(), N("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(N("dd/MM/yy")) : texte(caresheet::formsoin::kDateFeuille).trimmed();
   }
-  static QString ModeDe(const LigneReglement& r) {
+  static QString ModeDe(const caresheet::LigneReglement& r) {
     return r.indexmode == 0 ? N("0") : r.indexmode == 3 ? N("7") : N("6");
   }
   static QString DateValide(const QString& t) {
     return QDate::fromString(t.trimmed(), N("dd/MM/yyyy")).isValid() ? t.trimmed() : QString();
   }
-  QString depassementUnique(const LigneReglement* premier) const;
-  QString depassementActe(const prestation_facturee& p) const {
+  QString depassementUnique(const caresheet::LigneReglement* premier) const;
+  QString depassementActe(const caresheet::prestation_facturee& p) const {
     if (Options(ctx_, "lbaut") == 1 && !p.montantpaye.estNul()) return FormatMontant((p.montantpaye - p.baseremb).centimes());
     return N("0.00");
   }
 
   ContexteApplication& ctx_;
-  ControleurFormsoin& f_;
-  const ModeleFormsoin& m_;
-  EtatFeuille& fe_;
+  caresheet::ControleurFormsoin& f_;
+  const caresheet::ModeleFormsoin& m_;
+  caresheet::EtatFeuille& fe_;
 };
 
-QString Transfert::depassementUnique(const LigneReglement* premier) const {
+QString Transfert::depassementUnique(const caresheet::LigneReglement* premier) const {
   const QList<int> actes = ActesDeLigne(fe_, 0);
   if (Options(ctx_, "lbaut") != 1 || actes.isEmpty()) return N("0.00");
-  const prestation_facturee& p = fe_.facfse.prest[actes.first()];
+  const caresheet::prestation_facturee& p = fe_.facfse.prest[actes.first()];
   if (p.montantpaye.estNul()) return N("0.00");
   Montant x = p.montantpaye - p.baseremb;
   const bool paiementEuros = premier && premier->devise == u"E";
@@ -107,7 +110,7 @@ QString Transfert::depassementUnique(const LigneReglement* premier) const {
 
 bool Transfert::executer(int mode, AjoutLb2035* ajout) {
   ComptaPraticien& compta = ctx_.cartes.praticien.comptapraticien;
-  const bool tpamo = coche(formsoin::kTiersPayantAMO), tpcomp = coche(formsoin::kTiersPayantAMC);
+  const bool tpamo = coche(caresheet::formsoin::kTiersPayantAMO), tpcomp = coche(caresheet::formsoin::kTiersPayantAMC);
   QString piece;
   const qint32 nofse = fe_.facfse.ident.nofse[1];
   if (mode == 1) {
@@ -121,22 +124,23 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
     piece = PieceFSE(nofse);
   }
   const bool refman = Options(ctx_, "lbrefman") == 1;
-  if (refman) piece = texte(formsoin::kPayePar).left(8);
+  if (refman) piece = texte(caresheet::formsoin::kPayePar).left(8);
   const QString recettes = ResoudreCheminRecettes(compta);
   if (recettes.isEmpty()) return false;
   const QString chemin = CheminLocal(ctx_.espace, recettes);
   if (!GardeResultatExport(ctx_, chemin)) return false;
 
   const CompteursFeuille compteurs = CompterFeuille(ctx_, f_);
-  const QString nom = texte(formsoin::kNomBeneficiaire), prenom = texte(formsoin::kPrenomBeneficiaire);
+  const QString nom = texte(caresheet::formsoin::kNomBeneficiaire),
+                prenom = texte(caresheet::formsoin::kPrenomBeneficiaire);
   QString defaut = nom.trimmed() + u' ' + prenom.trimmed();
   if (refman) defaut += N(" / FSE") + QString::number(nofse);
-  const QString text1 = texte(formsoin::kPayePar);
+  const QString text1 = texte(caresheet::formsoin::kPayePar);
   const QString libelleTexte =
       !refman && !text1.trimmed().isEmpty() ? text1.trimmed() + N(" / ") + nom + u' ' + prenom.trimmed() : defaut;
 
-  const QList<LigneReglement>& reglements = ctx_.reglements.lignesreglement;
-  const LigneReglement* premier = reglements.isEmpty() ? nullptr : &reglements.first();
+  const QList<caresheet::LigneReglement>& reglements = ctx_.reglements.lignesreglement;
+  const caresheet::LigneReglement* premier = reglements.isEmpty() ? nullptr : &reglements.first();
   const QString montantDernier = reglements.isEmpty() ? QString() : FormatMontant(reglements.last().montant.centimes());
   const bool euros = ctx_.parametres.devisetarifs != 0;
   const QString deviseTarifs = euros ? N("2") : N("1");
@@ -150,7 +154,7 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
     e.date = date;
     e.piece = piece;
     e.detaille = N("F");
-    const QString tiersTexte = texte(formsoin::kPayeur);
+    const QString tiersTexte = texte(caresheet::formsoin::kPayeur);
     const bool amo = tpamo && totalamo > Montant(), comp = tpcomp && totalcomp > Montant();
     const bool patient = tiersTexte == N("Paiement patient") && !amo && !comp;
     e.libelle = libelleTexte;
@@ -185,7 +189,8 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
     lignes << LigneLb2035(e, GenreLigne::LigneUnique);
   } else {
     bool suivant = false;
-    for (const LigneReglement& r : reglements) suivant = suivant || r.codepayeur == payeurs::PatientSuivant;
+    for (const caresheet::LigneReglement& r : reglements)
+      suivant = suivant || r.codepayeur == caresheet::payeurs::PatientSuivant;
     if (f_.options.reportapplique && !suivant) {
       f_.options.reportapplique = false;
       f_.options.montantreporte = Montant();
@@ -193,8 +198,8 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
     }
     // Act lines.
     const bool ignorer = Options(ctx_, "ignoreactesparcours", "general") == 1;
-    ParcourirLignes(fe_.saisiefse, [&](int j) {
-      const lignesaisie& l = fe_.saisiefse[j];
+    caresheet::ParcourirLignes(fe_.saisiefse, [&](int j) {
+      const caresheet::lignesaisie& l = fe_.saisiefse[j];
       const QDate d = QDate::fromString(l.datesaisie.trimmed(), N("dd/MM/yyyy"));
       EcritureLb2035 e;
       e.date = d.isValid() ? d.toString(N("dd/MM/yy")) : l.datesaisie.trimmed();
@@ -218,7 +223,7 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
         return true;
       }
       for (int s : actes) {
-        const prestation_facturee& p = fe_.facfse.prest[s];
+        const caresheet::prestation_facturee& p = fe_.facfse.prest[s];
         if (ignorer && invoice::EstCodeHCS(p.presta.trimmed())) continue;
         e.montant = FormatMontant(p.montantpaye.centimes());
         e.quantite = Quantite(p);
@@ -247,8 +252,8 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
       lignes << LigneLb2035(e, GenreLigne::ReglementNul);
     } else {
       QString banque, encaissement;
-      for (const LigneReglement& r : reglements) {
-        if (r.codepayeur == payeurs::PatientSuivant) continue;
+      for (const caresheet::LigneReglement& r : reglements) {
+        if (r.codepayeur == caresheet::payeurs::PatientSuivant) continue;
         EcritureLb2035 e = base;
         e.montant = FormatMontant(r.montant.centimes());
         e.devise = r.devise == u"E" ? N("2") : N("1");
@@ -257,13 +262,13 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
         e.mode = N("9");
         e.pourcentage = N("0");
         switch (r.codepayeur) {
-          case payeurs::Patient:
+          case caresheet::payeurs::Patient:
             e.journal = N("01");
             e.mode = ModeDe(r);
             e.pourcentage = N("100");
             e.compte = compta.cpterecettese;
             if (e.mode == u"6") {
-              if (!texte(formsoin::kBanqueEmettrice).isEmpty()) {
+              if (!texte(caresheet::formsoin::kBanqueEmettrice).isEmpty()) {
                 banque = r.banquepayeur;
                 encaissement = DateValide(r.dateencaissement);
               } else {
@@ -271,10 +276,10 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
               }
             }
             break;
-          case payeurs::Avance: e.compte = compta.cpterecettese, e.tiers = N("DIF"); break;
-          case payeurs::TiersAMO: e.compte = compta.cptetiersamo, e.tiers = libelleAMO(); break;
-          case payeurs::TiersMutuelle: e.compte = compta.cptetiersmut, e.tiers = libelleComp(); break;
-          case payeurs::AMG: e.compte = compta.cptetiersamo, e.tiers = N("AMG"); break;
+          case caresheet::payeurs::Avance: e.compte = compta.cpterecettese, e.tiers = N("DIF"); break;
+          case caresheet::payeurs::TiersAMO: e.compte = compta.cptetiersamo, e.tiers = libelleAMO(); break;
+          case caresheet::payeurs::TiersMutuelle: e.compte = compta.cptetiersmut, e.tiers = libelleComp(); break;
+          case caresheet::payeurs::AMG: e.compte = compta.cptetiersamo, e.tiers = N("AMG"); break;
           default: e.compte = compta.cptetiersamo, e.tiers = N("DIF"); break;
         }
         e.banque = banque;
@@ -308,20 +313,21 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
 
 }  // namespace
 
-CompteursFeuille CompterFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin) {
+CompteursFeuille CompterFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin) {
   CompteursFeuille c;
-  const EtatFeuille& f = ctx.feuille;
+  const caresheet::EtatFeuille& f = ctx.feuille;
   c.nblignes = ctx.factures.nbActesTransfert;
-  const QList<LigneReglement>& r = ctx.reglements.lignesreglement;
+  const QList<caresheet::LigneReglement>& r = ctx.reglements.lignesreglement;
   c.nbpayeurs = static_cast<int>(r.size());
-  if (!r.isEmpty() && r.last().codepayeur == payeurs::PatientSuivant) --c.nbpayeurs;
-  const ModeleFormsoin& m = formsoin.modele();
-  if (m.estCoche(N(formsoin::kTiersPayantAMO)) && f.totalamo > Montant()) ++c.nbpayeurs;
-  if (m.estCoche(N(formsoin::kTiersPayantAMC))) ++c.nbpayeurs;
+  if (!r.isEmpty() && r.last().codepayeur == caresheet::payeurs::PatientSuivant) --c.nbpayeurs;
+  const caresheet::ModeleFormsoin& m = formsoin.modele();
+  if (m.estCoche(N(caresheet::formsoin::kTiersPayantAMO)) && f.totalamo > Montant()) ++c.nbpayeurs;
+  if (m.estCoche(N(caresheet::formsoin::kTiersPayantAMC))) ++c.nbpayeurs;
   return c;
 }
 
-bool TransfertFSELb2035(ContexteApplication& ctx, ControleurFormsoin& formsoin, int mode, AjoutLb2035* ajout) {
+bool TransfertFSELb2035(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, int mode,
+                        AjoutLb2035* ajout) {
   try {
     return Transfert(ctx, formsoin).executer(mode, ajout);
   } catch (const Erreur& e) {
@@ -352,4 +358,4 @@ QString AnnulerTransfertFSELb2035(ContexteApplication& ctx, const AjoutLb2035& a
          ajout.lignes.join(N("\r\n"));
 }
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

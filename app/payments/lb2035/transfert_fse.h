@@ -6,12 +6,15 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace velorand::caresheet {
+class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 struct ContexteApplication;
-class ControleurFormsoin;
 }  // namespace velorand
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 struct AjoutLb2035;
 
@@ -20,14 +23,14 @@ struct CompteursFeuille {
   int nblignes = 0;   // the acts the last invoice check counted for the accounting program
   int nbpayeurs = 0;  // payments (a last one for the next patient left out) and tiers payants
 };
-CompteursFeuille CompterFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin);
+CompteursFeuille CompterFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin);
 
 // mode 1: a payment saved alone (piece "FSMT", refused with a tiers payant
 // ticked); any other value: the sheet being saved. True when the lines are
 // on disk. Its messages are its own (a failure: the message and an
 // event-log line, the file as it was).
 // `ajout`, when given, receives what was appended.
-bool TransfertFSELb2035(ContexteApplication& ctx, ControleurFormsoin& formsoin, int mode,
+bool TransfertFSELb2035(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, int mode,
                         AjoutLb2035* ajout = nullptr);
 
 // Takes back what a transfer appended (the payment it carried was not saved
@@ -35,4 +38,4 @@ bool TransfertFSELb2035(ContexteApplication& ctx, ControleurFormsoin& formsoin, 
 // which lines to delete in Lb2035. Each outcome in the event log.
 QString AnnulerTransfertFSELb2035(ContexteApplication& ctx, const AjoutLb2035& ajout);
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

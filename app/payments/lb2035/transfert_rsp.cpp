@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 PieceLibelle PieceLibelleRSP(long mode, qint64 n, const QString& nom, const QString& fichier) {
   const QString fse = n != 0 ? PieceFSE(n) : QStringLiteral("0");
@@ -81,4 +81,4 @@ int TransfertRSPLb2035(ContexteApplication& ctx, qint32 identrsp, int mode, cons
   return static_cast<int>(lignes.size());
 }
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

@@ -8,9 +8,9 @@
 
 namespace velorand {
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::lb2035 {
+namespace velorand::payments::lb2035 {
 
 // The piece and the label of a return line by [general] optionrsplb (0 to 4;
 // any other: both empty). n: the invoice paid (0: none); nom: "NOM PRENOM".
@@ -25,4 +25,4 @@ PieceLibelle PieceLibelleRSP(long mode, qint64 n, const QString& nom, const QStr
 // failure no row is marked and the file keeps its former length.
 int TransfertRSPLb2035(ContexteApplication& ctx, qint32 identrsp, int mode, const QString& chemin);
 
-}  // namespace velorand::lb2035
+}  // namespace velorand::payments::lb2035

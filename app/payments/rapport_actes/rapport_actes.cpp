@@ -18,7 +18,7 @@
 
 #include <optional>
 
-namespace velorand::rapport {
+namespace velorand::payments::rapport {
 
 namespace {
 
@@ -86,7 +86,7 @@ QString Prix(const Montant& m) {
   const qint64 c = m.centimes() < 0 ? -m.centimes() : m.centimes();
   QString t = m.centimes() < 0 ? QStringLiteral("-") : QString();
   if (c >= 100) t += QString::number(c / 100);
-  return t + SeparateurDecimalUtilisateur() + QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
+  return t + caresheet::SeparateurDecimalUtilisateur() + QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
 }
 
 data::MotifLike Motif(const QString& nom) { return data::TraduireMotif(data::MotifSansAccents(data::MotifRechercheTexte(nom))); }
@@ -160,7 +160,7 @@ Rapport ReporterActes(data::BasesDonnees& bd, const EspaceTravail& espace, qint3
 }
 
 bool ReporterActesDossierPatient(ContexteApplication& ctx, int attenteVerrouMs) {
-  const EtatCartes& c = ctx.cartes;
+  const cards::EtatCartes& c = ctx.cartes;
   if (c.benec < 1 || c.benec > c.vitale.benef.size() || !ctx.bases) return false;
   const BeneficiaireVitale& b = c.vitale.beneficiaire(c.benec);
   if (b.nomusuel.trimmed().isEmpty()) return false;
@@ -168,7 +168,7 @@ bool ReporterActesDossierPatient(ContexteApplication& ctx, int attenteVerrouMs) 
   f.nom = b.nomusuel.trimmed();
   f.prenom = b.prenom.trimmed();
   f.naissance = b.naissance.trimmed();
-  ParcourirLignes(ctx.feuille.saisiefse, [&](int l) {
+  caresheet::ParcourirLignes(ctx.feuille.saisiefse, [&](int l) {
     f.actes << ctx.feuille.saisiefse[static_cast<std::size_t>(l)].prestasaisie;
     return true;
   });
@@ -188,4 +188,4 @@ bool ReporterActesDossierPatient(ContexteApplication& ctx, int attenteVerrouMs) 
   }
 }
 
-}  // namespace velorand::rapport
+}  // namespace velorand::payments::rapport

@@ -21,7 +21,7 @@ class BasesDonnees;
 }
 }  // namespace velorand
 
-namespace velorand::rapport {
+namespace velorand::payments::rapport {
 
 struct FeuilleAReporter {
   QString nom, prenom;   // as on the card
@@ -52,4 +52,4 @@ bool NomCorrespond(const QString& carte, const QString& dossier);
 // reported for a beneficiary without card identity. True when reported.
 bool ReporterActesDossierPatient(ContexteApplication& ctx, int attenteVerrouMs = 2000);
 
-}  // namespace velorand::rapport
+}  // namespace velorand::payments::rapport

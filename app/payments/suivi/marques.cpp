@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 void MarquesListe::reinitialiser(int lignes) {
   marques_.assign(static_cast<size_t>(std::max(lignes, 0)) + 1, false);
@@ -53,4 +53,4 @@ void MarquesListe::selectionnerSi(const std::function<bool(int)>& test) {
     if (!marques_[i] && test(i)) marquer(i);
 }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

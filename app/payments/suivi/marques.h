@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 class MarquesListe {
  public:
@@ -57,4 +57,4 @@ class MarquesListe {
   Changement changement_;
 };
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

@@ -7,8 +7,8 @@
 
 #include <QVariant>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 inline Montant MontantDe(const QVariant& v) { return ArrondiMontant(NZDouble(v)); }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

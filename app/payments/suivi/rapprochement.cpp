@@ -7,7 +7,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 namespace {
 
@@ -149,4 +149,4 @@ BilanTraitement MarquerRetoursTraites(data::BasesDonnees& bd, Dialogues& dialogu
   return bilan;
 }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 // What the insurers returned for one FSE (sums over its untreated lines).
 struct MontantsRetournes {
@@ -53,4 +53,4 @@ BilanTraitement TraiterRetoursAuto(data::BasesDonnees& bd, Dialogues& dialogues,
 BilanTraitement MarquerRetoursTraites(data::BasesDonnees& bd, Dialogues& dialogues,
                                       const std::vector<LigneRetour>& lignes, const std::vector<bool>& marques);
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

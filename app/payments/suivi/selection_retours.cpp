@@ -7,7 +7,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 namespace {
 
@@ -239,4 +239,4 @@ TotauxClic TotauxLigne(data::BasesDonnees& bd, const LigneRetour& ligne) {
   return t;
 }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 inline constexpr int LimiteLignesRetours = 25000;
 inline constexpr int ColonnesRetours = 20;
@@ -82,4 +82,4 @@ struct TotauxClic {
 };
 TotauxClic TotauxLigne(data::BasesDonnees& bd, const LigneRetour& ligne);
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

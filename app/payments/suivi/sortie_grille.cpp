@@ -2,7 +2,7 @@
 
 #include "common/texte_ansi.h"
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 QStringList EnregistrementsFichier(const QByteArray& contenu) {
   QStringList r;
@@ -20,4 +20,4 @@ QStringList EnregistrementsFichier(const QByteArray& contenu) {
   return r;
 }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

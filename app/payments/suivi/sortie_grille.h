@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 struct GrilleTexte {
   QStringList entetes;         // row 0; column 0 is the mark column
@@ -39,4 +39,4 @@ class ImpressionGrilles {
 // for the read-only viewer.
 QStringList EnregistrementsFichier(const QByteArray& contenu);
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

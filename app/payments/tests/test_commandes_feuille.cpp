@@ -22,18 +22,19 @@
 #include <QLocale>
 
 using namespace velorand;
+using namespace velorand::payments;
 using namespace velorand::data;
 using namespace velorand::data::test;
 
 namespace {
 
 // The other parts behind the form, recorded: which line each drew, parsed and bound.
-class CrochetsTrace : public CrochetsFormsoinSansAnalyseur {
+class CrochetsTrace : public caresheet::CrochetsFormsoinSansAnalyseur {
  public:
-  using CrochetsFormsoinSansAnalyseur::CrochetsFormsoinSansAnalyseur;
+  using caresheet::CrochetsFormsoinSansAnalyseur::CrochetsFormsoinSansAnalyseur;
   void AfficherSaisiePresta(int rangee, int ligne, bool garderFond) override {
     traces << QStringLiteral("dessin %1:%2").arg(rangee).arg(ligne);
-    CrochetsFormsoinSansAnalyseur::AfficherSaisiePresta(rangee, ligne, garderFond);
+    caresheet::CrochetsFormsoinSansAnalyseur::AfficherSaisiePresta(rangee, ligne, garderFond);
   }
   bool AnalyserSaisiePresta(int rangee, int ligne) override {
     traces << QStringLiteral("analyse %1:%2").arg(rangee).arg(ligne);
@@ -53,7 +54,7 @@ class CommandesFeuille : public ::testing::Test {
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
     auto crochets = std::make_unique<CrochetsTrace>(ctx, modele);
     trace = crochets.get();
-    controleur = std::make_unique<ControleurFormsoin>(ctx, modele, std::move(crochets));
+    controleur = std::make_unique<caresheet::ControleurFormsoin>(ctx, modele, std::move(crochets));
     controleur->aujourdhui = [] { return QDate(2025, 3, 10); };
     controleur->ChargerParamFeuille();
     controleur->Load();
@@ -76,7 +77,7 @@ class CommandesFeuille : public ::testing::Test {
 
   // One act on line 0, in slot 1.
   void acte(const char* code, const char* date) {
-    lignesaisie& l = ctx.feuille.saisiefse[0];
+    caresheet::lignesaisie& l = ctx.feuille.saisiefse[0];
     l.prestasaisie = N(code);
     l.datesaisie = N(date);
     l.prestfac[0] = 1;
@@ -89,9 +90,9 @@ class CommandesFeuille : public ::testing::Test {
   BasesDeTest b;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  ModeleFormsoin modele;
+  caresheet::ModeleFormsoin modele;
   CrochetsTrace* trace = nullptr;
-  std::unique_ptr<ControleurFormsoin> controleur;
+  std::unique_ptr<caresheet::ControleurFormsoin> controleur;
 };
 
 TEST_F(CommandesFeuille, ReglementSeul) {
@@ -124,7 +125,7 @@ TEST_F(CommandesFeuille, ReglementSeul) {
     EXPECT_TRUE(ctx.reglements.lignesreglement.isEmpty());
     EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
     EXPECT_TRUE(modele.c(N("Montantregle")).texte.isEmpty());
-    EXPECT_EQ(modele.c(N("c(5)")).texte, MontantLocal(Montant()));
+    EXPECT_EQ(modele.c(N("c(5)")).texte, caresheet::MontantLocal(Montant()));
     EXPECT_TRUE(ctx.scrutation.scrutationvitale);
   }
   EXPECT_EQ(nombre("SELECT COUNT(*) FROM paiements WHERE nofse = 0 AND montantpaye = 12.5 AND modereglement = '6' "
@@ -147,7 +148,7 @@ TEST_F(CommandesFeuille, ReglementsFeuilleUneSeuleFenetre) {
   OuvrirReglementsFeuille(ctx, *controleur, nullptr);
   ASSERT_EQ(ouvertes().size(), 1);
   FrmReg* f = ouvertes().first();
-  LigneReglement l;
+  caresheet::LigneReglement l;
   l.indexmode = 1;
   l.montant = Montant::DepuisCentimes(1250);
   ctx.reglements.lignesreglement << l;

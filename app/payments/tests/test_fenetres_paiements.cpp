@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
+using namespace velorand::payments;
 
 namespace {
 
@@ -110,14 +111,14 @@ TEST_F(Francais, ReglementsDeLaFeuille) {
   const QString ini = QString::fromStdString(espace.path("etc/vlsoin.ini"));
   velorand::testing::writeFile(espace.path("etc/vlsoin.ini"), "[reglements]\nwidth=6000\n");
   const QStringList modes{QStringLiteral("Espèces"), QStringLiteral("Chèque")};
-  EXPECT_EQ(ListeReglements({}, LibellesPayeurs(), modes, QLatin1Char(',')),
+  EXPECT_EQ(caresheet::ListeReglements({}, caresheet::LibellesPayeurs(), modes, QLatin1Char(',')),
             QStringList{QStringLiteral("Aucun règlement enregistré")});
-  LigneReglement l;
-  l.codepayeur = payeurs::PatientSuivant;
+  caresheet::LigneReglement l;
+  l.codepayeur = caresheet::payeurs::PatientSuivant;
   l.indexmode = 1;
   l.montant = Montant::DepuisCentimes(1250);
   l.banquepayeur = QStringLiteral("CIC");
-  const QStringList items = ListeReglements({l}, LibellesPayeurs(), modes, QLatin1Char(','));
+  const QStringList items = caresheet::ListeReglements({l}, caresheet::LibellesPayeurs(), modes, QLatin1Char(','));
   EXPECT_EQ(items, QStringList{QStringLiteral("Paiement patient suivant  Chèque\t  12,50\t\tCIC")});
 
   {

@@ -13,7 +13,7 @@
 #include <QSqlQuery>
 
 using namespace velorand;
-using namespace velorand::formsoin::test;
+using namespace velorand::caresheet::formsoin::test;
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST_F(TarificationFormsoin, LaCasePrescriptionSncfAtteintLeTaux) {
   ctx.cartes.vitalelue = true;
   ctx.feuille.facfse.ident.fsevalid = N("O");
   taper(0, N("c"));
-  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
   ASSERT_GT(position(0, 0), 0);
   const auto taux = [&](bool prescriptionSncf) {
     modele.definirValeur(N("Check5"), prescriptionSncf ? 1 : 0);
@@ -65,7 +65,7 @@ TEST_F(TarificationFormsoin, LaSpecialiteDuPrescripteurAtteintLeTaux) {
   b->executer(N("insert into prestadiv (codeprestation, trtheorRGA) values ('PH7', 65)"));
   b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, acte_equiv, prix_acte) values "
                              "('ALL', 'PH7', 'PH7', 'PH7', 10)")
-                  .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+                  .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)));
   ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
   b->executer(N("delete from specialites"));
   b->executer(N("insert into specialites (code, libelle, ouvratp) values (1, 'Médecine générale', 0)"));
@@ -82,7 +82,7 @@ TEST_F(TarificationFormsoin, LaSpecialiteDuPrescripteurAtteintLeTaux) {
   carteLue({beneficiaire});
   modele.definirTexte(N("saiprescripteur(0)"), N("01/03/2025"));
   taper(0, N("ph7"));
-  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
   ASSERT_GT(position(0, 0), 0);
   ASSERT_EQ(slot(position(0, 0)).presta, N("PH7"));
   const QStringList& specialites = modele.c(N("speciaprescrip")).elements;
@@ -132,7 +132,7 @@ TEST_F(TarificationFormsoin, LaListeDesSpecialitesDuPrescripteurAtteintLeTaux) {
   ctx.cartes.vitalelue = true;
   ctx.feuille.facfse.ident.fsevalid = N("O");
   taper(0, N("c"));
-  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
   ASSERT_GT(position(0, 0), 0);
   const auto indice = [&](int specialite) {
     const QList<QVariant>& donnees = modele.c(N("speciaprescrip")).donnees;
@@ -172,9 +172,9 @@ TEST_F(TarificationFormsoin, LesMontantsSuiventChaqueChangement) {
 
   // The line typed.
   taper(0, N("c"));
-  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
   ASSERT_GT(position(0, 0), 0);
-  prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  caresheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
   EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
   const qint16 taux = c.tauxremb;
 
@@ -213,16 +213,16 @@ TEST_F(TarificationFormsoin, ChaqueActePrendLaCouvertureDeSaDate) {
   carteLue({assure});
   situation0102ACentPourCent();
   taper(0, N("c"));
-  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
   taper(1, N("c"));
-  controleur->TraiterToucheLigneActes(1, touches::Bas, 0);
+  controleur->TraiterToucheLigneActes(1, caresheet::touches::Bas, 0);
   ASSERT_GT(position(0, 0), 0);
   ASSERT_GT(position(1, 0), 0);
   ctx.feuille.saisiefse[0].datesaisie = N("20/02/2025");
   ctx.feuille.saisiefse[1].datesaisie = N("05/03/2025");
   crochets().CalculerRemboursements();
   const auto couverture = [&](int l) {
-    const lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
+    const caresheet::lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
     return ligne.couvertureligne.ald + ligne.couvertureligne.situation;
   };
   EXPECT_EQ(couverture(0), N("00100"));
@@ -252,7 +252,7 @@ class MontantsFeuille : public TarificationFormsoin {
       b->executer(N("insert into prestations (code) values (?)"), {N(code)});
       if (N(code) != N("C"))  // C is in the personal act list already
         b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', ?, ?, ?)")
-                      .arg(TableSaisieActes(ctx.parametres.suffixeeuro)),
+                      .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)),
                   {N(code), N(code), prix});
       for (const char* table : {"prixprest", "prixpreste"})
         b->executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, "
@@ -285,7 +285,7 @@ TEST_F(MontantsFeuille, UneLigneCliqueePrendLaDateDuJour) {
   taper(1, N("c"));
   modele.donnerFocus(N("cp(0)"));
   ASSERT_GT(position(1, 0), 0);
-  const prestation_facturee& c = slot(position(1, 0));
+  const caresheet::prestation_facturee& c = slot(position(1, 0));
   EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
   EXPECT_EQ(c.tauxremb, 100);
   EXPECT_EQ(c.rembamo, Montant::DepuisCentimes(2300)) << "the AMO share of the act";
@@ -307,7 +307,7 @@ TEST_F(MontantsFeuille, UnActeApresUneLigneDateeSansActeCompteAuxTotaux) {
   ASSERT_FALSE(ctx.feuille.saisiefse[1].datesaisie.isEmpty());
   ASSERT_TRUE(ctx.feuille.saisiefse[1].prestasaisie.isEmpty());
   ASSERT_GT(position(2, 0), 0);
-  const prestation_facturee& c = slot(position(2, 0));
+  const caresheet::prestation_facturee& c = slot(position(2, 0));
   EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
   EXPECT_EQ(c.rembamo, Montant::DepuisCentimes(2300));
   EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(5000));
@@ -322,7 +322,7 @@ TEST_F(MontantsFeuille, LaQuestionDuMontantComplementaireForceNAPasDIcone) {
   taper(0, N("c"));
   modele.donnerFocus(N("cp(1)"));
   ASSERT_GT(position(0, 0), 0);
-  prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  caresheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
   c.rembcomp = Montant::DepuisCentimes(500);
   c.rembcompforce = true;
   ctx.cartes.praticien.utilisationSTS = true;
@@ -358,7 +358,7 @@ TEST_F(MontantsFeuille, LaQuestionDuMontantComplementaireForceNAPasDIcone) {
 TEST_F(MontantsFeuille, UneLigneDuBrouillonEstTarifeeSousLeParcours) {
   ctx.cartes.praticien.specialiteparcours = true;
   for (int i = 0; i < 2; ++i) {
-    lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     l.prestasaisie = N("C");
     l.datesaisie = N("10/03/2025");
     controleur->AfficherLigneBrouillon(i, i);
@@ -377,9 +377,9 @@ TEST_F(MontantsFeuille, LaParticipationForfaitaireAtteintLesTotauxEtLEnregistrem
   taper(0, N("v+pav"));
   modele.donnerFocus(N("cp(1)"));
   ASSERT_GT(position(0, 1), 0);
-  const prestation_facturee& v = slot(position(0, 0));
+  const caresheet::prestation_facturee& v = slot(position(0, 0));
   EXPECT_EQ(v.rembamo, Montant::DepuisCentimes(13200)) << "150.00 at 100 % less 18.00";
-  EXPECT_TRUE(ContientForcage5(ctx.feuille.facfse, position(0, 0)));
+  EXPECT_TRUE(caresheet::ContientForcage5(ctx.feuille.facfse, position(0, 0)));
   EXPECT_EQ(ctx.feuille.facfse.mtdu, Montant::DepuisCentimes(1800));
   EXPECT_EQ(modele.c(N("Montantregle")).texte, L("18,00"));
   controleur->RecalculerFeuille();
@@ -408,7 +408,8 @@ TEST_F(TarificationFormsoin, HorsParcoursBaisseLeMontantAMOSurLaFeuilleEtSaQuitt
   b->executer(N("insert into T14 (natureassu, regime, caisse, Prestation, justifexo, parcours, topMT, tauxhorsparcours) "
                 "values ('M', 0, 0, '', '', 'Hors parcours - S', '', 30)"));
   // The ceiling as the practitioner's options loading works it out.
-  ctx.parcours.plafondmtm = parcours::ChargerParametresParcours(*b, ctx.parametres.suffixeeuro, QDate::currentDate());
+  ctx.parcours.plafondmtm =
+      rules::parcours::ChargerParametresParcours(*b, ctx.parametres.suffixeeuro, QDate::currentDate());
   EXPECT_EQ(ctx.parcours.plafondmtm, Montant::DepuisCentimes(230));
   generaliste();
   ctx.cartes.praticien.specialiteparcours = true;
@@ -419,9 +420,9 @@ TEST_F(TarificationFormsoin, HorsParcoursBaisseLeMontantAMOSurLaFeuilleEtSaQuitt
   carteLue({assure});
   modele.montrer(N("Panelparcours"), true);
   taper(0, N("c"));
-  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
   ASSERT_GT(position(0, 0), 0);
-  const prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  const caresheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
   ASSERT_GT(c.tauxremb, 0);
   EXPECT_EQ(modele.c(N("listmt")).texte, N("Indiquez la situation du patient"));
   const Montant avant = c.rembamo;
@@ -477,13 +478,13 @@ TEST_F(MontantsFeuille, AMEAccepteeAtteintLaPartComplementaire) {
   // A situation the compulsory insurer pays at 70 %.
   ctx.cartes.vitale.benef[0].codeSituation = N("0100");
   taper(0, N("c"));
-  controleur->TraiterToucheLigneActes(0, touches::Bas, 0);
+  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
   ASSERT_GT(position(0, 0), 0);
   boites.repondre(Dialogues::Oui);
   modele.definirValeur(N("CASAME"), 1);
   ASSERT_FALSE(modele.c(N("CASAME")).actif);
   EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("75500017"));
-  const prestation_facturee& c = slot(position(0, 0));
+  const caresheet::prestation_facturee& c = slot(position(0, 0));
   EXPECT_EQ(c.montantpaye, Montant::DepuisCentimes(2500));
   EXPECT_EQ(c.rembcomp, Montant::DepuisCentimes(2300));
 }
@@ -503,7 +504,8 @@ TEST_F(TarificationFormsoin, LesParametresLisentLaNaissanceEtLaDerniereDate) {
     BeneficiaireVitale beneficiaire;
     beneficiaire.naissance = QString::fromLatin1(c.naissance);
     ctx.cartes.vitale.benef = {beneficiaire};
-    EXPECT_EQ(pricing::ParametresDepuisContexte(ctx, CasesFormulaire{}).dateNaissance, QString::fromLatin1(c.lue));
+    EXPECT_EQ(pricing::ParametresDepuisContexte(ctx, caresheet::CasesFormulaire{}).dateNaissance,
+              QString::fromLatin1(c.lue));
   }
   auto& l = ctx.feuille.saisiefse;
   for (std::size_t i = 0; i < 4; ++i) l[i].prestasaisie = N("C");
@@ -512,7 +514,7 @@ TEST_F(TarificationFormsoin, LesParametresLisentLaNaissanceEtLaDerniereDate) {
   l[2].datesaisie = N("pas une date");
   l[3].datesaisie = N("10/03/2026");
   l[5].datesaisie = N("31/12/2026");  // after an undated line
-  EXPECT_EQ(pricing::ParametresDepuisContexte(ctx, CasesFormulaire{}).dateDernierActe, QDate(2026, 3, 15));
+  EXPECT_EQ(pricing::ParametresDepuisContexte(ctx, caresheet::CasesFormulaire{}).dateDernierActe, QDate(2026, 3, 15));
 }
 
 // The latest act date, one rule for the form, its rights and the pricing:
@@ -543,16 +545,16 @@ TEST_F(TarificationFormsoin, LaDerniereDateDActeEstLaMemePourLeFormulaireEtLaTar
       const int r = static_cast<int>(i);
       const QString date = QString::fromLatin1(k.lignes[i].second);
       if (*k.lignes[i].first) {
-        modele.donnerFocus(Indice(formsoin::kCodesActes, r));  // an undated line takes today's date here
+        modele.donnerFocus(Indice(caresheet::formsoin::kCodesActes, r));  // an undated line takes today's date here
         taper(r, QString::fromLatin1(k.lignes[i].first));
       }
-      modele.definirTexte(Indice(formsoin::kDatesActes, r), date);
+      modele.definirTexte(Indice(caresheet::formsoin::kDatesActes, r), date);
       ASSERT_EQ(ctx.feuille.saisiefse[i].datesaisie, date);
     }
     modele.donnerFocus(N("datefds"));
-    FormulaireCartesFormsoin formulaire(ctx, modele);
+    caresheet::FormulaireCartesFormsoin formulaire(ctx, modele);
     EXPECT_EQ(formulaire.dateDernierActe(), k.attendue);
-    EXPECT_EQ(pricing::ParametresDepuisContexte(ctx, CasesFormulaire{}).dateDernierActe, k.attendue);
+    EXPECT_EQ(pricing::ParametresDepuisContexte(ctx, caresheet::CasesFormulaire{}).dateDernierActe, k.attendue);
   }
 }
 
@@ -560,7 +562,7 @@ TEST_F(TarificationFormsoin, LaDerniereDateDActeEstLaMemePourLeFormulaireEtLaTar
 // regime-93 mutuelle without period is open until 5844 days after the birth,
 // counted to line 0's date, not to the sheet's.
 TEST_F(TarificationFormsoin, LesDroitsDuPatientSontCeuxDeLaDerniereDateDActe) {
-  ctx.cartes.positions = PositionsDisposition(2);
+  ctx.cartes.positions = cards::PositionsDisposition(2);
   ctx.cartes.vitale.assure.regime = N("93");
   BeneficiaireVitale enfant;
   enfant.qualite = N("06");

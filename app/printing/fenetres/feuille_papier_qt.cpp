@@ -221,29 +221,30 @@ void FrmApercuFeuille::paintEvent(QPaintEvent*) {
   }
 }
 
-void ImprimerFSE(ContexteApplication& ctx, ControleurFormsoin* formsoin, const QString& nom, const QString& prenom,
-                 const OptionsFeuille& o) {
+void ImprimerFSE(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, const QString& nom,
+                 const QString& prenom, const OptionsFeuille& o) {
   PosteQt p(ctx, o);
   printing::ImprimerFSE(ctx, p.poste, formsoin, nom, prenom);
 }
 
-void ParametrerImpression(ContexteApplication& ctx, ControleurFormsoin* formsoin, const OptionsFeuille& o) {
+void ParametrerImpression(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, const OptionsFeuille& o) {
   PosteQt p(ctx, o);
   printing::ParametrerImpression(ctx, p.poste, formsoin);
 }
 
-void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, ControleurFormsoin* formsoin, const QString& nom,
+void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, const QString& nom,
                               const QString& prenom, const OptionsFeuille& o) {
   PosteQt p(ctx, o);
   printing::ImprimerFeuilleSoinsAuto(ctx, p.poste, formsoin, nom, prenom);
 }
 
-void ImprimerCopieFSE(ContexteApplication& ctx, ControleurFormsoin* formsoin, qint64 code, const OptionsFeuille& o) {
+void ImprimerCopieFSE(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, qint64 code,
+                      const OptionsFeuille& o) {
   PosteQt p(ctx, o);
   printing::ImprimerCopieFSE(ctx, p.poste, formsoin, code);
 }
 
-void BrancherImpressionFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent) {
+void BrancherImpressionFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, QWidget* parent) {
   formsoin.imprimerFeuilleSoins = [&ctx, &formsoin, parent](const QString& nom, const QString& prenom) {
     ImprimerFeuilleSoinsAuto(ctx, &formsoin, nom, prenom, {parent, {}, nullptr});
   };

@@ -12,9 +12,12 @@
 
 class QPrinter;
 
+namespace velorand::caresheet {
+class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
 namespace velorand {
 struct ContexteApplication;
-class ControleurFormsoin;
 }  // namespace velorand
 
 namespace velorand::printing {
@@ -48,16 +51,19 @@ struct OptionsFeuille {
   FrmApercuFeuille** apercu = nullptr;
 };
 
-void ImprimerFSE(ContexteApplication& ctx, ControleurFormsoin* formsoin, const QString& nom, const QString& prenom,
-                 const OptionsFeuille& o = {});
-void ParametrerImpression(ContexteApplication& ctx, ControleurFormsoin* formsoin, const OptionsFeuille& o = {});
-void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, ControleurFormsoin* formsoin, const QString& nom,
+void ImprimerFSE(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, const QString& nom,
+                 const QString& prenom, const OptionsFeuille& o = {});
+void ParametrerImpression(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin,
+                          const OptionsFeuille& o = {});
+void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, const QString& nom,
                               const QString& prenom, const OptionsFeuille& o = {});
-void ImprimerCopieFSE(ContexteApplication& ctx, ControleurFormsoin* formsoin, qint64 code, const OptionsFeuille& o = {});
+void ImprimerCopieFSE(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, qint64 code,
+                      const OptionsFeuille& o = {});
 
 // Wires the care sheet's print commands ("Imprimer feuille", "Imprimer
 // actes") and the copy of stored sheets (the copy dialog, the transmission)
 // to these jobs over `formsoin`; the program does it once.
-void BrancherImpressionFeuille(ContexteApplication& ctx, ControleurFormsoin& formsoin, QWidget* parent = nullptr);
+void BrancherImpressionFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin,
+                               QWidget* parent = nullptr);
 
 }  // namespace velorand::printing

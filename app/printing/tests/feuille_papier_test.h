@@ -27,7 +27,7 @@ class FeuillePapierBase {
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
     general = QString::fromStdString(b.espace().path("etc/velorand.ini"));
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
-    controleur = std::make_unique<ControleurFormsoin>(ctx, modele);
+    controleur = std::make_unique<caresheet::ControleurFormsoin>(ctx, modele);
     controleur->aujourdhui = [] { return QDate(2026, 4, 20); };
     controleur->ChargerParamFeuille();
     controleur->Load();
@@ -45,14 +45,15 @@ class FeuillePapierBase {
   }
 
   // Act `code` in `slot`, bound to entry line `ligne`.
-  prestation_facturee& Acte(int ligne, int slot, const QString& code, qint64 centimes, const QString& quantite = "1",
-                            const QString& coefficient = "1", const QString& diviseur = "1") {
-    lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  caresheet::prestation_facturee& Acte(int ligne, int slot, const QString& code, qint64 centimes,
+                                       const QString& quantite = "1", const QString& coefficient = "1",
+                                       const QString& diviseur = "1") {
+    caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
     l.prestasaisie += (l.prestasaisie.isEmpty() ? QString() : QStringLiteral("+")) + code;
     std::size_t k = 0;
     while (l.prestfac[k] != 0) ++k;
     l.prestfac[k] = static_cast<qint16>(slot);
-    prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(slot)];
+    caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(slot)];
     p.presta = code;
     p.montantpaye = Montant::DepuisCentimes(centimes);
     p.quantite = Decimal::DepuisTexte(quantite);
@@ -90,8 +91,8 @@ class FeuillePapierBase {
   data::test::BasesDeTest b;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  ModeleFormsoin modele;
-  std::unique_ptr<ControleurFormsoin> controleur;
+  caresheet::ModeleFormsoin modele;
+  std::unique_ptr<caresheet::ControleurFormsoin> controleur;
   QString general;
   PosteFeuille poste;
   SortieMemoire sortie, apercu;

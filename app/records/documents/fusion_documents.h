@@ -23,8 +23,8 @@ struct DonneesFusion {
   // to its own name; a name not in the table is written back "%" + NAME.
   QHash<QString, QString> valeurs;
   // The entry lines and the invoice (ACTES and the acts table); null: none.
-  const std::array<lignesaisie, DerniereLigne + 1>* saisiefse = nullptr;
-  const facture* facfse = nullptr;
+  const std::array<caresheet::lignesaisie, caresheet::DerniereLigne + 1>* saisiefse = nullptr;
+  const caresheet::facture* facfse = nullptr;
 };
 
 // The text of row `numero` of the acts table (cells separated by "\cell",

@@ -55,18 +55,18 @@ void LivrerModeles(const QString& racine) {
 
 SourceDocument SourceFeuille(ContexteApplication& ctx, const ModeleFormulaire* formsoin) {
   SourceDocument s;
-  const facture& f = ctx.feuille.facfse;
+  const caresheet::facture& f = ctx.feuille.facfse;
   // The sheet's own date and amounts: those of the invoice formatted last may
   // be another patient's.
   s.facture.datefacture = f.datfse;
-  for (const prestation_facturee& p : f.prest) {
+  for (const caresheet::prestation_facturee& p : f.prest) {
     if (p.presta.isEmpty()) continue;
     s.facture.total += p.montantpaye;
     s.facture.amo += p.rembamo;
     s.facture.amc += p.rembcomp;
   }
   s.facture.assure = s.facture.total - s.facture.amo - s.facture.amc;
-  for (const LigneReglement& r : ctx.reglements.lignesreglement) s.facture.regle += r.montant;
+  for (const caresheet::LigneReglement& r : ctx.reglements.lignesreglement) s.facture.regle += r.montant;
   s.patient = records::PatientCourant(ctx);
   s.formsoin = formsoin;
   return s;

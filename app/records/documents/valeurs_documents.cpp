@@ -35,12 +35,13 @@ QString Deux(const QString& t) {
 
 // The sheet's data, with the care sheet's series and invoicing-mode boxes
 // when the form is given.
-class CartesDocument : public FormulaireCartesDonnees {
+class CartesDocument : public cards::FormulaireCartesDonnees {
  public:
-  CartesDocument(ContexteApplication& ctx, const ModeleFormulaire* f) : FormulaireCartesDonnees(ctx.feuille), f_(f) {}
-  bool actserie() const override { return Coche(f_, formsoin::kActesEnSerie); }
+  CartesDocument(ContexteApplication& ctx, const ModeleFormulaire* f)
+      : cards::FormulaireCartesDonnees(ctx.feuille), f_(f) {}
+  bool actserie() const override { return Coche(f_, caresheet::formsoin::kActesEnSerie); }
   bool modeTLA() const override {
-    return f_ && f_->existe(N(formsoin::kModeTLA)) && f_->c(N(formsoin::kModeTLA)).valeur != 0;
+    return f_ && f_->existe(N(caresheet::formsoin::kModeTLA)) && f_->c(N(caresheet::formsoin::kModeTLA)).valeur != 0;
   }
 
  private:
@@ -64,7 +65,7 @@ DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& f
     for (const char* n : noms) v.insert(QString::fromLatin1(n), condition ? valeur : QString::fromLatin1(n));
   };
 
-  const EtatCartes& c = ctx.cartes;
+  const cards::EtatCartes& c = ctx.cartes;
   mettre({"NOMPS"}, Champ(c.cps.bloc1cps, 5));
   mettre({"PRENOMPS"}, Champ(c.cps.bloc1cps, 6));
   mettre({"ADRESSEPS", "TITRE"}, QString());
@@ -79,8 +80,8 @@ DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& f
   } else {
     mettre({"IDPS"}, QString());
   }
-  mettre({"PRESCRIPTEUR"}, Texte(f, formsoin::kListePrescripteurs));
-  mettre({"NUMPRESCRIPTEUR"}, Texte(f, formsoin::kIdentifiantPrescripteur));
+  mettre({"PRESCRIPTEUR"}, Texte(f, caresheet::formsoin::kListePrescripteurs));
+  mettre({"NUMPRESCRIPTEUR"}, Texte(f, caresheet::formsoin::kIdentifiantPrescripteur));
   mettre({"DATE"}, facture.datefacture.isValid() ? facture.datefacture.toString(QStringLiteral("dd/MM/yyyy"))
                                                  : aujourdhui.toString(QStringLiteral("dd/MM/yy")));
   mettre({"DATJOUR"}, QLocale().toString(aujourdhui, QStringLiteral("dd MMM yyyy")));
@@ -119,14 +120,14 @@ DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& f
   QString couverture;
   if (choisi) {
     CartesDocument formulaire(ctx, f);
-    rights::SourceDroits source{ctx, ctx.feuille, formulaire};
+    cards::rights::SourceDroits source{ctx, ctx.feuille, formulaire};
     const QDate dernier = formulaire.dateDernierActe();
     QDate reference = dernier;
     QString ald = b.champs.value(c.positions.poscodeald);
     QString situation = b.champs.value(c.positions.possituation);
-    couverture = rights::CodeALDBenef(source, c.benec, ald, reference, dernier).trimmed();
+    couverture = cards::rights::CodeALDBenef(source, c.benec, ald, reference, dernier).trimmed();
     reference = dernier;
-    couverture += rights::CodeSituationBenef(source, c.benec, situation, reference, dernier).trimmed();
+    couverture += cards::rights::CodeSituationBenef(source, c.benec, situation, reference, dernier).trimmed();
   }
   mettre({"CODECOUVERTURE"}, couverture);
   // The insured person of the sheet's identity, also for a beneficiary taken
@@ -134,20 +135,26 @@ DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& f
   mettre({"NOMASSURE", "NOMASSU"}, c.identitepatient.value(2));
   mettre({"PRENOMASSURE", "PRENOMASSU"}, c.identitepatient.value(3));
 
-  const bool accident = Coche(f, formsoin::kAccident), travail = Coche(f, formsoin::kAccidentTravail);
+  const bool accident = Coche(f, caresheet::formsoin::kAccident),
+             travail = Coche(f, caresheet::formsoin::kAccidentTravail);
   mettre({"SOINSACCIDENT1"}, accident ? QStringLiteral("Soins en rapport avec un accident") : QString());
-  mettre({"SOINSALD"}, Coche(f, formsoin::kEnRapportALD) ? QStringLiteral("Soins en rapport avec l'ALD du patient") : QString());
-  mettre({"SOINSPREVENTION"},
-         Coche(f, formsoin::kPrevention) ? QStringLiteral("Soins en rapport avec un acte de prévention") : QString());
-  mettre({"SOINSNOUVEAUNE"}, Coche(f, formsoin::kActeNouveauNe) ? QStringLiteral("Soins destiné à un nouveau-né") : QString());
-  mettre({"DATEACCIDENT"}, accident || travail ? QStringLiteral("Du : ") + Texte(f, formsoin::kDateAccident) : QString());
+  mettre({"SOINSALD"}, Coche(f, caresheet::formsoin::kEnRapportALD)
+                           ? QStringLiteral("Soins en rapport avec l'ALD du patient")
+                           : QString());
+  mettre({"SOINSPREVENTION"}, Coche(f, caresheet::formsoin::kPrevention)
+                                  ? QStringLiteral("Soins en rapport avec un acte de prévention")
+                                  : QString());
+  mettre({"SOINSNOUVEAUNE"},
+         Coche(f, caresheet::formsoin::kActeNouveauNe) ? QStringLiteral("Soins destiné à un nouveau-né") : QString());
+  mettre({"DATEACCIDENT"},
+         accident || travail ? QStringLiteral("Du : ") + Texte(f, caresheet::formsoin::kDateAccident) : QString());
   mettre({"SOINSACCIDENT2"}, accident ? QStringLiteral("OUI") : QStringLiteral("NON"));
-  mettre({"NATUREASSURANCE"}, Coche(f, formsoin::kMaternite) ? QStringLiteral("Maternité")
+  mettre({"NATUREASSURANCE"}, Coche(f, caresheet::formsoin::kMaternite) ? QStringLiteral("Maternité")
                               : travail         ? QStringLiteral("Accident du Travail")
                                                 : QStringLiteral("Maladie"));
   mettre({"CONTRATMUTUELLE"}, Texte(f, "idmut"));
 
-  const complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+  const caresheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
   mettre({"AMCCONTRAT"}, cc.contrat);
   mettre({"AMCAIGUILLAGE"}, cc.aiguillage);
   mettre({"AMCROUTAGE"}, cc.Routage);

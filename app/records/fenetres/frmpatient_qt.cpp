@@ -70,12 +70,12 @@ void FenetreFrmPatient::agir(F&& f) {
   if (modele_.ferme) accept();
 }
 
-FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoin* formsoin, QWidget* parent)
+FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, QWidget* parent)
     : QDialog(parent), ctx_(ctx) {
   setObjectName(QStringLiteral("frmpatient"));
   VoisinsFrmPatient v;
   v.formsoin = formsoin;
-  v.ouvrirDefauts = [this] { AfficherDefautsPatient(this, ctx_.fichierinilocal, ctx_.dialogues); };
+  v.ouvrirDefauts = [this] { caresheet::AfficherDefautsPatient(this, ctx_.fichierinilocal, ctx_.dialogues); };
   v.sablier = [](bool on) {
     if (on)
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -393,7 +393,7 @@ void FenetreFrmPatient::done(int resultat) {
   QDialog::done(resultat);
 }
 
-void OuvrirFrmPatient(ContexteApplication& ctx, int mode, ControleurFormsoin* formsoin, QWidget* parent) {
+void OuvrirFrmPatient(ContexteApplication& ctx, int mode, caresheet::ControleurFormsoin* formsoin, QWidget* parent) {
   ctx.dossiers.ModeFichePatient = mode;
   FenetreFrmPatient f(ctx, formsoin, parent);
   f.exec();

@@ -15,16 +15,18 @@ class QListWidget;
 class QPushButton;
 class QScrollArea;
 
-namespace velorand {
-
+namespace velorand::caresheet {
 class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
+namespace velorand {
 
 namespace records {
 
 class FenetreFrmPatient : public QDialog {
  public:
   // formsoin: the care-sheet form that OK hands the patient to (none: OK does nothing).
-  FenetreFrmPatient(ContexteApplication& ctx, ControleurFormsoin* formsoin, QWidget* parent = nullptr);
+  FenetreFrmPatient(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, QWidget* parent = nullptr);
   ~FenetreFrmPatient() override;
 
   ModeleFrmPatient& modele() { return modele_; }
@@ -60,7 +62,7 @@ class FenetreFrmPatient : public QDialog {
 };
 
 // patges (mode 0, maintenance) and choipat (mode 1, selection): the window, modal.
-void OuvrirFrmPatient(ContexteApplication& ctx, int mode, ControleurFormsoin* formsoin, QWidget* parent);
+void OuvrirFrmPatient(ContexteApplication& ctx, int mode, caresheet::ControleurFormsoin* formsoin, QWidget* parent);
 
 }  // namespace records
 }  // namespace velorand

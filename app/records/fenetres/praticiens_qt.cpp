@@ -31,14 +31,14 @@ constexpr int kTwips = 15;  // twips per pixel at the usual 96 dpi
 
 // ---------------------------------------------------------------- frmps
 
-FenetreFrmps::FenetreFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoin, QWidget* parent)
+FenetreFrmps::FenetreFrmps(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, QWidget* parent)
     : QDialog(parent),
       controleur_(ctx,
                   [&] {
                     VoisinsFrmps v;
                     if (formsoin) {
                       v.razParcours = [formsoin] { formsoin->crochets().RazParcoursFormsoin(); };
-                      const Disposition& d = formsoin->disposition();
+                      const caresheet::Disposition& d = formsoin->disposition();
                       if (d.contient(N("Labpres(0)"))) v.couleurFond = d.at(N("Labpres(0)")).fond;
                     }
                     v.saisir = [this](const QString& question, const QString& titre, const QString& defaut) {
@@ -127,7 +127,7 @@ void FenetreFrmps::done(int r) {
   QDialog::done(r);
 }
 
-void OuvrirFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoin, QWidget* parent) {
+void OuvrirFrmps(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, QWidget* parent) {
   FenetreFrmps f(ctx, formsoin, parent);
   f.exec();
 }

@@ -13,16 +13,18 @@
 
 class QTableView;
 
-namespace velorand {
-
+namespace velorand::caresheet {
 class ControleurFormsoin;
+}  // namespace velorand::caresheet
+
+namespace velorand {
 
 namespace records {
 
 class FenetreFrmps : public QDialog {
  public:
   // formsoin: the care-sheet form whose care-pathway boxes a save clears and whose colour the form takes.
-  FenetreFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoin, QWidget* parent = nullptr);
+  FenetreFrmps(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, QWidget* parent = nullptr);
   ~FenetreFrmps() override;
   ControleurFrmps& controleur() { return controleur_; }
   QWidget* w(const char* nom) const { return liaison_.widget(QString::fromLatin1(nom)); }
@@ -67,7 +69,7 @@ class FenetreAnnuaire : public QDialog {
 };
 
 // gprati: the practitioner form, modal.
-void OuvrirFrmps(ContexteApplication& ctx, ControleurFormsoin* formsoin, QWidget* parent);
+void OuvrirFrmps(ContexteApplication& ctx, caresheet::ControleurFormsoin* formsoin, QWidget* parent);
 // apprad: the devices window, modeless, given the focus (one at a time).
 FenetreFapprad* AfficherAppareils(ContexteApplication& ctx, QWidget* parent);
 // mnurechsv: the notice, then the directory, modal.

@@ -237,11 +237,11 @@ TEST_F(FrmPatient, QualitesBulleAuDefilement) {
 // Text1(14) to Text1(19): the beneficiary List1 selects, read from the card
 // data; what the card data lacks leaves the boxes as they were.
 TEST_F(FrmPatient, BoitesDiagnostic) {
-  EtatCartes& c = t.ctx.cartes;
+  cards::EtatCartes& c = t.ctx.cartes;
   // No card data: only the typed box changes.
   controleur.ChangerDiagnostic(17, N("M"));
   EXPECT_EQ(modele.diagnostic, (std::array<QString, 6>{{{}, {}, {}, N("M"), {}, {}}}));
-  IndicesChampsGroupes4(c.positions);
+  cards::IndicesChampsGroupes4(c.positions);
   c.vitale.benef.resize(2);
   c.vitale.benef[1].champs = QStringList{N("DUPONT"), {}, N("Lea"), {}, {}, {}, {}, N("1"), N("4"), N("0300")};
   c.vitale.benef[1].codeALD = N("4");
@@ -289,17 +289,17 @@ TEST_F(FrmPatient, UsageSelectionEtPosition) {
 namespace {
 
 // The least hooks, noting which pathway step the choice of a patient runs.
-class CrochetsParcoursNotes : public CrochetsFormsoinSansAnalyseur {
+class CrochetsParcoursNotes : public caresheet::CrochetsFormsoinSansAnalyseur {
  public:
-  CrochetsParcoursNotes(ContexteApplication& ctx, ModeleFormsoin& modele, QStringList& notes)
-      : CrochetsFormsoinSansAnalyseur(ctx, modele), notes_(notes) {}
+  CrochetsParcoursNotes(ContexteApplication& ctx, caresheet::ModeleFormsoin& modele, QStringList& notes)
+      : caresheet::CrochetsFormsoinSansAnalyseur(ctx, modele), notes_(notes) {}
   void RemplirListeParcours(bool garder) override {
     notes_ << N("liste");
-    CrochetsFormsoinSansAnalyseur::RemplirListeParcours(garder);
+    caresheet::CrochetsFormsoinSansAnalyseur::RemplirListeParcours(garder);
   }
   void ControlerParcours() override {
     notes_ << N("controle");
-    CrochetsFormsoinSansAnalyseur::ControlerParcours();
+    caresheet::CrochetsFormsoinSansAnalyseur::ControlerParcours();
   }
 
  private:
@@ -329,9 +329,9 @@ class OkFrmPatient : public ::testing::Test {
     controleur.Rechercher();
   }
   ContexteDossiers t;
-  ModeleFormsoin feuille;
+  caresheet::ModeleFormsoin feuille;
   QStringList parcours;
-  ControleurFormsoin formsoin;
+  caresheet::ControleurFormsoin formsoin;
   ModeleFrmPatient modele;
   ControleurFrmPatient controleur;
 };
@@ -440,18 +440,18 @@ TEST_F(OkFrmPatient, UnPatientChoisiALaMainMontreSesDatesEtSonAdresse) {
              {N("datefindroits"), QDate(2027, 12, 31)}, {N("datefincentpcent"), QDate(2027, 6, 30)}});
   EcrireTexte(t.ctx.fichierinilocal, "options", "defautpj", N("2"));
   // The identity the card read of MARTIN left.
-  t.ctx.cartes.identitepatient = QStringList(ChampsIdentite);
-  t.ctx.cartes.identitepatient[IdentiteNom] = N("MARTIN");
-  t.ctx.cartes.identitepatient[IdentiteAdresse] = N("1 rue X");
-  t.ctx.cartes.identitepatient[IdentiteNIR] = N("2800175000001");
-  t.ctx.cartes.identitepatient[IdentiteQualite] = N("00");
+  t.ctx.cartes.identitepatient = QStringList(cards::ChampsIdentite);
+  t.ctx.cartes.identitepatient[cards::IdentiteNom] = N("MARTIN");
+  t.ctx.cartes.identitepatient[cards::IdentiteAdresse] = N("1 rue X");
+  t.ctx.cartes.identitepatient[cards::IdentiteNIR] = N("2800175000001");
+  t.ctx.cartes.identitepatient[cards::IdentiteQualite] = N("00");
   chercher(1);
   t.boites.repondre(Dialogues::Non);  // accident: no
   controleur.Ok();
   ASSERT_TRUE(modele.ferme);
   EXPECT_EQ(feuille.c(N("datepj")).texte, N("31/12/2027"));
   EXPECT_EQ(feuille.c(N("r(3)")).texte, N("2 RUE Y 75001 PARIS"));
-  EXPECT_EQ(t.ctx.cartes.identitepatient.value(IdentiteNIR), N("1800275123456"));
+  EXPECT_EQ(t.ctx.cartes.identitepatient.value(cards::IdentiteNIR), N("1800275123456"));
   // "Concerne l'ALD" ticked: the end of the 100 % cover.
   feuille.definirValeur(N("Check2"), 1);
   formsoin.AfficherDroitsPatient();

@@ -401,7 +401,7 @@ TEST_P(Formulaire, RemplacantsSaisisEtProposesALaLecture) {
   EXPECT_EQ(t.boites.questions().size(), 3u);
   EXPECT_EQ(t.nombre("remplacant"), 1);
   // The substitute's card reading finds it.
-  const QList<Remplacement> r = ChargerRemplacements(*t.ctx.bases, {valide}, 1);
+  const QList<cards::Remplacement> r = cards::ChargerRemplacements(*t.ctx.bases, {valide}, 1);
   ASSERT_EQ(r.size(), 1);
   EXPECT_EQ(r[0].identremplace, N("99100001"));
   EXPECT_EQ(r[0].idps, courant);
@@ -422,8 +422,8 @@ TEST_P(Formulaire, ActesSerieParLaSectionRenvoyee) {
   t.boites.repondre(Dialogues::Oui);
   m.cliquer(N("Command5"));
   EXPECT_EQ(t.dernierMessage(), N("Vous devrez relancer Velorand pour que les modifications soient prises en compte"));
-  SourcesParamFeuille sources{t.ctx.fichierinilocal, t.ctx.parametres.fichierinigeneral, N("01"), true};
-  const ParamFeuille p = ChargerParamFeuille(sources);
+  caresheet::SourcesParamFeuille sources{t.ctx.fichierinilocal, t.ctx.parametres.fichierinigeneral, N("01"), true};
+  const caresheet::ParamFeuille p = ChargerParamFeuille(sources);
   EXPECT_EQ(p.specialitefeuille, N("36"));
   EXPECT_EQ(p.elements[12].tit, N("Proposition des soins :"));
   EXPECT_EQ(p.elements[11].pan, N("1"));

@@ -127,7 +127,7 @@ TEST_F(Modeles, LesModelesLivresRemplissentUnNouvelEspaceEtGardentCeuxDuCabinet)
 // A child taken without a card of its own: the insured person comes from the
 // sheet's identity, the coverage from the rights at the latest act date.
 TEST_F(Modeles, LAssureEtLaCouvertureDUnBeneficiaireSansCarte) {
-  IndicesChampsGroupes4(t.ctx.cartes.positions);
+  cards::IndicesChampsGroupes4(t.ctx.cartes.positions);
   BeneficiaireVitale enfant;
   enfant.nomusuel = N("MARTIN");
   enfant.prenom = N("Emma");
@@ -161,7 +161,7 @@ TEST_F(Modeles, LesSourcesDesValeursFusionnees) {
     g.nbchamps = 21;
     return g;
   };
-  EtatCartes& c = t.ctx.cartes;
+  cards::EtatCartes& c = t.ctx.cartes;
   c.cps.bloc1cps = groupe({{5, "DUPONT"}, {6, "Jean"}});
   c.cps.situcps = {SSVbloc(), groupe({{1, "0"}, {8, "12345678"}, {9, "9"}, {12, "1"}, {14, "24"}, {15, "2"}})};
   c.cps.situec = 1;

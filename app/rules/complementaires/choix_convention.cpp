@@ -4,7 +4,7 @@
 #include "common/profil.h"
 #include "rules/parcours/masques.h"
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -112,4 +112,4 @@ void MontrerChoixConvention(ChoixConvention& choix) {
 
 bool ChoixConventionVisible() { return g_visible > 0; }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -18,9 +18,9 @@
 
 namespace velorand {
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 constexpr int kColonnesChoixConvention = 17;
 
@@ -85,4 +85,4 @@ bool ChoixConventionVisible();
 // The "Accord" cell of a typeaccord value.
 QString TexteAccord(const QString& typeaccord);
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -8,7 +8,7 @@
 
 #include <QSqlRecord>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -249,4 +249,4 @@ bool ChargerContratMutuelle(ContexteApplication& ctx, const EntreeContrat& e, QS
   return true;
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

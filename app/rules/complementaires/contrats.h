@@ -14,9 +14,9 @@
 namespace velorand {
 struct ContexteApplication;
 struct DonneesCPS;
-}
+}  // namespace velorand
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 using ContratCourant = EtatComplementaires::ContratCourant;
 
@@ -100,4 +100,4 @@ bool ContratConnu(ContexteApplication& ctx, const QString& contrat);
 // a number; none without a situation or when it is not numeric.
 std::optional<int> SpecialiteCourante(const DonneesCPS& cps);
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -6,7 +6,7 @@
 
 #include <QSqlRecord>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -131,4 +131,4 @@ QString PrefixeLikeExact(const QString& texte) {
   return r + u'%';
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

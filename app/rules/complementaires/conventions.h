@@ -19,7 +19,7 @@ class BasesDonnees;
 }
 }  // namespace velorand
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 // The line break of this module's two-line messages: line feed, then carriage return.
 inline QString SautLigneComplementaires() { return QStringLiteral("\n\r"); }
@@ -74,4 +74,4 @@ bool ControlerConventionSaisie(Dialogues& dialogues, Convention& c);
 // characters escaped, "%" added.
 QString PrefixeLikeExact(const QString& texte);
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

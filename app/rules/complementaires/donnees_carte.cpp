@@ -6,7 +6,7 @@
 #include <span>
 #include <cstdint>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -216,4 +216,4 @@ QString DomaineConvention(const Convention& c, const QString& routage, const QSt
   return SaisieRetenue(c, routage, hote, domaine, attestation) ? domaine : c.domaine.trimmed();
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

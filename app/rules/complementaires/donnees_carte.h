@@ -11,9 +11,9 @@
 
 namespace velorand {
 class Dialogues;
-}
+}  // namespace velorand
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 // The "Données Fiche" tag read as a whole number and complemented: 1 for
 // True, -1, True's text and Null; 0 for False, 0, "1" and any other number.
@@ -71,4 +71,4 @@ QString HoteConvention(const Convention& c, const QString& routage, const QStrin
 QString DomaineConvention(const Convention& c, const QString& routage, const QString& hote, const QString& domaine,
                           int attestation);
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

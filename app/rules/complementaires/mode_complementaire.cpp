@@ -11,7 +11,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -36,7 +36,7 @@ QString ContratDuDossierPatient(data::BasesDonnees& base, const QString& nom, co
 
 void ChoixModeComplementaire(ContexteApplication& ctx, const FeuilleEtCartes& s, FeuilleModeComplementaire& f,
                              const ImportXmlComplementaire& xml) {
-  facture& fs = s.feuille.facfse;
+  caresheet::facture& fs = s.feuille.facfse;
   EtatComplementaires& c = ctx.complementaires;
   auto refuser = [&] {
     f.decocherTpcomp();
@@ -48,10 +48,11 @@ void ChoixModeComplementaire(ContexteApplication& ctx, const FeuilleEtCartes& s,
     fs.mutuelleforcee = false;
     return;
   }
-  const int tpcomp = f.valeur(formsoin::kTiersPayantAMC);
+  const int tpcomp = f.valeur(caresheet::formsoin::kTiersPayantAMC);
   // 2. No complementary part at all.
   if (tpcomp == 0) {
-    if (f.valeur(formsoin::kDRE) == 0 && f.valeur(formsoin::kDRESansFSE) == 0) fs.mutuelleforcee = false;
+    if (f.valeur(caresheet::formsoin::kDRE) == 0 && f.valeur(caresheet::formsoin::kDRESansFSE) == 0)
+      fs.mutuelleforcee = false;
     fs.tpcomp = QStringLiteral("N");
     f.RazDonneesFSE();
     f.CalculerRemboursements();
@@ -59,12 +60,13 @@ void ChoixModeComplementaire(ContexteApplication& ctx, const FeuilleEtCartes& s,
     return;
   }
   // 3. Comp./Mut. ticked or greyed.
-  if (f.valeur(formsoin::kTopMutualiste) == 1) {
-    if (tpcomp == 1 && f.valeur(formsoin::kTiersPayantAMO) != 1) return refuser();
-  } else if (f.valeur(formsoin::kForcerCMU) != 0) {
-    if (f.valeur(formsoin::kTiersPayantAMO) != 1) return refuser();
-  } else if (f.valeur(formsoin::kDRESansFSE) == 1 || f.valeur(formsoin::kDRE) == 1 || tpcomp == 1) {
-    if (f.valeur(formsoin::kAideMedicaleEtat) == 1) c.contratcourant.numero = c.numcontratame;
+  if (f.valeur(caresheet::formsoin::kTopMutualiste) == 1) {
+    if (tpcomp == 1 && f.valeur(caresheet::formsoin::kTiersPayantAMO) != 1) return refuser();
+  } else if (f.valeur(caresheet::formsoin::kForcerCMU) != 0) {
+    if (f.valeur(caresheet::formsoin::kTiersPayantAMO) != 1) return refuser();
+  } else if (f.valeur(caresheet::formsoin::kDRESansFSE) == 1 || f.valeur(caresheet::formsoin::kDRE) == 1 ||
+             tpcomp == 1) {
+    if (f.valeur(caresheet::formsoin::kAideMedicaleEtat) == 1) c.contratcourant.numero = c.numcontratame;
     const QString ouverts = f.droitsComplementairesOuverts();
     const bool chercher = fs.cc.piecejustif != QLatin1String("2") &&
                           (ouverts == QLatin1String("N") || c.numeroconvention == 0) && !fs.topcmu &&
@@ -114,4 +116,4 @@ void ChoixModeComplementaire(ContexteApplication& ctx, const FeuilleEtCartes& s,
   f.AfficherDroitsPatient();
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -10,13 +10,16 @@
 
 namespace velorand {
 struct ContexteApplication;
-struct FeuilleEtCartes;
 namespace data {
 class BasesDonnees;
 }
 }  // namespace velorand
 
-namespace velorand::complementaires {
+namespace velorand::rules {
+struct FeuilleEtCartes;
+}  // namespace velorand::rules
+
+namespace velorand::rules::complementaires {
 
 class FeuilleModeComplementaire {
  public:
@@ -66,4 +69,4 @@ void ChoixModeComplementaire(ContexteApplication& ctx, const FeuilleEtCartes& s,
 QString ContratDuDossierPatient(data::BasesDonnees& base, const QString& nom, const QString& prenom,
                                 const QString& naissance);
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -12,7 +12,7 @@
 
 #include <QSqlRecord>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -293,4 +293,4 @@ bool RechercherConventionsAMC(ContexteApplication& ctx, const QString& numeroAMC
   return RechercherConventionsAMC(ctx, e, contratsortie, numeroconvention, origine);
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -10,9 +10,9 @@
 
 namespace velorand {
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 struct EntreeRecherche {
   QString contrat;  // the AMC contract number typed ("Contrat"), trailing blanks removed
@@ -41,4 +41,4 @@ bool RechercherConventionsAMC(ContexteApplication& ctx, const EntreeRecherche& e
 bool RechercherConventionsAMC(ContexteApplication& ctx, const QString& numeroAMC, std::optional<int> specialite,
                               QString& contratsortie, qint32& numeroconvention);
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 inline const QString kTitreComplementaires = QStringLiteral("Velorand");
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -443,4 +443,4 @@ void ControleurFmajcomp::fermer() {
   if (fermeture) fermeture();
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -23,9 +23,11 @@
 #include <optional>
 
 namespace velorand {
-
 struct ContexteApplication;
 struct DonneesCPS;
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace complementaires {
 
@@ -137,4 +139,4 @@ class ControleurFmajcomp {
 };
 
 }  // namespace complementaires
-}  // namespace velorand
+}  // namespace velorand::rules

@@ -15,7 +15,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -158,4 +158,4 @@ void ControleurParamImportConventions::Command3_Click() {
   if (services_.traiterFichiers) services_.traiterFichiers();
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -17,8 +17,10 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace complementaires {
 
@@ -91,4 +93,4 @@ class ControleurParamImportConventions {
 };
 
 }  // namespace complementaires
-}  // namespace velorand
+}  // namespace velorand::rules

@@ -10,7 +10,7 @@
 #include <QResizeEvent>
 #include <QTreeWidget>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 FenetreChoixConventionQt::FenetreChoixConventionQt(ChoixConvention& choix, QWidget* parent)
     : QDialog(parent), choix_(choix) {
@@ -80,4 +80,4 @@ FenetreChoixConvention FenetreChoixConventionDuProgramme(QWidget* parent) {
   };
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

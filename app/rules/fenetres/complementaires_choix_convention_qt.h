@@ -9,7 +9,7 @@
 class QPushButton;
 class QTreeWidget;
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 class FenetreChoixConventionQt : public QDialog {
  public:
@@ -32,4 +32,4 @@ class FenetreChoixConventionQt : public QDialog {
 // The program's window, shown modally over `parent`.
 FenetreChoixConvention FenetreChoixConventionDuProgramme(QWidget* parent = nullptr);
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

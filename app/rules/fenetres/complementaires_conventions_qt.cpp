@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -207,4 +207,4 @@ void AfficherParamImportConventions(ContexteApplication& ctx, qint32 idps, Servi
   f.exec();
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -17,8 +17,10 @@ class QPlainTextEdit;
 class QTreeWidget;
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace complementaires {
 
@@ -73,4 +75,4 @@ void AfficherParamImportConventions(ContexteApplication& ctx, qint32 idps, Servi
                                     QWidget* proprietaire);
 
 }  // namespace complementaires
-}  // namespace velorand
+}  // namespace velorand::rules

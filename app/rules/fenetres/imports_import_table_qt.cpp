@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -200,4 +200,4 @@ std::function<int(const QString&, int)> ImportateurTable(ContexteApplication& ct
   };
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

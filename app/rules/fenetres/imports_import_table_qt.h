@@ -12,7 +12,7 @@
 class QPushButton;
 class QTreeWidget;
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 class FenetreImportTable : public QDialog {
  public:
@@ -57,4 +57,4 @@ std::function<int(const QString& chemin, int genre)> ImportateurTable(ContexteAp
 // attenteImportTable and choixFichierImportTable (tests shorten the one and
 // script the other).
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

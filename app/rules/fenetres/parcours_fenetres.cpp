@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 namespace {
 
@@ -168,4 +168,4 @@ void AfficherFrmimpconf(ContexteApplication& ctx, QWidget* proprietaire) {
   f.executer();
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

@@ -10,9 +10,11 @@
 class QWidget;
 
 namespace velorand {
-
 struct ContexteApplication;
 struct DonneesCPS;
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace parcours {
 
@@ -25,4 +27,4 @@ void AfficherFrmparregroup(ContexteApplication& ctx, QWidget* proprietaire);
 void AfficherFrmimpconf(ContexteApplication& ctx, QWidget* proprietaire);
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

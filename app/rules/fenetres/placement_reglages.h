@@ -7,7 +7,7 @@
 
 #include <QRect>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 constexpr int kTwipsParPixelReglages = 15;
 
@@ -25,4 +25,4 @@ inline void PlacerControles(LiaisonQt& liaison, const ModeleReglages& m) {
   }
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

@@ -1,10 +1,10 @@
 #pragma once
 // The complementary-insurance windows keep their designed sizes in twips.
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 constexpr int kTwipsParPixel = 15;
 inline int Px(int twips) { return twips / kTwipsParPixel; }
 inline int Twips(int px) { return px * kTwipsParPixel; }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -233,4 +233,4 @@ void MajConventionsCSV(ContexteApplication& ctx, const CartesRegles& cartes, con
   }
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -15,14 +15,17 @@
 #include <functional>
 
 namespace velorand {
-struct CartesRegles;
 struct ContexteApplication;
 namespace data {
 class BasesDonnees;
 }
 }  // namespace velorand
 
-namespace velorand::complementaires {
+namespace velorand::rules {
+struct CartesRegles;
+}  // namespace velorand::rules
+
+namespace velorand::rules::complementaires {
 
 // One kept line: its 22 columns (c[1] to c[22]) after the value fixes, and
 // the line of the file it came from.
@@ -63,4 +66,4 @@ bool ConventionExiste(ContexteApplication& ctx, const CartesRegles& cartes, cons
 void MajConventionsCSV(ContexteApplication& ctx, const CartesRegles& cartes, const QList<LigneConventionCSV>& lignes,
                        const QList<LigneImport>& liste);
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

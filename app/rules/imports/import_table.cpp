@@ -4,7 +4,7 @@
 #include "common/profil.h"
 #include "rules/complementaires/titre_complementaires.h"
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -122,4 +122,4 @@ void ImportTable::fermer(bool etatNormal, const DispositionImportTable& d, const
                 QString::number(largeursTwips.at(i)));
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

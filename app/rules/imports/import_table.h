@@ -16,9 +16,9 @@
 
 namespace velorand {
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 constexpr int kColonnesImportTable = 7;
 
@@ -99,4 +99,4 @@ class ImportTable {
   bool topDonne_ = false;
 };
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

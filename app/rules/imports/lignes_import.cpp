@@ -9,7 +9,7 @@
 
 #include <QFileInfo>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 QString CompleterZeros(const QString& texte, int longueur) {
   return texte.size() < longueur ? QString(longueur - texte.size(), QLatin1Char('0')) + texte : texte;
@@ -86,4 +86,4 @@ ProfilPraticien LireProfilPraticien(const DonneesCPS& cps, bool modecentresante)
 
 }  // namespace detail
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -13,9 +13,9 @@
 namespace velorand {
 struct ContexteApplication;
 struct DonneesCPS;
-}
+}  // namespace velorand
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 // texte left-padded with "0" to longueur characters when shorter; a longer
 // text is returned unchanged.
@@ -76,4 +76,4 @@ ProfilPraticien LireProfilPraticien(const DonneesCPS& cps, bool modecentresante)
 
 }  // namespace detail
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

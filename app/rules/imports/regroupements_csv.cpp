@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 namespace {
 
@@ -116,4 +116,4 @@ void MajRegroupementsCSV(ContexteApplication& ctx, const QList<LigneRegroupCSV>&
   }
 }
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

@@ -13,11 +13,14 @@
 #include <array>
 
 namespace velorand {
-struct CartesRegles;
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::rules {
+struct CartesRegles;
 }
 
-namespace velorand::complementaires {
+namespace velorand::rules::complementaires {
 
 // One parsed line: its ten positions (p[1] to p[10]) after quote removal and
 // the secondary criterion's padding, and the line of the file.
@@ -49,4 +52,4 @@ bool RegroupementExiste(ContexteApplication& ctx, const LigneRegroupCSV& ligne);
 // naming the file's line.
 void MajRegroupementsCSV(ContexteApplication& ctx, const QList<LigneRegroupCSV>& lignes, const QList<LigneImport>& liste);
 
-}  // namespace velorand::complementaires
+}  // namespace velorand::rules::complementaires

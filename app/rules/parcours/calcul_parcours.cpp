@@ -9,7 +9,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 namespace {
 
 bool CodeCorrespond(const QVariant& regle, int valeur) {
@@ -45,8 +45,8 @@ QList<RegleT14> ChargerT14(data::BasesDonnees& bases, const EntreesParcours* she
   return regles;
 }
 
-void CalculerParcours(const facture& f, const lignesaisie& ligne, prestation_facturee& acte,
-                      const EntreesParcours& e, const QList<RegleT14>& t14) {
+void CalculerParcours(const caresheet::facture& f, const caresheet::lignesaisie& ligne,
+                      caresheet::prestation_facturee& acte, const EntreesParcours& e, const QList<RegleT14>& t14) {
   QString topmt = f.topMT;
   topmt.remove(u' ');
   if (topmt.isEmpty()) topmt = QStringLiteral("N");
@@ -117,4 +117,4 @@ bool ActeSoumisMTM(data::BasesDonnees& bases, const QString& code) {
   return q.next() && NZBooleen(q.value(0)) == 0;
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

@@ -12,15 +12,19 @@
 
 #include <functional>
 
-namespace velorand {
-
+namespace velorand::caresheet {
 struct facture;
 struct lignesaisie;
 struct prestation_facturee;
+}  // namespace velorand::caresheet
 
+namespace velorand {
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace parcours {
 
@@ -45,8 +49,8 @@ struct EntreesParcours {
 QList<RegleT14> ChargerT14(data::BasesDonnees& bases, const EntreesParcours* sheet = nullptr);
 
 // Sets acte.mtm (0 when no rule applies).
-void CalculerParcours(const facture& f, const lignesaisie& ligne, prestation_facturee& acte,
-                      const EntreesParcours& e, const QList<RegleT14>& t14);
+void CalculerParcours(const caresheet::facture& f, const caresheet::lignesaisie& ligne,
+                      caresheet::prestation_facturee& acte, const EntreesParcours& e, const QList<RegleT14>& t14);
 
 // prixconv of the convention price of `code` in force on `jour` (the row of
 // the earliest finvalid on or after it); 0 when none.
@@ -59,4 +63,4 @@ Montant ChargerParametresParcours(data::BasesDonnees& bases, const QString& suff
 bool ActeSoumisMTM(data::BasesDonnees& bases, const QString& code);
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

@@ -12,8 +12,11 @@
 #include <optional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::rules {
+
 struct FeuilleEtCartes;
 
 namespace parcours {
@@ -42,4 +45,4 @@ bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const 
 QStringList RemplirListeQualificatifs(const QString& categoriepraticien);
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

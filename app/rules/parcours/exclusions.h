@@ -8,10 +8,16 @@
 #include <QDate>
 #include <QString>
 
-namespace velorand {
-
-struct ContexteApplication;
+namespace velorand::caresheet {
 struct EtatFeuille;
+}  // namespace velorand::caresheet
+
+namespace velorand {
+struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::rules {
+
 struct FeuilleEtCartes;
 
 namespace parcours {
@@ -21,7 +27,7 @@ namespace parcours {
 // caller's texts receive them. ame: the care sheet's "AME" box is ticked.
 bool ExclusionParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, QString& d1, QString& d2, bool ame);
 // The act at `position` of entry line `ligne` is concerned by the pathway.
-bool RechercherT153(ContexteApplication& ctx, const EtatFeuille& feuille, int ligne, int position);
+bool RechercherT153(ContexteApplication& ctx, const caresheet::EtatFeuille& feuille, int ligne, int position);
 bool ActesConcernesParcours(ContexteApplication& ctx, const FeuilleEtCartes& s);
 bool ContexteUrgenceActes(ContexteApplication& ctx, const FeuilleEtCartes& s);
 bool SpecialiteConcerneeParcours(ContexteApplication& ctx, const QString& code);
@@ -33,4 +39,4 @@ void ReporterParcoursActes(ContexteApplication& ctx, const FeuilleEtCartes& s, b
 QDate DateCarte(const QString& naissance);
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

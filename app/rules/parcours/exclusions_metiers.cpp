@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 namespace {
 using G = GenreControle;
@@ -235,4 +235,4 @@ void ControleurFrmparspecia::enregistre() {
       {QStringLiteral("facturation")});
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

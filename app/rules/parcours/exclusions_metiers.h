@@ -10,8 +10,10 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace parcours {
 
@@ -74,4 +76,4 @@ class ControleurFrmparspecia {
 };
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

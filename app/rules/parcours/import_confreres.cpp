@@ -17,7 +17,7 @@
 
 #include <optional>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 namespace {
 using G = GenreControle;
@@ -136,4 +136,4 @@ void ControleurFrmimpconf::Command2_Click() {
                          Dialogues::Icone::Information);
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

@@ -9,8 +9,10 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace parcours {
 
@@ -49,4 +51,4 @@ class ControleurFrmimpconf {
 };
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

@@ -13,9 +13,12 @@
 #include <functional>
 
 namespace velorand {
+struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::rules {
 
 struct CartesRegles;
-struct ContexteApplication;
 struct FeuilleEtCartes;
 
 namespace parcours {
@@ -61,4 +64,4 @@ int AgeAccesDirectSpecifique(ContexteApplication& ctx, const FeuilleEtCartes& s)
 int EntierOuMax(const QVariant& v);
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 bool MasqueCorrespond(const QString& texte, const QString& masque) {
   if (texte.size() != masque.size()) return false;
@@ -34,4 +34,4 @@ bool CorrespondAMC(const QString& regime, const QString& caisse, const QString& 
          MasqueCorrespond(centre, c.mid(5, 4));
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 // Same length, and at every place the mask holds "?" or the text's own
 // character (case-sensitive). A Null mask matches any text.
@@ -20,4 +20,4 @@ bool MasqueCorrespondAligne(const QString& texte, const QString& masque);
 // Empty criterion: everybody; Null or shorter than 9: nobody.
 bool CorrespondAMC(const QString& regime, const QString& caisse, const QString& centre, const QVariant& critere);
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 namespace {
 
 const QString kTitre = QStringLiteral("Velorand");
@@ -259,4 +259,4 @@ void EnregistrerMedecinTraitant(data::BasesDonnees& bases, qint32 idpatient, con
   }
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

@@ -11,13 +11,14 @@
 #include <functional>
 
 namespace velorand {
-
 struct ContexteApplication;
 struct DonneesCPS;
-
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace parcours {
 
@@ -53,4 +54,4 @@ void EnregistrerMedecinTraitant(data::BasesDonnees& bases, qint32 idpatient, con
                                 const QString& prenom);
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

@@ -6,7 +6,7 @@
 #include "common/touches_saisie.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 namespace {
 using G = GenreControle;
@@ -122,4 +122,4 @@ void CopierReponses(const ReponsesOptionsPraticien& r, PraticienCourant& p) {
   p.dateinstallsmpraticien = r.dateinstallsm;
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

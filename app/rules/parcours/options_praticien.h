@@ -10,8 +10,10 @@
 #include <functional>
 
 namespace velorand {
-
 class Dialogues;
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace parcours {
 
@@ -75,4 +77,4 @@ class ControleurFormoptps1 {
 void CopierReponses(const ReponsesOptionsPraticien& r, PraticienCourant& p);
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

@@ -4,7 +4,7 @@
 #include "common/erreur.h"
 #include "data/parametres.h"
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 void Refuser(ContexteApplication& ctx, const QString& texte) { ctx.dialogues.message(kTitreReglages, texte); }
 
@@ -27,4 +27,4 @@ QString CodeSpecialiteSituation(const DonneesCPS& cps) {
   return ok ? QString::number(n).rightJustified(2, u'0') : t;
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

@@ -10,12 +10,14 @@
 #include <QVariant>
 
 namespace velorand {
-
 struct ContexteApplication;
 struct DonneesCPS;
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace parcours {
 
@@ -53,4 +55,4 @@ QString FormeDeuxDecimales(const QVariant& valeur);
 QString CodeSpecialiteSituation(const DonneesCPS& cps);
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

@@ -11,7 +11,7 @@
 
 #include <QSqlQuery>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 namespace {
 using G = GenreControle;
@@ -184,4 +184,4 @@ void ControleurFrmparregroup::misajour() {
       {QStringLiteral("facturation")});
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

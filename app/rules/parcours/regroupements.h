@@ -14,8 +14,10 @@
 #include <optional>
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace parcours {
 
@@ -72,4 +74,4 @@ class ControleurFrmparregroup {
 };
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

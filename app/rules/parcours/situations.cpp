@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 const QString& Legende(Situation s) {
   static const std::array<QString, 15> legendes{
@@ -25,4 +25,4 @@ const QString& Legende(Situation s) {
   return legendes[static_cast<std::size_t>(s)];
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

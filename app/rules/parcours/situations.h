@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 enum class Situation {
   Indiquez,
@@ -36,4 +36,4 @@ struct ListeSituations {
   bool est(Situation s) const { return index >= 0 && selection() == Legende(s); }
 };
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

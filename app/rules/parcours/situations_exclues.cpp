@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 namespace {
 using G = GenreControle;
@@ -156,4 +156,4 @@ void ControleurFrmparexclusitu::supprimer() {
       {QStringLiteral("facturation")});
 }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

@@ -8,8 +8,10 @@
 #include "rules/parcours/reglages_communs.h"
 
 namespace velorand {
-
 struct ContexteApplication;
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace parcours {
 
@@ -57,4 +59,4 @@ class ControleurFrmparexclusitu {
 };
 
 }  // namespace parcours
-}  // namespace velorand
+}  // namespace velorand::rules

@@ -9,21 +9,25 @@
 
 #include <QString>
 
-namespace velorand {
-
-struct ContexteApplication;
+namespace velorand::caresheet {
 struct EtatFeuille;
+}  // namespace velorand::caresheet
 
+namespace velorand {
+struct ContexteApplication;
 namespace data {
 class BasesDonnees;
 }
+}  // namespace velorand
+
+namespace velorand::rules {
 
 namespace parcours {
 
 // Computes the lines of the sheet and, when `appliquer`, its per-act amounts. Returns 1.
-int CalculerSMG(ContexteApplication& ctx, EtatFeuille& feuille, bool appliquer);
+int CalculerSMG(ContexteApplication& ctx, caresheet::EtatFeuille& feuille, bool appliquer);
 // Flags, dates, both lines and every act's free-care amount cleared.
-void RazSMG(ContexteApplication& ctx, EtatFeuille& feuille);
+void RazSMG(ContexteApplication& ctx, caresheet::EtatFeuille& feuille);
 // prestadiv.SDSMG of the act; false when the act has no row.
 bool ActeSoumisAccordSMG(data::BasesDonnees& bases, const QString& code);
 // What stays billed on an act whose exceeding the DAP line takes over, within `reste`.
@@ -33,4 +37,4 @@ Montant ImputerExcedentSGA(Montant paye, Montant& excedent);
 
 }  // namespace parcours
 
-}  // namespace velorand
+}  // namespace velorand::rules

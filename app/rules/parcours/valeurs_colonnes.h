@@ -4,8 +4,8 @@
 
 #include <QVariant>
 
-namespace velorand::parcours {
+namespace velorand::rules::parcours {
 
 inline int EntierColonne(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
 
-}  // namespace velorand::parcours
+}  // namespace velorand::rules::parcours

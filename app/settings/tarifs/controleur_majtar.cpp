@@ -878,7 +878,7 @@ void ControleurMajtar::check2() {
 void ControleurMajtar::tic() { m_.montrer(N(majtar::kEtat), !m_.c(N(majtar::kEtat)).visible); }
 
 void ControleurMajtar::fermer() {
-  EtatSaisieActes& s = ctx_.feuille.saisieactes;
+  caresheet::EtatSaisieActes& s = ctx_.feuille.saisieactes;
   if (ctx_.bases && s.SpecialiteChargee != 0)
     ChargerSaisieActes(s, *ctx_.bases, suffixe_, s.SpecialiteChargee, s.NiveauControleSaisie, s.NiveauControleAnalyse,
                        true);

@@ -13,8 +13,8 @@
 #include <QSqlQuery>
 
 using namespace velorand;
-using namespace velorand::complementaires;
-using namespace velorand::complementaires::test;
+using namespace velorand::rules::complementaires;
+using namespace velorand::rules::complementaires::test;
 
 namespace {
 
@@ -29,9 +29,9 @@ class Appliquer : public ::testing::TestWithParam<data::Moteur> {
   // Reads the lines and applies them, the lines `nonCochees` (from 0) left unticked.
   void Importer(const QStringList& lignes, const QList<int>& nonCochees = {}) {
     QString fichier = f.Fichier(lignes);
-    LectureConventions r = LireConventionsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {});
+    LectureConventions r = LireConventionsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
     for (int i = 0; i < r.liste.size(); ++i) r.liste[i].cochee = !nonCochees.contains(i);
-    MajConventionsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), r.lignes, r.liste);
+    MajConventionsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), r.lignes, r.liste);
   }
   qint64 Nombre(const QString& sql, const QVariantList& v = {}) {
     QSqlQuery q = f.ctx.bases->executer(sql, v);
@@ -201,7 +201,7 @@ TEST_P(Appliquer, Regroupements) {
                  N("I;;;123;OC; RO ;T;456;OS2;L"), N("S;;;S;OC;RO;T;456;OS;L"), N("S;;;S;OC;RO;T;457;OS;L"),
                  N("C;;;;;;;;;")},
                 "reg.csv");
-  LectureRegroupements r = LireRegroupementsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {});
+  LectureRegroupements r = LireRegroupementsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
   ASSERT_EQ(r.liste.size(), 5);
   for (LigneImport& l : r.liste) l.cochee = true;
   MajRegroupementsCSV(f.ctx, r.lignes, r.liste);
@@ -225,7 +225,7 @@ TEST_P(Appliquer, Regroupements) {
   // A failure rolls every line back.
   Piege("mutregroup", "libelleOS");
   fichier = f.Fichier({N("C;;;NOUVEAU;OC;RC;T;;OS;L"), N("C;;;AUTRE;OC;RC;T;;OS;PIEGE")}, "reg.csv");
-  r = LireRegroupementsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {});
+  r = LireRegroupementsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
   for (LigneImport& l : r.liste) l.cochee = true;
   EXPECT_THROW(MajRegroupementsCSV(f.ctx, r.lignes, r.liste), Erreur);
   EXPECT_EQ(lire("NOUVEAU", "AMC"), N("#absent"));

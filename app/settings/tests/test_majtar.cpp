@@ -531,7 +531,7 @@ TEST_F(Majtar, FenetreDitCeQueChangeUnTarifSS) {
   f.reject();
   // The card read: the question, "Oui", the personal price follows.
   poste.boites.repondre(Dialogues::Oui);
-  ChargeActesPersonnels(poste.ctx);
+  caresheet::ChargeActesPersonnels(poste.ctx);
   EXPECT_TRUE(dernierMessage().contains(N("Le tarif de l'acte C a changé"))) << dernierMessage().toStdString();
   QSqlQuery q = base().executer(QStringLiteral("select prix_acte from saisie_actesE where acte_saisi = 'C'"));
   ASSERT_TRUE(q.next());

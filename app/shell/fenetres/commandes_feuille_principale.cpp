@@ -20,9 +20,11 @@
 namespace velorand::shell {
 
 CommandesFeuillePrincipale::CommandesFeuillePrincipale(ContexteApplication& ctx, MenuPrincipal& menu,
-                                                       FeuilleSoins& feuille, ControleurFormsoin& controleur,
-                                                       FormulaireNouvelleFeuille& formulaire, LectureCartes& cartes,
-                                                       QTimer& timervitale, QWidget* fenetre)
+                                                       caresheet::FeuilleSoins& feuille,
+                                                       caresheet::ControleurFormsoin& controleur,
+                                                       caresheet::FormulaireNouvelleFeuille& formulaire,
+                                                       cards::LectureCartes& cartes, QTimer& timervitale,
+                                                       QWidget* fenetre)
     : ctx_(ctx),
       menu_(menu),
       feuille_(feuille),
@@ -45,8 +47,10 @@ CommandesFeuillePrincipale::CommandesFeuillePrincipale(ContexteApplication& ctx,
       {QStringLiteral("mnuFileNew"), signaler([this] { feuille_.NouvelleFeuilleMemePatient(); })},
       {QStringLiteral("noufnoup"), signaler([this] { feuille_.NouvelleFeuilleNouveauPatient(); })},
       {QStringLiteral("reeditfse"), signaler([this] { CopieFeuille(); })},
-      {QStringLiteral("premacte"), signaler([this] { RevenirPremierActe(controleur_, [](int n) { Ceder(n); }); })},
-      {QStringLiteral("deract"), signaler([this] { AllerDernierActe(controleur_, [](int n) { Ceder(n); }); })},
+      {QStringLiteral("premacte"),
+       signaler([this] { caresheet::RevenirPremierActe(controleur_, [](int n) { Ceder(n); }); })},
+      {QStringLiteral("deract"),
+       signaler([this] { caresheet::AllerDernierActe(controleur_, [](int n) { Ceder(n); }); })},
       {QStringLiteral("mnuActesPersos"), signaler([this] { ListeActesPersonnels(); })},
       {QStringLiteral("recnow"), signaler([this] { Recopier(false); })},
       {QStringLiteral("reclen"), signaler([this] { Recopier(true); })},
@@ -56,35 +60,35 @@ CommandesFeuillePrincipale::CommandesFeuillePrincipale(ContexteApplication& ctx,
 }
 
 void CommandesFeuillePrincipale::ApresLectureCPS() {
-  const EtatCartes& c = ctx_.cartes;
+  const cards::EtatCartes& c = ctx_.cartes;
   const DonneesCPS& cps = c.cps;
-  ModeleFormsoin& m = controleur_.modele();
+  caresheet::ModeleFormsoin& m = controleur_.modele();
   if (c.codeporteurvalide && cps.situec > 0 && cps.situec < cps.situcps.size() &&
       cps.situcps[cps.situec].champ.size() > 13) {
     const QString specialite = DonneesCPS::champ(cps.situcps[cps.situec], 13).trimmed();
     if ((specialite == QLatin1String("22") || specialite == QLatin1String("01") || specialite == QLatin1String("23")) &&
-        m.existe(N(formsoin::kCentPourCentMedecinSNCF)))
-      m.montrer(N(formsoin::kCentPourCentMedecinSNCF), true);
+        m.existe(N(caresheet::formsoin::kCentPourCentMedecinSNCF)))
+      m.montrer(N(caresheet::formsoin::kCentPourCentMedecinSNCF), true);
   }
   if (!ctx_.feuille.formsoin.formsoincharge) return;
   // Cancel: the card stays read, the sheet as it was.
-  if (!LaisserFeuilleEnCours(ctx_, controleur_.stockerBrouillon)) return;
-  ViderPourNouvelleFeuille(ctx_, formulaire_);
+  if (!caresheet::LaisserFeuilleEnCours(ctx_, controleur_.stockerBrouillon)) return;
+  caresheet::ViderPourNouvelleFeuille(ctx_, formulaire_);
   ctx_.cartes.benec = 0;
   controleur_.RazIdentitePatient();
   controleur_.ViderPartieReglement();
-  if (m.existe(N(formsoin::kOnglets))) m.definirIndex(N(formsoin::kOnglets), 0);
+  if (m.existe(N(caresheet::formsoin::kOnglets))) m.definirIndex(N(caresheet::formsoin::kOnglets), 0);
 }
 
 void CommandesFeuillePrincipale::LireCarteVitale() {
-  ModeleFormsoin* m = ctx_.feuille.formsoin.formsoincharge ? &controleur_.modele() : nullptr;
+  caresheet::ModeleFormsoin* m = ctx_.feuille.formsoin.formsoincharge ? &controleur_.modele() : nullptr;
   if (!AvantLectureVitaleCommande(ctx_, m, aujourdhui(), saisie)) return;
   cartes_.LireVitaleCommande(timervitale_);
   if (ctx_.cartes.praticien.specialiteparcours && m) controleur_.crochets().RemplirListeParcours(false);
 }
 
 void CommandesFeuillePrincipale::CopieFeuille() {
-  if (!LaisserFeuilleEnCours(ctx_, controleur_.stockerBrouillon)) return;
+  if (!caresheet::LaisserFeuilleEnCours(ctx_, controleur_.stockerBrouillon)) return;
   if (ctx_.feuille.formsoin.formsoincharge) {
     // The focus stays where it is: the copy dialog takes it.
     controleur_.InitialiserFeuilleSoins(true);
@@ -101,11 +105,11 @@ void CommandesFeuillePrincipale::CopieFeuille() {
 
 void CommandesFeuillePrincipale::ListeActesPersonnels() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
-  const EtatFormsoin& e = ctx_.feuille.formsoin;
+  const caresheet::EtatFormsoin& e = ctx_.feuille.formsoin;
   int rangee = e.lignefocus - e.premiereligneaffichee;
   if (rangee < 0 || rangee >= e.param.nblignesfeuille) rangee = 0;
   // As the act box's right button: the list over the line in entry, then the line bound and the sheet recomputed.
-  controleur_.cp_MouseDown(rangee, boutons::Droit);
+  controleur_.cp_MouseDown(rangee, caresheet::boutons::Droit);
 }
 
 void CommandesFeuillePrincipale::Recopier(bool lendemain) {
@@ -122,7 +126,7 @@ void CommandesFeuillePrincipale::Recopier(bool lendemain) {
       QString nom;
       ~Reactiver() { m.activer(nom, true); }
     } reactiver{menu_, propre};
-    RecopierPrestation(controleur_, lendemain);
+    caresheet::RecopierPrestation(controleur_, lendemain);
   });
 }
 
@@ -130,7 +134,7 @@ void CommandesFeuillePrincipale::Recopier99() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
   SansReentree(copieEnCours_, [&] {
     Sablier sablier;
-    RecopierPrestation99(controleur_, [](int n) { Ceder(n); });
+    caresheet::RecopierPrestation99(controleur_, [](int n) { Ceder(n); });
   });
 }
 

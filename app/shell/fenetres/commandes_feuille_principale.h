@@ -13,13 +13,19 @@
 class QTimer;
 class QWidget;
 
-namespace velorand {
+namespace velorand::cards {
+class LectureCartes;
+}  // namespace velorand::cards
 
-struct ContexteApplication;
+namespace velorand::caresheet {
 class ControleurFormsoin;
 class FeuilleSoins;
 class FormulaireNouvelleFeuille;
-class LectureCartes;
+}  // namespace velorand::caresheet
+
+namespace velorand {
+
+struct ContexteApplication;
 
 namespace shell {
 
@@ -29,9 +35,10 @@ class CommandesFeuillePrincipale {
  public:
   // Connects the entries of `menu`; each command's failure is said in French.
   // feuille: the care sheet with its form's controller and new-sheet steps.
-  CommandesFeuillePrincipale(ContexteApplication& ctx, MenuPrincipal& menu, FeuilleSoins& feuille,
-                             ControleurFormsoin& controleur, FormulaireNouvelleFeuille& formulaire,
-                             LectureCartes& cartes, QTimer& timervitale, QWidget* fenetre);
+  CommandesFeuillePrincipale(ContexteApplication& ctx, MenuPrincipal& menu, caresheet::FeuilleSoins& feuille,
+                             caresheet::ControleurFormsoin& controleur,
+                             caresheet::FormulaireNouvelleFeuille& formulaire, cards::LectureCartes& cartes,
+                             QTimer& timervitale, QWidget* fenetre);
 
   // "Lire CPS" once the card is read: the SNCF box for the specialities that
   // have it, then a new empty sheet on its "Divers" tab after the question
@@ -55,10 +62,10 @@ class CommandesFeuillePrincipale {
  private:
   ContexteApplication& ctx_;
   MenuPrincipal& menu_;
-  FeuilleSoins& feuille_;
-  ControleurFormsoin& controleur_;
-  FormulaireNouvelleFeuille& formulaire_;
-  LectureCartes& cartes_;
+  caresheet::FeuilleSoins& feuille_;
+  caresheet::ControleurFormsoin& controleur_;
+  caresheet::FormulaireNouvelleFeuille& formulaire_;
+  cards::LectureCartes& cartes_;
   QTimer& timervitale_;
   QWidget* fenetre_;
   bool copieEnCours_ = false;

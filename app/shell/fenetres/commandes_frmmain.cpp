@@ -65,17 +65,17 @@ QList<CommandeMenu> FrmMain::Commandes() {
   // The tariff editor and the personal-tariff maintenance runs.
   auto majtar = [this](int mode) { settings::AfficherMajtar(ctx_, mode, this); };
   // The documents: models, examination request, receipt, prior-agreement forms, paper sheets.
-  auto document = [signaler, this](std::function<void(const ModeleFormulaire*, ControleurFormsoin*)> f) {
+  auto document = [signaler, this](std::function<void(const ModeleFormulaire*, caresheet::ControleurFormsoin*)> f) {
     return signaler([this, f] {
-      ControleurFormsoin* c = aires_.feuille->Controleur();
+      caresheet::ControleurFormsoin* c = aires_.feuille->Controleur();
       f(c ? &c->modele() : nullptr, c);
     });
   };
   auto modele = [document, this](const char* fichier) {
     return document([this, m = Nom(fichier)](auto, auto) { EditerModele(ctx_, m); });
   };
-  auto papier = [this, document](const char* message, std::function<void(ControleurFormsoin*)> f) {
-    return document([this, message, f](const ModeleFormulaire*, ControleurFormsoin* c) {
+  auto papier = [this, document](const char* message, std::function<void(caresheet::ControleurFormsoin*)> f) {
+    return document([this, message, f](const ModeleFormulaire*, caresheet::ControleurFormsoin* c) {
       if (ctx_.cartes.benec <= 0) {
         ctx_.dialogues.message(QStringLiteral("Velorand"), QString::fromUtf8(message));
         return;
@@ -88,7 +88,7 @@ QList<CommandeMenu> FrmMain::Commandes() {
     return std::pair{b.nomusuel, b.prenom};
   };
   auto modeReglement = [document](int position) {
-    return document([position](auto, ControleurFormsoin* c) {
+    return document([position](auto, caresheet::ControleurFormsoin* c) {
       if (c) ChoisirModeReglement(c->modele(), position);
     });
   };
@@ -102,8 +102,8 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("saidetail"), signaler([this] { acts::saidetail_Click(ctx_, *aires_.feuille, this); })},
     // Only while the form's save button is enabled (the toolbar's button saves directly).
     {Nom("enregfse"), signaler([this] {
-       ControleurFormsoin* c = aires_.feuille->Controleur();
-       if (c && c->modele().existe(N(formsoin::kBoutonEnregistrer)) && !c->modele().c(N(formsoin::kBoutonEnregistrer)).actif)
+       caresheet::ControleurFormsoin* c = aires_.feuille->Controleur();
+       if (c && c->modele().existe(N(caresheet::formsoin::kBoutonEnregistrer)) && !c->modele().c(N(caresheet::formsoin::kBoutonEnregistrer)).actif)
          return;
        aires_.feuille->EnregistrerFeuille();
      })},
@@ -122,18 +122,18 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("mnunews"), [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); }},
     {Nom("paramtrans"), commande(&FrmMain::paramtrans_Click)},
     {Nom("loadlect"), signaler([this] { tla::AfficherLecteur(ctx_, this); })},
-    {Nom("gretoursreg"), signaler([this] { suivi::OuvrirRetoursReglements(ctx_); })},
-    {Nom("gretoursTP"), signaler([this] { suivi::OuvrirRetoursFeuilles(ctx_); })},
-    {Nom("gtiersarecevoir"), fenetre(&argent::OuvrirTiersARecevoir)},
-    {Nom("gstatactes"), fenetre(&argent::OuvrirStatistiquesActes)},
-    {Nom("getatrecettes"), fenetre(&argent::OuvrirEtatRecettes)},
-    {Nom("gremiseenbanque"), fenetre(&argent::OuvrirRemiseEnBanque)},
+    {Nom("gretoursreg"), signaler([this] { payments::suivi::OuvrirRetoursReglements(ctx_); })},
+    {Nom("gretoursTP"), signaler([this] { payments::suivi::OuvrirRetoursFeuilles(ctx_); })},
+    {Nom("gtiersarecevoir"), fenetre(&payments::argent::OuvrirTiersARecevoir)},
+    {Nom("gstatactes"), fenetre(&payments::argent::OuvrirStatistiquesActes)},
+    {Nom("getatrecettes"), fenetre(&payments::argent::OuvrirEtatRecettes)},
+    {Nom("gremiseenbanque"), fenetre(&payments::argent::OuvrirRemiseEnBanque)},
     {Nom("patges"), patients(0)},
     {Nom("choipat"), patients(1)},
     // The drafts kept: the one chosen comes back with its patient.
     {Nom("brouillon_lire"), signaler([this] {
-       OuvrirBrouillons(ctx_, [this](qint32 patient) {
-         if (ControleurFormsoin* c = aires_.feuille->Controleur()) records::ChoisirPatientPourFeuille(ctx_, *c, patient);
+       payments::OuvrirBrouillons(ctx_, [this](qint32 patient) {
+         if (caresheet::ControleurFormsoin* c = aires_.feuille->Controleur()) records::ChoisirPatientPourFeuille(ctx_, *c, patient);
        }, this);
      })},
     {Nom("gprati"), signaler([this] { records::OuvrirFrmps(ctx_, aires_.feuille->Controleur(), this); })},
@@ -164,29 +164,29 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("mnuderrecu"), document([this](auto, auto) { DernierRecu(ctx_); })},
     {Nom("printact"), papier("Pas de patient en cours pour l'édition des actes : Choisissez un patient ou bien lisez une "
                              "carte VITALE",
-                             [this, nomPrenom](ControleurFormsoin* c) {
+                             [this, nomPrenom](caresheet::ControleurFormsoin* c) {
                                const auto [nom, prenom] = nomPrenom();
                                printing::ImprimerFSE(ctx_, c, nom, prenom);
                              })},
     {Nom("printassu"), papier("Pas de patient en cours pour l'édition assuré : Choisissez un patient ou bien lisez une "
                               "carte VITALE",
-                              [this](ControleurFormsoin* c) {
+                              [this](caresheet::ControleurFormsoin* c) {
                                 // With the insured side on screen, its address boxes are refilled first.
-                                if (c && c->modele().existe(N(formsoin::kAfficherActes)) &&
-                                    !c->modele().c(N(formsoin::kAfficherActes)).visible)
+                                if (c && c->modele().existe(N(caresheet::formsoin::kAfficherActes)) &&
+                                    !c->modele().c(N(caresheet::formsoin::kAfficherActes)).visible)
                                   c->crochets().AfficherAdresseAssure();
                                 printing::ParametrerImpression(ctx_, c);
                               })},
     {Nom("printnou"), papier("Pas de patient en cours pour l'édition de la feuille de soins : Choisissez un patient ou "
                              "bien lisez une carte VITALE",
-                             [this, nomPrenom](ControleurFormsoin* c) {
+                             [this, nomPrenom](caresheet::ControleurFormsoin* c) {
                                const auto [nom, prenom] = nomPrenom();
                                printing::ImprimerFeuilleSoinsAuto(ctx_, c, nom, prenom);
                              })},
     {Nom("mnuCB"), document([this](const ModeleFormulaire* m, auto) {
        QString mtpaye;
-       if (m && m->existe(N(formsoin::kSoldeAPayer))) {
-         const EtatControle& c = m->c(N(formsoin::kSoldeAPayer));
+       if (m && m->existe(N(caresheet::formsoin::kSoldeAPayer))) {
+         const EtatControle& c = m->c(N(caresheet::formsoin::kSoldeAPayer));
          mtpaye = c.legende.isEmpty() ? c.texte : c.legende;
        }
        PaiementCarteBancaire(ctx_, mtpaye);
@@ -197,27 +197,27 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("mnuHelpAbout"), commande(&FrmMain::mnuHelpAbout_Click)},
     {Nom("versionvl"), commande(&FrmMain::mnuHelpAbout_Click)},
     // The care-pathway windows reached without a warning.
-    {Nom("mnuparregroup"), signaler([this] { parcours::AfficherFrmparregroup(ctx_, this); })},
-    {Nom("impconff"), signaler([this] { parcours::AfficherFrmimpconf(ctx_, this); })},
+    {Nom("mnuparregroup"), signaler([this] { rules::parcours::AfficherFrmparregroup(ctx_, this); })},
+    {Nom("impconff"), signaler([this] { rules::parcours::AfficherFrmimpconf(ctx_, this); })},
     {Nom("jourferie"), signaler([this] {
-       FenetreJoursFeries f(ctx_, this);
+       caresheet::FenetreJoursFeries f(ctx_, this);
        f.exec();
      })},
     // The automatic convention update settings; the waiting normed files go to
     // the import window frmimptab, as the transmission runs get it.
     {Nom("mnuConvDisplay"), signaler([this] {
-       complementaires::AfficherParamImportConventions(
+       rules::complementaires::AfficherParamImportConventions(
            ctx_, ctx_.cartes.praticien.idpscourant,
            transmission::ServicesReglagesConventions(
-               ctx_, complementaires::ImportateurTable(ctx_, CartesCourantes(ctx_.cartes), this)),
+               ctx_, rules::complementaires::ImportateurTable(ctx_, cards::CartesCourantes(ctx_.cartes), this)),
            this);
      })},
     // The CCAM reference, re-indexing and express act-creation entries.
     {Nom("mnuCCAM"), signaler([this, actes] {
        QDate date;
        // The search's reference date is the care sheet's.
-       if (ControleurFormsoin* c = aires_.feuille->Controleur(); c && c->modele().existe(N(formsoin::kDateFeuille)))
-         date = LireDateSaisie(c->modele().c(N(formsoin::kDateFeuille)).texte);
+       if (caresheet::ControleurFormsoin* c = aires_.feuille->Controleur(); c && c->modele().existe(N(caresheet::formsoin::kDateFeuille)))
+         date = LireDateSaisie(c->modele().c(N(caresheet::formsoin::kDateFeuille)).texte);
        commandes::ReferentielCCAM(ctx_, *actes, date.isValid() ? date : QDate::currentDate());
      })},
     {Nom("createacte"), signaler([this, actes] {

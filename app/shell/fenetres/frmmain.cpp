@@ -156,8 +156,8 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   // The window's own commands (commandes_frmmain.cpp).
   menu_->brancher(Commandes());
   // The commands over the care-sheet form, when the window has one.
-  ControleurFormsoin* controleur = aires_.feuille->Controleur();
-  if (FormulaireNouvelleFeuille* formulaire = aires_.feuille->FormulaireNouvelle(); controleur && formulaire)
+  caresheet::ControleurFormsoin* controleur = aires_.feuille->Controleur();
+  if (caresheet::FormulaireNouvelleFeuille* formulaire = aires_.feuille->FormulaireNouvelle(); controleur && formulaire)
     commandesFeuille_ = std::make_unique<CommandesFeuillePrincipale>(
         ctx_, *menu_, *aires_.feuille, *controleur, *formulaire, *aires_.cartes, minuteries_->timervitale, this);
   // The GIE imports, forced re-processing, special commands, help and outside tools; the
@@ -169,7 +169,7 @@ FrmMain::FrmMain(ContexteApplication& ctx, Aires aires, QWidget* parent)
   ctx_.services.regles.feuilleConventions = {[this] { return ctx_.feuille.facfse.cc.contrat; },
                                              [this] { return NouvelleFeuilleFormsoin(); },
                                              [this] {
-                                               if (ControleurFormsoin* c = aires_.feuille->Controleur())
+                                               if (caresheet::ControleurFormsoin* c = aires_.feuille->Controleur())
                                                  c->RazIdentitePatient();
                                              },
                                              [this] { ctx_.cartes.benec = 0; }};
@@ -205,8 +205,8 @@ void FrmMain::CreerDRE() {
 }
 
 bool FrmMain::NouvelleFeuilleFormsoin() {
-  ControleurFormsoin* c = aires_.feuille->Controleur();
-  FormulaireNouvelleFeuille* f = aires_.feuille->FormulaireNouvelle();
+  caresheet::ControleurFormsoin* c = aires_.feuille->Controleur();
+  caresheet::FormulaireNouvelleFeuille* f = aires_.feuille->FormulaireNouvelle();
   return !c || !f || NouvelleFeuille(ctx_, *f, c->stockerBrouillon);
 }
 
@@ -518,7 +518,7 @@ void FrmMain::MasquerBiologie() {
   if (ctx_.feuille.biologiemasquee) menu_->montrer(QStringLiteral("tnatb"), false);
 }
 
-void FrmMain::InitSRTConvention() { velorand::InitSRTConvention(ctx_); }
+void FrmMain::InitSRTConvention() { velorand::cards::InitSRTConvention(ctx_); }
 void FrmMain::ActiverScrutationVitale() { minuteries_->timervitale.start(); }
 bool FrmMain::ModeImportXml() { return ctx_.scrutation.modeimportxml; }
 void FrmMain::InitFichierXML() { aires_.xml->InitFichierXML(minuteries_->Timxml); }
@@ -778,7 +778,7 @@ void FrmMain::mnuTransfert_Click() {
   transmission::OptionsRun o;
   o.signalerErreurs = [this] { aires_.transmission->SignalerErreursTraitement(); };
   o.actualites = [this] { transmission::messagerie::AfficherActualites(ctx_.fichierinilocal, this); };
-  o.importerTable = complementaires::ImportateurTable(ctx_, CartesCourantes(ctx_.cartes), this);
+  o.importerTable = rules::complementaires::ImportateurTable(ctx_, cards::CartesCourantes(ctx_.cartes), this);
   transmission::TransmettreMaintenant(ctx_, transmission::Appelant::MenuPrincipal, &minuteries_->Timerconnexion, *jambe, o);
 }
 
@@ -819,8 +819,9 @@ void FrmMain::paramtrans_Click() {
 
 void FrmMain::mnuViewOptions_Click() {
   settings::AfficherOptions(ctx_, this, [this](bool clignotant) {
-    ControleurFormsoin* c = aires_.feuille->Controleur();
-    if (c && c->modele().existe(N(formsoin::kMinuterieCurseur))) c->modele().activer(N(formsoin::kMinuterieCurseur), clignotant);
+    caresheet::ControleurFormsoin* c = aires_.feuille->Controleur();
+    if (c && c->modele().existe(N(caresheet::formsoin::kMinuterieCurseur)))
+      c->modele().activer(N(caresheet::formsoin::kMinuterieCurseur), clignotant);
   });
   // The toolbar settings may have changed; the care sheet is shown again over the rebuilt window.
   InitBarreOutils();

@@ -14,7 +14,7 @@
 namespace velorand::shell::imports {
 
 // The padding of the normed tables' codes, shared with the complementary imports.
-using complementaires::CompleterZeros;
+using rules::complementaires::CompleterZeros;
 
 struct ResultatImport {
   int lignes = 0;          // rows the file gave (orgadest: new keys; correspondences: lines written)

@@ -63,11 +63,11 @@ class FenetresTablesProgramme : public commandes::FenetresTables {
     settings::AfficherPartab(ctx_, mode, proprietaire_);
   }
   void majref(int mode, int specialite, bool) override { settings::AfficherMajref(ctx_, mode, specialite, proprietaire_); }
-  void frmparspecia() override { parcours::AfficherFrmparspecia(ctx_, ctx_.cartes.cps, proprietaire_); }
-  void frmparexclusitu() override { parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
-  void fmajcomp() override { complementaires::AfficherFmajcomp(ctx_, ctx_.cartes.cps, {}, proprietaire_); }
+  void frmparspecia() override { rules::parcours::AfficherFrmparspecia(ctx_, ctx_.cartes.cps, proprietaire_); }
+  void frmparexclusitu() override { rules::parcours::AfficherFrmparexclusitu(ctx_, proprietaire_); }
+  void fmajcomp() override { rules::complementaires::AfficherFmajcomp(ctx_, ctx_.cartes.cps, {}, proprietaire_); }
   void frmimptab(int mode) override {
-    complementaires::OuvrirImportTable(ctx_, CartesPourRegles(ctx_.cartes), mode, {}, proprietaire_);
+    rules::complementaires::OuvrirImportTable(ctx_, cards::CartesPourRegles(ctx_.cartes), mode, {}, proprietaire_);
   }
 
  private:
@@ -101,25 +101,25 @@ std::optional<QString> FenetresProgramme::saisie(const QString& question, const 
   return texte;
 }
 
-FenetresDemarrage::ChoixPin FenetresProgramme::codePin(cps::SaisiePinCPS& saisie) {
+FenetresDemarrage::ChoixPin FenetresProgramme::codePin(cards::cps::SaisiePinCPS& saisie) {
   if (script_) return RepondreCodePin(saisie, [this](int essai) { return script_->codePin(essai); });
   // fcodepin at start-up: its idle time-out and "Quitter Velorand" end the program.
-  cps::DialogueCodePin d(cps::DialogueCodePin::Sorte::Demarrage, ctx_.fichierinilocal,
+  cards::cps::DialogueCodePin d(cards::cps::DialogueCodePin::Sorte::Demarrage, ctx_.fichierinilocal,
                          [&saisie](QString& texte) { return saisie.valider(texte); });
   d.exec();
   switch (d.issue()) {
-    case cps::DialogueCodePin::Issue::Fermee: return ChoixPin::Valider;
-    case cps::DialogueCodePin::Issue::Quitter: return ChoixPin::Quitter;
-    case cps::DialogueCodePin::Issue::Annulee: break;
+    case cards::cps::DialogueCodePin::Issue::Fermee: return ChoixPin::Valider;
+    case cards::cps::DialogueCodePin::Issue::Quitter: return ChoixPin::Quitter;
+    case cards::cps::DialogueCodePin::Issue::Annulee: break;
   }
   return ChoixPin::Annuler;
 }
 
 std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(ContexteApplication& ctx) {
   // The practitioner card read for real; its windows answered by the script when there is one.
-  std::optional<cps::FenetresCPSQt::Script> s;
+  std::optional<cards::cps::FenetresCPSQt::Script> s;
   if (script_) {
-    s = cps::FenetresCPSQt::Script{
+    s = cards::cps::FenetresCPSQt::Script{
         [this](int essai) -> std::optional<QString> {
           SaisiePin r = script_->codePin(essai);
           if (r.choix != ChoixPin::Valider) return std::nullopt;
@@ -128,24 +128,24 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
         [this](const QString& q, const QString& p) { return script_->saisie(q, p); },
         {}};  // the replaced practitioner's choice stays a window
   }
-  fenetresCPS_ = std::make_unique<cps::FenetresCPSQt>(std::move(s));
+  fenetresCPS_ = std::make_unique<cards::cps::FenetresCPSQt>(std::move(s));
   fenetresCPS_->definirContexte(&ctx);
   // What the lower areas ask of the higher ones; the windows below add theirs
   // (the copies of stored sheets), then every one is checked.
   ctx.services = ServicesDuProgramme([this, &ctx] {
-    cps::SaisiePinCPS2 saisie(ctx);
+    cards::cps::SaisiePinCPS2 saisie(ctx);
     fenetresCPS_->codePin2(saisie);
   });
   // "Part complémentaire" without the tarification service opens MtCompManuel.
-  ctx.services.feuille.fenetreMtCompManuel = FenetreMtCompManuelDuProgramme(ctx);
+  ctx.services.feuille.fenetreMtCompManuel = caresheet::FenetreMtCompManuelDuProgramme(ctx);
   shell::Aires aires;
-  auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
-  FeuilleSoinsFormsoin& formsoin = *feuille;
+  auto feuille = std::make_unique<caresheet::FeuilleSoinsFormsoin>(ctx);
+  caresheet::FeuilleSoinsFormsoin& formsoin = *feuille;
   formsoin_ = feuille.get();
   // A card's practitioner refills the form's bank list.
   fenetresCPS_->definirFeuille(feuille.get());
   // The card readings read and tick the care-sheet form's own controls.
-  auto formulaire = std::make_unique<FormulaireCartesFormsoin>(ctx, feuille->modele());
+  auto formulaire = std::make_unique<caresheet::FormulaireCartesFormsoin>(ctx, feuille->modele());
   formulaire->recalculer = [c = &feuille->controleur()] { c->RecalculerFeuille(); };
   formulaire->razParcoursFormsoin = [c = &feuille->controleur()] { c->crochets().RazParcoursFormsoin(); };
   formulaire->afficherDroits = [c = &feuille->controleur()] { c->AfficherDroitsPatient(); };
@@ -162,12 +162,12 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   auto vitale = std::make_unique<beneficiaries::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
   beneficiaries::FenetresVitaleQt& fenetresVitale = *vitale;
   fenetresVitale_ = std::move(vitale);
-  auto lectures = std::make_unique<vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
+  auto lectures = std::make_unique<cards::vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
                                                                          *formulaireCartes_, *fenetresVitale_);
   // The pricing's coverage of a card of the oldest layout re-reads the rights through it.
   formsoin.controleur().relectureDroits = &lectures->vitale();
   // The care-sheet XML import works on the same form, reading and choice window.
-  casesDroits_ = std::make_unique<FormulaireDroitsFormsoin>(ctx, formsoin.modele());
+  casesDroits_ = std::make_unique<caresheet::FormulaireDroitsFormsoin>(ctx, formsoin.modele());
   auto xml = std::make_unique<xmlimport::ImportXmlVelorand>(ctx, *formulaireCartes_, *casesDroits_,
                                                            lectures->vitale(), *fenetresVitale_,
                                                            &formsoin.controleur().options, &formsoin.controleur());
@@ -177,7 +177,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   aires.xml = std::move(xml);
   aires.cartes = std::move(lectures);
   // The save command of the form, over the card area and the invoice storage; the drafts.
-  branchement_ = std::make_unique<BranchementFeuille>(ctx, formsoin.controleur(), *formulaireCartes_,
+  branchement_ = std::make_unique<payments::BranchementFeuille>(ctx, formsoin.controleur(), *formulaireCartes_,
                                                                 *aires.cartes);
   fenetresVitale.recharger = [b = branchement_.get()](qint32 numero) { b->RechargerBrouillon(numero); };
   auto fenetre = std::make_unique<shell::FrmMain>(ctx, std::move(aires));
@@ -189,8 +189,9 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   shell::MenuPrincipal& menu = fenetre->menu();
   // The personal act list: from an act box's right button (the form binds and
   // recomputes the line after it) and from F7 (the main window's command) on the line in entry; its settings from the parameters menu.
-  listeActes_ = std::make_unique<acts::ListeActesPersonnels>(
-      ctx, fenetre.get(), [&formsoin] { return formsoin.modele().estCoche(N(formsoin::kAideMedicaleEtat)); });
+  listeActes_ = std::make_unique<acts::ListeActesPersonnels>(ctx, fenetre.get(), [&formsoin] {
+    return formsoin.modele().estCoche(N(caresheet::formsoin::kAideMedicaleEtat));
+  });
   formsoin.controleur().listeActes = listeActes_.get();
   // The tariff test tools (shown when [general] testtarifsenabled is set).
   menu.brancher(QList<CommandeMenu>{
@@ -203,7 +204,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
       {QStringLiteral("mnuparlistepreso"),
        [&ctx, f = fenetre.get()] { SignalerErreurs(ctx, {}, [&] { acts::AfficherParamListeActes(ctx, f); }); }},
   });
-  BrancherCommandesFeuille(ctx, formsoin.controleur(),
+  payments::BrancherCommandesFeuille(ctx, formsoin.controleur(),
                            {[&menu](const QList<CommandeMenu>& table) { menu.brancher(table); },
                             [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
                            fenetre.get());

@@ -15,9 +15,9 @@
 
 #include <memory>
 
-namespace velorand {
+namespace velorand::caresheet {
 class FeuilleSoinsFormsoin;
-}
+}  // namespace velorand::caresheet
 
 namespace velorand::shell {
 
@@ -37,27 +37,27 @@ class FenetresProgramme : public FenetresDemarrage {
   ~FenetresProgramme() override;
 
   std::optional<QString> saisie(const QString& question, const QString& proposition) override;
-  ChoixPin codePin(cps::SaisiePinCPS& saisie) override;
+  ChoixPin codePin(cards::cps::SaisiePinCPS& saisie) override;
   std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) override;
   SaisieLogin login(int essai) override;
 
   // The care sheet's save command, once the main window is made.
-  BranchementFeuille* branchement() const { return branchement_.get(); }
+  payments::BranchementFeuille* branchement() const { return branchement_.get(); }
   // The care-sheet form of the main window, once made.
-  FeuilleSoinsFormsoin* formsoin() const { return formsoin_; }
+  caresheet::FeuilleSoinsFormsoin* formsoin() const { return formsoin_; }
 
  private:
   ContexteApplication& ctx_;
   ScriptReponses* script_;
-  std::unique_ptr<cps::FenetresCPSQt> fenetresCPS_;
-  std::unique_ptr<FormulaireCartes> formulaireCartes_;
-  std::unique_ptr<vitale::FenetresVitale> fenetresVitale_;
+  std::unique_ptr<cards::cps::FenetresCPSQt> fenetresCPS_;
+  std::unique_ptr<cards::FormulaireCartes> formulaireCartes_;
+  std::unique_ptr<cards::vitale::FenetresVitale> fenetresVitale_;
   // The care-sheet boxes the XML import's checks set (the supporting document).
-  std::unique_ptr<rights::FormulaireDroits> casesDroits_;
-  std::unique_ptr<BranchementFeuille> branchement_;
-  FeuilleSoinsFormsoin* formsoin_ = nullptr;
+  std::unique_ptr<cards::rights::FormulaireDroits> casesDroits_;
+  std::unique_ptr<payments::BranchementFeuille> branchement_;
+  caresheet::FeuilleSoinsFormsoin* formsoin_ = nullptr;
   // The care-sheet form's personal act list.
-  std::unique_ptr<ListeActes> listeActes_;
+  std::unique_ptr<caresheet::ListeActes> listeActes_;
 };
 
 }  // namespace velorand::shell

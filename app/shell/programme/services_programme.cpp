@@ -92,7 +92,7 @@ ServicesAires ServicesDuProgramme(std::function<void()> codePin2) {
   // The detailed entry's check opens its forcing dialog.
   acts::BrancherDialogueForcage(s);
   // The convention searches show their choice window over the active window.
-  s.regles.fenetreChoixConvention = complementaires::FenetreChoixConventionDuProgramme();
+  s.regles.fenetreChoixConvention = rules::complementaires::FenetreChoixConventionDuProgramme();
   // The normed convention import lays the special contract rows of the reference update.
   settings::refupdate::BrancherContratsSpeciaux(s);
   // The care-sheet form's load empties the invoice's group series.
@@ -101,7 +101,7 @@ ServicesAires ServicesDuProgramme(std::function<void()> codePin2) {
   invoice::BrancherStockageTLA(s);
   // The care sheet's banks, the returns of the transmission run, the removal
   // of a cancelled invoice and the terminal's unload reach the accounting link.
-  lb2035::BrancherLienLb2035(s);
+  payments::lb2035::BrancherLienLb2035(s);
   // The terminal's card check shows the second PIN form; its report, frmInfo.
   s.tla.codePin2 = std::move(codePin2);
   s.tla.fenetreInfo = &tla::AfficherFrmInfo;

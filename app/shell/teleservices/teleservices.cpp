@@ -77,7 +77,7 @@ bool BeneficiaireAdmis(Teleservice t, int b, const QString& naissance, const QDa
 }
 
 QStringList LignesRequete(const ContexteApplication& ctx, Teleservice t) {
-  const EtatCartes& cartes = ctx.cartes;
+  const cards::EtatCartes& cartes = ctx.cartes;
   const AssureVitale& a = cartes.vitale.assure;
   const BeneficiaireVitale& b = cartes.vitale.beneficiaire(cartes.benec);
   auto v = [](int blancs, const char* balise, const QString& valeur) {
@@ -161,12 +161,12 @@ QString ClientTeleservice(const ContexteApplication& ctx, Teleservice t) {
 void DemanderTeleservice(ContexteApplication& ctx, Teleservice t) {
   const Messages m = messages(t);
   auto dire = [&ctx](const QString& texte) { ctx.dialogues.message(kTitre, texte); };
-  EtatCartes& cartes = ctx.cartes;
+  cards::EtatCartes& cartes = ctx.cartes;
   if (cartes.benec == 0 || !cartes.vitalelue) return dire(m.patient);
   if (!BeneficiaireAdmis(t, cartes.benec, cartes.vitale.beneficiaire(cartes.benec).naissance, QDate::currentDate()))
     return dire(m.beneficiaire);
   if (LireEntier(ctx.fichierinilocal, "general", "teleservices", 0) != 1) return dire(m.parametrage);
-  const CompteurCarte c = LireCompteurVitale(ctx.espace, cartes.ressourcevitale);
+  const cards::CompteurCarte c = cards::LireCompteurVitale(ctx.espace, cartes.ressourcevitale);
   cartes.presencevitale = c.presence;
   if (cartes.presencevitale != 1) return dire(m.absente);
   if (c.compteur != cartes.compteurvitale) return dire(m.relue);

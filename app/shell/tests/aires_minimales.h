@@ -17,7 +17,7 @@ namespace velorand::shell::test {
 
 // A reading ends as one that found no card: the PIN no longer taken as
 // accepted, the no-card interval.
-class LectureCartesMinimale : public LectureCartes {
+class LectureCartesMinimale : public cards::LectureCartes {
  public:
   explicit LectureCartesMinimale(ContexteApplication& ctx) : ctx_(ctx) {}
   void LectureCPS(QTimer& minuterie) override {
@@ -37,7 +37,7 @@ class LectureCartesMinimale : public LectureCartes {
 };
 
 // Every call does nothing; there is no form.
-class FeuilleSoinsMinimale : public FeuilleSoins {
+class FeuilleSoinsMinimale : public caresheet::FeuilleSoins {
  public:
   void ChargerParamFeuille() override {}
   void ConstruireFeuilleSoins() override {}
@@ -97,7 +97,7 @@ class TransmissionMinimale : public Transmission {
 
 // The areas of a window around the test's care sheet: the program's windows
 // and the areas it makes over the window, the least of the rest.
-inline Aires AiresAutour(ContexteApplication& ctx, std::unique_ptr<FeuilleSoins> feuille) {
+inline Aires AiresAutour(ContexteApplication& ctx, std::unique_ptr<caresheet::FeuilleSoins> feuille) {
   Aires a;
   a.feuille = std::move(feuille);
   a.cartes = std::make_unique<LectureCartesMinimale>(ctx);

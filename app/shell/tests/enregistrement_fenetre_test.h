@@ -92,22 +92,22 @@ class EnregistrementFenetre : public AvecSesamLiaison {
                         "'2690175123456')"));
     ctx.idpatientcourant = 12;
     (*b)->executer(N("INSERT INTO %1 (specialite, acte_saisi, acte, prix_acte) VALUES ('ALL', 'C', 'C', 25)")
-                          .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+                          .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)));
     // The act's reference rows, as a reference update leaves them.
     invoice::test::PoserReglesActe(**b, N("C"));
 
-    auto feuille = std::make_unique<FeuilleSoinsFormsoin>(ctx);
+    auto feuille = std::make_unique<caresheet::FeuilleSoinsFormsoin>(ctx);
     f = feuille.get();
-    cartes = std::make_unique<FormulaireCartesFormsoin>(ctx, f->modele());
+    cartes = std::make_unique<caresheet::FormulaireCartesFormsoin>(ctx, f->modele());
     f->controleur().formulaireCartes = cartes.get();
     lecture = std::make_unique<shell::test::LectureCartesMinimale>(ctx);
     shell::Aires aires = shell::test::AiresAutour(ctx, std::move(feuille));
     completerAires(aires);
     principale = std::make_unique<shell::FrmMain>(ctx, std::move(aires));
     principale->finProgramme = [] {};
-    branchement = std::make_unique<BranchementFeuille>(ctx, f->controleur(), *cartes, *lecture);
+    branchement = std::make_unique<payments::BranchementFeuille>(ctx, f->controleur(), *cartes, *lecture);
     shell::MenuPrincipal& menu = principale->menu();
-    BrancherCommandesFeuille(ctx, f->controleur(),
+    payments::BrancherCommandesFeuille(ctx, f->controleur(),
                              {[&menu](const QList<CommandeMenu>& table) { menu.brancher(table); },
                               [&menu](const QString& nom, bool actif) { menu.activer(nom, actif); }},
                              principale.get());
@@ -142,7 +142,7 @@ class EnregistrementFenetre : public AvecSesamLiaison {
   // The act "C" typed in the first act box, then the payment frame reached:
   // the sheet can be saved.
   void TaperActe() {
-    ModeleFormsoin& m = f->modele();
+    caresheet::ModeleFormsoin& m = f->modele();
     EntrerActes();
     touche(w(N("cp(0)")), Qt::Key_C, N("c"));
     touche(w(N("cp(0)")), Qt::Key_Down);
@@ -178,11 +178,11 @@ class EnregistrementFenetre : public AvecSesamLiaison {
 
   std::unique_ptr<BasesDeTest> b;
   std::unique_ptr<Poste> poste;
-  FeuilleSoinsFormsoin* f = nullptr;
-  std::unique_ptr<FormulaireCartesFormsoin> cartes;
-  std::unique_ptr<LectureCartes> lecture;
+  caresheet::FeuilleSoinsFormsoin* f = nullptr;
+  std::unique_ptr<caresheet::FormulaireCartesFormsoin> cartes;
+  std::unique_ptr<cards::LectureCartes> lecture;
   std::unique_ptr<shell::FrmMain> principale;
-  std::unique_ptr<BranchementFeuille> branchement;
+  std::unique_ptr<payments::BranchementFeuille> branchement;
 };
 
 // The road of an imported sheet: the XML mode on, a file of a patient of the
@@ -193,7 +193,7 @@ class ImportXmlFenetre : public EnregistrementFenetre {
  protected:
   void completerAires(shell::Aires& aires) override {
     ContexteApplication& ctx = poste->ctx();
-    lecteurVitale = std::make_unique<vitale::LecteurVitale>(ctx, *cartes, fenetresVitale);
+    lecteurVitale = std::make_unique<cards::vitale::LecteurVitale>(ctx, *cartes, fenetresVitale);
     aires.xml = std::make_unique<xmlimport::ImportXmlVelorand>(ctx, *cartes, casesDroits, *lecteurVitale,
                                                                fenetresVitale, &f->controleur().options,
                                                                &f->controleur());
@@ -229,9 +229,9 @@ class ImportXmlFenetre : public EnregistrementFenetre {
              "<DATEFSE>%1</DATEFSE><TPAMO>N</TPAMO><PARCOURSJEMT>O</PARCOURSJEMT></IDFSE><ACTES><LIGNEACTE><DATEACTES>%1"
              "</DATEACTES><ACTES>C</ACTES><PRIX>23</PRIX></LIGNEACTE></ACTES></TRFSE>\r\n");
   }
-  vitale::test::FenetresVitalePremierBeneficiaire fenetresVitale;
-  rights::FormulaireDroitsSansFeuille casesDroits;
-  std::unique_ptr<vitale::LecteurVitale> lecteurVitale;
+  cards::vitale::test::FenetresVitalePremierBeneficiaire fenetresVitale;
+  cards::rights::FormulaireDroitsSansFeuille casesDroits;
+  std::unique_ptr<cards::vitale::LecteurVitale> lecteurVitale;
   QStringList imprimes;
 
   // The act entry ready, file `xml` (its "%1" the day's date) dropped in

@@ -57,7 +57,7 @@ inline bool Attendre(const std::function<bool()>& fait, int secondes = 30) {
 // Types `texte` then Down into the care sheet's act box of row `rangee`, as
 // a user does: the line is analysed and priced. `effacer` Backspaces first
 // (the box puts the caret after the line's text when it takes the focus).
-inline void TaperActe(FeuilleSoinsFormsoin& fs, const QString& texte, int rangee = 0, int effacer = 0) {
+inline void TaperActe(caresheet::FeuilleSoinsFormsoin& fs, const QString& texte, int rangee = 0, int effacer = 0) {
   const QString nom = QStringLiteral("cp(%1)").arg(rangee);
   QWidget* acte = fs.fenetre()->controle(nom);
   acte->setFocus();
@@ -75,7 +75,7 @@ inline void TaperActe(FeuilleSoinsFormsoin& fs, const QString& texte, int rangee
 }
 
 // Types "C" into the first act box: a consultation.
-inline void TaperActeC(FeuilleSoinsFormsoin& fs) { TaperActe(fs, QStringLiteral("C")); }
+inline void TaperActeC(caresheet::FeuilleSoinsFormsoin& fs) { TaperActe(fs, QStringLiteral("C")); }
 
 // Runs `reponse` once on the first modal window named `nom` while `action` runs.
 inline bool Repondre(const QString& nom, const std::function<void()>& action,
@@ -220,8 +220,8 @@ class ProgrammeDemo {
 // The sheet's payment chosen and "En&registrer" clicked, as a user does.
 // Run under ASSERT_NO_FATAL_FAILURE.
 inline void EnregistrerFeuille(ProgrammeDemo& p) {
-  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   fs.fenetre()->controle(QStringLiteral("Montantregle"))->setFocus();
   m.donnerFocus(QStringLiteral("Montantregle"));
   QApplication::processEvents();

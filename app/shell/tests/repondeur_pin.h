@@ -36,7 +36,7 @@ class RepondeurPin {
         fenetre->close();
         return;
       }
-      if (auto* pin = dynamic_cast<cps::DialogueCodePin*>(fenetre)) {
+      if (auto* pin = dynamic_cast<cards::cps::DialogueCodePin*>(fenetre)) {
         if (pin->property("repondu").toBool()) return;
         pin->setProperty("repondu", true);
         pin->Text1->setText(QStringLiteral("1234"));

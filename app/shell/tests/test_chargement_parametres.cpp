@@ -28,7 +28,7 @@ class FenetresMuettes : public velorand::shell::FenetresDemarrage {
     questions.push_back(question);
     return reponse;
   }
-  ChoixPin codePin(velorand::cps::SaisiePinCPS&) override { return ChoixPin::Annuler; }
+  ChoixPin codePin(velorand::cards::cps::SaisiePinCPS&) override { return ChoixPin::Annuler; }
   std::unique_ptr<velorand::shell::FenetrePrincipale> creerFenetrePrincipale(velorand::ContexteApplication&) override {
     return nullptr;
   }
@@ -77,12 +77,14 @@ TEST_F(Chargement, CompteurDuLecteurVitaleParLaBibliothequeDeCompteurs) {
   charger("teleservices=0\n");  // without teleservices the counter is not read
   EXPECT_EQ(ctx->cartes.presencevitale, 0);
   // A folder without the library leaves both at 0.
-  velorand::CompteurCarte c{5, 5, 5};
-  EXPECT_FALSE(velorand::LireCompteurCarte(QString::fromStdString(ws.root()), QStringLiteral("Log_SV"), 2, c));
+  velorand::cards::CompteurCarte c{5, 5, 5};
+  EXPECT_FALSE(velorand::cards::LireCompteurCarte(QString::fromStdString(ws.root()), QStringLiteral("Log_SV"), 2, c));
   EXPECT_EQ(c.presence, 0);
-  EXPECT_TRUE(velorand::LireCompteurCarte(QString::fromStdString(velorand::testing::dossierSesam()), QStringLiteral("Log_SV"), 2, c));
+  EXPECT_TRUE(velorand::cards::LireCompteurCarte(QString::fromStdString(velorand::testing::dossierSesam()),
+                                                 QStringLiteral("Log_SV"), 2, c));
   EXPECT_EQ(c.presence, 1);
-  EXPECT_FALSE(velorand::LireCompteurCarte(QString::fromStdString(velorand::testing::dossierSesam()), QStringLiteral("../x"), 2, c));
+  EXPECT_FALSE(velorand::cards::LireCompteurCarte(QString::fromStdString(velorand::testing::dossierSesam()),
+                                                  QStringLiteral("../x"), 2, c));
 }
 
 TEST_F(Chargement, ValeursParDefautEtBasesCreees) {

@@ -22,7 +22,7 @@ using velorand::shell::FenetresDemarrage;
 class PinScripte : public FenetresDemarrage {
  public:
   std::optional<QString> saisie(const QString&, const QString&) override { return std::nullopt; }
-  ChoixPin codePin(velorand::cps::SaisiePinCPS& saisie) override {
+  ChoixPin codePin(velorand::cards::cps::SaisiePinCPS& saisie) override {
     ++ouvertures;
     return RepondreCodePin(saisie, [this](int) -> SaisiePin {
       if (pins.empty()) return {ChoixPin::Annuler, {}};
@@ -53,7 +53,7 @@ class CodePinDemarrage : public ::testing::Test {
                                                           QString::fromStdString(velorand::testing::dossierLib()));
     ctx->cartes.ressourcecps = QStringLiteral("CPS");
     ctx->cartes.ressourcevitale = QStringLiteral("Log_SV");
-    ctx->cartes.codeporteur = velorand::cps::PinVide();
+    ctx->cartes.codeporteur = velorand::cards::cps::PinVide();
   }
   // The event log, written in the Windows code page.
   QString evenements() const {
@@ -79,7 +79,7 @@ TEST_F(CodePinDemarrage, LesMauvaisCodesPreviennentDansLaFenetrePuisLeBonOuvreLa
 
   EXPECT_EQ(fenetres.ouvertures, 1);
   EXPECT_TRUE(ctx->cartes.codeporteurvalide);
-  EXPECT_EQ(ctx->cartes.codeporteur, velorand::cps::PinVide());
+  EXPECT_EQ(ctx->cartes.codeporteur, velorand::cards::cps::PinVide());
   const QString avertissement = QStringLiteral(
       "Attention code porteur invalide\n\rVérifiez-le et réessayez\n\rAttention vous risquez de bloquer votre carte "
       "au bout de trois tentatives\n\rSinon annulez l'opération");
@@ -102,7 +102,7 @@ TEST_F(CodePinDemarrage, UneCarteInvalideeEstLueDeuxFoisPuisDiteEtLaFenetreReste
   velorand::shell::DemanderCodePin(*ctx, fenetres);
 
   EXPECT_FALSE(ctx->cartes.codeporteurvalide);
-  EXPECT_EQ(ctx->cartes.codeporteur, velorand::cps::PinVide());
+  EXPECT_EQ(ctx->cartes.codeporteur, velorand::cards::cps::PinVide());
   ASSERT_EQ(textes().size(), 1);
   EXPECT_TRUE(textes()[0].startsWith(QStringLiteral("Votre carte semble invalidée.\n\rVérifiez-la avant de continuer.")))
       << textes()[0].toStdString();

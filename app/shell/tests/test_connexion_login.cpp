@@ -142,7 +142,7 @@ class ReponsesLogin : public FenetresDemarrage {
  public:
   std::deque<SaisieLogin> logins;
   std::optional<QString> saisie(const QString&, const QString&) override { return std::nullopt; }
-  ChoixPin codePin(velorand::cps::SaisiePinCPS&) override { return ChoixPin::Annuler; }
+  ChoixPin codePin(velorand::cards::cps::SaisiePinCPS&) override { return ChoixPin::Annuler; }
   std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication&) override { return nullptr; }
   SaisieLogin login(int) override {
     if (logins.empty()) return {ChoixLogin::Annuler, {}, {}};

@@ -41,7 +41,7 @@ QApplication& application() {
 class FenetresEssai : public FenetresDemarrage {
  public:
   std::optional<QString> saisie(const QString&, const QString&) override { return std::nullopt; }
-  ChoixPin codePin(velorand::cps::SaisiePinCPS&) override { return ChoixPin::Annuler; }
+  ChoixPin codePin(velorand::cards::cps::SaisiePinCPS&) override { return ChoixPin::Annuler; }
   std::unique_ptr<FenetrePrincipale> creerFenetrePrincipale(ContexteApplication& ctx) override {
     auto f = CreerFrmMain(ctx, shell::test::AiresAutour(ctx, std::make_unique<shell::test::FeuilleSoinsMinimale>()));
     principale = dynamic_cast<FrmMain*>(f.get());

@@ -22,7 +22,7 @@ QString PieceFseAttendue(qint64 n) { return n < 100000 ? N("FSE") + QString::num
 
 TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   ContexteApplication& ctx = poste->ctx();
-  ModeleFormsoin& m = f->modele();
+  caresheet::ModeleFormsoin& m = f->modele();
   // The act typed in the first act box, the line left with the Down key.
   EntrerActes();
   touche(w(N("cp(0)")), Qt::Key_C, N("c"));
@@ -44,7 +44,7 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   EXPECT_TRUE(principale->menu().entree(N("enregfse"))->isEnabled());
 
   // A draft of the patient, stored before the save.
-  ASSERT_EQ(StockerBrouillonFeuille(ctx), -1) << boites().toStdString();
+  ASSERT_EQ(payments::StockerBrouillonFeuille(ctx), -1) << boites().toStdString();
   ASSERT_EQ(nombre(N("SELECT COUNT(*) FROM brouillon_DES WHERE SDES_NOPATIENT = 12")), 1);
 
   // The payment: the 25,00 due, by cheque from the patient.
@@ -52,7 +52,7 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   m.definirIndex(N("Combotiers"), 0);
   auto* montant = qobject_cast<QLineEdit*>(w(N("Montantregle")));
   ASSERT_NE(montant, nullptr);
-  EXPECT_EQ(montant->text(), MontantLocal(Montant::DepuisCentimes(2500)));
+  EXPECT_EQ(montant->text(), caresheet::MontantLocal(Montant::DepuisCentimes(2500)));
   m.definirValeur(N("signature140(0)"), 1);
   poste->boites.repondre(Dialogues::Ok);   // the receipt's missing model
   poste->boites.repondre(Dialogues::Oui);  // the draft's deletion (No by default)
@@ -81,7 +81,7 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
   EXPECT_FALSE(boites().contains(N("est terminée")));
   // The new sheet.
   EXPECT_TRUE(ctx.feuille.saisiefse[0].prestasaisie.isEmpty());
-  EXPECT_TRUE(qobject_cast<BoiteActes*>(w(N("cp(0)")))->texte().isEmpty());
+  EXPECT_TRUE(qobject_cast<caresheet::BoiteActes*>(w(N("cp(0)")))->texte().isEmpty());
   EXPECT_TRUE(montant->text().isEmpty());
   EXPECT_TRUE(ctx.reglements.lignesreglement.isEmpty());
   EXPECT_FALSE(m.c(N("enregreg")).actif);
@@ -107,7 +107,7 @@ TEST_F(EnregistrementFenetre, UneFeuilleTapeeEstEnregistreeAvecSesReglements) {
 // "Enregistrer le règlement seul" its payment line (piece FSMT).
 TEST_F(EnregistrementFenetre, LaFeuilleEtLeReglementSeulVontALaComptabilite) {
   ContexteApplication& ctx = poste->ctx();
-  ModeleFormsoin& m = f->modele();
+  caresheet::ModeleFormsoin& m = f->modele();
   const QString racine = QString::fromStdString(ws_.root());
   QDir(racine).mkpath(N("Lb2035/01"));
   EcrireTexte(ctx.fichierinilocal, "general", "lienlb2035", N("1"));
@@ -138,7 +138,7 @@ TEST_F(EnregistrementFenetre, LaFeuilleEtLeReglementSeulVontALaComptabilite) {
   m.definirValeur(N("CheckLb2035"), 1);
   m.definirIndex(N("Comboreglement"), 0);
   m.definirIndex(N("Combotiers"), 0);
-  m.definirTexte(N("Montantregle"), MontantLocal(Montant::DepuisCentimes(1000)));
+  m.definirTexte(N("Montantregle"), caresheet::MontantLocal(Montant::DepuisCentimes(1000)));
   f->controleur().EnregistrerReglementSeul();
   QApplication::processEvents();
   l = lignes();
@@ -152,7 +152,7 @@ TEST_F(EnregistrementFenetre, LaFeuilleEtLeReglementSeulVontALaComptabilite) {
 // report is said naming that database, and the form moves to a new sheet.
 TEST_F(EnregistrementFenetre, DossierPatientVerrouilleNArretePasLEnregistrement) {
   ContexteApplication& ctx = poste->ctx();
-  ModeleFormsoin& m = f->modele();
+  caresheet::ModeleFormsoin& m = f->modele();
   const QString racine = QString::fromStdString(ws_.root());
   QDir(racine).mkpath(N("orvomed"));
   const QString base = racine + N("/orvomed/dossiers.db");
@@ -200,7 +200,7 @@ TEST_F(EnregistrementFenetre, DossierPatientVerrouilleNArretePasLEnregistrement)
 // question's default is Non, so the save ends with the invoice stored
 // unsigned and a new sheet. The SRT control received that invoice's number.
 TEST_F(EnregistrementFenetre, UneSignatureImpossibleSeTermineSurEntree) {
-  ModeleFormsoin& m = f->modele();
+  caresheet::ModeleFormsoin& m = f->modele();
   TaperActe();
   m.definirValeur(N("signature140(1)"), 1);
   velorand::testing::writeFile(ws_.path("lecteur/forcer.ini"), "[SSV_FormaterFactures]\ncode=F001\n");
@@ -237,12 +237,12 @@ TEST_F(EnregistrementFenetre, UneSignatureImpossibleSeTermineSurEntree) {
 // again; the card still absent, it stops with both messages and stores nothing.
 TEST_F(EnregistrementFenetre, LaCarteCPSRetireeDemandeLeCodePorteur) {
   ContexteApplication& ctx = poste->ctx();
-  ModeleFormsoin& m = f->modele();
-  cps::test::FenetresScriptees fenetresCPS;
-  FormulaireCartesDonnees sansFormulaire(ctx.feuille);
-  cps::LectureCartesCPS lectureCPS(ctx, *f, fenetresCPS, sansFormulaire);
+  caresheet::ModeleFormsoin& m = f->modele();
+  cards::cps::test::FenetresScriptees fenetresCPS;
+  cards::FormulaireCartesDonnees sansFormulaire(ctx.feuille);
+  cards::cps::LectureCartesCPS lectureCPS(ctx, *f, fenetresCPS, sansFormulaire);
   branchement.reset();
-  branchement = std::make_unique<BranchementFeuille>(ctx, f->controleur(), *cartes, lectureCPS);
+  branchement = std::make_unique<payments::BranchementFeuille>(ctx, f->controleur(), *cartes, lectureCPS);
   TaperActe();
   m.definirValeur(N("fsevalid"), 1);
   m.definirValeur(N("signature140(1)"), 1);
@@ -251,7 +251,7 @@ TEST_F(EnregistrementFenetre, LaCarteCPSRetireeDemandeLeCodePorteur) {
   ASSERT_TRUE(m.c(N("enregreg")).actif) << boites().toStdString();
   Enregistrer();
   EXPECT_EQ(fenetresCPS.pinsOuverts, 1) << boites().toStdString();
-  EXPECT_EQ(ctx.cartes.codeporteur, cps::PinVide());
+  EXPECT_EQ(ctx.cartes.codeporteur, cards::cps::PinVide());
   EXPECT_TRUE(boites().contains(N("Erreur carte CPS : relisez la carte puis enregistrez à nouveau la feuille de soins")))
       << boites().toStdString();
   EXPECT_TRUE(Factures().isEmpty());
@@ -352,7 +352,7 @@ TEST_F(ImportXmlFenetre, EnMode2UneFeuilleSansVitaleEstRemplie) {
            [&] { return !ctx.feuille.saisiefse[0].prestasaisie.isEmpty(); });
   ASSERT_EQ(ctx.cartes.benec, 1) << boites().toStdString()
                                  << essai::lireLatin1(ws_.path("log/Velorand.log")).toStdString();
-  const ModeleFormsoin& m = f->modele();
+  const caresheet::ModeleFormsoin& m = f->modele();
   EXPECT_TRUE(ctx.feuille.facfse.fsesansvitale);
   EXPECT_EQ(ctx.cartes.codecouverturesaisi, N("01100")) << "the coverage the sheet's pricing reads";
   EXPECT_EQ(m.c(N("Combonpj")).index, 3);
@@ -369,7 +369,7 @@ TEST_F(ImportXmlFenetre, EnMode2UneFeuilleSansVitaleEstRemplie) {
 TEST_F(ImportXmlFenetre, EnMode0LaCarteEstLueEtLeContratDuFichierVaDansSesDonnees) {
   ContexteApplication& ctx = poste->ctx();
   const QString depot = PreparerDepot();
-  EtatCartes& c = ctx.cartes;
+  cards::EtatCartes& c = ctx.cartes;
   c.ressourcevitale = N("Log_SV");
   c.codeporteur = N("1234");
   c.lecteurV140 = true;
@@ -381,7 +381,7 @@ TEST_F(ImportXmlFenetre, EnMode0LaCarteEstLueEtLeContratDuFichierVaDansSesDonnee
              "</IDFSE><ACTES><LIGNEACTE><DATEACTES>%1</DATEACTES><ACTES>C</ACTES></LIGNEACTE></ACTES></TRFSE>"),
            [&] { return !ctx.feuille.saisiefse[0].prestasaisie.isEmpty(); });
   ASSERT_EQ(c.benec, 1) << boites().toStdString() << essai::lireLatin1(ws_.path("log/Velorand.log")).toStdString();
-  const ModeleFormsoin& m = f->modele();
+  const caresheet::ModeleFormsoin& m = f->modele();
   EXPECT_EQ(m.c(N("r(10)")).texte, N("DEMOTEST")) << "the card's identity";
   EXPECT_EQ(m.c(N("t(2)")).texte, N("Demotest")) << "then the file's beneficiary name over it";
   EXPECT_EQ(m.c(N("r(0)")).texte, N("2700399888999"));
@@ -430,7 +430,7 @@ class CommandesFenetre : public EnregistrementFenetre {
 
 TEST_F(CommandesFenetre, NouvellesFeuillesDuMenuFichierEtBoutons) {
   ContexteApplication& ctx = poste->ctx();
-  ModeleFormsoin& m = f->modele();
+  caresheet::ModeleFormsoin& m = f->modele();
   principale->InitBarreOutils();
   for (const char* cle : {"nouvelle", "recopier-A", "recopier-L", "vital"})
     EXPECT_TRUE(principale->barres().bouton(0, N(cle))->isEnabled()) << cle;
@@ -501,7 +501,7 @@ TEST_F(CommandesFenetre, RecopiesDuMenuEditionEtPremierDernierActe) {
 
 TEST_F(CommandesFenetre, LireCarteVitaleSurUneFeuilleDHier) {
   ContexteApplication& ctx = poste->ctx();
-  ModeleFormsoin& m = f->modele();
+  caresheet::ModeleFormsoin& m = f->modele();
   m.definirTexte(N("datefds"), jour(-1));
   m.definirTexte(N("datact(0)"), jour(-1));
   m.definirTexte(N("datact(1)"), jour(-3));
@@ -565,7 +565,7 @@ TEST_F(CommandesFenetre, LireCarteVitaleSurUneFeuilleDHier) {
 
 TEST_F(CommandesFenetre, LireCPSAvecUnActeEnLigneUnPuisAnnuler) {
   ContexteApplication& ctx = poste->ctx();
-  ModeleFormsoin& m = f->modele();
+  caresheet::ModeleFormsoin& m = f->modele();
   // A card of a practitioner of speciality "01": the SNCF box shown, and it stays.
   SSVbloc situation;
   situation.champ = QList<QByteArray>(14);
@@ -601,7 +601,7 @@ TEST_F(CommandesFenetre, LireCPSAvecUnActeEnLigneUnPuisAnnuler) {
 }
 
 TEST_F(CommandesFenetre, ImprimerAssureAncienneFeuilleRemplitLAdresse) {
-  ModeleFormsoin& m = f->modele();
+  caresheet::ModeleFormsoin& m = f->modele();
   (*b)->executer(N("UPDATE patient SET adresseassu = '3 rue des Lilas', cpassu = '75011', villeassu = 'PARIS', "
                    "situassu = 2, notesituassu = 'Pension' WHERE identifiant = 12"));
   // The acts side shown: the insured's boxes are refilled before the print.
@@ -630,7 +630,7 @@ TEST_F(CommandesFenetre, ImprimerAssureAncienneFeuilleRemplitLAdresse) {
 }
 
 TEST_F(CommandesFenetre, ListeDesActesPersonnelsSurLaLigneEnSaisie) {
-  struct Liste : ListeActes {
+  struct Liste : caresheet::ListeActes {
     void Afficher(int ligne, const QPoint&) override { lignes << ligne; }
     QList<int> lignes;
   } liste;

@@ -47,7 +47,7 @@ using namespace velorand;
 namespace {
 
 // An amount as the form writes it, with the user's decimal separator.
-QString L(const char* t) { return QString::fromLatin1(t).replace(u',', SeparateurDecimalUtilisateur()); }
+QString L(const char* t) { return QString::fromLatin1(t).replace(u',', caresheet::SeparateurDecimalUtilisateur()); }
 
 class FenetreFormsoin : public ::testing::Test {
  protected:
@@ -59,7 +59,7 @@ class FenetreFormsoin : public ::testing::Test {
     ctx->fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
     ctx->parametres.fichierinigeneral = QStringLiteral("velorand.ini");
     ctx->complementaires.gestioncmuactive = 1;
-    auto feuille = std::make_unique<FeuilleSoinsFormsoin>(*ctx);
+    auto feuille = std::make_unique<caresheet::FeuilleSoinsFormsoin>(*ctx);
     f = feuille.get();
     principale = std::make_unique<shell::FrmMain>(*ctx, shell::test::AiresAutour(*ctx, std::move(feuille)));
     principale->finProgramme = [] {};
@@ -70,12 +70,12 @@ class FenetreFormsoin : public ::testing::Test {
   }
   ~FenetreFormsoin() override { principale.reset(); }
 
-  Formsoin& fenetre() { return *f->fenetre(); }
+  caresheet::Formsoin& fenetre() { return *f->fenetre(); }
   QWidget* w(const char* nom) { return fenetre().controle(N(nom)); }
   QWidget* w(const QString& nom) { return fenetre().controle(nom); }
   QString texte(const QString& nom) {
     if (auto* b = qobject_cast<QPushButton*>(w(nom))) return b->text();
-    if (auto* a = qobject_cast<BoiteActes*>(w(nom))) return a->texte();
+    if (auto* a = qobject_cast<caresheet::BoiteActes*>(w(nom))) return a->texte();
     return {};
   }
   void touche(int cle) {
@@ -89,7 +89,7 @@ class FenetreFormsoin : public ::testing::Test {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   std::unique_ptr<ContexteApplication> ctx;
-  FeuilleSoinsFormsoin* f = nullptr;
+  caresheet::FeuilleSoinsFormsoin* f = nullptr;
   std::unique_ptr<shell::FrmMain> principale;
 };
 
@@ -112,7 +112,7 @@ TEST_F(FenetreFormsoin, SOuvreDansLaFenetrePrincipaleAvecLaDispositionDemo) {
   EXPECT_EQ(qobject_cast<QLabel*>(w("Label1"))->text(), QStringLiteral("FEUILLE DE SOINS"));
   // The acts side fills the form less the options column and the button bar.
   const QSize t = f->controleur().tailleForme();
-  EXPECT_EQ(w("SSPanelverso")->width(), (t.width() - 2370) / Formsoin::TwipsParPixel);
+  EXPECT_EQ(w("SSPanelverso")->width(), (t.width() - 2370) / caresheet::Formsoin::TwipsParPixel);
   // The main window's save button now has a form to save.
   EXPECT_TRUE(f->Formsoin()->isEnabled());
 }
@@ -208,13 +208,13 @@ TEST_F(FenetreFormsoin, ChangeDeCoteEtRedisposeAuRedimensionnement) {
   cadre->resize(cadre->width() + 300, cadre->height() + 150);
   QApplication::processEvents();
   const QSize t = f->controleur().tailleForme();
-  EXPECT_EQ(t.width(), fenetre().width() * Formsoin::TwipsParPixel);
+  EXPECT_EQ(t.width(), fenetre().width() * caresheet::Formsoin::TwipsParPixel);
   EXPECT_GT(w("cp(0)")->width(), avant);
-  EXPECT_EQ(w("SSPanelverso")->width(), (t.width() - 2370) / Formsoin::TwipsParPixel);
+  EXPECT_EQ(w("SSPanelverso")->width(), (t.width() - 2370) / caresheet::Formsoin::TwipsParPixel);
   // The form never goes below its smallest size.
   cadre->resize(200, 150);
   QApplication::processEvents();
-  EXPECT_GE(fenetre().width(), LargeurMinFeuille / Formsoin::TwipsParPixel);
+  EXPECT_GE(fenetre().width(), caresheet::LargeurMinFeuille / caresheet::Formsoin::TwipsParPixel);
 }
 
 TEST_F(FenetreFormsoin, PoliceDesCasesACocherDepuisLIniPrincipal) {
@@ -234,7 +234,7 @@ TEST_F(FenetreFormsoin, LesFlechesParcourentLesLignesAuDelaDesVisibles) {
   f->modele().donnerFocus(N("cp(0)"));
   QApplication::processEvents();
   for (int i = 0; i < 10; ++i) touche(Qt::Key_Down);
-  const EtatFormsoin& e = ctx->feuille.formsoin;
+  const caresheet::EtatFormsoin& e = ctx->feuille.formsoin;
   EXPECT_EQ(f->modele().focus(), N("cp(7)"));
   EXPECT_EQ(e.lignefocus, 10);
   EXPECT_EQ(e.premiereligneaffichee, 3);
@@ -260,7 +260,7 @@ TEST_F(FenetreFormsoin, LesFlechesParcourentLesLignesAuDelaDesVisibles) {
 TEST_F(FenetreFormsoin, ActeTapeLieAvecUnTotal) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   ctx->bases->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
-                           .arg(TableSaisieActes(ctx->parametres.suffixeeuro)));
+                           .arg(caresheet::TableSaisieActes(ctx->parametres.suffixeeuro)));
   f->ChargerSaisieActes(1, 3, 3);
   w("cp(0)")->setFocus();
   f->modele().donnerFocus(N("cp(0)"));
@@ -270,7 +270,7 @@ TEST_F(FenetreFormsoin, ActeTapeLieAvecUnTotal) {
   QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
   QApplication::sendEvent(w("cp(0)"), &x);
   // The line in entry shows the caret after the text and the unknown code in red.
-  auto* boite = qobject_cast<BoiteActes*>(w("cp(0)"));
+  auto* boite = qobject_cast<caresheet::BoiteActes*>(w("cp(0)"));
   ASSERT_TRUE(boite->dessin);
   EXPECT_EQ(boite->dessin().curseur, 2);
   EXPECT_EQ(boite->dessin().rouges, (QList<bool>{true, true}));
@@ -310,7 +310,7 @@ TEST_F(FenetreFormsoin, MaterniteCliqueeDemandeUneFoisLaRemiseAZeroDuComplementa
   ctx->cartes.vitalelue = true;
   ctx->feuille.facfse.ident.fsevalid = N("O");
   ctx->bases->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
-                           .arg(TableSaisieActes(ctx->parametres.suffixeeuro)));
+                           .arg(caresheet::TableSaisieActes(ctx->parametres.suffixeeuro)));
   f->ChargerSaisieActes(1, 3, 3);
   w("cp(0)")->setFocus();
   f->modele().donnerFocus(N("cp(0)"));
@@ -320,7 +320,7 @@ TEST_F(FenetreFormsoin, MaterniteCliqueeDemandeUneFoisLaRemiseAZeroDuComplementa
   touche(Qt::Key_Down);
   const qint16 emplacement = ctx->feuille.saisiefse[0].prestfac[0];
   ASSERT_GT(emplacement, 0);
-  prestation_facturee& c = ctx->feuille.facfse.prest[static_cast<std::size_t>(emplacement)];
+  caresheet::prestation_facturee& c = ctx->feuille.facfse.prest[static_cast<std::size_t>(emplacement)];
   c.rembcomp = Montant::DepuisCentimes(500);
   c.rembcompforce = true;
   ctx->cartes.praticien.utilisationSTS = true;
@@ -404,8 +404,8 @@ TEST_F(FenetreFormsoin, NouvelleFeuilleSurLeFormulaireOuvert) {
 // "Mode dégradé" over the form; the close box refuses, a typed code is taken.
 TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-  EtatCartes& c = ctx->cartes;
-  c.positions = PositionsDisposition(0);
+  cards::EtatCartes& c = ctx->cartes;
+  c.positions = cards::PositionsDisposition(0);
   c.vitale.assure.regime = N("01");
   BeneficiaireVitale ben;
   ben.champs = QStringList(20);
@@ -422,7 +422,7 @@ TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
   f->modele().definirValeur(N("mdfse(3)"), 1);
   degradee->click();
   EXPECT_EQ(titre, QStringLiteral("Mode dégradé"));
-  EXPECT_EQ(f->controleur().options.reponsecouverture, CouvertureRefusee);
+  EXPECT_EQ(f->controleur().options.reponsecouverture, caresheet::CouvertureRefusee);
 
   velorand::test::jouerModal({[](QWidget* d) {
     auto* code = d->findChild<QLineEdit*>(N("Text2"));
@@ -435,7 +435,7 @@ TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
   }});
   f->modele().definirValeur(N("mdfse(3)"), 1);
   degradee->click();
-  EXPECT_EQ(f->controleur().options.reponsecouverture, CouvertureAcceptee);
+  EXPECT_EQ(f->controleur().options.reponsecouverture, caresheet::CouvertureAcceptee);
   EXPECT_EQ(c.codecouverturesaisi, N("30105"));
   EXPECT_EQ(f->modele().c(N("Combonpj")).index, 1);  // "Attestation de droits"
   EXPECT_TRUE(degradee->isChecked());
@@ -581,7 +581,7 @@ TEST_F(FenetreFormsoin, TouchesDateDePrescriptionClicCouvertureEtDialogueRPPS) {
   bool vu = false;
   QTimer::singleShot(0, [&] {
     for (QWidget* fenetre : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<FenetreRPPS*>(fenetre); d && d->isVisible()) {
+      if (auto* d = qobject_cast<caresheet::FenetreRPPS*>(fenetre); d && d->isVisible()) {
         vu = true;
         d->option(1)->click();
         d->annuler()->click();

@@ -48,7 +48,7 @@ class LignesFenetre : public ::testing::Test {
     ctx->complementaires.gestioncmuactive = 1;
     EcrireTexte(ctx->fichierinilocal, "options", "curseurclignotant", QStringLiteral("1"));
     ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-    auto feuille = std::make_unique<FeuilleSoinsFormsoin>(*ctx);
+    auto feuille = std::make_unique<caresheet::FeuilleSoinsFormsoin>(*ctx);
     f = feuille.get();
     principale = std::make_unique<shell::FrmMain>(*ctx, shell::test::AiresAutour(*ctx, std::move(feuille)));
     principale->finProgramme = [] {};
@@ -73,7 +73,7 @@ class LignesFenetre : public ::testing::Test {
   // "C" typed in the first act box, bound when the line is left by Down.
   void taperActe() {
     ctx->bases->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
-                             .arg(TableSaisieActes(ctx->parametres.suffixeeuro)));
+                             .arg(caresheet::TableSaisieActes(ctx->parametres.suffixeeuro)));
     f->ChargerSaisieActes(1, 3, 3);
     f->modele().donnerFocus(N("cp(0)"));
     QApplication::processEvents();
@@ -88,7 +88,7 @@ class LignesFenetre : public ::testing::Test {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   std::unique_ptr<ContexteApplication> ctx;
-  FeuilleSoinsFormsoin* f = nullptr;
+  caresheet::FeuilleSoinsFormsoin* f = nullptr;
   std::unique_ptr<shell::FrmMain> principale;
 };
 
@@ -114,7 +114,7 @@ TEST_F(LignesFenetre, LeBoutonDeLigneRecopieAuxDatesChoisiesDansLeCalendrier) {
   EXPECT_EQ(lignes[2].datesaisie, N("09/10/2025"));
   EXPECT_EQ(texteBoite(N("datact(1)")), N("07/10/2025"));
   EXPECT_EQ(texteBoite(N("datact(2)")), N("09/10/2025"));
-  EXPECT_EQ(qobject_cast<BoiteActes*>(w(N("cp(2)")))->texte(), N("C"));
+  EXPECT_EQ(qobject_cast<caresheet::BoiteActes*>(w(N("cp(2)")))->texte(), N("C"));
   // Three acts bound and priced.
   EXPECT_EQ(ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(7500));
 }
@@ -205,7 +205,7 @@ TEST_F(LignesFenetre, LeCurseurClignoteDansLaZoneActe) {
   EXPECT_TRUE(minuterie->isActive());
   f->modele().donnerFocus(N("cp(0)"));
   QApplication::processEvents();
-  auto* boite = qobject_cast<BoiteActes*>(w(N("cp(0)")));
+  auto* boite = qobject_cast<caresheet::BoiteActes*>(w(N("cp(0)")));
   const bool avant = ctx->feuille.formsoin.clignotementcurseur;
   f->controleur().Timercurseur_Timer();
   if (avant) f->controleur().Timercurseur_Timer();

@@ -52,7 +52,7 @@ TEST(ListeActesFenetre, MenuClicDroitEtReglages) {
   auto* feuille = p.fenetres->formsoin();
   ASSERT_NE(feuille, nullptr);
   QString pris;
-  EXPECT_TRUE(Repondre(N("ListeActes"), [&] { feuille->controleur().cp_MouseDown(0, boutons::Droit); },
+  EXPECT_TRUE(Repondre(N("ListeActes"), [&] { feuille->controleur().cp_MouseDown(0, caresheet::boutons::Droit); },
                        [&](QWidget* f) {
                          auto* onglets = f->findChild<QTabBar*>();
                          ASSERT_NE(onglets, nullptr);

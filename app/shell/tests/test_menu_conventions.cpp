@@ -109,7 +109,7 @@ TEST_F(MenuConventions, AncienneTableOuvreLEditeurDeTablesEnMode4) {
 TEST_F(MenuConventions, LEditeurLitLeContratDeLaFeuille) {
   creer();
   ctx->feuille.facfse.cc.contrat = N("SIGF      ");
-  const complementaires::FeuilleConventions& s = ctx->services.regles.feuilleConventions;
+  const rules::complementaires::FeuilleConventions& s = ctx->services.regles.feuilleConventions;
   ASSERT_TRUE(s.ContratFeuille && s.NouvelleFeuille && s.RazIdentitePatient && s.OterBeneficiaire);
   EXPECT_EQ(s.ContratFeuille(), N("SIGF      "));
 }

@@ -147,9 +147,9 @@ TEST_F(MenuOutils, DeclarationDeMedecinTraitantParLeMenu) {
   velorand::testing::writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\n");
   ecrire("general", "teleservices", N("1"));
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
-  EtatCartes& c = ctx->cartes;
+  cards::EtatCartes& c = ctx->cartes;
   c.ressourcevitale = N("Log_SV");
-  c.compteurvitale = LireCompteurVitale(ctx->espace, c.ressourcevitale).compteur;
+  c.compteurvitale = cards::LireCompteurVitale(ctx->espace, c.ressourcevitale).compteur;
   BeneficiaireVitale b;
   b.champs = QStringList{N("x")};
   b.nomusuel = N("DURAND");
@@ -192,7 +192,7 @@ TEST_F(MenuOutils, FenetreImportGIEEtGenerationDeBaseDeTest) {
     auto essais = std::make_shared<int>(0);
     auto etape = std::make_shared<std::function<void()>>();
     *etape = [&, essais, etape] {
-      auto* importTable = dynamic_cast<complementaires::FenetreImportTable*>(QApplication::activeModalWidget());
+      auto* importTable = dynamic_cast<rules::complementaires::FenetreImportTable*>(QApplication::activeModalWidget());
       if (importTable && importTable->lu()) {
         EXPECT_GT(importTable->liste()->topLevelItemCount(), 0);
         boites.repondre(Dialogues::Oui);

@@ -37,7 +37,7 @@ TEST(RouteTLASpecialite, RefuseALaSpecialite36) {
   p.carte = p.ws.path("cps-specialite-36.carte");
   velorand::testing::writeFile(p.carte, carte);
   ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n"));
-  ASSERT_EQ(SpecialiteSituationCourante(p.ctx->cartes.cps).trimmed(), N("36"));
+  ASSERT_EQ(cards::SpecialiteSituationCourante(p.ctx->cartes.cps).trimmed(), N("36"));
   const EtatControle& tla = p.fenetres->formsoin()->modele().c(N("mdfse(4)"));
   // The terminal is still the workstation's (the option shown), not this practitioner's.
   EXPECT_TRUE(tla.visible);

@@ -47,8 +47,8 @@ TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
   auto questions = [&] { return p.questions(); };
   ASSERT_NO_FATAL_FAILURE(p.lireVitale(false));
 
-  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   m.definirValeur(N("tpamo"), 1);
   essai::TaperActeC(fs);
   ASSERT_EQ(ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << questions();
@@ -64,7 +64,8 @@ TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
   m.definirIndex(N("listmt"), static_cast<int>(offertes.indexOf(N("Hors parcours - S"))));
   QApplication::processEvents();
   EXPECT_EQ(ctx->feuille.facfse.IPS, N("S"));
-  const prestation_facturee& g = ctx->feuille.facfse.prest[static_cast<std::size_t>(ctx->feuille.saisiefse[0].prestfac[0])];
+  const caresheet::prestation_facturee& g =
+      ctx->feuille.facfse.prest[static_cast<std::size_t>(ctx->feuille.saisiefse[0].prestfac[0])];
   EXPECT_LT(ctx->feuille.totalamo, Montant::DepuisCentimes(2100))
       << m.c(N("Label25")).texte.toStdString() << " plafond " << ctx->parcours.plafondmtm.texte().toStdString()
       << " mtm " << g.mtm.texte().toStdString() << " " << g.presta.toStdString() << " modulation "

@@ -216,8 +216,8 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   ASSERT_TRUE(Attendre([&] { return ctx_->idpatientcourant != 0; })) << Questions().toStdString();
 
   // "C" typed on the first act line, left with the Down key; the AMO third-party payment.
-  FeuilleSoinsFormsoin& f = *fenetres_->formsoin();
-  ModeleFormsoin& m = f.modele();
+  caresheet::FeuilleSoinsFormsoin& f = *fenetres_->formsoin();
+  caresheet::ModeleFormsoin& m = f.modele();
   m.definirValeur(N("tpamo"), 1);
   // The card's mutuelle is known, so "Comp./Mut." comes ticked: today the
   // patient pays the complementary part himself.
@@ -291,9 +291,9 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   // "Gestion des retours / feuilles": the day's returns listed, all selected,
   // "Traiter les retours auto" reconciles the expected insurer payment.
   frm->menu().entree(N("gretoursTP"))->trigger();
-  suivi::Fretours* retours = nullptr;
+  payments::suivi::Fretours* retours = nullptr;
   for (QWidget* fenetre : QApplication::topLevelWidgets())
-    if (auto* r = qobject_cast<suivi::Fretours*>(fenetre); r && r->isVisible()) retours = r;
+    if (auto* r = qobject_cast<payments::suivi::Fretours*>(fenetre); r && r->isVisible()) retours = r;
   ASSERT_NE(retours, nullptr) << Questions().toStdString();
   ASSERT_EQ(retours->lignes(), 1) << Questions().toStdString();
   EXPECT_EQ(retours->cellule(1, 2), QString::number(fse));
@@ -322,7 +322,7 @@ TEST_F(PremierJour, UnActeCCAMTarifeParLesReglesDuReferentiel) {
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
   ASSERT_TRUE(Attendre([&] { return ctx_->idpatientcourant != 0; })) << Questions().toStdString();
 
-  ModeleFormsoin& m = fenetres_->formsoin()->modele();
+  caresheet::ModeleFormsoin& m = fenetres_->formsoin()->modele();
   const auto taper = [&](const QString& cp, const QString& texte) {
     w(cp)->setFocus();
     m.donnerFocus(cp);
@@ -334,11 +334,11 @@ TEST_F(PremierJour, UnActeCCAMTarifeParLesReglesDuReferentiel) {
     touche(w(cp), Qt::Key_Down);
   };
   taper(N("cp(0)"), N("ZBQK002"));
-  const auto acte = [&](int ligne, int position) -> const prestation_facturee& {
+  const auto acte = [&](int ligne, int position) -> const caresheet::prestation_facturee& {
     const int k = ctx_->feuille.saisiefse[static_cast<std::size_t>(ligne)].prestfac[static_cast<std::size_t>(position)];
     return ctx_->feuille.facfse.prest[static_cast<std::size_t>(k)];
   };
-  const prestation_facturee& p = acte(0, 0);
+  const caresheet::prestation_facturee& p = acte(0, 0);
   ASSERT_EQ(p.presta, N("ZBQK002")) << Questions().toStdString();
   EXPECT_TRUE(p.prestaCCAM);
   EXPECT_EQ(p.prixunitaire, Decimal(2128, 2)) << p.prixunitaire.texte().toStdString();

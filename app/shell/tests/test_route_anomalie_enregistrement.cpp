@@ -45,8 +45,8 @@ int FacturesStockees(ContexteApplication& ctx) {
 }
 
 // The amount paid typed as a user does: the focus in the box, the cash mode chosen.
-void Regler(FeuilleSoinsFormsoin& fs) {
-  ModeleFormsoin& m = fs.modele();
+void Regler(caresheet::FeuilleSoinsFormsoin& fs) {
+  caresheet::ModeleFormsoin& m = fs.modele();
   fs.fenetre()->controle(N("Montantregle"))->setFocus();
   m.donnerFocus(N("Montantregle"));
   QApplication::processEvents();
@@ -67,8 +67,8 @@ TEST(RouteAnomalieEnregistrement, AnnulerLAnomalieLaisseLeBoutonActifPuisLActeCo
   }));
   ContexteApplication& ctx = *p.ctx;
   ASSERT_NO_FATAL_FAILURE(p.lireVitale(false));
-  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   m.definirValeur(N("tpamo"), 0);
   m.definirValeur(N("tpcomp"), 0);
   m.definirValeur(N("Checkjemt"), 1);  // the practitioner is the patient's treating doctor

@@ -73,7 +73,7 @@ TEST_F(RouteBrouillons, LeBrouillonDUnPatientSansCarteRevientQuandIlEstChoisiDeN
   ASSERT_GT(id, 0);
   ASSERT_NO_FATAL_FAILURE(ChoisirMartin());
   ASSERT_EQ(ctx.idpatientcourant, id) << p.questions();
-  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
   essai::TaperActeC(fs);
   ASSERT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << p.questions();
 
@@ -97,7 +97,7 @@ TEST_F(RouteBrouillons, LeBrouillonDUnPatientSansCarteRevientQuandIlEstChoisiDeN
   QStringList lignes;
   p.script->repondre(Dialogues::Non);  // the accident question of the patient taken back
   const bool ouverte = essai::Repondre(N("brouillons"), [&] { ouvrir->trigger(); }, [&](QWidget* w) {
-    auto* f = qobject_cast<FenetreBrouillons*>(w);
+    auto* f = qobject_cast<payments::FenetreBrouillons*>(w);
     ASSERT_NE(f, nullptr);
     for (int r = 0; r < f->liste->rowCount(); ++r)
       lignes << f->liste->item(r, 0)->text() + u'|' + f->liste->item(r, 3)->text();
@@ -147,8 +147,8 @@ TEST_F(RouteBrouillons, ApresUnBrouillonLaCarteSuivanteEstLueQuandElleEntre) {
 TEST_F(RouteBrouillons, NonALaNouvelleFeuilleDuMemePatientEstDitDansLaBarreDEtat) {
   ContexteApplication& ctx = *p.ctx;
   ASSERT_NO_FATAL_FAILURE(p.lireVitale());
-  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   const auto facturer = [&] {
     m.definirValeur(N("tpamo"), 0);
     m.definirValeur(N("tpcomp"), 0);

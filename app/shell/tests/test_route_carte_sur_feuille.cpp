@@ -101,7 +101,7 @@ class RouteCarteSurFeuille : public ::testing::Test {
     ASSERT_TRUE(essai::ChoisirPatientALaMain(p)) << p.questions();
     ASSERT_EQ(ctx.idpatientcourant, martin) << p.questions();
   }
-  ModeleFormsoin& feuille() { return p.fenetres->formsoin()->modele(); }
+  caresheet::ModeleFormsoin& feuille() { return p.fenetres->formsoin()->modele(); }
   // The other patient's card put in and read by "Lire carte Vitale" (F2).
   void lireCarte() {
     ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", CarteFamille(p)}), 0);

@@ -46,8 +46,8 @@ TEST(RouteCommandesFeuille, LireCarteVitalePuisRecopierLesActes) {
   shell::FrmMain* fenetre = demo.frm;
   auto questions = [&] { return demo.questions(); };
   shell::MenuPrincipal& menu = fenetre->menu();
-  FeuilleSoinsFormsoin& fs = *fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
 
   const QDate aujourdhui = QDate::currentDate();
   const QString hier = aujourdhui.addDays(-1).toString(N("dd/MM/yyyy"));
@@ -84,7 +84,7 @@ TEST(RouteCommandesFeuille, LireCarteVitalePuisRecopierLesActes) {
 TEST(RouteCommandesFeuille, EnregistrerLaPositionCoteAssure) {
   essai::ProgrammeDemo demo;
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
-  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
+  caresheet::FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
   ASSERT_NE(fs.Formsoin(), nullptr);
   EcrireTexte(demo.ini, "general", "largeurrfsoin", N("1111"));
   EcrireTexte(demo.ini, "general", "hauteurrfsoin", N("2222"));

@@ -44,10 +44,10 @@ TEST(RouteConventionsFeuille, FermerApresLeContratDeLaFeuilleOteLeBeneficiaireMe
   essai::ProgrammeDemo demo;
   ASSERT_NO_FATAL_FAILURE(demo.demarrerAvecActeC());
   ContexteApplication& ctx = *demo.ctx;
-  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
+  caresheet::FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
   ASSERT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C")) << demo.questions();
   ASSERT_NE(ctx.cartes.benec, 0);
-  ASSERT_FALSE(fs.modele().c(QLatin1String(formsoin::kNomBeneficiaire)).texte.isEmpty());
+  ASSERT_FALSE(fs.modele().c(QLatin1String(caresheet::formsoin::kNomBeneficiaire)).texte.isEmpty());
   // The sheet's convention (the demo card's).
   const QString contrat = ctx.feuille.facfse.cc.contrat.trimmed();
   ASSERT_FALSE(contrat.isEmpty());
@@ -102,7 +102,7 @@ TEST(RouteConventionsFeuille, FermerApresLeContratDeLaFeuilleOteLeBeneficiaireMe
   EXPECT_EQ(beneficiaireALaQuestion, 0);
   EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C"));
   EXPECT_EQ(ctx.cartes.benec, 0);
-  EXPECT_TRUE(fs.modele().c(QLatin1String(formsoin::kNomBeneficiaire)).texte.isEmpty());
+  EXPECT_TRUE(fs.modele().c(QLatin1String(caresheet::formsoin::kNomBeneficiaire)).texte.isEmpty());
 }
 
 }  // namespace

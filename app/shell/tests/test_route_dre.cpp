@@ -44,7 +44,7 @@ TEST(RouteDRE, RectificationDepuisLeMenuGestion) {
     ASSERT_TRUE(q.next());
     noidentfac = q.value(0).toString();
   }
-  const std::optional<int> specialite = complementaires::SpecialiteCourante(ctx.cartes.cps);
+  const std::optional<int> specialite = rules::complementaires::SpecialiteCourante(ctx.cartes.cps);
   ASSERT_TRUE(specialite);
   const qint32 convention = invoice::dre::test::ConventionDRE(b, "12345678", "O", "O");
   b.executer(N("UPDATE mutuelles4 SET specialite = ? WHERE numero = ?"), {*specialite, convention});

@@ -244,8 +244,8 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
   ASSERT_NO_FATAL_FAILURE(LirePatientParis(p));
 
   // A consultation at the national tariff, paid in full, saved and signed.
-  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   m.definirValeur(N("tpamo"), 0);
   m.definirValeur(N("tpcomp"), 0);
   essai::TaperActeC(fs);
@@ -302,8 +302,8 @@ TEST(EspacePraticien, UnSpecialisteFactureUnDepassementAutoriseHorsParcours) {
   ASSERT_NO_FATAL_FAILURE(LirePatientParis(p));
 
   // The speciality's consultation at the regulated price, the patient paying.
-  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   m.definirValeur(N("tpamo"), 0);
   m.definirValeur(N("tpcomp"), 0);
   essai::TaperActe(fs, N("CS"));
@@ -361,7 +361,7 @@ TEST(EspacePraticien, UnSpecialisteFactureUnDepassementAutoriseHorsParcours) {
   EXPECT_TRUE(qualificatifs.contains(N("A - Dépassement autorisé"))) << qualificatifs.join(u'|').toStdString();
   EXPECT_EQ(qualificatif, N("A"));
   ASSERT_TRUE(ferme) << p.questions();
-  const prestation_facturee& cs =
+  const caresheet::prestation_facturee& cs =
       ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[0].prestfac[0])];
   EXPECT_EQ(cs.presta, N("CS"));
   EXPECT_EQ(cs.qualifdep, N("A"));
@@ -418,13 +418,13 @@ TEST(EspacePraticien, ChaqueSpecialiteALaFeuilleDeSoinsDeSonParcours) {
   }
   QSqlDatabase::removeDatabase(N("specialites"));
   ASSERT_GT(specialites.size(), 5);
-  SourcesParamFeuille sources;
+  caresheet::SourcesParamFeuille sources;
   sources.iniLocal = racine + N("/etc/vlsoin.ini");
   sources.iniGeneral = racine + N("/etc/velorand.ini");
   sources.situationCourante = true;
   for (const auto& [code, parcours] : specialites) {
     sources.specialiteSituation = QString::number(code);
-    const ParamFeuille feuille = ChargerParamFeuille(sources);
+    const caresheet::ParamFeuille feuille = ChargerParamFeuille(sources);
     EXPECT_TRUE(feuille.elements[5].montre()) << code;
     EXPECT_EQ(feuille.elements[7].montre(), parcours) << code;
   }

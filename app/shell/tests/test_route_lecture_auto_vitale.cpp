@@ -64,8 +64,8 @@ TEST(RouteLectureAutoVitale, ChaqueCarteEstLueQuandElleEntre) {
   // Another family's card: the demo family's with its own serial number and insured person.
   const std::string autreCarte = essai::CarteVoisine(demo);
   GuetFenetre choix(QStringLiteral("Choix bénéficiaire carte Vitale"));
-  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   const auto lue = [&](const char* carte, int vues) {
     EXPECT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", carte}), 0);
     return Attendre([&] { return choix.vues == vues && ctx.cartes.benec > 0 && ctx.idpatientcourant != 0; }, 60);
@@ -104,8 +104,8 @@ TEST(RouteFeuilleApresEnregistrement, LaFeuilleVideNeMontrePlusLesParts) {
   essai::ProgrammeDemo p;
   ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n"));
   ASSERT_NO_FATAL_FAILURE(p.lireVitale());
-  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   m.definirValeur(N("tpamo"), 1);
   m.definirValeur(N("tpcomp"), 0);
   essai::TaperActeC(fs);

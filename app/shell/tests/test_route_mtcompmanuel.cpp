@@ -28,8 +28,8 @@ TEST(RouteMtCompManuel, PartComplementaireSansLeService) {
   // The PIN; the card's messages; the date's; then the question of "Part complémentaire".
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOui\n"));
   ContexteApplication& ctx = *demo.ctx;
-  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   // The practitioner's own choice: the card's contract, whose convention has
   // the service on, does not turn it on again.
   ctx.cartes.praticien.utilisationSTS = ctx.cartes.praticien.utilisationSTSpraticien = false;
@@ -47,7 +47,7 @@ TEST(RouteMtCompManuel, PartComplementaireSansLeService) {
   m.definirValeur(N("tpcomp"), 1);
   ASSERT_EQ(ctx.feuille.facfse.tpcomp, N("O")) << demo.questions();
 
-  const prestation_facturee& a = ctx.feuille.facfse.prest[1];
+  const caresheet::prestation_facturee& a = ctx.feuille.facfse.prest[1];
   const Montant defaut = a.baseremb - a.rembamo - a.mtm;
   EXPECT_TRUE(essai::Repondre(N("MtCompManuel"), [&] { m.cliquer(N("BtnSTS")); }, [&](QWidget* f) {
     EXPECT_EQ(f->windowTitle(), N("Définition manuelle des montants complémentaires"));

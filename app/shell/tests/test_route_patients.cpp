@@ -34,8 +34,8 @@ using essai::Attendre;
 // A consultation typed and saved, the insurer paying its part: one signed invoice more.
 void EnregistrerConsultation(essai::ProgrammeDemo& p) {
   ContexteApplication& ctx = *p.ctx;
-  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   m.definirValeur(N("tpamo"), 1);
   m.definirValeur(N("tpcomp"), 0);
   essai::TaperActeC(fs);

@@ -40,7 +40,7 @@ TEST(RoutePurgeFeuille, LaFeuilleSaisieEstDemandeeAvantUnePurgeQuiArreteLeProgra
   essai::ProgrammeDemo demo;
   ASSERT_NO_FATAL_FAILURE(demo.demarrerAvecActeC());
   ContexteApplication& ctx = *demo.ctx;
-  ASSERT_TRUE(FeuilleContientActes(ctx.feuille)) << demo.questions();
+  ASSERT_TRUE(caresheet::FeuilleContientActes(ctx.feuille)) << demo.questions();
   int fins = 0;
   demo.frm->finProgramme = [&] { ++fins; };
   auto& boites = *demo.script;
@@ -62,7 +62,7 @@ TEST(RoutePurgeFeuille, LaFeuilleSaisieEstDemandeeAvantUnePurgeQuiArreteLeProgra
   const DialoguesScriptees::Question feuille = boites.questions()[avant + 2];
   EXPECT_TRUE(feuille.texte.startsWith(attention)) << feuille.texte.toStdString();
   EXPECT_FALSE(Journal(demo).contains(N("Lancement d'une purge")));
-  EXPECT_TRUE(FeuilleContientActes(ctx.feuille));
+  EXPECT_TRUE(caresheet::FeuilleContientActes(ctx.feuille));
   EXPECT_EQ(fins, 0);
   EXPECT_TRUE(demo.frm->isVisible());
 

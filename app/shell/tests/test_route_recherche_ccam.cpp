@@ -55,7 +55,7 @@ TEST(RouteRechercheCCAM, RechercheCCAMAjoutALaFactureEtActePersonnel) {
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
   shell::MenuPrincipal& menu = demo.frm->menu();
-  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
+  caresheet::FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
   ASSERT_TRUE(ctx->cartes.praticien.gestionCCAM);
 
   essai::TaperActeC(fs);

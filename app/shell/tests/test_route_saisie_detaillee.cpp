@@ -42,7 +42,7 @@ class RouteSaisieDetaillee : public ::testing::Test {
     ASSERT_GT(demo.ctx->cartes.benec, 0);
   }
   QWidget* w(const QString& nom) { return demo.fenetres->formsoin()->fenetre()->controle(nom); }
-  ModeleFormsoin& m() { return demo.fenetres->formsoin()->modele(); }
+  caresheet::ModeleFormsoin& m() { return demo.fenetres->formsoin()->modele(); }
   void touche(QWidget* cible, int cle, const QString& texte = {}) {
     QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
     QApplication::sendEvent(cible, &appui);
@@ -96,7 +96,7 @@ TEST_F(RouteSaisieDetaillee, UnActeCCAMDetailleModifieEtEnregistre) {
   taper(N("DEQP003"));
   const Montant avant = demo.ctx->feuille.facfse.mttotal;
   ASSERT_EQ(avant, Montant::DepuisCentimes(1426)) << demo.questions();
-  const auto acte = [&]() -> const prestation_facturee& {
+  const auto acte = [&]() -> const caresheet::prestation_facturee& {
     const int k = demo.ctx->feuille.saisiefse[0].prestfac[0];
     return demo.ctx->feuille.facfse.prest[static_cast<std::size_t>(k)];
   };

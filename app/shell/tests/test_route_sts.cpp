@@ -35,7 +35,7 @@ using namespace velorand;
 using essai::Attendre;
 
 // A sheet dated yesterday: the card's reading brings it to today.
-void DaterHier(ModeleFormsoin& m) {
+void DaterHier(caresheet::ModeleFormsoin& m) {
   const QString hier = QDate::currentDate().addDays(-1).toString(N("dd/MM/yyyy"));
   m.definirTexte(N("datefds"), hier);
   m.definirTexte(N("datact(0)"), hier);
@@ -52,7 +52,7 @@ void UtiliserSTS(ContexteApplication& ctx) {
 // "Part complémentaire" clicked: the assistance window's formulas read on its
 // formulas tab (its act list goes to the first act), then "&Fermer". False
 // when the window did not open.
-bool OuvrirSTS(ModeleFormsoin& m, QStringList& formules) {
+bool OuvrirSTS(caresheet::ModeleFormsoin& m, QStringList& formules) {
   return essai::Repondre(N("frmSTS"), [&] { m.cliquer(N("BtnSTS")); }, [&](QWidget* w) {
     auto* f = static_cast<invoice::FrmSTS*>(w);
     f->SSTab1->setCurrentIndex(2);
@@ -66,8 +66,8 @@ TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) 
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
   auto questions = [&] { return demo.questions(); };
-  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   DaterHier(m);
   ASSERT_NO_FATAL_FAILURE(demo.lireVitale());
   UtiliserSTS(*ctx);
@@ -89,7 +89,7 @@ TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) 
   QStringList formules;
   ASSERT_TRUE(OuvrirSTS(m, formules)) << questions();
   EXPECT_EQ(formules, (QStringList{N("021 - Ticket modérateur"), N("041 - Pourcentage de la dépense")}));
-  const prestation_facturee& p = ctx->feuille.facfse.prest[1];
+  const caresheet::prestation_facturee& p = ctx->feuille.facfse.prest[1];
   EXPECT_EQ(p.rembcomp, Montant::DepuisCentimes(1500)) << questions();
   EXPECT_EQ(p.FormuleSTSacte.typegroupe, 3710);
   EXPECT_EQ(ctx->feuille.facfse.STSidentModule, N("DEMOSTS"));
@@ -103,8 +103,8 @@ TEST(RouteSTS, LaReponseDeDemonstrationVaJusquALaFactureEnregistree) {
   ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\nOk\nOui\n"));
   std::unique_ptr<ContexteApplication>& ctx = demo.ctx;
   auto questions = [&] { return demo.questions(); };
-  FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *demo.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   DaterHier(m);
   UtiliserSTS(*ctx);
   ASSERT_NO_FATAL_FAILURE(demo.lireVitale());
@@ -116,7 +116,7 @@ TEST(RouteSTS, LaReponseDeDemonstrationVaJusquALaFactureEnregistree) {
   ASSERT_EQ(m.c(N("tpcomp")).valeur, 1) << questions();
   EXPECT_EQ(ctx->feuille.facfse.tpcomp, N("O"));
   essai::TaperActeC(fs);
-  const prestation_facturee& p = ctx->feuille.facfse.prest[1];
+  const caresheet::prestation_facturee& p = ctx->feuille.facfse.prest[1];
   ASSERT_GT(p.baseremb, Montant()) << questions();
 
   QStringList formules;

@@ -13,7 +13,7 @@ using namespace velorand;
 TEST(RouteVersoCPS, LaScrutationRameneLesActes) {
   essai::ProgrammeDemo p;
   ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n"));
-  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
   QWidget* actes = fs.fenetre()->controle(N("SSPanelverso"));
   QWidget* assure = fs.fenetre()->controle(N("SSPanelrecto"));
   ASSERT_TRUE(actes && assure);

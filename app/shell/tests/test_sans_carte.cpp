@@ -69,8 +69,8 @@ TEST(SansCarte, UnPatientChoisiPuisSaFeuilleEnregistree) {
   EXPECT_EQ(ctx->feuille.facfse.accfse, N("N"));
 
   // "C" on the first act line, left with the Down key; the save.
-  FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
-  ModeleFormsoin& m = fs.modele();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
   essai::TaperActeC(fs);
   EXPECT_EQ(ctx->feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << questions();
   // A treating doctor: the care-pathway situation the save asks for.

@@ -300,7 +300,7 @@ TEST_P(RegistreTLA, LeTerminalSuitLaSpecialiteDuPraticienCourant) {
   const qint32 radiologue = praticien("38"), generaliste = praticien("01");
   auto courant = [&](qint32 idps) {
     ctx_->cartes.praticien.idpscourant = idps;
-    cps::ChargeOptionsPraticien(*ctx_);
+    cards::cps::ChargeOptionsPraticien(*ctx_);
   };
   auto onglet = [&] {
     ControleurLecteur c(*ctx_);

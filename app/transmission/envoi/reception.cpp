@@ -453,7 +453,7 @@ IssueCNV JugerCNV(ContexteApplication& ctx, CompteursRun& run, const QString& bo
   if (f.open(QIODevice::ReadOnly)) c = f.readAll();
   const QString expediteur = ExpediteurCompagnon(c);
   // The key the automatic update settings write for this mailbox.
-  const QString liste = complementaires::LireEmetteursDeConfiance(ctx, boite);
+  const QString liste = rules::complementaires::LireEmetteursDeConfiance(ctx, boite);
   if (EmetteurCNVDeConfiance(expediteur, liste)) {
     const QString raison =
         RaisonExpediteurNonGaranti(c, expediteur, ServeurAuthentification(ctx), ExigenceVerdict(ctx));

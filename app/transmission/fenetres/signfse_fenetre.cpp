@@ -78,8 +78,8 @@ namespace {
 // fcodepinFSE: the typed PIN, or nullopt when the window was cancelled (it
 // then leaves the no-PIN value, one NUL).
 std::optional<QString> DemanderCodePorteurFSE(ContexteApplication& ctx) {
-  cps::SaisiePinFSE saisie(ctx);
-  cps::FenetresCPSQt fenetres;
+  cards::cps::SaisiePinFSE saisie(ctx);
+  cards::cps::FenetresCPSQt fenetres;
   fenetres.codePinFSE(saisie);
   const QString& pin = ctx.cartes.codeporteurFSE;
   if (pin.isEmpty() || pin == QString(QChar(u'\0'))) return std::nullopt;
@@ -288,7 +288,7 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
         run.signalerErreurs = [this] {
           retours::SignalerErreursTraitement(ctx_, [this] { boites::AfficherErreursTrans(ctx_, this); });
         };
-        run.importerTable = complementaires::ImportateurTable(ctx_, CartesCourantes(ctx_.cartes), this);
+        run.importerTable = rules::complementaires::ImportateurTable(ctx_, cards::CartesCourantes(ctx_.cartes), this);
         TransmettreMaintenant(ctx_, Appelant::SignFSE, Timerconnexion, *jambe, run);
       }
       modele_.listeARecharger = false;

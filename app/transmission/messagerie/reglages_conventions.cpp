@@ -6,9 +6,9 @@
 
 namespace velorand::transmission {
 
-complementaires::ServicesImportConventions ServicesReglagesConventions(
+rules::complementaires::ServicesImportConventions ServicesReglagesConventions(
     ContexteApplication& ctx, std::function<int(const QString&, int)> importer) {
-  complementaires::ServicesImportConventions s;
+  rules::complementaires::ServicesImportConventions s;
   ContexteApplication* c = &ctx;
   s.dossierConventions = [c](const QString& noidentfac) { return CheminsBALPraticien(*c, noidentfac, DossierBAL::Conv); };
   s.adresseMail = [c](qint32 idps) { return messagerie::AdresseMailPraticien(*c, idps); };

@@ -16,7 +16,7 @@ namespace transmission {
 
 // `importer` stands for frmimptab (its ResultatImportTable, as OptionsRun::importerTable);
 // unset: the files wait.
-complementaires::ServicesImportConventions ServicesReglagesConventions(
+rules::complementaires::ServicesImportConventions ServicesReglagesConventions(
     ContexteApplication& ctx, std::function<int(const QString& chemin, int genre)> importer = {});
 
 }  // namespace transmission

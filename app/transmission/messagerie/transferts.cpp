@@ -167,7 +167,7 @@ bool Parcourir(ContexteApplication& ctx, bool interactif, CompteursRun& run, con
     const QString compte = j.compte(p);
     if (compte.isEmpty()) continue;
     compteTrouve = true;
-    if (lireCps && !cps::AttendCartePS(ctx, p.noidentnat, p.nomps + QLatin1Char(' ') + p.prenomps)) {
+    if (lireCps && !cards::cps::AttendCartePS(ctx, p.noidentnat, p.nomps + QLatin1Char(' ') + p.prenomps)) {
       resultat = false;
       continue;
     }

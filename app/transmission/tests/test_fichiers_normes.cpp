@@ -32,7 +32,7 @@ class FichiersNormes : public AvecLotsPrets {
     auto essais = std::make_shared<int>(0);
     auto etape = std::make_shared<std::function<void()>>();
     *etape = [bouton, lignes, essais, etape] {
-      auto* w = dynamic_cast<complementaires::FenetreImportTable*>(QApplication::activeModalWidget());
+      auto* w = dynamic_cast<rules::complementaires::FenetreImportTable*>(QApplication::activeModalWidget());
       if (w && w->lu()) {
         *lignes = w->liste()->topLevelItemCount();
         w->bouton(bouton)->click();
@@ -65,7 +65,7 @@ TEST_F(FichiersNormes, DUnExpediteurDeConfianceAppliqueOuEnAttente) {
   Ecrire(in + QStringLiteral("ETC00001"), Compagnon("Mutuelle <conv@mutuelle.fr>"));
   transmission::test::JambeSansEchange jambe;
   OptionsRun o;
-  o.importerTable = complementaires::ImportateurTable(*ctx_, CartesCourantes(ctx_->cartes));
+  o.importerTable = rules::complementaires::ImportateurTable(*ctx_, cards::CartesCourantes(ctx_->cartes));
   // The run's question, the waiting files' question, the update's confirmation.
   for (int i = 0; i < 3; ++i) boites_.repondre(Dialogues::Oui);
   int lignes = 0;

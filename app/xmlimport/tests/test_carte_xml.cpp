@@ -20,7 +20,7 @@
 #include <QTimer>
 
 using namespace velorand;
-using namespace velorand::vitale;
+using namespace velorand::cards::vitale;
 
 namespace {
 
@@ -42,10 +42,10 @@ class CarteXML : public AvecSesamLiaison {
     data::test::application();
     ctx_ = data::test::ContexteEspace(boites_, ws_.root());
     CartePraticienLue(*ctx_);
-    IndicesChampsGroupes4(ctx_->cartes);
+    cards::IndicesChampsGroupes4(ctx_->cartes);
     ctx_->complementaires.numcontratcmu = QStringLiteral("99999997");
     ctx_->complementaires.numcontratcmubis = QStringLiteral("88888888");
-    formulaire_ = std::make_unique<FormulaireCartesDonnees>(ctx_->feuille);
+    formulaire_ = std::make_unique<cards::FormulaireCartesDonnees>(ctx_->feuille);
     lecteur_ = std::make_unique<LecteurVitale>(*ctx_, *formulaire_, fenetres_);
     lecture_ = std::make_unique<xmlimport::LectureCarteXML>(xmlimport::LectureCarteXML{*lecteur_, *formulaire_, fenetres_});
     minuterie_.setInterval(4000);
@@ -80,12 +80,12 @@ class CarteXML : public AvecSesamLiaison {
     for (const auto& q : boites_.questions()) t << q.texte;
     return t;
   }
-  EtatCartes& cartes() { return ctx_->cartes; }
+  cards::EtatCartes& cartes() { return ctx_->cartes; }
 
   DialoguesScriptees boites_;
   ChoixScripte fenetres_;
   std::unique_ptr<ContexteApplication> ctx_;
-  std::unique_ptr<FormulaireCartesDonnees> formulaire_;
+  std::unique_ptr<cards::FormulaireCartesDonnees> formulaire_;
   std::unique_ptr<LecteurVitale> lecteur_;
   std::unique_ptr<xmlimport::LectureCarteXML> lecture_;
   QTimer minuterie_;

@@ -14,7 +14,7 @@
 namespace velorand::xmlimport {
 namespace {
 
-class ComplementaireXml : public formsoin::test::CrochetsFeuille,
+class ComplementaireXml : public caresheet::formsoin::test::CrochetsFeuille,
                           public ::testing::WithParamInterface<data::Moteur> {
  protected:
   ComplementaireXml() : CrochetsFeuille(GetParam()), formulaire(ctx.feuille) {}
@@ -40,8 +40,8 @@ class ComplementaireXml : public formsoin::test::CrochetsFeuille,
   }
 
   DonneesXML x;
-  FormulaireCartesDonnees formulaire;
-  rights::SourceDroits source{ctx, ctx.feuille, formulaire};
+  cards::FormulaireCartesDonnees formulaire;
+  cards::rights::SourceDroits source{ctx, ctx.feuille, formulaire};
 };
 
 TEST_P(ComplementaireXml, LeContratDuFichierDansLesDonneesCarte) {
@@ -143,7 +143,7 @@ TEST_P(ComplementaireXml, LaComplementaireDeLaFeuilleVientDuFichierEtDeLaConvent
     x.IDFSEENTDEFCOMP = c.entdef;
     x.IDFSEATTCMU = c.attcmu;
     remplir();
-    const complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+    const caresheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
     EXPECT_EQ(QStringList({cc.contrat, cc.Routage, cc.hote, cc.domaine, cc.indictrt, cc.typecontrat, cc.aiguillage,
                            cc.typeconvention, cc.criteresecondaire, cc.nonaccordAMO}),
               c.cc);
@@ -169,7 +169,7 @@ TEST_P(ComplementaireXml, LaComplementaireDeLaFeuilleVientDuFichierEtDeLaConvent
   x.IDFSECONTRATCOMP = N("77777777");
   x.IDFSEATTCMU = true;
   remplir();
-  EXPECT_EQ(ctx.complementaires.cmu, ChoixCMU{});
+  EXPECT_EQ(ctx.complementaires.cmu, rules::ChoixCMU{});
   EXPECT_EQ(ctx.feuille.facfse.cc.indictrt, "5 ") << "the file's indicator stays";
 }
 
@@ -195,12 +195,12 @@ TEST_P(ComplementaireXml, LeChoixComplementairePrendLeContratDuFichierImporte) {
     ctx.feuille.facfse.mutuelleforcee = false;
     const std::size_t avant = boites.questions().size();
     // Ticked as the user does: the form's reaction makes the choice.
-    ASSERT_EQ(modele.c(N(formsoin::kTiersPayantAMC)).valeur, 0);
-    modele.definirValeur(N(formsoin::kTiersPayantAMC), 1);
+    ASSERT_EQ(modele.c(N(caresheet::formsoin::kTiersPayantAMC)).valeur, 0);
+    modele.definirValeur(N(caresheet::formsoin::kTiersPayantAMC), 1);
     const bool message = boites.questions().size() == avant + 1 &&
                          boites.questions().back().texte.contains(N("Indiquer ATTCMU"));
     EXPECT_EQ(message, c.refuse);
-    EXPECT_EQ(modele.c(N(formsoin::kTiersPayantAMC)).valeur, c.refuse ? 0 : 1);
+    EXPECT_EQ(modele.c(N(caresheet::formsoin::kTiersPayantAMC)).valeur, c.refuse ? 0 : 1);
     EXPECT_EQ(ctx.feuille.facfse.tpcomp, c.refuse ? "N" : "O");
     EXPECT_EQ(ctx.complementaires.contratcourant.numero, c.refuse ? "" : "99999997");
   }

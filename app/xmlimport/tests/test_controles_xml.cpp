@@ -73,7 +73,7 @@ TEST_F(ControlesXML, SituationSansCarte) {
     Charger("<FORCERMODE>2</FORCERMODE>" + c.idfse);
     t.ctx.cartes.codecouverturesaisi.clear();
     t.ctx.cartes.vitale.assure.champs = QStringList{"A", "1500175123456", "75", c.regime, "751", "0123", "10", "", ""};
-    rights::FormulaireDroitsSansFeuille cases;
+    cards::rights::FormulaireDroitsSansFeuille cases;
     EXPECT_EQ(ControlerSituationSansVitale(t.ctx, cases), c.resultat);
     EXPECT_EQ(t.ctx.cartes.codecouverturesaisi, c.situation);
     EXPECT_EQ(cases.piece, c.piece);

@@ -38,11 +38,11 @@ TEST_P(ImportXmlMoteurs, EtapesDUneFeuilleSansCarteDansLOrdreDuCycle) {
   records::test::ContexteDossiers t(GetParam());
   ContexteApplication& ctx = t.ctx;
   ctx.complementaires.numcontratcmu = QStringLiteral("99999997");
-  FormulaireCartesDonnees formulaire(ctx.feuille);
-  rights::FormulaireDroitsSansFeuille cases;
-  vitale::test::FenetresVitalePremierBeneficiaire fenetres;
-  vitale::LecteurVitale lecteur(ctx, formulaire, fenetres);
-  EtatOptionsFeuille options;
+  cards::FormulaireCartesDonnees formulaire(ctx.feuille);
+  cards::rights::FormulaireDroitsSansFeuille cases;
+  cards::vitale::test::FenetresVitalePremierBeneficiaire fenetres;
+  cards::vitale::LecteurVitale lecteur(ctx, formulaire, fenetres);
+  caresheet::EtatOptionsFeuille options;
   ImportXmlVelorand import(ctx, formulaire, cases, lecteur, fenetres, &options);
 
   QTimer minuterie;

@@ -169,7 +169,7 @@ TEST_P(PatientXML, RechercheParLeBeneficiaireFacture) {
   patient("MARTIN", "Paul", "19600101", "1");
   const qint32 martin3 = patient("MARTIN ", "Paul", "19600101", "1");
   const qint32 oneil = patient("O'NEIL", "Sean", "19700101", "1");
-  FormulaireCartesDonnees formulaire(t.ctx.feuille);
+  cards::FormulaireCartesDonnees formulaire(t.ctx.feuille);
 
   struct Cas {
     QByteArray benef;

@@ -14,13 +14,14 @@
 namespace velorand::xmlimport {
 namespace {
 
-class RemplissageXml : public formsoin::test::CrochetsFeuille, public ::testing::WithParamInterface<data::Moteur> {
+class RemplissageXml : public caresheet::formsoin::test::CrochetsFeuille,
+                       public ::testing::WithParamInterface<data::Moteur> {
  protected:
   RemplissageXml() : CrochetsFeuille(GetParam()) {}
   void SetUp() override {
     generaliste();
     b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'NUIT', 'NUIT', 10)")
-                    .arg(TableSaisieActes(ctx.parametres.suffixeeuro)));
+                    .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)));
     b->executer(N("insert into prestadiv (codeprestation, majnuit) values ('C', 'O')"));
     x = InitDonneesXML(false, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
     x.BENEFNOM = N("MARTIN");
@@ -41,7 +42,7 @@ class RemplissageXml : public formsoin::test::CrochetsFeuille, public ::testing:
     ctx.importxml.donnees = x;
     return RemplirFSEXML(ctx, *controleur, demander);
   }
-  const prestation_facturee& acte(int ligneSaisie, int i = 0) { return slot(position(ligneSaisie, i)); }
+  const caresheet::prestation_facturee& acte(int ligneSaisie, int i = 0) { return slot(position(ligneSaisie, i)); }
 
   DonneesXML x;
 };
@@ -119,7 +120,7 @@ TEST_P(RemplissageXml, PasDeBoiteDreQuandLeChoixDeConventionEstAnnule) {
   b->executer(N("insert into mutuelles4 (numero, specialite, identsignataire, numcontrat, Routage) values (9, 1, "
                 "'12345678', '12345678', 'SP')"));
   int fenetres = 0;
-  ctx.services.regles.fenetreChoixConvention = [&](complementaires::ChoixConvention& c) {
+  ctx.services.regles.fenetreChoixConvention = [&](rules::complementaires::ChoixConvention& c) {
     ++fenetres;
     c.annuler();
   };

@@ -23,14 +23,14 @@ std::optional<QString> ChoisirDentDetail() {
     const QWidget* cadre = fenetre->findChild<QWidget*>(QStringLiteral("FrameNGAP"));
     if (presta && cadre) coin = fenetre->mapToGlobal(QPoint(presta->mapTo(fenetre, QPoint()).x(), cadre->y()));
   }
-  const QString dent = ChoisirDent(fenetre, coin);
+  const QString dent = caresheet::ChoisirDent(fenetre, coin);
   if (dent.isEmpty()) return std::nullopt;
   return dent;
 }
 
-bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, facture& f, LigneDetailNGAP& ligne) {
-  InfosCompPresta infos(f, ligne);
-  FenetreInfosCompPresta fenetre(infos, ctx.dialogues, ctx.fichierinilocal, FenetreDetailOuverte());
+bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, caresheet::facture& f, caresheet::LigneDetailNGAP& ligne) {
+  caresheet::InfosCompPresta infos(f, ligne);
+  caresheet::FenetreInfosCompPresta fenetre(infos, ctx.dialogues, ctx.fichierinilocal, FenetreDetailOuverte());
   return fenetre.exec() == QDialog::Accepted;
 }
 
@@ -38,8 +38,8 @@ void InfosCompPrestaCCAMQt(ContexteApplication& ctx, int w) {
   auto& lignes = ctx.actes.saisiedetail.lignesCCAM;
   if (w < 1 || w > lignes.size()) return;
   // The sheet's slot is only read (its header data); the forcing goes to the work line.
-  InfosCompPresta infos(ctx.feuille.facfse, lignes[w - 1]);
-  FenetreInfosCompPresta fenetre(infos, ctx.dialogues, ctx.fichierinilocal, FenetreDetailOuverte());
+  caresheet::InfosCompPresta infos(ctx.feuille.facfse, lignes[w - 1]);
+  caresheet::FenetreInfosCompPresta fenetre(infos, ctx.dialogues, ctx.fichierinilocal, FenetreDetailOuverte());
   fenetre.exec();
 }
 

@@ -9,10 +9,13 @@
 
 class QWidget;
 
-namespace velorand {
-struct ContexteApplication;
+namespace velorand::caresheet {
 struct facture;
 struct LigneDetailNGAP;
+}  // namespace velorand::caresheet
+
+namespace velorand {
+struct ContexteApplication;
 }  // namespace velorand
 
 namespace velorand::acts {
@@ -24,7 +27,7 @@ QWidget* FenetreDetailOuverte();
 std::optional<QString> ChoisirDentDetail();
 // frmInfosCompPresta of kind 1 over slot `ligne.emplacement` of `f`: true
 // when OK stored the forcing (or its withdrawal) in `f`.
-bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, facture& f, LigneDetailNGAP& ligne);
+bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, caresheet::facture& f, caresheet::LigneDetailNGAP& ligne);
 // frmInfosCompPresta of kind 2 over CCAM work line `w` (from 1) of the detailed
 // entry: OK stores the AMO forcing (or its withdrawal) in that line.
 void InfosCompPrestaCCAMQt(ContexteApplication& ctx, int w);

@@ -65,13 +65,14 @@ class CalendrierDetailQt : public FenetresDetailQt {
     QLineEdit boite;
     boite.setText(depart.toString(QStringLiteral("dd/MM/yyyy")));
     const QString avant = boite.text();
-    velorand::AfficheCalendrier(ctx_, &boite, QCursor::pos());
+    velorand::caresheet::AfficheCalendrier(ctx_, &boite, QCursor::pos());
     const QDate d = LireDateSaisie(boite.text());
     if (boite.text() == avant || !d.isValid()) return std::nullopt;
     return d;
   }
   std::optional<QString> ChoisirDent() override { return ChoisirDentDetail(); }
-  bool InfosCompPrestaNGAP(ContexteApplication& ctx, facture& f, LigneDetailNGAP& ligne) override {
+  bool InfosCompPrestaNGAP(ContexteApplication& ctx, caresheet::facture& f,
+                           caresheet::LigneDetailNGAP& ligne) override {
     return InfosCompPrestaNGAPQt(ctx, f, ligne);
   }
   void InfosCompPrestaCCAM(ContexteApplication& ctx, int w) override { InfosCompPrestaCCAMQt(ctx, w); }
@@ -519,8 +520,8 @@ bool OuvrirSaisieDetaillee(ContexteApplication& ctx, OuvertureDetail ouverture, 
 
 namespace velorand::acts {
 
-void saidetail_Click(ContexteApplication& ctx, FeuilleSoins& feuille, QWidget* parent) {
-  std::optional<SaisieDetailleeFeuille> s = feuille.OuvrirSaisieDetaillee();
+void saidetail_Click(ContexteApplication& ctx, caresheet::FeuilleSoins& feuille, QWidget* parent) {
+  std::optional<caresheet::SaisieDetailleeFeuille> s = feuille.OuvrirSaisieDetaillee();
   if (!s) return;
   const PraticienCourant& p = ctx.cartes.praticien;
   OuvertureDetail o;

@@ -9,9 +9,9 @@
 
 #include <QDialog>
 
-namespace velorand {
+namespace velorand::caresheet {
 class FeuilleSoins;
-}
+}  // namespace velorand::caresheet
 
 class QListWidget;
 class QScrollBar;
@@ -79,6 +79,6 @@ bool OuvrirSaisieDetaillee(ContexteApplication& ctx, OuvertureDetail ouverture, 
 // saidetail "&Saisie détaillée" (F8): the entry opened on the care sheet's
 // current line, for the practitioner's options; nothing without a care sheet.
 // relecturedroits is held while the window is open.
-void saidetail_Click(ContexteApplication& ctx, FeuilleSoins& feuille, QWidget* parent);
+void saidetail_Click(ContexteApplication& ctx, caresheet::FeuilleSoins& feuille, QWidget* parent);
 
 }  // namespace velorand::acts

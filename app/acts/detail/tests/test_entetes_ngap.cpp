@@ -18,8 +18,8 @@ class EntetesNGAP : public AvecSaisieDetaillee {
     AvecSaisieDetaillee::SetUp();
     Situation();
   }
-  prestation_facturee& NGAP(const char* code, int slot = 1) {
-    prestation_facturee& p = Acte(0, slot, code, false);
+  caresheet::prestation_facturee& NGAP(const char* code, int slot = 1) {
+    caresheet::prestation_facturee& p = Acte(0, slot, code, false);
     p.quantite = Decimal::Entier(1);
     p.coefficient = Decimal::Entier(1);
     p.prixunitaire = Decimal::Entier(20);
@@ -42,7 +42,7 @@ TEST_F(EntetesNGAP, SchemaDentaireAuBoutonDroitEtALEntete) {
   for (const Cas& c : {Cas{"19", "ZZQ", 2, true}, Cas{"45", "ZZQ", 2, true}, Cas{"01", "SCM", 2, true},
                        Cas{"01", "ZZQ", 2, false}, Cas{"27", "ZZQ", 2, false}, Cas{"19", "ZZQ", 1, false},
                        Cas{"xx", "ZZQ", 2, false}}) {
-    ctx->feuille.saisiefse[0] = lignesaisie{};
+    ctx->feuille.saisiefse[0] = caresheet::lignesaisie{};
     NGAP(c.acte).detaildent = QStringLiteral("11");
     Specialite(c.specialite);
     Ouvrir();
@@ -56,7 +56,7 @@ TEST_F(EntetesNGAP, SchemaDentaireAuBoutonDroitEtALEntete) {
     }
   }
   // The header "Dent" opens it for the top row; closed without a tooth, nothing changes.
-  ctx->feuille.saisiefse[0] = lignesaisie{};
+  ctx->feuille.saisiefse[0] = caresheet::lignesaisie{};
   NGAP("ZZQ").detaildent = QStringLiteral("11");
   Specialite("19");
   Ouvrir();
@@ -74,10 +74,10 @@ TEST_F(EntetesNGAP, DonneesSupplementairesDeLActeSurSaProprePlace) {
   Acte(0, 1, "AAAA001");
   NGAP("C", 2);
   Ouvrir();
-  fenetres->infos = [](ContexteApplication&, facture& f, LigneDetailNGAP& l) {
+  fenetres->infos = [](ContexteApplication&, caresheet::facture& f, caresheet::LigneDetailNGAP& l) {
     EXPECT_EQ(l.montantpaye, m("20"));
     f.prest[static_cast<std::size_t>(l.emplacement)].rembamo = m("5");
-    AjouterForcage5(f, l.emplacement);
+    caresheet::AjouterForcage5(f, l.emplacement);
     return true;
   };
   modele->cliquer(Indice("plusngap", 0));
@@ -86,14 +86,14 @@ TEST_F(EntetesNGAP, DonneesSupplementairesDeLActeSurSaProprePlace) {
   EXPECT_TRUE(controleur->copie().emplacements.value(2).forcageacteNGAP.contient(QStringLiteral("5")));
   EXPECT_EQ(controleur->copie().emplacements.value(2).rembamo, m("5"));
   // The pricing the entry runs reads the sheet's slot: it holds the forcing too.
-  EXPECT_TRUE(ContientForcage5(ctx->feuille.facfse, 2));
+  EXPECT_TRUE(caresheet::ContientForcage5(ctx->feuille.facfse, 2));
   // Closed with Annuler: nothing changes, the button stays red.
   fenetres->infos = {};
   modele->cliquer(Indice("plusngap", 0));
   EXPECT_TRUE(c("plusngap", 0).rouge);
   // Cancel of the entry gives the sheet's slot back as it was.
   controleur->Annuler();
-  EXPECT_FALSE(ContientForcage5(ctx->feuille.facfse, 2));
+  EXPECT_FALSE(caresheet::ContientForcage5(ctx->feuille.facfse, 2));
   EXPECT_EQ(ctx->feuille.facfse.prest[2].rembamo, Montant());
 }
 
@@ -108,7 +108,7 @@ TEST_F(EntetesNGAP, AnnulerRendLesPlacesDeLaFeuille) {
   ASSERT_EQ(ctx->feuille.facfse.prest[1].baseremb, m("12.50"));
   modele->definirTexte(Indice("just", 0), QStringLiteral("3"));
   controleur->Annuler();
-  const prestation_facturee& p = ctx->feuille.facfse.prest[1];
+  const caresheet::prestation_facturee& p = ctx->feuille.facfse.prest[1];
   EXPECT_EQ(p.baseremb, m("20"));
   EXPECT_EQ(p.tauxremb, 70);
   EXPECT_EQ(p.montantpaye, m("20"));
@@ -117,17 +117,17 @@ TEST_F(EntetesNGAP, AnnulerRendLesPlacesDeLaFeuille) {
 
 TEST_F(EntetesNGAP, LeForcageRetireRemetLeBoutonEnNoir) {
   NGAP("C");
-  AjouterForcage5(ctx->feuille.facfse, 1);
-  ASSERT_TRUE(ContientForcage5(ctx->feuille.facfse, 1));
+  caresheet::AjouterForcage5(ctx->feuille.facfse, 1);
+  ASSERT_TRUE(caresheet::ContientForcage5(ctx->feuille.facfse, 1));
   Ouvrir();
   EXPECT_TRUE(c("plusngap", 0).rouge);
-  fenetres->infos = [](ContexteApplication&, facture& f, LigneDetailNGAP& l) {
-    RetirerForcage5(f, l.emplacement);
+  fenetres->infos = [](ContexteApplication&, caresheet::facture& f, caresheet::LigneDetailNGAP& l) {
+    caresheet::RetirerForcage5(f, l.emplacement);
     return true;
   };
   modele->cliquer(Indice("plusngap", 0));
   EXPECT_FALSE(c("plusngap", 0).rouge);
-  EXPECT_FALSE(ContientForcage5(ctx->feuille.facfse, 1));
+  EXPECT_FALSE(caresheet::ContientForcage5(ctx->feuille.facfse, 1));
 }
 
 TEST_F(EntetesNGAP, LesClicsDEnteteOuvrentLesListesDeLaPremiereLigne) {

@@ -43,17 +43,17 @@ class AvecActesPersonnels : public AvecReferentielCCAM {
          frequence});
   }
   // An NGAP act slot.
-  prestation_facturee& ngap(int k, const QString& code, qint64 centimes) {
-    prestation_facturee& p = ctx->feuille.facfse.prest[k];
-    p = prestation_facturee{};
+  caresheet::prestation_facturee& ngap(int k, const QString& code, qint64 centimes) {
+    caresheet::prestation_facturee& p = ctx->feuille.facfse.prest[k];
+    p = caresheet::prestation_facturee{};
     p.presta = code;
     p.montantpaye = Montant::DepuisCentimes(centimes);
     p.quantite = p.coefficient = Decimal::Entier(1);
     return p;
   }
   // A CCAM act slot.
-  prestation_facturee& ccam(int k, const QString& code, qint64 centimes) {
-    prestation_facturee& p = ngap(k, code, centimes);
+  caresheet::prestation_facturee& ccam(int k, const QString& code, qint64 centimes) {
+    caresheet::prestation_facturee& p = ngap(k, code, centimes);
     p.prestaCCAM = true;
     p.activiteCCAM = QStringLiteral("1");
     p.phasetraitementCCAM = QStringLiteral("0");
@@ -61,10 +61,10 @@ class AvecActesPersonnels : public AvecReferentielCCAM {
     return p;
   }
   // Line `l`: its text and slots.
-  lignesaisie& ligne(int l, const QString& texte, std::initializer_list<qint16> emplacements,
+  caresheet::lignesaisie& ligne(int l, const QString& texte, std::initializer_list<qint16> emplacements,
                      const QString& date = QStringLiteral("10/03/2025")) {
-    lignesaisie& s = ctx->feuille.saisiefse[l];
-    s = lignesaisie{};
+    caresheet::lignesaisie& s = ctx->feuille.saisiefse[l];
+    s = caresheet::lignesaisie{};
     s.prestasaisie = texte;
     s.datesaisie = date;
     int i = 0;

@@ -31,8 +31,8 @@ struct ChoixBenvitOuvert {
   DialoguesScriptees boites;
   ContexteApplication ctx;
   bool prete;  // the context prepared before the controller reads it
-  ModeleFormsoin modeleFeuille;
-  FormulaireCartesFormsoin formulaire;
+  caresheet::ModeleFormsoin modeleFeuille;
+  caresheet::FormulaireCartesFormsoin formulaire;
   QuestionsScriptees questions;
   ControleurChoixBenvit controleur;
   FenetreChoixBenvit fenetre;
@@ -41,7 +41,7 @@ struct ChoixBenvitOuvert {
   static bool Preparer(ContexteApplication& ctx, velorand::testing::TempWorkspace& ws,
                        const std::function<void(CarteVitale&)>& ajuster) {
     PreparerContexte(ctx, ws.root());
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
     if (ajuster) ajuster(ctx.cartes.vitale);
     return true;

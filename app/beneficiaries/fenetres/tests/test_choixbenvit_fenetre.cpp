@@ -38,9 +38,9 @@ class ChoixBenvitFenetre : public AvecSesamLiaison {
     applicationQt();
     ctx_ = data::test::ContexteEspace(boites_, ws_.root());
     CartePraticienLue(*ctx_);
-    formulaire_ = std::make_unique<FormulaireCartesDonnees>(ctx_->feuille);
+    formulaire_ = std::make_unique<cards::FormulaireCartesDonnees>(ctx_->feuille);
     fenetres_ = std::make_unique<FenetresVitaleQt>(*ctx_, fenetresCPS_);
-    lecteur_ = std::make_unique<vitale::LecteurVitale>(*ctx_, *formulaire_, *fenetres_);
+    lecteur_ = std::make_unique<cards::vitale::LecteurVitale>(*ctx_, *formulaire_, *fenetres_);
     EXPECT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
     EXPECT_EQ(orvosv_test::LecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
   }
@@ -72,11 +72,11 @@ class ChoixBenvitFenetre : public AvecSesamLiaison {
   }
 
   DialoguesScriptees boites_;
-  cps::FenetresCPSQt fenetresCPS_;
+  cards::cps::FenetresCPSQt fenetresCPS_;
   std::unique_ptr<ContexteApplication> ctx_;
-  std::unique_ptr<FormulaireCartesDonnees> formulaire_;
+  std::unique_ptr<cards::FormulaireCartesDonnees> formulaire_;
   std::unique_ptr<FenetresVitaleQt> fenetres_;
-  std::unique_ptr<vitale::LecteurVitale> lecteur_;
+  std::unique_ptr<cards::vitale::LecteurVitale> lecteur_;
   QTimer minuterie_;
 };
 

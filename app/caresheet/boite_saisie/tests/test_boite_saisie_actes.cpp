@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data;
 
 namespace {

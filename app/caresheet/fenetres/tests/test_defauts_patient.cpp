@@ -19,6 +19,7 @@
 #include <filesystem>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using velorand::test::jouerModal;
 
 namespace {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 
 namespace {
 

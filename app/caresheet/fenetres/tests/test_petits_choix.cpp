@@ -20,6 +20,7 @@
 #include <functional>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 
 namespace {
 
@@ -62,13 +63,13 @@ TEST(PetitsChoix, LaFenetreModeDePaiementNeSeFermeQueSurUnModeValable) {
 
 TEST(PetitsChoix, LesCasesDeFermetureValentAnnuler) {
   velorand::testing::ApplicationTests();
-  Remplacement r;
+  cards::Remplacement r;
   r.ident = 7;
   r.identremplace = N("123456789");
   jouer({fermer});
-  EXPECT_EQ(ChoisirPraticienRemplace(nullptr, {r}), RemplacementAnnule);
+  EXPECT_EQ(cards::ChoisirPraticienRemplace(nullptr, {r}), cards::RemplacementAnnule);
   jouer({[](QWidget* w) { w->findChild<QPushButton*>(N("Command1"))->click(); }});
-  EXPECT_EQ(ChoisirPraticienRemplace(nullptr, {r}), 7);
+  EXPECT_EQ(cards::ChoisirPraticienRemplace(nullptr, {r}), 7);
   QStringList at(9);
   at[3] = N("017510000");
   at[4] = N("01");

@@ -16,7 +16,7 @@
 #include "common/dialogues_scriptees.h"
 #include "velorand/utf8_qt.h"
 
-namespace velorand::formsoin::test {
+namespace velorand::caresheet::formsoin::test {
 
 using namespace velorand::data;
 using namespace velorand::data::test;
@@ -87,4 +87,4 @@ class CrochetsFeuille : public ::testing::Test {
   std::unique_ptr<ControleurFormsoin> controleur;
 };
 
-}  // namespace velorand::formsoin::test
+}  // namespace velorand::caresheet::formsoin::test

@@ -12,6 +12,7 @@
 #include <QLocale>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data;
 using namespace velorand::data::test;
 
@@ -150,11 +151,11 @@ TEST_F(BarreBoutons, BrouillonAffichePrescripteurDeLaNouvelleFeuille) {
 TEST_F(BarreBoutons, BrouillonAfficheLeMaladeDeLaNouvelleFeuille) {
   controleur->stockerBrouillon = [] { return -1; };
   ctx.cartes.benec = 1;
-  ctx.cartes.identitepatient = QStringList(ChampsIdentite);
-  ctx.cartes.identitepatient[IdentiteNom] = N("MARTIN");
-  ctx.cartes.identitepatient[IdentitePrenom] = N("LEA");
-  ctx.cartes.identitepatient[IdentiteNomAssure] = N("MARTIN");
-  ctx.cartes.identitepatient[IdentitePrenomAssure] = N("PAUL");
+  ctx.cartes.identitepatient = QStringList(cards::ChampsIdentite);
+  ctx.cartes.identitepatient[cards::IdentiteNom] = N("MARTIN");
+  ctx.cartes.identitepatient[cards::IdentitePrenom] = N("LEA");
+  ctx.cartes.identitepatient[cards::IdentiteNomAssure] = N("MARTIN");
+  ctx.cartes.identitepatient[cards::IdentitePrenomAssure] = N("PAUL");
   controleur->AfficherMalade();
   ASSERT_EQ(c("r(11)").texte, N("LEA"));
   modele.cliquer(N("Command5"));

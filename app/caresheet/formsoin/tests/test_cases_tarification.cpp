@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 
 TEST(CasesTarification, ChaqueCaseLueTelleQueLeFormulaireLaMontre) {
   ModeleFormsoin m;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 
 namespace {
 

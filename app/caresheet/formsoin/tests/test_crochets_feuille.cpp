@@ -7,7 +7,8 @@
 #include "caresheet/formsoin/tests/crochets_test.h"
 
 using namespace velorand;
-using namespace velorand::formsoin::test;
+using namespace velorand::caresheet;
+using namespace velorand::caresheet::formsoin::test;
 
 TEST_F(CrochetsFeuille, ActesTapesLiesEnQuittantLaLigne) {
   taper(0, N("c+mpc"));

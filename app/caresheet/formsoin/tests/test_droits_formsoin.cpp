@@ -9,11 +9,12 @@
 #include "velorand/utf8_qt.h"
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data::test;
-using velorand::rights::ChoixDroitsSansVitale;
-using velorand::rights::DialogueCMU;
-using velorand::rights::SaisieComplementaireManuelle;
-using velorand::rights::test::FenetresScriptees;
+using velorand::cards::rights::ChoixDroitsSansVitale;
+using velorand::cards::rights::DialogueCMU;
+using velorand::cards::rights::SaisieComplementaireManuelle;
+using velorand::cards::rights::test::FenetresScriptees;
 
 namespace {
 
@@ -29,8 +30,8 @@ class DroitsFormsoin : public ::testing::Test {
     for (const char* contrat : {"99999997", "88888888"})
       b->executer(N("insert into mutuelles4 (numcontrat) values (?)"), {N(contrat)});
     // A beneficiary chosen by hand, the practitioner's PIN given, no card read.
-    EtatCartes& c = ctx.cartes;
-    c.positions = PositionsDisposition(0);
+    cards::EtatCartes& c = ctx.cartes;
+    c.positions = cards::PositionsDisposition(0);
     c.vitale.assure.regime = N("01");
     c.vitale.assure.champs = QStringList(12);
     BeneficiaireVitale ben;
@@ -160,7 +161,7 @@ TEST_F(DroitsFormsoin, ForcerCmuPrendLeContratChoisiEtCocheLeTiersPayant) {
   EXPECT_TRUE(ctx.feuille.facfse.topcmu);
   EXPECT_EQ(controleur->numerocontratCMU, N("       R"));
   EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("       R"));
-  EXPECT_TRUE(rights::ForcageAMOPresent(ctx.feuille.facfse, N("N")));
+  EXPECT_TRUE(cards::rights::ForcageAMOPresent(ctx.feuille.facfse, N("N")));
   EXPECT_EQ(v("tpamo"), 1);
   EXPECT_EQ(v("tpcomp"), 1);
   EXPECT_EQ(ctx.feuille.facfse.tpamo, N("O"));
@@ -201,7 +202,7 @@ TEST_F(DroitsFormsoin, ForcerCmuPendantUnImportXmlPrendLeContratImporte) {
   EXPECT_EQ(cc.contratEDI, Blancs(19));
   // The CMU flag and the contract type are the import's, not the box's.
   EXPECT_FALSE(ctx.feuille.facfse.topcmu);
-  EXPECT_TRUE(rights::ForcageAMOPresent(ctx.feuille.facfse, N("N")));
+  EXPECT_TRUE(cards::rights::ForcageAMOPresent(ctx.feuille.facfse, N("N")));
   EXPECT_EQ(v("tpamo"), 1);
   // "CMU caisse" last chosen in the dialog: its contract.
   cocher("CMU", 0);
@@ -234,7 +235,7 @@ TEST_F(DroitsFormsoin, ForcerCmuAnnuleDecocheLaCaseEtGardeLaFeuille) {
   EXPECT_TRUE(ctx.complementaires.cmu.cmuannule);
   EXPECT_FALSE(ctx.feuille.facfse.topcmu);
   EXPECT_TRUE(controleur->numerocontratCMU.isEmpty());
-  EXPECT_FALSE(rights::ForcageAMOPresent(ctx.feuille.facfse, N("N")));
+  EXPECT_FALSE(cards::rights::ForcageAMOPresent(ctx.feuille.facfse, N("N")));
   // The third-party boxes and the complementary contract as they were.
   EXPECT_EQ(v("tpamo"), 1);
   EXPECT_EQ(v("tpcomp"), 1);

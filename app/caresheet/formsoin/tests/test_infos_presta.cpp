@@ -12,6 +12,7 @@
 #include <QLocale>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 
 namespace {
 

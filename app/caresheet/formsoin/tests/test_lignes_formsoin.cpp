@@ -15,6 +15,7 @@
 #include "velorand/utf8_qt.h"
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data::test;
 
 namespace {

@@ -14,6 +14,7 @@
 #include <deque>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data::test;
 
 namespace {
@@ -48,10 +49,10 @@ class ModeDegrade : public ::testing::Test {
     ctx.bases = b.autrePoste();
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
-    EtatCartes& c = ctx.cartes;
+    cards::EtatCartes& c = ctx.cartes;
     c.lecteurV140 = true;
     c.codeporteurvalide = true;
-    c.positions = PositionsDisposition(0);
+    c.positions = cards::PositionsDisposition(0);
     c.vitale.assure.regime = N("05");
     BeneficiaireVitale ben;
     ben.champs = QStringList(20);

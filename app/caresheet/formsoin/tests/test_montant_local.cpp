@@ -12,6 +12,7 @@
 #include <limits>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 
 TEST(MontantLocal, LeTexteDuMontantAvecLeSeparateurDeLUtilisateur) {
   const QLocale avant;

@@ -24,6 +24,7 @@
 #include <optional>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data::test;
 
 namespace {
@@ -52,8 +53,8 @@ class OptionsFormsoin : public ::testing::Test {
     ctx.complementaires.gestioncmuactive = 1;
     ctx.cartes.lecteurV140 = true;
     ctx.cartes.codeporteurvalide = true;
-    EtatCartes& c = ctx.cartes;
-    c.positions = PositionsDisposition(0);
+    cards::EtatCartes& c = ctx.cartes;
+    c.positions = cards::PositionsDisposition(0);
     c.vitale.assure.regime = N("01");
     c.vitale.assure.champs = QStringList(12);
     BeneficiaireVitale ben;
@@ -385,12 +386,12 @@ TEST_F(OptionsFormsoin, LAffichageDesDroitsMontreLePatientEtLEtatComplementaire)
   ctx.complementaires.numcontratcmubis = N("88888888");
   for (const char* contrat : {"99999997", "88888888"})
     b->executer(N("insert into mutuelles4 (numcontrat) values (?)"), {N(contrat)});
-  rights::test::FenetresScriptees fenetres;
-  fenetres.cmu = {[](rights::DialogueCMU& d) {
+  cards::rights::test::FenetresScriptees fenetres;
+  fenetres.cmu = {[](cards::rights::DialogueCMU& d) {
     d.choisirOption(2);  // "CMU référencée (88888888)"
     EXPECT_TRUE(d.ok());
   }};
-  fenetres.manuel = {[](rights::SaisieComplementaireManuelle&) {}};
+  fenetres.manuel = {[](cards::rights::SaisieComplementaireManuelle&) {}};
   controleur->fenetresDroits = &fenetres;
   modele.definirValeur(N("CMU"), 1);
   ASSERT_EQ(v("CMU"), 1);
@@ -551,10 +552,10 @@ TEST_F(OptionsFormsoin, AmeRefuseeSousCmuAccepteeAvecSonContrat) {
   EXPECT_EQ(c("indictrt").texte, N("01"));
   EXPECT_EQ(c("forcagesamo").texte, QString());
   // The same display from the rights routines, through the form as the program wraps it.
-  rights::AjouteForcageAMO(ctx.feuille.facfse, N("N"));
+  cards::rights::AjouteForcageAMO(ctx.feuille.facfse, N("N"));
   ctx.feuille.facfse.topcmu = true;
   FormulaireCartesFormsoin cartes(ctx, modele);
-  rights::AfficheIndicateursComplementaire(ctx.feuille.facfse, cartes);
+  cards::rights::AfficheIndicateursComplementaire(ctx.feuille.facfse, cartes);
   EXPECT_EQ(c("topcmu").texte, N("TOPCMU"));
   EXPECT_EQ(c("forcagesamo").texte, N("N"));
   EXPECT_EQ(c("forcagescomp").texte, QString());
@@ -886,7 +887,7 @@ TEST_F(OptionsFormsoin, RemplacementsDuRemplacantAvecLesNomsRemplaces) {
                 "values ('123456789', 1, '99999999', 2, ?), ('876543210', 3, '99999999', 2, ?), "
                 "('111111111', 1, '99999999', 1, ?)"),
               {id, id, id});
-  const QList<Remplacement> l = ChargerRemplacements(*ctx.bases, {N("00000000"), N("99999999")}, 2);
+  const QList<cards::Remplacement> l = cards::ChargerRemplacements(*ctx.bases, {N("00000000"), N("99999999")}, 2);
   ASSERT_EQ(l.size(), 2);
   EXPECT_EQ(l[0].identremplace, N("123456789"));
   EXPECT_EQ(l[0].nom, N("DURAND"));

@@ -17,6 +17,7 @@
 #include <QLocale>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::formsoin::test;
-using velorand::parcours::Legende;
-using velorand::parcours::Situation;
+using namespace velorand::caresheet;
+using namespace velorand::caresheet::formsoin::test;
+using velorand::rules::parcours::Legende;
+using velorand::rules::parcours::Situation;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data::test;
 
 namespace {
@@ -21,7 +22,7 @@ class TLAFormsoin : public ::testing::Test {
     ctx.bases = b.autrePoste();
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
-    ctx.cartes.positions = PositionsDisposition(2);
+    ctx.cartes.positions = cards::PositionsDisposition(2);
     BeneficiaireVitale ben;
     ben.nomusuel = N("DUPONT");
     ben.champs = QStringList(20);

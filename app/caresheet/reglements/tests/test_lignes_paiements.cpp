@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 
 using namespace velorand;
+using namespace velorand::caresheet;
 using namespace velorand::data;
 using namespace velorand::data::test;
 

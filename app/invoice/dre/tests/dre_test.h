@@ -135,14 +135,14 @@ inline void PraticienDRE(ContexteApplication& ctx, const char* noidentfac = "999
 
 // A PS-AMC convention of speciality 1 for the body `signataire`.
 inline qint32 ConventionDRE(data::BasesDonnees& b, const char* signataire, const char* dremodif, const char* dreannul) {
-  complementaires::Convention c;
+  rules::complementaires::Convention c;
   c.specialite = 1;
   c.identsignataire = QString::fromLatin1(signataire);
   c.numcontrat = QStringLiteral("C1");
   c.typecontrat = QStringLiteral("0");
   c.dremodif = QString::fromLatin1(dremodif);
   c.dreannul = QString::fromLatin1(dreannul);
-  return complementaires::AjouterConvention(b, c);
+  return rules::complementaires::AjouterConvention(b, c);
 }
 
 }  // namespace velorand::invoice::dre::test

@@ -134,16 +134,17 @@ class RouteAssureur : public JambesProcessus {
     return l;
   }
   // The returns follow-up's automatic treatment over every line, confirmed.
-  suivi::BilanTraitement Rapprocher() {
-    suivi::FiltresRetours f;
+  payments::suivi::BilanTraitement Rapprocher() {
+    payments::suivi::FiltresRetours f;
     f.datdeb = QStringLiteral("01/01/1990");
     f.datfin = QStringLiteral("31/12/2099");
     f.obligatoire = f.complementaire = false;
     f.nonFSE = f.traites = f.tousPS = f.triFSE = true;
-    const suivi::ListeRetours liste = suivi::SelectionRetours(*ctx_->bases, f);
+    const payments::suivi::ListeRetours liste = payments::suivi::SelectionRetours(*ctx_->bases, f);
     EXPECT_TRUE(liste.valide);
     boites_.repondre(Dialogues::Oui);
-    return suivi::TraiterRetoursAuto(*ctx_->bases, boites_, liste.lignes, std::vector<bool>(liste.lignes.size(), true));
+    return payments::suivi::TraiterRetoursAuto(*ctx_->bases, boites_, liste.lignes,
+                                               std::vector<bool>(liste.lignes.size(), true));
   }
 
   QString instructions_;

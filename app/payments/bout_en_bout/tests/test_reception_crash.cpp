@@ -13,6 +13,7 @@
 #include <random>
 
 using namespace velorand;
+using namespace velorand::payments;
 using namespace velorand::transmission;
 using namespace velorand::transmission::messagerie::test;
 

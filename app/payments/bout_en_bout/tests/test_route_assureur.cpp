@@ -17,6 +17,7 @@
 #include <QTableWidget>
 
 using namespace velorand;
+using namespace velorand::payments;
 using namespace velorand::transmission;
 using namespace velorand::transmission::messagerie::test;
 

@@ -25,9 +25,10 @@
 #include <map>
 
 using namespace velorand;
-using namespace velorand::exports;
-using namespace velorand::suivi;
-using namespace velorand::suivi::test;
+using namespace velorand::payments;
+using namespace velorand::payments::exports;
+using namespace velorand::payments::suivi;
+using namespace velorand::payments::suivi::test;
 
 namespace {
 

@@ -26,7 +26,8 @@
 #include <QTableWidget>
 
 using namespace velorand;
-using namespace velorand::argent;
+using namespace velorand::payments;
+using namespace velorand::payments::argent;
 
 namespace {
 

@@ -25,7 +25,8 @@
 #include <unistd.h>
 
 using namespace velorand;
-using namespace velorand::lb2035;
+using namespace velorand::payments;
+using namespace velorand::payments::lb2035;
 
 namespace {
 

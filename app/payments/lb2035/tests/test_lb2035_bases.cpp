@@ -23,8 +23,9 @@
 #include <QLocale>
 
 using namespace velorand;
-using namespace velorand::lb2035;
-using namespace velorand::suivi::test;
+using namespace velorand::payments;
+using namespace velorand::payments::lb2035;
+using namespace velorand::payments::suivi::test;
 
 namespace {
 
@@ -227,7 +228,8 @@ TEST_P(BasesLb2035, FactureStockeePatientCourant) {
       {"no sheet", 900, [](ContexteApplication&) {}, 55},
       {"a beneficiary chosen", 900, [](ContexteApplication& c) { c.cartes.benec = 1; }, 12},
       {"acts typed", 900, [](ContexteApplication& c) { c.feuille.saisiefse[3].prestasaisie = S("C"); }, 12},
-      {"a payment recorded", 900, [](ContexteApplication& c) { c.reglements.lignesreglement << LigneReglement(); }, 12},
+      {"a payment recorded", 900,
+       [](ContexteApplication& c) { c.reglements.lignesreglement << caresheet::LigneReglement(); }, 12},
       {"an XML sheet being filled", 900, [](ContexteApplication& c) { c.scrutation.importxmlencours = true; }, 12},
       {"a patient no longer in the table", 901, [](ContexteApplication&) {}, 12},
   };

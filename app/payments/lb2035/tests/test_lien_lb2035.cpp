@@ -45,9 +45,10 @@
 #include <unistd.h>
 
 using namespace velorand;
+using namespace velorand::payments;
 using namespace velorand::data;
 using namespace velorand::data::test;
-using namespace velorand::lb2035;
+using namespace velorand::payments::lb2035;
 
 namespace {
 
@@ -101,8 +102,8 @@ class LienLb2035 : public ::testing::Test {
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\nlienlb2035=1\n");
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
-    controleur = std::make_unique<ControleurFormsoin>(ctx, modele,
-                                                      std::make_unique<CrochetsFormsoinSansAnalyseur>(ctx, modele));
+    controleur = std::make_unique<caresheet::ControleurFormsoin>(
+        ctx, modele, std::make_unique<caresheet::CrochetsFormsoinSansAnalyseur>(ctx, modele));
     controleur->aujourdhui = [] { return QDate(2009, 3, 5); };
     controleur->ChargerParamFeuille();
     controleur->Load();
@@ -134,12 +135,12 @@ class LienLb2035 : public ::testing::Test {
 
   // An act in slot `slot` on entry line `ligne`, at position `rang`.
   void Acte(int ligne, int rang, int slot, const char* code, qint64 centimes, const char* date = "05/03/2009") {
-    lignesaisie& l = ctx.feuille.saisiefse[ligne];
+    caresheet::lignesaisie& l = ctx.feuille.saisiefse[ligne];
     if (l.prestasaisie.isEmpty()) l.prestasaisie = N(code);
     else l.prestasaisie += u'+' + N(code);
     l.datesaisie = N(date);
     l.prestfac[rang] = static_cast<qint16>(slot);
-    prestation_facturee& p = ctx.feuille.facfse.prest[slot];
+    caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[slot];
     p.presta = N(code);
     p.montantpaye = Montant::DepuisCentimes(centimes);
     p.coefficient = Decimal::Entier(1);
@@ -147,7 +148,7 @@ class LienLb2035 : public ::testing::Test {
     ++ctx.factures.nbActesTransfert;  // as the invoice check counts it by default
   }
   void Paiement(int payeur, int mode, qint64 centimes, const char* banque = "", const char* encaissement = "") {
-    LigneReglement r;
+    caresheet::LigneReglement r;
     r.codepayeur = payeur;
     r.indexmode = mode;
     r.montant = Montant::DepuisCentimes(centimes);
@@ -160,8 +161,8 @@ class LienLb2035 : public ::testing::Test {
   BasesDeTest b;
   DialoguesScriptees boites;
   ContexteApplication ctx;
-  ModeleFormsoin modele;
-  std::unique_ptr<ControleurFormsoin> controleur;
+  caresheet::ModeleFormsoin modele;
+  std::unique_ptr<caresheet::ControleurFormsoin> controleur;
 };
 
 TEST(EcritureLb2035, PieceMontantsEtTexte) {
@@ -212,14 +213,14 @@ TEST(EcritureLb2035, CheminDesRecettes) {
 
 TEST_F(LienLb2035, LigneUniqueDOr) {
   Acte(0, 0, 1, "C", 2300);
-  Paiement(payeurs::Patient, 0, 2300);
+  Paiement(caresheet::payeurs::Patient, 0, 2300);
   ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
   EXPECT_EQ(Lignes(Recettes()),
             QStringList{N(R"("05/03/09","01","0",23.00,100,"DUPONT JEAN","FSE123","A","C",0.00,"7000","",1.0,"","",F,"","","2")")});
   // A cheque: mode 6, its bank and cashing date; the path stored back.
   QFile::remove(Recettes());
   ctx.reglements.lignesreglement.clear();
-  Paiement(payeurs::Patient, 1, 2300, "BNP", "10/03/2009");
+  Paiement(caresheet::payeurs::Patient, 1, 2300, "BNP", "10/03/2009");
   ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
   EXPECT_EQ(Lignes(Recettes()).value(0),
             N(R"("05/03/09","01","6",23.00,100,"DUPONT JEAN","FSE123","A","C",0.00,"7000","",1.0,"","BNP",F,"","10/03/2009","2")"));
@@ -228,7 +229,7 @@ TEST_F(LienLb2035, LigneUniqueDOr) {
 
 TEST_F(LienLb2035, FormeDetaillee) {
   Acte(0, 0, 1, "C", 2300);
-  Paiement(payeurs::Patient, 0, 690);
+  Paiement(caresheet::payeurs::Patient, 0, 690);
   modele.definirValeur(N("tpamo"), 1);
   ctx.feuille.totalamo = Montant::DepuisCentimes(1610);
   ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
@@ -255,8 +256,8 @@ TEST_F(LienLb2035, DeuxActesSansPaiementEtPatientSuivant) {
   // The care-pathway code is left out with ignoreactesparcours; a payment for the next patient gives no line.
   QFile::remove(Recettes());
   Reglage("general", "ignoreactesparcours", N("1"));
-  Paiement(payeurs::Patient, 0, 1000);
-  Paiement(payeurs::PatientSuivant, 0, 500);
+  Paiement(caresheet::payeurs::Patient, 0, 1000);
+  Paiement(caresheet::payeurs::PatientSuivant, 0, 500);
   ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
   l = Lignes(Recettes());
   ASSERT_EQ(l.size(), 3);
@@ -282,8 +283,8 @@ TEST_F(LienLb2035, DeuxActesSansPaiementEtPatientSuivant) {
 TEST_F(LienLb2035, ComptageDesLignesEtDesPayeurs) {
   Acte(0, 0, 1, "C", 2500);
   Acte(0, 1, 2, "MTN", 500);
-  Paiement(payeurs::Patient, 0, 1000);
-  Paiement(payeurs::PatientSuivant, 0, 500);
+  Paiement(caresheet::payeurs::Patient, 0, 1000);
+  Paiement(caresheet::payeurs::PatientSuivant, 0, 500);
   for (int compte : {0, 1, 5}) {
     ctx.factures.nbActesTransfert = compte;
     const CompteursFeuille n = CompterFeuille(ctx, *controleur);
@@ -330,7 +331,7 @@ TEST_F(LienLb2035, CodeDesActesCCAM) {
 // in detail; with no payment for the next patient the carry-over ends there.
 TEST_F(LienLb2035, PaiementReporte) {
   Acte(0, 0, 1, "C", 2300);
-  Paiement(payeurs::Patient, 0, 2300);
+  Paiement(caresheet::payeurs::Patient, 0, 2300);
   controleur->options.reportapplique = true;
   controleur->options.montantreporte = Montant::DepuisCentimes(500);
   ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 0));
@@ -344,7 +345,7 @@ TEST_F(LienLb2035, PaiementReporte) {
 }
 
 TEST_F(LienLb2035, ReglementSeulEtRefus) {
-  Paiement(payeurs::Patient, 3, 1500);
+  Paiement(caresheet::payeurs::Patient, 3, 1500);
   ASSERT_TRUE(TransfertFSELb2035(ctx, *controleur, 1));
   EXPECT_EQ(Lignes(Recettes()).value(0),
             N(R"("05/03/09","01","7",15.00,100,"DUPONT JEAN","FSMT","A","",0.00,"7000","",1.0,"","",F,"","","2")"));
@@ -363,7 +364,7 @@ TEST_F(LienLb2035, ReglementSeulEtRefus) {
 
 TEST_F(LienLb2035, GardeDExportEtVerrou) {
   Acte(0, 0, 1, "C", 2300);
-  Paiement(payeurs::Patient, 0, 2300);
+  Paiement(caresheet::payeurs::Patient, 0, 2300);
   {
     QFile f(Recettes());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -698,7 +699,7 @@ TEST_F(LienLb2035, BanquesSelonLaPageDeCodeDeLaTable) {
     QFile::remove(table);
     TableDbf(table, {N("cle"), N("code"), N("libelle"), N("VALEUR")}, {{N("BQE"), N("CA"), N("Cr‚dit Agricole"), N("")}},
              page);
-    const QList<BanqueLb2035> banques = ChargerBanquesLb2035(ctx);
+    const QList<caresheet::BanqueLb2035> banques = ChargerBanquesLb2035(ctx);
     ASSERT_EQ(banques.size(), 1) << page;
     EXPECT_EQ(banques[0].libelle, N(libelle)) << page;
   }
@@ -716,7 +717,7 @@ TEST_F(LienLb2035, BanquesDeLaVersion6) {
             {N("BQE"), N("LP"), N("NULL"), N("")},
             {N("XXX"), N("Z"), N("AUTRE"), N("")},
             {N("VNC"), N("NOMENC"), N("nomenclature"), N("3")}});
-  const QList<BanqueLb2035> banques = ChargerBanquesLb2035(ctx);
+  const QList<caresheet::BanqueLb2035> banques = ChargerBanquesLb2035(ctx);
   ASSERT_EQ(banques.size(), 3);
   EXPECT_EQ(banques[0].libelle, QString());
   EXPECT_EQ(banques[0].code, N("LP"));

@@ -20,7 +20,8 @@
 #include <functional>
 
 using namespace velorand;
-using namespace velorand::rapport;
+using namespace velorand::payments;
+using namespace velorand::payments::rapport;
 
 namespace {
 

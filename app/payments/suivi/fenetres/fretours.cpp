@@ -27,7 +27,7 @@
 
 #include <limits>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 namespace {
 
@@ -280,4 +280,4 @@ void Fretours::clicGrille(int ligne, int colonne) {
   visursp->setEnabled(liste_.lignes[ligne - 1].ident > 0);
 }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

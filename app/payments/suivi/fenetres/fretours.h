@@ -12,7 +12,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 class Fretours : public ListeSuivi {
   Q_OBJECT
@@ -57,4 +57,4 @@ class Fretours : public ListeSuivi {
   bool chargementencours_ = false;
 };
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

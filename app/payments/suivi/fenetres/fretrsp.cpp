@@ -23,7 +23,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 namespace rsp = transmission::retours;
 
@@ -243,4 +243,4 @@ void Fretrsp::resizeEvent(QResizeEvent* e) {
   if (width() < minimum) resize(minimum, height());
 }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

@@ -13,7 +13,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 class Fretours;
 
@@ -57,4 +57,4 @@ class Fretrsp : public ListeSuivi {
   QPointer<Fretours> retours_;
 };
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

@@ -34,7 +34,7 @@
 
 #include <cmath>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 namespace {
 
@@ -224,7 +224,7 @@ void ListeSuivi::showEvent(QShowEvent* e) {
 }
 
 void ListeSuivi::CouleursFeuille() {
-  const EtatFormsoin& f = ctx_.feuille.formsoin;
+  const caresheet::EtatFormsoin& f = ctx_.feuille.formsoin;
   if (!f.formsoincharge) return;
   // The window as the sheet's act headings, the grid, the total and the date
   // box as its beneficiary and payment boxes (white).
@@ -358,13 +358,13 @@ void ListeSuivi::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi
 
 #include "data/bases.h"
 #include "data/carte_ps.h"
 #include "payments/suivi/selection_retours.h"
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 QString NumeroPraticien(ContexteApplication& ctx) {
   QString c8, c9;
@@ -379,14 +379,14 @@ QString NumeroPraticien(ContexteApplication& ctx) {
   return NumeroPraticienCourant(*ctx.bases, c8, c9, ctx.cartes.praticien.idpscourant);
 }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi
 
 #include "payments/suivi/fenetres/fretours.h"
 #include "payments/suivi/fenetres/fretrsp.h"
 
 #include <QApplication>
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 namespace {
 
@@ -418,4 +418,4 @@ void OuvrirRetoursFeuilles(ContexteApplication& ctx) {
   NouvelleListe<Fretours>(ctx, Fretours::Mode{})->ouvrir();
 }
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

@@ -19,9 +19,9 @@ class QTableWidget;
 
 namespace velorand {
 struct ContexteApplication;
-}
+}  // namespace velorand
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 
 // The read-only viewer of a received file.
 class Visionneuse {
@@ -180,19 +180,19 @@ class ListeSuivi : public QWidget {
   bool colore_ = false;
 };
 
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 // The current practitioner's billing number and key: his card situation's,
 // or without one his praticien row's.
 QString NumeroPraticien(ContexteApplication& ctx);
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi
 
-namespace velorand::suivi {
+namespace velorand::payments::suivi {
 // The main menu's entries: "Gestion des retours / règlements" (fretrsp) and
 // "&Gestion des retours / feuilles" (fretours on a period). A window already
 // open is brought to the front.
 void OuvrirRetoursReglements(ContexteApplication& ctx);
 void OuvrirRetoursFeuilles(ContexteApplication& ctx);
 // The grid printing and viewer the list windows opened from the menu use.
-}  // namespace velorand::suivi
+}  // namespace velorand::payments::suivi

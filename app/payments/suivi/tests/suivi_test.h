@@ -5,7 +5,7 @@
 
 #include "payments/suivi/selection_retours.h"
 
-namespace velorand::suivi::test {
+namespace velorand::payments::suivi::test {
 
 // "fse|destinataire|act|alsace|sup|comp|depense|traite|devise" with "-" for Null.
 struct Retour {
@@ -75,4 +75,4 @@ class AvecSuivi : public transmission::test::AvecRetours {
   }
 };
 
-}  // namespace velorand::suivi::test
+}  // namespace velorand::payments::suivi::test

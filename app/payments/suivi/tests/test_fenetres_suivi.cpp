@@ -35,8 +35,9 @@
 #include <QTableWidget>
 
 using namespace velorand;
-using namespace velorand::suivi;
-using namespace velorand::suivi::test;
+using namespace velorand::payments;
+using namespace velorand::payments::suivi;
+using namespace velorand::payments::suivi::test;
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include "payments/suivi/rapprochement.h"
 
 using namespace velorand;
-using namespace velorand::suivi;
-using namespace velorand::suivi::test;
+using namespace velorand::payments;
+using namespace velorand::payments::suivi;
+using namespace velorand::payments::suivi::test;
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include "transmission/retours/selection_rsp.h"
 
 using namespace velorand;
+using namespace velorand::payments;
 using namespace velorand::transmission::retours;
-using namespace velorand::suivi::test;
+using namespace velorand::payments::suivi::test;
 
 namespace {
 

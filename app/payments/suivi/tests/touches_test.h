@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velorand::suivi::test {
+namespace velorand::payments::suivi::test {
 
 template <typename F>
 struct CasTouche {
@@ -68,4 +68,4 @@ inline void CliquerCellule(QTableWidget* grille, int ligne, int colonne, bool do
   QApplication::processEvents();
 }
 
-}  // namespace velorand::suivi::test
+}  // namespace velorand::payments::suivi::test

@@ -148,8 +148,9 @@ TEST(FenetreFrmPatient, CouleursDeLaFeuille) {
   velorand::testing::ApplicationTests();
   ContexteDossiers t;
   ASSERT_TRUE(EcrireTexte(t.ctx.espace.profil(N("velorand.ini")), "specia01", "couleurpg", N("255")));
-  ModeleFormsoin feuille;
-  ControleurFormsoin fs(t.ctx, feuille, std::make_unique<CrochetsFormsoinSansAnalyseur>(t.ctx, feuille));
+  caresheet::ModeleFormsoin feuille;
+  caresheet::ControleurFormsoin fs(t.ctx, feuille,
+                                   std::make_unique<caresheet::CrochetsFormsoinSansAnalyseur>(t.ctx, feuille));
   fs.ChargerParamFeuille();
   fs.Load();
   fs.ConstruireFeuilleSoins();

@@ -42,7 +42,7 @@ class OkFenetrePatient : public ::testing::TestWithParam<std::tuple<data::Moteur
  protected:
   OkFenetrePatient()
       : t(std::get<0>(GetParam())),
-        formsoin(t.ctx, feuille, std::make_unique<CrochetsFormsoinSansAnalyseur>(t.ctx, feuille)) {
+        formsoin(t.ctx, feuille, std::make_unique<caresheet::CrochetsFormsoinSansAnalyseur>(t.ctx, feuille)) {
     velorand::testing::ApplicationTests();
     formsoin.ChargerParamFeuille();
     formsoin.Load();
@@ -68,8 +68,8 @@ class OkFenetrePatient : public ::testing::TestWithParam<std::tuple<data::Moteur
   }
 
   ContexteDossiers t;
-  ModeleFormsoin feuille;
-  ControleurFormsoin formsoin;
+  caresheet::ModeleFormsoin feuille;
+  caresheet::ControleurFormsoin formsoin;
 };
 
 TEST_P(OkFenetrePatient, LAdresseChangeeEstDansLaBase) {

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace velorand::complementaires::test {
+namespace velorand::rules::complementaires::test {
 
 class FeuilleComplementaire : public parcours::test::FeuilleParcours {
  public:
@@ -43,4 +43,4 @@ class FeuilleComplementaire : public parcours::test::FeuilleParcours {
   std::function<void(ChoixConvention&)> choix;
 };
 
-}  // namespace velorand::complementaires::test
+}  // namespace velorand::rules::complementaires::test

@@ -6,8 +6,9 @@
 #include "rules/complementaires/contrats.h"
 
 using namespace velorand;
-using namespace velorand::complementaires;
-using namespace velorand::complementaires::test;
+using namespace velorand::rules;
+using namespace velorand::rules::complementaires;
+using namespace velorand::rules::complementaires::test;
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 using namespace velorand;
-using namespace velorand::complementaires;
+using namespace velorand::rules;
+using namespace velorand::rules::complementaires;
 
 namespace {
 

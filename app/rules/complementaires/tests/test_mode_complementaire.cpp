@@ -9,8 +9,9 @@
 #include <string>
 
 using namespace velorand;
-using namespace velorand::complementaires;
-using namespace velorand::complementaires::test;
+using namespace velorand::rules;
+using namespace velorand::rules::complementaires;
+using namespace velorand::rules::complementaires::test;
 
 namespace {
 
@@ -64,20 +65,20 @@ class ModeComplementaire : public ::testing::Test {
 TEST_F(ModeComplementaire, TMutSansAMORefuse) {
   s.cases["TopM"] = 1;
   s.cases["tpamo"] = 0;
-  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
   EXPECT_EQ(s.cases["tpcomp"], 0);
   EXPECT_EQ(f.ctx.feuille.facfse.tpcomp, N("N"));
   EXPECT_EQ(s.calculs, 0);
   s.cases["tpamo"] = 1;
   s.cases["tpcomp"] = 1;
-  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
   EXPECT_EQ(f.ctx.feuille.facfse.tpcomp, N("O"));
   EXPECT_EQ(s.fenetresManuelles, 0);
 }
 
 TEST_F(ModeComplementaire, ContratCMUSaisiRefuse) {
   s.tape = N("55555551");
-  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
   ASSERT_EQ(f.dialogues.questions().size(), 1u);
   EXPECT_EQ(f.dialogues.questions()[0].texte,
             N("Le contrat Indiqué est le contrat CMU\n\rCochez la case CMU pour indiquer que l'attestation papier CMU "
@@ -87,17 +88,17 @@ TEST_F(ModeComplementaire, ContratCMUSaisiRefuse) {
   // A typed contract stands and is not asked again.
   s.cases["tpcomp"] = 1;
   s.tape = N("12345678");
-  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
   EXPECT_EQ(f.ctx.complementaires.contratcourant.numero, N("12345678"));
   EXPECT_TRUE(f.ctx.feuille.facfse.mutuelleforcee);
   EXPECT_EQ(f.ctx.feuille.facfse.tpcomp, N("O"));
   EXPECT_EQ(s.droits, 1);
-  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
   EXPECT_EQ(s.fenetresManuelles, 2);
   // Cancelled: refused silently.
   f.ctx.feuille.facfse.mutuelleforcee = false;
   s.tape.clear();
-  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
   EXPECT_EQ(s.cases["tpcomp"], 0);
   EXPECT_EQ(f.dialogues.questions().size(), 1u);
 }
@@ -117,14 +118,14 @@ TEST_F(ModeComplementaire, AssistanceSTSApresErreurs) {
     p.STSassistanceAuto = c.automatique;
     p.utilisationSTS = c.utilisation;
     s.cases["tpcomp"] = 1;
-    ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+    ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
     EXPECT_EQ(s.appelsSTS, c.appels) << c.erreurs << c.automatique << c.utilisation;
   }
 }
 
 TEST_F(ModeComplementaire, AttestationPapierNeDemandeRien) {
   f.ctx.feuille.facfse.cc.piecejustif = N("2");
-  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
   EXPECT_EQ(s.fenetresManuelles, 0);
   EXPECT_EQ(f.ctx.feuille.facfse.tpcomp, N("O"));
 }
@@ -132,7 +133,7 @@ TEST_F(ModeComplementaire, AttestationPapierNeDemandeRien) {
 TEST_F(ModeComplementaire, AMECocheEtPropositionDuDossier) {
   s.cases["CASAME"] = 1;
   s.tape = N("75500017");
-  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
   EXPECT_EQ(s.propose, N("75500017"));
   // Without a current contract the patient record proposes one, accents aside.
   f.ctx.complementaires.contratcourant.numero.clear();
@@ -140,21 +141,21 @@ TEST_F(ModeComplementaire, AMECocheEtPropositionDuDossier) {
   s.cases["CASAME"] = 0;
   f.Executer(N("insert into patient (nom, prenom, datelunaire, identmutuelle) values ('HELENE', 'eric', '19800101', "
                "'PAT1')"));
-  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
   EXPECT_EQ(s.propose, N("PAT1"));
 }
 
 TEST_F(ModeComplementaire, CaseGriseeEtSansBeneficiaire) {
   s.cases["tpcomp"] = 2;
-  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
   EXPECT_EQ(f.ctx.feuille.facfse.tpcomp, N("N"));
   EXPECT_EQ(s.raz, 1);
   s.cases["tpcomp"] = 0;
-  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
   EXPECT_EQ(s.raz, 2);
   f.ctx.cartes.benec = 0;
   s.cases["tpcomp"] = 1;
-  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, CartesPourRegles(f.ctx.cartes)}, s);
+  ChoixModeComplementaire(f.ctx, {f.ctx.feuille, cards::CartesPourRegles(f.ctx.cartes)}, s);
   EXPECT_EQ(s.cases["tpcomp"], 0);
   EXPECT_EQ(f.ctx.feuille.facfse.tpcomp, N("N"));
 }

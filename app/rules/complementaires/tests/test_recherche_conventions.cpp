@@ -8,8 +8,9 @@
 #include "rules/complementaires/recherche_conventions.h"
 
 using namespace velorand;
-using namespace velorand::complementaires;
-using namespace velorand::complementaires::test;
+using namespace velorand::rules;
+using namespace velorand::rules::complementaires;
+using namespace velorand::rules::complementaires::test;
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include <QTreeWidget>
 
 using namespace velorand;
-using namespace velorand::complementaires;
-using namespace velorand::complementaires::test;
+using namespace velorand::rules;
+using namespace velorand::rules::complementaires;
+using namespace velorand::rules::complementaires::test;
 
 namespace {
 

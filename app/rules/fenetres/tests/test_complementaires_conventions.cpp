@@ -27,8 +27,9 @@
 #include <functional>
 
 using namespace velorand;
-using namespace velorand::complementaires;
-using namespace velorand::parcours::test;
+using namespace velorand::rules;
+using namespace velorand::rules::complementaires;
+using namespace velorand::rules::parcours::test;
 using namespace velorand::rules::test;
 
 namespace {

@@ -13,8 +13,9 @@
 #include <QTreeWidget>
 
 using namespace velorand;
-using namespace velorand::complementaires;
-using namespace velorand::complementaires::test;
+using namespace velorand::rules;
+using namespace velorand::rules::complementaires;
+using namespace velorand::rules::complementaires::test;
 
 namespace {
 
@@ -47,7 +48,7 @@ class FenetreImport : public ::testing::Test {
 
 TEST_F(FenetreImport, LegendeAvantLaLectureEtFichierChoisi) {
   const QString fichier = f.Fichier({N("C;;;A;OC;RC;T;;OS;L")}, "reg.csv");
-  ImportTable import(f.ctx, CartesPourRegles(f.ctx.cartes));
+  ImportTable import(f.ctx, cards::CartesPourRegles(f.ctx.cartes));
   import.tag = N("2");
   EXPECT_EQ(import.legende(), N("Importation de fichiers normés (tables complémentaires)"));
   import.premierTop([&](const QString& nom, const QString&) {
@@ -58,7 +59,7 @@ TEST_F(FenetreImport, LegendeAvantLaLectureEtFichierChoisi) {
   EXPECT_EQ(import.fichier, fichier);
   EXPECT_EQ(import.lignes().size(), 1);
   // A Tag of neither import reads nothing, and applies nothing.
-  ImportTable autre(f.ctx, CartesPourRegles(f.ctx.cartes));
+  ImportTable autre(f.ctx, cards::CartesPourRegles(f.ctx.cartes));
   autre.tag = N("3");
   autre.premierTop([](const QString&, const QString&) -> QString {
     ADD_FAILURE() << "no dialog";
@@ -72,7 +73,7 @@ TEST_F(FenetreImport, LargeursParTagEtRedimensionnement) {
   EcrireTexte(f.ctx.fichierinilocal, "imptab", "col2width2", N("900"));
   const QString fichier = f.Fichier({LigneConv({{1, "C"}, {6, "SIG"}})});
   {
-    ImportTable import(f.ctx, CartesPourRegles(f.ctx.cartes));
+    ImportTable import(f.ctx, cards::CartesPourRegles(f.ctx.cartes));
     import.tag = N("1");
     import.fichier = fichier;
     FenetreImportTable w(import, nullptr, 0);
@@ -94,7 +95,7 @@ TEST_F(FenetreImport, LargeursParTagEtRedimensionnement) {
   }
   EXPECT_EQ(Ini("col2width1"), N("3000"));
   EXPECT_EQ(Ini("width"), QString::number(Px(9735) * 15));
-  ImportTable import(f.ctx, CartesPourRegles(f.ctx.cartes));
+  ImportTable import(f.ctx, cards::CartesPourRegles(f.ctx.cartes));
   import.tag = N("2");
   import.fichier = f.Fichier({N("C;;;A;OC;RC;T;;OS;L")}, "reg.csv");
   FenetreImportTable w(import, nullptr, 0);
@@ -126,7 +127,7 @@ TEST_F(FenetreImport, CommandesEtResultat) {
   for (const Cas& c : cas) {
     f.Executer(N("delete from mutuelles4"));
     for (Dialogues::Reponse r : c.reponses) f.dialogues.repondre(r);
-    ImportTable import(f.ctx, CartesPourRegles(f.ctx.cartes));
+    ImportTable import(f.ctx, cards::CartesPourRegles(f.ctx.cartes));
     import.tag = N("1");
     import.fichier = fichier;
     FenetreImportTable w(import, nullptr, 0);
@@ -140,7 +141,7 @@ TEST_F(FenetreImport, CommandesEtResultat) {
   // Select all, deselect all, one tick by hand, then the ticked lines only.
   f.Executer(N("delete from mutuelles4"));
   f.dialogues.repondre(Dialogues::Oui);
-  ImportTable import(f.ctx, CartesPourRegles(f.ctx.cartes));
+  ImportTable import(f.ctx, cards::CartesPourRegles(f.ctx.cartes));
   import.tag = N("1");
   import.fichier = fichier;
   FenetreImportTable w(import, nullptr, 0);
@@ -157,7 +158,7 @@ TEST_F(FenetreImport, CommandesEtResultat) {
   EXPECT_EQ(q.value(0).toString(), N("SIG2"));
   EXPECT_FALSE(q.next());
   // The close box: 0.
-  ImportTable import2(f.ctx, CartesPourRegles(f.ctx.cartes));
+  ImportTable import2(f.ctx, cards::CartesPourRegles(f.ctx.cartes));
   import2.tag = N("1");
   import2.fichier = fichier;
   FenetreImportTable w2(import2, nullptr, 0);
@@ -169,7 +170,7 @@ TEST_F(FenetreImport, CommandesEtResultat) {
 TEST_F(FenetreImport, UneMiseAJourEnEchecLaisseLaFenetreOuverte) {
   // Without a speciality the card's rows cannot be written: the error is shown, nothing is set aside.
   const QString fichier = f.Fichier({LigneConv({{1, "C"}, {6, "SIG1"}})});
-  ImportTable import(f.ctx, CartesPourRegles(f.ctx.cartes));
+  ImportTable import(f.ctx, cards::CartesPourRegles(f.ctx.cartes));
   import.tag = N("1");
   import.fichier = fichier;
   FenetreImportTable w(import, nullptr, 0);

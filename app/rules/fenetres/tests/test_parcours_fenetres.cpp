@@ -22,8 +22,9 @@
 #include <functional>
 
 using namespace velorand;
-using namespace velorand::parcours;
-using namespace velorand::parcours::test;
+using namespace velorand::rules;
+using namespace velorand::rules::parcours;
+using namespace velorand::rules::parcours::test;
 using namespace velorand::rules::test;
 
 namespace {

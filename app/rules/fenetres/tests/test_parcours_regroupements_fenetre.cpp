@@ -23,6 +23,7 @@
 #include <memory>
 
 using namespace velorand;
+using namespace velorand::rules;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <map>
 
-namespace velorand::complementaires::test {
+namespace velorand::rules::complementaires::test {
 
 class FichiersImport : public FeuilleComplementaire {
  public:
@@ -36,4 +36,4 @@ inline QString LigneConv(const std::map<int, const char*>& colonnes, int champs 
   return c.join(u';');
 }
 
-}  // namespace velorand::complementaires::test
+}  // namespace velorand::rules::complementaires::test

@@ -10,8 +10,9 @@
 #include "rules/imports/regroupements_csv.h"
 
 using namespace velorand;
-using namespace velorand::complementaires;
-using namespace velorand::complementaires::test;
+using namespace velorand::rules;
+using namespace velorand::rules::complementaires;
+using namespace velorand::rules::complementaires::test;
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_P(ImportsHostiles, RefuseChaqueFichierHostileEtNeStockeRien) {
       velorand::test::SansBlocage(dossier + "/tube.csv", [&] {
         QString fichier = chemin;
         try {
-          const CartesRegles cartes = CartesPourRegles(f.ctx.cartes);
+          const CartesRegles cartes = cards::CartesPourRegles(f.ctx.cartes);
           if (import == 0) {
             const LectureConventions r = LireConventionsCSV(f.ctx, cartes, fichier, {});
             MajConventionsCSV(f.ctx, cartes, r.lignes, r.liste);

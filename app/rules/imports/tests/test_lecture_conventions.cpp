@@ -10,8 +10,9 @@
 #include <QFile>
 
 using namespace velorand;
-using namespace velorand::complementaires;
-using namespace velorand::complementaires::test;
+using namespace velorand::rules;
+using namespace velorand::rules::complementaires;
+using namespace velorand::rules::complementaires::test;
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_P(Lecture, ListeAttendue) {
   const Cas& cas = GetParam();
   if (cas.reponse) f.dialogues.repondre(static_cast<Dialogues::Reponse>(cas.reponse));
   QString fichier = f.Fichier(cas.lignes);
-  const LectureConventions r = LireConventionsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {});
+  const LectureConventions r = LireConventionsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
   ASSERT_TRUE(r.lu);
   EXPECT_EQ(f.dialogues.questions().size(), cas.reponse ? 1u : 0u);
   ASSERT_EQ(r.liste.size(), cas.liste.size());
@@ -81,7 +82,7 @@ TEST(LectureConventions, HoteEtDomaine) {
   FichiersImport f;
   QString fichier = f.Fichier({L({{1, "C"}, {6, "A"}, {21, "5"}, {22, "dom"}}), L({{1, "C"}, {6, "B"}, {21, "A1"}}), L({{1, "C"}, {6, "C"}}),
                                L({{1, "C"}, {6, "D"}, {21, "vingt-et-un"}}, 21)});
-  const LectureConventions r = LireConventionsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {});
+  const LectureConventions r = LireConventionsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
   ASSERT_EQ(r.lignes.size(), 4);
   EXPECT_EQ(r.lignes[0].col(21), N("005"));
   EXPECT_EQ(r.lignes[0].col(22), N("dom"));
@@ -96,7 +97,7 @@ TEST(LectureConventions, HoteEtDomaine) {
 TEST(LectureConventions, GuillemetsPointVirguleEtAccents) {
   FichiersImport f;
   QString fichier = f.Fichier({N("C;;;;;\"SIG;1\";\"Mutuelle générale\"")});
-  const LectureConventions r = LireConventionsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {});
+  const LectureConventions r = LireConventionsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
   ASSERT_EQ(r.lignes.size(), 1);
   // No escape: the ";" inside quotes separates.
   EXPECT_EQ(r.lignes[0].col(6), N("SIG"));
@@ -112,19 +113,19 @@ TEST(LectureConventions, SuppressionSeulementQuandLaLigneExiste) {
   f.Convention("SIG2", "22222222", "0", "", "RO", 19);  // another speciality
   QString fichier = f.Fichier({L({{1, "S"}, {6, "SIG1"}, {9, "RO"}, {10, "01???????"}}), L({{1, "S"}, {6, "SIG1"}, {8, "0"}}),
                                L({{1, "S"}, {6, "SIG2"}}), L({{1, "S"}, {6, "SIG1"}, {12, "11111111"}})});
-  const LectureConventions r = LireConventionsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {});
+  const LectureConventions r = LireConventionsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
   ASSERT_EQ(r.liste.size(), 2);
   EXPECT_EQ(r.liste[0].colonnes[0], N("Suppression"));
   EXPECT_EQ(r.lignes[0].ligneFichier, 1);
   EXPECT_EQ(r.lignes[1].ligneFichier, 4);
   // An apostrophe is part of the value.
   fichier = f.Fichier({L({{1, "S"}, {6, "SIG1' or '1'='1"}})});
-  EXPECT_TRUE(LireConventionsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {}).liste.isEmpty());
+  EXPECT_TRUE(LireConventionsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {}).liste.isEmpty());
   // Without a situation the look-up cannot run: not shown; nor can the
   // filters: every other line is listed, to be written common to all specialities.
   f.ctx.cartes.cps.situec = 0;
   fichier = f.Fichier({L({{1, "S"}, {6, "SIG1"}}), L({{1, "C"}, {2, "9"}, {3, "12"}, {6, "AUTRE"}})});
-  const LectureConventions sans = LireConventionsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {});
+  const LectureConventions sans = LireConventionsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
   ASSERT_EQ(sans.liste.size(), 1);
   EXPECT_EQ(sans.liste[0].colonnes[1], N("AUTRE"));
 }
@@ -132,10 +133,10 @@ TEST(LectureConventions, SuppressionSeulementQuandLaLigneExiste) {
 TEST(LectureConventions, FichierAbsentOuAnnuleRienNeChange) {
   FichiersImport f;
   QString fichier = N("/nulle/part/conv.csv");
-  EXPECT_FALSE(LireConventionsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {}).lu);
+  EXPECT_FALSE(LireConventionsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {}).lu);
   fichier.clear();
   QString nom, filtre;
-  const CartesRegles cartes = CartesPourRegles(f.ctx.cartes);
+  const CartesRegles cartes = cards::CartesPourRegles(f.ctx.cartes);
   EXPECT_FALSE(LireConventionsCSV(f.ctx, cartes, fichier, [&](const QString& n, const QString& ft) {
                  nom = n;
                  filtre = ft;
@@ -153,7 +154,7 @@ TEST(LectureConventions, FichierAbsentOuAnnuleRienNeChange) {
   // A name that cannot be read (here a folder) is named in the error.
   fichier = QString::fromStdString(f.b.espace().path("bd"));
   try {
-    LireConventionsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {});
+    LireConventionsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
     ADD_FAILURE() << "no error";
   } catch (const Erreur& e) {
     EXPECT_TRUE(e.description().startsWith(N("Le fichier ") + fichier + N(" n'est pas importé : ce n'est pas un fichier ordinaire"))) << e.description().toStdString();
@@ -163,7 +164,7 @@ TEST(LectureConventions, FichierAbsentOuAnnuleRienNeChange) {
 TEST(LectureConventions, LignesMalFormeesComptees) {
   FichiersImport f;
   QString fichier = f.Fichier({N("C;;;;;A"), N("C;;;"), L({{1, "C"}, {6, "B"}}), N("C")});
-  const LectureConventions r = LireConventionsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {});
+  const LectureConventions r = LireConventionsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
   EXPECT_EQ(r.malformees, 3);
   EXPECT_EQ(r.liste.size(), 1);
   // One event-log line naming the file.

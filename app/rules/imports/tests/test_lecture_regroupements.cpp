@@ -6,8 +6,9 @@
 #include "rules/imports/regroupements_csv.h"
 
 using namespace velorand;
-using namespace velorand::complementaires;
-using namespace velorand::complementaires::test;
+using namespace velorand::rules;
+using namespace velorand::rules::complementaires;
+using namespace velorand::rules::complementaires::test;
 
 namespace {
 
@@ -15,7 +16,7 @@ class EssaiLectureRegroupements : public ::testing::Test {
  protected:
   LectureRegroupements Lire(const QStringList& lignes) {
     QString fichier = f.Fichier(lignes, "reg.csv");
-    return LireRegroupementsCSV(f.ctx, CartesPourRegles(f.ctx.cartes), fichier, {});
+    return LireRegroupementsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
   }
   FichiersImport f;
 };

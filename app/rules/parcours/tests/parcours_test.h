@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velorand::parcours::test {
+namespace velorand::rules::parcours::test {
 
 class FeuilleParcours {
  public:
@@ -21,7 +21,7 @@ class FeuilleParcours {
     Ini("");
     for (const char* table : {"T152", "T153", "T05BIS", "T14", "T18"})
       ctx.bases->executer(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-    EtatCartes& c = ctx.cartes;
+    cards::EtatCartes& c = ctx.cartes;
     SSVbloc s;
     s.typegroupe = 2;
     s.nbchamps = 21;
@@ -44,12 +44,13 @@ class FeuilleParcours {
   }
 
   // The sheet and its cards as the rules take them from their caller.
-  FeuilleEtCartes sujet() { return {ctx.feuille, CartesPourRegles(ctx.cartes)}; }
+  FeuilleEtCartes sujet() { return {ctx.feuille, cards::CartesPourRegles(ctx.cartes)}; }
 
   // Act `code` at the end of entry line `ligne`, dated `date` when the line has none.
-  prestation_facturee& Acte(int ligne, const char* code, const char* date = "05/03/2026", bool ccam = false) {
-    EtatFeuille& f = ctx.feuille;
-    lignesaisie& l = f.saisiefse.at(static_cast<std::size_t>(ligne));
+  caresheet::prestation_facturee& Acte(int ligne, const char* code, const char* date = "05/03/2026",
+                                       bool ccam = false) {
+    caresheet::EtatFeuille& f = ctx.feuille;
+    caresheet::lignesaisie& l = f.saisiefse.at(static_cast<std::size_t>(ligne));
     if (l.datesaisie.isEmpty()) l.datesaisie = N(date);
     l.prestasaisie = l.prestfac[0] == 0 ? N(code) : l.prestasaisie + u'+' + N(code);
     int k = 1;
@@ -57,8 +58,8 @@ class FeuilleParcours {
     int rang = 0;
     while (l.prestfac.at(static_cast<std::size_t>(rang)) != 0) ++rang;
     l.prestfac[static_cast<std::size_t>(rang)] = static_cast<qint16>(k);
-    prestation_facturee& a = f.facfse.prest[static_cast<std::size_t>(k)];
-    a = prestation_facturee{};
+    caresheet::prestation_facturee& a = f.facfse.prest[static_cast<std::size_t>(k)];
+    a = caresheet::prestation_facturee{};
     a.presta = N(code);
     a.prestaCCAM = ccam;
     return a;
@@ -81,4 +82,4 @@ class FeuilleParcours {
   ContexteApplication ctx;
 };
 
-}  // namespace velorand::parcours::test
+}  // namespace velorand::rules::parcours::test

@@ -5,8 +5,9 @@
 #include "rules/parcours/calcul_parcours.h"
 
 using namespace velorand;
-using namespace velorand::parcours;
-using namespace velorand::parcours::test;
+using namespace velorand::rules;
+using namespace velorand::rules::parcours;
+using namespace velorand::rules::parcours::test;
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(CalculParcours, MajorationHorsParcours) {
       f.Executer(N("insert into T14 (natureassu, regime, caisse, Prestation, justifexo, parcours, topMT, "
                    "tauxhorsparcours) values ('M', ?, 0, 'C', '', '', '', ?)"),
                  {c.regime, t});
-    prestation_facturee& a = f.Acte(0, "C", c.date);
+    caresheet::prestation_facturee& a = f.Acte(0, "C", c.date);
     a.baseremb = Montant::DepuisTexte(N(c.base));
     a.tauxremb = static_cast<qint16>(c.tauxremb);
     a.mtm = Montant::DepuisCentimes(999);
@@ -63,7 +64,7 @@ TEST(CalculParcours, RegleDeSituationEtDeMedecinTraitant) {
   FeuilleParcours f;
   f.Executer(N("insert into T14 (natureassu, regime, caisse, Prestation, parcours, topMT, tauxhorsparcours) "
                "values ('M', 0, 0, 'T141', 'Hors parcours - S', 'N', 30)"));
-  prestation_facturee& a = f.Acte(0, "YYYY010", "05/03/2026", true);
+  caresheet::prestation_facturee& a = f.Acte(0, "YYYY010", "05/03/2026", true);
   a.baseremb = Montant::DepuisTexte(N("10.00"));
   a.tauxremb = 70;
   f.ctx.feuille.facfse.modulationtaux = true;

@@ -5,8 +5,9 @@
 #include "rules/parcours/depassements.h"
 
 using namespace velorand;
-using namespace velorand::parcours;
-using namespace velorand::parcours::test;
+using namespace velorand::rules;
+using namespace velorand::rules::parcours;
+using namespace velorand::rules::parcours::test;
 
 namespace {
 

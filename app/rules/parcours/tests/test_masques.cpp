@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velorand::parcours;
+using namespace velorand::rules::parcours;
 
 namespace {
 

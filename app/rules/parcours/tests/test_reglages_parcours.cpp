@@ -11,8 +11,9 @@
 #include <QSqlQuery>
 
 using namespace velorand;
-using namespace velorand::parcours;
-using namespace velorand::parcours::test;
+using namespace velorand::rules;
+using namespace velorand::rules::parcours;
+using namespace velorand::rules::parcours::test;
 
 namespace {
 

@@ -14,8 +14,9 @@
 #include <QSqlQuery>
 
 using namespace velorand;
-using namespace velorand::parcours;
-using namespace velorand::parcours::test;
+using namespace velorand::rules;
+using namespace velorand::rules::parcours;
+using namespace velorand::rules::parcours::test;
 
 namespace {
 
@@ -23,7 +24,7 @@ class ReglesMoteurs : public ::testing::TestWithParam<data::Moteur> {};
 
 TEST_P(ReglesMoteurs, TablesDesRegles) {
   FeuilleParcours f(GetParam());
-  prestation_facturee& a = f.Acte(0, "C", "16/03/2026");
+  caresheet::prestation_facturee& a = f.Acte(0, "C", "16/03/2026");
   a.complementp = N("F");
   a.baseremb = Montant::DepuisTexte(N("23.00"));
   a.tauxremb = 70;

@@ -21,7 +21,8 @@
 #include <memory>
 
 using namespace velorand;
-using namespace velorand::parcours;
+using namespace velorand::rules;
+using namespace velorand::rules::parcours;
 
 namespace {
 

@@ -71,7 +71,7 @@ struct Teleservices : ::testing::Test {
   // A family card: the assured person (slot 1, quality 00, no usual name) and
   // a child, chosen; the practitioner card with its situation 1.
   void remplirCartes() {
-    EtatCartes& c = ctx->cartes;
+    cards::EtatCartes& c = ctx->cartes;
     c.vitale.assure.nature = N("VI");
     c.vitale.assure.serie = N("1234567890");
     c.vitale.assure.nir = N("1800175123456");
@@ -105,7 +105,7 @@ struct Teleservices : ::testing::Test {
   // The Vitale card in the stand-in reader, its counter stored as at the beneficiary choice.
   void carteLue() {
     ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
-    ctx->cartes.compteurvitale = LireCompteurVitale(ctx->espace, N("Log_SV")).compteur;
+    ctx->cartes.compteurvitale = cards::LireCompteurVitale(ctx->espace, N("Log_SV")).compteur;
     ASSERT_NE(ctx->cartes.compteurvitale, 0);
   }
   // A client that writes its arguments, one a line, into appel.txt.

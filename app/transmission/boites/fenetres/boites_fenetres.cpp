@@ -75,7 +75,7 @@ bool TransmettreDepuis(ContexteApplication& ctx, Appelant appelant, QWidget* fen
                        MessagerieBoites& messagerie, QTimer* timerconnexion) {
   OptionsRun run;
   run.signalerErreurs = o.signalerErreurs;
-  run.importerTable = complementaires::ImportateurTable(ctx, CartesCourantes(ctx.cartes), fenetre);
+  run.importerTable = rules::complementaires::ImportateurTable(ctx, cards::CartesCourantes(ctx.cartes), fenetre);
   // After the run the outgoing mailbox shows the news (the incoming one does not).
   if (appelant == Appelant::OutBox) run.actualites = [&messagerie, fenetre] { messagerie.AfficherActualites(fenetre); };
   const bool journal = LireEntier(ctx.fichierinilocal, "options", "logfenetre", 0) == 1;

@@ -44,7 +44,7 @@ class ReglagesConventions : public ::testing::Test {
   // The window's load for that practitioner, its list replaced by `liste` and closed.
   QString Ouvrir(qint32 idps, const QString* liste = nullptr) {
     ctx.cartes.praticien.idpscourant = idps;
-    complementaires::ControleurParamImportConventions c(ctx, ctx.cartes.praticien.idpscourant,
+    rules::complementaires::ControleurParamImportConventions c(ctx, ctx.cartes.praticien.idpscourant,
                                                         ServicesReglagesConventions(ctx));
     EXPECT_TRUE(c.Form_Load());
     const QString lue = c.modele().c(N("Text2")).texte;
@@ -67,7 +67,7 @@ class ReglagesConventions : public ::testing::Test {
 
 TEST_F(ReglagesConventions, LeDossierParDefautEtDeuxListesSeparees) {
   ctx.cartes.praticien.idpscourant = a;
-  complementaires::ControleurParamImportConventions c(ctx, ctx.cartes.praticien.idpscourant,
+  rules::complementaires::ControleurParamImportConventions c(ctx, ctx.cartes.praticien.idpscourant,
                                                       ServicesReglagesConventions(ctx));
   ASSERT_TRUE(c.Form_Load());
   // No balpath: the default root, the mailbox folder, then "Conv".
@@ -109,7 +109,7 @@ TEST_F(ReglagesConventions, UnFichierDUneAdresseGardeeEstPrisAuProchainPassage) 
   // "Analyser le dossier maintenant": the question, then the file to the import window.
   QStringList importes;
   ctx.cartes.praticien.idpscourant = a;
-  complementaires::ControleurParamImportConventions c(
+  rules::complementaires::ControleurParamImportConventions c(
       ctx, ctx.cartes.praticien.idpscourant, ServicesReglagesConventions(ctx, [&](const QString& chemin, int genre) {
         importes << QFileInfo(chemin).fileName() + u'/' + QString::number(genre);
         return 1;
@@ -128,7 +128,7 @@ TEST_F(ReglagesConventions, UneListeQuiNePeutEtreGardeeNEstAbandonneeQueSurDeman
   QFile::remove(ini);
   ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file should be: it cannot be written
   ctx.cartes.praticien.idpscourant = a;
-  complementaires::ControleurParamImportConventions c(ctx, ctx.cartes.praticien.idpscourant,
+  rules::complementaires::ControleurParamImportConventions c(ctx, ctx.cartes.praticien.idpscourant,
                                                       ServicesReglagesConventions(ctx));
   int fermetures = 0;
   c.fermeture = [&] { ++fermetures; };

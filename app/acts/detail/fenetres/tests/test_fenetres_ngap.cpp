@@ -43,8 +43,8 @@ class FenetresNGAP : public AvecSaisieDetaillee {
     AvecSaisieDetaillee::SetUp();
     Situation();
   }
-  prestation_facturee& NGAP(const char* code) {
-    prestation_facturee& p = Acte(0, 1, code, false);
+  caresheet::prestation_facturee& NGAP(const char* code) {
+    caresheet::prestation_facturee& p = Acte(0, 1, code, false);
     p.quantite = Decimal::Entier(1);
     p.coefficient = Decimal::Entier(1);
     p.prixunitaire = Decimal::Entier(20);
@@ -111,7 +111,7 @@ TEST_F(FenetresNGAP, LesDonneesSupplementairesForcentLeMontantAmoEtLeBoutonPasse
     titre = d->windowTitle();
     d->findChild<QCheckBox*>(QStringLiteral("cbForcageAMO"))->click();
     auto* montant = d->findChild<QLineEdit*>(QStringLiteral("tbMontantForce"));
-    montant->setText(MontantLocal(m("5")));
+    montant->setText(caresheet::MontantLocal(m("5")));
     emit montant->textEdited(montant->text());
     d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
   }});
@@ -180,7 +180,7 @@ TEST_F(FenetresNGAP, LesDonneesSupplementairesDUneLigneCcamForcentSonMontantAmo)
     titre = d->windowTitle();
     d->findChild<QCheckBox*>(QStringLiteral("cbForcageAMO"))->click();
     auto* montant = d->findChild<QLineEdit*>(QStringLiteral("tbMontantForce"));
-    montant->setText(MontantLocal(m("5")));
+    montant->setText(caresheet::MontantLocal(m("5")));
     emit montant->textEdited(montant->text());
     d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
   }});
