@@ -122,6 +122,10 @@ void ControleurAutoPurg::bPurger_Click(const QDate& aujourdhui) {
                            Dialogues::Icone::Exclamation);
     return;
   }
+  // The journal is trimmed to the chosen keeping time before any question,
+  // so also when the purge is then declined.
+  if (QFile::exists(CheminJournal(ctx_.espace)) && !PurgerJournal(ctx_, m_.cDuree, aujourdhui))
+    EcrireJournal(ctx_, QStringLiteral("Purge : le journal des événements n'a pas pu être réduit."));
   const QString texte = TextePurge();
   if (ctx_.dialogues.message(QStringLiteral("Purge manuelle"), QStringLiteral("Voulez vous purger ") + texte + QStringLiteral(" ?"),
                              Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
@@ -146,9 +150,6 @@ void ControleurAutoPurg::bPurger_Click(const QDate& aujourdhui) {
   const bool compacter = !postgres_ && m_.CheckCompact;
   // The compaction ends the program: a sheet being typed is asked about first, as at quitting.
   if (compacter && crochets_.laisserFeuille && !crochets_.laisserFeuille()) return;
-  // The journal is trimmed only once the user has said yes twice.
-  if (QFile::exists(CheminJournal(ctx_.espace)) && !PurgerJournal(ctx_, m_.cDuree, aujourdhui))
-    EcrireJournal(ctx_, QStringLiteral("Purge : le journal des événements n'a pas pu être réduit."));
 
   m_.hauteur = HauteurPurge;
   m_.bPurgerActif = m_.Command2Actif = m_.CheckCompactActif = false;

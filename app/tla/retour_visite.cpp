@@ -578,7 +578,8 @@ void TLA_DechargerFacturesTLA(ContexteApplication& ctx, qint32 idps, const QStri
       }
       // An invoice already stored under this number: the same one, stored by a
       // return of visit whose erase did not run, is erased now; another one
-      // (another terminal or practitioner) keeps this one on the terminal.
+      // (another terminal or practitioner) keeps this one on the terminal:
+      // erased, this secured invoice would be lost everywhere.
       {
         QSqlQuery q = bd.executer(QStringLiteral("select SDES_CODE_PRATICIEN, SDES_NO_SERIE_TLA, SDES_NB_CHARG_TLA, "
                                                  "SDES_EMPLACEMENT_FACTURE from stockage_DES where SDES_NO_FACT_TLA = ?"),
@@ -629,8 +630,8 @@ void TLA_DechargerFacturesTLA(ContexteApplication& ctx, qint32 idps, const QStri
         const int situ = NZZero(praticien.value(QStringLiteral("numerosituation"))).toInt();
         v[QStringLiteral("SDES_NO_SITU")] = situ == 0 ? 1 : situ;
         if (ctx.cartes.praticien.moderemplacement != 0) {
-          const SSVbloc& s = ctx.cartes.cps.situationCourante();
-          v[QStringLiteral("SDES_NO_EMETTEUR")] = DonneesCPS::champ(s, 8) + DonneesCPS::champ(s, 9);
+          v[QStringLiteral("SDES_NO_EMETTEUR")] =
+              ctx.cartes.praticien.noidentfacremplace + ctx.cartes.praticien.cleidentfacremplace;
         } else {
           v[QStringLiteral("SDES_NO_EMETTEUR")] = colonne("noidentfac") + colonne("cleidentfac");
         }
@@ -708,12 +709,15 @@ void TLA_DechargerFacturesTLA(ContexteApplication& ctx, qint32 idps, const QStri
     // under the same number and serial, stores nothing and erases them.
     unite->valider();
     unite.reset();
+    // Logged once committed: a rolled-back unloading is not in the log.
     for (const QString& ligne : journal) EcrireJournal(ctx, ligne);
   } catch (const Erreur& e) {
     AfficheErreur(ctx, QStringLiteral("Erreur rencontrée dans la fonction TLA_DechargerFacturesTLA"), e);
     c.nbFseTlaSignees = 0;
     return;
   }
+  // A failed erase is said (the invoices are stored; the next return of
+  // visit erases them).
   if (effacer) {
     if (const int code = Effacer(ctx, identification, QStringLiteral("TLA")); code != 0)
       EffacementRefuse(ctx, code, QStringLiteral("factures TLA"));

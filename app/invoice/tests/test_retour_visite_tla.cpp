@@ -337,6 +337,88 @@ TEST_P(RetourVisite, LeNumeroDUnAutreTerminalResteSurLeTerminal) {
   EXPECT_TRUE(Textes().join(u'|').contains(QStringLiteral("elle reste dans le TLA"))) << Textes().join(u'|').toStdString();
 }
 
+// The invoice files the terminal holds, in its order.
+QStringList FichiersFactures(const std::string& racine) {
+  const QDir dossier(QString::fromStdString(racine));
+  QStringList f;
+  for (const QString& n : dossier.entryList(QDir::Files, QDir::Name)) f << dossier.filePath(n);
+  return f;
+}
+
+// In replacement mode the invoice's emitter is the replacement's invoicing
+// number and key; a patient not in the base gives patient number 0.
+TEST_P(RetourVisite, LEmetteurDuRemplacementEtUnPatientInconnu) {
+  Visite("vitale-test");
+  QDir(QString::fromStdString(ws_.path("lecteur/tla/ben"))).removeRecursively();
+  ctx_->cartes.praticien.moderemplacement = 1;
+  ctx_->cartes.praticien.noidentfacremplace = QStringLiteral("99200002");
+  ctx_->cartes.praticien.cleidentfacremplace = QStringLiteral("7");
+  ctx_->bases->executer(QStringLiteral("UPDATE praticien SET numerosituation = 0"));
+  Retour();
+  const QList<qint32> tla = FacturesTLA();
+  ASSERT_EQ(tla.size(), 1) << Textes().join(u'|').toStdString();
+  QSqlQuery q = ctx_->bases->executer(
+      QStringLiteral("SELECT SDES_NO_EMETTEUR, SDES_IDENT_PS, SDES_NOPATIENT, SDES_NO_SITU FROM stockage_DES "
+                     "WHERE SDES_CODE = ?"),
+      {tla[0]});
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("992000027"));
+  EXPECT_EQ(q.value(1).toString(), QStringLiteral("99100001"));
+  EXPECT_EQ(q.value(2).toInt(), 0);
+  EXPECT_EQ(q.value(3).toInt(), 1);  // numerosituation 0 gives 1
+  EXPECT_EQ(Fichiers("tla"), 0);
+}
+
+// A regime, fund and centre the destination check refuses: its own message,
+// then the warning naming them and the stored invoice; the invoice is stored
+// cancelled, to be processed by hand, with computer centre "000", counted,
+// sent to the accounting program and erased.
+TEST_P(RetourVisite, UnTripletRefuseDonneUneFactureAnnuleeATraiter) {
+  Visite("vitale-test");
+  const QStringList f = FichiersFactures(ws_.path("lecteur/tla/tla"));
+  ASSERT_EQ(f.size(), 1);
+  EcrireTexte(f[0], "facture", "regime", QStringLiteral("01"));
+  EcrireTexte(f[0], "facture", "caisse", QStringLiteral("000"));
+  EcrireTexte(f[0], "facture", "centre", QStringLiteral("0000"));
+  Retour();
+  const QList<qint32> tla = FacturesTLA();
+  ASSERT_EQ(tla.size(), 1) << Textes().join(u'|').toStdString();
+  QSqlQuery q = ctx_->bases->executer(
+      QStringLiteral("SELECT SDES_ANNULEE, SDES_ATRAITERMAN, SDES_CENTREINFO FROM stockage_DES WHERE SDES_CODE = ?"),
+      {tla[0]});
+  ASSERT_TRUE(q.next());
+  EXPECT_NE(q.value(0).toInt(), 0);
+  EXPECT_NE(q.value(1).toInt(), 0);
+  EXPECT_EQ(q.value(2).toString(), QStringLiteral("000"));
+  const QString textes = Textes().join(u'|');
+  EXPECT_TRUE(textes.contains(QStringLiteral("Caisse gestionnaire invalide"))) << textes.toStdString();
+  EXPECT_TRUE(textes.contains(QStringLiteral("Un triplet régime/caisse/centre gestionnaire invalide (01 / 000 / 0000) a "
+                                             "été rencontré pendant le déchargement de la FSE numéro %1. Cette FSE doit "
+                                             "être traitée manuellement.")
+                                  .arg(tla[0])))
+      << textes.toStdString();
+  EXPECT_EQ(Compteurs().nbFseTlaSignees, 1);
+  EXPECT_EQ(transferts_, QStringList{QStringLiteral("%1/2").arg(tla[0])});
+  EXPECT_EQ(Fichiers("tla"), 0);
+}
+
+// The third invoice's translation refused: the first two are not kept and
+// the terminal keeps all three.
+TEST_P(RetourVisite, LaTroisiemeTraductionRefuseeNeGardeAucuneDesTrois) {
+  for (int i = 0; i < 3; ++i) Visite("vitale-test");
+  const QStringList f = FichiersFactures(ws_.path("lecteur/tla/tla"));
+  ASSERT_EQ(f.size(), 3);
+  EcrireTexte(f[2], "facture", "facture", QStringLiteral("ABIMEE"));
+  Retour();
+  EXPECT_TRUE(FacturesTLA().isEmpty());
+  EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM stockage_FSE WHERE SFSE_CODE_STOCK NOT IN "
+                                   "(SELECT SDES_CODE FROM stockage_DES)")),
+            0);
+  EXPECT_EQ(Compteurs().nbFseTlaSignees, 0);
+  EXPECT_TRUE(transferts_.isEmpty());
+  EXPECT_EQ(Fichiers("tla"), 3);
+}
+
 TEST_P(RetourVisite, AncienFormatDeCarte) {
   Visite("vitale-disposition1");
   Retour();

@@ -254,6 +254,23 @@ class Session {
 };
 
 bool Ok(const QByteArray& r) { return r.startsWith("+OK"); }
+
+// A reply without its surrounding blanks and final line ends, from its fifth character on.
+QString SuiteDuStatut(const QByteArray& r) {
+  QByteArray b = r;
+  while (b.startsWith(' ')) b.remove(0, 1);
+  while (b.endsWith(' ') || b.endsWith('\r') || b.endsWith('\n')) b.chop(1);
+  return depuisAnsi(b.mid(4));
+}
+
+// The number a text begins with (blanks before it skipped), 0 when none.
+int ChiffresEnTete(const QString& t) {
+  qsizetype i = 0;
+  while (i < t.size() && t[i] == u' ') ++i;
+  qsizetype fin = i;
+  while (fin < t.size() && t[fin].isDigit() && fin - i < 9) ++fin;
+  return t.mid(i, fin - i).toInt();
+}
 int Code(const QByteArray& r) {
   // The code of the last line of a reply.
   const QList<QByteArray> lignes = r.trimmed().split('\n');
@@ -329,15 +346,18 @@ bool DiagPOP(ContexteApplication& ctx, EtatDiag& etat, const QString& identifian
   d.Envoyer(QStringLiteral("PASS ") + motdepasse, QStringLiteral("PASS ********"));
   if (!d.LignePop(delais.pop, r) || !Ok(r)) return false;
   etat.etatdiag = 2;
+  const bool reseauSante = ctx.transmission.protocoletransmission == 1;
+  // The health network's server gives the count after PASS ("+OK 3 messages").
+  if (reseauSante) etat.nbmessagesdiag = ChiffresEnTete(SuiteDuStatut(r));
   d.Envoyer(QStringLiteral("LIST"));
   if (!d.ListePop(delais.liste, r) || !Ok(r)) return false;
   etat.etatdiag = 3;
-  // The messages are the lines of the listing, between "+OK" and ".": a server
-  // lists them there, and its first line's count is free text ("+OK 2 messages").
-  QList<QByteArray> lignes = r.split('\n');
-  for (int i = 1; i < lignes.size(); ++i) {
-    const QByteArray l = lignes[i].trimmed();
-    if (!l.isEmpty() && l != ".") ++etat.nbmessagesdiag;
+  // Elsewhere the LIST reply counts only when all of it after "+OK " is a
+  // number: a reply that lists its messages on further lines gives none.
+  if (!reseauSante) {
+    bool nombre = false;
+    const int n = SuiteDuStatut(r).toInt(&nombre);
+    etat.nbmessagesdiag = nombre && n > 0 ? n : 0;
   }
   for (int i = 1; i <= etat.nbmessagesdiag; ++i) {
     etat.etatdiag = 3;

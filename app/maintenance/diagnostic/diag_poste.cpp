@@ -173,12 +173,8 @@ bool DiagLecteur(ContexteApplication& ctx, const EtatDiag& etat, const Horloge& 
   const int nul = tampon.indexOf('\0');
   const QString reponse = depuisAnsi(nul < 0 ? tampon : tampon.left(nul)).trimmed();
   ligne(QStringLiteral("     Lecteur : ") + tla::SpecDate(reponse));
-  // Within an hour either way passes, across midnight too (a day's date alone
-  // failed a clock one minute off at midnight and passed one two hours off).
-  const QDateTime horloge = QDateTime::fromString(reponse.left(12), QStringLiteral("yyyyMMddHHmm"));
-  const QDateTime minute = QDateTime::fromString(ordinateur.toString(QStringLiteral("yyyyMMddHHmm")),
-                                                 QStringLiteral("yyyyMMddHHmm"));
-  if (horloge.isValid() && std::llabs(horloge.secsTo(minute)) <= 3600) {
+  // The dates alone are compared (YYYYMMDD): the time of day is shown, not judged.
+  if (reponse.left(8) == ordinateur.toString(QStringLiteral("yyyyMMdd"))) {
     ligne(QStringLiteral("     (OK)"));
   } else {
     ligne(QStringLiteral("     Il y a trop une trop grande différence entre la date de votre lecteur et la date de "

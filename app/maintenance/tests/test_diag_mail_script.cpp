@@ -125,12 +125,34 @@ TEST_F(DiagMailScript, Pop3ListeSurPlusieursLignesEtMotDePasseMasque) {
                     {"RETR 2", "+OK\r\nSubject: deux\r\n\r\n..B\r\n.\r\n"}});
   Compte(s.port());
   EtatDiag e = Pop();
+  // Outside the health network the LIST reply counts only when all of it
+  // after "+OK " is a number: listed on further lines, no message is read.
   EXPECT_TRUE(DiagPOP(*ctx_, e, N("12345678"), N("9"), delais_));
-  EXPECT_EQ(e.nbmessagesdiag, 2);
+  EXPECT_EQ(e.nbmessagesdiag, 0);
   EXPECT_EQ(Rapport(e), N("Connexion au serveur : 127.0.0.1:%1\n+OK pret\nCAPA\n+OK\nUSER\n.\nUSER dupont\n+OK\n"
-                          "PASS ********\n+OK connecte\nLIST\n+OK 2 messages\n1 120\n2 80\n.\nRETR 1\n+OK\nSubject: un\n\nA\n.\n"
-                          "RETR 2\n+OK\nSubject: deux\n\n..B\n.")
+                          "PASS ********\n+OK connecte\nLIST\n+OK 2 messages\n1 120\n2 80\n.")
                             .arg(s.port()));
+}
+
+// On the health network the count comes from the reply to PASS, and each
+// message is read, not deleted.
+TEST_F(DiagMailScript, Pop3ReseauSanteCompteDonneParPass) {
+  ctx_->transmission.protocoletransmission = 1;
+  ServeurScripte s({{"", "+OK pret\r\n"},
+                    {"CAPA", kCapa},
+                    {"USER dupont", "+OK\r\n"},
+                    {"PASS Mdp-secret", "+OK 2 messages\r\n"},
+                    {"LIST", "+OK\r\n1 120\r\n2 80\r\n.\r\n"},
+                    {"RETR 1", "+OK\r\nSubject: un\r\n\r\nA\r\n.\r\n"},
+                    {"RETR 2", "+OK\r\nSubject: deux\r\n\r\n..B\r\n.\r\n"}});
+  ini_ = ctx_->espace.profil(QStringLiteral("rss.ini"));
+  Compte(s.port());
+  EtatDiag e = Pop();
+  EXPECT_TRUE(DiagPOP(*ctx_, e, N("12345678"), N("9"), delais_)) << Rapport(e).toStdString();
+  EXPECT_EQ(e.nbmessagesdiag, 2);
+  EXPECT_TRUE(Rapport(e).endsWith(N("LIST\n+OK\n1 120\n2 80\n.\nRETR 1\n+OK\nSubject: un\n\nA\n.\n"
+                                    "RETR 2\n+OK\nSubject: deux\n\n..B\n.")))
+      << Rapport(e).toStdString();
 }
 
 TEST_F(DiagMailScript, ReseauSanteSectionDeSecours) {

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <tuple>
+
 using namespace velorand;
 using namespace velorand::maintenance;
 using namespace velorand::maintenance::diag;
@@ -180,13 +182,30 @@ TEST_F(EssaiDiagLecteur, VersionsEtHorloge) {
   EXPECT_TRUE(l.contains(N("     Lecteur : 05/03/2026 12:00")));
   EXPECT_EQ(l.last(), N("     (OK)"));
 
-  // 30 minutes off passes; two hours off on the same day fails; one minute across midnight passes.
+  // The dates alone are compared: minutes or hours off on the same day pass;
+  // one minute across midnight fails.
   EXPECT_TRUE(Lancer(e, midi, midi.addSecs(30 * 60)));
-  EXPECT_FALSE(Lancer(e, midi, midi.addSecs(2 * 3600)));
+  EXPECT_TRUE(Lancer(e, midi, midi.addSecs(2 * 3600)));
+  EXPECT_EQ(Lignes(e).last(), N("     (OK)"));
+  const QDateTime minuit(QDate(2026, 3, 6), QTime(0, 0));
+  EXPECT_FALSE(Lancer(e, minuit, minuit.addSecs(-60)));
+  EXPECT_TRUE(Lignes(e).contains(N("     Lecteur : 05/03/2026 23:59")));
   EXPECT_EQ(Lignes(e).last(),
             N("     Il y a trop une trop grande différence entre la date de votre lecteur et la date de votre ordinateur."));
-  const QDateTime minuit(QDate(2026, 3, 6), QTime(0, 0));
-  EXPECT_TRUE(Lancer(e, minuit, minuit.addSecs(-60)));
+}
+
+// The reader software passes from version 210 on; 209 fails.
+TEST_F(EssaiDiagLecteur, LogicielLecteurAuMinimum) {
+  const QString galss = QString::fromStdString(ws_.path("etc/galss.ini"));
+  const QDateTime midi(QDate(2026, 3, 5), QTime(12, 0));
+  for (const auto& [version, ligne, bon] :
+       {std::tuple{"0210", "     Logiciel lecteur : 210 (OK)", true},
+        std::tuple{"0209", "     Logiciel lecteur : 209 (Version incorrecte)", false}}) {
+    EcrireTexte(galss, "LECTEUR_DEMO", "VersionLogiciel", QString::fromLatin1(version));
+    EtatDiag e = Etat(TestLecteur);
+    EXPECT_EQ(Lancer(e, midi, midi), bon) << version;
+    EXPECT_EQ(Lignes(e).value(4), N(ligne)) << version;
+  }
 }
 
 TEST_F(EssaiDiagLecteur, ConfigurationIllisible) {

@@ -22,6 +22,8 @@
 #include <QSqlError>
 #include <QTest>
 
+#include <QRegularExpression>
+
 namespace velorand::maintenance::test {
 namespace {
 
@@ -83,7 +85,7 @@ TEST_P(Fenetre, PreselectionEtReglagesTelsQueMontres) {
   }
 }
 
-TEST_P(Fenetre, NonALUneOuLAutreQuestionLaisseJournalEtTables) {
+TEST_P(Fenetre, NonALUneOuLAutreQuestionLaisseLesTablesLeJournalEstReduit) {
   const QString journal = CheminJournal(ctx_->espace);
   velorand::testing::writeFile(journal.toStdString(), "01/01/2001 10:00:00 : ancienne ligne\r\n");
   AjouterFacture({.annulee = true, .datfse = QDate(2001, 1, 1)});
@@ -102,10 +104,38 @@ TEST_P(Fenetre, NonALUneOuLAutreQuestionLaisseJournalEtTables) {
   EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNon);
   EXPECT_EQ(q.boutonParDefaut, 1);
   EXPECT_TRUE(boites_.questions()[2].texte.endsWith(QStringLiteral("Avez-vous fait une sauvegarde ?")));
-  EXPECT_EQ(velorand::testing::readFile(journal.toStdString()), "01/01/2001 10:00:00 : ancienne ligne\r\n");
-  EXPECT_FALSE(QFileInfo::exists(journal + QStringLiteral(".old")));
+  // The journal is trimmed before the questions, declined or not; the
+  // tables are untouched.
+  EXPECT_EQ(velorand::testing::readFile(journal.toStdString()).find("ancienne ligne"), std::string::npos);
+  EXPECT_TRUE(QFileInfo::exists(journal + QStringLiteral(".old")));
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM stockage_DES")), 1);
   EXPECT_TRUE(f.bPurger->isEnabled());
+}
+
+// Each of the eight keeping times chosen in the list is named by the
+// question and by the launch's journal line.
+TEST_P(Fenetre, LaQuestionEtLeJournalNommentChaqueDuree) {
+  const QStringList durees{"90 jours", "6 mois", "1 an", "18 mois", "2 ans", "3 ans", "4 ans", "5 ans"};
+  AutoPurg f(*ctx_, 4);
+  f.CheckCompact->setChecked(false);
+  ASSERT_EQ(f.cDuree->count(), durees.size());
+  for (int i = 0; i < durees.size(); ++i) {
+    SCOPED_TRACE(durees[i].toStdString());
+    f.cDuree->setCurrentIndex(i);
+    EXPECT_EQ(f.cDuree->currentText(), durees[i]);
+    const std::size_t avant = boites_.questions().size();
+    boites_.repondre(Dialogues::Oui);
+    boites_.repondre(Dialogues::Oui);
+    f.bPurger->click();
+    ASSERT_EQ(boites_.questions().size(), avant + 3);
+    const QString texte = QStringLiteral("toutes les Feuilles de Soins Electroniques annulées depuis plus de ") + durees[i];
+    EXPECT_EQ(boites_.questions()[avant].texte, QStringLiteral("Voulez vous purger ") + texte + QStringLiteral(" ?"));
+    QString lancement;
+    for (const QString& l : Journal().split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+      if (l.contains(QStringLiteral("Lancement d'une purge de "))) lancement = l;
+    EXPECT_TRUE(lancement.endsWith(QStringLiteral("Lancement d'une purge de ") + texte)) << lancement.toStdString();
+    EXPECT_EQ(Ini("AutoPurge", "Interval4"), QString::number(i));
+  }
 }
 
 TEST_P(Fenetre, UnPassageDesactiveLesBoutonsEtDitCeQuIlAOte) {

@@ -11,6 +11,7 @@
 #include "velorand_testing.h"
 #include "velorand/utf8_qt.h"
 
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -179,7 +180,10 @@ TEST_F(Vidage, FeuilleAvecCarteActesEtGroupes) {
 TEST_F(Vidage, FichierDateOuFixeLisibleDuSeulProprietaire) {
   Remplir();
   const QString daté = AnalyseMemoire(ctx_, false, true);
-  EXPECT_TRUE(QFileInfo(daté).fileName().startsWith(N("VL_dump_")));
+  EXPECT_TRUE(QRegularExpression(N("^VL_dump_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.txt$"))
+                  .match(QFileInfo(daté).fileName())
+                  .hasMatch())
+      << QFileInfo(daté).fileName().toStdString();
   EXPECT_EQ(QFileInfo(daté).absolutePath(), QFileInfo(ctx_.espace.log()).absoluteFilePath());
   const QString fixe1 = AnalyseMemoire(ctx_, false, false);
   ctx_.feuille.facfse.nbprest = 9;

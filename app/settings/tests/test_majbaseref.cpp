@@ -128,21 +128,31 @@ TEST_P(MajReference, SourceVideRienNEstTouche) {
   ecrire(N("insert into prestations (code, libelle) values ('GARDE', 'garde')"));
   ecrire(N("delete from A0T2"));
   ecrire(N("insert into A0T2 (convention) values (1)"));
-  for (int mode : {1, 15, 19, 20}) {
+  ecrire(N("insert into prixprestE (numero, Prestation) values (7, 'C')"));
+  ecrire(N("insert into saisie_actesE (specialite, acte_saisi, prix_acte) values ('1', 'C', 23)"));
+  ecrire(N("insert into gestionAccident (regime) values (1)"));
+  const auto total = [&] {
+    int n = 0;
+    for (const char* t : {"typedest", "prestations", "mutcorresp", "A0T2", "prixprestE", "saisie_actesE",
+                          "gestionAccident"})
+      n += compter(N("select * from ") + N(t));
+    return n;
+  };
+  for (int mode : {1, 12, 13, 15, 18, 19, 20}) {
     BaseReferenceTest& r = reference(160);
     r.table(N("prestations"), kPrestations);
     r.table(N("typedest"), {N("regime"), N("typedestinataire")});
     r.table(N("mutcorresp"), kCorresp);
-    const int avant = compter(N("select * from typedest")) + compter(N("select * from prestations")) +
-                      compter(N("select * from mutcorresp")) + compter(N("select * from A0T2"));
+    r.table(N("prixprestE"), kPrix);
+    r.table(N("saisie_actesE"), kActes);
+    r.table(N("gestionaccident"), {N("regime"), N("risqueat"), N("caisse"), N("centre"), N("fseAT"), N("fseatps"),
+                                   N("refusFSEAVP"), N("fseatic")});
+    const int avant = total();
     const std::size_t messages = poste.boites.questions().size();
     EXPECT_TRUE(lancer(mode).sourceVide) << mode;
     ASSERT_EQ(poste.boites.questions().size(), messages + 1);
     EXPECT_EQ(poste.boites.questions().back().texte, kSourceVide);
-    EXPECT_EQ(compter(N("select * from typedest")) + compter(N("select * from prestations")) +
-                  compter(N("select * from mutcorresp")) + compter(N("select * from A0T2")),
-              avant)
-        << mode;
+    EXPECT_EQ(total(), avant) << mode;
   }
 }
 
@@ -212,6 +222,39 @@ TEST_P(MajReference, AutresTablesRemplacees) {
   EXPECT_EQ(lignes(N("select presta, associe, specia from prestaass")), QStringList{N("K|MCS|0")});
   EXPECT_EQ(lignes(N("select AMC, orgsignataire from mutregroup")), QStringList{N("A1|S1")});
   EXPECT_EQ(lignes(N("select convention, coord, IPS, nonspecialite from A0T2")), QStringList{N("1|O|~|~")});
+}
+
+// The work-accident rules copied whole at every level, and A0T2 (level 160
+// alone) filled into an empty table without a deletion, row for row.
+TEST_P(MajReference, AccidentsEtA0T2EgauxALaReference) {
+  const QStringList ga{N("regime"), N("risqueat"), N("caisse"), N("centre"), N("fseAT"), N("fseatps"),
+                       N("refusFSEAVP"), N("fseatic")};
+  for (int niveau : {131, 140, 160}) {
+    BaseReferenceTest& r = reference(niveau);
+    r.table(N("gestionaccident"), ga);
+    r.ligne(N("gestionaccident"), ga, {1, -1, 0, 0, 1, 0, QVariant(), 1});
+    r.ligne(N("gestionaccident"), ga, {1, 0, 11, 0, 0, 1, 2, 0});
+    r.ligne(N("gestionaccident"), ga, {2, 0, 0, 0, 1, 1, QVariant(), 1});
+    ecrire(N("delete from gestionAccident"));
+    for (int i = 0; i < 5; ++i) ecrire(N("insert into gestionAccident (regime, fseAT) values (?, 1)"), {90 + i});
+    const BilanMaj b = lancer(18);
+    EXPECT_EQ(b.supprimees, 5) << niveau;
+    EXPECT_EQ(lignes(N("select regime, risqueat, caisse, centre, fseAT, fseatps, refusFSEAVP, fseatic "
+                       "from gestionAccident order by id")),
+              (QStringList{N("1|-1|0|0|1|0|~|1"), N("1|0|11|0|0|1|2|0"), N("2|0|0|0|1|1|~|1")}))
+        << niveau;
+  }
+  BaseReferenceTest& r = reference(160);
+  r.executer(N("insert into a0t2 values (1, 'O', 'D', 1, null, 0, 0, null)"));
+  r.executer(N("insert into a0t2 values (2, 'N', null, 0, 'R', 1, 38, 1)"));
+  ecrire(N("delete from A0T2"));
+  for (int fois = 0; fois < 2; ++fois) {
+    const BilanMaj b = lancer(19);
+    EXPECT_EQ(b.supprimees, fois == 0 ? 0 : 2);
+    EXPECT_EQ(lignes(N("select convention, coord, qd, declamt, IPS, CMUC, specialite, nonspecialite from A0T2 "
+                       "order by id")),
+              (QStringList{N("1|O|D|1|~|0|0|~"), N("2|N|~|0|R|1|38|1")}));
+  }
 }
 
 // The special contract rows: number, family, act, type, rules of a new row.

@@ -125,6 +125,7 @@ TEST_P(RegistreTLA, DetectionDUnNouveauTerminal) {
       {"SV12", true, "SV120000", "TLA42", "042", {}, {}, nullptr, 6, "042", "version 1.40 ou supérieure"},
       {"SV13 averti", true, "SV130100", "TLA42", "042", {}, {}, nullptr, 0, "042", "inférieure à 1.40"},
       {"SV14 silencieux", true, "SV140200", "TLA42", "042", {}, {}, nullptr, 0, "042", ""},
+      {"SV15 silencieux", true, "SV150000", "TLA42", "042", {}, {}, nullptr, 0, "042", ""},
       {"sv13 minuscule silencieux", true, "sv130100", "TLA42", "042", {}, {}, nullptr, 0, "042", ""},
       {"détecté deux fois", true, "SV140200", "TLA42", "042", {},
        [](RegistreTLA& t) { t.Ligne("SV140200", "0310", "TLA42", 42, false); }, nullptr, 1, "042",
@@ -229,6 +230,36 @@ TEST_P(RegistreTLA, FacturesStockeesEtVersionsConfigurees) {
   EXPECT_EQ(TLA_VersionsConfigurees(*ctx_), 3);
   orvosv_test::LecteurDemo({"tla", "debrancher"});
   EXPECT_EQ(TLA_NombreFacturesStockees(*ctx_), -1);
+}
+
+// Invoices made on the terminal, FSE and DRE of every practitioner, are
+// counted; those prepared on the workstation (PdT) are not.
+TEST_P(RegistreTLA, FacturesFaitesSurLeTerminalSeules) {
+  Brancher("SV140200", "0310", "TLA42", "042");
+  ASSERT_EQ(orvosv_test::LecteurDemo({"tla", "visite", "991000019", "vitale-famille"}), 0);
+  ASSERT_EQ(orvosv_test::LecteurDemo({"tla", "visite", "991000019", "vitale-famille"}), 0);
+  ASSERT_EQ(orvosv_test::LecteurDemo({"tla", "visite", "992000027", "vitale-famille"}), 0);
+  const QString tla = QString::fromStdString(ws_.path("lecteur/tla"));
+  EcrireTexte(tla + QStringLiteral("/tla/992000027-00009.ini"), "facture", "nature", QStringLiteral("DRE"));
+  EcrireTexte(tla + QStringLiteral("/pdt/992000027-00001.ini"), "facture", "type", QStringLiteral("156"));
+  EXPECT_EQ(TLA_NombreFacturesStockees(*ctx_), 4);
+  EXPECT_TRUE(boites_.questions().empty());
+}
+
+// The version of a register row, deleted or not, its identification put in
+// capitals first.
+TEST_P(RegistreTLA, VersionDUneLigneDuRegistre) {
+  Ligne("sv140200", "0310", "A", 1, false);
+  Ligne("SV130100", "0310", "B", 2, true);
+  Ligne("SV150000", "0310", "C", 3, false);
+  QSqlQuery q = ctx_->bases->executer(QStringLiteral("SELECT codeTLA FROM TLA ORDER BY enteteNumeroFse"));
+  QList<qint32> codes;
+  while (q.next()) codes << q.value(0).toInt();
+  ASSERT_EQ(codes.size(), 3);
+  EXPECT_EQ(TLA_Version140(*ctx_, codes[0]), 3);
+  EXPECT_EQ(TLA_Version140(*ctx_, codes[1]), 1);
+  EXPECT_EQ(TLA_Version140(*ctx_, codes[2]), 0);
+  EXPECT_EQ(TLA_Version140(*ctx_, codes[2] + 100), 0);
 }
 
 TEST_P(RegistreTLA, TypeConnecteEtForcage) {
