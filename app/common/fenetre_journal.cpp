@@ -1,5 +1,6 @@
 #include "common/fenetre_journal.h"
 
+#include "common/bouton_entree.h"
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 
@@ -38,6 +39,8 @@ FenetreJournal::FenetreJournal(QWidget* parent)
   command1_->setGeometry(Pixels(6330), Pixels(3810), Pixels(1845), Pixels(345));
   command1_->hide();
   connect(command1_, &QPushButton::clicked, this, [this] { fenlogok_ = true; });
+  // Enter on the focused "OK" presses it, as Space does.
+  EntreePresseLeBoutonFocalise(this);
   // A fixed border: the user does not resize it; its stored size is set by code.
   setFixedSize(Pixels(8220), Pixels(4200));
 }

@@ -403,6 +403,7 @@ void FenetreRechercheCCAM::selectionnerLigne() {
         for (QTreeWidgetItem* p = n; p; p = p->parent()) p->setExpanded(true);
         arbre_->setCurrentItem(n);
       }
+      arbre_->setFocus();
       afficherNotes(QStringLiteral("Notes de l'acte '") + code + u'\'', notes);
     }
   } catch (const Erreur& e) {

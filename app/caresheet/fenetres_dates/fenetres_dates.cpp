@@ -8,12 +8,14 @@
 #include "data/regles_actes.h"
 #include "common/bouton_entree.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,31 @@
 namespace velorand::caresheet {
 
 namespace {
+
+// Qt's month view keeps Enter for itself; in these windows Enter in it
+// presses the default button, as it does in their other boxes.
+class EntreeDuCalendrier : public QObject {
+ public:
+  explicit EntreeDuCalendrier(QCalendarWidget* calendrier) : QObject(calendrier) {
+    for (QAbstractItemView* vue : calendrier->findChildren<QAbstractItemView*>()) vue->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) ||
+        (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    for (QPushButton* b : static_cast<QWidget*>(objet)->window()->findChildren<QPushButton*>()) {
+      if (b->isDefault() && b->isVisible() && b->isEnabled()) {
+        b->click();
+        return true;
+      }
+    }
+    return false;
+  }
+};
 
 constexpr int TwipsParPixel = 15;
 
@@ -102,8 +129,25 @@ FenetreDelai::FenetreDelai(ContexteApplication& ctx, int position, QWidget* pare
   grille->addWidget(annuler, 4, 1);
   connect(okb, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, QStringLiteral("newdelai"), [this] { valider(); }); });
   connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
-  connect(noordre_, &QLineEdit::editingFinished, this, [this] { LireDelai(); });
+  noordre_->installEventFilter(this);
   LireDelai();
+}
+
+void FenetreDelai::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+bool FenetreDelai::eventFilter(QObject* o, QEvent* e) {
+  if (o == noordre_ && e->type() == QEvent::FocusOut) {
+    // Another window taking the focus (a message, a menu) is no leaving of the box.
+    const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+    if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) LireDelai();
+  }
+  return QDialog::eventFilter(o, e);
 }
 
 SaisieDelai FenetreDelai::saisie() const {
@@ -149,6 +193,7 @@ FenetreCalendrier::FenetreCalendrier(ContexteApplication& ctx, DemandeCopie& dem
   calendrier_ = new QCalendarWidget(this);
   calendrier_->setObjectName(QStringLiteral("MonthView1"));
   calendrier_->setSelectedDate(DateInitialeCalendrier(texteDateLigne));
+  new EntreeDuCalendrier(calendrier_);
   gauche->addWidget(calendrier_);
   zoneBoutons_ = new QWidget(this);
   new QGridLayout(zoneBoutons_);
@@ -339,6 +384,7 @@ MiniCalendrier::MiniCalendrier(ContexteApplication& ctx, QLineEdit* boite, QWidg
   calendrier_ = new QCalendarWidget(this);
   calendrier_->setObjectName(QStringLiteral("MonthView1"));
   calendrier_->setSelectedDate(DateInitialeCalendrier(boite_ ? boite_->text() : QString()));
+  new EntreeDuCalendrier(calendrier_);
   auto* annuler = bouton(QStringLiteral("Command1"), QStringLiteral("&Annuler"), this);
   // Enter on a focused button presses it; elsewhere the default one.
   EntreePresseLeBoutonFocalise(this);

@@ -32,6 +32,12 @@ class FenetreDelai : public QDialog {
   // Loads the entry of the position typed in noordre (also when noordre loses the focus).
   void LireDelai();
 
+ protected:
+  // No cancel button here: Escape does nothing, "Annuler" closes.
+  void keyPressEvent(QKeyEvent* e) override;
+  // Leaving noordre reads its delay again (Enter is "OK", not a leaving).
+  bool eventFilter(QObject* o, QEvent* e) override;
+
  private:
   void valider();
   SaisieDelai saisie() const;

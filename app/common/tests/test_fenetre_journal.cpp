@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace velorand;
@@ -95,6 +96,30 @@ TEST_F(EssaiFenetreJournal, FermerUneFenetreFermeeNeChangeRien) {
   EXPECT_FALSE(fenetre_.fenlogouverte());
   EXPECT_FALSE(fenetre_.isVisible());
   EXPECT_EQ(Cle("left"), -99999);
+}
+
+// "OK" from the keyboard: Enter or the keypad's Enter on the focused button,
+// or Space, ends the wait; Escape does not.
+TEST_F(EssaiFenetreJournal, OKAuClavierFinitLAttente) {
+  for (const Qt::Key touche : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    Ligne(QStringLiteral("Positionnez la fenetre d'état de télétransmission"));
+    Ligne(QStringLiteral("sans attente"));
+    bool echap = false;
+    Plus_tard([this, touche, &echap] {
+      QPushButton* ok = fenetre_.Command1();
+      ok->setFocus();
+      QTest::keyClick(ok, Qt::Key_Escape);
+      echap = fenetre_.fenlogok() || !fenetre_.fenlogouverte();
+      QTest::keyClick(ok, touche);
+      // Bounded: a key that does nothing leaves the wait to the window's closing.
+      if (!fenetre_.fenlogok()) fenetre_.close();
+    });
+    Ligne(QString(), true, true);
+    EXPECT_FALSE(echap) << touche;
+    EXPECT_TRUE(fenetre_.fenlogok()) << touche;
+    EXPECT_TRUE(fenetre_.fenlogouverte()) << touche;
+    Ligne(QString(), false);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -282,6 +283,14 @@ void FrmSTS::rafraichirGrilles() {
     }
     GridError->setRowHeight(i, 720 / TwipsParPixel);
   }
+}
+
+void FrmSTS::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 void FrmSTS::done(int r) {

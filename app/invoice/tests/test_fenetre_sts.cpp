@@ -3,7 +3,9 @@
 // rows of groups STS did not return, a formula's rows, the checks of a typed
 // value, the AMC total shared over the acts, the formula choice in place and
 // by default, "&Recalculer" coming back where it was, and the window itself
-// offscreen: its close box leaves the sheet, "&Fermer" applies.
+// offscreen: its close box leaves the sheet, "&Fermer" applies; Enter and
+// Escape on each focus (no default, no cancel button), a tab and an act
+// clicked, a formula chosen from the keyboard, a value typed into its grid.
 #include "sts_test.h"
 
 #include "cards/rights/droits_amo.h"
@@ -11,12 +13,17 @@
 #include "invoice/fenetres/frmsts_qt.h"
 #include "invoice/sts/assistance_sts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTabBar>
+#include <QTest>
+
+#include "velorand_clavier_essai.h"
 
 using namespace velorand;
 using namespace velorand::invoice;
@@ -323,3 +330,121 @@ TEST_F(FenetreSTS, LaPlaceHorsEcranRevientAZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// Act 2 may take formula 001 or 002 (two parameters).
+QString Formules() {
+  return N(kDebut) + N("groupe|3760|2|001|Ticket|TM|0\n"
+                       "groupe|3760|2|002|Forfait|F|2|01|Plafond|N|100|02|Taux|N|200");
+}
+
+// The window itself on screen, used from the keyboard and the mouse.
+class FenetreSTSAuClavier : public FenetreSTS {
+ protected:
+  // The window on the answer of an assistance call (then `suivantes` for the calls it makes).
+  FrmSTS& Ouvrir(const QStringList& suivantes = {}) {
+    Script(QStringList{Formules()} + suivantes);
+    EXPECT_EQ(Appeler(true), 1);
+    c = std::make_unique<ControleurFrmSTS>(ctx(), services);
+    w = std::make_unique<FrmSTS>(ctx(), *c);
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    return *w;
+  }
+  void CliquerOnglet(int i) {
+    QTabBar* barre = w->SSTab1->tabBar();
+    QTest::mouseClick(barre, Qt::LeftButton, Qt::NoModifier, barre->tabRect(i).center());
+    QApplication::processEvents();
+  }
+  void CliquerActe(int ligne) {
+    QListWidget* l = w->ListActes;
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualItemRect(l->item(ligne)).center());
+    QApplication::processEvents();
+  }
+  // The calls STS received, in either mode.
+  int Appels() const {
+    return static_cast<int>(QString::fromStdString(velorand::testing::readFile(ws_.path("log/stsw32-demo.log")))
+                                .count(QLatin1String(" motif=")));
+  }
+  void TearDown() override {
+    w.reset();
+    c.reset();
+    FenetreSTS::TearDown();
+  }
+  std::unique_ptr<FrmSTS> w;
+};
+
+}  // namespace
+
+// Enter presses the focused button and nothing elsewhere; Escape closes nothing.
+TEST_F(FenetreSTSAuClavier, EntreeEtEchapSelonLeFocus) {
+  const struct {
+    const char* nom;
+    std::function<QWidget*(FrmSTS&)> cible;
+    Qt::Key touche;
+    bool ferme;
+  } cas[] = {
+      {"Escape in the act list", [](FrmSTS& f) -> QWidget* { return f.ListActes; }, Qt::Key_Escape, false},
+      {"Escape on Fermer", [](FrmSTS& f) -> QWidget* { return f.Command1; }, Qt::Key_Escape, false},
+      {"Enter in the act list", [](FrmSTS& f) -> QWidget* { return f.ListActes; }, Qt::Key_Return, false},
+      {"keypad Enter in the grid", [](FrmSTS& f) -> QWidget* { return f.facDBGrid; }, Qt::Key_Enter, false},
+      {"Enter on Recalculer", [](FrmSTS& f) -> QWidget* { return f.Command2; }, Qt::Key_Return, false},
+      {"Enter on Fermer", [](FrmSTS& f) -> QWidget* { return f.Command1; }, Qt::Key_Return, true},
+  };
+  for (const auto& k : cas) {
+    FrmSTS& f = Ouvrir({Formules(), Formules()});
+    const int appels = Appels();
+    QWidget* cible = k.cible(f);
+    cible->setFocus();
+    QTest::keyClick(cible, k.touche);
+    QApplication::processEvents();
+    EXPECT_EQ(!f.isVisible(), k.ferme) << k.nom;
+    // "&Recalculer" and "&Fermer" call STS again; the other keys do not.
+    const bool appelle = cible == f.Command1 || cible == f.Command2;
+    EXPECT_EQ(Appels() > appels, appelle && k.touche == Qt::Key_Return) << k.nom;
+    w.reset();
+    c.reset();
+  }
+}
+
+// The formula tab clicked, act 2 clicked in the list, formula 002 chosen with
+// the Down key, its "Plafond" typed into the grid and left for the list.
+TEST_F(FenetreSTSAuClavier, UneFormuleChoisieEtSaisieDansLaFenetre) {
+  FrmSTS& f = Ouvrir();
+  CliquerOnglet(2);
+  EXPECT_EQ(c->ongletSelectionne(), 2);
+  CliquerActe(2);
+  EXPECT_EQ(c->acteSelectionne(), 2);
+  ASSERT_TRUE(f.ComboFormule->isVisible());
+  EXPECT_EQ(f.ComboFormule->currentText(), QString());
+  f.ComboFormule->setFocus();
+  int position = 0;
+  for (const char* formule : {"001", "002"}) {
+    QTest::keyClick(f.ComboFormule, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.ComboFormule->currentText().startsWith(N(formule)));
+    position = RechercherGroupeSTS(sts().groupessortieSTS, static_cast<int>(sts().groupessortieSTS.size()), 3710, 2, 0);
+    ASSERT_GT(position, 0);
+    EXPECT_EQ(ChampSTS(sts().groupessortieSTS[position - 1], 2), N(formule));
+  }
+
+  // The "Plafond" row's value, typed over and left by a click on the act list.
+  QTableView* grille = f.formDBgrid;
+  int ligne = -1;
+  for (int r = 0; r < grille->model()->rowCount(); ++r)
+    if (grille->model()->index(r, 1).data().toString() == N("Plafond")) ligne = r;
+  ASSERT_GE(ligne, 0);
+  const QModelIndex valeur = grille->model()->index(ligne, 3);
+  grille->setFocus();
+  grille->setCurrentIndex(valeur);
+  // The first key opens the cell's editor, which takes the others.
+  velorand::testing::Frapper(grille, N("2"));
+  QApplication::processEvents();
+  ASSERT_NE(QApplication::focusWidget(), grille);
+  velorand::testing::Frapper(QApplication::focusWidget(), N("50"));
+  CliquerActe(2);
+  EXPECT_EQ(ChampSTS(sts().groupessortieSTS[position - 1], 5), N("250"));
+  EXPECT_EQ(grille->model()->index(ligne, 3).data().toString(), N("250"));
+}

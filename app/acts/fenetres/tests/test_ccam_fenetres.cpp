@@ -27,7 +27,10 @@
 
 #include <algorithm>
 #include <QTimer>
+#include <QTest>
 #include <QTreeWidget>
+
+#include "velorand_clavier_essai.h"
 
 using namespace velorand;
 using namespace velorand::acts;
@@ -670,3 +673,231 @@ TEST(ValeursDetailCCAM, Groupes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search window on screen, used from the keyboard and the mouse.
+class RechercheCCAMAuClavier : public FenetresCCAM {
+ protected:
+  FenetreRechercheCCAM& Ouvrir() {
+    f = std::make_unique<FenetreRechercheCCAM>(*ctx);
+    f->show();
+    f->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    return *f;
+  }
+  // The code box emptied, `texte` typed, and the search's tick waited for (bounded).
+  void Chercher(const char* texte, int lignes) {
+    QLineEdit* e = f->code();
+    e->setFocus();
+    e->selectAll();
+    velorand::testing::Frapper(e, N(texte));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->grille()->rowCount() == lignes && !f->listageEnCours(); }, 5000))
+        << texte;
+  }
+  void CliquerLigne(int ligne, bool double_ = false) {
+    QTableWidget* g = f->grille();
+    const QPoint p = g->visualRect(g->model()->index(ligne, 0)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    if (double_) QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    f.reset();
+    FenetresCCAM::TearDown();
+  }
+  std::unique_ptr<FenetreRechercheCCAM> f;
+};
+
+}  // namespace
+
+// The code typed in lower case comes in capitals, the caret where it was;
+// the search runs on the timer's tick; a row clicked shows its notes, enables
+// the buttons and gives the tree the focus; Enter then chooses the act.
+TEST_F(RechercheCCAMAuClavier, LeCodeTapePuisUneLigneCliqueeEtEntree) {
+  ctx->actes.fenetresCCAM.ajoutpersoCCAMautorise = true;
+  FenetreRechercheCCAM& w = Ouvrir();
+  QLineEdit* code = w.code();
+  code->setFocus();
+  velorand::testing::Frapper(code, N("ad"));
+  QTest::keyClick(code, Qt::Key_Left);
+  velorand::testing::Frapper(code, N("b"));
+  EXPECT_EQ(code->text(), N("ABD"));
+  EXPECT_EQ(code->cursorPosition(), 2);
+  Chercher("abcd", 2);
+  EXPECT_EQ(w.compte()->text(), N("2 actes trouvés"));
+  CliquerLigne(1);
+  EXPECT_EQ(w.titreNotes()->text(), N("Notes de l'acte 'ABCD002'"));
+  EXPECT_TRUE(w.bouton(1)->isEnabled());
+  EXPECT_TRUE(w.bouton(3)->isEnabled());
+  EXPECT_TRUE(w.arbre()->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(ctx->actes.acteCCAMchoisi.acte, N("ABCD002"));
+}
+
+// Enter and Escape by focus: "&Ajouter aux actes personnels" is the default,
+// "&Fermer" the cancel button.
+TEST_F(RechercheCCAMAuClavier, EntreeEtEchapSelonLeFocus) {
+  ctx->actes.fenetresCCAM.ajoutpersoCCAMautorise = true;
+  const struct {
+    const char* nom;
+    std::function<QWidget*(FenetreRechercheCCAM&)> cible;
+    Qt::Key touche;
+    bool ferme;
+    const char* choisi;
+  } cas[] = {
+      {"Enter in the code box", [](FenetreRechercheCCAM& x) -> QWidget* { return x.code(); }, Qt::Key_Return, true,
+       "ABCD001"},
+      {"keypad Enter in the grid", [](FenetreRechercheCCAM& x) -> QWidget* { return x.grille(); }, Qt::Key_Enter, true,
+       "ABCD001"},
+      {"Enter in a keyword box", [](FenetreRechercheCCAM& x) -> QWidget* { return x.motCle(0); }, Qt::Key_Return,
+       true, "ABCD001"},
+      {"Enter on Fermer", [](FenetreRechercheCCAM& x) -> QWidget* { return x.bouton(2); }, Qt::Key_Return, true, ""},
+      {"Escape in the grid", [](FenetreRechercheCCAM& x) -> QWidget* { return x.grille(); }, Qt::Key_Escape, true, ""},
+      {"Enter on Version CCAM: the version box, not the choice",
+       [](FenetreRechercheCCAM& x) -> QWidget* { return x.bouton(5); }, Qt::Key_Return, false, "ANCIEN1"},
+  };
+  for (const auto& c : cas) {
+    ctx->actes.acteCCAMchoisi.acte = N("ANCIEN1");
+    FenetreRechercheCCAM& w = Ouvrir();
+    Chercher("abcd", 2);
+    CliquerLigne(0);
+    QWidget* cible = c.cible(w);
+    cible->setFocus();
+    if (c.ferme || c.touche != Qt::Key_Return) {
+      QTest::keyClick(cible, c.touche);
+    } else {
+      // The version box is modal: closed by its own Escape.
+      QTimer::singleShot(0, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) QTest::keyClick(m, Qt::Key_Escape);
+      });
+      QTest::keyClick(cible, c.touche);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(!w.isVisible(), c.ferme) << c.nom;
+    EXPECT_EQ(ctx->actes.acteCCAMchoisi.acte, N(c.choisi)) << c.nom;
+    f.reset();
+  }
+}
+
+// A chapter clicked in the tree lists its acts; a click into the code box
+// brings the criteria back at once. A keyword typed lists, on opening, the
+// keywords it begins.
+TEST_F(RechercheCCAMAuClavier, LArbreALaSourisPuisLesCriteres) {
+  FenetreRechercheCCAM& w = Ouvrir();
+  QTreeWidgetItem* squelette = w.arbre()->topLevelItem(0)->child(0);
+  QTest::mouseClick(w.arbre()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    w.arbre()->visualItemRect(squelette).center());
+  EXPECT_EQ(Codes(w.grille()), (QStringList{"ABCD002", "ZZZZ001"}));
+  EXPECT_EQ(w.titreNotes()->text(), N("Notes du groupe 'Squelette'"));
+  QTest::mouseClick(w.code(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(w.grille()->rowCount(), 0);
+  EXPECT_EQ(w.compte()->text(), N("Aucun acte n'a été trouvé"));
+
+  QComboBox* mot = w.motCle(0);
+  mot->setFocus();
+  velorand::testing::Frapper(mot->lineEdit(), N("ge"));
+  EXPECT_EQ(mot->currentText(), N("ge"));
+  QTest::keyClick(mot, Qt::Key_F4);
+  QApplication::processEvents();
+  QStringList liste;
+  for (int i = 0; i < mot->count(); ++i) liste << mot->itemText(i);
+  EXPECT_EQ(liste, QStringList{N("GENOU")});
+  EXPECT_EQ(mot->currentText(), N("ge"));
+  mot->hidePopup();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.grille()->rowCount() == 2 && !w.listageEnCours(); }, 5000));
+}
+
+// A double-click on a row: the act's detail, or with adding allowed the act
+// chosen and the window closed.
+TEST_F(RechercheCCAMAuClavier, LeDoubleClicSurUneLigne) {
+  for (const bool ajout : {false, true}) {
+    ctx->actes.fenetresCCAM.ajoutpersoCCAMautorise = ajout;
+    ctx->actes.acteCCAMchoisi.acte.clear();
+    FenetreRechercheCCAM& w = Ouvrir();
+    QStringList details;
+    w.afficherDetail = [&details](const QString& c) { details << c; };
+    Chercher("abcd", 2);
+    CliquerLigne(1, true);
+    EXPECT_EQ(details, ajout ? QStringList{} : QStringList{N("ABCD002")}) << ajout;
+    EXPECT_EQ(w.isVisible(), !ajout) << ajout;
+    EXPECT_EQ(ctx->actes.acteCCAMchoisi.acte, ajout ? N("ABCD002") : QString()) << ajout;
+    f.reset();
+  }
+}
+
+// The value dialogs from the keyboard: Enter is "&Enregistrer" (the default,
+// nothing while the entry is invalid), Enter on the focused "&Annuler" and
+// Escape close without a change; the new code typed comes in capitals.
+TEST_F(FenetresCCAM, DialoguesDeValeurAuClavier) {
+  const struct {
+    const char* nom;
+    const char* valeur;  // typed over the selected value
+    bool annuler;        // Enter on the focused "&Annuler"
+    Qt::Key touche;
+    bool ferme, modifie;
+  } cas[] = {
+      {"Enter with the value left as it was", "1500", false, Qt::Key_Return, true, true},
+      {"keypad Enter on a value not all digits", "12a", false, Qt::Key_Enter, false, false},
+      {"Enter on Annuler", "2000", true, Qt::Key_Return, true, false},
+      {"Escape", "2000", false, Qt::Key_Escape, true, false},
+  };
+  for (const auto& c : cas) {
+    ctx->actes.referentielCCAMmodifie = false;
+    DialogueSaisieCCAM d(*ctx, false);
+    d.code_ccam = N("TB12-1");
+    d.date_effet = QDate(2025, 3, 1);
+    d.valeur_origine = N("1500");
+    d.longueur_max = 7;
+    ASSERT_TRUE(d.Afficher());
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.valeur()->setFocus();
+    d.valeur()->selectAll();
+    velorand::testing::Frapper(d.valeur(), N(c.valeur));
+    QWidget* cible = c.annuler ? static_cast<QWidget*>(d.findChild<QPushButton*>(N("Command1"))) : d.valeur();
+    cible->setFocus();
+    QTest::keyClick(cible, c.touche);
+    QApplication::processEvents();
+    EXPECT_EQ(!d.isVisible(), c.ferme) << c.nom;
+    EXPECT_EQ(ctx->actes.referentielCCAMmodifie, c.modifie) << c.nom;
+  }
+  // The regroupement list moved with the keys and back to the current code: Enter closes without a change.
+  ctx->actes.referentielCCAMmodifie = false;
+  GroupesDetailCCAM g{N("ABCD001"), N("1"), N("0"), N("751")};
+  DialogueSaisieCCAM r(*ctx, true);
+  r.code_ccam = N("CCAM-42");
+  r.date_effet = QDate::currentDate();
+  r.valeur_origine = N("ADE");
+  r.modification = ModificationDetail(r.code_ccam, g);
+  ASSERT_TRUE(r.Afficher());
+  r.show();
+  r.codes()->setFocus();
+  QTest::keyClick(r.codes(), Qt::Key_Down);
+  EXPECT_TRUE(r.codes()->currentText().startsWith(N("TDS")));
+  QTest::keyClick(r.codes(), Qt::Key_Up);
+  EXPECT_TRUE(r.codes()->currentText().startsWith(N("ADE")));
+  EXPECT_TRUE(r.enregistrer()->isEnabled());
+  QTest::keyClick(r.codes(), Qt::Key_Return);
+  EXPECT_FALSE(r.isVisible());
+  EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
+
+  // The new code: capitals, caret kept; nothing on Enter until the label is typed; Escape leaves.
+  DialogueNouveauRegroupement n(*ctx);
+  n.date_effet = QDate::currentDate();
+  n.Afficher();
+  n.show();
+  n.code()->setFocus();
+  velorand::testing::Frapper(n.code(), N("zy"));
+  QTest::keyClick(n.code(), Qt::Key_Left);
+  velorand::testing::Frapper(n.code(), N("x"));
+  EXPECT_EQ(n.code()->text(), N("ZXY"));
+  EXPECT_EQ(n.code()->cursorPosition(), 2);
+  QTest::keyClick(n.code(), Qt::Key_Return);
+  EXPECT_TRUE(n.isVisible());
+  QTest::keyClick(n.code(), Qt::Key_Escape);
+  EXPECT_FALSE(n.isVisible());
+}

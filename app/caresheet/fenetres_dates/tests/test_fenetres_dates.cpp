@@ -18,8 +18,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include "caresheet/tests/referentiel_vide.h"
+#include "velorand_application.h"
 
 using namespace velorand;
 using namespace velorand::caresheet;
@@ -28,19 +30,23 @@ using namespace velorand::data::test;
 
 namespace {
 
-QApplication& appli() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+QApplication& appli() { return velorand::testing::ApplicationTests(); }
 
 template <typename T>
 T* enfant(QWidget& w, const char* nom) {
   T* c = w.findChild<T*>(QString::fromLatin1(nom));
   if (!c) throw std::runtime_error(std::string("no control ") + nom);
   return c;
+}
+
+// The box left by Tab, its window shown.
+void quitter(QLineEdit* e) {
+  QWidget* w = e->window();
+  w->show();
+  w->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+  e->setFocus();
+  QTest::keyClick(e, Qt::Key_Tab);
 }
 
 // Runs `f` on the next modal dialog named `nom` once it is shown (bounded wait).
@@ -194,7 +200,7 @@ TEST_F(Fenetres, EditeurChangeDePosition) {
   FenetreDelai d(ctx, 12);
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Création d'un nouveau bouton"));
   enfant<QLineEdit>(d, "noordre")->setText(QStringLiteral("7"));
-  emit enfant<QLineEdit>(d, "noordre")->editingFinished();
+  quitter(enfant<QLineEdit>(d, "noordre"));
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Modification d'un bouton"));
   EXPECT_EQ(enfant<QLineEdit>(d, "libelle")->text(), QStringLiteral("Dans 1 mois"));
 }
@@ -206,7 +212,7 @@ TEST_F(Fenetres, EditeurLitEtEcritLaPositionTelleQueTapee) {
   FenetreDelai d(ctx, 12);
   auto* noordre = enfant<QLineEdit>(d, "noordre");
   noordre->setText(QStringLiteral("05"));
-  emit noordre->editingFinished();
+  quitter(noordre);
   EXPECT_EQ(d.windowTitle(), QStringLiteral("Création d'un nouveau bouton"));
   enfant<QLineEdit>(d, "libelle")->setText(QStringLiteral("Zéro cinq"));
   enfant<QLineEdit>(d, "nbre")->setText(QStringLiteral("2"));
@@ -218,7 +224,7 @@ TEST_F(Fenetres, EditeurLitEtEcritLaPositionTelleQueTapee) {
   // Opened again on "05", the editor shows that entry.
   FenetreDelai relu(ctx, 12);
   enfant<QLineEdit>(relu, "noordre")->setText(QStringLiteral("05"));
-  emit enfant<QLineEdit>(relu, "noordre")->editingFinished();
+  quitter(enfant<QLineEdit>(relu, "noordre"));
   EXPECT_EQ(relu.windowTitle(), QStringLiteral("Modification d'un bouton"));
   EXPECT_EQ(enfant<QLineEdit>(relu, "libelle")->text(), QStringLiteral("Zéro cinq"));
 }

@@ -1,6 +1,6 @@
 // frmimptab under offscreen: the caption, the column widths of each Tag and
 // their keys, the resize snap, the commands and ResultatImportTable, a
-// failed apply that leaves the window open.
+// failed apply that leaves the window open; the keys.
 #include "rules/fenetres/imports_import_table_qt.h"
 #include "rules/imports/tests/imports_test.h"
 
@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
 #include <QThread>
 #include <QTreeWidget>
 
@@ -187,3 +188,48 @@ TEST_F(FenetreImport, UneMiseAJourEnEchecLaisseLaFenetreOuverte) {
 }
 
 }  // namespace
+
+// From the keyboard: Space ticks the current row, Enter in the list presses
+// nothing (no default button), Enter on a focused button presses it, Escape
+// is "&Annuler" (result 0).
+TEST_F(FenetreImport, AuClavier) {
+  const QString fichier = f.Fichier({LigneConv({{1, "C"}, {6, "SIG1"}}), LigneConv({{1, "C"}, {6, "SIG2"}})});
+  ImportTable import(f.ctx, CartesPourRegles(f.ctx.cartes));
+  import.tag = N("1");
+  import.fichier = fichier;
+  FenetreImportTable w(import, nullptr, 0);
+  Lire(w);
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTreeWidget* liste = w.liste();
+  liste->setFocus();
+  liste->setCurrentItem(liste->topLevelItem(1));
+  QTest::keyClick(liste, Qt::Key_Space);
+  EXPECT_FALSE(import.lignes()[0].cochee);
+  EXPECT_TRUE(import.lignes()[1].cochee);
+  QTest::keyClick(liste, Qt::Key_Return);
+  QTest::keyClick(liste, Qt::Key_Enter);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(f.dialogues.questions().empty());
+  w.bouton(4)->setFocus();
+  QTest::keyClick(w.bouton(4), Qt::Key_Return);
+  EXPECT_TRUE(import.lignes()[0].cochee);
+  EXPECT_TRUE(w.isVisible());
+  QTest::keyClick(liste, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(import.ResultatImportTable(), 0);
+  EXPECT_EQ(Conventions(), 0);
+
+  // Enter on the focused "Ne &Rien  mettre à jour", answered Yes: 1, nothing written.
+  f.dialogues.repondre(Dialogues::Oui);
+  ImportTable autre(f.ctx, CartesPourRegles(f.ctx.cartes));
+  autre.tag = N("1");
+  autre.fichier = fichier;
+  FenetreImportTable w2(autre, nullptr, 0);
+  Lire(w2);
+  w2.bouton(5)->setFocus();
+  QTest::keyClick(w2.bouton(5), Qt::Key_Return);
+  EXPECT_FALSE(w2.isVisible());
+  EXPECT_EQ(autre.ResultatImportTable(), 1);
+  EXPECT_EQ(Conventions(), 0);
+}

@@ -10,9 +10,13 @@
 #include "transmission/reglages/param_env.h"
 #include "transmission/reglages/smtp_avance.h"
 
+#include <functional>
+
 #include <QCheckBox>
+#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,6 +280,42 @@ TEST_F(ParamEnv, OptionsSmtpAvancees) {
   Messages();
   EXPECT_FALSE(EcrireOptionsSmtpAvancees(dialogues_, Orvosv32(), {}));
   EXPECT_EQ(Messages().size(), 1);
+}
+
+// The options from the keyboard, each key sent to the focused control as a
+// user types it: Space ticks a box, Escape and Enter on a box are
+// "&Annuler", Enter on the focused button "&Enregistrer".
+TEST_F(ParamEnv, OptionsSmtpAvanceesAuClavier) {
+  const struct {
+    const char* nom;
+    std::function<QWidget*(FrmAdvSMTP&)> cible;
+    Qt::Key touche;
+    Qt::KeyboardModifiers mod;
+    bool enregistre;
+  } cas[] = {
+      {"Escape on a box", [](FrmAdvSMTP& x) -> QWidget* { return x.CheckENVID; }, Qt::Key_Escape, Qt::NoModifier, false},
+      {"keypad Enter on a box", [](FrmAdvSMTP& x) -> QWidget* { return x.CheckENVID; }, Qt::Key_Enter, Qt::KeypadModifier, false},
+      {"Enter on Enregistrer", [](FrmAdvSMTP& x) -> QWidget* { return x.Command1; }, Qt::Key_Return, Qt::NoModifier, true},
+      {"Enter on Annuler", [](FrmAdvSMTP& x) -> QWidget* { return x.Command2; }, Qt::Key_Return, Qt::NoModifier, false},
+  };
+  for (const auto& c : cas) {
+    EcrireTexte(Orvosv32(), "Internet", "ENVID", QStringLiteral("1"));
+    FrmAdvSMTP f(*ctx_);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.CheckENVID->setFocus();
+    QTest::keyClick(f.CheckENVID, Qt::Key_Space);
+    EXPECT_FALSE(f.CheckENVID->isChecked()) << c.nom;
+    QWidget* cible = c.cible(f);
+    cible->setFocus();
+    QTest::keyClick(cible, c.touche, c.mod);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.isVisible()) << c.nom;
+    EXPECT_EQ(f.result(), c.enregistre ? QDialog::Accepted : QDialog::Rejected) << c.nom;
+    EXPECT_EQ(LireTexte(Orvosv32(), "Internet", "ENVID"), c.enregistre ? QStringLiteral("0") : QStringLiteral("1"))
+        << c.nom;
+  }
 }
 
 }  // namespace

@@ -419,4 +419,52 @@ TEST_F(Pinternet, LeFocusDeModifierNeRevientPasSurDesactive) {
   EXPECT_EQ(f.iInactif->isChecked(), desactive);
 }
 
+// The window from the keyboard and the mouse: a double-click on a line edits
+// it, the focus on "Désactivé"; no default button, so Enter in a box presses
+// nothing; Enter on a focused button presses it, a failed OK puts the focus
+// on the field it names; Escape is "Fermer", nothing while editing; under
+// the ISP's health mail, leaving the login by Tab completes the address.
+TEST_F(Pinternet, LaFenetreAuClavierEtALaSouris) {
+  EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "ws_domainesmtp", QStringLiteral("fai.test"));
+  ctx_->transmission.protocoletransmission = 3;
+  FenPinternet f(*ctx_);
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  const QPoint ligne = f.ListPrat->visualItemRect(f.ListPrat->item(0)).center();
+  QTest::mouseClick(f.ListPrat->viewport(), Qt::LeftButton, Qt::NoModifier, ligne);
+  QTest::mouseDClick(f.ListPrat->viewport(), Qt::LeftButton, Qt::NoModifier, ligne);
+  QApplication::processEvents();
+  ASSERT_TRUE(f.btnok->isEnabled());
+  EXPECT_TRUE(f.iInactif->hasFocus());
+  f.iInactif->setChecked(false);
+  // The login typed and left by Tab: the return address follows it.
+  f.cid->setFocus();
+  f.cid->selectAll();
+  QTest::keyClicks(f.cid, QStringLiteral("fse.abcdefghijkl"));
+  QTest::keyClick(f.cid, Qt::Key_Tab);
+  EXPECT_EQ(f.cma->text(), QStringLiteral("fse.abcdefghijkl@fai.test"));
+  // The server emptied, Enter in its box: nothing; Escape: nothing.
+  f.csmtp->setFocus();
+  f.csmtp->selectAll();
+  QTest::keyClick(f.csmtp, Qt::Key_Delete);
+  QTest::keyClick(f.csmtp, Qt::Key_Return);
+  QTest::keyClick(f.csmtp, Qt::Key_Escape);
+  EXPECT_TRUE(Messages().isEmpty());
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(f.btnok->isEnabled());
+  // Enter on the focused OK: the check's message, the focus on the server.
+  f.btnok->setFocus();
+  QTest::keyClick(f.btnok, Qt::Key_Return);
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("Le nom de serveur SMTP est obligatoire !")});
+  EXPECT_TRUE(f.csmtp->hasFocus());
+  // Enter on the focused Annuler: back to view mode; Escape then closes.
+  f.btnannuler->setFocus();
+  QTest::keyClick(f.btnannuler, Qt::Key_Return);
+  EXPECT_FALSE(f.btnok->isEnabled());
+  EXPECT_TRUE(f.ListPrat->isEnabled());
+  QTest::keyClick(f.ListPrat, Qt::Key_Escape);
+  EXPECT_FALSE(f.isVisible());
+}
+
 }  // namespace
