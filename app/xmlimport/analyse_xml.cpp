@@ -183,6 +183,21 @@ qsizetype LongueurCleMax() {
   return longueur;
 }
 
+// A date, or a date and a time of day after a blank ("hh:mm" or "hh:mm:ss"),
+// as the workstation reads a date and time.
+std::optional<QDateTime> DateHeureRegionale(const QString& texte) {
+  const QString t = texte.trimmed();
+  const qsizetype blanc = t.indexOf(u' ');
+  const auto date = DateRegionale(blanc < 0 ? t : t.left(blanc));
+  if (!date) return std::nullopt;
+  if (blanc < 0) return QDateTime(*date, QTime(0, 0));
+  const QString h = t.mid(blanc + 1).trimmed();
+  QTime heure = QTime::fromString(h, QStringLiteral("H:mm:ss"));
+  if (!heure.isValid()) heure = QTime::fromString(h, QStringLiteral("H:mm"));
+  if (!heure.isValid()) return std::nullopt;
+  return QDateTime(*date, heure);
+}
+
 // Ties to the even value, as the workstation rounds.
 std::optional<qint64> Arrondi(double v) {
   if (!std::isfinite(v)) return std::nullopt;
@@ -248,8 +263,8 @@ class Analyseur {
         if (v == u"O" || v == u"N") d.*std::get<bool DonneesXML::*>(c.champ) = v == u"O";
         break;
       case Regle::DateHeure: {
-        const auto date = DateRegionale(v);
-        d.*std::get<QDateTime DonneesXML::*>(c.champ) = date ? QDateTime(*date, QTime(0, 0)) : p_.maintenant;
+        const auto date = DateHeureRegionale(v);
+        d.*std::get<QDateTime DonneesXML::*>(c.champ) = date ? *date : p_.maintenant;
         break;
       }
       case Regle::DatePJ:

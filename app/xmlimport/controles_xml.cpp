@@ -81,14 +81,19 @@ int ControlerIdentFSEXML(ContexteApplication& ctx) {
     x.IDFSEROUTAGECOMP = QStringLiteral("RO");
   if ((x.IDFSETPCOMP == u"O" || x.IDFSEDRE) && x.IDFSEROUTAGECOMP.isEmpty())
     SignalerAnomalieXML(ctx, QStringLiteral("Routage complémentaire absent "));
-  // A missing or non-numeric situation is reported; the act dates are checked all the same.
+  // A missing or non-numeric situation ends the checks: the pathway and the
+  // act dates are not looked at (the save's own check refuses a bad date).
   if (sansVitale) {
     const QString situation = x.IDFSESITUATIONSSVITALE;
     if (situation.trimmed().isEmpty()) {
       SignalerAnomalieXML(ctx, QStringLiteral("situation absente en sans vitale "));
-    } else if (!NombreRegional(situation)) {
+      return 0;
+    }
+    if (!NombreRegional(situation)) {
       SignalerAnomalieXML(ctx, QStringLiteral("situation invalide en sans vitale ") + situation);
-    } else if (situation.startsWith(u'0') && x.IDFSEALDFSE == u"O") {
+      return 0;
+    }
+    if (situation.startsWith(u'0') && x.IDFSEALDFSE == u"O") {
       SignalerAnomalieXML(ctx, QStringLiteral("situation invalide si ALD en sans vitale ") + situation + u' ');
     }
   }

@@ -45,11 +45,10 @@ QString DateLunaire(const QString& d) {
 
 QString Plie(const QString& texte) { return MajusculeSansAccent(texte.trimmed()); }
 
-// One column of the patient row and whether the file carries its value.
+// One column of the patient row.
 struct ColonnePatient {
   QString nom;
   QVariant valeur;
-  bool portee = false;
 };
 
 // The columns of the patient row, in the order the file fills them.
@@ -59,58 +58,38 @@ QList<ColonnePatient> RemplirPatientXML(const data::BasesDonnees& base, const Do
   const auto finDroits = DateRegionale(x.PATIENTASSUREFINDROITS);
   auto nul = [] { return QVariant(); };
   const QString vide = QString(QLatin1String(""));
-  auto du = [](const QString& nom, const QVariant& valeur, const QString& source) {
-    return ColonnePatient{nom, valeur, !source.trimmed().isEmpty()};
-  };
-  auto fixe = [](const QString& nom, const QVariant& valeur) { return ColonnePatient{nom, valeur, false}; };
   return {
-      du(QStringLiteral("nom"), x.PATIENTBENEFICIAIRENOM, x.PATIENTBENEFICIAIRENOM),
-      du(QStringLiteral("prenom"), x.PATIENTBENEFICIAIREPRENOM, x.PATIENTBENEFICIAIREPRENOM),
-      du(QStringLiteral("adresse"), x.PATIENTBENEFICIAIREADRESSE, x.PATIENTBENEFICIAIREADRESSE),
-      du(QStringLiteral("cp"), x.PATIENTBENEFICIAIRECP, x.PATIENTBENEFICIAIRECP),
-      du(QStringLiteral("ville"), x.PATIENTBENEFICIAIREVILLE, x.PATIENTBENEFICIAIREVILLE),
-      du(QStringLiteral("datelunaire"), DateLunaire(d), d),
-      du(QStringLiteral("dnaiss"), naissance ? base.valeurDate(*naissance) : nul(), d),
-      du(QStringLiteral("nomassu"), x.PATIENTASSURENOM, x.PATIENTASSURENOM),
-      du(QStringLiteral("prenomassu"), x.PATIENTASSUREPRENOM, x.PATIENTASSUREPRENOM),
-      du(QStringLiteral("adresseassu"), x.PATIENTASSUREADRESSE, x.PATIENTASSUREADRESSE),
-      du(QStringLiteral("cpassu"), x.PATIENTASSURECP, x.PATIENTASSURECP),
-      du(QStringLiteral("villeassu"), x.PATIENTASSUREVILLE, x.PATIENTASSUREVILLE),
-      du(QStringLiteral("secuassu"), x.PATIENTASSURESECU, x.PATIENTASSURESECU),
-      du(QStringLiteral("clesecuassu"), x.PATIENTASSURECLESECU, x.PATIENTASSURECLESECU),
-      du(QStringLiteral("regime"), x.PATIENTASSUREREGIME, x.PATIENTASSUREREGIME),
+      {QStringLiteral("nom"), x.PATIENTBENEFICIAIRENOM},
+      {QStringLiteral("prenom"), x.PATIENTBENEFICIAIREPRENOM},
+      {QStringLiteral("adresse"), x.PATIENTBENEFICIAIREADRESSE},
+      {QStringLiteral("cp"), x.PATIENTBENEFICIAIRECP},
+      {QStringLiteral("ville"), x.PATIENTBENEFICIAIREVILLE},
+      {QStringLiteral("datelunaire"), DateLunaire(d)},
+      {QStringLiteral("dnaiss"), naissance ? base.valeurDate(*naissance) : nul()},
+      {QStringLiteral("nomassu"), x.PATIENTASSURENOM},
+      {QStringLiteral("prenomassu"), x.PATIENTASSUREPRENOM},
+      {QStringLiteral("adresseassu"), x.PATIENTASSUREADRESSE},
+      {QStringLiteral("cpassu"), x.PATIENTASSURECP},
+      {QStringLiteral("villeassu"), x.PATIENTASSUREVILLE},
+      {QStringLiteral("secuassu"), x.PATIENTASSURESECU},
+      {QStringLiteral("clesecuassu"), x.PATIENTASSURECLESECU},
+      {QStringLiteral("regime"), x.PATIENTASSUREREGIME},
       // The fund is a number column: a fund that is no number is left empty.
-      du(QStringLiteral("caissegest"), NombreOuNul(x.PATIENTASSURECAISSE), x.PATIENTASSURECAISSE),
-      du(QStringLiteral("centregest"), NombreOuZero(x.PATIENTASSURECENTRE), x.PATIENTASSURECENTRE),
-      du(QStringLiteral("codegestion"), x.PATIENTASSUREGESTION, x.PATIENTASSUREGESTION),
-      du(QStringLiteral("identmutuelle"), x.PATIENTASSUREMUTUELLE, x.PATIENTASSUREMUTUELLE),
-      fixe(QStringLiteral("garantiesmutuelle"), vide),
-      du(QStringLiteral("noadhermut"), x.PATIENTASSUREADHERENT, x.PATIENTASSUREADHERENT),
-      fixe(QStringLiteral("droitsmutuelle"), vide),
-      du(QStringLiteral("ranggem"), x.PATIENTBENEFICIAIRERANGGEM, x.PATIENTBENEFICIAIRERANGGEM),
-      du(QStringLiteral("typeimmat"), x.PATIENTBENEFICIAIRETYPEIMMAT, x.PATIENTBENEFICIAIRETYPEIMMAT),
-      du(QStringLiteral("qualite"), NombreOuZero(x.PATIENTBENEFICIAIREQUALITE), x.PATIENTBENEFICIAIREQUALITE),
-      du(QStringLiteral("datefindroits"), finDroits ? base.valeurDate(*finDroits) : nul(), x.PATIENTASSUREFINDROITS),
-      fixe(QStringLiteral("datefincentpcent"), nul()),
-      du(QStringLiteral("libellecartevitale"), NombreOuZero(x.PATIENTBENEFICIAIRELIBELLEVITALE),
-         x.PATIENTBENEFICIAIRELIBELLEVITALE),
-      fixe(QStringLiteral("conventionreferent"), vide),
+      {QStringLiteral("caissegest"), NombreOuNul(x.PATIENTASSURECAISSE)},
+      {QStringLiteral("centregest"), NombreOuZero(x.PATIENTASSURECENTRE)},
+      {QStringLiteral("codegestion"), x.PATIENTASSUREGESTION},
+      {QStringLiteral("identmutuelle"), x.PATIENTASSUREMUTUELLE},
+      {QStringLiteral("garantiesmutuelle"), vide},
+      {QStringLiteral("noadhermut"), x.PATIENTASSUREADHERENT},
+      {QStringLiteral("droitsmutuelle"), vide},
+      {QStringLiteral("ranggem"), x.PATIENTBENEFICIAIRERANGGEM},
+      {QStringLiteral("typeimmat"), x.PATIENTBENEFICIAIRETYPEIMMAT},
+      {QStringLiteral("qualite"), NombreOuZero(x.PATIENTBENEFICIAIREQUALITE)},
+      {QStringLiteral("datefindroits"), finDroits ? base.valeurDate(*finDroits) : nul()},
+      {QStringLiteral("datefincentpcent"), nul()},
+      {QStringLiteral("libellecartevitale"), NombreOuZero(x.PATIENTBENEFICIAIRELIBELLEVITALE)},
+      {QStringLiteral("conventionreferent"), vide},
   };
-}
-
-// The row of the same person, when there is one: same NIR and key, birth
-// rank, birth date and name (folded).
-std::optional<qint32> MemePersonne(data::BasesDonnees& base, const DonneesXML& x) {
-  QSqlQuery q = base.executer(QStringLiteral("select identifiant, nom, ranggem, datelunaire from patient "
-                                             "where secuassu = ? and clesecuassu = ? order by identifiant"),
-                              {x.PATIENTASSURESECU, x.PATIENTASSURECLESECU});
-  const QString lunaire = DateLunaire(x.PATIENTBENEFICIAIREDATENAISSANCE);
-  const QString nom = Plie(x.PATIENTBENEFICIAIRENOM);
-  while (q.next())
-    if (NZChaine(q.value(2)).trimmed() == x.PATIENTBENEFICIAIRERANGGEM.trimmed() &&
-        NZChaine(q.value(3)).left(8) == lunaire.left(8) && Plie(NZChaine(q.value(1))) == nom)
-      return q.value(0).toInt();
-  return std::nullopt;
 }
 
 }  // namespace
@@ -150,24 +129,8 @@ void CreerPatientXML(ContexteApplication& ctx) {
   const DonneesXML& x = ctx.importxml.donnees;
   qint32 identifiant = 0;
   base.enTransaction([&] {
+    // Every file adds its row: no row of the same person is sought.
     QList<ColonnePatient> colonnes = RemplirPatientXML(base, x);
-    if (const auto existant = MemePersonne(base, x)) {
-      identifiant = *existant;
-      // One row per person: a later file updates what it carries and blanks
-      // nothing else, so that the guarantees, rights, dates and numbers the
-      // practice stored on the patient stay.
-      QStringList affectations;
-      QVariantList valeurs;
-      for (const ColonnePatient& c : colonnes) {
-        if (!c.portee) continue;
-        affectations << c.nom + QStringLiteral(" = ?");
-        valeurs << c.valeur;
-      }
-      valeurs << identifiant;
-      base.executer(QStringLiteral("update patient set %1 where identifiant = ?").arg(affectations.join(u", ")),
-                    valeurs);
-      return;
-    }
     for (const char* couleur : kColonnesCouleur) colonnes.prepend({QString::fromLatin1(couleur), kCouleurTexte});
     QStringList noms, marques;
     QVariantList valeurs;

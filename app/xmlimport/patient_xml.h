@@ -17,9 +17,9 @@ namespace xmlimport {
 // goes to the event log). A régime 3 centre of 3 characters gets its "0".
 int ControlerPatientXML(ContexteApplication& ctx);
 
-// The patient of the file: the same person's row (NIR, key, birth rank,
-// birth date, folded name) updated from it, else a new row (the engine's
-// key) in one unit of work. ctx.idpatientcourant is that row afterwards.
+// The patient of the file: a new row (the engine's key) in one unit of work,
+// whether or not the person has one already. ctx.idpatientcourant is that
+// row afterwards.
 void CreerPatientXML(ContexteApplication& ctx);
 
 // The billed beneficiary looked up; when one row is accepted the sheet's

@@ -164,10 +164,11 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
       }
     }
     if (!p.prestaCCAM) continue;
-    if (const QString* v = Entree(l.ACTCCAM, l.nbACTCCAM, n)) p.activiteCCAM = v->left(1);
-    if (const QString* v = Entree(l.PTCCAM, l.nbPTCCAM, n)) p.phasetraitementCCAM = v->left(1);
-    if (const QString* v = Entree(l.ASSCCAM, l.nbASSCCAM, n)) p.associationCCAM = v->left(1);
-    if (const QString* v = Entree(l.RECCAM, l.nbRECCAM, n)) p.remboursementexceptionnelCCAM = v->left(1);
+    // One-character fields: an empty entry of the file reads as a blank.
+    if (const QString* v = Entree(l.ACTCCAM, l.nbACTCCAM, n)) p.activiteCCAM = AGauche(*v, 1);
+    if (const QString* v = Entree(l.PTCCAM, l.nbPTCCAM, n)) p.phasetraitementCCAM = AGauche(*v, 1);
+    if (const QString* v = Entree(l.ASSCCAM, l.nbASSCCAM, n)) p.associationCCAM = AGauche(*v, 1);
+    if (const QString* v = Entree(l.RECCAM, l.nbRECCAM, n)) p.remboursementexceptionnelCCAM = AGauche(*v, 1);
     if (const QString* v = Entree(l.MODCCAM, l.nbMODCCAM, n)) {
       const int places = static_cast<int>(p.modCCAM.modAMO.size()) - 1;  // positions 1 to 4
       if (v->size() > places)
@@ -222,7 +223,9 @@ int RemplirFSEXML(ContexteApplication& ctx, caresheet::ControleurFormsoin& feuil
   fac.aldfse = x.IDFSEALDFSE;
   b.valeur(N(caresheet::formsoin::kEnRapportALD), x.IDFSEALDFSE == u"O" ? 1 : 0);
   const QString dateAcc = DateRegionale(x.IDFSEDATEACC) ? Jour(*DateRegionale(x.IDFSEDATEACC)) : x.IDFSEDATEACC;
-  // An empty accident code is "not an accident", as "N".
+  // An empty accident code is "not an accident", as "N". Each box runs its
+  // click handling: maternity, ticked last, unticks the accident boxes (one
+  // nature of insurance per invoice), so both given leave maternity alone.
   const struct {
     QString& champ;
     const QString& valeur;

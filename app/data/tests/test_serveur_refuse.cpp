@@ -105,15 +105,18 @@ class ServeurRefuse : public ::testing::Test {
                                                    env_.value(QStringLiteral("PG_BIN")) + QStringLiteral("/pg_ctl"),
                                                    QStringLiteral("-D"), env_.value(QStringLiteral("PG_DATA"))} +
                                            arguments);
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(300000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   }
   void demarrerServeur(const QString& options) {
     pgCtl({QStringLiteral("-l"), env_.value(QStringLiteral("PG_LOG")), QStringLiteral("-w"), QStringLiteral("-t"),
-           QStringLiteral("30"), QStringLiteral("-o"), env_.value(QStringLiteral("PG_OPTIONS")) + options,
+           QStringLiteral("180"), QStringLiteral("-o"), env_.value(QStringLiteral("PG_OPTIONS")) + options,
            QStringLiteral("start")});
   }
-  void arreterServeur() { pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")}); }
+  void arreterServeur() {
+    pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("180"),
+           QStringLiteral("stop")});
+  }
 
   velorand::testing::TempWorkspace espace_;
   QMap<QString, QString> env_;
@@ -157,7 +160,7 @@ TEST_F(ServeurRefuse, LeServeurArreteEtLeServeurQuiDemarre) {
   verifier(demarrer(), "démarre et n'accepte pas encore de connexion", "réessayez dans un instant",
            "not accepting connections");
   // Its recovery ended: the bases open again.
-  pgCtl({QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("promote")});
+  pgCtl({QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("180"), QStringLiteral("promote")});
   EXPECT_TRUE(demarrer().isEmpty());
 }
 

@@ -145,7 +145,9 @@ QStringList EnregistrementsActes(const QList<SSVbloc>& groupes, const ValeursAct
       if (fusionne[i]) continue;  // in its date's record already
       // Every following act of the date joins the record, past the groups
       // that stand between acts (a 2100 included), until another kind of
-      // group or an act of another date.
+      // group or an act of another date. No bound on the groups looked at,
+      // and none past the last: either would leave the date's receipts out
+      // of the books.
       Acte fusion = courant;
       for (qsizetype j = i + 1; j < groupes.size(); ++j) {
         const SSVbloc& s = groupes[j];

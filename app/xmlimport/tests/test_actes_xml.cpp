@@ -7,6 +7,7 @@
 #include "acts/tests/referentiel_test.h"
 
 #include "xmlimport/actes_xml.h"
+#include "xmlimport/analyse_xml.h"
 #include "xmlimport/remplissage_xml.h"
 #include "velorand/utf8_qt.h"
 
@@ -145,6 +146,26 @@ TEST_F(ActesXml, UnMontantPayeSousSaBaseEstReleveSurChaqueLigne) {
       EXPECT_EQ(ctx->feuille.facfse.prest[static_cast<std::size_t>(k)].montantpaye, E(c.apres)) << "act " << k;
     }
   }
+}
+
+// A detailed line without ACTCCAM, with RECCAM: the parsed record holds empty
+// entries for them, and the one-character fields read as a blank, not as
+// the empty text.
+TEST_F(ActesXml, LesValeursCCAMVidesDuFichierSontDesBlancs) {
+  Reponse("groupe|3421|1|3000|2800|3100");
+  ParametresAnalyseXML p;
+  p.maintenant = QDateTime::currentDateTime();
+  const DonneesXML x = AnalyserFichierXML(
+      "<TRFSE><ACTES><LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><ACTES>AAAA001</ACTES><LDETAIL><ACTE>1</ACTE>"
+      "<RECCAM>1</RECCAM><ASSCCAM>4</ASSCCAM><MODCCAM>F</MODCCAM></LDETAIL></LIGNEACTE></ACTES></TRFSE>",
+      p).donnees;
+  ASSERT_EQ(x.nblignesacte, 1);
+  CompleterActesXML(*ctx, 0, x.lignesacte[1]);
+  EXPECT_EQ(acte().activiteCCAM, " ");
+  EXPECT_EQ(acte().phasetraitementCCAM, " ");
+  EXPECT_EQ(acte().remboursementexceptionnelCCAM, " ");
+  EXPECT_EQ(acte().associationCCAM, "4");
+  EXPECT_EQ(acte().modCCAM.modAMO[1], "F");
 }
 
 }  // namespace

@@ -94,6 +94,10 @@ const CasAnalyse kCas[] = {
        EXPECT_EQ(r.donnees.IDFSEDATEFSE, kMaintenant);  // no such date: the parse's time
        EXPECT_EQ(r.donnees.IDFSEORIGPJ, u"");
      }},
+    {"DateDeLaFeuilleAvecSonHeure", Fichier("<IDFSE><DATEFSE> 02/03/2026 10:30 </DATEFSE></IDFSE>"),
+     [](const AnalyseXML& r) { EXPECT_EQ(r.donnees.IDFSEDATEFSE, QDateTime(QDate(2026, 3, 2), QTime(10, 30))); }},
+    {"DateDeLaFeuilleSansHeure", Fichier("<IDFSE><DATEFSE>2/3/2026</DATEFSE></IDFSE>"),
+     [](const AnalyseXML& r) { EXPECT_EQ(r.donnees.IDFSEDATEFSE, QDateTime(QDate(2026, 3, 2), QTime(0, 0))); }},
     {"DeuxLignesDActeAvecQDSeulementDansLaSecondeLigneDetaillee", Fichier(kDeuxLignes),
      [](const AnalyseXML& r) {
        const DonneesXML& d = r.donnees;

@@ -107,17 +107,24 @@ TEST_F(ControlesXML, RapportsDIdentificationDansLOrdre) {
       {"<PARCOURSIPS>X</PARCOURSIPS>", {}, 0, {"Indicateur de parcours de soin invalide : X"}, ""},
       {"<PARCOURSIPS>H</PARCOURSIPS>", {}, 0, {}, ""},
       {"", troisLignes, -1, {QStringLiteral("Date de soin non numérique ... abandon 31/02/2024")}, ""},
-      // Without situation in mode 2 the act dates are checked all the same.
-      {"<FORCERMODE>2</FORCERMODE>",
+      // Without a usable situation in mode 2 the checks end there: neither
+      // the pathway nor the act dates are looked at.
+      {"<FORCERMODE>2</FORCERMODE><PARCOURSIPS>X</PARCOURSIPS>",
        troisLignes,
-       -1,
-       {"situation absente en sans vitale ", QStringLiteral("Date de soin non numérique ... abandon 31/02/2024")},
+       0,
+       {"situation absente en sans vitale "},
        ""},
-      {"<FORCERMODE>2</FORCERMODE><SITUATIONSSVITALE>0A100</SITUATIONSSVITALE>",
-       {},
+      {"<FORCERMODE>2</FORCERMODE><SITUATIONSSVITALE>0A100</SITUATIONSSVITALE><PARCOURSIPS>X</PARCOURSIPS>",
+       troisLignes,
        0,
        {"situation invalide en sans vitale 0A100"},
        ""},
+      // Forced mode 1: no situation nor complementary date checks.
+      {"<FORCERMODE>1</FORCERMODE><TPCOMP>O</TPCOMP><ROUTAGECOMP>R</ROUTAGECOMP><DEBVALIDCOMP>x</DEBVALIDCOMP>",
+       {},
+       0,
+       {},
+       "R"},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.idfse.constData());

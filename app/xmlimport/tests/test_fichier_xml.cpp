@@ -287,5 +287,34 @@ TEST_F(FichierXml, UneFeuilleNonEnregistreeNEstPasPerdue) {
   EXPECT_TRUE(journal().contains(QStringLiteral("/abandon.xml est mis de côté : sa feuille n'a pas été enregistrée")));
 }
 
+// A dropped file in lower case, through the cycle into the record: the
+// patient values kept whole, the others trimmed or refused by their rule,
+// [options] che10 read, the detailed lines padded.
+TEST_F(FichierXml, UnFichierDeposeEnMinusculesDonneSesChampsSelonLeursRegles) {
+  EcrireTexte(t.ctx.fichierinilocal, "options", "che10", QStringLiteral("1"));
+  deposer(QStringLiteral("trfse.xml"),
+          "<trfse><patient><assure><nom>  Dupont </nom></assure></patient><benef><nom> DUPONT </nom>"
+          "<rangsv>3abc</rangsv></benef><idfse><situationssvitale>0110</situationssvitale>"
+          "<naturepj>5</naturepj><datepj>1-2-2024</datepj><contratcomp> 12 </contratcomp></idfse>"
+          "<actes><ligneacte><dateactes>01/03/2024</dateactes><ldetail><acte>1</acte><detail>C</detail></ldetail>"
+          "<ldetail><acte>2</acte><detail>MD</detail><qd>QD2</qd></ldetail></ligneacte>"
+          "<ligneacte><dateactes>02/03/2024</dateactes><actes>K</actes></ligneacte></actes></trfse>\r\n");
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 0), 0);
+  const DonneesXML& d = t.ctx.importxml.donnees;
+  EXPECT_EQ(d.PATIENTASSURENOM, u"  Dupont ");
+  EXPECT_EQ(d.BENEFNOM, u" DUPONT ");
+  EXPECT_EQ(d.BENEFRANGSV, 3);
+  EXPECT_EQ(d.IDFSESITUATIONSSVITALE, u"");
+  EXPECT_EQ(d.IDFSENATUREPJ, 0);
+  EXPECT_EQ(d.IDFSEDATEPJ, u"01/02/2024");
+  EXPECT_EQ(d.IDFSECONTRATCOMP, u"12");
+  EXPECT_TRUE(d.IDFSEACTSERIE);
+  ASSERT_EQ(d.nblignesacte, 2);
+  EXPECT_EQ(d.lignesacte[1].QD, (QStringList{"", "", "QD2"}));
+  EXPECT_EQ(d.lignesacte[1].DETAIL, (QStringList{"", "C", "MD"}));
+  EXPECT_EQ(d.lignesacte[2].ACTES, u"K");
+  EXPECT_EQ(t.ctx.feuille.xml.contratcompxml, u"12");
+}
+
 }  // namespace
 }  // namespace velorand::xmlimport

@@ -1,7 +1,7 @@
 // test-servers: postgres
 // The patient of a care-sheet file on real bases of both engines: the checks
-// in their order, the row written from the file (the same person updated, not
-// added again), and the billed beneficiary looked up with bound values.
+// in their order, the row written from the file (one more row for each file,
+// the same person's too), and the billed beneficiary looked up with bound values.
 
 #include "records/tests/dossiers_test.h"
 
@@ -112,7 +112,7 @@ TEST_P(PatientXML, LesControlesRefusentDansLeurOrdreAvecLeurRaison) {
   EXPECT_TRUE(t.boites.questions().empty()) << "the checks show no box";
 }
 
-TEST_P(PatientXML, LigneEcriteDepuisLeFichierEtMemePersonneMiseAJour) {
+TEST_P(PatientXML, LigneEcriteDepuisLeFichierChaqueFichierAjouteLaSienne) {
   Charger(t.ctx, FichierPatient({{"REGIME", "03"}}));
   ASSERT_EQ(ControlerPatientXML(t.ctx), 0);
   CreerPatientXML(t.ctx);
@@ -127,45 +127,24 @@ TEST_P(PatientXML, LigneEcriteDepuisLeFichierEtMemePersonneMiseAJour) {
   EXPECT_EQ(r.value("libellecartevitale").toInt(), 3);
   EXPECT_TRUE(r.value("datefindroits").isNull());
 
-  // The same person again, with a new address: one row, updated.
-  Charger(t.ctx, FichierPatient({{"REGIME", "03"}, {"B:ADRESSE", "2 rue B"}, {"B:NOM", "Dupont "}}));
-  ASSERT_EQ(ControlerPatientXML(t.ctx), 0);
-  CreerPatientXML(t.ctx);
-  EXPECT_EQ(t.ctx.idpatientcourant, id);
-  EXPECT_EQ(Compter(), 1);
-  EXPECT_EQ(Ligne(id).value("adresse").toString(), "2 rue B");
-
-  // What the practice stored on the patient, and what this file does not
-  // carry, survives a second file; what the file carries is written.
-  t.ctx.bases->executer(QStringLiteral("update patient set garantiesmutuelle = 'G1', droitsmutuelle = 'O', "
-                                       "datefincentpcent = ?, conventionreferent = 'C', noadhermut = 'ADH1', "
-                                       "identmutuelle = '12345678', cp = '75002' where identifiant = ?"),
-                        {t.ctx.bases->valeurDate(QDate(2027, 1, 31)), id});
-  Charger(t.ctx, FichierPatient({{"REGIME", "03"}, {"B:ADRESSE", "3 rue C"}}));
-  ASSERT_EQ(ControlerPatientXML(t.ctx), 0);
-  CreerPatientXML(t.ctx);
-  EXPECT_EQ(t.ctx.idpatientcourant, id);
-  r = Ligne(id);
-  EXPECT_EQ(r.value("adresse").toString(), "3 rue C");
-  EXPECT_EQ(r.value("garantiesmutuelle").toString(), "G1");
-  EXPECT_EQ(r.value("droitsmutuelle").toString(), "O");
-  EXPECT_EQ(data::BasesDonnees::lireDate(r.value("datefincentpcent")), QDate(2027, 1, 31));
-  EXPECT_EQ(r.value("conventionreferent").toString(), "C");
-  EXPECT_EQ(r.value("noadhermut").toString(), "ADH1");
-  EXPECT_EQ(r.value("identmutuelle").toString(), "12345678");
-  EXPECT_EQ(r.value("cp").toString(), "75002");
-  EXPECT_EQ(Compter(), 1);
-
-  // Régime 01 keeps centre 123; a lunar date leaves dnaiss empty; another birth date is another person.
-  Charger(t.ctx, FichierPatient({{"B:DATENAISSANCE", "00/00/1950"}}));
+  // The same person again, with a new address: a second row, the first one as it was.
+  Charger(t.ctx, FichierPatient({{"REGIME", "03"}, {"B:ADRESSE", "2 rue B"}}));
   ASSERT_EQ(ControlerPatientXML(t.ctx), 0);
   CreerPatientXML(t.ctx);
   EXPECT_NE(t.ctx.idpatientcourant, id);
+  EXPECT_EQ(Compter(), 2);
+  EXPECT_EQ(Ligne(t.ctx.idpatientcourant).value("adresse").toString(), "2 rue B");
+  EXPECT_EQ(Ligne(id).value("adresse").toString(), "1 rue A");
+
+  // Régime 01 keeps centre 123; a lunar date leaves dnaiss empty.
+  Charger(t.ctx, FichierPatient({{"B:DATENAISSANCE", "00/00/1950"}}));
+  ASSERT_EQ(ControlerPatientXML(t.ctx), 0);
+  CreerPatientXML(t.ctx);
   r = Ligne(t.ctx.idpatientcourant);
   EXPECT_EQ(r.value("centregest").toInt(), 123);
   EXPECT_EQ(r.value("datelunaire").toString(), "19500000");
   EXPECT_TRUE(r.value("dnaiss").isNull());
-  EXPECT_EQ(Compter(), 2);
+  EXPECT_EQ(Compter(), 3);
 }
 
 TEST_P(PatientXML, RechercheParLeBeneficiaireFacture) {

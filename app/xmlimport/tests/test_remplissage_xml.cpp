@@ -271,6 +271,62 @@ TEST_P(RemplissageXml, UnDetailDeBiologieAbsentDeLaTableEstEcarteAvecSonMessage)
   }
 }
 
+// The header's edge cases from a parsed file: accident and maternity both
+// given, a prescriber given by name and number is not looked up, single
+// management without DRE, a lower-case pathway letter.
+TEST_P(RemplissageXml, CasLimitesDeLEnTeteDepuisLeFichier) {
+  b->executer(N("insert into prescripteur (nompresc, identpresc) values ('DURAND', 111)"));
+  carteLue({BeneficiaireVitale{}});
+  ctx.cartes.vitale.assure.caisse = N("751");
+  ctx.cartes.vitale.assure.centre = N("0001");
+  ctx.cartes.praticien.specialiteparcours = true;
+  ctx.scrutation.importxmlencours = true;  // as the cycle sets it
+  AnalyserFichierXML(ctx, "<TRFSE><BENEF><NOM>MARTIN</NOM></BENEF><IDFSE><DATEFSE>02/03/2026</DATEFSE>"
+                         "<ACCFSE>O</ACCFSE><MATFSE>O</MATFSE><DATEMAT>1/2/2026</DATEMAT>"
+                         "<NOMPRESCRIPTEUR>DURAND</NOMPRESCRIPTEUR><IDPRESCRIPTEUR>10000000</IDPRESCRIPTEUR>"
+                         "<TPCOMP>O</TPCOMP><CONTRATCOMP>55555555</CONTRATCOMP><PARCOURSIPS>s</PARCOURSIPS></IDFSE>"
+                         "<ACTES><LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><ACTES>C</ACTES></LIGNEACTE></ACTES></TRFSE>");
+  ASSERT_EQ(RemplirFSEXML(ctx, *controleur, {}), 0);
+  // Maternity, ticked last, unticks the accident as a click would: one nature of insurance.
+  EXPECT_FALSE(modele.estCoche(N("Check1(0)")));
+  EXPECT_TRUE(modele.estCoche(N("mater")));
+  EXPECT_EQ(ctx.feuille.facfse.accfse, "N");
+  EXPECT_EQ(ctx.feuille.facfse.matfse, "O");
+  EXPECT_EQ(modele.c(N("datmat")).texte, "01/02/2026");
+  EXPECT_EQ(ctx.feuille.facfse.dateaccmat, "01/02/2026");
+  EXPECT_EQ(ctx.feuille.facfse.idprescripteur, "10000000") << "no lookup";
+  EXPECT_EQ(modele.c(N("saiprescripteur(2)")).texte, "10000000");
+  EXPECT_NE(modele.c(N("combosaiprescripteur(1)")).texte, "DURAND");
+  EXPECT_EQ(ctx.feuille.facfse.cc.modegestion, 1) << "no convention, no DRE: single management";
+  EXPECT_TRUE(modele.estCoche(N("tpcomp")));
+  const auto& listmt = modele.c(N("listmt"));
+  ASSERT_GE(listmt.index, 0) << listmt.elements.join(u'|').toStdString();
+  EXPECT_TRUE(listmt.texte.endsWith(u'S')) << listmt.texte.toStdString();
+}
+
+// One act line of three acts from a parsed file: the file's prices go to
+// the acts in order, a price of 0 leaves the tariff; the same act needing a
+// prior agreement twice on the line gets its code once; an act after its
+// prescription gets the default code.
+TEST_P(RemplissageXml, LesPrixEtLesEntentesDUneLigneDeTroisActes) {
+  b->executer(N("insert into entente (codeprestation, coefficient, specialite) values ('MPC', -1, 1)"));
+  AnalyserFichierXML(ctx, "<TRFSE><BENEF><NOM>MARTIN</NOM></BENEF><IDFSE><DATEFSE>02/03/2026</DATEFSE>"
+                          "<DATEPRESCRIPTION>01/03/2026</DATEPRESCRIPTION></IDFSE><ACTES>"
+                          "<LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><ACTES>C+C+C</ACTES>"
+                          "<LDETAIL><ACTE>1</ACTE><PRIX>30</PRIX></LDETAIL><LDETAIL><ACTE>2</ACTE><PRIX>0</PRIX></LDETAIL>"
+                          "</LIGNEACTE><LIGNEACTE><DATEACTES>02/03/2026</DATEACTES><ACTES>MPC+MPC</ACTES></LIGNEACTE>"
+                          "</ACTES></TRFSE>");
+  ASSERT_EQ(RemplirFSEXML(ctx, *controleur, {}), 0);
+  ASSERT_NE(position(0, 2), 0) << "three acts bound";
+  const Montant tarif = acte(0, 2).montantpaye;
+  EXPECT_NE(tarif, Montant::DepuisTexte(N("30")));
+  EXPECT_EQ(acte(0, 0).montantpaye, Montant::DepuisTexte(N("30")));
+  EXPECT_EQ(acte(0, 1).montantpaye, tarif) << "a price of 0 leaves the tariff";
+  ASSERT_NE(position(1, 1), 0);
+  EXPECT_EQ(acte(1, 0).ep, "0") << "after the prescription: the default code";
+  EXPECT_EQ(acte(1, 1).ep, " ") << "the same act and coefficient: once per line";
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, RemplissageXml, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),
                          data::test::nomMoteur);
 

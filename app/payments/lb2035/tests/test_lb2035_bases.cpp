@@ -126,6 +126,29 @@ TEST_P(BasesLb2035, LaReceptionRSPVaALaComptabilite) {
   EXPECT_EQ(Traitees(), S("."));
 }
 
+// The amount is minus the four amounts paid (Null as 0); with gerecodetpamo
+// the payer is the label of the paying body's mask, trimmed and cut to 8;
+// a row without euro mark is in francs.
+TEST_P(BasesLb2035, RetourRSPSommeDesMontantsEtPayeurDuReglage) {
+  const qint32 rsp = Reception(S("RSP0001"), QDateTime(QDate(2009, 3, 20), QTime(10, 0)));
+  Ajouter({123, "000000123456789", "10", "1", "2.5", "5", "18.5", ""}, rsp);
+  Ajouter({124, "000000123456789", "7", "", "", "", "7", "", ""}, rsp);
+  bd().executer(S("UPDATE retourpaiements SET prenompatient = 'JEAN', datedessoins = ?, regimeemetteur = '01', "
+                  "caisseemetteur = '751', centreemetteur = '0123'"),
+                {bd().valeurDate(QDate(2009, 3, 5))});
+  Reglage("options", "gerecodetpamo", S("1"));
+  Reglage("options", "nbparcodetpamo", S("1"));
+  Reglage("options", "parcodetpamo1", S("01751????"));
+  Reglage("options", "corcodetpamo1", S("  CPAM PARIS NORD"));
+  const QString noemie = Racine() + S("/noemie.lb");
+  ASSERT_EQ(TransfertRSPLb2035(*ctx_, rsp, 6, noemie), 2);
+  const QStringList l = Lignes(noemie);
+  ASSERT_EQ(l.size(), 2);
+  EXPECT_EQ(l[0], S(R"(05/03/2009,"90","9",-18.50,0,"MARTIN JEAN","FSE123","A","REG",0.00,"9000","CPAM PAR",1.0," ","",""," ",,"2")"));
+  EXPECT_TRUE(l[1].contains(S(",-7.00,"))) << l[1].toStdString();
+  EXPECT_TRUE(l[1].endsWith(S(",,\"1\""))) << l[1].toStdString();
+}
+
 TEST_P(BasesLb2035, PieceEtLibelleDesRetours) {
   const QString nom = S("DUPONT JEAN");
   const struct {
@@ -256,6 +279,40 @@ TEST_P(BasesLb2035, FactureStockeeGroupee) {
   EXPECT_EQ(l[2], S(R"("05/03/09","01","9",0.00,100,"DUPONT JEAN","FSE12","A","REG",0.00,"7000","",1.0,"","","T","","","2")"));
 }
 
+// One CCAM act and one payer: the single record, coded by its own group
+// whatever lboptccam; two acts and one payer: grouped, the patient's code
+// 9 from defautreglement 9; an exchange file holding an export result kept
+// on No.
+TEST_P(BasesLb2035, FactureStockeeUnActeCCAMDeuxActesEtExport) {
+  ctx_->cartes.praticien.comptapraticien.lboptccam = 0;
+  Stocker(30, 0, {"1110|x|x|20090305", "1410|1", "1610|x|20090305|x|ADC|x|3000|x|100|01", "2100|x|QZFA001",
+                  "1910|1|3000|0|x|x|0"});
+  ASSERT_TRUE(TransfertFactureStockeeLb2035(*ctx_, 30, 2));
+  EXPECT_EQ(Lignes(Recettes()),
+            QStringList{S(R"("05/03/09","01","0",30.00,100,"DUPONT JEAN","FSE30","A","ADC",0.00,"7000","",1.0,"","","F","",,"2")")});
+  QFile::remove(Recettes());
+  Reglage("options", "defautreglement", S("9"));
+  Stocker(31, 0, {"1110|x|x|20090305", "1410|1", "1610|x|20090305|x|C|x|2500|x|100|01",
+                  "1610|x|20090305|x|K|x|1200|x|100|01", "1910|2|3700|0|x|x|0"});
+  ASSERT_TRUE(TransfertFactureStockeeLb2035(*ctx_, 31, 2));
+  QStringList l = Lignes(Recettes());
+  ASSERT_EQ(l.size(), 3);
+  EXPECT_TRUE(l[0].contains(S(R"("C",0.00,"9000","GRAP")"))) << l[0].toStdString();
+  EXPECT_TRUE(l[1].contains(S(R"("K",0.00,"9000","GRAP")"))) << l[1].toStdString();
+  EXPECT_EQ(l[2], S(R"("05/03/09","01","9",37.00,100,"DUPONT JEAN","FSE31","A","REG",0.00,"7000","",1.0,"","","T","","","2")"));
+  // The file ends with an export result: No keeps it as it is, False.
+  QFile f(Recettes());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("export\x1a");
+  f.close();
+  boites_.repondre(Dialogues::Non);
+  EXPECT_FALSE(TransfertFactureStockeeLb2035(*ctx_, 31, 2));
+  EXPECT_EQ(boites_.questions().back().texte,
+            S("Le fichier d'échange Lb2035 contient le resultat d'un export.\n\rVoulez vous l'effacer pour enregistrer ?"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("export\x1a"));
+}
+
 TEST_P(BasesLb2035, ActesFusionnesEtCCAM) {
   ValeursActes v;
   v.piece = S("FSE1");
@@ -296,6 +353,14 @@ TEST_P(BasesLb2035, ActesFusionnesEtCCAM) {
   EXPECT_EQ(codes({"1610|x|20090305|x|C|x|2500|x|100|01", "1610|x|20090305|x|ADC|x|3000|x|100|01", "2100|x|QZFA001",
                    "1610|x|20090305|x|K|x|1000|x|100|01"}),
             (QStringList{S("05/03/09 C+K 35.00 1.0"), S("05/03/09 QZFA001 30.00 1.0")}));
+  // A 1620 of quantity 1 joins without its quantity.
+  EXPECT_EQ(codes({"1610|x|20090305|x|C|x|2500|x|100|01", "1620|x|20090305|IK|1200|1", "1910|2|3700|0|x|x|0"}),
+            QStringList{S("05/03/09 C+IK 37.00 1.0")});
+  // Per act: C and IK each in its record, with its amount and quantity.
+  v.fusion = false;
+  EXPECT_EQ(codes({"1610|x|20090305|x|C|x|2500|x|100|01", "1620|x|20090305|IK|1200|12"}),
+            (QStringList{S("05/03/09 C 25.00 1.0"), S("05/03/09 IK 12.00 12.0")}));
+  v.fusion = true;
   // Fourteen acts of one date: all in the record.
   QList<const char*> quatorze;
   for (int i = 0; i < 14; ++i) quatorze << "1610|x|20090305|x|C|x|100|x|100|01";
