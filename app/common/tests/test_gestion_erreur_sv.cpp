@@ -4,7 +4,7 @@
 #include "common/dialogues_qt.h"
 #include "common/dialogues_scriptees.h"
 #include "common/gestion_erreur_sv.h"
-#include "caresheet/fenetres/tests/modal_scripte.h"
+#include "common/tests/modal_scripte.h"
 #include "common/texte_ansi.h"
 #include "velorand_application.h"
 #include "velorand/ini.h"
