@@ -12,7 +12,7 @@
 #include "caresheet/fenetres/boite_actes.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
-#include "caresheet/fenetres/tests/modal_scripte.h"
+#include "common/tests/modal_scripte.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "caresheet/liste_actes.h"

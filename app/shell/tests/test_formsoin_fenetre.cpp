@@ -11,7 +11,7 @@
 #include "caresheet/fenetres/fenetres_prescription.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
-#include "caresheet/fenetres/tests/modal_scripte.h"
+#include "common/tests/modal_scripte.h"
 #include "caresheet/references_actes.h"
 #include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"

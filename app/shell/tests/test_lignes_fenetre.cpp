@@ -6,7 +6,7 @@
 #include "caresheet/fenetres/boite_actes.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
-#include "caresheet/fenetres/tests/modal_scripte.h"
+#include "common/tests/modal_scripte.h"
 #include "caresheet/references_actes.h"
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"

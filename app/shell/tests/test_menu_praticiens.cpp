@@ -3,7 +3,7 @@
 // correspondant SESAM-VITALE" open their windows on a new workspace's base.
 #include "fenetre_principale_test.h"
 
-#include "caresheet/fenetres/tests/modal_scripte.h"
+#include "common/tests/modal_scripte.h"
 #include "data/tests/bases_test.h"
 #include "records/fenetres/praticiens_qt.h"
 

@@ -3,7 +3,7 @@
 // zeros, OK writing what was typed, Annuler and the close box writing
 // nothing, a file that cannot be written reported with the dialog kept open.
 #include "caresheet/fenetres/defauts_patient_qt.h"
-#include "caresheet/fenetres/tests/modal_scripte.h"
+#include "common/tests/modal_scripte.h"
 #include "caresheet/formsoin/defauts_patient.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"

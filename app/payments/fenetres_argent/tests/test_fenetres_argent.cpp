@@ -8,7 +8,7 @@
 #include "velorand_application.h"
 #include "../../../transmission/tests/retours_test.h"
 
-#include "../../../caresheet/fenetres/tests/modal_scripte.h"
+#include "common/tests/modal_scripte.h"
 #include "../../suivi/tests/touches_test.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "payments/fenetres_argent/fenetres_argent.h"

@@ -9,7 +9,7 @@
 #include "suivi_test.h"
 #include "destinataires_test.h"
 #include "touches_test.h"
-#include "../../../caresheet/fenetres/tests/modal_scripte.h"
+#include "common/tests/modal_scripte.h"
 
 #include "payments/suivi/fenetres/fretours.h"
 #include "payments/suivi/fenetres/fretrsp.h"

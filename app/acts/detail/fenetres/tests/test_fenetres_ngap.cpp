@@ -4,7 +4,7 @@
 // no focus, so a pick reaches the box before its focus loss hides the list.
 #include "acts/detail/fenetres/frmdetailccam_qt.h"
 #include "acts/detail/tests/detail_test.h"
-#include "caresheet/fenetres/tests/modal_scripte.h"
+#include "common/tests/modal_scripte.h"
 
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/formsoin/montant_local.h"
