@@ -611,7 +611,7 @@ void FrmMain::Unload() {
   if (etatNormal()) EcrirePlacementIni(ini, {enTwips(x()), enTwips(y()), enTwips(width()), enTwips(height())});
   if (!sauvegardeProposee()) {
     PauseFermeture();
-    EcrireJournal(ctx_, QString::fromUtf8(kArretSansQuestion));
+    EcrireJournal(ctx_, QString::fromUtf8(sauvegardeCoupee() ? kArretSansQuestion : kArretBasesSurServeur));
     return;
   }
   const QString outil = OutilSauvegarde(ctx_.espace);
@@ -637,9 +637,11 @@ void FrmMain::Unload() {
 // The question is asked only when a backup can follow: never with the
 // question switched off, never on PostgreSQL (the server's own backups hold).
 bool FrmMain::sauvegardeProposee() const {
-  if (LireEntier(ctx_.fichierinilocal, "options", "passauver", 0) == 1) return false;
+  if (sauvegardeCoupee()) return false;
   return !(ctx_.bases && ctx_.bases->moteur() == data::Moteur::PostgreSQL);
 }
+
+bool FrmMain::sauvegardeCoupee() const { return LireEntier(ctx_.fichierinilocal, "options", "passauver", 0) == 1; }
 
 // With no outside backup program: a consistent copy of every base file into
 // the backup folder, the date and time in the names. Said either way; a
