@@ -408,12 +408,14 @@ void FrmMain::tbToolBar_ButtonClick(const QString& cle) {
         data::LireLiensPraticien(*ctx_.bases, ctx_.cartes.praticien.idpscourant);
     if (!liens) return;
     const QString& ini = ctx_.fichierinilocal;
-    if (cle == QLatin1String("orvomed")) {
-      LanceProgramme(ctx_, CommandeOrvomed(ctx_.espace, ini, liens->chefini),
-                     LireTexte(ini, "general", "titreorvomed", QStringLiteral("ORVOMED - Poste")), false, 3);
-    } else if (const std::optional<Commande> c = CommandeLb2035(ctx_.espace, liens->chelb)) {
-      LanceProgramme(ctx_, *c, LireTexte(ini, "general", "titrelb2035", QStringLiteral("Lb2035")), true, 3);
-    }
+    const bool orvomed = cle == QLatin1String("orvomed");
+    const std::optional<Commande> c =
+        orvomed ? std::optional<Commande>(CommandeOrvomed(ctx_.espace, ini, liens->chefini))
+                : CommandeLb2035(ctx_.espace, liens->chelb);
+    if (!c) return;
+    const QString titre = orvomed ? LireTexte(ini, "general", "titreorvomed", QStringLiteral("ORVOMED - Poste"))
+                                  : LireTexte(ini, "general", "titrelb2035", QStringLiteral("Lb2035"));
+    if (LanceProgramme(ctx_, *c, titre, !orvomed, 3) == Lancement::DejaOuvert) barreEtat_->annoncer(TexteDejaOuvert(*c));
     return;
   }
   const QString entree = entreeDuBouton(cle);
