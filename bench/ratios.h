@@ -72,13 +72,26 @@ class Rapport : public benchmark::ConsoleReporter {
 };
 
 // Runs the benchmarks asked for, then prints the ratios; 1 when one passes its goal.
+// Unless the command line says otherwise, 9 repetitions of 0.1 s each, the
+// benchmarks' repetitions interleaved at random: a program and its baseline
+// then meet the machine's load alike.
 inline int Lancer(int argc, char** argv, const std::vector<Ratio>& ratios) {
   const std::string programme = argc > 0 ? std::string(argv[0]).substr(std::string(argv[0]).rfind('/') + 1) : "bench";
+  std::vector<std::string> options(argv, argv + argc);
   std::string filtre;
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]).rfind("--benchmark_filter=", 0) == 0) filtre = argv[i];
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bool repetitions = false;
+  for (const std::string& o : options) {
+    if (o.rfind("--benchmark_filter=", 0) == 0) filtre = o;
+    repetitions = repetitions || o.rfind("--benchmark_repetitions=", 0) == 0;
+  }
+  if (!repetitions)
+    options.insert(options.end(), {"--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true",
+                                   "--benchmark_min_time=0.1"});
+  std::vector<char*> arguments;
+  for (std::string& o : options) arguments.push_back(o.data());
+  int n = static_cast<int>(arguments.size());
+  benchmark::Initialize(&n, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(n, arguments.data())) return 1;
   Rapport rapport;
   benchmark::RunSpecifiedBenchmarks(&rapport);
   velorand::banc::Objectifs objectifs(programme);
