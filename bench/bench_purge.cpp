@@ -291,24 +291,6 @@ class Espace {
   qsizetype fichiers_ = 0;
 };
 
-void Plans(Espace& e) {
-  const bool pg = e.b().moteur() == data::Moteur::PostgreSQL;
-  const QVariant limite = e.b().valeurDate(QDate(2026, 2, 28));
-  for (const QString& sql :
-       {QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_ACCEPTEE <> 0 AND SDES_TYPE_FSE IN ('E', 'G') AND "
-                       "SDES_DATE_ARL < ?"),
-        QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_TYPE_FSE = 'S' AND SDES_DATFSE < ?"),
-        QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_ANNULEE <> 0 AND SDES_DATFSE < ?"),
-        QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE ENV_ETAT = 4 AND ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?"),
-        QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE ENV_ETAT = 7 AND ENV_DATE_T_MANUEL < ?"),
-        QStringLiteral("SELECT count(*) FROM retourpaiements WHERE datecreation < ?")}) {
-    // PostgreSQL prepares no EXPLAIN: the cutoff goes as a literal.
-    const QString texte = QString(sql).replace(QLatin1Char('?'), QStringLiteral("'%1'").arg(limite.toString()));
-    QSqlQuery q = e.b().executer((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + texte);
-    std::printf("  %s\n", qPrintable(sql));
-    while (q.next()) std::printf("    %s\n", qPrintable(q.value(pg ? 0 : 3).toString()));
-  }
-}
 
 struct Temps {
   double purge = 0, nu = 0, balayage = 0, purgeProcesseur = 0, nuProcesseur = 0;
@@ -368,6 +350,38 @@ Ensemble EnsembleDe(const data::BasesDonnees& b, const QList<T>& elements) {
     return {QStringLiteral(" = ANY (CAST(? AS %1[]))").arg(textes ? QLatin1String("text") : QLatin1String("bigint")),
             u'{' + l.join(u',') + u'}'};
   return {QStringLiteral(" IN (SELECT value FROM json_each(?))"), u'[' + l.join(u',') + u']'};
+}
+
+void Plans(Espace& e) {
+  const bool pg = e.b().moteur() == data::Moteur::PostgreSQL;
+  const auto plan = [&](const QString& texte) {
+    QSqlQuery q = e.b().executer((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + texte);
+    std::printf("  %s\n", qPrintable(texte));
+    while (q.next()) std::printf("    %s\n", qPrintable(q.value(pg ? 0 : 3).toString()));
+  };
+  const QVariant limite = e.b().valeurDate(QDate(2026, 2, 28));
+  for (const QString& sql :
+       {QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_ACCEPTEE <> 0 AND SDES_TYPE_FSE IN ('E', 'G') AND "
+                       "SDES_DATE_ARL < ?"),
+        QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_TYPE_FSE = 'S' AND SDES_DATFSE < ?"),
+        QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_ANNULEE <> 0 AND SDES_DATFSE < ?"),
+        QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE ENV_ETAT = 4 AND ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?"),
+        QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE ENV_ETAT = 7 AND ENV_DATE_T_MANUEL < ?"),
+        QStringLiteral("SELECT count(*) FROM retourpaiements WHERE datecreation < ?")}) {
+    // PostgreSQL prepares no EXPLAIN: the cutoff goes as a literal.
+    plan(QString(sql).replace(QLatin1Char('?'), QStringLiteral("'%1'").arg(limite.toString())));
+  }
+  // The bare side's reads and deletes by a set.
+  const Ensemble codes = EnsembleDe(e.b(), QList<qint64>{1, 2}), noms = EnsembleDe(e.b(), QList<QString>{"p1", "p2"});
+  const auto avec = [](const QString& sql, const Ensemble& en) {
+    return sql + QString(en.condition).replace(QLatin1Char('?'), u'\'' + en.valeur.toString() + u'\'');
+  };
+  plan(avec(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK"), codes));
+  plan(avec(QStringLiteral("SELECT d.SDES_CODE FROM stockage_DES d WHERE d.SDES_NO_LOT"), codes));
+  plan(avec(pg ? QStringLiteral("SELECT ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE lower(trim(CAST(ENV_FICHIER AS text)) "
+                                "COLLATE \"C\")")
+               : QStringLiteral("SELECT ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE lower(trim(CAST(ENV_FICHIER AS text)))"),
+            noms));
 }
 
 // Rows by their codes, one statement.
