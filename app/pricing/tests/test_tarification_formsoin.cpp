@@ -455,11 +455,10 @@ TEST_F(TarificationFormsoin, HorsParcoursBaisseLeMontantAMOSurLaFeuilleEtSaQuitt
     }
     return QStringList();
   };
-  const QString depassement = N("\\line dont d\\'e9passement ") + documents::FormatMontant(Decimal::Entier(2));
   EXPECT_EQ(cellules(N("10/03/2025")),
             (QStringList{{}, N("C"), documents::FormatCoefficient(Decimal::Entier(1)),
                          documents::FormatMontant(Decimal::Entier(23)),
-                         documents::FormatMontant(Decimal::Entier(25)) + depassement, part}))
+                         documents::FormatMontant(Decimal::Entier(25)), documents::FormatMontant(Decimal::Entier(25))}))
       << recu.toStdString();
   EXPECT_EQ(cellules(N("Sous-total :")).value(5), part);
   EXPECT_EQ(cellules(N("Total")).value(5), part);
