@@ -142,9 +142,13 @@ void ControleurFormsoin::recalculerTout() {
 
 // ---------------------------------------------------------------- invoice mode
 
+bool ControleurFormsoin::secureSansAttente() const {
+  return carteprete() || optionChoisie(formsoin::kModesSignature, 2);
+}
+
 void ControleurFormsoin::RevaliderModeSecurise() {
   if (!optionChoisie(formsoin::kModesFacture, 0)) return;
-  ctx_.feuille.facfse.ident.fsevalid = carteprete() ? N("O") : N("N");
+  ctx_.feuille.facfse.ident.fsevalid = secureSansAttente() ? N("O") : N("N");
 }
 
 void ControleurFormsoin::mdfse_Click(int index) {
@@ -152,10 +156,8 @@ void ControleurFormsoin::mdfse_Click(int index) {
   switch (index) {
     case 0: {
       f.pourletla = false;
-      if (carteprete() || optionChoisie(formsoin::kModesSignature, 2)) {
-        // Under "Désynchronisé" the choice stands, but the sheet is a secured
-        // FSE only once usable card data are there (RevaliderModeSecurise).
-        f.ident.fsevalid = carteprete() ? N("O") : N("N");
+      if (secureSansAttente()) {
+        f.ident.fsevalid = N("O");
         f.fsesansvitale = false;
         cocher(formsoin::kFseSansVitale, false);
         return;
