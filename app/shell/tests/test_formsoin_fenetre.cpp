@@ -71,6 +71,20 @@ class FenetreFormsoin : public ::testing::Test {
   }
   ~FenetreFormsoin() override { principale.reset(); }
 
+  // A beneficiary chosen by hand, no card read, on a real base.
+  cards::EtatCartes& beneficiaireSansCarte() {
+    ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+    cards::EtatCartes& c = ctx->cartes;
+    c.positions = cards::PositionsDisposition(0);
+    c.vitale.assure.regime = N("01");
+    BeneficiaireVitale ben;
+    ben.champs = QStringList(20);
+    c.vitale.benef = {ben};
+    c.benec = 1;
+    c.vitalelue = false;
+    return c;
+  }
+
   caresheet::Formsoin& fenetre() { return *f->fenetre(); }
   QWidget* w(const char* nom) { return fenetre().controle(N(nom)); }
   QWidget* w(const QString& nom) { return fenetre().controle(nom); }
@@ -404,15 +418,7 @@ TEST_F(FenetreFormsoin, NouvelleFeuilleSurLeFormulaireOuvert) {
 // "Dégradée" clicked on the form of a beneficiary chosen without a card:
 // "Mode dégradé" over the form; the close box refuses, a typed code is taken.
 TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
-  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-  cards::EtatCartes& c = ctx->cartes;
-  c.positions = cards::PositionsDisposition(0);
-  c.vitale.assure.regime = N("01");
-  BeneficiaireVitale ben;
-  ben.champs = QStringList(20);
-  c.vitale.benef = {ben};
-  c.benec = 1;
-  c.vitalelue = false;
+  cards::EtatCartes& c = beneficiaireSansCarte();
   auto* degradee = qobject_cast<QRadioButton*>(w("mdfse(2)"));
   ASSERT_NE(degradee, nullptr);
   QString titre;
@@ -446,15 +452,7 @@ TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
 // PIN: "Sécurisée" comes with it and the sheet is a secured FSE, still so at
 // the save; back to "Normal", "Sécurisée" without the card is refused.
 TEST_F(FenetreFormsoin, DesynchroniseSecuriseSansCarteLue) {
-  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-  cards::EtatCartes& c = ctx->cartes;
-  c.positions = cards::PositionsDisposition(0);
-  c.vitale.assure.regime = N("01");
-  BeneficiaireVitale ben;
-  ben.champs = QStringList(20);
-  c.vitale.benef = {ben};
-  c.benec = 1;
-  c.vitalelue = false;
+  cards::EtatCartes& c = beneficiaireSansCarte();
   c.codeporteurvalide = false;
   auto* onglets = w("optfds") ? qobject_cast<QTabWidget*>(w("optfds")) : nullptr;
   auto cliquer = [&](const char* nom) {
