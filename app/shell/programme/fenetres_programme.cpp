@@ -136,6 +136,9 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
     cards::cps::SaisiePinCPS2 saisie(ctx);
     fenetresCPS_->codePin2(saisie);
   });
+  ctx.services.actes.lectureCPSExecutant = [this](ContexteApplication& c) {
+    cards::cps::LectureCPSExecutant(c, *fenetresCPS_);
+  };
   // "Part complémentaire" without the tarification service opens MtCompManuel.
   ctx.services.feuille.fenetreMtCompManuel = caresheet::FenetreMtCompManuelDuProgramme(ctx);
   shell::Aires aires;
