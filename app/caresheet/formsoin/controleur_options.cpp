@@ -627,7 +627,9 @@ void ControleurFormsoin::Check2_Click() {
 
 void ControleurFormsoin::Check5_Click() {
   options.prescriptionSNCF = modele_.c(N(formsoin::kPrescriptionMedecinSNCF)).valeur == 1;
-  // The regime-4 rates read it.
+  // More than a flag: the AMO rate of an auxiliary's act for a regime-4
+  // patient in situation 0401 reads it, so the acts already typed are priced
+  // again; else they would keep the rate and amounts of the other answer.
   if (lignesUtilisees() > 0) recalculer();
 }
 
