@@ -215,7 +215,15 @@ int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& enc
     Refuser(ctx, suivi, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" est incomplet : la balise </TRFSE> manque."), nom);
     return 0;
   }
-  AnalyserFichierXML(ctx, octets);
+  if (const QStringList refus = AnalyserFichierXML(ctx, octets); !refus.isEmpty()) {
+    Refuser(ctx, suivi, encours,
+            QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" n'est pas importé : ") +
+                refus.join(QStringLiteral(" ; ")) +
+                QStringLiteral(". Il est mis de côté ; corrigez-le dans le logiciel qui l'a écrit, puis déposez-le à "
+                               "nouveau."),
+            nom);
+    return 0;
+  }
   // Deleted once its sheet is stored: until then a stop takes it again.
   ctx.importxml.empreinteEnAttente = QString::fromLatin1(QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex());
   ctx.importxml.fichierEnAttente = encours;

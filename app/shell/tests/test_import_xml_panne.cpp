@@ -8,7 +8,11 @@
 // no longer busy. With the server back (the disk freed), the next file
 // dropped is imported and stored. Two sheets of one patient, the first's
 // save failed so and the second's stored: the next start takes the first
-// again (no invoice of that file is stored) and bills it once.
+// again (no invoice of that file is stored) and bills it once. A sheet
+// refused for one of its values (an amount beyond any price, a care date that
+// does not exist): set aside in xml/refuses at once, its reason naming the
+// file and the field in the event log and the box; the import is no longer
+// busy and takes the next file dropped.
 #include "enregistrement_fenetre_test.h"
 
 #include "../../data/tests/panne_ecriture.h"
@@ -143,5 +147,54 @@ TEST_P(ImportXmlPanne, UneFeuilleMiseDeCoteEstRepriseMalgreLaFeuilleSuivanteDuPa
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, ImportXmlPanne, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
+
+struct CasValeur {
+  const char* nom;
+  const char* avant;
+  const char* apres;
+  const char* raison;
+};
+
+class ImportXmlValeurs : public shell::test::ImportXmlFenetre, public ::testing::WithParamInterface<CasValeur> {
+ protected:
+  QStringList fichiers(const char* sous) const {
+    return QDir(QString::fromStdString(ws_.path(std::string("xml/") + sous))).entryList(QDir::Files | QDir::Hidden);
+  }
+};
+
+TEST_P(ImportXmlValeurs, UneValeurIllisibleMetLaFeuilleDeCoteEtLImportContinue) {
+  ContexteApplication& ctx = poste->ctx();
+  const QString depot = PreparerDepot();
+  EcrireTexte(ctx.fichierinilocal, "options", "xmlenregauto", N("1"));
+  AjouterPatientLemaire();
+  QString xml = FeuilleLemaire();
+  xml.replace(QLatin1String(GetParam().avant), QLatin1String(GetParam().apres));
+  Importer(depot, xml, [&] { return !fichiers("refuses").isEmpty(); });
+  const QString journal = essai::lireLatin1(ws_.path("log/Velorand.log"));
+  EXPECT_TRUE(Factures().isEmpty());
+  EXPECT_FALSE(ctx.scrutation.importxmlencours) << "the import is not left busy";
+  EXPECT_TRUE(fichiers("encours").isEmpty()) << fichiers("encours").join(u' ').toStdString();
+  ASSERT_EQ(fichiers("refuses").size(), 1) << boites().toStdString() << journal.toStdString();
+  EXPECT_FALSE(fichiers("refuses")[0].endsWith(QLatin1String(xmlimport::MarqueInterruption)));
+  const QString raison = QString::fromUtf8(GetParam().raison);
+  EXPECT_TRUE(boites().contains(raison)) << boites().toStdString();
+  EXPECT_TRUE(boites().contains(N("trfse.xml"))) << boites().toStdString();
+  EXPECT_FALSE(boites().contains(N("Dépassement de capacité"))) << boites().toStdString();
+  EXPECT_TRUE(journal.contains(raison)) << journal.toStdString();
+
+  // The next file is taken at the next tick, without a new start.
+  Importer(depot, FeuilleLemaire(), [&] { return !Factures().isEmpty(); }, false);
+  ASSERT_EQ(Factures().size(), 1) << boites().toStdString();
+  EXPECT_EQ(fichiers("refuses").size(), 1);
+}
+
+const CasValeur kValeurs[] = {
+    {"PrixDemesure", "<PRIX>23</PRIX>", "<PRIX>1e308</PRIX>", "PRIX « 1e308 » de la ligne d'actes 1"},
+    {"DateInexistante", "<DATEACTES>%1</DATEACTES>", "<DATEACTES>31/02/2026</DATEACTES>",
+     "DATEACTES « 31/02/2026 » de la ligne d'actes 1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cas, ImportXmlValeurs, ::testing::ValuesIn(kValeurs),
+                         [](const ::testing::TestParamInfo<CasValeur>& i) { return std::string(i.param.nom); });
 
 }  // namespace
