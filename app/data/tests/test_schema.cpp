@@ -16,13 +16,6 @@ using namespace velorand::data::test;
 
 class Schema : public ::testing::TestWithParam<Moteur> {};
 
-namespace {
-// What version 46 adds, gone: a base of an older version.
-void RetirerVersion46(BasesDonnees& b) {
-  b.executer(QStringLiteral("drop table numfacture"));
-  b.executer(QStringLiteral("alter table stockage_DES drop column SDES_EMPREINTE_XML"));
-}
-}  // namespace
 
 TEST_P(Schema, NouvelEspaceCreeToutesLesTablesEtLesDonneesDeReference) {
   BasesDeTest b(GetParam());
@@ -88,7 +81,7 @@ TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
                         "ix_envoi_lot_nom_fichier_autre"})
     b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
   b->executer(QStringLiteral("alter table numlot drop column emetteur"));
-  RetirerVersion46(*b);
+  RetirerAjoutsVersion46(*b);
   // The lot number all emitters shared.
   b->executer(QStringLiteral("update numlot set nolot = 412, nolotdre = 'KZZ'"));
   for (const QString& s : schemas) {
@@ -142,7 +135,7 @@ TEST_P(Schema, UneBaseEnVersion44RecoitLesIndexDesNomsDeLot) {
   const bool pg = GetParam() == Moteur::PostgreSQL;
   for (const char* i : {"ix_envoi_lot_nom_fichier", "ix_envoi_lot_nom_fichier_autre"})
     b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
-  RetirerVersion46(*b);
+  RetirerAjoutsVersion46(*b);
   for (const QString& s : schemasVersionnes(GetParam()))
     b->executer(QStringLiteral("delete from %1.versionschema where version > 44").arg(s));
   b.fermer();
@@ -179,7 +172,7 @@ TEST_P(Schema, UneBaseEnVersion44RecoitLesIndexDesNomsDeLot) {
 // numbers once an invoice was deleted), and the column of the files' digests.
 TEST_P(Schema, UneBaseEnVersion45RecoitLeCompteurDesFactures) {
   BasesDeTest b(GetParam());
-  RetirerVersion46(*b);
+  RetirerAjoutsVersion46(*b);
   for (int i = 0; i < 3; ++i) b->executer(QStringLiteral("insert into stockage_DES (SDES_NOPATIENT) values (1)"));
   if (GetParam() == Moteur::SQLite)
     b->executer(QStringLiteral("update sqlite_sequence set seq = 10 where name = 'stockage_DES'"));
