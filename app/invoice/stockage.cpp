@@ -203,13 +203,12 @@ qint32 Stockage::prendreNumero() {
 
 qint64 Stockage::prochain() {
   // Made once per engine: read at every save.
-  static const QString sql[2] = {
-      QStringLiteral("SELECT COALESCE((SELECT %1 FROM numfacture), (SELECT COALESCE(MAX(SDES_CODE), 0) + 1 FROM "
-                     "stockage_DES))")
-          .arg(Suivant(data::Moteur::SQLite)),
-      QStringLiteral("SELECT COALESCE((SELECT %1 FROM numfacture), (SELECT COALESCE(MAX(SDES_CODE), 0) + 1 FROM "
-                     "stockage_DES))")
-          .arg(Suivant(data::Moteur::PostgreSQL))};
+  static const auto texte = [](data::Moteur m) {
+    return QStringLiteral("SELECT COALESCE((SELECT %1 FROM numfacture), (SELECT COALESCE(MAX(SDES_CODE), 0) + 1 FROM "
+                          "stockage_DES))")
+        .arg(Suivant(m));
+  };
+  static const QString sql[2] = {texte(data::Moteur::SQLite), texte(data::Moteur::PostgreSQL)};
   QSqlQuery q = bases_.executer(sql[bases_.moteur() == data::Moteur::PostgreSQL ? 1 : 0]);
   const qint64 numero = q.next() ? q.value(0).toLongLong() : 1;
   q.finish();
