@@ -224,6 +224,12 @@ class BasesDeTest {
   QStringList journal_;
 };
 
+// What schema version 46 adds, gone: a base of an older version.
+inline void RetirerAjoutsVersion46(BasesDonnees& b) {
+  b.executer(QStringLiteral("drop table numfacture"));
+  b.executer(QStringLiteral("alter table stockage_DES drop column SDES_EMPREINTE_XML"));
+}
+
 inline std::string nomMoteur(const ::testing::TestParamInfo<Moteur>& info) {
   return info.param == Moteur::SQLite ? "SQLite" : "PostgreSQL";
 }

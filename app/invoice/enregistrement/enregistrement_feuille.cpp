@@ -298,6 +298,7 @@ void EnregistrementFeuille::executer() {
   // What it writes is kept for the signing below: the groups are signed as
   // built, without reading them back.
   stockage.Retenir(true);
+  stockage.OrigineXML(ctx_.importxml.empreinteEnAttente);
   EtapesFeuilleFormsoin etapes(f_, reglages);
   ServicesMiseEnForme services{etapes, entete_, stockage, &reglement_};
   // The check, the pricing, the build and then the new sheet read the same
