@@ -20,6 +20,7 @@
 #include "invoice/textes_facture.h"
 #include "velorand/utf8_qt.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 namespace velorand::invoice {
@@ -42,20 +43,28 @@ ExecutionControle::ExecutionControle(ContexteApplication& c, caresheet::LectureF
                                      caresheet::FormsoinFacture& f, const ReglagesFacture& r, ServicesControle& s)
     : ctx(c), feuille(l), formsoin(f), reglages(r), services(s), dialogues(c.dialogues) {}
 
+void ExecutionControle::noter(const QString& message) {
+  QString ligne = message;
+  anomalies << ligne.replace(LfCr(), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified();
+}
+
 bool ExecutionControle::anomalie(const QString& message) {
   resultat = true;
+  noter(message);
   if (AfficherAnomalies(dialogues, message, StyleOkAnnuler) == Dialogues::Annuler) termine = true;
   return !termine;
 }
 
 void ExecutionControle::bloquante(const QString& message) {
   resultat = true;
+  noter(message);
   AfficherAnomalies(dialogues, message, StyleOk);
   termine = true;
 }
 
 void ExecutionControle::bloquanteSimple(const QString& message) {
   resultat = true;
+  noter(message);
   dialogues.message(kTitre, message);
   termine = true;
 }
@@ -67,6 +76,7 @@ bool ExecutionControle::questionTrois(const QStringList& lignes, caresheet::Case
     cocher(caseADecocher, false);
   } else {
     resultat = true;
+    noter(lignes.value(0));
     if (r != Dialogues::Non) termine = true;  // Cancel, or the close box
   }
   return !termine;
@@ -79,6 +89,7 @@ bool ExecutionControle::ouiNon(const QString& texte) {
 bool ExecutionControle::forcage(const QString& message) {
   if (AfficherAnomalies(dialogues, message, StyleOkAnnuler) == Dialogues::Annuler) {
     resultat = true;
+    noter(message);
     termine = true;
   }
   return !termine;
@@ -426,9 +437,15 @@ bool ControlerFacture(ContexteApplication& ctx, caresheet::LectureFormsoin& feui
                       caresheet::FormsoinFacture& formsoin, const ReglagesFacture& reglages,
                       ServicesControle& services) {
   ExecutionControle x(ctx, feuille, formsoin, reglages, services);
+  // What the caller tells the user once the check is over, however it ends.
+  const auto resultat = qScopeGuard([&] { ctx.factures.controle = {x.anomalies, x.termine}; });
+  ctx.factures.controle = {};
   bool abandon = false;
   x.resultat = ControlerPrealables(x, abandon);
-  if (abandon) return true;
+  if (abandon) {
+    x.termine = true;
+    return true;
+  }
   if (!SectionComplementaire(x)) return true;
   // The sheet-level section (its work-accident organisation tests included).
   if (!SectionFeuille(x)) return true;

@@ -41,6 +41,8 @@ class ExecutionControle {
   bool resultat = false;
   // The check has ended (Cancel, a blocking anomaly).
   bool termine = false;
+  // The anomalies shown, each on one line.
+  QStringList anomalies;
 
   // Anomaly: in error, shown with OK and Cancel; false (and ended) on Cancel.
   bool anomalie(const QString& message);
@@ -66,6 +68,9 @@ class ExecutionControle {
   // After a neighbour that may change the form (the pathway entry check, the
   // complementary tarification's assistance, the SRT control's window).
   void relire() { feuille = formsoin.lire(); }
+
+ private:
+  void noter(const QString& message);
 };
 
 // The sections, in their order; each returns false when the check ended.
