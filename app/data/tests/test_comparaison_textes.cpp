@@ -75,6 +75,8 @@ TEST(ComparaisonTextes, UneBaseDeLaVersionPrecedenteNommeLaComparaisonDuProgramm
   insererNoms(*b);
   // What later versions add is not there yet.
   b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));
+  for (const char* c : {"SDES_FSE_FACTUREE", "SDES_DATE_FACTUREE"})
+    b->executer(QStringLiteral("alter table brouillon_DES drop column %1").arg(QLatin1String(c)));
   b.fermer();
   for (const QString& f : fichiers(b.parametres())) {
     const QString cookie = brut(f, {QStringLiteral("PRAGMA schema_version")});
@@ -114,6 +116,8 @@ TEST(ComparaisonTextes, UnOutilSansLaComparaisonRefuseLesIndexAuLieuDeLesMalLire
   insererNoms(*b);
   // What later versions add is not there yet.
   b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));
+  for (const char* c : {"SDES_FSE_FACTUREE", "SDES_DATE_FACTUREE"})
+    b->executer(QStringLiteral("alter table brouillon_DES drop column %1").arg(QLatin1String(c)));
   b.fermer();
   const QString patient = b.parametres().chemins.patient;
   for (const char* sql : {"PRAGMA integrity_check", "REINDEX", "VACUUM"}) {
@@ -134,6 +138,8 @@ TEST(ComparaisonTextes, UneConnexionQuiLInstalleLitLesIndex) {
   insererNoms(*b);
   // What later versions add is not there yet.
   b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));
+  for (const char* c : {"SDES_FSE_FACTUREE", "SDES_DATE_FACTUREE"})
+    b->executer(QStringLiteral("alter table brouillon_DES drop column %1").arg(QLatin1String(c)));
   b.fermer();
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outil-velorand"));
@@ -159,7 +165,10 @@ TEST_P(ComparaisonMoteurs, UneBaseMigreeDeLaVersion40CompareSansCasse) {
   BasesDeTest b(GetParam());
   b->executer(QStringLiteral("insert into patient (nom) values (?)"), {QStringLiteral("Émile")});
   for (const QString& s : schemasVersionnes(GetParam())) b->executer(QStringLiteral("delete from %1.versionschema where version > 40").arg(s));
-  b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));  // added by a later version
+  // Added by later versions.
+  b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));
+  for (const char* c : {"SDES_FSE_FACTUREE", "SDES_DATE_FACTUREE"})
+    b->executer(QStringLiteral("alter table brouillon_DES drop column %1").arg(QLatin1String(c)));
   b.fermer();
   b.rouvrir();
   EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());

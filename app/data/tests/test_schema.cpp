@@ -76,6 +76,8 @@ TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
   b->executer(QStringLiteral("drop table ENVOI_LOT_BLOC"));
   for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE", "ENV_MESSAGE_ID"})
     b->executer(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c)));
+  for (const char* c : {"SDES_FSE_FACTUREE", "SDES_DATE_FACTUREE"})
+    b->executer(QStringLiteral("alter table brouillon_DES drop column %1").arg(QLatin1String(c)));
   for (const char* i : {"ix_patient_secu", "ix_patient_nomassu", "ix_numlot_emetteur", "ix_envoi_lot_nom_fichier",
                         "ix_envoi_lot_nom_fichier_autre"})
     b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
@@ -133,6 +135,8 @@ TEST_P(Schema, UneBaseEnVersion44RecoitLesIndexDesNomsDeLot) {
   const bool pg = GetParam() == Moteur::PostgreSQL;
   for (const char* i : {"ix_envoi_lot_nom_fichier", "ix_envoi_lot_nom_fichier_autre"})
     b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
+  for (const char* c : {"SDES_FSE_FACTUREE", "SDES_DATE_FACTUREE"})
+    b->executer(QStringLiteral("alter table brouillon_DES drop column %1").arg(QLatin1String(c)));
   for (const QString& s : schemasVersionnes(GetParam()))
     b->executer(QStringLiteral("delete from %1.versionschema where version > 44").arg(s));
   b.fermer();
@@ -279,6 +283,8 @@ TEST(SchemaSQLite, UneBaseAncienneVoitSesIndexReconstruits) {
     ASSERT_TRUE(q.exec(QStringLiteral("drop table ENVOI_LOT_BLOC")));
     for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE", "ENV_MESSAGE_ID"})
       ASSERT_TRUE(q.exec(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c))));
+    for (const char* c : {"SDES_FSE_FACTUREE", "SDES_DATE_FACTUREE"})
+      ASSERT_TRUE(q.exec(QStringLiteral("alter table brouillon_DES drop column %1").arg(QLatin1String(c))));
     ASSERT_TRUE(q.exec(QStringLiteral("drop index ix_numlot_emetteur")));
     ASSERT_TRUE(q.exec(QStringLiteral("alter table numlot drop column emetteur")));
     for (const char* i : {"ix_stockage_des_ordre_lot", "ix_stockage_des_ordre_bordereau", "ix_stockage_des_purge_arl",
