@@ -1201,6 +1201,9 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
     const QString n = QString::fromLatin1(nom);
     if (formulaire.caseFeuille(n) != (coche ? 1 : 0)) formulaire.definirCaseFeuille(n, coche ? 1 : 0);
   };
+  // The sheet is the card's from here: what the status bar said of the
+  // previous one (its save, its draft) is not this patient's.
+  if (ctx.services.facturation.annonceEtat) ctx.services.facturation.annonceEtat(QString());
   reponsesSurLaFeuille(ctx, formulaire, g, b);
   formulaire.definirTexteFeuille(N(caresheet::formsoin::kNumeroAdherent), r.contrat.adherent);
 

@@ -152,16 +152,19 @@ void ControleurFormsoin::mdfse_Click(int index) {
   switch (index) {
     case 0: {
       f.pourletla = false;
-      if (carteprete() || optionChoisie(formsoin::kModesSignature, 2)) {
+      const auto securiser = [&] {
         // Under "Désynchronisé" the choice stands, but the sheet is a secured
         // FSE only once usable card data are there (RevaliderModeSecurise).
         f.ident.fsevalid = carteprete() ? N("O") : N("N");
         f.fsesansvitale = false;
         cocher(formsoin::kFseSansVitale, false);
-        return;
-      }
+      };
+      if (carteprete() || optionChoisie(formsoin::kModesSignature, 2)) return securiser();
       if (beneficiaireAvecPin()) {
         ctx_.dialogues.message(Titre, N("Mode sécurisé impossible sans lecture de carte VITALE"));
+        // The card polling runs while the box is open: a card read meanwhile
+        // gave the sheet its card, whose mode is this one.
+        if (carteprete() && optionChoisie(formsoin::kModesFacture, 0)) return securiser();
         desecuriser();
         cocher(formsoin::kModeFSE, false);
         modele_.definirValeur(N(formsoin::kModeSecurise), 0);

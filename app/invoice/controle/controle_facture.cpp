@@ -43,10 +43,12 @@ ExecutionControle::ExecutionControle(ContexteApplication& c, caresheet::LectureF
                                      caresheet::FormsoinFacture& f, const ReglagesFacture& r, ServicesControle& s)
     : ctx(c), feuille(l), formsoin(f), reglages(r), services(s), dialogues(c.dialogues) {}
 
-void ExecutionControle::noter(const QString& message) {
-  QString ligne = message;
-  anomalies << ligne.replace(LfCr(), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified();
+void NoterAnomalie(ContexteApplication& ctx, const QString& message) {
+  // simplified() turns the prompt's line breaks into single blanks.
+  ctx.factures.controle.anomalies << message.simplified();
 }
+
+void ExecutionControle::noter(const QString& message) { NoterAnomalie(ctx, message); }
 
 bool ExecutionControle::anomalie(const QString& message) {
   resultat = true;
@@ -327,11 +329,11 @@ bool SectionComplementaire(ExecutionControle& x) {
     x.relire();
     if (x.services.sts().erreursSTS) {
       x.resultat = true;
-      AfficherAnomalies(x.dialogues,
-                        N("Il reste des erreurs dans le calcul de la part complémentaire.") + SautLigne() +
-                            N("Utilisez le bouton 'Assistance STS' pour les corriger :") + SautLigne() + SautLigne() +
-                            x.services.sts().texteerreursSTS,
-                        StyleOk);
+      const QString message = N("Il reste des erreurs dans le calcul de la part complémentaire.") + SautLigne() +
+                              N("Utilisez le bouton 'Assistance STS' pour les corriger :") + SautLigne() + SautLigne() +
+                              x.services.sts().texteerreursSTS;
+      x.noter(message);
+      AfficherAnomalies(x.dialogues, message, StyleOk);
       ctx.complementaires.motifappelSTS = QStringLiteral("E");
       x.services.AppelerSTS(true, ctx.complementaires.motifappelSTS, x.services.sts().parametreSTS, true);
       x.relire();
@@ -438,8 +440,8 @@ bool ControlerFacture(ContexteApplication& ctx, caresheet::LectureFormsoin& feui
                       ServicesControle& services) {
   ExecutionControle x(ctx, feuille, formsoin, reglages, services);
   // What the caller tells the user once the check is over, however it ends.
-  const auto resultat = qScopeGuard([&] { ctx.factures.controle = {x.anomalies, x.termine}; });
   ctx.factures.controle = {};
+  const auto resultat = qScopeGuard([&] { ctx.factures.controle.interrompu = x.termine; });
   bool abandon = false;
   x.resultat = ControlerPrealables(x, abandon);
   if (abandon) {
@@ -482,7 +484,10 @@ int ServicesControleContexte::VerifierSaisieParcours() {
   const caresheet::LectureFormsoin l = formsoin_->lire();
   return rules::parcours::VerifierSaisieParcours(
       ctx_, caresheet::FeuilleEnSaisie(ctx_), *forme, l.nomOriente, l.prenomOriente,
-      [this](const QString& message) { return AfficherAnomalies(ctx_.dialogues, message, StyleOkAnnuler) != 2; });
+      [this](const QString& message) {
+        NoterAnomalie(ctx_, message);
+        return AfficherAnomalies(ctx_.dialogues, message, StyleOkAnnuler) != 2;
+      });
 }
 
 bool ServicesControleContexte::ControleAiguillageSTS(const EntreeAiguillageSTS& entree,

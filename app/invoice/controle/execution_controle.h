@@ -41,8 +41,6 @@ class ExecutionControle {
   bool resultat = false;
   // The check has ended (Cancel, a blocking anomaly).
   bool termine = false;
-  // The anomalies shown, each on one line.
-  QStringList anomalies;
 
   // Anomaly: in error, shown with OK and Cancel; false (and ended) on Cancel.
   bool anomalie(const QString& message);
@@ -68,8 +66,7 @@ class ExecutionControle {
   // After a neighbour that may change the form (the pathway entry check, the
   // complementary tarification's assistance, the SRT control's window).
   void relire() { feuille = formsoin.lire(); }
-
- private:
+  // An anomaly shown by the section itself, kept for what the caller says after.
   void noter(const QString& message);
 };
 

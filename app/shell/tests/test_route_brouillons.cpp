@@ -7,7 +7,9 @@
 // reader watched: the next card is read as it goes in. A second sheet for the
 // same patient refused by "Non" says so in the status bar. A draft whose sheet
 // was saved since (its deletion refused) is marked with that invoice: the card
-// read again leaves it, and the list says it billed before taking it back.
+// read again leaves it, and the list says it billed before taking it back. A
+// card read after a patient without card starts from the card's mode and a
+// clear status bar.
 #include "programme_demo.h"
 #include "velorand_dossiers.h"
 
@@ -242,6 +244,46 @@ TEST_F(RouteBrouillons, UnBrouillonFactureNeRevientPlusDeLuiMeme) {
   EXPECT_NE(p.questions().find(N("Ce brouillon a déjà été facturé : %1.").arg(billed).toStdString()), std::string::npos)
       << p.questions();
   EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C")) << p.questions();
+}
+
+// A patient without card: his degraded draft taken back from the list and
+// kept again by "&Brouillon", whose new sheet for him says "Mode sécurisé
+// impossible sans lecture de carte VITALE"; then a card goes in. The card
+// read starts from the card's secured mode and a clear status bar: nothing
+// said of the previous patient stays, and "Enregistrer" is usable once an act
+// is typed.
+TEST_F(RouteBrouillons, UneCarteLueApresUnPatientSansCarteRepartDuModeDeLaCarte) {
+  ContexteApplication& ctx = *p.ctx;
+  ASSERT_GT(essai::PatientALaMain(p), 0);
+  ASSERT_NO_FATAL_FAILURE(ChoisirMartin());
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
+  essai::TaperActeC(fs);
+  ASSERT_NO_FATAL_FAILURE(Cliquer("Command5"));
+  ASSERT_EQ(Brouillons(), 1) << p.questions();
+  p.script->repondre(Dialogues::Non);  // the accident question of the patient taken back
+  ASSERT_TRUE(essai::Repondre(N("brouillons"), [&] { p.frm->menu().entree(N("brouillon_lire"))->trigger(); },
+                              [&](QWidget* w) { qobject_cast<payments::FenetreBrouillons*>(w)->reprendre->click(); }))
+      << p.questions();
+  ASSERT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C")) << p.questions();
+  ASSERT_EQ(m.c(N("mdfse(2)")).valeur, 1) << p.questions();  // "Dégradée"
+  const std::size_t avant = p.questions().size();
+  ASSERT_NO_FATAL_FAILURE(Cliquer("Command5"));
+  ASSERT_NE(p.questions().find("Mode sécurisé impossible", avant), std::string::npos) << p.questions();
+  ASSERT_TRUE(Etat().contains(N("MARTIN"))) << Etat().toStdString();
+
+  shell::test::GuetFenetre choix(QStringLiteral("Choix bénéficiaire carte Vitale"));
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  ASSERT_TRUE(Attendre([&] { return choix.vues == 1 && ctx.cartes.vitalelue && ctx.cartes.benec > 0; }, 60))
+      << p.questions();
+  QApplication::processEvents();
+  EXPECT_EQ(m.c(N("mdfse(0)")).valeur, 1) << p.questions();  // "Sécurisée"
+  EXPECT_EQ(m.c(N("mdfse(3)")).valeur, 0) << p.questions();
+  EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("O"));
+  EXPECT_EQ(Etat(), N("État"));
+  essai::TaperActeC(fs);
+  m.definirValeur(N("Checkjemt"), 1);
+  EXPECT_TRUE(m.c(N("enregreg")).actif) << p.questions();
 }
 
 }  // namespace
