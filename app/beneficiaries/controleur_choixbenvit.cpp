@@ -205,6 +205,7 @@ void ControleurChoixBenvit::afficher() {
     ctx_.dialogues.message(kTitre, QStringLiteral("Les demandes de tiers payant complémentaire sont réinitialisées"));
     cards::rights::RazDonneesFSE(ctx_, ctx_.feuille);
     formulaire_.annulerDemandesComplementaires();
+    etat_.demandesreinitialisees = true;
   }
   // 4.
   etat_.apresprolongation = false;
@@ -779,6 +780,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   // ---- Phase 1: entry checks and preparation.
   // The sheet's treating-doctor boxes are cleared whatever follows: the
   // hand-over fills them again for this patient.
+  etat_.medecintraitantcoche = formulaire_.caseFeuille(N(caresheet::formsoin::kJeSuisMedecinTraitant)) == 1;
   formulaire_.razParcours();
   if (a.regime == QLatin1String("09")) {
     question(QStringLiteral("Les spécificités du régime 09 (Banque de France) ont disparu") + crlf +
@@ -1205,6 +1207,10 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
     const QString n = QString::fromLatin1(nom);
     if (formulaire.caseFeuille(n) != (coche ? 1 : 0)) formulaire.definirCaseFeuille(n, coche ? 1 : 0);
   };
+  // The sheet is the card's from here: what the status bar said of the
+  // previous one (its save, its draft) is not this patient's.
+  const auto& annoncer = ctx.services.facturation.annonceEtat;
+  if (annoncer) annoncer(QString());
   reponsesSurLaFeuille(ctx, formulaire, g, b);
   formulaire.definirTexteFeuille(N(caresheet::formsoin::kNumeroAdherent), r.contrat.adherent);
 
@@ -1257,6 +1263,17 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
   if (g.cc.modegestion == 1 && formulaire.caseFeuille(N(caresheet::formsoin::kDRE)) == 1)
     cocher(caresheet::formsoin::kDRE, false);
   medecinTraitant(ctx, formulaire);
+  // What the reading unticked of what the user had ticked, as the rights
+  // and the treating-doctor records decide: said, so that it is ticked again
+  // where it holds for this sheet.
+  QStringList decoches;
+  if (r.etat.demandesreinitialisees && formulaire.caseFeuille(N(caresheet::formsoin::kTiersPayantAMC)) != 1)
+    decoches << QStringLiteral("« Comp./Mut. »");
+  if (r.etat.medecintraitantcoche && formulaire.caseFeuille(N(caresheet::formsoin::kJeSuisMedecinTraitant)) != 1)
+    decoches << QStringLiteral("« je suis le méd. traitant » (aucun médecin traitant enregistré pour ce patient)");
+  if (!decoches.isEmpty() && annoncer)
+    annoncer(QStringLiteral("Lecture de la carte : %1 décoché, à cocher de nouveau s'il vaut pour cette feuille.")
+                 .arg(decoches.join(QStringLiteral(" et "))));
   formulaire.definirCaseFeuille(N(caresheet::formsoin::kModeSecurise), 1);
   if (r.accordT && g.cc.modegestion == 2 && formulaire.caseFeuille(N(caresheet::formsoin::kDRE)) == 0)
     formulaire.definirCaseFeuille(N(caresheet::formsoin::kDRE),

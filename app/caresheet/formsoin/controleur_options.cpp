@@ -156,14 +156,17 @@ void ControleurFormsoin::mdfse_Click(int index) {
   switch (index) {
     case 0: {
       f.pourletla = false;
-      if (secureSansAttente()) {
+      const auto securiser = [&] {
         f.ident.fsevalid = N("O");
         f.fsesansvitale = false;
         cocher(formsoin::kFseSansVitale, false);
-        return;
-      }
+      };
+      if (secureSansAttente()) return securiser();
       if (beneficiaireAvecPin()) {
         ctx_.dialogues.message(Titre, N("Mode sécurisé impossible sans lecture de carte VITALE"));
+        // The card polling runs while the box is open: a card read meanwhile
+        // gave the sheet its card, whose mode is this one.
+        if (carteprete() && optionChoisie(formsoin::kModesFacture, 0)) return securiser();
         desecuriser();
         cocher(formsoin::kModeFSE, false);
         modele_.definirValeur(N(formsoin::kModeSecurise), 0);

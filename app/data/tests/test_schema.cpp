@@ -81,7 +81,7 @@ TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
                         "ix_envoi_lot_nom_fichier_autre"})
     b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
   b->executer(QStringLiteral("alter table numlot drop column emetteur"));
-  RetirerAjoutsVersion46(*b);
+  RetirerAjoutsVersions46Et47(*b);
   // The lot number all emitters shared.
   b->executer(QStringLiteral("update numlot set nolot = 412, nolotdre = 'KZZ'"));
   for (const QString& s : schemas) {
@@ -135,7 +135,7 @@ TEST_P(Schema, UneBaseEnVersion44RecoitLesIndexDesNomsDeLot) {
   const bool pg = GetParam() == Moteur::PostgreSQL;
   for (const char* i : {"ix_envoi_lot_nom_fichier", "ix_envoi_lot_nom_fichier_autre"})
     b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
-  RetirerAjoutsVersion46(*b);
+  RetirerAjoutsVersions46Et47(*b);
   for (const QString& s : schemasVersionnes(GetParam()))
     b->executer(QStringLiteral("delete from %1.versionschema where version > 44").arg(s));
   b.fermer();
@@ -172,7 +172,7 @@ TEST_P(Schema, UneBaseEnVersion44RecoitLesIndexDesNomsDeLot) {
 // numbers once an invoice was deleted), and the column of the files' digests.
 TEST_P(Schema, UneBaseEnVersion45RecoitLeCompteurDesFactures) {
   BasesDeTest b(GetParam());
-  RetirerAjoutsVersion46(*b);
+  RetirerAjoutsVersions46Et47(*b);
   for (int i = 0; i < 3; ++i) b->executer(QStringLiteral("insert into stockage_DES (SDES_NOPATIENT) values (1)"));
   if (GetParam() == Moteur::SQLite)
     b->executer(QStringLiteral("update sqlite_sequence set seq = 10 where name = 'stockage_DES'"));
@@ -306,6 +306,8 @@ TEST(SchemaSQLite, UneBaseAncienneVoitSesIndexReconstruits) {
     ASSERT_TRUE(q.exec(QStringLiteral("drop table ENVOI_LOT_BLOC")));
     for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE", "ENV_MESSAGE_ID"})
       ASSERT_TRUE(q.exec(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c))));
+    for (const char* c : {"SDES_FSE_FACTUREE", "SDES_DATE_FACTUREE"})
+      ASSERT_TRUE(q.exec(QStringLiteral("alter table brouillon_DES drop column %1").arg(QLatin1String(c))));
     ASSERT_TRUE(q.exec(QStringLiteral("drop index ix_numlot_emetteur")));
     ASSERT_TRUE(q.exec(QStringLiteral("alter table numlot drop column emetteur")));
     ASSERT_TRUE(q.exec(QStringLiteral("drop table numfacture")));

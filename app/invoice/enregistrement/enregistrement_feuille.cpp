@@ -356,7 +356,7 @@ void EnregistrementFeuille::executer() {
       ctx_.services.facturation.annonceEtat(AnnonceEnregistrement(signees, nonSignees));
   }
   if (fac.mttotal.centimes() > 0) recus(numeros, reglages);
-  brouillon();
+  brouillon(numeros.value(0));
   feuille = formsoin.lire();
   e.montantapayer = feuille.soldeAPayer;
 
@@ -457,9 +457,9 @@ void EnregistrementFeuille::recus(const QList<qint32>& numeros, const ReglagesFa
   }
 }
 
-void EnregistrementFeuille::brouillon() {
+void EnregistrementFeuille::brouillon(qint32 premiereFSE) {
   if (ctx_.parametres.brouillonsactifs == 0 || ctx_.idpatientcourant == 0) return;
-  apres_.ProposerSuppressionBrouillon(ctx_.idpatientcourant);
+  apres_.ProposerSuppressionBrouillon(ctx_.idpatientcourant, premiereFSE, ctx_.feuille.facfse.datfse);
 }
 
 }  // namespace velorand::invoice

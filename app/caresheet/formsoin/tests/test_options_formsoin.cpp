@@ -429,6 +429,21 @@ TEST_F(OptionsFormsoin, LAffichageDesDroitsMontreLePatientEtLEtatComplementaire)
 
 // ---------------------------------------------------------------- invoice mode
 
+// The box of a patient without card stays open while the card polling reads
+// the next patient's card: once it closes, the card's sheet keeps its
+// secured mode.
+TEST_F(OptionsFormsoin, UneCarteLuePendantLaBoiteGardeLeModeSecurise) {
+  choisirBeneficiaire(false);
+  boites.pendantChaqueBoite([this](const DialoguesScriptees::Question& q) {
+    if (q.texte.startsWith(N("Mode sécurisé impossible"))) choisirBeneficiaire(true);
+  });
+  cocher("mdfse(0)", 1);
+  EXPECT_EQ(textes(), QStringList{N("Mode sécurisé impossible sans lecture de carte VITALE")});
+  EXPECT_EQ(v("mdfse(0)"), 1);
+  EXPECT_EQ(v("mdfse(3)"), 0);
+  EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("O"));
+}
+
 TEST_F(OptionsFormsoin, LeModeSecuriseExigeDesDonneesCarteUtilisables) {
   // No beneficiary: no message, no option left.
   cocher("mdfse(3)", 1);
