@@ -28,8 +28,6 @@ void remplacer(QStringList& e, int i, const QString& v) {
 
 void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, ResultatChoixBenvit& r) {
   ModeleChoixBenvit& m = modele_;
-  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
-  auto valeur = [&m](const char* n) { return m.c(QString::fromLatin1(n)).valeur; };
   cards::EtatCartes& c = ctx_.cartes;
   caresheet::facture& f = ctx_.feuille.facfse;
   const cards::PositionsVitale& p = c.positions;

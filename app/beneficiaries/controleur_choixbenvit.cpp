@@ -590,7 +590,6 @@ void ControleurChoixBenvit::trtlostfocus() {
   // The convention choice shown meanwhile: nothing to do until it closes.
   if (rules::complementaires::ChoixConventionVisible()) return;
   ModeleChoixBenvit& m = modele_;
-  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
   const int s = selection();
   if (s < 1 || s > carte_.benef.size()) return;
   m.definirTexte(N(choixbenvit::kRoutage), texte(choixbenvit::kRoutage).toUpper());
@@ -760,23 +759,49 @@ bool coche(const QString& v) { return v == QLatin1String("O"); }
 
 }  // namespace
 
+// What OK's entry checks settle: the latest act date and the rights'
+// reference date.
+struct ControleurChoixBenvit::DatesConfirmation {
+  QDate dernier;
+  QDate reference;
+};
+
+// The convention of the complementary contract: 0 none, -1 a failed lookup.
+struct ControleurChoixBenvit::ConventionConfirmee {
+  qint32 numero = 0;
+  std::optional<rules::complementaires::Convention> convention;
+};
+
+QString ControleurChoixBenvit::texte(const char* nom) const { return modele_.c(QString::fromLatin1(nom)).texte; }
+int ControleurChoixBenvit::valeur(const char* nom) const { return modele_.c(QString::fromLatin1(nom)).valeur; }
+bool ControleurChoixBenvit::visible(const char* nom) const { return modele_.c(QString::fromLatin1(nom)).visible; }
+Dialogues::Reponse ControleurChoixBenvit::question(const QString& t, Dialogues::Boutons b, int defaut,
+                                                    const QString& titre) {
+  return ctx_.dialogues.message(titre, t, Dialogues::Icone::Aucune, b, defaut);
+}
+
 // The phases of OK over the context (the caller made it a working copy).
 // False: a stop, the form stays open.
 bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
+  const std::optional<DatesConfirmation> dates = controlesEntree(s);
+  if (!dates) return false;
+  const std::optional<ConventionConfirmee> convention = contratComplementaire(s, *dates, r);
+  if (!convention) return false;
+  if (!reponsesAccidentALD()) return false;
+  tiersPayant(s, *dates, *convention, r);
+  r.numeroconvention = convention->numero;
+  ctx_.complementaires.numeroconvention = convention->numero;
+  return true;
+}
+
+// Phase 1: the entry checks and the reference date.
+std::optional<ControleurChoixBenvit::DatesConfirmation> ControleurChoixBenvit::controlesEntree(int s) {
   ModeleChoixBenvit& m = modele_;
-  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
-  auto valeur = [&m](const char* n) { return m.c(QString::fromLatin1(n)).valeur; };
-  auto visible = [&m](const char* n) { return m.c(QString::fromLatin1(n)).visible; };
-  auto question = [this](const QString& t, Dialogues::Boutons b, int defaut = 0, const QString& titre = kTitre) {
-    return ctx_.dialogues.message(titre, t, Dialogues::Icone::Aucune, b, defaut);
-  };
   cards::EtatCartes& c = ctx_.cartes;
   caresheet::facture& f = ctx_.feuille.facfse;
   const AssureVitale& a = c.vitale.assure;
-  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   const QString crlf = QStringLiteral("\r\n");
 
-  // ---- Phase 1: entry checks and preparation.
   // The sheet's treating-doctor boxes are cleared whatever follows: the
   // hand-over fills them again for this patient.
   formulaire_.razParcours();
@@ -785,7 +810,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
                  QStringLiteral("(bénéficiaires rattachés au régime des fonctionnaires)") + crlf +
                  QStringLiteral("Vous ne pouvez pas facturer avec cette carte"),
              Dialogues::Boutons::Ok);
-    return false;
+    return std::nullopt;
   }
   const bool cadre = visible(choixbenvit::kCadreComplementaire);
   if (cadre && !texte(choixbenvit::kContrat).isEmpty() && texte(choixbenvit::kRoutage).isEmpty() &&
@@ -802,7 +827,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
                                   "présentée") +
                        crlf + QStringLiteral("Confirmez-vous la présence de l'attestation ?"),
                    Dialogues::Boutons::OuiNon) != Dialogues::Oui)
-        return false;
+        return std::nullopt;
       m.definirValeur(N(choixbenvit::kAttestationPresentee), 1);
     }
   }
@@ -825,19 +850,19 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
                               : nullptr;
       if (faute) {
         question(QString::fromUtf8(faute), Dialogues::Boutons::Ok);
-        return false;
+        return std::nullopt;
       }
       f.abandonpatient = true;
     }
     if (debut.isValid() && reference.daysTo(debut) > 0) {
       question(QStringLiteral("Contrat complémentaire et date de début postérieure à la date de référence"),
                Dialogues::Boutons::Ok);
-      return false;
+      return std::nullopt;
     }
     if (fin.isValid() && fin.daysTo(reference) > 0) {
       question(QStringLiteral("Contrat complémentaire et date de fin antérieure à la date de référence"),
                Dialogues::Boutons::Ok);
-      return false;
+      return std::nullopt;
     }
     if (tape && !etat_.compmodifiee && !b.mutuelles.isEmpty() && b.perdmut.isEmpty())
       b.perdmut = {QStringList{debut.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000"),
@@ -845,6 +870,18 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   }
   m.definirTexte(N(choixbenvit::kNumeroAdherent), texte(choixbenvit::kNumeroAdherent).toUpper());
   m.definirTexte(N(choixbenvit::kRoutage), texte(choixbenvit::kRoutage).toUpper());
+  return DatesConfirmation{dernier, reference};
+}
+
+// The complementary data on the sheet: the CMU kind, then the contract
+// looked up among the conventions (phase 2) and put into the card data
+// (phase 3).
+std::optional<ControleurChoixBenvit::ConventionConfirmee> ControleurChoixBenvit::contratComplementaire(
+    int s, const DatesConfirmation& d, ResultatChoixBenvit& r) {
+  caresheet::facture& f = ctx_.feuille.facfse;
+  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+  const QString crlf = QStringLiteral("\r\n");
+  const QDate& reference = d.reference;
   cards::rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, formulaire_);
   f.cc.noamc = caresheet::Fixe(texte(choixbenvit::kNumeroAMC), 10);
   int mode = texte(choixbenvit::kRoutage) == QLatin1String("RO") ? 1 : texte(choixbenvit::kRoutage).isEmpty() ? 0 : 2;
@@ -854,158 +891,199 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       cards::rights::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O");
   const bool cmu =
       cards::rights::TypeComplementaireBenef(source, s, type, source2, debutCMU, finCMU, reference, QString());
-  qint32 numeroconvention = 0;
-  std::optional<rules::complementaires::Convention> convention;
-  if (ouverts || cmu) {
-    if (cmu && !etat_.compmodifiee) {
-      if (type == 10 || type == 11 || type == 30) {
-        f.cc.typecontrat = QStringLiteral("01");
-      } else if (type == 31 && mode != 1) {
-        etat_.reponseattestationcmu =
-            question(QStringLiteral("Une attestation CMU du régime obligatoire doit être présentée") + crlf +
-                         QStringLiteral("Confirmez-vous la présentation de l'attestation CMU ?"),
-                     Dialogues::Boutons::OuiNon, 0, QStringLiteral("CMU complémentaire en gestion séparée"));
-        f.topcmu = etat_.reponseattestationcmu == Dialogues::Oui;
-      } else {
-        f.topcmu = true;
-      }
-    }
-    // The contract among the conventions. The lookup values (the card's
-    // AMC-number hint and convention list) go from one lookup to the next.
-    RechercheContrat& rc = recherche_;
-    rc = {};
-    const cards::PositionsVitale& p = c.positions;
-    if (etat_.compmodifiee && texte(choixbenvit::kRoutage) != QLatin1String("RO") && !texte(choixbenvit::kTypeConvention).isEmpty() &&
-        !texte(choixbenvit::kCritereSecondaire).isEmpty())
-      rc.listeConventions = QStringLiteral("1") + texte(choixbenvit::kTypeConvention) + texte(choixbenvit::kCritereSecondaire);
-    // Each lookup takes the list as it stands: the typed one first, then the
-    // card's for the covering period.
-    rc.chercher = [this, &f, &m, s, reference]() {
-      cards::rights::SourceDroits sourceDroits{ctx_, ctx_.feuille, formulaire_, relecture_};
-      return cards::rights::ChargerContratBeneficiaire(sourceDroits, s, reference, m.c(N(choixbenvit::kContrat)).texte,
-                                                m.c(N(choixbenvit::kRoutage)).texte, f.cc.noamc.trimmed(),
-                                                recherche_.listeConventions, recherche_.indiceAMC,
-                                                recherche_.conventionchoisie);
-    };
-    rules::complementaires::ContratTrouve t = rc.chercher();
-    if (t.trouve) rc.conventionchoisie = t.numeroconvention;
-    // ---- Phase 2: the convention check.
-    if (!t.trouve)
-      numeroconvention = -1;
-    else {
-      numeroconvention = t.numeroconvention;
-      f.cc.noamc = caresheet::Fixe(t.noamc, 10);
-    }
-    if (numeroconvention > 0) convention = rules::complementaires::LireConvention(*ctx_.bases, numeroconvention);
-    if (!texte(choixbenvit::kContrat).isEmpty() && !convention) {
-      const Dialogues::Reponse rep = question(
-          QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
-                         "conventions.") +
-              crlf + QStringLiteral("Pas de tiers payant sur part AMC ni de DRE possible") + crlf +
-              QStringLiteral("Voulez-vous accéder à la table des conventions pour créer ce contrat ?"),
-          Dialogues::Boutons::OuiNonAnnuler, 1);
-      if (rep == Dialogues::Oui) {
-        if (editerConvention) editerConvention(texte(choixbenvit::kContrat));
-        return false;
-      }
-      if (rep != Dialogues::Non) return false;
-      m.definirTexte(N(choixbenvit::kContrat), QString());
-    }
-    // What the card says of the contract at the covering period.
-    const int i = cards::rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
-    if (i >= 1) {
-      const int rang = cards::rights::RangMutuellePeriode(b, i);
-      if (rang > 0 && champ(b.mutuelles[rang - 1], p.posmutnumero).trimmed() == texte(choixbenvit::kContrat))
-        rc.indiceAMC = champ(b.mutuelles[rang - 1], p.posmutservices);
-      if (!b.donneescomp.isEmpty() && i <= b.donneescomp.size() &&
-          champ(b.donneescomp[i - 1], p.posamcnumb2).trimmed() == texte(choixbenvit::kContrat))
-        rc.listeConventions = champ(b.donneescomp[i - 1], p.posamcnumedi);
-      else if (texte(choixbenvit::kRoutage) != QLatin1String("RO") && !texte(choixbenvit::kTypeConvention).isEmpty() && !texte(choixbenvit::kCritereSecondaire).isEmpty())
-        rc.listeConventions = QStringLiteral("1") + texte(choixbenvit::kTypeConvention) + texte(choixbenvit::kCritereSecondaire);
-    }
-    {
-      // The second lookup, now with what the card knows of the contract; it
-      // runs for an emptied contract box too, so that no -1 of the first
-      // lookup outlives it (the readers test for 0).
-      t = rc.chercher();
-      if (!t.trouve) {
-        numeroconvention = 0;
-        convention.reset();
-      } else {
-        convention = rules::complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
-        numeroconvention = convention ? t.numeroconvention : 0;
-        if (!convention)
-          question(QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
-                                  "conventions.") +
-                       crlf + QStringLiteral("Pas de tiers payant sur part AMC possible"),
-                   Dialogues::Boutons::OkAnnuler);
-        mode = t.modegestion;
-      }
-      if (convention) {
-        const rules::complementaires::Convention& v = *convention;
-        const int attestation = valeur(choixbenvit::kAttestationPresentee);
-        const QString routage = texte(choixbenvit::kRoutage).toUpper(), hote = texte(choixbenvit::kHote), domaine = texte(choixbenvit::kDomaine);
-        f.cc.Routage =
-            caresheet::Fixe(rules::complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
-        f.cc.modegestion = static_cast<qint16>(mode);
-        if (f.cc.typecontrat != QLatin1String("01") && !v.typecontrat.trimmed().isEmpty())
-          f.cc.typecontrat = QStringLiteral("%1").arg(v.typecontrat.trimmed().toInt(), 2, 10, QLatin1Char('0'));
-        if (!v.typeconvention.isEmpty()) f.cc.typeconvention = caresheet::Fixe(v.typeconvention, 2);
-        if (!v.criteresecondaire.isEmpty()) f.cc.criteresecondaire = caresheet::Fixe(v.criteresecondaire, 9);
-        if (!v.oper.isEmpty()) f.cc.operateurreglement = caresheet::Fixe(v.oper, 10);
-        if (f.cc.typeconvention == caresheet::Blancs(2) && f.cc.Routage == QLatin1String("RO"))
-          f.cc.typeconvention = QStringLiteral("RO");
-        if (f.cc.modegestion == 2) {
-          // The card's switch code is compared with the convention's.
-          const bool carte = !b.donneescomp.isEmpty() && i >= 1;
-          QString code;
-          rules::complementaires::EntreeAiguillageSTS sts;
-          sts.genre = 3;
-          sts.donneescarte = !etat_.compmodifiee;
-          sts.attestation = attestation;
-          sts.numeroconvention = numeroconvention;
-          sts.codecarte = carte ? champ(b.donneescomp.first(), p.posamccodests) : QString();
-          sts.codesaisi = texte(choixbenvit::kIndicateurSTS);
-          sts.codeconvention = v.aiguillageSTS;
-          sts.attestationpapier = v.attestationpapier;
-          sts.activationsts = v.activationsts;
-          sts.modegestion = f.cc.modegestion;
-          rules::complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
-          m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
-          f.cc.aiguillage = caresheet::Fixe(code, 1);
-          if (!carte || i > b.donneescomp.size()) {
-            f.STSidentModule = code;
-          } else {
-            QStringList& e = b.donneescomp[i - 1];
-            if (p.posamccodests >= 0 && p.posamccodests < e.size()) e[p.posamccodests] = code;
-          }
-          f.cc.domaine =
-              caresheet::Fixe(rules::complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
-          f.cc.hote =
-              caresheet::Fixe(rules::complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
-        }
-      }
-    }
-    rc.numeroconvention = numeroconvention;
-    rc.convention = convention;
-    // ---- Phase 3: the contract into the card data.
-    if (texte(choixbenvit::kContrat).trimmed().isEmpty()) {
-      const bool boitesVides = texte(choixbenvit::kRoutage).trimmed().isEmpty() && texte(choixbenvit::kDebutValidite).trimmed().isEmpty() &&
-                               texte(choixbenvit::kFinValidite).trimmed().isEmpty();
-      if ((boitesVides || !convention) && c.positions.dispositionvitale == 2) {
-        b.mutuelles.clear();
-        b.donneescomp.clear();
-        b.perdmut.clear();
-      }
+  ConventionConfirmee k;
+  if (!ouverts && !cmu) return k;
+  if (cmu && !etat_.compmodifiee) {
+    if (type == 10 || type == 11 || type == 30) {
+      f.cc.typecontrat = QStringLiteral("01");
+    } else if (type == 31 && mode != 1) {
+      etat_.reponseattestationcmu =
+          question(QStringLiteral("Une attestation CMU du régime obligatoire doit être présentée") + crlf +
+                       QStringLiteral("Confirmez-vous la présentation de l'attestation CMU ?"),
+                   Dialogues::Boutons::OuiNon, 0, QStringLiteral("CMU complémentaire en gestion séparée"));
+      f.topcmu = etat_.reponseattestationcmu == Dialogues::Oui;
     } else {
-      if (f.cc.modegestion == 0) f.cc.modegestion = static_cast<qint16>(mode);
-      contratDansCarte(s, reference, r);
-      numeroconvention = rc.numeroconvention;
-      convention = rc.convention;
+      f.topcmu = true;
     }
   }
+  std::optional<ConventionConfirmee> trouvee = verifierConvention(s, d, mode);
+  if (!trouvee) return std::nullopt;
+  k = *std::move(trouvee);
+  contratVersCarte(s, d, mode, k, r);
+  return k;
+}
 
-  // ---- Phase 4: the questions the care sheet needs.
+// Phase 2: the convention check.
+std::optional<ControleurChoixBenvit::ConventionConfirmee> ControleurChoixBenvit::verifierConvention(
+    int s, const DatesConfirmation& d, int& mode) {
+  ModeleChoixBenvit& m = modele_;
+  cards::EtatCartes& c = ctx_.cartes;
+  caresheet::facture& f = ctx_.feuille.facfse;
+  BeneficiaireVitale& b = c.vitale.beneficiaire(s);
+  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+  const QString crlf = QStringLiteral("\r\n");
+  const QDate& dernier = d.dernier;
+  const QDate& reference = d.reference;
+  qint32 numeroconvention = 0;
+  std::optional<rules::complementaires::Convention> convention;
+  // The contract among the conventions. The lookup values (the card's
+  // AMC-number hint and convention list) go from one lookup to the next.
+  RechercheContrat& rc = recherche_;
+  rc = {};
+  const cards::PositionsVitale& p = c.positions;
+  if (etat_.compmodifiee && texte(choixbenvit::kRoutage) != QLatin1String("RO") && !texte(choixbenvit::kTypeConvention).isEmpty() &&
+      !texte(choixbenvit::kCritereSecondaire).isEmpty())
+    rc.listeConventions = QStringLiteral("1") + texte(choixbenvit::kTypeConvention) + texte(choixbenvit::kCritereSecondaire);
+  // Each lookup takes the list as it stands: the typed one first, then the
+  // card's for the covering period.
+  rc.chercher = [this, &f, &m, s, reference]() {
+    cards::rights::SourceDroits sourceDroits{ctx_, ctx_.feuille, formulaire_, relecture_};
+    return cards::rights::ChargerContratBeneficiaire(sourceDroits, s, reference, m.c(N(choixbenvit::kContrat)).texte,
+                                              m.c(N(choixbenvit::kRoutage)).texte, f.cc.noamc.trimmed(),
+                                              recherche_.listeConventions, recherche_.indiceAMC,
+                                              recherche_.conventionchoisie);
+  };
+  rules::complementaires::ContratTrouve t = rc.chercher();
+  if (t.trouve) rc.conventionchoisie = t.numeroconvention;
+  if (!t.trouve)
+    numeroconvention = -1;
+  else {
+    numeroconvention = t.numeroconvention;
+    f.cc.noamc = caresheet::Fixe(t.noamc, 10);
+  }
+  if (numeroconvention > 0) convention = rules::complementaires::LireConvention(*ctx_.bases, numeroconvention);
+  if (!texte(choixbenvit::kContrat).isEmpty() && !convention) {
+    const Dialogues::Reponse rep = question(
+        QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
+                       "conventions.") +
+            crlf + QStringLiteral("Pas de tiers payant sur part AMC ni de DRE possible") + crlf +
+            QStringLiteral("Voulez-vous accéder à la table des conventions pour créer ce contrat ?"),
+        Dialogues::Boutons::OuiNonAnnuler, 1);
+    if (rep == Dialogues::Oui) {
+      if (editerConvention) editerConvention(texte(choixbenvit::kContrat));
+      return std::nullopt;
+    }
+    if (rep != Dialogues::Non) return std::nullopt;
+    m.definirTexte(N(choixbenvit::kContrat), QString());
+  }
+  // What the card says of the contract at the covering period.
+  const int i = cards::rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
+  if (i >= 1) {
+    const int rang = cards::rights::RangMutuellePeriode(b, i);
+    if (rang > 0 && champ(b.mutuelles[rang - 1], p.posmutnumero).trimmed() == texte(choixbenvit::kContrat))
+      rc.indiceAMC = champ(b.mutuelles[rang - 1], p.posmutservices);
+    if (!b.donneescomp.isEmpty() && i <= b.donneescomp.size() &&
+        champ(b.donneescomp[i - 1], p.posamcnumb2).trimmed() == texte(choixbenvit::kContrat))
+      rc.listeConventions = champ(b.donneescomp[i - 1], p.posamcnumedi);
+    else if (texte(choixbenvit::kRoutage) != QLatin1String("RO") && !texte(choixbenvit::kTypeConvention).isEmpty() && !texte(choixbenvit::kCritereSecondaire).isEmpty())
+      rc.listeConventions = QStringLiteral("1") + texte(choixbenvit::kTypeConvention) + texte(choixbenvit::kCritereSecondaire);
+  }
+  {
+    // The second lookup, now with what the card knows of the contract; it
+    // runs for an emptied contract box too, so that no -1 of the first
+    // lookup outlives it (the readers test for 0).
+    t = rc.chercher();
+    if (!t.trouve) {
+      numeroconvention = 0;
+      convention.reset();
+    } else {
+      convention = rules::complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
+      numeroconvention = convention ? t.numeroconvention : 0;
+      if (!convention)
+        question(QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
+                                "conventions.") +
+                     crlf + QStringLiteral("Pas de tiers payant sur part AMC possible"),
+                 Dialogues::Boutons::OkAnnuler);
+      mode = t.modegestion;
+    }
+    if (convention) routageConvention(s, i, mode, numeroconvention, *convention);
+  }
+  recherche_.numeroconvention = numeroconvention;
+  recherche_.convention = convention;
+  return ConventionConfirmee{numeroconvention, convention};
+}
+
+// The sheet's routing, contract and convention kinds from the convention,
+// and in separate management the STS switch code checked against the card's
+// (period `i` of the card's complementary data).
+void ControleurChoixBenvit::routageConvention(int s, int i, int mode, qint32 numeroconvention,
+                                              const rules::complementaires::Convention& v) {
+  ModeleChoixBenvit& m = modele_;
+  cards::EtatCartes& c = ctx_.cartes;
+  caresheet::facture& f = ctx_.feuille.facfse;
+  BeneficiaireVitale& b = c.vitale.beneficiaire(s);
+  const cards::PositionsVitale& p = c.positions;
+  const int attestation = valeur(choixbenvit::kAttestationPresentee);
+  const QString routage = texte(choixbenvit::kRoutage).toUpper(), hote = texte(choixbenvit::kHote), domaine = texte(choixbenvit::kDomaine);
+  f.cc.Routage =
+      caresheet::Fixe(rules::complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
+  f.cc.modegestion = static_cast<qint16>(mode);
+  if (f.cc.typecontrat != QLatin1String("01") && !v.typecontrat.trimmed().isEmpty())
+    f.cc.typecontrat = QStringLiteral("%1").arg(v.typecontrat.trimmed().toInt(), 2, 10, QLatin1Char('0'));
+  if (!v.typeconvention.isEmpty()) f.cc.typeconvention = caresheet::Fixe(v.typeconvention, 2);
+  if (!v.criteresecondaire.isEmpty()) f.cc.criteresecondaire = caresheet::Fixe(v.criteresecondaire, 9);
+  if (!v.oper.isEmpty()) f.cc.operateurreglement = caresheet::Fixe(v.oper, 10);
+  if (f.cc.typeconvention == caresheet::Blancs(2) && f.cc.Routage == QLatin1String("RO"))
+    f.cc.typeconvention = QStringLiteral("RO");
+  if (f.cc.modegestion == 2) {
+    // The card's switch code is compared with the convention's.
+    const bool carte = !b.donneescomp.isEmpty() && i >= 1;
+    QString code;
+    rules::complementaires::EntreeAiguillageSTS sts;
+    sts.genre = 3;
+    sts.donneescarte = !etat_.compmodifiee;
+    sts.attestation = attestation;
+    sts.numeroconvention = numeroconvention;
+    sts.codecarte = carte ? champ(b.donneescomp.first(), p.posamccodests) : QString();
+    sts.codesaisi = texte(choixbenvit::kIndicateurSTS);
+    sts.codeconvention = v.aiguillageSTS;
+    sts.attestationpapier = v.attestationpapier;
+    sts.activationsts = v.activationsts;
+    sts.modegestion = f.cc.modegestion;
+    rules::complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
+    m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
+    f.cc.aiguillage = caresheet::Fixe(code, 1);
+    if (!carte || i > b.donneescomp.size()) {
+      f.STSidentModule = code;
+    } else {
+      QStringList& e = b.donneescomp[i - 1];
+      if (p.posamccodests >= 0 && p.posamccodests < e.size()) e[p.posamccodests] = code;
+    }
+    f.cc.domaine =
+        caresheet::Fixe(rules::complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
+    f.cc.hote =
+        caresheet::Fixe(rules::complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
+  }
+}
+
+// Phase 3: the contract into the card data.
+void ControleurChoixBenvit::contratVersCarte(int s, const DatesConfirmation& d, int mode, ConventionConfirmee& k,
+                                             ResultatChoixBenvit& r) {
+  cards::EtatCartes& c = ctx_.cartes;
+  caresheet::facture& f = ctx_.feuille.facfse;
+  BeneficiaireVitale& b = c.vitale.beneficiaire(s);
+  const QDate& reference = d.reference;
+  if (texte(choixbenvit::kContrat).trimmed().isEmpty()) {
+    const bool boitesVides = texte(choixbenvit::kRoutage).trimmed().isEmpty() && texte(choixbenvit::kDebutValidite).trimmed().isEmpty() &&
+                             texte(choixbenvit::kFinValidite).trimmed().isEmpty();
+    if ((boitesVides || !k.convention) && c.positions.dispositionvitale == 2) {
+      b.mutuelles.clear();
+      b.donneescomp.clear();
+      b.perdmut.clear();
+    }
+  } else {
+    if (f.cc.modegestion == 0) f.cc.modegestion = static_cast<qint16>(mode);
+    contratDansCarte(s, reference, r);
+    k.numero = recherche_.numeroconvention;
+    k.convention = recherche_.convention;
+  }
+}
+
+// Phase 4: the accident and ALD questions the care sheet needs.
+bool ControleurChoixBenvit::reponsesAccidentALD() {
+  ModeleChoixBenvit& m = modele_;
+  caresheet::facture& f = ctx_.feuille.facfse;
+  const QString crlf = QStringLiteral("\r\n");
   if (valeur(choixbenvit::kAccidentOui) != 1 && valeur(choixbenvit::kAccidentNon) != 1) {
     const Dialogues::Reponse rep =
         question(QStringLiteral("Réponse à la question ACCIDENT Obligatoire") + crlf + crlf +
@@ -1028,7 +1106,22 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   }
   f.aldfse = valeur(choixbenvit::kALDOui) == 1 ? QStringLiteral("O") : QStringLiteral("N");
   f.patientmedecinreferent = valeur(choixbenvit::kConventionReferent) == 1;
+  return true;
+}
 
+// Phase 4: third-party payment and the SNCF prescription.
+void ControleurChoixBenvit::tiersPayant(int s, const DatesConfirmation& d, const ConventionConfirmee& k,
+                                        ResultatChoixBenvit& r) {
+  cards::EtatCartes& c = ctx_.cartes;
+  caresheet::facture& f = ctx_.feuille.facfse;
+  BeneficiaireVitale& b = c.vitale.beneficiaire(s);
+  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+  const QDate& dernier = d.dernier;
+  const QDate& reference = d.reference;
+  const qint32 numeroconvention = k.numero;
+  const std::optional<rules::complementaires::Convention>& convention = k.convention;
+  int type = 0;
+  QString debutCMU, finCMU;
   // Third-party payment: the card's CMU contracts, a typed contract's CMU
   // kind, single management, a referent agreement or a "T" agreement.
   const rules::EtatComplementaires& cp = ctx_.complementaires;
@@ -1093,10 +1186,6 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   r.accordT =
       !texte(choixbenvit::kContrat).isEmpty() && numeroconvention > 0 && convention && convention->typeaccord == QLatin1String("T");
   if (r.accordT) tiers(true);
-
-  r.numeroconvention = numeroconvention;
-  ctx_.complementaires.numeroconvention = numeroconvention;
-  return true;
 }
 
 std::optional<ResultatChoixBenvit> ControleurChoixBenvit::Valider() {
@@ -1118,7 +1207,6 @@ std::optional<ResultatChoixBenvit> ControleurChoixBenvit::Valider() {
     r.facfse = ctx_.feuille.facfse;
   }
   const ModeleChoixBenvit& m = modele_;
-  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
   r.beneficiaire = s;
   r.creerpatient = m.c(N(choixbenvit::kCreationPatient)).valeur == 1;
   r.majpatient = !r.creerpatient && m.c(N(choixbenvit::kMiseAJourPatient)).valeur == 1;
