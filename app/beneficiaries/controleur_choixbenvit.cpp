@@ -126,7 +126,7 @@ void ControleurChoixBenvit::Charger() {
   m.montrer(N(choixbenvit::kAttestationPresentee), true);
 
   const cards::EtatCartes& c = ctx_.cartes;
-  const caresheet::lignesaisie& premiere = ctx_.feuille.saisiefse[0];
+  const sheet::lignesaisie& premiere = ctx_.feuille.saisiefse[0];
   QString libelle;
   const QDate reference = cards::rights::DateReferenceDroits(
       c.praticien.categoriepraticien, cards::SpecialiteSituationCourante(c.cps), formulaire_.dateDernierActe(),
@@ -174,7 +174,7 @@ void ControleurChoixBenvit::afficher() {
   if (s < 1 || s > carte_.benef.size()) return;
   ModeleChoixBenvit& m = modele_;
   cards::EtatCartes& c = ctx_.cartes;
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   const BeneficiaireVitale& b = benef(s);
   const AssureVitale& a = carte_.assure;
 
@@ -185,14 +185,14 @@ void ControleurChoixBenvit::afficher() {
   m.montrer(N(choixbenvit::kLegendeNumeroAMC), false);
   etat_.cmuvitale = false;
   etat_.sortiecmu = false;
-  f.cc.noamc = caresheet::Blancs(10);
+  f.cc.noamc = sheet::Blancs(10);
   m.montrer(N(choixbenvit::kModifierSiecle), true);
   const QString qualite = numerique(b.qualite) ? QStringLiteral("%1").arg(b.qualite.trimmed().toInt(), 2, 10, QLatin1Char('0'))
                                                  : b.qualite;
   m.activer(N(choixbenvit::kModifierSiecle), qualite != QLatin1String("06"));
   etat_.numerocontratcharge = 0;
   etat_.donneesfiche = false;
-  f.cc.typecontrat = caresheet::Blancs(2);
+  f.cc.typecontrat = sheet::Blancs(2);
 
   // 2. Forcings of the former display.
   if (!etat_.apresprolongation && (f.forcageFACAMO.nb > 0 || f.forcageFACAMC.nb > 0)) {
@@ -263,7 +263,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   ModeleChoixBenvit& m = modele_;
   const cards::PositionsVitale& p = ctx_.cartes.positions;
   const rules::EtatComplementaires& cp = ctx_.complementaires;
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   const BeneficiaireVitale& b = benef(s);
   cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
 
@@ -593,7 +593,7 @@ void ControleurChoixBenvit::trtlostfocus() {
   const int s = selection();
   if (s < 1 || s > carte_.benef.size()) return;
   m.definirTexte(N(choixbenvit::kRoutage), texte(choixbenvit::kRoutage).toUpper());
-  const caresheet::EtatFeuille& feuille = ctx_.feuille;
+  const sheet::EtatFeuille& feuille = ctx_.feuille;
   const QDate dernier = formulaire_.dateDernierActe();
   QDate reference = dernier;
   // A category without a date rule gives no date: the latest act's date stands.
@@ -746,7 +746,7 @@ namespace {
 struct CopieDeTravail {
   ContexteApplication& ctx;
   CarteVitale carte;
-  caresheet::facture facfse;
+  sheet::facture facfse;
   explicit CopieDeTravail(ContexteApplication& c) : ctx(c), carte(c.cartes.vitale), facfse(c.feuille.facfse) {}
   ~CopieDeTravail() {
     ctx.cartes.vitale = std::move(carte);
@@ -798,7 +798,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
 std::optional<ControleurChoixBenvit::DatesConfirmation> ControleurChoixBenvit::controlesEntree(int s) {
   ModeleChoixBenvit& m = modele_;
   cards::EtatCartes& c = ctx_.cartes;
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   const AssureVitale& a = c.vitale.assure;
   const QString crlf = QStringLiteral("\r\n");
 
@@ -878,12 +878,12 @@ std::optional<ControleurChoixBenvit::DatesConfirmation> ControleurChoixBenvit::c
 // (phase 3).
 std::optional<ControleurChoixBenvit::ConventionConfirmee> ControleurChoixBenvit::contratComplementaire(
     int s, const DatesConfirmation& d, ResultatChoixBenvit& r) {
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   const QString crlf = QStringLiteral("\r\n");
   const QDate& reference = d.reference;
   cards::rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, formulaire_);
-  f.cc.noamc = caresheet::Fixe(texte(choixbenvit::kNumeroAMC), 10);
+  f.cc.noamc = sheet::Fixe(texte(choixbenvit::kNumeroAMC), 10);
   int mode = texte(choixbenvit::kRoutage) == QLatin1String("RO") ? 1 : texte(choixbenvit::kRoutage).isEmpty() ? 0 : 2;
   int type = 0, source2 = 0;
   QString debutCMU, finCMU;
@@ -918,7 +918,7 @@ std::optional<ControleurChoixBenvit::ConventionConfirmee> ControleurChoixBenvit:
     int s, const DatesConfirmation& d, int& mode) {
   ModeleChoixBenvit& m = modele_;
   cards::EtatCartes& c = ctx_.cartes;
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   BeneficiaireVitale& b = c.vitale.beneficiaire(s);
   cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   const QString crlf = QStringLiteral("\r\n");
@@ -949,7 +949,7 @@ std::optional<ControleurChoixBenvit::ConventionConfirmee> ControleurChoixBenvit:
     numeroconvention = -1;
   else {
     numeroconvention = t.numeroconvention;
-    f.cc.noamc = caresheet::Fixe(t.noamc, 10);
+    f.cc.noamc = sheet::Fixe(t.noamc, 10);
   }
   if (numeroconvention > 0) convention = rules::complementaires::LireConvention(*ctx_.bases, numeroconvention);
   if (!texte(choixbenvit::kContrat).isEmpty() && !convention) {
@@ -1010,20 +1010,20 @@ void ControleurChoixBenvit::routageConvention(int s, int i, int mode, qint32 num
                                               const rules::complementaires::Convention& v) {
   ModeleChoixBenvit& m = modele_;
   cards::EtatCartes& c = ctx_.cartes;
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   BeneficiaireVitale& b = c.vitale.beneficiaire(s);
   const cards::PositionsVitale& p = c.positions;
   const int attestation = valeur(choixbenvit::kAttestationPresentee);
   const QString routage = texte(choixbenvit::kRoutage).toUpper(), hote = texte(choixbenvit::kHote), domaine = texte(choixbenvit::kDomaine);
   f.cc.Routage =
-      caresheet::Fixe(rules::complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
+      sheet::Fixe(rules::complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
   f.cc.modegestion = static_cast<qint16>(mode);
   if (f.cc.typecontrat != QLatin1String("01") && !v.typecontrat.trimmed().isEmpty())
     f.cc.typecontrat = QStringLiteral("%1").arg(v.typecontrat.trimmed().toInt(), 2, 10, QLatin1Char('0'));
-  if (!v.typeconvention.isEmpty()) f.cc.typeconvention = caresheet::Fixe(v.typeconvention, 2);
-  if (!v.criteresecondaire.isEmpty()) f.cc.criteresecondaire = caresheet::Fixe(v.criteresecondaire, 9);
-  if (!v.oper.isEmpty()) f.cc.operateurreglement = caresheet::Fixe(v.oper, 10);
-  if (f.cc.typeconvention == caresheet::Blancs(2) && f.cc.Routage == QLatin1String("RO"))
+  if (!v.typeconvention.isEmpty()) f.cc.typeconvention = sheet::Fixe(v.typeconvention, 2);
+  if (!v.criteresecondaire.isEmpty()) f.cc.criteresecondaire = sheet::Fixe(v.criteresecondaire, 9);
+  if (!v.oper.isEmpty()) f.cc.operateurreglement = sheet::Fixe(v.oper, 10);
+  if (f.cc.typeconvention == sheet::Blancs(2) && f.cc.Routage == QLatin1String("RO"))
     f.cc.typeconvention = QStringLiteral("RO");
   if (f.cc.modegestion == 2) {
     // The card's switch code is compared with the convention's.
@@ -1042,7 +1042,7 @@ void ControleurChoixBenvit::routageConvention(int s, int i, int mode, qint32 num
     sts.modegestion = f.cc.modegestion;
     rules::complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
     m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
-    f.cc.aiguillage = caresheet::Fixe(code, 1);
+    f.cc.aiguillage = sheet::Fixe(code, 1);
     if (!carte || i > b.donneescomp.size()) {
       f.STSidentModule = code;
     } else {
@@ -1050,9 +1050,9 @@ void ControleurChoixBenvit::routageConvention(int s, int i, int mode, qint32 num
       if (p.posamccodests >= 0 && p.posamccodests < e.size()) e[p.posamccodests] = code;
     }
     f.cc.domaine =
-        caresheet::Fixe(rules::complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
+        sheet::Fixe(rules::complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
     f.cc.hote =
-        caresheet::Fixe(rules::complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
+        sheet::Fixe(rules::complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
   }
 }
 
@@ -1060,7 +1060,7 @@ void ControleurChoixBenvit::routageConvention(int s, int i, int mode, qint32 num
 void ControleurChoixBenvit::contratVersCarte(int s, const DatesConfirmation& d, int mode, ConventionConfirmee& k,
                                              ResultatChoixBenvit& r) {
   cards::EtatCartes& c = ctx_.cartes;
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   BeneficiaireVitale& b = c.vitale.beneficiaire(s);
   const QDate& reference = d.reference;
   if (texte(choixbenvit::kContrat).trimmed().isEmpty()) {
@@ -1082,7 +1082,7 @@ void ControleurChoixBenvit::contratVersCarte(int s, const DatesConfirmation& d, 
 // Phase 4: the accident and ALD questions the care sheet needs.
 bool ControleurChoixBenvit::reponsesAccidentALD() {
   ModeleChoixBenvit& m = modele_;
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   const QString crlf = QStringLiteral("\r\n");
   if (valeur(choixbenvit::kAccidentOui) != 1 && valeur(choixbenvit::kAccidentNon) != 1) {
     const Dialogues::Reponse rep =
@@ -1113,7 +1113,7 @@ bool ControleurChoixBenvit::reponsesAccidentALD() {
 void ControleurChoixBenvit::tiersPayant(int s, const DatesConfirmation& d, const ConventionConfirmee& k,
                                         ResultatChoixBenvit& r) {
   cards::EtatCartes& c = ctx_.cartes;
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   BeneficiaireVitale& b = c.vitale.beneficiaire(s);
   cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   const QDate& dernier = d.dernier;
@@ -1232,9 +1232,9 @@ namespace {
 
 // The accident answer on the sheet's form, the ALD answer carried over to the
 // typed lines on request.
-void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const caresheet::facture& g,
+void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const sheet::facture& g,
                           int b) {
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   const bool accident = g.accfse == QLatin1String("O");
   f.accfse = g.accfse;
   formulaire.definirCaseFeuille(N(caresheet::formsoin::kAccident), accident ? 1 : 0);
@@ -1242,7 +1242,7 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& for
   f.aldfse = g.aldfse;
   // The box is a plain flag: the carry-over to the typed lines is asked here.
   formulaire.definirCaseFeuille(N(caresheet::formsoin::kEnRapportALD), g.aldfse == QLatin1String("O") ? 1 : 0);
-  const caresheet::lignesaisie& premiere = ctx.feuille.saisiefse[0];
+  const sheet::lignesaisie& premiere = ctx.feuille.saisiefse[0];
   const QDate date = LireDateSaisie(premiere.datesaisie);
   if (!date.isValid() || premiere.prestasaisie.isEmpty()) return;
   cards::rights::SourceDroits source{ctx, ctx.feuille, formulaire, nullptr};
@@ -1253,7 +1253,7 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& for
                             QStringLiteral("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
     return;
-  for (int l = 0; l < caresheet::FinLignesSaisies(ctx.feuille.saisiefse); ++l)
+  for (int l = 0; l < sheet::FinLignesSaisies(ctx.feuille.saisiefse); ++l)
     ctx.feuille.saisiefse[static_cast<std::size_t>(l)].ald = f.aldfse;
 }
 
@@ -1282,8 +1282,8 @@ void compteursCarte(ContexteApplication& ctx) {
 
 void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
                            const RechargerBrouillon& recharger) {
-  caresheet::facture& f = ctx.feuille.facfse;
-  const caresheet::facture& g = r.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
+  const sheet::facture& g = r.facfse;
   const int b = ctx.cartes.benec >= 1 ? ctx.cartes.benec : r.beneficiaire;
   auto cocher = [&formulaire](const char* nom, bool coche) {
     const QString n = QString::fromLatin1(nom);
@@ -1303,7 +1303,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
   if (r.etat.choixcmuforce != rules::ChoixCMU{}) ctx.complementaires.cmu = r.etat.choixcmuforce;
   // What the save's check reads of the choice: a CMU chosen by hand is not
   // compared with the card read again at the save.
-  caresheet::EtatEnregistrement& e = ctx.feuille.enregistrement;
+  sheet::EtatEnregistrement& e = ctx.feuille.enregistrement;
   const rules::EtatComplementaires& cp = ctx.complementaires;
   const QString& contrat = r.contrat.contrat;
   const bool contratCMU = contrat == kMarqueCMU || contrat == QLatin1String("       R") ||

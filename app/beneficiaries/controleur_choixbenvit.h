@@ -14,7 +14,7 @@
 #include "rules/complementaires/contrats.h"
 #include "rules/complementaires/donnees_carte.h"
 #include "cards/rights/droits_complementaires.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "rules/etat_complementaires.h"
 #include "common/dialogues.h"
 
@@ -69,7 +69,7 @@ struct ResultatChoixBenvit {
   CarteVitale carte;  // the card data, century corrections and the confirmed contract included
   // The sheet's data the confirmation settled: facfse.cc, the third-party
   // boxes, topcmu, abandonpatient, the accident and ALD answers.
-  caresheet::facture facfse;
+  sheet::facture facfse;
   qint32 numeroconvention = 0;  // 0 none found, -1 a failed lookup
   // The care sheet's contract caption when a typed contract went into the
   // card data (null: the sheet's contract), and the STS decision (none: the
@@ -242,7 +242,7 @@ class ControleurChoixBenvit {
   bool termine_ = false;
   std::optional<ResultatChoixBenvit> resultat_;
   QString dernierexport_;
-  caresheet::EtatFeuille feuilleInitiale_;  // the sheet as the form found it, put back by Annuler
+  sheet::EtatFeuille feuilleInitiale_;  // the sheet as the form found it, put back by Annuler
 };
 
 }  // namespace beneficiaries

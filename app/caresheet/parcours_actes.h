@@ -6,7 +6,7 @@
 // positions of prestfac until the first 0; a position whose slot holds no
 // act is skipped and the walk goes on with the next one.
 
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 
 #include <functional>
 

@@ -25,7 +25,7 @@ struct TamponReponse {
   bool blanc = false;
 };
 
-void Ajouter(caresheet::ListeCodes& l, const QString& code) {
+void Ajouter(sheet::ListeCodes& l, const QString& code) {
   while (l.elements.size() <= l.nb + 1) l.elements.append(QString());
   ++l.nb;
   l.elements[l.nb] = code;
@@ -35,14 +35,14 @@ QString Champ(const SSVbloc& g, int i) { return i < g.champ.size() ? depuisAnsi(
 
 // The act of the invoice being controlled that an answer names: its slot,
 // or null when the number is none of this invoice's acts.
-caresheet::prestation_facturee* ActeNumero(ContexteApplication& ctx, int numero) {
+sheet::prestation_facturee* ActeNumero(ContexteApplication& ctx, int numero) {
   const ContexteConstructeurs& c = ctx.factures.constructeurs;
   if (numero < 1 || numero > c.nbactesfse) return nullptr;
   const auto& e = c.corr_prest[static_cast<std::size_t>(numero)];
   if (e[0] < 0 || e[1] < 0) return nullptr;
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(e[0]));
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(e[0]));
   const int k = l.prestfac.at(static_cast<std::size_t>(e[1]));
-  if (k <= 0 || k > caresheet::DernierEmplacement) return nullptr;
+  if (k <= 0 || k > sheet::DernierEmplacement) return nullptr;
   return &ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
 }
 
@@ -74,7 +74,7 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
     const SSVbloc g = DecoupeBufferSSV(QByteArray(tampon.octets.data(), fin));
     if (g.typegroupe == 2000) {
       const int numero = Champ(g, 0).trimmed().toInt();
-      caresheet::prestation_facturee* p = ActeNumero(ctx, numero);
+      sheet::prestation_facturee* p = ActeNumero(ctx, numero);
       if (p && p->prestaCCAM)
         Ajouter(p->forcageAMO, Champ(g, 1));
       else
@@ -84,7 +84,7 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
       e.code = Champ(g, 0);
       e.forcable = Champ(g, 1) == QLatin1String("O");
       e.libelle = Champ(g, 2) + QStringLiteral("   (") + Champ(g, 3) + u')';
-      const int nb = std::clamp(Champ(g, 4).trimmed().toInt(), 0, static_cast<int>(caresheet::DernierEmplacement));
+      const int nb = std::clamp(Champ(g, 4).trimmed().toInt(), 0, static_cast<int>(sheet::DernierEmplacement));
       for (int i = 0; i < nb; ++i) e.numerosactes << Champ(g, 5 + i).trimmed().toInt();
       c.erreursSRT.append(e);
       resultat = -1;
@@ -134,7 +134,7 @@ int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const Reg
       for (const ErreurSRT& e : c.erreursSRT) {
         if (!e.aforcer) continue;
         for (const int numero : e.numerosactes) {
-          caresheet::prestation_facturee* p = ActeNumero(ctx, numero);
+          sheet::prestation_facturee* p = ActeNumero(ctx, numero);
           if (!p || !p->prestaCCAM) {
             ignorees << QStringLiteral("forçage de l'erreur %1 pour l'acte n° %2").arg(e.code.trimmed()).arg(numero);
             continue;

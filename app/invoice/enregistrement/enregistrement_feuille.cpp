@@ -243,7 +243,7 @@ bool EnregistrementFeuille::patientFacturable() {
 
 std::optional<caresheet::LectureFormsoin> EnregistrementFeuille::questionsAvant(const ReglagesFacture& reglages) {
   caresheet::FormsoinFacture& formsoin = f_.facturation();
-  const caresheet::facture& fac = ctx_.feuille.facfse;
+  const sheet::facture& fac = ctx_.feuille.facfse;
   // The form read once for the date, the questions and the card's test
   // below; the date changed, or a question asked (it may tick a box, and a
   // box waits on the user), it is read again. Disabling the save button
@@ -304,7 +304,7 @@ bool EnregistrementFeuille::carteCPSPresente(const caresheet::LectureFormsoin& f
 }
 
 void EnregistrementFeuille::preparerActes() {
-  caresheet::facture& fac = ctx_.feuille.facfse;
+  sheet::facture& fac = ctx_.feuille.facfse;
   apres_.Curseur(true);
   ctx_.scrutation.scrutationvitale = false;
   ctx_.scrutation.scrutationcps = false;
@@ -318,13 +318,13 @@ void EnregistrementFeuille::preparerActes() {
   // The free-care qualifier "L" on the acts that have none.
   if (fac.smgfse == QLatin1String("O") && fac.montantsmg.centimes() > 0 &&
       !ctx_.feuille.saisiefse[0].prestasaisie.isEmpty()) {
-    for (int l = 0; l <= caresheet::DerniereLigne && l < 201; ++l) {
-      const caresheet::lignesaisie& ligne = ctx_.feuille.saisiefse[static_cast<std::size_t>(l)];
-      if (caresheet::FinDesLignes(ligne)) break;
+    for (int l = 0; l <= sheet::DerniereLigne && l < 201; ++l) {
+      const sheet::lignesaisie& ligne = ctx_.feuille.saisiefse[static_cast<std::size_t>(l)];
+      if (sheet::FinDesLignes(ligne)) break;
       if (ligne.prestasaisie.isEmpty()) continue;
       for (const qint16 k : ligne.prestfac) {
-        if (k <= 0 || k > caresheet::DernierEmplacement) continue;
-        caresheet::prestation_facturee& a = fac.prest[static_cast<std::size_t>(k)];
+        if (k <= 0 || k > sheet::DernierEmplacement) continue;
+        sheet::prestation_facturee& a = fac.prest[static_cast<std::size_t>(k)];
         if (a.qualifdep.trimmed().isEmpty()) a.qualifdep = QStringLiteral("L");
       }
     }

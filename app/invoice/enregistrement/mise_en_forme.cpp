@@ -59,7 +59,7 @@ QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const
                              ServicesReglementEnregistrement* reglement, const QList<qint32>& reserves,
                              QList<qint32>* crees) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   QList<qint32> numeros;
   try {
     QStringList basesEcrites{QStringLiteral("facturation")};
@@ -115,7 +115,7 @@ IssueStockage RelireStockage(data::BasesDonnees& bases, const QList<qint32>& num
 
 int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   ctx.factures.compteurs = CompteursTaille{};
 
   // The check once more, without the complementary tarification's notices.
@@ -271,7 +271,7 @@ int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   // the patient's record and the memory dump read them there. The build
   // itself leaves the sheet as the pricing left it.
   for (const auto& [emplacement, prix] : prixunitaires)
-    if (emplacement >= 0 && emplacement <= caresheet::DernierEmplacement)
+    if (emplacement >= 0 && emplacement <= sheet::DernierEmplacement)
       f.prest[static_cast<std::size_t>(emplacement)].prixunitaire = prix;
   // The array keeps the last invoice's series, numbered.
   if (!series.empty()) {

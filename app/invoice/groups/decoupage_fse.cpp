@@ -19,37 +19,37 @@ bool ExclusionParDate::operator()(const QString& date) {
   return reponse;
 }
 
-qint16 CodeT153ActeCourant(const caresheet::EtatFeuille& feuille, int ligne, int rang,
+qint16 CodeT153ActeCourant(const sheet::EtatFeuille& feuille, int ligne, int rang,
                            const ExclusionParcoursFn& exclusion) {
-  const caresheet::lignesaisie& l = feuille.saisiefse.at(static_cast<std::size_t>(ligne));
+  const sheet::lignesaisie& l = feuille.saisiefse.at(static_cast<std::size_t>(ligne));
   QString date = l.datesaisie;
   if (!exclusion(date)) return 0;
   const int k = l.prestfac.at(static_cast<std::size_t>(rang));
   return feuille.facfse.prest.at(static_cast<std::size_t>(k)).codeT153;
 }
 
-int CompterFSE(caresheet::EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionParcoursFn& exclusion,
+int CompterFSE(sheet::EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionParcoursFn& exclusion,
                Dialogues& dialogues, bool afficher) {
-  caresheet::facture& f = feuille.facfse;
-  for (int i = 1; i <= NombreFSEMaximum; ++i) f.couvfse[static_cast<std::size_t>(i)] = caresheet::couverturefse{};
+  sheet::facture& f = feuille.facfse;
+  for (int i = 1; i <= NombreFSEMaximum; ++i) f.couvfse[static_cast<std::size_t>(i)] = sheet::couverturefse{};
   c.indexfse = 1;
   c.nbfse = 0;
 
   // Every distinct key, in the order met; one key per act, the same value
   // used to look it up and to store it.
-  QList<caresheet::couverturefse> cles;
+  QList<sheet::couverturefse> cles;
   ExclusionParDate exclusionParDate(exclusion);
   const ExclusionParcoursFn parDate = [&exclusionParDate](const QString& date) { return exclusionParDate(date); };
   caresheet::ParcourirActes(feuille.saisiefse, f, [&](const caresheet::ActeParcouru& a) {
     c.lignefse = static_cast<qint16>(a.ligne);
     c.rangprestfse = static_cast<qint16>(a.rang);
-    const caresheet::couverturefse& ligne = feuille.saisiefse[static_cast<std::size_t>(a.ligne)].couvertureligne;
+    const sheet::couverturefse& ligne = feuille.saisiefse[static_cast<std::size_t>(a.ligne)].couvertureligne;
     const qint16 t153 = CodeT153ActeCourant(feuille, a.ligne, a.rang, parDate);
     int index = 0;
     while (index < cles.size() && !(cles[index].ald == ligne.ald && cles[index].codeT153 == t153 &&
                                     cles[index].situation == ligne.situation))
       ++index;
-    if (index == cles.size()) cles.append(caresheet::couverturefse{ligne.ald, ligne.situation, t153});
+    if (index == cles.size()) cles.append(sheet::couverturefse{ligne.ald, ligne.situation, t153});
     c.indexfse = static_cast<qint16>(index + 1);
     return true;
   });

@@ -3,7 +3,7 @@
 // (the line's ALD and situation codes, the act's care-pathway code), in the
 // order the acts are met.
 
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 
 #include <QList>
 #include <QPair>
@@ -45,7 +45,7 @@ class ExclusionParDate {
 
 // The care-pathway code of the act at (ligne, rang): the slot's codeT153 when
 // the pathway exclusion holds at the line's date, else 0.
-qint16 CodeT153ActeCourant(const caresheet::EtatFeuille& feuille, int ligne, int rang,
+qint16 CodeT153ActeCourant(const sheet::EtatFeuille& feuille, int ligne, int rang,
                            const ExclusionParcoursFn& exclusion);
 
 // Fills facfse.couvfse 1 to nbfse and c.nbfse; c.indexfse is left on the
@@ -54,7 +54,7 @@ qint16 CodeT153ActeCourant(const caresheet::EtatFeuille& feuille, int ligne, int
 // and with `afficher` the count is shown. Returns nbfse; -1 when the acts
 // need more than NombreFSEMaximum invoices: a message gives the count, the
 // list is left empty and nbfse is 0.
-int CompterFSE(caresheet::EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionParcoursFn& exclusion,
+int CompterFSE(sheet::EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionParcoursFn& exclusion,
                Dialogues& dialogues, bool afficher);
 
 // The same on the sheet in entry, its builders' context and the program's

@@ -58,7 +58,7 @@ QString TypeFacture(const FormulaireFacture& form, const ReglagesFacture& reglag
 
 EnteteStockage DescripteurFacture(const ContexteApplication& ctx, int indexfse, const FormulaireFacture& form,
                                   const ReglagesFacture& reglages) {
-  const caresheet::facture& f = ctx.feuille.facfse;
+  const sheet::facture& f = ctx.feuille.facfse;
   const CarteVitale& v = ctx.cartes.vitale;
   const PraticienCourant& p = ctx.cartes.praticien;
   const SSVbloc& situ = SituationCourante(ctx.cartes.cps);

@@ -24,7 +24,7 @@ const QString M0000 = QStringLiteral("0000");
 const QString MSigne = QStringLiteral("######0");  // at least one digit
 const QString MVide = QStringLiteral("#######");   // 0 gives nothing
 constexpr int DentsMaximum = 50;
-constexpr int ActesMaximum = caresheet::DerniereLigne;  // act numbers 1 to 201
+constexpr int ActesMaximum = sheet::DerniereLigne;  // act numbers 1 to 201
 
 // A decimal quantity, price or coefficient rounded to an integer, halves
 // away from zero.
@@ -51,14 +51,14 @@ Decimal Diviser(const Decimal& a, const Decimal& b) {
 }
 
 bool EgalEntier(const Decimal& d, qint64 n) { return d == Decimal::Entier(n); }
-bool EstZ12(const caresheet::prestation_facturee& p) {
+bool EstZ12(const sheet::prestation_facturee& p) {
   return p.presta == QLatin1String("Z") && (EgalEntier(p.coefficient, 1) || EgalEntier(p.coefficient, 2));
 }
-bool EstZ08(const caresheet::prestation_facturee& p) {
+bool EstZ08(const sheet::prestation_facturee& p) {
   return p.presta == QLatin1String("Z") && static_cast<float>(p.coefficient.versDouble()) == 0.8f;
 }
 
-int Nombre(const caresheet::ListeCodes& l) { return std::min<int>(l.nb, static_cast<int>(l.elements.size()) - 1); }
+int Nombre(const sheet::ListeCodes& l) { return std::min<int>(l.nb, static_cast<int>(l.elements.size()) - 1); }
 
 }  // namespace
 
@@ -111,11 +111,11 @@ namespace {
 
 template <typename Visiter>
 void PourActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis, Visiter&& visiter) {
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
-  for (int rang = std::max(0, depuis); rang <= caresheet::DerniereLigne; ++rang) {
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
+  for (int rang = std::max(0, depuis); rang <= sheet::DerniereLigne; ++rang) {
     const int k = l.prestfac[static_cast<std::size_t>(rang)];
     if (k == 0) break;
-    if (k < 0 || k > caresheet::DernierEmplacement)
+    if (k < 0 || k > sheet::DernierEmplacement)
       throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
     if (ctx.feuille.facfse.prest[static_cast<std::size_t>(k)].presta.isEmpty()) continue;
     visiter(PositionActe{rang, k});
@@ -141,16 +141,16 @@ bool LigneSansActe(const ContexteApplication& ctx, int ligne) {
 
 ContexteConstructeurs& GroupesActes::c() const { return ctx_.factures.constructeurs; }
 CompteursTaille& GroupesActes::compteurs() const { return ctx_.factures.compteurs; }
-caresheet::lignesaisie& GroupesActes::ligne() const {
+sheet::lignesaisie& GroupesActes::ligne() const {
   return ctx_.feuille.saisiefse.at(static_cast<std::size_t>(c().lignefse));
 }
 
-caresheet::prestation_facturee& GroupesActes::acteA(int l, int rang) const {
+sheet::prestation_facturee& GroupesActes::acteA(int l, int rang) const {
   const int k = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(l)).prestfac.at(static_cast<std::size_t>(rang));
   return ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(k));
 }
-caresheet::prestation_facturee& GroupesActes::acte() const { return acteA(c().lignefse, c().rangprestfse); }
-caresheet::prestation_facturee& GroupesActes::deplacement() const { return acteA(c().lignefse, c().rangprestdepl); }
+sheet::prestation_facturee& GroupesActes::acte() const { return acteA(c().lignefse, c().rangprestfse); }
+sheet::prestation_facturee& GroupesActes::deplacement() const { return acteA(c().lignefse, c().rangprestdepl); }
 
 SSVbloc& GroupesActes::nouveau(qint32 type, int nbchamps, int reserve) {
   return ctx_.factures.fsessv.NouveauGroupe(type, nbchamps, c().nbactesfse, true, reserve);
@@ -177,14 +177,14 @@ bool GroupesActes::conditionComplementaire() const {
   return Oui(ctx_.feuille.facfse.tpcomp) || form_.dressfse || form_.DRE;
 }
 
-QString GroupesActes::nomActe(const caresheet::prestation_facturee& p) const {
+QString GroupesActes::nomActe(const sheet::prestation_facturee& p) const {
   return QStringLiteral("l'acte %1 de la ligne %2 (%3)")
       .arg(Rogne(p.presta))
       .arg(c().lignefse + 1)
       .arg(ligne().datesaisie.trimmed());
 }
 
-void GroupesActes::AjouterAuxTotaux(const caresheet::prestation_facturee& p) {
+void GroupesActes::AjouterAuxTotaux(const sheet::prestation_facturee& p) {
   ContexteConstructeurs& x = c();
   x.montanttotalfse += p.topsmg ? p.mtsmg : p.montantpaye;
   x.montantamofse += p.rembamo;
@@ -206,10 +206,10 @@ void GroupesActes::NumeroterActe(int rang) {
 // The sets.
 
 qint16 GroupesActes::FormaterGroupesActeCCAM(bool pourSTS) {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   const QString categorie = ctx_.cartes.praticien.categoriepraticien;
-  caresheet::prestation_facturee& p = acte();
-  caresheet::lignesaisie& l = ligne();
+  sheet::prestation_facturee& p = acte();
+  sheet::lignesaisie& l = ligne();
   AjouterAuxTotaux(p);
   NumeroterActe(c().rangprestfse);
   if (controleSRT_) {
@@ -241,33 +241,33 @@ qint16 GroupesActes::FormaterGroupesActeCCAM(bool pourSTS) {
 }
 
 void GroupesActes::FormaterGroupes3530() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   for (int i = 1; i <= Nombre(p.forcageCCAM); ++i)
     if (!p.forcageCCAM.elements[i].isEmpty()) FormaterGroupe3530(i);
 }
 
 qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
   ContexteConstructeurs& x = c();
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   const QString categorie = ctx_.cartes.praticien.categoriepraticien;
   const QString s = specialite();
   const int sNombre = static_cast<int>(NombreTete(s));
-  caresheet::prestation_facturee& p = acte();
-  caresheet::lignesaisie& l = ligne();
+  sheet::prestation_facturee& p = acte();
+  sheet::lignesaisie& l = ligne();
   AjouterAuxTotaux(p);
   if (EstDeplacementForfaitaire(p.presta) || EstDeplacementKilometrique(p.presta)) return 1;
   NumeroterActe(x.rangprestfse);
   if (p.presta == QLatin1String("HN")) p.qualifdep = QStringLiteral("N");
 
   // The Z acts of one kind on a line go on the line's first one.
-  const auto grouper = [&](bool (*meme)(const caresheet::prestation_facturee&), bool z12) -> bool {
+  const auto grouper = [&](bool (*meme)(const sheet::prestation_facturee&), bool z12) -> bool {
     if (!meme(p)) return false;
     qint16& taille = z12 ? x.denombrementligne : x.nbactesZ08;
     if (taille != 0) {
       --x.nbactesfse;
       return true;
     }
-    const auto ajouter = [&](const caresheet::prestation_facturee& a) {
+    const auto ajouter = [&](const sheet::prestation_facturee& a) {
       if (z12)
         x.coefficientZ12 += static_cast<qint32>(Arrondi(a.coefficient)), x.montantZ12 += a.montantpaye;
       else
@@ -275,7 +275,7 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
       ++taille;
     };
     for (const PositionActe& a : ActesDeLaLigne(ctx_, x.lignefse, x.rangprestfse + 1)) {
-      const caresheet::prestation_facturee& autre = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
+      const sheet::prestation_facturee& autre = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
       if (meme(autre)) ajouter(autre);
     }
     if (taille > 0) ajouter(p);
@@ -297,7 +297,7 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
   }
   if (ctx_.feuille.presenceactedentaire && x.rangprestfse == 0 && ctx_.bases) {
     for (const PositionActe& a : ActesDeLaLigne(ctx_, x.lignefse, 1)) {
-      const caresheet::prestation_facturee& autre = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
+      const sheet::prestation_facturee& autre = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
       if (caresheet::EstActeDentaireCMU(*ctx_.bases, Rogne(autre.presta))) x.forfaitsdentairesCMU += autre.montantpaye;
     }
     // Not added to the invoice total: each dental act is counted there by
@@ -336,7 +336,7 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
 }
 
 qint16 GroupesActes::FormaterGroupesDeplacements(bool pourSTS) {
-  const caresheet::lignesaisie& l = ligne();
+  const sheet::lignesaisie& l = ligne();
   if (LigneSansActe(ctx_, c().lignefse)) return 0;
   // The travel groups follow the line's first act, or its second when the
   // first is a care-pathway code.
@@ -352,7 +352,7 @@ qint16 GroupesActes::FormaterGroupesDeplacements(bool pourSTS) {
 
 qint16 GroupesActes::groupesDeplacement(bool forfaitaires, bool pourSTS) {
   ContexteConstructeurs& x = c();
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   qint16 dernier = 0, r = 0;
   for (const PositionActe& a : ActesDeLaLigne(ctx_, x.lignefse, 1)) {
     const QString& code = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)].presta;
@@ -378,8 +378,8 @@ qint16 GroupesActes::FormaterGroupe1610CCAM() { return groupe1610(true); }
 
 qint16 GroupesActes::groupe1610(bool ccam) {
   ContexteConstructeurs& x = c();
-  caresheet::prestation_facturee& p = acte();
-  const caresheet::lignesaisie& l = ligne();
+  sheet::prestation_facturee& p = acte();
+  const sheet::lignesaisie& l = ligne();
   const QString s = specialite();
   const QString categorie = ctx_.cartes.praticien.categoriepraticien;
 
@@ -487,7 +487,7 @@ qint16 GroupesActes::groupe1610(bool ccam) {
 }
 
 qint16 GroupesActes::FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexec,
-                                               const caresheet::prestation_facturee& fo) {
+                                               const sheet::prestation_facturee& fo) {
   SSVbloc& g = nouveau(1610, 16);
   Fixer(g, 1, DateGroupe(date));
   FixerNombre(g, 2, qint64{lieuexec}, QStringLiteral("0"));
@@ -511,7 +511,7 @@ qint16 GroupesActes::FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexe
 // Travel and complement groups.
 
 qint16 GroupesActes::FormaterGroupe1620() {
-  const caresheet::prestation_facturee& d = deplacement();
+  const sheet::prestation_facturee& d = deplacement();
   SSVbloc& g = nouveau(1620, 12);
   FixerDate(g, 1, ligne().datesaisie);
   Fixer(g, 2, d.presta);
@@ -532,7 +532,7 @@ qint16 GroupesActes::FormaterGroupe1620() {
 }
 
 qint16 GroupesActes::FormaterGroupe1630() {
-  const caresheet::prestation_facturee& d = deplacement();
+  const sheet::prestation_facturee& d = deplacement();
   SSVbloc& g = nouveau(1630, 12);
   FixerDate(g, 1, ligne().datesaisie);
   FixerRogne(g, 2, d.presta);
@@ -558,7 +558,7 @@ qint16 GroupesActes::FormaterGroupe1710(const QString& code) {
 }
 
 qint16 GroupesActes::FormaterGroupe1730() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   SSVbloc& g = nouveau(1730, 11, 1);
   Fixer(g, 1, FormatMotif(p.detaildent, QStringLiteral("0000000")));
   Fixer(g, 2, QStringLiteral("A"));
@@ -574,7 +574,7 @@ qint16 GroupesActes::FormaterGroupe1730() {
 }
 
 qint16 GroupesActes::FormaterGroupe1820() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   SSVbloc& g = nouveau(1820, 2);
   if (p.codjustif == 999)
     Fixer(g, 1, QStringLiteral("R"));
@@ -623,7 +623,7 @@ qint16 GroupesActes::FormaterGroupe1830() {
 }
 
 qint16 GroupesActes::FormaterGroupe1840() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   SSVbloc& g = nouveau(1840, 4);
   Fixer(g, 1, p.ep);
   FixerDate(g, 2, p.datep);
@@ -646,7 +646,7 @@ qint16 GroupesActes::FormaterGroupe1860() {
 }
 
 qint16 GroupesActes::FormaterGroupe1870() {
-  const caresheet::executant& e = ligne().executantligne;
+  const sheet::executant& e = ligne().executantligne;
   SSVbloc& g = nouveau(1870, 10);
   bool numerique = false;
   e.numident.trimmed().toLongLong(&numerique);
@@ -695,7 +695,7 @@ qint16 GroupesActes::FormaterGroupe1910() {
   return 1;
 }
 
-void GroupesActes::groupesForcage(qint32 type, const caresheet::ListeCodes& codes, bool seulementCinq) {
+void GroupesActes::groupesForcage(qint32 type, const sheet::ListeCodes& codes, bool seulementCinq) {
   const int n = Nombre(codes);
   for (int i = 1; i <= n; ++i) {
     SSVbloc& g = nouveau(type, 2);
@@ -708,7 +708,7 @@ void GroupesActes::groupesForcage(qint32 type, const caresheet::ListeCodes& code
 }
 
 qint16 GroupesActes::FormaterGroupe2000() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   // The forced data of a CCAM act counted from 1 (1 the justification, 2 the
   // fee, 3 the base, 4 the unit price, 5 the AMO amount) are donneeforcee 0
   // to 4: a forced base (entry 3) or AMO amount (entry 5) is forcing "5".
@@ -720,25 +720,25 @@ qint16 GroupesActes::FormaterGroupe2000() {
 }
 
 qint16 GroupesActes::FormaterGroupe2000Deplacement() {
-  const caresheet::prestation_facturee& d = deplacement();
+  const sheet::prestation_facturee& d = deplacement();
   groupesForcage(2000, d.prestaCCAM ? d.forcageAMO : d.forcageacteNGAP);
   return 1;
 }
 
 namespace {
-bool SeulBlanc(const caresheet::ListeCodes& l) {
+bool SeulBlanc(const sheet::ListeCodes& l) {
   return l.nb == 1 && l.elements.size() > 1 && l.elements[1] == QLatin1String(" ");
 }
 }  // namespace
 
 qint16 GroupesActes::FormaterGroupe2010() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   if (!SeulBlanc(p.forcageAMC)) groupesForcage(2010, p.forcageAMC);
   return 1;
 }
 
 qint16 GroupesActes::FormaterGroupe2010Deplacement() {
-  const caresheet::prestation_facturee& d = deplacement();
+  const sheet::prestation_facturee& d = deplacement();
   if (!SeulBlanc(d.forcageAMC)) groupesForcage(2010, d.forcageAMC);
   return 1;
 }
@@ -749,7 +749,7 @@ qint16 GroupesActes::FormaterGroupe2020(int l, int rang) {
   return 1;
 }
 
-qint16 GroupesActes::FormaterGroupe2020SMG(const caresheet::prestation_facturee& forfait) {
+qint16 GroupesActes::FormaterGroupe2020SMG(const sheet::prestation_facturee& forfait) {
   SSVbloc& g = nouveau(2020, 2);
   FixerCentimes(g, 1, forfait.baserembthAMO, MSigne);
   return 1;
@@ -763,7 +763,7 @@ qint16 GroupesActes::FormaterGroupe2030() {
 }
 
 qint16 GroupesActes::FormaterGroupe2100() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   SSVbloc& g = nouveau(2100, 13);
   FixerRogne(g, 1, p.presta);
   FixerRogne(g, 2, p.extensionCCAM);
@@ -792,7 +792,7 @@ qint16 GroupesActes::FormaterGroupe2200() {
 }
 
 qint16 GroupesActes::FormaterGroupe3530(int k) {
-  const caresheet::ListeCodes& l = acte().forcageCCAM;
+  const sheet::ListeCodes& l = acte().forcageCCAM;
   SSVbloc& g = nouveau(3530, 2);
   Fixer(g, 1, k >= 1 && k <= Nombre(l) ? l.elements[k] : QString());
   return 1;
@@ -800,8 +800,8 @@ qint16 GroupesActes::FormaterGroupe3530(int k) {
 
 qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
   if (!pourSTS) return 1;
-  const caresheet::facture& f = ctx_.feuille.facfse;
-  const caresheet::prestation_facturee& p = acteA(l, rang);
+  const sheet::facture& f = ctx_.feuille.facfse;
+  const sheet::prestation_facturee& p = acteA(l, rang);
   const bool formuleActe = p.FormuleSTSacte.typegroupe != 0;
   const auto simple = [this](const QString& formule) {
     SSVbloc& g = nouveau(3710, 3);
@@ -834,7 +834,7 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
   // An imported care sheet's formulas: the file's invoice formula, and the
   // act's own formula code of its act line when it is "052".
   if (ctx_.scrutation.importxmlencours) {
-    const caresheet::FeuilleXML& x = ctx_.feuille.xml;
+    const sheet::FeuilleXML& x = ctx_.feuille.xml;
     const QString& formuleFichier = x.formulefacture;
     if (!formuleFichier.isEmpty() && !formuleActe) simple(FormatMotif(formuleFichier, QStringLiteral("000")));
     if (l + 1 >= 1 && l + 1 < x.formulesactes.size()) {

@@ -14,7 +14,7 @@
 // more than 50 teeth) raises ErreurConstruction naming the act; the caller
 // stops the invoice.
 
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "common/erreur.h"
 #include "invoice/groups/sources_entete.h"
 
@@ -85,14 +85,14 @@ class GroupesActes {
   qint16 FormaterGroupesDeplacements(bool pourSTS);
 
   // The running totals of one act (the travel allowances included).
-  void AjouterAuxTotaux(const caresheet::prestation_facturee& p);
+  void AjouterAuxTotaux(const sheet::prestation_facturee& p);
   // nbactesfse + 1 and its corr_prest entry; past 201 acts an
   // ErreurConstruction.
   void NumeroterActe(int rang);
 
   qint16 FormaterGroupe1610NGAP();
   qint16 FormaterGroupe1610CCAM();
-  qint16 FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexec, const caresheet::prestation_facturee& forfait);
+  qint16 FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexec, const sheet::prestation_facturee& forfait);
   qint16 FormaterGroupe1620();
   qint16 FormaterGroupe1630();
   qint16 FormaterGroupe1710(const QString& code);
@@ -113,7 +113,7 @@ class GroupesActes {
   qint16 FormaterGroupe2010();
   qint16 FormaterGroupe2010Deplacement();
   qint16 FormaterGroupe2020(int ligne, int rang);
-  qint16 FormaterGroupe2020SMG(const caresheet::prestation_facturee& forfait);
+  qint16 FormaterGroupe2020SMG(const sheet::prestation_facturee& forfait);
   qint16 FormaterGroupe2030();
   qint16 FormaterGroupe2100();
   qint16 FormaterGroupe2200();
@@ -136,15 +136,15 @@ class GroupesActes {
  private:
   ContexteConstructeurs& c() const;
   CompteursTaille& compteurs() const;
-  caresheet::lignesaisie& ligne() const;
-  caresheet::prestation_facturee& acte() const;
-  caresheet::prestation_facturee& acteA(int ligne, int rang) const;
-  caresheet::prestation_facturee& deplacement() const;
+  sheet::lignesaisie& ligne() const;
+  sheet::prestation_facturee& acte() const;
+  sheet::prestation_facturee& acteA(int ligne, int rang) const;
+  sheet::prestation_facturee& deplacement() const;
   SSVbloc& nouveau(qint32 type, int nbchamps, int reserve = 0);
   bool conditionComplementaire() const;
-  QString nomActe(const caresheet::prestation_facturee& p) const;
+  QString nomActe(const sheet::prestation_facturee& p) const;
   qint16 groupe1610(bool ccam);
-  void groupesForcage(qint32 type, const caresheet::ListeCodes& codes, bool seulementCinq = false);
+  void groupesForcage(qint32 type, const sheet::ListeCodes& codes, bool seulementCinq = false);
   qint16 groupesDeplacement(bool forfaitaires, bool pourSTS);
 
   ContexteApplication& ctx_;

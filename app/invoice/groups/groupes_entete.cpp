@@ -136,7 +136,7 @@ bool GroupesEntete::conditionComplementaire() const {
 }
 
 qint16 GroupesEntete::FormaterGroupesEntete(bool pourSTS) {
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   const ContexteConstructeurs& c = ctx_.factures.constructeurs;
   const PraticienCourant& p = ctx_.cartes.praticien;
   const QString categorie = p.categoriepraticien;
@@ -213,7 +213,7 @@ qint16 GroupesEntete::FormaterGroupesEntete(bool pourSTS) {
 }
 
 qint16 GroupesEntete::FormaterGroupe1110() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   const int index = ctx_.factures.constructeurs.indexfse;
   const qint32 numero = index >= 1 && index <= 10 ? f.ident.nofse[static_cast<std::size_t>(index)] : 0;
   SSVbloc& g = nouveau(1110, 6);
@@ -251,7 +251,7 @@ qint16 GroupesEntete::FormaterGroupe1120() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1130() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   const AssureVitale& a = ctx_.cartes.vitale.assure;
   const BeneficiaireVitale& b = Beneficiaire(ctx_);
   SSVbloc& g = nouveau(1130, 9);
@@ -264,7 +264,7 @@ qint16 GroupesEntete::FormaterGroupe1130() {
   const bool k = (form_.mdfse == 0) || form_.fsessvitale || form_.modeTLA() || form_.desynchronise();
   if (k) {
     const int index = ctx_.factures.constructeurs.indexfse;
-    const caresheet::couverturefse& cle = f.couvfse[static_cast<std::size_t>(index >= 1 && index <= 10 ? index : 1)];
+    const sheet::couverturefse& cle = f.couvfse[static_cast<std::size_t>(index >= 1 && index <= 10 ? index : 1)];
     Fixer(g, 6, cle.ald);
     Fixer(g, 7, FormatMotif(cle.situation, QStringLiteral("0000")));
   }
@@ -301,7 +301,7 @@ qint16 GroupesEntete::FormaterGroupe1160() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1180() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   SSVbloc& g = nouveau(1180, 7);
   Fixer(g, 0, f.IPS.left(1));
   Fixer(g, 1, f.topMT.left(1));
@@ -314,7 +314,7 @@ qint16 GroupesEntete::FormaterGroupe1180() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1211() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   if (f.idprescripteur.isEmpty()) return 1;
   SSVbloc& g = nouveau(1211, 7);
   Fixer(g, 0, f.idprescripteur.left(8));
@@ -339,7 +339,7 @@ qint16 GroupesEntete::FormaterGroupe1212() {
 }
 
 namespace {
-void Prescripteur121x(SSVbloc& g, const caresheet::facture& f) {
+void Prescripteur121x(SSVbloc& g, const sheet::facture& f) {
   Fixer(g, 0, f.idprescripteur.left(8));
   Fixer(g, 1, f.idprescripteur.right(1));
   FixerNombre(g, 2, qint64{f.speciaprescripteur}, QStringLiteral("00"));
@@ -352,21 +352,21 @@ void Prescripteur121x(SSVbloc& g, const caresheet::facture& f) {
 }  // namespace
 
 qint16 GroupesEntete::FormaterGroupe1213() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   if (f.idprescripteur.isEmpty()) return 1;
   Prescripteur121x(nouveau(1213, 8), f);
   return 1;
 }
 
 qint16 GroupesEntete::FormaterGroupe1214() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   if (f.idprescripteur.isEmpty() || !f.prescripteurbenevole) return 1;
   Prescripteur121x(nouveau(1214, 8), f);
   return 1;
 }
 
 qint16 GroupesEntete::FormaterGroupe1220() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   if (f.atnbjours.isEmpty()) return 1;
   SSVbloc& g = nouveau(1220, 2);
   Fixer(g, 0, f.atnbjours);
@@ -375,7 +375,7 @@ qint16 GroupesEntete::FormaterGroupe1220() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1310() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   CarteVitale& v = ctx_.cartes.vitale;
   SSVbloc& g = nouveau(1310, 5);
   if (Oui(f.smgfse) && form_.CheckSMG) {
@@ -422,8 +422,8 @@ qint16 GroupesEntete::FormaterGroupe1310() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1321() {
-  caresheet::facture& f = ctx_.feuille.facfse;
-  caresheet::complemebtairemutuelle& cc = f.cc;
+  sheet::facture& f = ctx_.feuille.facfse;
+  sheet::complemebtairemutuelle& cc = f.cc;
   const int mg = cc.modegestion;
   if (f.topcmu) {
     const bool sanstype = EstNombre(SansNul(cc.typecontrat)) ? Nombre(SansNul(cc.typecontrat)) == 0 : EstBlanc(cc.typecontrat);
@@ -490,8 +490,8 @@ qint16 GroupesEntete::FormaterGroupe1322() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1330() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
-  const caresheet::complemebtairemutuelle& cc = f.cc;
+  const sheet::facture& f = ctx_.feuille.facfse;
+  const sheet::complemebtairemutuelle& cc = f.cc;
   SSVbloc& g = nouveau(1330, 3);
   QString zone0;
   if (!Blanc(cc.operateurreglement)) {
@@ -506,7 +506,7 @@ qint16 GroupesEntete::FormaterGroupe1330() {
   QString zone1 = QStringLiteral("01") + FormatMotif(situation(13), QStringLiteral("00")) +
                   FormatMotif(situation(12), QStringLiteral("0"));
   if (cc.typeconvention.startsWith(Nul))
-    zone1 += caresheet::Blancs(14);
+    zone1 += sheet::Blancs(14);
   else
     zone1 += cc.typeconvention.left(2).leftJustified(2) + FiltrerCritereSecondaire(cc.criteresecondaire) +
              FiltrerNormeRetour(cc.normeretour);
@@ -515,7 +515,7 @@ qint16 GroupesEntete::FormaterGroupe1330() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1410() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   const bool amo = Oui(f.tpamo), comp = Oui(f.tpcomp);
   const qint64 regime = Nombre(ctx_.cartes.vitale.assure.regime);
   int code = 1;
@@ -542,7 +542,7 @@ qint16 GroupesEntete::FormaterGroupe1410() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1420() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   const bool smg = Oui(f.smgfse);
   if (!smg && !(!Oui(f.ident.fsevalid) && form_.indexCombonpj >= 0)) return 1;
   SSVbloc& g = nouveau(1420, 3);
@@ -553,7 +553,7 @@ qint16 GroupesEntete::FormaterGroupe1420() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1440() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   SSVbloc& g = nouveau(1440, 3);
   Fixer(g, 0, f.forcageFACAMO.nb <= 0 ? QStringLiteral(" ") : CombinerForcagesAMO(f.forcageFACAMO));
   Fixer(g, 1, f.forcageFACAMC.nb <= 0 ? QStringLiteral(" ") : ForcageAMCFacture(f.forcageFACAMC, ctx_.dialogues));
@@ -563,7 +563,7 @@ qint16 GroupesEntete::FormaterGroupe1440() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1450() {
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   SSVbloc& g = nouveau(1450, 2);
   if (f.STSidentModule.size() == 1 && f.STSversionModule.size() == 4) {
     Fixer(g, 0, f.STSidentModule);
@@ -584,7 +584,7 @@ qint16 GroupesEntete::FormaterGroupe1450() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1511() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   if (Oui(f.smgfse) || Oui(f.acctfse) || Oui(f.matfse)) return 1;
   SSVbloc& g = nouveau(1511, 2);
   if (Oui(f.accfse)) Fixer(g, 0, DateGroupe(f.dateaccmat));
@@ -597,7 +597,7 @@ qint16 GroupesEntete::FormaterGroupe1511() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1512() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   if (!Oui(f.matfse)) return 1;
   SSVbloc& g = nouveau(1512, 1);
   Fixer(g, 0, DateGroupe(f.dateaccmat));
@@ -605,7 +605,7 @@ qint16 GroupesEntete::FormaterGroupe1512() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1513() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   if (!Oui(f.acctfse) || DateGroupe(f.dateaccmat).isEmpty()) return 1;
   SSVbloc& g = nouveau(1513, 3);
   Fixer(g, 0, DateGroupe(f.dateaccmat));
@@ -615,7 +615,7 @@ qint16 GroupesEntete::FormaterGroupe1513() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1515() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   if (!Oui(f.smgfse)) return 1;
   SSVbloc& g = nouveau(1515, 1);
   if (EstNombre(form_.SMGMT)) FixerCentimes(g, 0, f.montantsmg, QStringLiteral("######0"));

@@ -46,8 +46,8 @@ void RemplirForfaitsSMG(const rules::EtatParcours& e, ContexteConstructeurs& c) 
 qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
                   ServicesEntete& services, int indexfse, const OptionsSerie& options) {
   ContexteConstructeurs& c = ctx.factures.constructeurs;
-  caresheet::EtatFeuille& feuille = ctx.feuille;
-  caresheet::facture& f = feuille.facfse;
+  sheet::EtatFeuille& feuille = ctx.feuille;
+  sheet::facture& f = feuille.facfse;
   c.indexfse = static_cast<qint16>(indexfse);
   ctx.factures.compteurs = CompteursTaille{};
   ctx.factures.fsessv.Reinitialiser();
@@ -69,13 +69,13 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
   GroupesActes actes(ctx, form, reglages);
   actes.PourControleSRT(options.controleSRT);
   actes.prixConstruits = options.prixunitaires;
-  const caresheet::couverturefse cle = f.couvfse.at(static_cast<std::size_t>(indexfse));
+  const sheet::couverturefse cle = f.couvfse.at(static_cast<std::size_t>(indexfse));
   ExclusionParDate exclusionParDate([&services](const QString& date) { return services.ExclusionParcours(date); });
   ExclusionParDate& parDate = options.exclusion ? *options.exclusion : exclusionParDate;
   const ExclusionParcoursFn exclusion = [&parDate](const QString& date) { return parDate(date); };
   int ligneCourante = -1;
   caresheet::ParcourirActes(feuille.saisiefse, f, [&](const caresheet::ActeParcouru& a) {
-    const caresheet::couverturefse& l = feuille.saisiefse[static_cast<std::size_t>(a.ligne)].couvertureligne;
+    const sheet::couverturefse& l = feuille.saisiefse[static_cast<std::size_t>(a.ligne)].couvertureligne;
     if (l.ald != cle.ald || l.situation != cle.situation ||
         CodeT153ActeCourant(feuille, a.ligne, a.rang, exclusion) != cle.codeT153)
       return true;
@@ -105,8 +105,8 @@ qint16 Construire(ContexteApplication& ctx, const FormulaireFacture& form, const
       c.montanttotalfse += s.acte.montantpaye;
       c.montantamofse += s.acte.montantpaye;
       c.montantrestefse = c.montanttotalfse - c.montantamofse;
-      if (c.nbactesfse >= caresheet::DerniereLigne)
-        throw ErreurConstruction(QStringLiteral("La FSE compte plus de %1 actes.").arg(caresheet::DerniereLigne));
+      if (c.nbactesfse >= sheet::DerniereLigne)
+        throw ErreurConstruction(QStringLiteral("La FSE compte plus de %1 actes.").arg(sheet::DerniereLigne));
       ++c.nbactesfse;
       if ((r = actes.FormaterGroupe1610Forfait(s.date, f.lieuexecfse, s.acte)) < 0) return r;
       if ((r = actes.FormaterGroupe2020SMG(s.acte)) < 0) return r;

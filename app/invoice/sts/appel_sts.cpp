@@ -94,7 +94,7 @@ QList<SSVbloc> GroupesContexte(ContexteApplication& ctx) {
   QList<SSVbloc> l;
   if (ctx.cartes.configposte.typegroupe == 60) l << ctx.cartes.configposte;
   l << GroupeSTS(3500, {QString::number(ctx.cartes.praticien.caissepraticien).rightJustified(3, u'0')});
-  const caresheet::facture& f = ctx.feuille.facfse;
+  const sheet::facture& f = ctx.feuille.facfse;
   l << GroupeSTS(3700, {f.STSidentModule == QLatin1String("U") || f.topcmu ? QStringLiteral("1") : QStringLiteral("0"),
                         f.patientmedecinreferent ? QStringLiteral("O") : QStringLiteral("N")});
   QString pmss = Parametre(ctx, "PMSS", QString());
@@ -112,7 +112,7 @@ QList<SSVbloc> GroupesContexte(ContexteApplication& ctx) {
   return l;
 }
 
-void ClasserMessage(caresheet::EtatSTS& s, const SSVbloc& g) {
+void ClasserMessage(sheet::EtatSTS& s, const SSVbloc& g) {
   const QString code = ChampSTS(g, 1);
   QString ligne = code + QStringLiteral(" : ") + ChampSTS(g, 2);
   const QString acte = ChampSTS(g, 3);
@@ -131,7 +131,7 @@ void ClasserMessage(caresheet::EtatSTS& s, const SSVbloc& g) {
 // The output groups of the last call. A too small buffer is grown and the
 // group read again; any other failure ends the reading with a message.
 void LireSorties(ContexteApplication& ctx) {
-  caresheet::EtatSTS& s = ctx.feuille.sts;
+  sheet::EtatSTS& s = ctx.feuille.sts;
   for (int index = 0; index < GroupesSortieMaximum; ++index) {
     int taille = TailleSortie;
     QByteArray tampon;
@@ -215,7 +215,7 @@ void AjouterEntreeSTS(ContexteApplication& ctx, const SSVbloc& groupe) {
 }
 
 void AjouterErreurSTS(ContexteApplication& ctx, const QString& code, const QString& libelle, const QString& complement) {
-  caresheet::EtatSTS& s = ctx.feuille.sts;
+  sheet::EtatSTS& s = ctx.feuille.sts;
   s.texteerreursSTS += code + QStringLiteral(" : ") + libelle + QStringLiteral("\r\n");
   s.erreursSTS = true;
   s.groupessortieSTS.append(DecoupeBufferSSV(ConstruitBufferSSV(GroupeSTS(3750, {code, libelle, complement}))));
@@ -228,7 +228,7 @@ void AfficherFenetreSTS(ContexteApplication& ctx, ServicesAppelSTS& services) {
 
 int AppelerSTS(ContexteApplication& ctx, ServicesAppelSTS& services, bool assistance, QString& motif,
                qint32& noprestation, bool afficher) {
-  caresheet::EtatSTS& s = ctx.feuille.sts;
+  sheet::EtatSTS& s = ctx.feuille.sts;
   s.groupessortieSTS.clear();
   s.groupesentreeSTS.clear();
   s.nbsortiesappelSTS = 0;

@@ -13,10 +13,10 @@ inline Montant Euros(const char* texte) { return Montant::DepuisTexte(QString::f
 // Puts act `code` at the end of line `ligne` (dated 05/03/2026 unless the
 // line has a date), in the first free slot: quantity 1, coefficient 1, the
 // amount as unit price and base, 70 % AMO.
-inline caresheet::prestation_facturee& PoserActe(Poste& p, int ligne, const QString& code, const char* montant = "25",
+inline sheet::prestation_facturee& PoserActe(Poste& p, int ligne, const QString& code, const char* montant = "25",
                                       bool ccam = false) {
-  caresheet::EtatFeuille& f = p.ctx().feuille;
-  caresheet::lignesaisie& l = f.saisiefse.at(static_cast<std::size_t>(ligne));
+  sheet::EtatFeuille& f = p.ctx().feuille;
+  sheet::lignesaisie& l = f.saisiefse.at(static_cast<std::size_t>(ligne));
   if (l.datesaisie.isEmpty()) l.datesaisie = QStringLiteral("05/03/2026");
   l.prestasaisie = l.prestfac[0] == 0 ? code : l.prestasaisie + u'+' + code;
   int k = 1;
@@ -24,8 +24,8 @@ inline caresheet::prestation_facturee& PoserActe(Poste& p, int ligne, const QStr
   int rang = 0;
   while (l.prestfac.at(static_cast<std::size_t>(rang)) != 0) ++rang;
   l.prestfac[static_cast<std::size_t>(rang)] = static_cast<qint16>(k);
-  caresheet::prestation_facturee& a = f.facfse.prest[static_cast<std::size_t>(k)];
-  a = caresheet::prestation_facturee{};
+  sheet::prestation_facturee& a = f.facfse.prest[static_cast<std::size_t>(k)];
+  a = sheet::prestation_facturee{};
   a.presta = code;
   a.prestaCCAM = ccam;
   a.quantite = Decimal::Entier(1);

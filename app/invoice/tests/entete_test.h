@@ -133,7 +133,7 @@ class Poste {
     c.cartes.benec = 1;
     c.cartes.vitalelue = true;
     // The sheet: one FSE, AMO tiers payant, secured mode.
-    caresheet::facture& f = c.feuille.facfse;
+    sheet::facture& f = c.feuille.facfse;
     f.datfse = QDate(2026, 3, 5);
     f.natop = 1;
     f.tpamo = QStringLiteral("O");
@@ -142,7 +142,7 @@ class Poste {
     f.ident.fsevalid = QStringLiteral("O");
     f.matfse = f.accfse = f.acctfse = QStringLiteral("N");
     f.carnetm = QStringLiteral("N");
-    f.couvfse[1] = caresheet::couverturefse{QStringLiteral("0"), QStringLiteral("100"), 0};
+    f.couvfse[1] = sheet::couverturefse{QStringLiteral("0"), QStringLiteral("100"), 0};
     f.ident.nofse[1] = 42;
     c.factures.constructeurs.nbfse = 1;
     c.factures.constructeurs.indexfse = 1;
@@ -155,7 +155,7 @@ class Poste {
   }
 
   ContexteApplication& ctx() { return *ctx_; }
-  caresheet::facture& f() { return ctx_->feuille.facfse; }
+  sheet::facture& f() { return ctx_->feuille.facfse; }
   SSVbloc& situation() { return ctx_->cartes.cps.situcps[1]; }
   void champSituation(int i, const QString& v) { situation().champ[i] = versAnsi(v); }
 

@@ -101,12 +101,12 @@ TEST_P(EnteteStocke, DeuxFSEEnUneUniteSeRelisentEtLaCarteGardeSesCodes) {
   p.ctx().bases = b.autrePoste();
   BasesDonnees& bases = *p.ctx().bases;
   Stockage stockage(bases, p.boites);
-  caresheet::EtatFeuille& feuille = p.ctx().feuille;
-  caresheet::lignesaisie& l0 = feuille.saisiefse[0];
-  l0.couvertureligne = caresheet::couverturefse{QStringLiteral("0"), QStringLiteral("0100"), 0};
+  sheet::EtatFeuille& feuille = p.ctx().feuille;
+  sheet::lignesaisie& l0 = feuille.saisiefse[0];
+  l0.couvertureligne = sheet::couverturefse{QStringLiteral("0"), QStringLiteral("0100"), 0};
   l0.prestfac[0] = 1;
   feuille.facfse.prest[1].presta = QStringLiteral("C");
-  caresheet::lignesaisie& l1 = feuille.saisiefse[1];
+  sheet::lignesaisie& l1 = feuille.saisiefse[1];
   l1 = l0;
   l1.datesaisie = QStringLiteral("06/03/2026");
   l1.couvertureligne.ald = QStringLiteral("1");

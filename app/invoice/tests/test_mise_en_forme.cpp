@@ -173,8 +173,8 @@ TEST_P(MiseEnForme, LExclusionDuParcoursDUneDateEstDemandeeUneFoisParEnregistrem
 // and the patient's record read it there).
 TEST_P(MiseEnForme, LePrixUnitaireDeriveNeRevientALaFeuilleQuUneFoisStockee) {
   DeuxCles();
-  caresheet::EtatFeuille& f = poste->ctx().feuille;
-  caresheet::prestation_facturee& v = f.facfse.prest[static_cast<std::size_t>(f.saisiefse[1].prestfac[0])];
+  sheet::EtatFeuille& f = poste->ctx().feuille;
+  sheet::prestation_facturee& v = f.facfse.prest[static_cast<std::size_t>(f.saisiefse[1].prestfac[0])];
   ASSERT_EQ(v.presta, QStringLiteral("V"));
   v.prixunitaire = Decimal();
   montantTape = QStringLiteral("12,50");
@@ -317,7 +317,7 @@ TEST_P(MiseEnForme, LesForcagesDeLInstallationSontAnnoncesEtAjoutesUneFois) {
     QVariant v = QStringLiteral("1");
     ASSERT_TRUE(EcrireParametre(*poste->ctx().bases, n, v));
   }
-  caresheet::facture& f = poste->ctx().feuille.facfse;
+  sheet::facture& f = poste->ctx().feuille.facfse;
   f.forcageFACAMO.nb = 1;
   f.forcageFACAMO.elements = {QString(), QStringLiteral("N")};
   Script({QStringLiteral("code|0")});

@@ -66,7 +66,7 @@ TEST_F(TarificationFormsoin, LaSpecialiteDuPrescripteurAtteintLeTaux) {
   b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, acte_equiv, prix_acte) values "
                              "('ALL', 'PH7', 'PH7', 'PH7', 10)")
                   .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)));
-  ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
+  caresheet::ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
   b->executer(N("delete from specialites"));
   b->executer(N("insert into specialites (code, libelle, ouvratp) values (1, 'Médecine générale', 0)"));
   b->executer(N("insert into specialites (code, libelle, ouvratp) values (19, 'Chirurgie dentaire', 1)"));
@@ -174,7 +174,7 @@ TEST_F(TarificationFormsoin, LesMontantsSuiventChaqueChangement) {
   taper(0, N("c"));
   controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
   ASSERT_GT(position(0, 0), 0);
-  caresheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  sheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
   EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
   const qint16 taux = c.tauxremb;
 
@@ -222,7 +222,7 @@ TEST_F(TarificationFormsoin, ChaqueActePrendLaCouvertureDeSaDate) {
   ctx.feuille.saisiefse[1].datesaisie = N("05/03/2025");
   crochets().CalculerRemboursements();
   const auto couverture = [&](int l) {
-    const caresheet::lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
+    const sheet::lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
     return ligne.couvertureligne.ald + ligne.couvertureligne.situation;
   };
   EXPECT_EQ(couverture(0), N("00100"));
@@ -260,7 +260,7 @@ class MontantsFeuille : public TarificationFormsoin {
                         .arg(N(table)),
                     {N(code), prix, prix, b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(2099, 12, 31))});
     }
-    ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
+    caresheet::ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
     generaliste();
     BeneficiaireVitale assure;
     assure.codeALD = N("0");
@@ -285,7 +285,7 @@ TEST_F(MontantsFeuille, UneLigneCliqueePrendLaDateDuJour) {
   taper(1, N("c"));
   modele.donnerFocus(N("cp(0)"));
   ASSERT_GT(position(1, 0), 0);
-  const caresheet::prestation_facturee& c = slot(position(1, 0));
+  const sheet::prestation_facturee& c = slot(position(1, 0));
   EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
   EXPECT_EQ(c.tauxremb, 100);
   EXPECT_EQ(c.rembamo, Montant::DepuisCentimes(2300)) << "the AMO share of the act";
@@ -307,7 +307,7 @@ TEST_F(MontantsFeuille, UnActeApresUneLigneDateeSansActeCompteAuxTotaux) {
   ASSERT_FALSE(ctx.feuille.saisiefse[1].datesaisie.isEmpty());
   ASSERT_TRUE(ctx.feuille.saisiefse[1].prestasaisie.isEmpty());
   ASSERT_GT(position(2, 0), 0);
-  const caresheet::prestation_facturee& c = slot(position(2, 0));
+  const sheet::prestation_facturee& c = slot(position(2, 0));
   EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
   EXPECT_EQ(c.rembamo, Montant::DepuisCentimes(2300));
   EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(5000));
@@ -322,7 +322,7 @@ TEST_F(MontantsFeuille, LaQuestionDuMontantComplementaireForceNAPasDIcone) {
   taper(0, N("c"));
   modele.donnerFocus(N("cp(1)"));
   ASSERT_GT(position(0, 0), 0);
-  caresheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  sheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
   c.rembcomp = Montant::DepuisCentimes(500);
   c.rembcompforce = true;
   ctx.cartes.praticien.utilisationSTS = true;
@@ -358,7 +358,7 @@ TEST_F(MontantsFeuille, LaQuestionDuMontantComplementaireForceNAPasDIcone) {
 TEST_F(MontantsFeuille, UneLigneDuBrouillonEstTarifeeSousLeParcours) {
   ctx.cartes.praticien.specialiteparcours = true;
   for (int i = 0; i < 2; ++i) {
-    caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     l.prestasaisie = N("C");
     l.datesaisie = N("10/03/2025");
     controleur->AfficherLigneBrouillon(i, i);
@@ -377,7 +377,7 @@ TEST_F(MontantsFeuille, LaParticipationForfaitaireAtteintLesTotauxEtLEnregistrem
   taper(0, N("v+pav"));
   modele.donnerFocus(N("cp(1)"));
   ASSERT_GT(position(0, 1), 0);
-  const caresheet::prestation_facturee& v = slot(position(0, 0));
+  const sheet::prestation_facturee& v = slot(position(0, 0));
   EXPECT_EQ(v.rembamo, Montant::DepuisCentimes(13200)) << "150.00 at 100 % less 18.00";
   EXPECT_TRUE(caresheet::ContientForcage5(ctx.feuille.facfse, position(0, 0)));
   EXPECT_EQ(ctx.feuille.facfse.mtdu, Montant::DepuisCentimes(1800));
@@ -422,7 +422,7 @@ TEST_F(TarificationFormsoin, HorsParcoursBaisseLeMontantAMOSurLaFeuilleEtSaQuitt
   taper(0, N("c"));
   controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
   ASSERT_GT(position(0, 0), 0);
-  const caresheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  const sheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
   ASSERT_GT(c.tauxremb, 0);
   EXPECT_EQ(modele.c(N("listmt")).texte, N("Indiquez la situation du patient"));
   const Montant avant = c.rembamo;
@@ -484,7 +484,7 @@ TEST_F(MontantsFeuille, AMEAccepteeAtteintLaPartComplementaire) {
   modele.definirValeur(N("CASAME"), 1);
   ASSERT_FALSE(modele.c(N("CASAME")).actif);
   EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("75500017"));
-  const caresheet::prestation_facturee& c = slot(position(0, 0));
+  const sheet::prestation_facturee& c = slot(position(0, 0));
   EXPECT_EQ(c.montantpaye, Montant::DepuisCentimes(2500));
   EXPECT_EQ(c.rembcomp, Montant::DepuisCentimes(2300));
 }

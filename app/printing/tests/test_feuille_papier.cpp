@@ -209,7 +209,7 @@ TEST_F(FeuillePapier, LignesDActes) {
   t->ImprimerLigneActes(3, 0, N("2"));
   EXPECT_TRUE(Traces(sortie, N("DETAIL")).isEmpty());
   // A CCAM line: the modifiers in place of the code, every amount an act's.
-  caresheet::prestation_facturee& p = Acte(6, 9, N("QZJA002"), 4180);
+  sheet::prestation_facturee& p = Acte(6, 9, N("QZJA002"), 4180);
   p.prestaCCAM = true;
   p.actedetail = N("QZJA002");
   p.modCCAM.modAMO = {N(" "), N("F"), N("U"), N(" "), N(" ")};

@@ -48,7 +48,7 @@ bool EstDelimiteur(char c) {
 QList<int> LignesEnUsage(const DonneesFusion& d) {
   QList<int> lignes;
   if (!d.saisiefse) return lignes;
-  caresheet::ParcourirLignes(*d.saisiefse, [&lignes](int l) {
+  sheet::ParcourirLignes(*d.saisiefse, [&lignes](int l) {
     lignes << l;
     return l < 200;
   });
@@ -58,10 +58,10 @@ QList<int> LignesEnUsage(const DonneesFusion& d) {
 // The patient's share as the sheet and the receipt's summary have it: the
 // AMO and AMC amounts the pricing gave the act (an out-of-pathway cut
 // included), not base x rate again.
-Montant PartAssure(const caresheet::prestation_facturee& p) { return p.montantpaye - p.rembamo - p.rembcomp; }
+Montant PartAssure(const sheet::prestation_facturee& p) { return p.montantpaye - p.rembamo - p.rembcomp; }
 
 // The fee, with what it holds above the base of reimbursement said.
-QString Honoraires(const caresheet::prestation_facturee& p) {
+QString Honoraires(const sheet::prestation_facturee& p) {
   QString t = FormatMontant(p.montantpaye.valeur());
   if (p.baseremb.centimes() > 0 && p.montantpaye > p.baseremb)
     t += QStringLiteral("\ndont dépassement ") + FormatMontant((p.montantpaye - p.baseremb).valeur());
@@ -174,7 +174,7 @@ QString TexteActes(const DonneesFusion& d, bool rtf) {
   const QString datfse = d.facfse ? d.facfse->datfse.toString(QStringLiteral("dd/MM/yyyy")) : QString();
   QString t;
   for (int i : lignes) {
-    const caresheet::lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
+    const sheet::lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
     if (i != lignes.first()) t += QStringLiteral("\\par ");
     QString ligne;
     if (l.datesaisie != datfse) ligne += l.datesaisie + QStringLiteral("  ");
@@ -199,12 +199,12 @@ LigneActes ConstruireLigneActes(int numero, const DonneesFusion& d, bool rtf) {
   };
   for (int i : lignes) {
     if (rang >= numero) break;
-    const caresheet::lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
+    const sheet::lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
     Montant paye, part;
     for (int j = 0; j <= 100; ++j) {
       const int slot = l.prestfac[static_cast<std::size_t>(j)];
-      if (slot <= 0 || slot > caresheet::DernierEmplacement) break;
-      const caresheet::prestation_facturee& p = d.facfse->prest[static_cast<std::size_t>(slot)];
+      if (slot <= 0 || slot > sheet::DernierEmplacement) break;
+      const sheet::prestation_facturee& p = d.facfse->prest[static_cast<std::size_t>(slot)];
       if (p.presta.isEmpty()) continue;
       const Montant partActe = PartAssure(p);
       paye += p.montantpaye;
