@@ -2,7 +2,7 @@
 // The one walk of the acts of the sheet in entry, in entry order, shared by
 // every reader of the act lines (the pricing, the split into invoices, the
 // checks, the formatting, the totals and payment rows): the lines as
-// ParcourirLignes takes them (caresheet/etat_feuille.h), in each line the
+// ParcourirLignes takes them (sheet/etat_feuille.h), in each line the
 // positions of prestfac until the first 0; a position whose slot holds no
 // act is skipped and the walk goes on with the next one.
 
