@@ -8,6 +8,8 @@
 
 #include "caresheet/noms_feuille.h"
 
+#include <QList>
+
 #include <functional>
 
 namespace velorand::caresheet {
@@ -21,6 +23,9 @@ struct ActeParcouru {
 // The acts of line `ligne` alone, as the walk below takes them.
 bool ParcourirActesLigne(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse,
                          int ligne, const std::function<bool(const ActeParcouru&)>& visiter);
+
+// Every act of the walk below, in its order.
+QList<ActeParcouru> ActesParcourus(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse);
 
 // Calls `visiter` for every act; `visiter` returns false to stop the walk.
 // Returns false when the walk was stopped. A position naming a slot outside

@@ -7,8 +7,7 @@
 #include "common/interface_ssv.h"
 #include "common/liaison_orvosv32.h"
 #include "common/texte_ansi.h"
-#include "invoice/groups/decoupage_fse.h"
-#include "invoice/groups/serie_fse.h"
+#include "invoice/groups/feuille_en_saisie.h"
 
 #include <array>
 #include <cstring>
@@ -101,7 +100,7 @@ int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const Reg
   // The pathway exclusion asked once per date for the count and every build:
   // the answers read and the window only change the acts' forcings.
   ExclusionParDate exclusion([&services](const QString& date) { return services.ExclusionParcours(date); });
-  const int nbfse = CompterFSE(ctx, services, false, &exclusion);
+  const int nbfse = CompterFSEEnSaisie(ctx, services, false, &exclusion);
   if (nbfse < 0) return -1;
   int resultat = 1;
   for (int indexfse = 1; indexfse <= nbfse; ++indexfse) {
@@ -109,7 +108,7 @@ int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const Reg
     options.pourSTS = pourSTS;
     options.controleSRT = true;
     options.exclusion = &exclusion;
-    const qint16 r = ConstruireSerieFSE(ctx, form, reglages, services, indexfse, options);
+    const qint16 r = ConstruireSerieFSEEnSaisie(ctx, form, reglages, services, indexfse, options);
     if (r < 0) return r;
     if (ctx.factures.compteurs.total() > LimiteGroupesControle) {
       ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral(" Trop de données dans la FSE"));
@@ -118,7 +117,7 @@ int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const Reg
 
     // Zone, control and answers in one sequence: no other library call between.
     BibliothequeSV& sv = ctx.orvosv32;
-    RemplirZoneSRT(ctx);
+    RemplirZoneSRT(sv, ctx.factures.fsessv, ctx.cartes.praticien.caissepraticien);
     const int code = sv.ORVOSV_SRT_ControleComplet();
     if (code != 0 && code != SRTControleAvecErreurs && code != SRTControleErreursForcables) {
       ctx.dialogues.message(QStringLiteral("Velorand"),
@@ -158,9 +157,7 @@ int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const Reg
 
 }  // namespace
 
-void RemplirZoneSRT(ContexteApplication& ctx) {
-  BibliothequeSV& sv = ctx.orvosv32;
-  const TableauGroupesFSE& t = ctx.factures.fsessv;
+void RemplirZoneSRT(BibliothequeSV& sv, const TableauGroupesFSE& t, qint32 caisse) {
   sv.ORVOSV_SRT_CommencerZoneEntree();
   // One text for every group: the library copies each before the next.
   QByteArray texte;
@@ -171,9 +168,16 @@ void RemplirZoneSRT(ContexteApplication& ctx) {
   SSVbloc fin;
   fin.typegroupe = 3500;
   fin.nbchamps = 1;
-  fin.champ = {FormatMotif(qint64{ctx.cartes.praticien.caissepraticien}, QStringLiteral("000")).toLatin1()};
+  fin.champ = {FormatMotif(qint64{caisse}, QStringLiteral("000")).toLatin1()};
   ConstruitBufferSSV(fin, texte);
   sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
+}
+
+int ControlerSerieSRT(BibliothequeSV& sv, const TableauGroupesFSE& serie, qint32 caisse, bool remplirApres) {
+  RemplirZoneSRT(sv, serie, caisse);
+  const int code = sv.ORVOSV_SRT_ControleComplet();
+  if (code == 0 && remplirApres) RemplirZoneSRT(sv, serie, caisse);
+  return code;
 }
 
 int ControleCompletSRT(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,

@@ -240,7 +240,7 @@ int Enregistrement::executer() {
     }
   }
 
-  const int r = MettreEnFormeFSE(ctx_, s_);
+  const int r = FormaterFeuille(ctx_, s_);
   if (r < 0) e.oublierPatient();
   return r;
 }

@@ -1,11 +1,8 @@
 #include "invoice/groups/groupes_actes.h"
 
 #include "caresheet/formsoin/montant_local.h"
-#include "caresheet/references_actes.h"
-#include "common/contexte.h"
 #include "common/pliage.h"
 #include "common/texte_ansi.h"
-#include "data/bases.h"
 #include "invoice/groupes_fse.h"
 #include "invoice/groups/champs_groupe.h"
 #include "invoice/groups/groupes_entete.h"
@@ -110,54 +107,54 @@ qint64 NombreTete(const QString& texte) {
 namespace {
 
 template <typename Visiter>
-void PourActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis, Visiter&& visiter) {
-  const sheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
+void PourActesDeLaLigne(const sheet::EtatFeuille& feuille, int ligne, int depuis, Visiter&& visiter) {
+  const sheet::lignesaisie& l = feuille.saisiefse.at(static_cast<std::size_t>(ligne));
   for (int rang = std::max(0, depuis); rang <= sheet::DerniereLigne; ++rang) {
     const int k = l.prestfac[static_cast<std::size_t>(rang)];
     if (k == 0) break;
     if (k < 0 || k > sheet::DernierEmplacement)
       throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
-    if (ctx.feuille.facfse.prest[static_cast<std::size_t>(k)].presta.isEmpty()) continue;
+    if (feuille.facfse.prest[static_cast<std::size_t>(k)].presta.isEmpty()) continue;
     visiter(PositionActe{rang, k});
   }
 }
 
 }  // namespace
 
-QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis) {
+QList<PositionActe> ActesDeLaLigne(const sheet::EtatFeuille& feuille, int ligne, int depuis) {
   QList<PositionActe> actes;
-  PourActesDeLaLigne(ctx, ligne, depuis, [&actes](const PositionActe& a) { actes.append(a); });
+  PourActesDeLaLigne(feuille, ligne, depuis, [&actes](const PositionActe& a) { actes.append(a); });
   return actes;
 }
 
-bool LigneSansActe(const ContexteApplication& ctx, int ligne) {
+bool LigneSansActe(const sheet::EtatFeuille& feuille, int ligne) {
   // The whole line is read, as the list is, so a bad slot past the first act still raises.
   bool aucun = true;
-  PourActesDeLaLigne(ctx, ligne, 0, [&aucun](const PositionActe&) { aucun = false; });
+  PourActesDeLaLigne(feuille, ligne, 0, [&aucun](const PositionActe&) { aucun = false; });
   return aucun;
 }
 
 // ---------------------------------------------------------------------------
 
-ContexteConstructeurs& GroupesActes::c() const { return ctx_.factures.constructeurs; }
-CompteursTaille& GroupesActes::compteurs() const { return ctx_.factures.compteurs; }
+ContexteConstructeurs& GroupesActes::c() const { return chantier_.constructeurs; }
+CompteursTaille& GroupesActes::compteurs() const { return chantier_.compteurs; }
 sheet::lignesaisie& GroupesActes::ligne() const {
-  return ctx_.feuille.saisiefse.at(static_cast<std::size_t>(c().lignefse));
+  return entree_.feuille.saisiefse.at(static_cast<std::size_t>(c().lignefse));
 }
 
 sheet::prestation_facturee& GroupesActes::acteA(int l, int rang) const {
-  const int k = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(l)).prestfac.at(static_cast<std::size_t>(rang));
-  return ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(k));
+  const int k = entree_.feuille.saisiefse.at(static_cast<std::size_t>(l)).prestfac.at(static_cast<std::size_t>(rang));
+  return entree_.feuille.facfse.prest.at(static_cast<std::size_t>(k));
 }
 sheet::prestation_facturee& GroupesActes::acte() const { return acteA(c().lignefse, c().rangprestfse); }
 sheet::prestation_facturee& GroupesActes::deplacement() const { return acteA(c().lignefse, c().rangprestdepl); }
 
 SSVbloc& GroupesActes::nouveau(qint32 type, int nbchamps, int reserve) {
-  return ctx_.factures.fsessv.NouveauGroupe(type, nbchamps, c().nbactesfse, true, reserve);
+  return chantier_.fsessv.NouveauGroupe(type, nbchamps, c().nbactesfse, true, reserve);
 }
 
 QString GroupesActes::specialite() const {
-  const DonneesCPS& cps = ctx_.cartes.cps;
+  const DonneesCPS& cps = entree_.cartes.cps;
   if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
   const SSVbloc& s = cps.situcps[cps.situec];
   if (s.champ.size() <= 13) return QString();
@@ -174,7 +171,7 @@ QString GroupesActes::specialite() const {
 }
 
 bool GroupesActes::conditionComplementaire() const {
-  return Oui(ctx_.feuille.facfse.tpcomp) || form_.dressfse || form_.DRE;
+  return Oui(entree_.feuille.facfse.tpcomp) || form_.dressfse || form_.DRE;
 }
 
 QString GroupesActes::nomActe(const sheet::prestation_facturee& p) const {
@@ -206,8 +203,8 @@ void GroupesActes::NumeroterActe(int rang) {
 // The sets.
 
 qint16 GroupesActes::FormaterGroupesActeCCAM(bool pourSTS) {
-  const sheet::facture& f = ctx_.feuille.facfse;
-  const QString categorie = ctx_.cartes.praticien.categoriepraticien;
+  const sheet::facture& f = entree_.feuille.facfse;
+  const QString categorie = entree_.cartes.praticien.categoriepraticien;
   sheet::prestation_facturee& p = acte();
   sheet::lignesaisie& l = ligne();
   AjouterAuxTotaux(p);
@@ -248,8 +245,8 @@ void GroupesActes::FormaterGroupes3530() {
 
 qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
   ContexteConstructeurs& x = c();
-  const sheet::facture& f = ctx_.feuille.facfse;
-  const QString categorie = ctx_.cartes.praticien.categoriepraticien;
+  const sheet::facture& f = entree_.feuille.facfse;
+  const QString categorie = entree_.cartes.praticien.categoriepraticien;
   const QString s = specialite();
   const int sNombre = static_cast<int>(NombreTete(s));
   sheet::prestation_facturee& p = acte();
@@ -274,8 +271,8 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
         x.quantiteZ08 += static_cast<qint32>(Arrondi(a.quantite)), x.montantZ08 += a.montantpaye;
       ++taille;
     };
-    for (const PositionActe& a : ActesDeLaLigne(ctx_, x.lignefse, x.rangprestfse + 1)) {
-      const sheet::prestation_facturee& autre = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
+    for (const PositionActe& a : ActesDeLaLigne(entree_.feuille, x.lignefse, x.rangprestfse + 1)) {
+      const sheet::prestation_facturee& autre = entree_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
       if (meme(autre)) ajouter(autre);
     }
     if (taille > 0) ajouter(p);
@@ -295,10 +292,10 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
                                    .arg(DentsMaximum));
     x.denombrementligne = static_cast<qint16>(dents.size());
   }
-  if (ctx_.feuille.presenceactedentaire && x.rangprestfse == 0 && ctx_.bases) {
-    for (const PositionActe& a : ActesDeLaLigne(ctx_, x.lignefse, 1)) {
-      const sheet::prestation_facturee& autre = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
-      if (caresheet::EstActeDentaireCMU(*ctx_.bases, Rogne(autre.presta))) x.forfaitsdentairesCMU += autre.montantpaye;
+  if (entree_.feuille.presenceactedentaire && x.rangprestfse == 0 && entree_.references.disponibles()) {
+    for (const PositionActe& a : ActesDeLaLigne(entree_.feuille, x.lignefse, 1)) {
+      const sheet::prestation_facturee& autre = entree_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
+      if (entree_.references.ActeDentaireCMU(Rogne(autre.presta))) x.forfaitsdentairesCMU += autre.montantpaye;
     }
     // Not added to the invoice total: each dental act is counted there by
     // its own running total.
@@ -326,8 +323,7 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
   VELORAND_ETAPE(FormaterGroupe2010());
   VELORAND_ETAPE(FormaterGroupe2020(x.lignefse, x.rangprestfse));
   if (l.preventioncommune) VELORAND_ETAPE(FormaterGroupe2030());
-  if (s == QLatin1String("27") && ctx_.bases &&
-      caresheet::LireTypeNomenclature(*ctx_.bases, p.presta) == QLatin1String("LPP"))
+  if (s == QLatin1String("27") && entree_.references.TypeNomenclature(p.presta) == QLatin1String("LPP"))
     VELORAND_ETAPE(FormaterGroupe1730());
   if (sNombre == 37)
     for (const QString& dent : dents) VELORAND_ETAPE(FormaterGroupe1710(dent));
@@ -337,10 +333,10 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
 
 qint16 GroupesActes::FormaterGroupesDeplacements(bool pourSTS) {
   const sheet::lignesaisie& l = ligne();
-  if (LigneSansActe(ctx_, c().lignefse)) return 0;
+  if (LigneSansActe(entree_.feuille, c().lignefse)) return 0;
   // The travel groups follow the line's first act, or its second when the
   // first is a care-pathway code.
-  const bool hcs = EstCodeHCS(ctx_.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])].presta);
+  const bool hcs = EstCodeHCS(entree_.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])].presta);
   const int tour = hcs ? 1 : 0;
   if (c().rangprestfse != tour) return 0;
   const qint16 a = groupesDeplacement(true, pourSTS);
@@ -352,10 +348,10 @@ qint16 GroupesActes::FormaterGroupesDeplacements(bool pourSTS) {
 
 qint16 GroupesActes::groupesDeplacement(bool forfaitaires, bool pourSTS) {
   ContexteConstructeurs& x = c();
-  const sheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   qint16 dernier = 0, r = 0;
-  for (const PositionActe& a : ActesDeLaLigne(ctx_, x.lignefse, 1)) {
-    const QString& code = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)].presta;
+  for (const PositionActe& a : ActesDeLaLigne(entree_.feuille, x.lignefse, 1)) {
+    const QString& code = entree_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)].presta;
     if (forfaitaires ? !EstDeplacementForfaitaire(code) : !EstDeplacementKilometrique(code)) continue;
     x.rangprestdepl = static_cast<qint16>(a.rang);
     NumeroterActe(a.rang);
@@ -381,7 +377,7 @@ qint16 GroupesActes::groupe1610(bool ccam) {
   sheet::prestation_facturee& p = acte();
   const sheet::lignesaisie& l = ligne();
   const QString s = specialite();
-  const QString categorie = ctx_.cartes.praticien.categoriepraticien;
+  const QString categorie = entree_.cartes.praticien.categoriepraticien;
 
   // Fields 5, 7, 8 and 9 as numbers, written straight into the group
   // (field 5 with MSigne, 7 with "####00", 8 and 9 with "00").
@@ -412,7 +408,7 @@ qint16 GroupesActes::groupe1610(bool ccam) {
         f5 = p.montantpaye.centimes();
       } else {
         if (p.topsmg)
-          ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("pas de forfait dentaire en SMG ???"));
+          chantier_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("pas de forfait dentaire en SMG ???"));
         f5 = (x.forfaitsdentairesCMU + p.montantpaye).centimes();
       }
       x.forfaitsdentairesCMU = Montant();
@@ -477,7 +473,7 @@ qint16 GroupesActes::groupe1610(bool ccam) {
     Fixer(g, 12, QStringLiteral("0"));
   }
   if (conditionComplementaire()) {
-    const bool pourTarification = ctx_.cartes.praticien.utilisationSTS && !x.miseenformeencours;
+    const bool pourTarification = entree_.cartes.praticien.utilisationSTS && !x.miseenformeencours;
     const bool zeroEcrit = !pourTarification || (!ccam && p.rembcompforce);
     FixerCentimes(g, 14, p.rembcomp, zeroEcrit ? MSigne : MVide);
   }
@@ -522,7 +518,7 @@ qint16 GroupesActes::FormaterGroupe1620() {
   FixerNombre(g, 7, qint64{d.tauxremb}, QStringLiteral("##0"));
   FixerCentimes(g, 8, d.rembamo, MSigne);
   if (conditionComplementaire()) {
-    const bool zeroEcrit = !ctx_.cartes.praticien.utilisationSTS || c().miseenformeencours;
+    const bool zeroEcrit = !entree_.cartes.praticien.utilisationSTS || c().miseenformeencours;
     FixerCentimes(g, 9, d.rembcomp, zeroEcrit ? MSigne : MVide);
   }
   FixerRogne(g, 10, d.qualifdep);
@@ -542,7 +538,7 @@ qint16 GroupesActes::FormaterGroupe1630() {
   FixerCentimes(g, 6, d.baseremb, MSigne);
   FixerNombre(g, 7, qint64{d.tauxremb}, QStringLiteral("##0"));
   FixerCentimes(g, 8, d.rembamo, MSigne);
-  FixerCentimes(g, 9, d.rembcomp, Oui(ctx_.feuille.facfse.tpcomp) ? MSigne : MVide);
+  FixerCentimes(g, 9, d.rembcomp, Oui(entree_.feuille.facfse.tpcomp) ? MSigne : MVide);
   FixerRogne(g, 10, d.qualifdep);
   FixerCentimes(g, 11, acte().mtm, MVide);
   ++compteurs().deplacements;
@@ -592,24 +588,10 @@ qint16 GroupesActes::FormaterGroupe1820CCAM() {
 }
 
 qint16 GroupesActes::FormaterGroupe1830() {
-  if (!ctx_.bases) return 1;
-  QSqlQuery q = ctx_.bases->executer(
-      QStringLiteral("select discipline, modetraitement, identification, Dateinstallation, Puissance, "
-                     "zoneimplantation, numeroordre, ident, libelle from appareils where ident = ?"),
-      {qint64{ligne().appasaisi}});
-  if (!q.next()) return 1;
-  const auto texte = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
+  const std::optional<Appareil> appareil = entree_.references.LireAppareil(ligne().appasaisi);
+  if (!appareil) return 1;
   Appareil& a = c().apparmt;
-  a.discipline = texte(0);
-  a.modetraitement = texte(1);
-  a.identification = texte(2);
-  const QDateTime installation = q.value(3).toDateTime();
-  a.dateinstallation = installation.isValid() ? installation.toString(QStringLiteral("yyyyMMddhhmm")) : QString();
-  a.puissance = texte(4);
-  a.zoneimplantation = texte(5);
-  a.numeroordre = texte(6);
-  a.ident = q.value(7).toInt();
-  a.libelle = texte(8);
+  a = *appareil;
   ++compteurs().complements;
   SSVbloc& g = nouveau(1830, 8);
   Fixer(g, 1, a.discipline);
@@ -682,7 +664,7 @@ qint16 GroupesActes::FormaterGroupe1890() {
 
 qint16 GroupesActes::FormaterGroupe1910() {
   const ContexteConstructeurs& x = c();
-  SSVbloc& g = ctx_.factures.fsessv.NouveauGroupe(1910, 6, 0, false);
+  SSVbloc& g = chantier_.fsessv.NouveauGroupe(1910, 6, 0, false);
   FixerNombre(g, 0, qint64{x.nbactesfse}, QStringLiteral("##0"));
   const int devise = reglages_.devisetrans;
   if (devise != 0 && devise != 1 && devise != 2) return 1;
@@ -800,7 +782,7 @@ qint16 GroupesActes::FormaterGroupe3530(int k) {
 
 qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
   if (!pourSTS) return 1;
-  const sheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   const sheet::prestation_facturee& p = acteA(l, rang);
   const bool formuleActe = p.FormuleSTSacte.typegroupe != 0;
   const auto simple = [this](const QString& formule) {
@@ -809,7 +791,7 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
     Fixer(g, 2, QStringLiteral("0"));
   };
   const auto copieActe = [&](bool formuleSurTrois) {
-    TableauGroupesFSE& t = ctx_.factures.fsessv;
+    TableauGroupesFSE& t = chantier_.fsessv;
     t.FixerIndex(t.AjouterGroupeFSE(t.indexfsessv()));
     SSVbloc& g = t[t.indexfsessv()];
     g = p.FormuleSTSacte;
@@ -818,7 +800,7 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
       g.champ[1] = FormatMotif(depuisAnsi(g.champ[1]), QStringLiteral("000")).toLatin1();
   };
   if (f.STSidentModule == QLatin1String("U") || f.topcmu) {
-    if (ctx_.bases && caresheet::EstActeDentaireCMU(*ctx_.bases, Rogne(p.presta))) {
+    if (entree_.references.ActeDentaireCMU(Rogne(p.presta))) {
       SSVbloc& g = nouveau(3710, 5);
       Fixer(g, 1, QStringLiteral("011"));
       Fixer(g, 2, QStringLiteral("1"));
@@ -833,8 +815,8 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
   }
   // An imported care sheet's formulas: the file's invoice formula, and the
   // act's own formula code of its act line when it is "052".
-  if (ctx_.scrutation.importxmlencours) {
-    const sheet::FeuilleXML& x = ctx_.feuille.xml;
+  if (entree_.importxml) {
+    const sheet::FeuilleXML& x = entree_.feuille.xml;
     const QString& formuleFichier = x.formulefacture;
     if (!formuleFichier.isEmpty() && !formuleActe) simple(FormatMotif(formuleFichier, QStringLiteral("000")));
     if (l + 1 >= 1 && l + 1 < x.formulesactes.size()) {

@@ -16,6 +16,7 @@
 
 #include "sheet/etat_feuille.h"
 #include "common/erreur.h"
+#include "invoice/groups/feuille_a_facturer.h"
 #include "invoice/groups/sources_entete.h"
 
 #include <QString>
@@ -25,13 +26,7 @@
 #include <optional>
 
 namespace velorand {
-
-struct ContexteApplication;
-
 namespace invoice {
-
-struct ContexteConstructeurs;
-struct CompteursTaille;
 
 // A run-time failure of a builder, its French message naming the act.
 class ErreurConstruction : public Erreur {
@@ -64,15 +59,15 @@ struct PositionActe {
 // The acts of one entry line in the order of the sheet's one walk (from
 // position `depuis`): a position whose slot holds no act is passed over,
 // the first 0 ends them.
-QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis = 0);
-// ActesDeLaLigne(ctx, ligne).isEmpty() without the list: the same positions
-// read, the same error for a slot out of range.
-bool LigneSansActe(const ContexteApplication& ctx, int ligne);
+QList<PositionActe> ActesDeLaLigne(const sheet::EtatFeuille& feuille, int ligne, int depuis = 0);
+// ActesDeLaLigne(feuille, ligne).isEmpty() without the list: the same
+// positions read, the same error for a slot out of range.
+bool LigneSansActe(const sheet::EtatFeuille& feuille, int ligne);
 
 class GroupesActes {
  public:
-  GroupesActes(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages)
-      : ctx_(ctx), form_(form), reglages_(reglages) {}
+  GroupesActes(const FeuilleAFacturer& feuille, ChantierFSE& chantier)
+      : entree_(feuille), chantier_(chantier), form_(feuille.form), reglages_(feuille.reglages) {}
 
   // The act sets. For the SRT control the 3530 groups of a CCAM act are not
   // in its set: they follow its line's travel groups (FormaterGroupes3530).
@@ -147,9 +142,10 @@ class GroupesActes {
   void groupesForcage(qint32 type, const sheet::ListeCodes& codes, bool seulementCinq = false);
   qint16 groupesDeplacement(bool forfaitaires, bool pourSTS);
 
-  ContexteApplication& ctx_;
-  FormulaireFacture form_;
-  ReglagesFacture reglages_;
+  const FeuilleAFacturer& entree_;
+  ChantierFSE& chantier_;
+  const FormulaireFacture& form_;
+  const ReglagesFacture& reglages_;
   bool controleSRT_ = false;
   // The unit price of the act whose group 1610 was built last (its 1730 repeats it).
   std::optional<Decimal> prix1610_;

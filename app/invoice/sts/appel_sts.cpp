@@ -9,8 +9,7 @@
 #include "common/texte_ansi.h"
 #include "data/codes_praticien.h"
 #include "data/parametres.h"
-#include "invoice/groups/decoupage_fse.h"
-#include "invoice/groups/serie_fse.h"
+#include "invoice/groups/feuille_en_saisie.h"
 
 #include <QRegularExpression>
 
@@ -241,7 +240,7 @@ int AppelerSTS(ContexteApplication& ctx, ServicesAppelSTS& services, bool assist
   ctx.factures.compteurs = CompteursTaille{};
   if (!services.entete) throw Erreur(5, QStringLiteral("Appel STS sans les services de la facture."));
 
-  const int nbfse = CompterFSE(ctx, *services.entete, false);
+  const int nbfse = CompterFSEEnSaisie(ctx, *services.entete, false);
   if (nbfse < 0) return nbfse;
   if (nbfse == 0) {
     AjouterErreurSTS(ctx, QStringLiteral("9TC2"), kPasDActe, QString());
@@ -276,7 +275,7 @@ int AppelerSTS(ContexteApplication& ctx, ServicesAppelSTS& services, bool assist
 
     OptionsSerie options;
     options.pourSTS = true;
-    const qint16 r = ConstruireSerieFSE(ctx, form, reglages, *services.entete, indexfse, options);
+    const qint16 r = ConstruireSerieFSEEnSaisie(ctx, form, reglages, *services.entete, indexfse, options);
     if (r < 0) return r;
     if (ctx.factures.compteurs.total() > LimiteGroupesFormatage) {
       ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral(" Trop de données dans la FSE"));

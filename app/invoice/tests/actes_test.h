@@ -3,8 +3,7 @@
 // slot, price, base, AMO part at its rate), and the whole series of an
 // invoice built through the one builder after the split.
 #include "entete_test.h"
-#include "invoice/groups/decoupage_fse.h"
-#include "invoice/groups/serie_fse.h"
+#include "invoice/groups/feuille_en_saisie.h"
 
 namespace velorand::invoice::test {
 
@@ -41,8 +40,8 @@ inline sheet::prestation_facturee& PoserActe(Poste& p, int ligne, const QString&
 
 // The split, then invoice `index` built whole; its status.
 inline qint16 Serie(Poste& p, int index = 1, OptionsSerie options = {}) {
-  if (CompterFSE(p.ctx(), p.services, false) < index) return -100;
-  return ConstruireSerieFSE(p.ctx(), p.form, p.reglages, p.services, index, options);
+  if (CompterFSEEnSaisie(p.ctx(), p.services, false) < index) return -100;
+  return ConstruireSerieFSEEnSaisie(p.ctx(), p.form, p.reglages, p.services, index, options);
 }
 
 // The groups of the series after its header (from the first act group).

@@ -8,6 +8,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"
+#include "invoice/groups/feuille_en_saisie.h"
 #include "invoice/groups/groupes_entete.h"
 #include "invoice/groups/sources_entete.h"
 #include "velorand_dossiers.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace velorand::invoice::test {
 
@@ -159,7 +161,12 @@ class Poste {
   SSVbloc& situation() { return ctx_->cartes.cps.situcps[1]; }
   void champSituation(int i, const QString& v) { situation().champ[i] = versAnsi(v); }
 
-  GroupesEntete constructeur() { return GroupesEntete(*ctx_, form, reglages, services); }
+  // The sheet as the builders take it, with the form and settings as they stand.
+  GroupesEntete constructeur() {
+    aFacturer_.emplace(FeuilleDuContexte(*ctx_, form, reglages));
+    chantier_.emplace(ChantierDuContexte(*ctx_));
+    return GroupesEntete(*aFacturer_, *chantier_, services);
+  }
   // Empties fsessv, runs one builder, and gives the groups it appended.
   QString construire(qint16 (GroupesEntete::*builder)(), qint16* statut = nullptr) {
     ctx_->factures.fsessv.Reinitialiser();
@@ -206,6 +213,8 @@ class Poste {
   velorand::testing::TempWorkspace ws_;
   std::unique_ptr<ContexteApplication> ctx_;
   cards::FormulaireCartesDonnees formulaireCartes_;
+  std::optional<FeuilleAFacturer> aFacturer_;
+  std::optional<ChantierFSE> chantier_;
 
  public:
   ServicesTest services;

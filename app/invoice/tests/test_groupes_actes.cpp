@@ -342,7 +342,7 @@ TEST(GroupesActes, UneLigneSansActeCommeSaListe) {
     sheet::lignesaisie& l = f.saisiefse[0];
     l.prestfac.fill(0);
     for (std::size_t i = 0; i < positions.size(); ++i) l.prestfac[i] = positions[i];
-    EXPECT_EQ(LigneSansActe(p.ctx(), 0), ActesDeLaLigne(p.ctx(), 0).isEmpty()) << positions.size();
+    EXPECT_EQ(LigneSansActe(p.ctx().feuille, 0), ActesDeLaLigne(p.ctx().feuille, 0).isEmpty()) << positions.size();
   }
   for (const qint16 hors : {qint16(-1), qint16(sheet::DernierEmplacement + 1)}) {
     sheet::lignesaisie& l = f.saisiefse[0];
@@ -350,8 +350,8 @@ TEST(GroupesActes, UneLigneSansActeCommeSaListe) {
     l.prestfac[0] = 3;
     l.prestfac[1] = 5;
     l.prestfac[2] = hors;
-    EXPECT_THROW(ActesDeLaLigne(p.ctx(), 0), Erreur);
-    EXPECT_THROW(LigneSansActe(p.ctx(), 0), Erreur) << hors;
+    EXPECT_THROW(ActesDeLaLigne(p.ctx().feuille, 0), Erreur);
+    EXPECT_THROW(LigneSansActe(p.ctx().feuille, 0), Erreur) << hors;
   }
 }
 
@@ -360,7 +360,9 @@ TEST(GroupesActes, UneLigneSansActeCommeSaListe) {
 // situation chosen, the same bytes met again.
 TEST(GroupesActes, LaSpecialiteSuitLaCarteDUnActeALAutre) {
   Poste p;
-  GroupesActes actes(p.ctx(), p.form, p.reglages);
+  const FeuilleAFacturer feuille = FeuilleDuContexte(p.ctx(), p.form, p.reglages);
+  ChantierFSE chantier = ChantierDuContexte(p.ctx());
+  GroupesActes actes(feuille, chantier);
   DonneesCPS& cps = p.ctx().cartes.cps;
   cps.situcps[2] = cps.situcps[1];
   const auto attendue = [&cps]() {

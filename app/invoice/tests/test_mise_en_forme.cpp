@@ -64,7 +64,7 @@ class MiseEnForme : public AvecPosteEnregistrement {
   }
   int Formater() {
     ServicesMiseEnForme s{*etapes, poste->services, *stockage, reglement.get()};
-    return MettreEnFormeFSE(poste->ctx(), s);
+    return FormaterFeuille(poste->ctx(), s);
   }
   void PanneSecondeFSE(bool active) { invoice::test::PanneSecondeFSE(**b, active); }
 
@@ -297,7 +297,7 @@ TEST_P(MiseEnForme, UnEnteteStockeAilleursPendantLaConstructionNePartagePasSonNu
   intrus->stockage = stockage.get();
   ServicesMiseEnForme s{*etapes, poste->services, *stockage, intrus.get()};
   Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
-  ASSERT_EQ(MettreEnFormeFSE(poste->ctx(), s), 1) << Textes().join(u'\n').toStdString();
+  ASSERT_EQ(FormaterFeuille(poste->ctx(), s), 1) << Textes().join(u'\n').toStdString();
   ASSERT_GT(intrus->autre, 0);
   const std::set<qint32> numeros{Numero(1), Numero(2), intrus->autre};
   EXPECT_EQ(numeros.size(), 3u);

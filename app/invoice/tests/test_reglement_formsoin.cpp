@@ -83,7 +83,7 @@ class ReglementFormsoin : public AvecPosteEnregistrement {
   }
   int Formater() {
     ServicesMiseEnForme s{*etapes, poste->services, *stockage, reglement.get()};
-    return MettreEnFormeFSE(poste->ctx(), s);
+    return FormaterFeuille(poste->ctx(), s);
   }
   // "payeur|type|du|paye" per row of an invoice, in key order.
   QStringList Paiements(qint32 nofse) {
