@@ -107,8 +107,7 @@ int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const Reg
     OptionsSerie options;
     options.pourSTS = pourSTS;
     options.controleSRT = true;
-    options.exclusion = &exclusion;
-    const qint16 r = ConstruireSerieFSEEnSaisie(ctx, form, reglages, services, indexfse, options);
+    const qint16 r = ConstruireSerieFSEEnSaisie(ctx, form, reglages, services, indexfse, options, &exclusion);
     if (r < 0) return r;
     if (ctx.factures.compteurs.total() > LimiteGroupesControle) {
       ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral(" Trop de données dans la FSE"));

@@ -34,13 +34,13 @@ int CompterFSEEnSaisie(ContexteApplication& ctx, ServicesEntete& services, bool 
 
 qint16 ConstruireSerieFSEEnSaisie(ContexteApplication& ctx, const FormulaireFacture& form,
                                   const ReglagesFacture& reglages, ServicesEntete& services, int indexfse,
-                                  const OptionsSerie& options) {
+                                  const OptionsSerie& options, ExclusionParDate* exclusion) {
   QList<caresheet::ActeParcouru> actes;
   try {
     // The free-care amounts of the sheet; their status is not used.
     if (ctx.feuille.facfse.smgfse == QLatin1String("O")) rules::parcours::CalculerSMG(ctx, ctx.feuille, true);
     ExclusionParDate exclusionParDate([&services](const QString& date) { return services.ExclusionParcours(date); });
-    ExclusionParDate& parDate = options.exclusion ? *options.exclusion : exclusionParDate;
+    ExclusionParDate& parDate = exclusion ? *exclusion : exclusionParDate;
     actes = ActesDeLaCle(ctx.feuille, ctx.feuille.facfse.couvfse.at(static_cast<std::size_t>(indexfse)),
                          [&parDate](const QString& date) { return parDate(date); });
   } catch (const Erreur& e) {

@@ -28,10 +28,13 @@ int CompterFSEEnSaisie(ContexteApplication& ctx, ServicesEntete& services, bool 
 
 // Builds invoice `indexfse` (1 to nbfse of the split already made on the
 // sheet) into ctx.factures.fsessv: the free-care lines computed again
-// (CalculerSMG), the acts of its key, then ConstruireSerieFSE.
+// (CalculerSMG), the acts of its key, then ConstruireSerieFSE. When given,
+// the pathway exclusion is asked through `exclusion`: the answers of the
+// count just made, for a caller that changes nothing they read in between
+// (the sheet's dates and options, the cards, the exclusion rows).
 qint16 ConstruireSerieFSEEnSaisie(ContexteApplication& ctx, const FormulaireFacture& form,
                                   const ReglagesFacture& reglages, ServicesEntete& services, int indexfse,
-                                  const OptionsSerie& options);
+                                  const OptionsSerie& options, ExclusionParDate* exclusion = nullptr);
 
 // No series built: the group array, its size counters and the invoice totals
 // emptied (the care-sheet form's load), so nothing the check reads is left

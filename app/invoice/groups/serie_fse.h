@@ -8,7 +8,6 @@
 
 #include "caresheet/parcours_actes.h"
 #include "common/montant.h"
-#include "invoice/groups/decoupage_fse.h"
 #include "invoice/groups/feuille_a_facturer.h"
 #include "invoice/groups/sources_entete.h"
 
@@ -29,11 +28,6 @@ struct OptionsSerie {
   bool controleSRT = false;  // the SRT full control's variant of the CCAM set
   // Out, when given: the unit price each act's group 1610 carries, by slot.
   std::map<int, Decimal>* prixunitaires = nullptr;
-  // When given, the pathway exclusion is asked through it by the builds over
-  // the sheet in entry: the answers of the count just made, for a caller that
-  // changes nothing they read in between (the sheet's dates and options, the
-  // cards, the exclusion rows).
-  ExclusionParDate* exclusion = nullptr;
 };
 
 // The size limits: the control refuses a series counting more than 499
