@@ -1130,9 +1130,13 @@ void ControleurChoixBenvit::tiersPayant(int s, const DatesConfirmation& d, const
     if (comp) f.tpcomp = QStringLiteral("O");
   };
   f.topcmu = false;
+  // Open complementary rights under AMO tiers payant: the complementary box
+  // takes the practice's choice, ticked or not, and the mode is chosen again.
   if (cards::rights::DroitsComplementairesOuverts(source, s, QString(), dernier) == QLatin1String("O") &&
-      coche(f.tpamo) && LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1)
-    f.tpcomp = QStringLiteral("O");
+      coche(f.tpamo)) {
+    f.tpcomp = LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1 ? QStringLiteral("O") : QStringLiteral("N");
+    r.choisirModeComplementaire = true;
+  }
   // An auxiliary or a dental surgeon in situation 401: was the prescription an SNCF doctor's?
   const QString& categorie = c.praticien.categoriepraticien;
   if (categorie == QLatin1String("A") || categorie == QLatin1String("B")) {
@@ -1333,7 +1337,11 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
   f.aideacquiscomp = g.aideacquiscomp;
   // The boxes' reactions keep the sheet's flags.
   cocher(caresheet::formsoin::kTiersPayantAMO, g.tpamo == QLatin1String("O"));
-  cocher(caresheet::formsoin::kTiersPayantAMC, g.tpcomp == QLatin1String("O"));
+  const QString tpcomp = N(caresheet::formsoin::kTiersPayantAMC);
+  const int comp = g.tpcomp == QLatin1String("O") ? 1 : 0;
+  // The box's own reaction chooses the complementary mode when it changes.
+  const bool choisi = formulaire.caseFeuille(tpcomp) != comp && formulaire.definirCaseFeuille(tpcomp, comp);
+  if (r.choisirModeComplementaire && !choisi) formulaire.choixModeComplementaire();
   if (g.cc.modegestion == 1 && formulaire.caseFeuille(N(caresheet::formsoin::kDRE)) == 1)
     cocher(caresheet::formsoin::kDRE, false);
   medecinTraitant(ctx, formulaire);

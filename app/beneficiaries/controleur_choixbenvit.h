@@ -82,6 +82,9 @@ struct ResultatChoixBenvit {
   std::optional<bool> prescriptionSNCF;
   bool accordT = false;
   bool brouillon = false;
+  // The complementary box was given the practice's default over open rights:
+  // the sheet's complementary mode is chosen again.
+  bool choisirModeComplementaire = false;
 };
 
 // The hand-over to the care sheet once the card data of `r` are the

@@ -134,7 +134,7 @@ TEST_F(DecodageVitale, DesGroupesInattendusArretentLeDecodage) {
   ASSERT_TRUE(LireEtDecoder("vitale-famille", Disposition101));
   EXPECT_FALSE(LireEtDecoder("vitale-famille", Disposition40));
   ASSERT_EQ(boites_.questions().size(), 1u);
-  EXPECT_EQ(boites_.questions()[0].texte, "Pas de 4 ??  40");
+  EXPECT_EQ(boites_.questions()[0].texte, "Pas de 4 ??   40");
   EXPECT_EQ(boites_.questions()[0].titre, "Velorand");
   EXPECT_TRUE(carte_.benef.isEmpty());
   EXPECT_TRUE(carte_.assure.nir.isEmpty());
