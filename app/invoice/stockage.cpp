@@ -215,8 +215,6 @@ qint64 Stockage::prochain() {
   return numero;
 }
 
-bool Stockage::NumeroDansUnite() const { return true; }
-
 qint32 Stockage::ProchainNumero() {
   qint64 numero = 0;
   try {

@@ -119,8 +119,6 @@ class Stockage {
   // it. A number never used stays a gap in the numbering. 0, after its box,
   // when none can be taken (the limit included).
   qint32 ReserverNumero();
-  // Whether a header takes its number inside the unit that stores it: always.
-  bool NumeroDansUnite() const;
   // The number the next header would take, read without taking it (another
   // workstation may take it first). 0, after its box, when none is left.
   qint32 ProchainNumero();

@@ -1180,8 +1180,8 @@ constexpr NomsImpression kVerso{frmoptions::kActesPortrait, frmoptions::kActesPa
 namespace {
 
 // The care sheet's settings as loaded, else as the care sheet would load them now.
-caresheet::ParamFeuille ParamFeuilleCourant(ContexteApplication& ctx) {
-  const caresheet::ParamFeuille& p = ctx.feuille.formsoin.param;
+sheet::ParamFeuille ParamFeuilleCourant(ContexteApplication& ctx) {
+  const sheet::ParamFeuille& p = ctx.feuille.formsoin.param;
   if (!p.sectionrecto.isEmpty() && !p.sectionverso.isEmpty()) return p;
   caresheet::SourcesParamFeuille s;
   s.iniLocal = ctx.fichierinilocal;
@@ -1198,7 +1198,7 @@ caresheet::ParamFeuille ParamFeuilleCourant(ContexteApplication& ctx) {
 }  // namespace
 
 std::pair<QString, QString> SectionsImpression(ContexteApplication& ctx) {
-  const caresheet::ParamFeuille p = ParamFeuilleCourant(ctx);
+  const sheet::ParamFeuille p = ParamFeuilleCourant(ctx);
   return {p.sectionrecto, p.sectionverso};
 }
 
@@ -1216,7 +1216,7 @@ void CouleursParDefaut(ModeleOptions& m) {
 namespace {
 
 void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m) {
-  const caresheet::ParamFeuille p = ParamFeuilleCourant(ctx);
+  const sheet::ParamFeuille p = ParamFeuilleCourant(ctx);
   m.fichierGeneral = FichierGeneral(ctx);
   m.sectionCouleurs = QStringLiteral("specia") + p.specialitefeuille;
   m.definirFond(N(frmoptions::kCouleurBordure), p.couleurpg);
@@ -1226,7 +1226,7 @@ void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m) {
 
 void EnregistrerCouleurs(ContexteApplication& ctx, const ModeleOptions& m) {
   const QByteArray section = m.sectionCouleurs.toLatin1();
-  caresheet::ParamFeuille& p = ctx.feuille.formsoin.param;
+  sheet::ParamFeuille& p = ctx.feuille.formsoin.param;
   for (const auto& [panneau, cle, valeur] :
        {std::tuple{frmoptions::kCouleurBordure, "couleurpg", &p.couleurpg}, std::tuple{frmoptions::kCouleurFond, "couleurpp", &p.couleurpp},
         std::tuple{frmoptions::kCouleurFondLibelles, "couleurpl", &p.couleurpl}}) {

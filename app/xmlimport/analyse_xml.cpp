@@ -473,7 +473,7 @@ void InitDonneesXML(ContexteApplication& ctx) {
 
 void DonnerFichierALaFeuille(ContexteApplication& ctx) {
   const DonneesXML& x = ctx.importxml.donnees;
-  caresheet::FeuilleXML f;
+  sheet::FeuilleXML f;
   f.contratcompxml = x.IDFSECONTRATCOMP.trimmed();
   f.attcmuxml = x.IDFSEATTCMU;
   f.formulefacture = x.IDFSESTSFORMULE.trimmed();

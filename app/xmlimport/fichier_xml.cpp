@@ -97,7 +97,7 @@ std::optional<TemoinEnregistrement> TemoinActuel(ContexteApplication& ctx) {
   try {
     QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT COALESCE(MAX(SDES_CODE), 0) FROM stockage_DES"));
     if (!q.next()) return std::nullopt;
-    return TemoinEnregistrement{q.value(0).toLongLong(), ctx.idpatientcourant, ctx.importxml.empreinteEnAttente};
+    return TemoinEnregistrement{q.value(0).toLongLong(), ctx.idpatientcourant, ctx.feuille.empreintexml};
   } catch (const Erreur& e) {
     EcrireJournal(ctx, QStringLiteral("Témoin d'enregistrement illisible : ") + e.description());
     return std::nullopt;
@@ -225,7 +225,7 @@ int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& enc
     return 0;
   }
   // Deleted once its sheet is stored: until then a stop takes it again.
-  ctx.importxml.empreinteEnAttente = QString::fromLatin1(QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex());
+  ctx.feuille.empreintexml = QString::fromLatin1(QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex());
   ctx.importxml.fichierEnAttente = encours;
   ctx.importxml.nomEnAttente = nom.isEmpty() ? QFileInfo(encours).fileName() : nom;
   ctx.importxml.cheminEnAttente = cheminxml;
@@ -237,7 +237,7 @@ void OublierEnAttente(ContexteApplication& ctx) {
   ctx.importxml.nomEnAttente.clear();
   ctx.importxml.cheminEnAttente.clear();
   ctx.importxml.temoinEnAttente.clear();
-  ctx.importxml.empreinteEnAttente.clear();
+  ctx.feuille.empreintexml.clear();
 }
 
 // Taken again from xml/encours: marked before it is read, so that found

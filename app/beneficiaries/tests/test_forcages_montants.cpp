@@ -48,7 +48,7 @@ class Banc {
     b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
                     .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)));
     b->executer(N("insert into prestations (code) values ('C')"));
-    ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
+    caresheet::ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
     SSVbloc situation;
     situation.champ = QList<QByteArray>(16);
     situation.champ[13] = "24";  // a nurse
@@ -82,7 +82,7 @@ class Banc {
     if (!formulaire_) formulaire_ = std::make_unique<caresheet::FormulaireCartesFormsoin>(ctx, modele);
     return *formulaire_;
   }
-  const caresheet::prestation_facturee& acte() const {
+  const sheet::prestation_facturee& acte() const {
     return ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[0].prestfac[0])];
   }
 
@@ -118,7 +118,7 @@ struct Cas {
   const char* codes;  // the AMO forcing codes of the sheet
 };
 
-QString codes(const caresheet::ListeCodes& l) {
+QString codes(const sheet::ListeCodes& l) {
   QString t;
   for (int k = 1; k <= l.nb && k < l.elements.size(); ++k) t += l.elements[k];
   return t;
@@ -189,7 +189,7 @@ TEST_P(ForcagesMontants, LesServicesAMOForcesAtteignentLaFeuille) {
       };
       f.modele().cliquer(N("Command7"));
     });
-    const caresheet::facture& fac = t.ctx.feuille.facfse;
+    const sheet::facture& fac = t.ctx.feuille.facfse;
     EXPECT_EQ(codes(fac.forcageFACAMO), N("S"));
     EXPECT_EQ(fac.aideacquiscomp, c.aide) << t.boites.textes.join(u'|').toStdString();
     EXPECT_EQ(fac.tpamo == N("O"), c.aide || c.cmu);
@@ -216,7 +216,7 @@ TEST_P(ForcagesMontants, LaMutuelleCMUDeDeuxPeriodesEstReconnue) {
     EXPECT_EQ(f.modele().c(N("Text8")).texte, N("01/01/2026"));
     EXPECT_EQ(f.modele().c(N("LabCMU")).texte, N("CMU Complémentaire caisse"));
   });
-  const caresheet::facture& fac = t.ctx.feuille.facfse;
+  const sheet::facture& fac = t.ctx.feuille.facfse;
   EXPECT_EQ(codes(fac.forcageFACAMO), QString()) << t.boites.textes.join(u'|').toStdString();
   EXPECT_TRUE(fac.topcmu);
   EXPECT_EQ(fac.tpamo, N("O"));
@@ -236,7 +236,7 @@ TEST_P(ForcagesMontants, LeCMUForceEstDitALEnregistrement) {
     Banc& t = *banc;
     t.ctx.complementaires.numcontratcmu = N("99999997");
     t.ctx.complementaires.numcontratcmubis = N("88888888");
-    caresheet::EtatEnregistrement& e = t.ctx.feuille.enregistrement;
+    sheet::EtatEnregistrement& e = t.ctx.feuille.enregistrement;
     e.cmusaisiemain = e.donneesAMCmodifiees = !forcer;
     e.reponseattestationcmu = 6;
     t.confirmer([&](ControleurChoixBenvit& f) {

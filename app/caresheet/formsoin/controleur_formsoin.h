@@ -7,7 +7,7 @@
 #include "caresheet/feuille_soins.h"
 #include "caresheet/formsoin/crochets_formsoin.h"
 #include "caresheet/formsoin/disposition_feuille.h"
-#include "caresheet/formsoin/etat_formsoin.h"
+#include "sheet/etat_formsoin.h"
 #include "caresheet/formsoin/formsoin_facture.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/formulaire_droits_formsoin.h"

@@ -120,7 +120,7 @@ namespace {
 
 // The DRE routing data of the convention (test 29).
 bool ControlerRoutageConvention(ExecutionControle& x, const rules::complementaires::Convention& conv) {
-  caresheet::facture& f = x.ctx.feuille.facfse;
+  sheet::facture& f = x.ctx.feuille.facfse;
   const QString fin = SautLigne() + N("Vous ne pouvez faire de DRE en Tiers payant avec cette convention");
   if (conv.Routage.isEmpty() && !x.anomalie(N("Le code routage de la convention complémentaire est absent") + fin))
     return false;
@@ -135,13 +135,13 @@ bool ControlerRoutageConvention(ExecutionControle& x, const rules::complementair
     if (!x.forcage(N("Le code routage ne peut être modifié par rapport à la convention complémentaire forcage a ") +
                    conv.Routage))
       return false;
-    f.cc.Routage = caresheet::Fixe(conv.Routage, 2);
+    f.cc.Routage = sheet::Fixe(conv.Routage, 2);
   }
   if (!conv.domaine.trimmed().isEmpty() && conv.domaine.trimmed().toUpper() != f.cc.domaine.trimmed().toUpper()) {
     if (!x.forcage(N("Le domaine ne peut être modifié par rapport à la convention complémentaire forcage a ") +
                    conv.domaine))
       return false;
-    f.cc.domaine = caresheet::Fixe(conv.domaine, 20);
+    f.cc.domaine = sheet::Fixe(conv.domaine, 20);
   }
   if (conv.aiguillageSTS != QLatin1String("N") &&
       !cards::rights::ForcageAMOPresent(x.ctx.feuille.facfse, QStringLiteral("N")) &&
@@ -157,7 +157,7 @@ bool ControlerRoutageConvention(ExecutionControle& x, const rules::complementair
 // Tests 25 to 29, when the sheet's convention row exists.
 bool ControlerConvention(ExecutionControle& x, const rules::complementaires::Convention& conv) {
   ContexteApplication& ctx = x.ctx;
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   const ResultatsSTS& sts = x.services.sts();
   const bool dre = x.feuille.dre || x.feuille.dreSansFSE;
   const bool tpcomp = x.feuille.tiersPayantAMC;
@@ -207,7 +207,7 @@ bool ControlerConvention(ExecutionControle& x, const rules::complementaires::Con
                        "forcage a ") +
                      conv.aiguillageSTS))
         return false;
-      f.cc.aiguillage = caresheet::Fixe(conv.aiguillageSTS, 1);
+      f.cc.aiguillage = sheet::Fixe(conv.aiguillageSTS, 1);
       const int k = x.services.IndicePeriodeComplementaire(x.services.DateDernierActe());
       const int benec = ctx.cartes.benec;
       const int pos = ctx.cartes.positions.posamccodests;
@@ -230,7 +230,7 @@ bool ControlerConvention(ExecutionControle& x, const rules::complementaires::Con
 
 bool SectionComplementaire(ExecutionControle& x) {
   ContexteApplication& ctx = x.ctx;
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   const PraticienCourant& ps = ctx.cartes.praticien;
   const auto O = [](const QString& v) { return v == QLatin1String("O"); };
   const auto dre = [&] { return x.feuille.dre || x.feuille.dreSansFSE; };
@@ -425,7 +425,7 @@ bool SectionComplementaire(ExecutionControle& x) {
     return false;
   }
   const int premierActe = ctx.feuille.saisiefse[0].prestfac[0];
-  if (premierActe >= 0 && premierActe <= caresheet::DernierEmplacement &&
+  if (premierActe >= 0 && premierActe <= sheet::DernierEmplacement &&
       f.prest[static_cast<std::size_t>(premierActe)].presta.isEmpty()) {
     x.bloquanteSimple(N("Aucune prestation saisie dans la première ligne"));
     return false;

@@ -122,14 +122,14 @@ class Enregistrement {
 };
 
 int Enregistrement::executer() {
-  caresheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
-  caresheet::facture& fac = ctx_.feuille.facfse;
+  sheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
+  sheet::facture& fac = ctx_.feuille.facfse;
   const Montant totalAvant = fac.mttotal, duAvant = fac.mtdu;
   Drapeaux drapeaux(ctx_);
   e.analysesilencieuse = true;
 
   // The typed acts of the line in entry.
-  const caresheet::EtatFormsoin& ef = ctx_.feuille.formsoin;
+  const sheet::EtatFormsoin& ef = ctx_.feuille.formsoin;
   if (f_.crochets().AnalyserSaisiePresta(ef.lignecourante - ef.premiereligneaffichee, ef.lignecourante)) {
     refuser(QStringLiteral("Pas d'enregistrement possible : saisie actes incorrecte"));
     return EnregistrementRefuse;
@@ -267,14 +267,14 @@ int Enregistrement::executer() {
     }
   }
 
-  const int r = MettreEnFormeFSE(ctx_, s_);
+  const int r = FormaterFeuille(ctx_, s_);
   if (r < 0) e.oublierPatient();
   return r;
 }
 
 int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString& numeroAvant) {
-  caresheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
-  caresheet::facture& fac = ctx_.feuille.facfse;
+  sheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
+  sheet::facture& fac = ctx_.feuille.facfse;
   cards::EtatCartes& c = ctx_.cartes;
   const QString nir = c.vitale.assure.nir;
   const QString nom = nomPrenom();

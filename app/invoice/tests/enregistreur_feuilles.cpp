@@ -9,7 +9,8 @@
 #include "stockage_test.h"
 
 #include "common/contexte.h"
-#include "invoice/enregistrement/mise_en_forme.h"
+#include "invoice/enregistrement/stockage_feuille.h"
+#include "invoice/groups/feuille_en_saisie.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
     ctx.feuille.facfse.datfse = QDate(2026, 4, 15);
     std::vector<std::vector<SSVbloc>> series(3, invoice::test::GroupesExemple(0));
     try {
-      StockerFeuille(ctx, stockage, FormulaireFacture{}, ReglagesFacture{}, series, nullptr, {});
+      ChantierFSE chantier = ChantierDuContexte(ctx);
+      StockerFeuille(FeuilleDuContexte(ctx, FormulaireFacture{}, ReglagesFacture{}), chantier, stockage, series,
+                     nullptr, {});
     } catch (const Erreur& e) {
       std::fprintf(stderr, "feuille %d : %s\n", tag, e.description().toUtf8().constData());
       return 4;

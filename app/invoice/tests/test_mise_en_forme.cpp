@@ -64,7 +64,7 @@ class MiseEnForme : public AvecPosteEnregistrement {
   }
   int Formater() {
     ServicesMiseEnForme s{*etapes, poste->services, *stockage, reglement.get()};
-    return MettreEnFormeFSE(poste->ctx(), s);
+    return FormaterFeuille(poste->ctx(), s);
   }
   void PanneSecondeFSE(bool active) { invoice::test::PanneSecondeFSE(**b, active); }
 
@@ -173,8 +173,8 @@ TEST_P(MiseEnForme, LExclusionDuParcoursDUneDateEstDemandeeUneFoisParEnregistrem
 // and the patient's record read it there).
 TEST_P(MiseEnForme, LePrixUnitaireDeriveNeRevientALaFeuilleQuUneFoisStockee) {
   DeuxCles();
-  caresheet::EtatFeuille& f = poste->ctx().feuille;
-  caresheet::prestation_facturee& v = f.facfse.prest[static_cast<std::size_t>(f.saisiefse[1].prestfac[0])];
+  sheet::EtatFeuille& f = poste->ctx().feuille;
+  sheet::prestation_facturee& v = f.facfse.prest[static_cast<std::size_t>(f.saisiefse[1].prestfac[0])];
   ASSERT_EQ(v.presta, QStringLiteral("V"));
   v.prixunitaire = Decimal();
   montantTape = QStringLiteral("12,50");
@@ -292,7 +292,7 @@ TEST_P(MiseEnForme, UnEnteteStockeAilleursPendantLaConstructionNePartagePasSonNu
   intrus->stockage = stockage.get();
   ServicesMiseEnForme s{*etapes, poste->services, *stockage, intrus.get()};
   Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
-  ASSERT_EQ(MettreEnFormeFSE(poste->ctx(), s), 1) << Textes().join(u'\n').toStdString();
+  ASSERT_EQ(FormaterFeuille(poste->ctx(), s), 1) << Textes().join(u'\n').toStdString();
   ASSERT_GT(intrus->autre, 0);
   const std::set<qint32> numeros{Numero(1), Numero(2), intrus->autre};
   EXPECT_EQ(numeros.size(), 3u);
@@ -312,7 +312,7 @@ TEST_P(MiseEnForme, LesForcagesDeLInstallationSontAnnoncesEtAjoutesUneFois) {
     QVariant v = QStringLiteral("1");
     ASSERT_TRUE(EcrireParametre(*poste->ctx().bases, n, v));
   }
-  caresheet::facture& f = poste->ctx().feuille.facfse;
+  sheet::facture& f = poste->ctx().feuille.facfse;
   f.forcageFACAMO.nb = 1;
   f.forcageFACAMO.elements = {QString(), QStringLiteral("N")};
   Script({QStringLiteral("code|0")});

@@ -209,7 +209,7 @@ TEST_F(FeuillePapier, LignesDActes) {
   t->ImprimerLigneActes(3, 0, N("2"));
   EXPECT_TRUE(Traces(sortie, N("DETAIL")).isEmpty());
   // A CCAM line: the modifiers in place of the code, every amount an act's.
-  caresheet::prestation_facturee& p = Acte(6, 9, N("QZJA002"), 4180);
+  sheet::prestation_facturee& p = Acte(6, 9, N("QZJA002"), 4180);
   p.prestaCCAM = true;
   p.actedetail = N("QZJA002");
   p.modCCAM.modAMO = {N(" "), N("F"), N("U"), N(" "), N(" ")};
@@ -274,7 +274,7 @@ TEST_F(FeuillePapier, LesMisesEnPageDeLaFeuilleReviennentApresUneImpressionFSE) 
   modele.definirTexte(Indice("r", 3), N("TROIS"));
   Lignes(1);
   EcrireTexte(ctx.fichierinilocal, "options", "xmlimprimauto", N("1"));
-  const caresheet::ParamFeuille& p = ctx.feuille.formsoin.param;
+  const sheet::ParamFeuille& p = ctx.feuille.formsoin.param;
   const QString recto = p.sectionrecto, verso = p.sectionverso;
   ASSERT_EQ(recto, N("recto01"));
   for (const bool echec : {false, true}) {

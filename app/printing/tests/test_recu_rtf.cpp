@@ -153,14 +153,14 @@ TEST_F(DocumentRTF, LaQuittanceLivreeSImprimeAvecSaMiseEnPage) {
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   velorand::testing::TempWorkspace ws;
   // A sheet of one line with two acts.
-  std::array<caresheet::lignesaisie, caresheet::DerniereLigne + 1> saisie{};
-  caresheet::facture f;
+  std::array<sheet::lignesaisie, sheet::DerniereLigne + 1> saisie{};
+  sheet::facture f;
   f.datfse = QDate(2026, 12, 16);
   f.tpamo = N("N");
   saisie[0].datesaisie = N("16/12/2026");
   saisie[0].prestasaisie = N("AMI+IFD");
   for (const auto& [slot, code, centimes] : {std::tuple{1, "AMI", 945}, std::tuple{2, "IFD", 250}}) {
-    caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
+    sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
     p.presta = N(code);
     p.coefficient = Decimal::Entier(3);
     p.prixunitaire = Montant::DepuisCentimes(centimes / 3).valeur();

@@ -48,7 +48,7 @@ bool EstDelimiteur(char c) {
 QList<int> LignesEnUsage(const DonneesFusion& d) {
   QList<int> lignes;
   if (!d.saisiefse) return lignes;
-  caresheet::ParcourirLignes(*d.saisiefse, [&lignes](int l) {
+  sheet::ParcourirLignes(*d.saisiefse, [&lignes](int l) {
     lignes << l;
     return l < 200;
   });
@@ -58,7 +58,7 @@ QList<int> LignesEnUsage(const DonneesFusion& d) {
 // What the patient pays at the desk for the act: the fee less the AMO part,
 // and less the complementary part where the complementary insurer too pays
 // the practitioner directly.
-Montant PartAssure(const caresheet::prestation_facturee& p, const caresheet::facture& f) {
+Montant PartAssure(const sheet::prestation_facturee& p, const sheet::facture& f) {
   // The AMO amount priced, not base x rate again: an out-of-pathway cut
   // lowers what the AMO pays and so raises what the patient pays.
   Montant part = p.montantpaye - p.rembamo;
@@ -172,7 +172,7 @@ QString TexteActes(const DonneesFusion& d, bool rtf) {
   const QString datfse = d.facfse ? d.facfse->datfse.toString(QStringLiteral("dd/MM/yyyy")) : QString();
   QString t;
   for (int i : lignes) {
-    const caresheet::lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
+    const sheet::lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
     if (i != lignes.first()) t += QStringLiteral("\\par ");
     QString ligne;
     if (l.datesaisie != datfse) ligne += l.datesaisie + QStringLiteral("  ");
@@ -197,12 +197,12 @@ LigneActes ConstruireLigneActes(int numero, const DonneesFusion& d, bool rtf) {
   };
   for (int i : lignes) {
     if (rang >= numero) break;
-    const caresheet::lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
+    const sheet::lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
     Montant paye, part;
     for (int j = 0; j <= 100; ++j) {
       const int slot = l.prestfac[static_cast<std::size_t>(j)];
-      if (slot <= 0 || slot > caresheet::DernierEmplacement) break;
-      const caresheet::prestation_facturee& p = d.facfse->prest[static_cast<std::size_t>(slot)];
+      if (slot <= 0 || slot > sheet::DernierEmplacement) break;
+      const sheet::prestation_facturee& p = d.facfse->prest[static_cast<std::size_t>(slot)];
       if (p.presta.isEmpty()) continue;
       const Montant partActe = PartAssure(p, *d.facfse);
       paye += p.montantpaye;

@@ -45,11 +45,11 @@ class Fusion : public ::testing::Test {
   }
   // Entry line `ligne` with its acts (code, paid, base, rate), slots from 1.
   void ligne(int ligne, const char* date, std::initializer_list<std::tuple<const char*, qint64, qint64, int>> actes) {
-    caresheet::lignesaisie& l = saisie[static_cast<std::size_t>(ligne)];
+    sheet::lignesaisie& l = saisie[static_cast<std::size_t>(ligne)];
     l.datesaisie = N(date);
     int j = 0;
     for (const auto& [code, paye, base, taux] : actes) {
-      caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
+      sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
       p.presta = N(code);
       p.coefficient = Decimal::Entier(1);
       p.prixunitaire = Montant::DepuisCentimes(paye).valeur();
@@ -62,8 +62,8 @@ class Fusion : public ::testing::Test {
     }
   }
   void VerifierModeles(const std::function<QByteArray(const char*)>& modele);
-  std::array<caresheet::lignesaisie, caresheet::DerniereLigne + 1> saisie{};
-  caresheet::facture f;
+  std::array<sheet::lignesaisie, sheet::DerniereLigne + 1> saisie{};
+  sheet::facture f;
   DonneesFusion d;
   int slot = 1;
 };

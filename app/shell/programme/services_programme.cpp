@@ -4,7 +4,7 @@
 #include "acts/referentiel_ccam_srt.h"
 #include "acts/regles_ccam.h"
 #include "common/erreur.h"
-#include "invoice/groups/serie_fse.h"
+#include "invoice/groups/feuille_en_saisie.h"
 #include "invoice/stockage_tla.h"
 #include "pricing/tarification_feuille.h"
 #include "rules/fenetres/complementaires_choix_convention_qt.h"

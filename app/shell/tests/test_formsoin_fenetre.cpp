@@ -249,7 +249,7 @@ TEST_F(FenetreFormsoin, LesFlechesParcourentLesLignesAuDelaDesVisibles) {
   f->modele().donnerFocus(N("cp(0)"));
   QApplication::processEvents();
   for (int i = 0; i < 10; ++i) touche(Qt::Key_Down);
-  const caresheet::EtatFormsoin& e = ctx->feuille.formsoin;
+  const sheet::EtatFormsoin& e = ctx->feuille.formsoin;
   EXPECT_EQ(f->modele().focus(), N("cp(7)"));
   EXPECT_EQ(e.lignefocus, 10);
   EXPECT_EQ(e.premiereligneaffichee, 3);
@@ -335,7 +335,7 @@ TEST_F(FenetreFormsoin, MaterniteCliqueeDemandeUneFoisLaRemiseAZeroDuComplementa
   touche(Qt::Key_Down);
   const qint16 emplacement = ctx->feuille.saisiefse[0].prestfac[0];
   ASSERT_GT(emplacement, 0);
-  caresheet::prestation_facturee& c = ctx->feuille.facfse.prest[static_cast<std::size_t>(emplacement)];
+  sheet::prestation_facturee& c = ctx->feuille.facfse.prest[static_cast<std::size_t>(emplacement)];
   c.rembcomp = Montant::DepuisCentimes(500);
   c.rembcompforce = true;
   ctx->cartes.praticien.utilisationSTS = true;

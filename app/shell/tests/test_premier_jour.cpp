@@ -465,11 +465,11 @@ TEST_F(PremierJour, UnActeCCAMTarifeParLesReglesDuReferentiel) {
     touche(w(cp), Qt::Key_Down);
   };
   taper(N("cp(0)"), N("ZBQK002"));
-  const auto acte = [&](int ligne, int position) -> const caresheet::prestation_facturee& {
+  const auto acte = [&](int ligne, int position) -> const sheet::prestation_facturee& {
     const int k = ctx_->feuille.saisiefse[static_cast<std::size_t>(ligne)].prestfac[static_cast<std::size_t>(position)];
     return ctx_->feuille.facfse.prest[static_cast<std::size_t>(k)];
   };
-  const caresheet::prestation_facturee& p = acte(0, 0);
+  const sheet::prestation_facturee& p = acte(0, 0);
   ASSERT_EQ(p.presta, N("ZBQK002")) << Questions().toStdString();
   EXPECT_TRUE(p.prestaCCAM);
   EXPECT_EQ(p.prixunitaire, Decimal(2128, 2)) << p.prixunitaire.texte().toStdString();

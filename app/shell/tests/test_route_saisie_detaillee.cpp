@@ -99,7 +99,7 @@ TEST_F(RouteSaisieDetaillee, UnActeCCAMDetailleModifieEtEnregistre) {
   taper(N("DEQP003"));
   const Montant avant = demo.ctx->feuille.facfse.mttotal;
   ASSERT_EQ(avant, Montant::DepuisCentimes(1426)) << demo.questions();
-  const auto acte = [&]() -> const caresheet::prestation_facturee& {
+  const auto acte = [&]() -> const sheet::prestation_facturee& {
     const int k = demo.ctx->feuille.saisiefse[0].prestfac[0];
     return demo.ctx->feuille.facfse.prest[static_cast<std::size_t>(k)];
   };

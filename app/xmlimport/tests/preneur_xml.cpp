@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         const bool echoue = panne && !ctx.importxml.fichierEnAttente.contains(QLatin1String(xmlimport::MarqueReprise));
         QThread::msleep(5);
         invoice::Stockage stockage(*ctx.bases, boites);
-        stockage.OrigineXML(ctx.importxml.empreinteEnAttente);
+        stockage.OrigineXML(ctx.feuille.empreintexml);
         invoice::EnteteStockage entete;
         entete.nompatient = nom;
         ctx.feuille.enregistrement.echecenregistrement.clear();

@@ -42,7 +42,7 @@ class RemplissageXml : public caresheet::formsoin::test::CrochetsFeuille,
     ctx.importxml.donnees = x;
     return RemplirFSEXML(ctx, *controleur, demander);
   }
-  const caresheet::prestation_facturee& acte(int ligneSaisie, int i = 0) { return slot(position(ligneSaisie, i)); }
+  const sheet::prestation_facturee& acte(int ligneSaisie, int i = 0) { return slot(position(ligneSaisie, i)); }
 
   DonneesXML x;
 };

@@ -71,7 +71,7 @@ class CalendrierDetailQt : public FenetresDetailQt {
     return d;
   }
   std::optional<QString> ChoisirDent() override { return ChoisirDentDetail(); }
-  bool InfosCompPrestaNGAP(ContexteApplication& ctx, caresheet::facture& f,
+  bool InfosCompPrestaNGAP(ContexteApplication& ctx, sheet::facture& f,
                            caresheet::LigneDetailNGAP& ligne) override {
     return InfosCompPrestaNGAPQt(ctx, f, ligne);
   }
