@@ -79,7 +79,9 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   modele_->bulleRemboursement = printing::TexteColonnesRemboursement();
   setMinimumSize(9555 / 15, 4140 / 15);  // the smallest window both lists lay out in
   triParLot_ = genre_ == GenreListe::Gestion && LireEntier(ctx_.fichierinilocal, section_, "defautencoursbordereau", 1) == 1;
-  // Card polling stays off from here on; only the care sheet turns it back on.
+  // Card polling stays off while the list is open, its focus lost or not;
+  // the care sheet turns it back on when the list ends.
+  scrutationSelonFocus_ = false;
   ctx_.scrutation.scrutationvitale = false;
   ctx_.scrutation.scrutationcps = false;
   vue->setSelectionMode(QAbstractItemView::ContiguousSelection);

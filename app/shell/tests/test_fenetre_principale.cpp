@@ -411,7 +411,7 @@ TEST_F(EssaiFenetrePrincipale, LEntreePreparationOuvreLaFenetreDePreparationEnMo
   QAction* entree = f.menu().entree(QStringLiteral("trSign"));
   ASSERT_TRUE(entree->isEnabled());
   struct Vu {
-    bool modale = false, proprietaire = false;
+    bool modale = false, proprietaire = false, sansScrutation = false;
     int lignes = -1;
     QString titre;
   };
@@ -420,14 +420,15 @@ TEST_F(EssaiFenetrePrincipale, LEntreePreparationOuvreLaFenetreDePreparationEnMo
     auto vu = std::make_shared<Vu>();
     auto ouvertes = std::make_shared<int>(0);
     auto chercher = std::make_shared<std::function<void(int)>>();
-    *chercher = [vu, ouvertes, chercher = std::weak_ptr(chercher), &f](int essai) {
+    *chercher = [vu, ouvertes, chercher = std::weak_ptr(chercher), &f, this](int essai) {
       auto* s = qobject_cast<transmission::SignFSE*>(QApplication::activeModalWidget());
       if (!s) {
         if (auto c = chercher.lock(); c && essai < 50) QTimer::singleShot(20, [c, essai] { (*c)(essai + 1); });
         return;
       }
       ++*ouvertes;
-      *vu = {s->isModal(), s->parentWidget() == &f, s->listeFS->rowCount(), s->windowTitle()};
+      *vu = {s->isModal(), s->parentWidget() == &f, !ctx->scrutation.scrutationcps && !ctx->scrutation.scrutationvitale,
+             s->listeFS->rowCount(), s->windowTitle()};
       s->close();
     };
     QTimer::singleShot(0, [c = *chercher] { c(0); });
@@ -440,7 +441,9 @@ TEST_F(EssaiFenetrePrincipale, LEntreePreparationOuvreLaFenetreDePreparationEnMo
   EXPECT_TRUE(vu.proprietaire);
   EXPECT_EQ(vu.lignes, 1);
   EXPECT_TRUE(vu.titre.startsWith(QStringLiteral("Préparation des factures"))) << vu.titre.toStdString();
-  EXPECT_FALSE(ctx->scrutation.scrutationcps || ctx->scrutation.scrutationvitale);
+  // Card polling off while it is open, the care sheet's again once it is closed.
+  EXPECT_TRUE(vu.sansScrutation);
+  EXPECT_TRUE(ctx->scrutation.scrutationcps && ctx->scrutation.scrutationvitale);
 
   vu = ouvrir([&] { f.barres().bouton(0, QStringLiteral("lots"))->trigger(); });
   EXPECT_EQ(vu.lignes, 1);
