@@ -4,6 +4,7 @@
 #include "caresheet/fenetres/fenetres_prescription.h"
 #include "caresheet/fenetres_dates/fenetres_dates.h"
 #include "caresheet/edition_saisie.h"
+#include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
 #include "common/erreur.h"
 #include "common/formulaire/fenetres/liaison_qt.h"
@@ -265,9 +266,12 @@ QWidget* Formsoin::creer(const QString& nom) {
           b->update();
         };
         // The line in entry shows the parser's caret and errors.
-        b->dessin = [this, nom] {
+        b->dessin = [this, nom, rangee] {
           BoiteActes::Dessin d;
           const EtatFeuille& f = c_.contexte().feuille;
+          const NoteLigne note = NoteActesLigne(f.saisiefse, f.facfse, f.formsoin.premiereligneaffichee + rangee);
+          d.note = note.note;
+          d.bulle = note.bulle;
           if (m_.focus() != nom || curseurMasque_ == nom) return d;
           d.curseur = f.saisieactes.PositionCurseur;
           d.rouges = CaracteresEnErreur(m_.c(nom).texte, f.saisieactes.ErreursSaisie);
