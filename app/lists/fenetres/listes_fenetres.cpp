@@ -495,6 +495,21 @@ void FenetreFactures::ImprimerBordereauIRIS() {
     ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Aucune ligne sélectionnée : impression bordereau vide"));
   else if (n < total)
     ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Impression de %1  lignes sur %2").arg(n).arg(total));
+  // The bordereau goes with the invoices sent without the cards' security,
+  // as its title says: a secured invoice needs none, which is said first.
+  int securisees = 0;
+  for (size_t i = 0; i < modele_->lignes().size() && i < modele_->marques().size(); ++i)
+    if (modele_->marques()[i] && (modele_->lignes()[i].typeFse == u"E" || modele_->lignes()[i].typeFse == u"D")) ++securisees;
+  if (securisees > 0 &&
+      ctx_.dialogues.message(QStringLiteral("Velorand"),
+                             QStringLiteral("Ce bordereau accompagne les feuilles de soins en télétransmission non "
+                                            "sécurisée ; une facture sécurisée (signée avec les cartes du praticien et du "
+                                            "patient) n'en a pas besoin.\r\nFactures sécurisées parmi les "
+                                            "sélectionnées : %1 sur %2.\r\nImprimer le bordereau quand même ?")
+                                 .arg(securisees)
+                                 .arg(n),
+                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+    return;
   printing::OptionsSortie o = sortie;
   if (!o.parent) o.parent = this;
   printing::ImprimerBordereauLot(ctx_, Grille(),

@@ -369,8 +369,13 @@ TEST_P(FenetresListes, LeBordereauIRISDitCeQuIlImprime) {
     if (QWidget* d = QApplication::activeModalWidget()) static_cast<QDialog*>(d)->accept();
   });
   w.ImprimerBordereauIRIS();
-  ASSERT_FALSE(boites_.questions().empty());
-  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Impression de 5  lignes sur 12"));
+  // The rows are secured invoices: the bordereau's purpose is said, then it prints (Oui, the default).
+  const auto& q = boites_.questions();
+  ASSERT_GE(q.size(), 2u);
+  EXPECT_EQ(q[q.size() - 2].texte, QStringLiteral("Impression de 5  lignes sur 12"));
+  EXPECT_TRUE(q.back().texte.startsWith(QStringLiteral("Ce bordereau accompagne les feuilles de soins en "
+                                                       "télétransmission non sécurisée")));
+  EXPECT_TRUE(q.back().texte.contains(QStringLiteral("Factures sécurisées parmi les sélectionnées : 5 sur 5.")));
   EXPECT_TRUE(QFile::exists(pdf));
 }
 
