@@ -194,6 +194,10 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   l->addLayout(bas);
   // No default button: Enter in a filter box presses none.
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+  // No narrower than its buttons' whole captions ("Visualiser l'accusé de
+  // réception"), which the design's width cut.
+  setMinimumWidth(std::max(minimumWidth(), l->minimumSize().width()));
+  if (width() < minimumWidth()) resize(minimumWidth(), height());
 
   if (genre_ == GenreListe::Bordereau) {
     const auto [du, au] = PeriodeBordereau(QDate::currentDate());

@@ -809,3 +809,28 @@ TEST_P(FenetresListes, LesBoutonsTiennentA1024) {
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);
 
 }  // namespace
+
+namespace {
+
+// Both lists at the size they open with (no place kept) and at the smallest
+// they allow, which a 1024-pixel screen holds: every button's caption whole.
+TEST_P(FenetresListes, LesLegendesDesBoutonsSontEntieres) {
+  Ajouter(Facture());
+  for (GenreListe genre : {GenreListe::Gestion, GenreListe::Bordereau}) {
+    FenetreFactures w(*ctx_, genre);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_LE(w.minimumWidth(), 1024) << w.windowTitle().toStdString();
+    for (const QSize taille : {w.size(), w.minimumSize()}) {
+      w.resize(taille);
+      QApplication::processEvents();
+      for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        if (!b->isVisible()) continue;
+        EXPECT_GE(b->width(), b->sizeHint().width())
+            << w.windowTitle().toStdString() << " " << taille.width() << ": " << b->text().toStdString();
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -625,7 +625,11 @@ void ErreursTrans::AppliquerFiltres() {
 void ErreursTrans::Rafraichir() {
   setWindowTitle(m_.titre);
   if (!m_.ligneSelectionnee) RemplirGrille(m_.lignes, m_.selStartRow);
-  for (int r = 0; r < grille->rowCount(); ++r) grille->setRowHeight(r, Px(600));
+  // An insurer's reason ("code 100 ...") is often longer than its column:
+  // its row grows to show it whole, wrapped.
+  grille->setWordWrap(true);
+  grille->resizeRowsToContents();
+  for (int r = 0; r < grille->rowCount(); ++r) grille->setRowHeight(r, std::max(grille->rowHeight(r), Px(600)));
   bARL->setEnabled(m_.bARL.actif);
   bCorrection->setEnabled(m_.bCorrection.actif);
   Command1->setEnabled(m_.Command1.actif);
