@@ -12,7 +12,9 @@
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/signfse_fenetre.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 
 #include <sys/stat.h>
 
@@ -537,6 +539,39 @@ TEST_F(EssaiFenetrePrincipale, LeCheminDImpressionDepuisLesMenus) {
   EXPECT_TRUE(contenu.endsWith("\r\n"));
   tiers->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+namespace {
+
+// At 1024 pixels a long status line stays in its pane, wrapped, whole: the
+// date and the time beside it stay whole and apart.
+TEST_F(EssaiFenetrePrincipale, UneLongueLigneDEtatLaisseLaDateEtLHeure) {
+  FrmMain& f = creer();
+  f.resize(1024, 768);
+  f.show();
+  const QString ligne = QStringLiteral(
+      "Feuille de soins non enregistrée : vous avez répondu Non à la question sur le tiers payant de la part "
+      "complémentaire ; cochez « Comp./Mut. » ou décochez-le, puis enregistrez à nouveau la feuille de soins");
+  f.barreEtat().annoncer(ligne);
+  QApplication::processEvents();
+  QList<QLabel*> panneaux;
+  for (QLabel* l : f.statusBar()->findChildren<QLabel*>())
+    if (l->isVisible()) panneaux << l;
+  ASSERT_EQ(panneaux.size(), 3);
+  QLabel* etat = nullptr;
+  for (QLabel* l : panneaux)
+    if (l->text() == ligne) etat = l;
+  ASSERT_NE(etat, nullptr);
+  for (QLabel* l : panneaux) {
+    if (l == etat) continue;
+    EXPECT_FALSE(l->geometry().intersects(etat->geometry())) << l->text().toStdString();
+    EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+  }
+  const QRect texte = etat->fontMetrics().boundingRect(etat->contentsRect(), Qt::TextWordWrap, ligne);
+  EXPECT_LE(texte.height(), etat->contentsRect().height());
+  EXPECT_LE(etat->geometry().right(), f.width());
 }
 
 }  // namespace
