@@ -434,7 +434,8 @@ TEST_F(FenetreFormsoin, NouvelleFeuilleSurLeFormulaireOuvert) {
 }
 
 // "Dégradée" clicked on the form of a beneficiary chosen without a card:
-// "Mode dégradé" over the form; the close box refuses, a typed code is taken.
+// "Mode dégradé" over the form, each label of its list once; the close box
+// refuses, a typed code is taken.
 TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
   ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
   cards::EtatCartes& c = ctx->cartes;
@@ -448,13 +449,18 @@ TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
   auto* degradee = qobject_cast<QRadioButton*>(w("mdfse(2)"));
   ASSERT_NE(degradee, nullptr);
   QString titre;
+  QStringList libelles;
   velorand::test::jouerModal({[&](QWidget* d) {
     titre = d->windowTitle();
+    if (auto* liste = d->findChild<QComboBox*>(N("Combo1")))
+      for (int i = 0; i < liste->count(); ++i) libelles << liste->itemText(i);
     d->close();
   }});
   f->modele().definirValeur(N("mdfse(3)"), 1);
   degradee->click();
   EXPECT_EQ(titre, QStringLiteral("Mode dégradé"));
+  // Each label once: the default first, not again at its place.
+  EXPECT_EQ(libelles.count(N("Pas d'exo taux régime général")), 1) << libelles.join(u'|').toStdString();
   EXPECT_EQ(f->controleur().options.reponsecouverture, caresheet::CouvertureRefusee);
 
   velorand::test::jouerModal({[](QWidget* d) {
