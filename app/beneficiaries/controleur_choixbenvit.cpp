@@ -205,6 +205,7 @@ void ControleurChoixBenvit::afficher() {
     ctx_.dialogues.message(kTitre, QStringLiteral("Les demandes de tiers payant complémentaire sont réinitialisées"));
     cards::rights::RazDonneesFSE(ctx_, ctx_.feuille);
     formulaire_.annulerDemandesComplementaires();
+    etat_.demandesreinitialisees = true;
   }
   // 4.
   etat_.apresprolongation = false;
@@ -779,6 +780,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   // ---- Phase 1: entry checks and preparation.
   // The sheet's treating-doctor boxes are cleared whatever follows: the
   // hand-over fills them again for this patient.
+  etat_.medecintraitantcoche = formulaire_.caseFeuille(N(caresheet::formsoin::kJeSuisMedecinTraitant)) == 1;
   formulaire_.razParcours();
   if (a.regime == QLatin1String("09")) {
     question(QStringLiteral("Les spécificités du régime 09 (Banque de France) ont disparu") + crlf +
@@ -1037,9 +1039,13 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     if (comp) f.tpcomp = QStringLiteral("O");
   };
   f.topcmu = false;
+  // Open complementary rights under AMO tiers payant: the complementary box
+  // takes the practice's choice, ticked or not, and the mode is chosen again.
   if (cards::rights::DroitsComplementairesOuverts(source, s, QString(), dernier) == QLatin1String("O") &&
-      coche(f.tpamo) && LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1)
-    f.tpcomp = QStringLiteral("O");
+      coche(f.tpamo)) {
+    f.tpcomp = LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1 ? QStringLiteral("O") : QStringLiteral("N");
+    r.choisirModeComplementaire = true;
+  }
   // An auxiliary or a dental surgeon in situation 401: was the prescription an SNCF doctor's?
   const QString& categorie = c.praticien.categoriepraticien;
   if (categorie == QLatin1String("A") || categorie == QLatin1String("B")) {
@@ -1201,6 +1207,10 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
     const QString n = QString::fromLatin1(nom);
     if (formulaire.caseFeuille(n) != (coche ? 1 : 0)) formulaire.definirCaseFeuille(n, coche ? 1 : 0);
   };
+  // The sheet is the card's from here: what the status bar said of the
+  // previous one (its save, its draft) is not this patient's.
+  const auto& annoncer = ctx.services.facturation.annonceEtat;
+  if (annoncer) annoncer(QString());
   reponsesSurLaFeuille(ctx, formulaire, g, b);
   formulaire.definirTexteFeuille(N(caresheet::formsoin::kNumeroAdherent), r.contrat.adherent);
 
@@ -1245,10 +1255,25 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
   f.aideacquiscomp = g.aideacquiscomp;
   // The boxes' reactions keep the sheet's flags.
   cocher(caresheet::formsoin::kTiersPayantAMO, g.tpamo == QLatin1String("O"));
-  cocher(caresheet::formsoin::kTiersPayantAMC, g.tpcomp == QLatin1String("O"));
+  const QString tpcomp = N(caresheet::formsoin::kTiersPayantAMC);
+  const int comp = g.tpcomp == QLatin1String("O") ? 1 : 0;
+  // The box's own reaction chooses the complementary mode when it changes.
+  const bool choisi = formulaire.caseFeuille(tpcomp) != comp && formulaire.definirCaseFeuille(tpcomp, comp);
+  if (r.choisirModeComplementaire && !choisi) formulaire.choixModeComplementaire();
   if (g.cc.modegestion == 1 && formulaire.caseFeuille(N(caresheet::formsoin::kDRE)) == 1)
     cocher(caresheet::formsoin::kDRE, false);
   medecinTraitant(ctx, formulaire);
+  // What the reading unticked of what the user had ticked, as the rights
+  // and the treating-doctor records decide: said, so that it is ticked again
+  // where it holds for this sheet.
+  QStringList decoches;
+  if (r.etat.demandesreinitialisees && formulaire.caseFeuille(N(caresheet::formsoin::kTiersPayantAMC)) != 1)
+    decoches << QStringLiteral("« Comp./Mut. »");
+  if (r.etat.medecintraitantcoche && formulaire.caseFeuille(N(caresheet::formsoin::kJeSuisMedecinTraitant)) != 1)
+    decoches << QStringLiteral("« je suis le méd. traitant » (aucun médecin traitant enregistré pour ce patient)");
+  if (!decoches.isEmpty() && annoncer)
+    annoncer(QStringLiteral("Lecture de la carte : %1 décoché, à cocher de nouveau s'il vaut pour cette feuille.")
+                 .arg(decoches.join(QStringLiteral(" et "))));
   formulaire.definirCaseFeuille(N(caresheet::formsoin::kModeSecurise), 1);
   if (r.accordT && g.cc.modegestion == 2 && formulaire.caseFeuille(N(caresheet::formsoin::kDRE)) == 0)
     formulaire.definirCaseFeuille(N(caresheet::formsoin::kDRE),

@@ -50,6 +50,8 @@ struct EtatChoixBenvit {
   bool choixbenefencours = false;
   qint32 reponseattestationcmu = 0;
   bool apresprolongation = false;
+  bool demandesreinitialisees = false;  // a display unticked the sheet's complementary requests
+  bool medecintraitantcoche = false;    // "je suis le méd. traitant" was ticked when OK began
   bool donneesfiche = false;  // Command4's mark: the boxes came from the patient record
   int patientstrouves = 0;    // rows matching the displayed beneficiary
 };
@@ -80,6 +82,9 @@ struct ResultatChoixBenvit {
   std::optional<bool> prescriptionSNCF;
   bool accordT = false;
   bool brouillon = false;
+  // The complementary box was given the practice's default over open rights:
+  // the sheet's complementary mode is chosen again.
+  bool choisirModeComplementaire = false;
 };
 
 // The hand-over to the care sheet once the card data of `r` are the

@@ -64,6 +64,6 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, caresheet::Cont
 // alone. The STS call held this object's services: it goes with them.
 BranchementFeuille::~BranchementFeuille() { ctx_.services.feuille.appelSTS = {}; }
 
-void BranchementFeuille::RechargerBrouillon(qint32 numero) { RechargerBrouillonFeuille(ctx_, formsoin_, numero); }
+void BranchementFeuille::RechargerBrouillon(qint32 numero) { RechargerBrouillonChoisi(ctx_, formsoin_, numero); }
 
 }  // namespace velorand::payments

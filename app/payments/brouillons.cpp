@@ -37,6 +37,20 @@ QString TexteMontantBrouillon(const Montant& montant) {
 
 Montant LireMontantBrouillon(const QString& texte) { return ArrondiMontant(NombreEnTete(texte)); }
 
+QString FactureBrouillon::texte() const {
+  QString t = QStringLiteral("FSE n° %1").arg(numero);
+  if (date.isValid()) t += QStringLiteral(" du ") + date.toString(QStringLiteral("dd/MM/yyyy"));
+  return t;
+}
+
+namespace {
+
+FactureBrouillon LireFacture(const QVariant& numero, const QVariant& date) {
+  return {numero.isNull() ? 0 : numero.toInt(), date.isNull() ? QDate() : date.toDate()};
+}
+
+}  // namespace
+
 Brouillons::Brouillons(ContexteApplication& ctx, data::BasesDonnees& bases) : ctx_(ctx), bases_(bases) {}
 
 int Brouillons::StockerBrouillon(const PatientBrouillon& patient) {
@@ -188,12 +202,19 @@ std::optional<qint32> Brouillons::BrouillonDuPatient(qint32 patient) {
   return q.value(0).toInt();
 }
 
+FactureBrouillon Brouillons::Facturation(qint32 numero) {
+  QSqlQuery q = bases_.executer(
+      QStringLiteral("SELECT SDES_FSE_FACTUREE, SDES_DATE_FACTUREE FROM brouillon_DES WHERE SDES_CODE = ?"), {numero});
+  return q.next() ? LireFacture(q.value(0), q.value(1)) : FactureBrouillon{};
+}
+
 std::vector<ResumeBrouillon> Brouillons::BrouillonsDuPraticien() {
   std::vector<ResumeBrouillon> liste;
   QSqlQuery q = bases_.executer(
       QStringLiteral("SELECT d.SDES_CODE, d.SDES_NOPATIENT, d.SDES_NOMPATIENT, d.SDES_PRENOMPATIENT, d.SDES_NOSECU, "
                      "d.SDES_DATFSE, (SELECT f.SFSE_SSVBLOC FROM brouillon_FSE f WHERE f.SFSE_CODE_STOCK = d.SDES_CODE "
-                     "ORDER BY f.SFSE_CODE LIMIT 1) FROM brouillon_DES d WHERE d.SDES_CODE_PRATICIEN = ? AND "
+                     "ORDER BY f.SFSE_CODE LIMIT 1), d.SDES_FSE_FACTUREE, d.SDES_DATE_FACTUREE FROM brouillon_DES d "
+                     "WHERE d.SDES_CODE_PRATICIEN = ? AND "
                      "d.SDES_NOPATIENT > 0 ORDER BY d.SDES_NOMPATIENT, d.SDES_PRENOMPATIENT, d.SDES_CODE"),
       {ctx_.cartes.praticien.idpscourant});
   while (q.next()) {
@@ -206,6 +227,7 @@ std::vector<ResumeBrouillon> Brouillons::BrouillonsDuPraticien() {
     r.date = q.value(5).toDate();
     const SSVbloc ligne = DecoupeBufferSSV(versAnsi(q.value(6).toString()));
     if (ligne.typegroupe == GroupeLigneBrouillon) r.actes = Champ(ligne, 1).trimmed();
+    r.facture = LireFacture(q.value(7), q.value(8));
     liste.push_back(r);
   }
   return liste;
@@ -227,7 +249,7 @@ void Brouillons::SupprimerBrouillon(qint32 patient) {
 bool Brouillons::RechargerBrouillonPatient(qint32 patient, const std::function<void(int, int)>& ligneAffichee) {
   if (ctx_.parametres.brouillonsactifs != 1) return false;
   const auto numero = BrouillonDuPatient(patient);
-  if (!numero) return false;
+  if (!numero || Facturation(*numero).facture()) return false;
   return RechargerBrouillon(*numero, ligneAffichee);
 }
 
@@ -237,8 +259,18 @@ bool Brouillons::RechargerBrouillon(qint32 numero, const std::function<void(int,
   return true;
 }
 
-void Brouillons::ProposerSuppressionBrouillon(qint32 patient) {
+void Brouillons::ProposerSuppressionBrouillon(qint32 patient, const FactureBrouillon& facture) {
   if (ctx_.parametres.brouillonsactifs == 0 || !BrouillonDuPatient(patient)) return;
+  if (facture.facture()) {
+    auto marquer = [&] {
+      bases_.executer(QStringLiteral("UPDATE brouillon_DES SET SDES_FSE_FACTUREE = ?, SDES_DATE_FACTUREE = ? WHERE "
+                                     "SDES_CODE_PRATICIEN = ? AND SDES_NOPATIENT = ? AND (SDES_FSE_FACTUREE IS NULL OR "
+                                     "SDES_FSE_FACTUREE = 0)"),
+                      {facture.numero, bases_.valeurDate(facture.date), ctx_.cartes.praticien.idpscourant, patient});
+    };
+    if (bases_.transactionOuverte()) marquer();
+    else bases_.enTransaction(marquer, {QStringLiteral("brouillon")});
+  }
   if (ctx_.dialogues.message(Titre, QStringLiteral("Suppression de la feuille en préparation dans le brouillon ?"),
                              Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) == Dialogues::Oui)
     SupprimerBrouillon(patient);

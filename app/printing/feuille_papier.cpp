@@ -535,12 +535,27 @@ void PraticienCopie(TravailFeuille& t, qint64 idps) {
   t.ImprimerPosition(date->x, std::max(0.0, date->y - 400), texte);
 }
 
-// The plain-paper layout for both sides, for the whole job and after it.
-void SectionsFSE(TravailFeuille& t) {
-  t.sectionrecto = t.sectionverso = t.sectionfse;
-  t.ctx.feuille.formsoin.param.sectionrecto = t.sectionfse;
-  t.ctx.feuille.formsoin.param.sectionverso = t.sectionfse;
-}
+// The electronic-sheet copy's layout for both sides while a job runs; the
+// sheet's own layout names come back when the job ends, failed or not, so
+// that a later print of either side takes its own positions.
+class SectionsFSE {
+ public:
+  explicit SectionsFSE(TravailFeuille& t)
+      : param_(t.ctx.feuille.formsoin.param), recto_(param_.sectionrecto), verso_(param_.sectionverso) {
+    t.sectionrecto = t.sectionverso = t.sectionfse;
+    param_.sectionrecto = param_.sectionverso = t.sectionfse;
+  }
+  ~SectionsFSE() {
+    param_.sectionrecto = recto_;
+    param_.sectionverso = verso_;
+  }
+  SectionsFSE(const SectionsFSE&) = delete;
+  SectionsFSE& operator=(const SectionsFSE&) = delete;
+
+ private:
+  caresheet::ParamFeuille& param_;
+  const QString recto_, verso_;
+};
 
 }  // namespace
 
@@ -612,7 +627,7 @@ void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& post
       !poste.choisirImprimante())
     return;
   Executer(t, [&] {
-    SectionsFSE(t);
+    const SectionsFSE sections(t);
     t.ChoisirSortie();
     t.VerifierPositions(t.sectionfse);
     t.MiseEnPageFeuille();
@@ -942,7 +957,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, cares
       }
       if (formsoin) formsoin->crochets().AfficherAdresseAssure();
       imprime = Executer(t, [&] {
-        SectionsFSE(t);
+        const SectionsFSE sections(t);
         t.ChoisirSortie();
         t.VerifierPositions(t.sectionfse);
         t.MiseEnPageFeuille();

@@ -1339,9 +1339,10 @@ bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
     if (local.isEmpty() || f.fileName().isEmpty()) return refuser(QStringLiteral("Le fichier de lien banque est invalide."));
     if (!f.exists() && !f.fileName().endsWith(QLatin1String("MDB"), Qt::CaseInsensitive)) {
       if (d.message(titre, QStringLiteral("Le fichier de lien banques Lb2035 n'existe pas ... Voulez-vous le créer ?"),
-                    Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui &&
-          f.fileName().compare(QLatin1String("lbfsys.inf"), Qt::CaseInsensitive) == 0) {
-        // The index files beside it, in its own folder, as the accounting program names it.
+                    Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
+        // The index files beside it, in its own folder, as the accounting
+        // program names it: the folder is cut at the last separator, so that
+        // a name of any length gives its folder.
         const QString dossier = tape.left(std::max(tape.lastIndexOf(u'\\'), tape.lastIndexOf(u'/')) + 1);
         if (!EcrireTexte(local, "FoxPro 2.0", "MDX1", dossier + QStringLiteral("LBFRUB.CDX")) ||
             !EcrireTexte(local, "FoxPro 2.0", "MDX2", dossier + QStringLiteral("LBFSYS.CDX")))

@@ -79,6 +79,9 @@ struct EtatImportXml {
   // What tells later whether its sheet was stored, noted when its save
   // began (TemoinEnregistrement's text); empty when none could be read.
   QString temoinEnAttente;
+  // The digest (SHA-256, hexadecimal) of that file's bytes: each invoice of
+  // its sheet keeps it, written in the unit that stores it.
+  QString empreinteEnAttente;
 };
 
 }  // namespace velorand

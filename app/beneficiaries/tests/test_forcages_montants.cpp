@@ -14,11 +14,14 @@
 #include "cards/rights/services_amo.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
+#include "common/profil.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
 #include "data/tests/carte_test.h"
 #include "pricing/tarification_feuille.h"
 #include "velorand_testing.h"
+
+#include <QSqlQuery>
 
 #include <functional>
 #include "cards/tests/fenetres_vitale_premier.h"
@@ -249,6 +252,52 @@ TEST_P(ForcagesMontants, LeCMUForceEstDitALEnregistrement) {
     EXPECT_EQ(e.donneesAMCmodifiees, forcer);
     EXPECT_EQ(e.reponseattestationcmu, 0);
     EXPECT_EQ(t.ctx.feuille.facfse.topcmu, forcer) << t.boites.textes.join(u'|').toStdString();
+  }
+}
+
+// Emma's complementary rights open on the sheet's date and the AMO part in
+// tiers payant: at OK the complementary box takes the practice's tpmut,
+// unticked by default even when ticked before, and the complementary mode is
+// chosen again: by the box's own reaction when it changes, at once otherwise.
+TEST_P(ForcagesMontants, LesDroitsComplementairesOuvertsDonnentTpmutALaCaseComplementaire) {
+  const struct {
+    const char* tpmut;  // null: not in the settings
+    int avant, apres;   // "Comp./Mut." before and after OK
+  } table[] = {{nullptr, 1, 0}, {"0", 1, 0}, {"0", 0, 0}, {"1", 0, 1}, {"1", 1, 1}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::string(c.tpmut ? c.tpmut : "-") + " " + std::to_string(c.avant));
+    auto banc = std::make_unique<Banc>(GetParam());
+    Banc& t = *banc;
+    if (c.tpmut) EcrireTexte(t.ctx.fichierinilocal, "options", "tpmut", N(c.tpmut));
+    const CarteVitale famille = data::test::carteFamille();
+    BeneficiaireVitale& emma = t.ctx.cartes.vitale.benef[0];
+    emma.mutuelles = famille.benef[0].mutuelles;
+    emma.perdmut = famille.benef[0].perdmut;
+    t.b->executer(N("insert into mutuelles4 (numcontrat, typecontrat, typeconvention, criteresecondaire, Routage, "
+                    "specialite) values ('99990001', 2, 'RO', '01\?\?\?\?\?\?\?', 'RO', 24)"));
+    int choix = 0;
+    t.formulaire().modeComplementaire = [&] {
+      ++choix;
+      t.controleur->crochets().ChoixModeComplementaire();
+    };
+    // The beneficiary and convention of an earlier choice, the boxes as the
+    // user left them.
+    t.ctx.cartes.benec = 1;
+    QSqlQuery convention = t.b->executer(N("select max(numero) from mutuelles4"));
+    ASSERT_TRUE(convention.next());
+    t.ctx.complementaires.numeroconvention = convention.value(0).toInt();
+    t.ctx.complementaires.contratcourant.numero = N("99990001");
+    t.modele.definirValeur(N("tpamo"), 1);
+    t.modele.definirValeur(N("tpcomp"), c.avant);
+    ASSERT_EQ(t.modele.c(N("tpcomp")).valeur, c.avant) << t.boites.textes.join(u'|').toStdString();
+    const int avant = choix;
+    t.confirmer({});
+    EXPECT_EQ(t.modele.c(N("tpamo")).valeur, 1);
+    EXPECT_EQ(t.modele.c(N("tpcomp")).valeur, c.apres) << t.boites.textes.join(u'|').toStdString();
+    EXPECT_EQ(t.ctx.feuille.facfse.tpcomp, c.apres == 1 ? N("O") : N("N"));
+    // A box the hand-over leaves as it found it: the mode is chosen once all
+    // the same (a box ticked before is emptied with the choice's reset).
+    EXPECT_EQ(choix - avant, c.apres == 0 ? 1 : 0);
   }
 }
 

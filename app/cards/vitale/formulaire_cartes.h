@@ -66,6 +66,9 @@ class FormulaireCartes {
   // The sheet's reimbursements and totals computed again; nothing on a form
   // that shows no amounts.
   virtual void recalculerRemboursements() {}
+  // The sheet's complementary mode chosen again from its boxes
+  // (ChoixModeComplementaire); nothing on a form without them.
+  virtual void choixModeComplementaire() {}
 
   // The beneficiary's confirmation hands over by writing the sheet's
   // controls by name ("tpamo", "Check1(0)", "mdfse(0)"...). Setting one runs

@@ -290,8 +290,9 @@ class ControleurFormsoin {
   // sansFocus: a stored invoice is being reloaded into the form; the focus
   // does not move and no default act is typed.
   void InitialiserFeuilleSoins(bool sansFocus = false);
-  // "Sécurisée" makes a secured FSE only with usable card data: run when
-  // card data arrive and at the save.
+  // "Sécurisée" makes a secured FSE with usable card data, or under
+  // "Désynchronisé" (signed later) without them: run when card data arrive
+  // and at the save.
   void RevaliderModeSecurise();
 
   // "Mode dégradé" (frmchoixdegrade) shown modally over its entry. None: the
@@ -348,6 +349,8 @@ class ControleurFormsoin {
   // The sheet unsecured: not a secured FSE.
   void desecuriser();
   bool carteprete() const;
+  // "Sécurisée" stands as a secured FSE: card ready, or "Désynchronisé".
+  bool secureSansAttente() const;
   bool beneficiaireAvecPin() const;
   // "FSE sans VITALE" accepted (answer 6).
   bool dialogueSansVitale();

@@ -301,6 +301,7 @@ void EnregistrementFeuille::executer() {
   // What it writes is kept for the signing below: the groups are signed as
   // built, without reading them back.
   stockage.Retenir(true);
+  stockage.OrigineXML(ctx_.importxml.empreinteEnAttente);
   EtapesFeuilleFormsoin etapes(f_, reglages);
   ServicesMiseEnForme services{etapes, entete_, stockage, &reglement_};
   // The check, the pricing, the build and then the new sheet read the same
@@ -358,7 +359,7 @@ void EnregistrementFeuille::executer() {
       ctx_.services.facturation.annonceEtat(AnnonceEnregistrement(signees, nonSignees));
   }
   if (fac.mttotal.centimes() > 0) recus(numeros, reglages);
-  brouillon();
+  brouillon(numeros.value(0));
   feuille = formsoin.lire();
   e.montantapayer = feuille.soldeAPayer;
 
@@ -459,9 +460,9 @@ void EnregistrementFeuille::recus(const QList<qint32>& numeros, const ReglagesFa
   }
 }
 
-void EnregistrementFeuille::brouillon() {
+void EnregistrementFeuille::brouillon(qint32 premiereFSE) {
   if (ctx_.parametres.brouillonsactifs == 0 || ctx_.idpatientcourant == 0) return;
-  apres_.ProposerSuppressionBrouillon(ctx_.idpatientcourant);
+  apres_.ProposerSuppressionBrouillon(ctx_.idpatientcourant, premiereFSE, ctx_.feuille.facfse.datfse);
 }
 
 }  // namespace velorand::invoice

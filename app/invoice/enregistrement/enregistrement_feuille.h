@@ -51,8 +51,11 @@ class ServicesApresEnregistrement {
   // The accounting link (TransfertFSELb2035 with 0).
   virtual void TransfertFSELb2035() {}
   // After the save, the patient (his row current) having a draft: the
-  // question whether to delete it, and its deletion on Yes.
-  virtual void ProposerSuppressionBrouillon(qint32 patient) { (void)patient; }
+  // draft marked billed by invoice `numero` of `date`, the question whether
+  // to delete it, and its deletion on Yes.
+  virtual void ProposerSuppressionBrouillon(qint32 patient, qint32 numero, const QDate& date) {
+    (void)patient, (void)numero, (void)date;
+  }
   // The memory dump of the invoice (dated name or the fixed one).
   virtual void AnalyseMemoire(bool nomDate) { (void)nomDate; }
 };
@@ -113,7 +116,7 @@ class EnregistrementFeuille {
   void reactiver();
   bool questionTiersPayant(const QString& raison);
   void recus(const QList<qint32>& numeros, const ReglagesFacture& reglages);
-  void brouillon();
+  void brouillon(qint32 premiereFSE);
 
   caresheet::ControleurFormsoin& f_;
   ContexteApplication& ctx_;

@@ -230,9 +230,9 @@ QStringList NumerosControles(const std::string& journal) {
 
 // Each invoice's number is known before its series is built, so that the
 // SRT control receives the invoice's own number; a refused sheet stores
-// nothing. On the server the sequence spent its numbers (gaps, passed over by
-// the next sheet); on a file base the headers take theirs inside the store's
-// unit, so the refused sheet spent none and the next takes them.
+// nothing. On both engines the headers take theirs from the counter row
+// inside the store's unit, so the refused sheet spent none and the next
+// takes them: no gap.
 TEST_P(MiseEnForme, LeControleSRTRecoitLeNumeroDeSaFacture) {
   DeuxCles();
   const std::string journal = ws_.path("log/srtw32-demo.log");
@@ -254,23 +254,18 @@ TEST_P(MiseEnForme, LeControleSRTRecoitLeNumeroDeSaFacture) {
   EXPECT_EQ(Numero(1), 0);
   EXPECT_EQ(Numero(2), 0);
 
-  // Saved again: stored under the numbers controlled, past the gaps on the
-  // server, the refused sheet's on a file base.
+  // Saved again: stored under the numbers controlled, the refused sheet's.
   Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
   ASSERT_EQ(Formater(), 1) << Textes().join(u'\n').toStdString();
-  if (GetParam() == Moteur::PostgreSQL) {
-    EXPECT_GT(Numero(1), refuse2);
-  } else {
-    EXPECT_EQ(refuse1, second + 1);
-    EXPECT_EQ(Numero(1), refuse1);
-    EXPECT_EQ(Numero(2), refuse2);
-  }
+  EXPECT_EQ(refuse1, second + 1);
+  EXPECT_EQ(Numero(1), refuse1);
+  EXPECT_EQ(Numero(2), refuse2);
   vus = NumerosControles(journal);
   EXPECT_EQ(vus.mid(4), (QStringList{neuf(Numero(1)), neuf(Numero(2))}));
   EXPECT_EQ(Nombre("stockage_DES"), 4);
   EXPECT_EQ(compter(**b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE IN (?, ?)"),
                     {refuse1, refuse2}),
-            GetParam() == Moteur::PostgreSQL ? 0 : 2);
+            2);
   for (int i = 1; i <= 2; ++i) {
     std::vector<SSVbloc> groupes;
     ASSERT_TRUE(stockage->RecupererStockage(BaseStockage::Stockage, Numero(i), groupes));

@@ -212,6 +212,34 @@ TEST_P(EssaiBrouillons, UneLectureEchoueeNeChargeRienDuBrouillonPrecedent) {
   EXPECT_TRUE(br.blocsbrouillon.empty());
 }
 
+// Kept after a save, the draft is marked with the invoice that billed it, on
+// both engines: a later save leaves the first invoice's mark, the patient's
+// choice no longer brings it back, and the list says it billed.
+TEST_P(EssaiBrouillons, UnBrouillonGardeApresUnEnregistrementEstMarqueFacture) {
+  Brouillons br(ctx, *b);
+  ASSERT_EQ(br.StockerBrouillon(patient), -1);
+  const qint32 code = br.codebrouillon;
+  EXPECT_FALSE(br.Facturation(code).facture());
+  boites.repondre(Dialogues::Non);
+  br.ProposerSuppressionBrouillon(12, {5, QDate(2025, 3, 10)});
+  boites.repondre(Dialogues::Non);
+  br.ProposerSuppressionBrouillon(12, {7, QDate(2025, 3, 11)});
+  const FactureBrouillon f = br.Facturation(code);
+  EXPECT_EQ(f.numero, 5);
+  EXPECT_EQ(f.date, QDate(2025, 3, 10));
+  EXPECT_EQ(f.texte(), QStringLiteral("FSE n° 5 du 10/03/2025"));
+  EXPECT_FALSE(br.RechargerBrouillonPatient(12, {}));
+  const std::vector<ResumeBrouillon> liste = br.BrouillonsDuPraticien();
+  ASSERT_EQ(liste.size(), 1u);
+  EXPECT_EQ(liste[0].facture.numero, 5);
+  // Taken back on purpose, it is there as it was kept.
+  EXPECT_TRUE(br.RechargerBrouillon(code, {}));
+  EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, QStringLiteral("C+MCS"));
+  // Kept again: the new draft is not billed.
+  ASSERT_EQ(br.StockerBrouillon(patient), -1);
+  EXPECT_FALSE(br.Facturation(br.codebrouillon).facture());
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, EssaiBrouillons, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
 
 // A block refused by the base in the middle of a store: the earlier draft

@@ -21,6 +21,34 @@ namespace {
 class TarificationFormsoin : public CrochetsFeuille {
  protected:
   TarificationFormsoin() { pricing::BrancherTarificationFeuille(ctx.services); }
+  // A nurse's C at 25,00 typed on line 0 for a regime-4 patient in situation
+  // 0401, the card read; its slot.
+  const caresheet::prestation_facturee& acteInfirmierSncf() {
+    b->executer(N("insert into prestations (code) values ('C')"));
+    for (const char* table : {"prixprest", "prixpreste"})
+      b->executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, "
+                                 "debutvalid, finvalid) values (24, 'C', 1, 1, 25, 25, ?, ?)")
+                      .arg(N(table)),
+                  {b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(2099, 12, 31))});
+    SSVbloc situation;
+    situation.champ = QList<QByteArray>(16);
+    situation.champ[12] = "1";   // the convention
+    situation.champ[13] = "24";  // a nurse
+    situation.champ[14] = "1";   // the tariff zone
+    ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+    ctx.cartes.cps.situec = 1;
+    ctx.cartes.praticien.categoriepraticien = N("A");
+    ctx.cartes.vitale.assure.regime = N("04");
+    BeneficiaireVitale beneficiaire;
+    beneficiaire.codeSituation = N("0401");
+    ctx.cartes.vitale.benef = {beneficiaire};
+    ctx.cartes.benec = 1;
+    ctx.cartes.vitalelue = true;
+    ctx.feuille.facfse.ident.fsevalid = N("O");
+    taper(0, N("c"));
+    controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
+    return slot(position(0, 0));
+  }
 };
 
 }  // namespace
@@ -28,30 +56,32 @@ class TarificationFormsoin : public CrochetsFeuille {
 // The SNCF boxes reach the rates: a regime-4 patient in situation 0401 has a
 // auxiliary's act at 100 % only when the prescription comes from an SNCF doctor.
 TEST_F(TarificationFormsoin, LaCasePrescriptionSncfAtteintLeTaux) {
-  b->executer(N("insert into prestations (code) values ('C')"));
-  SSVbloc situation;
-  situation.champ = QList<QByteArray>(16);
-  situation.champ[13] = "24";  // a nurse
-  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
-  ctx.cartes.cps.situec = 1;
-  ctx.cartes.praticien.categoriepraticien = N("A");
-  ctx.cartes.vitale.assure.regime = N("04");
-  BeneficiaireVitale beneficiaire;
-  beneficiaire.codeSituation = N("0401");
-  ctx.cartes.vitale.benef = {beneficiaire};
-  ctx.cartes.benec = 1;
-  ctx.cartes.vitalelue = true;
-  ctx.feuille.facfse.ident.fsevalid = N("O");
-  taper(0, N("c"));
-  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
+  const caresheet::prestation_facturee& c = acteInfirmierSncf();
   ASSERT_GT(position(0, 0), 0);
   const auto taux = [&](bool prescriptionSncf) {
     modele.definirValeur(N("Check5"), prescriptionSncf ? 1 : 0);
     crochets().CalculerRemboursements();
-    return slot(position(0, 0)).tauxremb;
+    return c.tauxremb;
   };
   EXPECT_EQ(taux(true), 100);
   EXPECT_NE(taux(false), 100);
+}
+
+// The same act typed before the box is ticked: the click alone prices it
+// again, its AMO part follows the rate both ways.
+TEST_F(TarificationFormsoin, LaCasePrescriptionSncfCliqueeRecalculeLActeDejaTape) {
+  const caresheet::prestation_facturee& c = acteInfirmierSncf();
+  ASSERT_GT(position(0, 0), 0);
+  const int theorique = c.tauxremb;
+  const Montant partTheorique = c.rembamo;
+  ASSERT_NE(theorique, 100);
+  ASSERT_GT(c.montantpaye, partTheorique);
+  modele.definirValeur(N("Check5"), 1);
+  EXPECT_EQ(c.tauxremb, 100);
+  EXPECT_EQ(c.rembamo, c.montantpaye);
+  modele.definirValeur(N("Check5"), 0);
+  EXPECT_EQ(c.tauxremb, theorique);
+  EXPECT_EQ(c.rembamo, partTheorique);
 }
 
 // The prescriber speciality chosen in the form's combo reaches the rates of a
@@ -111,28 +141,13 @@ TEST_F(TarificationFormsoin, LaSpecialiteDuPrescripteurAtteintLeTaux) {
 // situation 0401 has an auxiliary's act at 100 % when the prescriber's
 // speciality chosen there is in list 1 of T20X; the first entry never counts.
 TEST_F(TarificationFormsoin, LaListeDesSpecialitesDuPrescripteurAtteintLeTaux) {
-  b->executer(N("insert into prestations (code) values ('C')"));
   b->executer(N("delete from specialites"));
   b->executer(N("insert into specialites (code, libelle, ouvratp) values (1, 'Médecine générale', 0)"));
   b->executer(N("insert into specialites (code, libelle, ouvratp) values (7, 'Gynécologie', 0)"));
   b->executer(N("insert into specialites (code, libelle, ouvratp) values (30, 'Ophtalmologie', 1)"));
   b->executer(N("insert into T20X (notable, specia) values (1, 7)"));
   crochets().ChargeListesSpecialites();
-  SSVbloc situation;
-  situation.champ = QList<QByteArray>(16);
-  situation.champ[13] = "24";  // a nurse
-  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
-  ctx.cartes.cps.situec = 1;
-  ctx.cartes.praticien.categoriepraticien = N("A");
-  ctx.cartes.vitale.assure.regime = N("04");
-  BeneficiaireVitale beneficiaire;
-  beneficiaire.codeSituation = N("0401");
-  ctx.cartes.vitale.benef = {beneficiaire};
-  ctx.cartes.benec = 1;
-  ctx.cartes.vitalelue = true;
-  ctx.feuille.facfse.ident.fsevalid = N("O");
-  taper(0, N("c"));
-  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
+  acteInfirmierSncf();
   ASSERT_GT(position(0, 0), 0);
   const auto indice = [&](int specialite) {
     const QList<QVariant>& donnees = modele.c(N("speciaprescrip")).donnees;
@@ -455,11 +470,10 @@ TEST_F(TarificationFormsoin, HorsParcoursBaisseLeMontantAMOSurLaFeuilleEtSaQuitt
     }
     return QStringList();
   };
-  const QString depassement = N("\\line dont d\\'e9passement ") + documents::FormatMontant(Decimal::Entier(2));
   EXPECT_EQ(cellules(N("10/03/2025")),
             (QStringList{{}, N("C"), documents::FormatCoefficient(Decimal::Entier(1)),
                          documents::FormatMontant(Decimal::Entier(23)),
-                         documents::FormatMontant(Decimal::Entier(25)) + depassement, part}))
+                         documents::FormatMontant(Decimal::Entier(25)), documents::FormatMontant(Decimal::Entier(25))}))
       << recu.toStdString();
   EXPECT_EQ(cellules(N("Sous-total :")).value(5), part);
   EXPECT_EQ(cellules(N("Total")).value(5), part);

@@ -214,7 +214,8 @@ TEST_F(DocumentRTF, LaQuittanceLivreeSImprimeAvecSaMiseEnPage) {
   // The acts table: each row's cells side by side, in the model's column order.
   UneLigne(mots, {N("Date"), N("Dent"), N("Acte"), N("Coef."), N("Tarif"), N("unitaire"), N("Honoraires"), N("Part"),
                   N("de")});
-  UneLigne(mots, {N("16/12/2026"), N("AMI"), N("3,0"), N("3,15"), N("9,45"), N("3,78")});
+  // Without tiers payant the act row asks the whole fee; the sub-total the share.
+  UneLigne(mots, {N("16/12/2026"), N("AMI"), N("3,0"), N("3,15"), N("9,45"), N("9,45")});
   UneLigne(mots, {N("Sous-total"), N(":"), N("11,95"), N("4,78")});
   // The patient's lines are set to the right of the practitioner's.
   EXPECT_GT(mots[Indice(mots, N("Patient"))].x, mots[Indice(mots, N("Claire"))].x + 100);

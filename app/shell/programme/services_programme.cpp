@@ -146,6 +146,7 @@ void VerifierServices(const ServicesAires& s) {
       {"séries de groupes vidées au chargement (feuille de soins)", bool(s.feuille.viderGroupesFSE)},
       {"règles CCAM de la tarification (tarification)", bool(s.tarification.reglesCCAM)},
       {"dialogue de forçage de la saisie détaillée (actes)", bool(s.actes.dialogueForcage)},
+      {"lecture de la carte de l'exécutant (actes)", bool(s.actes.lectureCPSExecutant)},
       {"fenêtre de choix de la convention (règles)", bool(s.regles.fenetreChoixConvention)},
       {"contrats particuliers de l'import des conventions (règles)", bool(s.regles.contratsSpeciaux)},
       {"nouvelle feuille après l'éditeur des conventions (règles)",

@@ -569,6 +569,7 @@ void saidetail_Click(ContexteApplication& ctx, caresheet::FeuilleSoins& feuille,
                                                p.categoriepraticien == QLatin1String("R"));
   o.gestionCCAM = p.gestionCCAM;
   o.gestionNGAP = p.gestionNGAP;
+  if (const auto& lire = ctx.services.actes.lectureCPSExecutant) o.lireCPSExecutant = [&ctx, lire] { lire(ctx); };
   Garde relecture(ctx.cartes.relecturedroits);
   OuvrirSaisieDetaillee(ctx, std::move(o), s->analyser, parent);
 }

@@ -370,8 +370,9 @@ TEST_F(StockageDetail, ListesDeBiologie) {
     int specialite;
     bool accepte;
   } cas[] = {{"", 37, true},           {"1104", 37, true},        {"9999", 37, false},
-             {"1208", 37, false},      {"1104+1207", 37, false},  {"1207+1104", 37, true},
-             {"1300+450", 37, false},  {"450+1300", 37, true},   {"0123", 37, false},
+             {"1208", 37, true},       {"1104+1207", 37, false},  {"1207+1104", 37, true},
+             {"1300+450", 37, false},  {"450+1300", 37, true},   {"0123", 37, true},
+             {"1208+1207", 37, false}, {" 1104 ", 37, true},
              {"1207+", 37, false},     {"12a", 37, false},        {"1104 + 1207", 1, true},
              {"1104+1207", 1, true},   {"1104' or '1'='1", 37, false}};
   for (const auto& c : cas) {
