@@ -32,7 +32,8 @@
 // row and file still there, the purged ones gone, the counters and the kept
 // invoices the report names. Goals: the purge within 3x the bare statements;
 // its cost per invoice purged the same in the large workspace as in the
-// small one (within 1.25x, or no more than the bare statements' own growth).
+// small one (within 1.25x, or no more than the bare statements' own growth),
+// each side's fastest round against its fastest round.
 // The store's size: the kept invoices alone, the purged ones come and go.
 // PostgreSQL: the server of the tests' fixture, its state folder under
 // the build's testservers folder, e.g.
@@ -292,8 +293,16 @@ class Espace {
 };
 
 
+// Summed over the rounds; and each side's fastest round, the one the
+// machine's load disturbed least, for the growth from a store to the other.
 struct Temps {
   double purge = 0, nu = 0, balayage = 0, purgeProcesseur = 0, nuProcesseur = 0;
+  double purgeMin = 1e300, nuMin = 1e300;
+  void ajouter(double mur, bool programme) {
+    (programme ? purge : nu) += mur;
+    double& m = programme ? purgeMin : nuMin;
+    m = std::min(m, mur);
+  }
 };
 
 // The Out folder's sweep as bare as it goes: one directory read and one
@@ -518,9 +527,9 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
   for (int tour = 0; tour < tours; ++tour) {
     e.Factures(taille, 10, acceptee, ancien, ancien);
     maintenance::ExecutionPurge p0(e.ctx());
-    t0.purge += Mesurer([&] {
+    t0.ajouter(Mesurer([&] {
       if (!p0.PurgerElement(0, 0, kAujourdhui)) Arreter(QStringLiteral("item 0 en échec"));
-    }, &t0.purgeProcesseur);
+    }, &t0.purgeProcesseur), true);
     if (p0.compteurs.NbEnregSupprimes != taille * 11) Arreter(QStringLiteral("item 0 : compteur faux"));
     if (p0.compteurs.facturesGardees.size() != e.gardeesItem0)
       Arreter(QStringLiteral("item 0 : %1 factures gardées, attendu %2").arg(p0.compteurs.facturesGardees.size()).arg(e.gardeesItem0));
@@ -528,16 +537,16 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
     e.VerifierGardes("item 0");
     e.Factures(taille, 10, acceptee, ancien, ancien);
     if (tour == 0 && qEnvironmentVariableIntValue("BENCH_DETAIL")) Plans(e);
-    t0.nu += Mesurer([&] { b.enTransaction([&] { PurgeNueItem0(b); }); }, &t0.nuProcesseur);
+    t0.ajouter(Mesurer([&] { b.enTransaction([&] { PurgeNueItem0(b); }); }, &t0.nuProcesseur), false);
     e.Purges();
     e.VerifierGardes("item 0 nu");
 
     const QString prefixe = QStringLiteral("P");
     e.Factures(lots, 2, acceptee, ancien, ancien, e.Lots(lots, 4, ancien, prefixe), 1);
     maintenance::ExecutionPurge p3(e.ctx());
-    t3.purge += Mesurer([&] {
+    t3.ajouter(Mesurer([&] {
       if (!p3.PurgerElement(3, 0, kAujourdhui)) Arreter(QStringLiteral("item 3 en échec"));
-    }, &t3.purgeProcesseur);
+    }, &t3.purgeProcesseur), true);
     if (p3.compteurs.NbEnregSupprimes != lots * 4 || p3.compteurs.NbFichiersSupprimes != lots)
       Arreter(QStringLiteral("item 3 : compteurs faux"));
     if (p3.compteurs.lotsGardes.size() != e.lotsGardesItem3 || p3.compteurs.facturesGardees.size() != e.gardeesItem3)
@@ -546,7 +555,8 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
     e.VerifierGardes("item 3");
     e.Factures(lots, 2, acceptee, ancien, ancien, e.Lots(lots, 4, ancien, prefixe), 1);
     std::pair<qsizetype, qsizetype> vus;
-    t3.nu += Mesurer([&] { b.enTransaction([&] { vus = PurgeNueItem3(e, t3.balayage); }); }, &t3.nuProcesseur);
+    t3.ajouter(Mesurer([&] { b.enTransaction([&] { vus = PurgeNueItem3(e, t3.balayage); }); }, &t3.nuProcesseur),
+               false);
     if (vus.first != e.fichiersGardes() || vus.second != 0)
       Arreter(QStringLiteral("item 3 nu : %1 fichiers Out vus dont %2 anciens, attendu %3 et 0")
                   .arg(vus.first)
@@ -583,9 +593,9 @@ void Moteur(bool postgres, int purgees, int tours, banc::Objectifs& objectifs) {
   for (int i = 0; i < 2; ++i) {
     const Temps& a = i ? t[0].second : t[0].first;
     const Temps& g = i ? t[1].second : t[1].first;
-    const double croissance = g.purge / a.purge, croissanceNue = g.nu / a.nu;
-    std::printf("%-10s item %d coût par facture purgée, magasin %d / %d : purge %.2f, instructions nues %.2f (objectif : "
-                "purge <= 1.25 ou <= instructions nues)\n",
+    const double croissance = g.purgeMin / a.purgeMin, croissanceNue = g.nuMin / a.nuMin;
+    std::printf("%-10s item %d coût par facture purgée (tour le plus court), magasin %d / %d : purge %.2f, "
+                "instructions nues %.2f (objectif : purge <= 1.25 ou <= instructions nues)\n",
                 moteur, i ? 3 : 0, taille, petite, croissance, croissanceNue);
     if (i)
       std::printf("%-10s item 3 instructions nues sans le balayage Out : %.2f\n", moteur,
