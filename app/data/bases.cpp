@@ -821,8 +821,8 @@ namespace {
 
 // "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" written digit by digit: the locale
 // machinery of QDate::toString costs more than the row's insert on the
-// rows written by the thousand (returns, acts). Years outside 1..9999 go
-// through toString, as before.
+// rows written by the thousand (returns, acts). Years outside 1..9999 (a
+// sign, more than four digits) go through toString.
 void Chiffres(QChar*& c, int valeur, int largeur) {
   for (int i = largeur - 1; i >= 0; --i) {
     c[i] = QChar(u'0' + valeur % 10);
