@@ -12,8 +12,6 @@
 
 #include <array>
 #include <bitset>
-#include <cstdint>
-#include <cstring>
 
 namespace velorand::caresheet {
 
@@ -219,23 +217,7 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
     lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     reinitialiserLigne(ligne, b);
     reinitialiserEmplacement(f.prest[static_cast<std::size_t>(i)], b);
-    // Most lines name no slot but 0, freed already: nothing to do there
-    // (one comparison of the line's places in place of a walk of each).
-    static constexpr decltype(ligne.prestfac) aucun{};
-    if (liberes.test(0) && std::memcmp(ligne.prestfac.data(), aucun.data(), sizeof aucun) == 0) continue;
-    auto& places = ligne.prestfac;
-    for (std::size_t j = 0; j < places.size();) {
-      // A line in use names a few slots and then 0 at its other places: four
-      // places naming slot 0, freed already, are passed over at once.
-      if (j + 4 <= places.size() && liberes.test(0)) {
-        std::uint64_t quatre;
-        std::memcpy(&quatre, &places[j], sizeof quatre);
-        if (quatre == 0) {
-          j += 4;
-          continue;
-        }
-      }
-      qint16& k = places[j++];
+    for (qint16& k : ligne.prestfac) {
       if (k >= 0 && k <= DernierEmplacement && liberes.test(static_cast<std::size_t>(k))) {
         k = 0;
         continue;
