@@ -22,8 +22,13 @@
 //               synchronous=FULL; PostgreSQL: the server's fsync and
 //               synchronous commit); no service call, no read;
 //   one commit:  the same rows again in a single unit a sheet, printed
-//               beside the others for what the signing's commit costs.
-// Rounds alternate the three. Checks after each save: one more invoice,
+//               beside the others for what the signing's commit costs;
+//   without a mechanism: the save again with one of the data layer's speed
+//               mechanisms off in turn (the reads kept within an operation,
+//               the kept statements on SQLite's and libpq's own interfaces;
+//               on a server the reads taken ahead and the deferred writes
+//               too), printed with what each spares the save.
+// Rounds alternate them all. Checks after each save: one more invoice,
 // signed, with its groups, its five act rows and its payment row; after the
 // bare writes, the row counts. The figures are printed side by side, with the statements a
 // save sends. Goal: the save within 2.0x the bare writes in two units (the
@@ -274,7 +279,34 @@ struct Mesure {
   quint64 instructions = 0, instructionsNues = 0;
   qint64 tarifications = 0;  // the sheet's pricings during the saves
   qsizetype groupes = 0;
+  // The save again with one of the data layer's mechanisms off, all rounds.
+  struct Sans {
+    const char* nom;
+    double programme = 0, cpu = 0;  // ms
+    quint64 instructions = 0;
+  };
+  std::vector<Sans> sans;
 };
+
+// The data layer's mechanisms weighed by the save without each: on a server
+// all, on SQLite those it has.
+std::vector<std::pair<const char*, data::BasesDonnees::Mecanismes>> MecanismesPeses(bool postgres) {
+  std::vector<std::pair<const char*, data::BasesDonnees::Mecanismes>> m;
+  data::BasesDonnees::Mecanismes sans;
+  sans.lecturesGardees = false;
+  m.emplace_back("lectures gardées", sans);
+  sans = {};
+  sans.interfacesNatives = false;
+  m.emplace_back("interfaces natives", sans);
+  if (!postgres) return m;
+  sans = {};
+  sans.lecturesAvancees = false;
+  m.emplace_back("lectures avancées", sans);
+  sans = {};
+  sans.ecrituresDifferees = false;
+  m.emplace_back("écritures différées", sans);
+  return m;
+}
 
 std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::vector<qint64>& tailles) {
   velorand::testing::TempWorkspace espace;
@@ -408,8 +440,10 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     Arreter(QStringLiteral("facture modèle %1 incomplète").arg(factureModele));
 
   std::vector<Mesure> mesures;
+  const auto mecanismes = MecanismesPeses(postgres);
   for (const qint64 taille : tailles) {
   Mesure m;
+  for (const auto& [nom, reglage] : mecanismes) m.sans.push_back({nom});
   QElapsedTimer remplissage;
   remplissage.start();
   Remplir(b, postgres, factureModele, entete[0], actes[0], paiements[0], groupes.size(), taille);
@@ -423,6 +457,17 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     qint64 ecoule = 0;
     for (int i = 0; i < feuilles; ++i) enregistrer(&m, ecoule);
     programme += static_cast<double>(ecoule) / 1e6;
+    // The save without each mechanism in turn.
+    for (std::size_t k = 0; k < mecanismes.size(); ++k) {
+      b.changerMecanismes(mecanismes[k].second);
+      Mesure sansLui;
+      qint64 ecouleSans = 0;
+      for (int i = 0; i < feuilles; ++i) enregistrer(&sansLui, ecouleSans);
+      b.changerMecanismes({});
+      m.sans[k].programme += static_cast<double>(ecouleSans) / 1e6;
+      m.sans[k].cpu += sansLui.cpuProgramme;
+      m.sans[k].instructions += sansLui.instructions;
+    }
     // The bare writes of the same rows in the save's two units: the invoice
     // stored with its number (header, unsigned groups, acts, payment), the
     // signing's rows (its group, the header's flags).
@@ -620,6 +665,12 @@ void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
               static_cast<double>(m.preemptionsNues) / n);
   std::printf("  en un seul commit   %10.3f ms/feuille (processeur %7.3f), rapport %.2f (processeur %.2f)\n",
               m.unSeul / n, m.cpuUnSeul / n, m.programme / m.unSeul, m.cpuProgramme / m.cpuUnSeul);
+  // What each mechanism spares the save: its time without it, less its own.
+  for (const Mesure::Sans& s : m.sans)
+    std::printf("  sans %-20s %7.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille : il vaut %+.0f %% "
+                "de l'enregistrement (processeur %+.0f %%)\n",
+                s.nom, s.programme / n, s.cpu / n, static_cast<double>(s.instructions) / n,
+                100.0 * (s.programme - m.programme) / m.programme, 100.0 * (s.cpu - m.cpuProgramme) / m.cpuProgramme);
 }
 
 // One line a size, then the processor time at each size against the first.
