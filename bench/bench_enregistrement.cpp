@@ -66,6 +66,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -150,6 +151,15 @@ double TempsProcesseur() {
 
 // The times this thread gave the processor up: waiting (a commit's sync, a
 // server's answer, a lock, a sleep) and taken from it (another task ran).
+// The processor time of a process of this machine (the server's process of
+// the connection), ms, from the scheduler's own count; 0 when unknown.
+double TempsProcessus(qint64 pid) {
+  if (pid <= 0) return 0;
+  QFile f(QStringLiteral("/proc/%1/schedstat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  return f.readLine().split(' ').value(0).toDouble() / 1e6;
+}
+
 struct Bascules {
   long attentes = 0, preemptions = 0;
 };
@@ -275,6 +285,7 @@ struct Mesure {
   double remplissage = 0;  // s, to fill the store up to `factures`
   double programme = 0, nu = 0, unSeul = 0;  // ms, all rounds
   double cpuProgramme = 0, cpuNu = 0, cpuUnSeul = 0;  // processor ms, all rounds
+  double cpuServeur = 0;  // the server's process during the saves, ms, all rounds
   long attentes = 0, attentesNues = 0, preemptions = 0, preemptionsNues = 0;  // all rounds
   quint64 instructions = 0, instructionsNues = 0;
   qint64 tarifications = 0;  // the sheet's pricings during the saves
@@ -282,7 +293,7 @@ struct Mesure {
   // The save again with one of the data layer's mechanisms off, all rounds.
   struct Sans {
     const char* nom;
-    double programme = 0, cpu = 0;  // ms
+    double programme = 0, cpu = 0, cpuServeur = 0;  // ms
     quint64 instructions = 0;
   };
   std::vector<Sans> sans;
@@ -386,6 +397,9 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   // with its five acts, its payment row and as many groups as the first
   // one. Returns its number.
   QList<Ligne> entete, groupes, actes, paiements;
+  // On a server of this machine, its process for the connection: the work
+  // each side makes it do counts with the save's own.
+  const qint64 processusServeur = postgres ? Compter(b, QStringLiteral("SELECT pg_backend_pid()")) : 0;
   auto enregistrer = [&](Mesure* m, qint64& ecoule) -> qint32 {
     // Numbers are never given twice: the new invoice is the one above the
     // highest before (read by key: a count of the store would sweep it and
@@ -395,6 +409,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     const std::size_t dites = poste.boites.questions().size();
     const quint64 instructions = b.instructionsExecutees();
     const double cpu = TempsProcesseur();
+    const double cpuServeur = TempsProcessus(processusServeur);
     const qint64 tarificationsAvant = tarifications;
     const Bascules bascules = LireBascules();
     QElapsedTimer t;
@@ -407,6 +422,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
       m->preemptions += apres.preemptions - bascules.preemptions;
       m->tarifications += tarifications - tarificationsAvant;
       m->cpuProgramme += TempsProcesseur() - cpu;
+      m->cpuServeur += TempsProcessus(processusServeur) - cpuServeur;
       m->instructions += b.instructionsExecutees() - instructions;
     }
     if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE > ?"), {avant}) != 1) {
@@ -466,6 +482,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
       b.changerMecanismes({});
       m.sans[k].programme += static_cast<double>(ecouleSans) / 1e6;
       m.sans[k].cpu += sansLui.cpuProgramme;
+      m.sans[k].cpuServeur += sansLui.cpuServeur;
       m.sans[k].instructions += sansLui.instructions;
     }
     // The bare writes of the same rows in the save's two units: the invoice
@@ -649,9 +666,9 @@ void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
               "(remplies en %.1f s)\n",
               moteur, feuilles, Lignes, tours, static_cast<long long>(m.groupes), static_cast<long long>(m.factures),
               m.remplissage);
-  std::printf("  enregistrement      %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille, "
+  std::printf("  enregistrement      %10.3f ms/feuille (processeur %7.3f, serveur %6.3f)  %6.1f instructions/feuille, "
               "%.1f tarifications/feuille\n",
-              m.programme / n, m.cpuProgramme / n, static_cast<double>(m.instructions) / n,
+              m.programme / n, m.cpuProgramme / n, m.cpuServeur / n, static_cast<double>(m.instructions) / n,
               static_cast<double>(m.tarifications) / n);
   std::printf("  deux unités         %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n", m.nu / n,
               m.cpuNu / n, static_cast<double>(m.instructionsNues) / n);
@@ -665,12 +682,16 @@ void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
               static_cast<double>(m.preemptionsNues) / n);
   std::printf("  en un seul commit   %10.3f ms/feuille (processeur %7.3f), rapport %.2f (processeur %.2f)\n",
               m.unSeul / n, m.cpuUnSeul / n, m.programme / m.unSeul, m.cpuProgramme / m.cpuUnSeul);
-  // What each mechanism spares the save: its time without it, less its own.
+  // What each mechanism spares the save: its time without it, less its own;
+  // on a server the processor time of both processes, the steadier figure
+  // on a loaded machine.
+  const double cpuTotal = m.cpuProgramme + m.cpuServeur;
   for (const Mesure::Sans& s : m.sans)
-    std::printf("  sans %-20s %7.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille : il vaut %+.0f %% "
-                "de l'enregistrement (processeur %+.0f %%)\n",
-                s.nom, s.programme / n, s.cpu / n, static_cast<double>(s.instructions) / n,
-                100.0 * (s.programme - m.programme) / m.programme, 100.0 * (s.cpu - m.cpuProgramme) / m.cpuProgramme);
+    std::printf("  sans %-20s %7.3f ms/feuille (processeur %7.3f, serveur %6.3f)  %6.1f instructions/feuille : il vaut "
+                "%+.0f %% de l'enregistrement (processeur %+.0f %%, avec le serveur %+.0f %%)\n",
+                s.nom, s.programme / n, s.cpu / n, s.cpuServeur / n, static_cast<double>(s.instructions) / n,
+                100.0 * (s.programme - m.programme) / m.programme, 100.0 * (s.cpu - m.cpuProgramme) / m.cpuProgramme,
+                100.0 * (s.cpu + s.cpuServeur - cpuTotal) / cpuTotal);
 }
 
 // One line a size, then the processor time at each size against the first.

@@ -380,6 +380,31 @@ TEST(LecturesMemorisees, UnTypeDeColonneChangeEstLuCommeLePiloteLeLit) {
   }
 }
 
+// The statements prepared on a server for the reads taken ahead stay
+// bounded while the operation's usual reads change from run to run, and the
+// reads still give their rows.
+TEST(LecturesMemorisees, LesInstructionsDesLecturesAvanceesRestentBornees) {
+  BasesDeTest b(Moteur::PostgreSQL);
+  creerTables(*b);
+  const auto preparees = [&] {
+    return compter(*b, QStringLiteral("select count(*) from pg_prepared_statements where name like 'velorand_lecture_%'"));
+  };
+  for (int serie = 0; serie < 16; ++serie) {
+    // Ten reads of their own a series, made at three runs: the third takes them ahead.
+    for (int run = 0; run < 3; ++run) {
+      const LecturesMemorisees lectures(*b, QStringLiteral("essai"));
+      for (int k = 0; k < 10; ++k) {
+        QSqlQuery q = b->executer(
+            QStringLiteral("select ville from essai_memo where nom = ? and %1 = %1").arg(serie * 10 + k), {QStringLiteral("M1")});
+        ASSERT_TRUE(q.next()) << serie << " " << k;
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("LYON"));
+      }
+    }
+    EXPECT_LE(preparees(), 128 + 10) << serie;
+  }
+  EXPECT_GE(preparees(), 10);
+}
+
 // A named operation's run never starts with its last run's rows: each change
 // below, made between two runs, is seen by the next one, which reads both
 // tables again (one in the billing file, one in the patients' file); a unit
