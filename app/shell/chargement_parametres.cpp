@@ -142,10 +142,8 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   const bool teleservices = LireEntier(ini, "general", "teleservices", 0) == 1;
   ctx.cartes.ressourcecps2 = texteOuDefaut(ini, "general", "rescps2", QStringLiteral("CPS"));
   if (teleservices) {
-    // The counter library lies beside the SESAM-Vitale libraries; without it
-    // the counter and presence stay 0, as a reader without a card gives.
-    cards::CompteurCarte c;
-    if (!repdll.isEmpty()) cards::LireCompteurCarte(ctx.espace.profil(repdll), ctx.cartes.ressourcevitale, 2, c);
+    // Without the counter library the counter and presence stay 0, as a reader without a card gives.
+    const cards::CompteurCarte c = cards::LireCompteurVitale(ctx.espace, ctx.cartes.ressourcevitale);
     ctx.cartes.compteurvitale = c.compteur;
     ctx.cartes.presencevitale = c.presence;
   }

@@ -19,6 +19,8 @@ namespace velorand::shell {
 const char* const kArretSansQuestion = "Arrêt de Velorand message de sauvegarde désactivé";
 const char* const kArretAvecSauvegarde = "Arrêt de Velorand avec demande de sauvegarde";
 const char* const kArretSansSauvegarde = "Arrêt de Velorand avec demande de ne pas sauvegarder";
+const char* const kArretBasesSurServeur =
+    "Arrêt de Velorand sans question de sauvegarde : les bases sont sur le serveur PostgreSQL, qui les sauvegarde";
 
 ReglagesChargement LireReglagesChargement(const QString& ini) {
   ReglagesChargement r;

@@ -138,5 +138,6 @@ QString DossierSauvegarde(const EspaceTravail& espace, const QString& ini);
 extern const char* const kArretSansQuestion;
 extern const char* const kArretAvecSauvegarde;
 extern const char* const kArretSansSauvegarde;
+extern const char* const kArretBasesSurServeur;
 
 }  // namespace velorand::shell

@@ -171,8 +171,10 @@ bool SaisieComplementaireManuelle::ok() {
                                   "sur la part complémentaire"));
 
   SourceDroits sourceContrat{ctx, feuille_.etat, feuille_.cartes};
+  // The convention key: its form "1", then the typed convention type and secondary criterion.
+  const QString cle = QStringLiteral("1") + Text12 + Text13;
   const rules::complementaires::ContratTrouve trouve =
-      ChargerContratBeneficiaire(sourceContrat, c.benec, reference, Text2, Text3, Text11);
+      ChargerContratBeneficiaire(sourceContrat, c.benec, reference, Text2, Text3, Text11, cle);
   const QString inconnu =
       QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des conventions.");
   if (!trouve.trouve) {
@@ -180,7 +182,7 @@ bool SaisieComplementaireManuelle::ok() {
         kTitre,
         Lignes({inconnu, QStringLiteral("Pas de tiers payant sur part AMC ni de DRE possible"),
                 QStringLiteral("Voulez-vous accéder à la table des conventions pour créer ce contrat ?")}),
-        Dialogues::Icone::Question, Dialogues::Boutons::OuiNonAnnuler, 1);
+        Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNonAnnuler, 1);
     if (r == Dialogues::Oui) fenetres_.editeurConventions(Text2);
     return false;
   }

@@ -7,12 +7,14 @@
 #include "shell/chargement_parametres.h"
 #include "shell/demarrage.h"
 #include "velorand_lancer.h"
+#include "velorand_processus_neuf.h"
 #include "velorand_testing.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -85,6 +87,24 @@ TEST_F(Chargement, CompteurDuLecteurVitaleParLaBibliothequeDeCompteurs) {
   EXPECT_EQ(c.presence, 1);
   EXPECT_FALSE(velorand::cards::LireCompteurCarte(QString::fromStdString(velorand::testing::dossierSesam()),
                                                   QStringLiteral("../x"), 2, c));
+}
+
+// repdll empty: the SESAM-Vitale libraries come from the system's library
+// folders, and so does the counter library (a new process whose library path
+// holds the stand-ins).
+TEST_F(Chargement, SansRepdllLeCompteurVientDesDossiersDuSysteme) {
+  const char* chemin = std::getenv("LD_LIBRARY_PATH");
+  const std::string dossiers = velorand::testing::dossierSesam() + (chemin && *chemin ? std::string(":") + chemin : "");
+  if (velorand::testing::RejoueDansUnProcessusNeuf({{"LD_LIBRARY_PATH", dossiers}})) return;
+  writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=\n");
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  charger("teleservices=1\n");
+  EXPECT_FALSE(ctx->cartes.bibliothequesSVabsentes);
+  EXPECT_EQ(ctx->cartes.presencevitale, 1);
+  EXPECT_GT(ctx->cartes.compteurvitale, 0);
+  // The teleservice request reads it the same way.
+  EXPECT_EQ(velorand::cards::LireCompteurVitale(ctx->espace, QStringLiteral("Log_SV")).presence, 1);
+  EXPECT_EQ(velorand::testing::lecteurDemo({"remove"}), 0);
 }
 
 TEST_F(Chargement, ValeursParDefautEtBasesCreees) {
