@@ -265,8 +265,9 @@ class BasesDonnees {
   // The statements run through executer and executerPreparee so far: each
   // one a round trip on PostgreSQL. For the benchmarks.
   quint64 instructionsExecutees() const { return instructionsExecutees_; }
-  // A statement the data layer sent on its own (the reads taken ahead on
-  // libpq's interface) and the server answered: counted with them.
+  // A round trip the data layer made on its own (the reads taken ahead, all
+  // in one pipeline on libpq's interface) and the server answered: counted
+  // with them.
   void compterInstruction() {
     ++instructionsExecutees_;
     derniereReponse_.start();
