@@ -28,7 +28,9 @@
 //               the kept statements on SQLite's and libpq's own interfaces;
 //               on a server the reads taken ahead and the deferred writes
 //               too), printed with what each spares the save.
-// Rounds alternate them all. Checks after each save: one more invoice,
+// Rounds alternate them all. On the tests' server (this machine's), the
+// processor time of the connection's server process is counted beside the
+// save's own. Checks after each save: one more invoice,
 // signed, with its groups, its five act rows and its payment row; after the
 // bare writes, the row counts. The figures are printed side by side, with the statements a
 // save sends. Goal: the save within 2.0x the bare writes in two units (the
