@@ -20,6 +20,15 @@ bool ParcourirActesLigne(const std::array<lignesaisie, DerniereLigne + 1>& saisi
   return true;
 }
 
+QList<ActeParcouru> ActesParcourus(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse) {
+  QList<ActeParcouru> actes;
+  ParcourirActes(saisiefse, facfse, [&actes](const ActeParcouru& a) {
+    actes.append(a);
+    return true;
+  });
+  return actes;
+}
+
 bool ParcourirActes(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse,
                     const std::function<bool(const ActeParcouru&)>& visiter) {
   return ParcourirLignes(saisiefse, [&](int ligne) { return ParcourirActesLigne(saisiefse, facfse, ligne, visiter); });

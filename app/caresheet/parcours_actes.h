@@ -2,11 +2,13 @@
 // The one walk of the acts of the sheet in entry, in entry order, shared by
 // every reader of the act lines (the pricing, the split into invoices, the
 // checks, the formatting, the totals and payment rows): the lines as
-// ParcourirLignes takes them (caresheet/etat_feuille.h), in each line the
+// ParcourirLignes takes them (sheet/etat_feuille.h), in each line the
 // positions of prestfac until the first 0; a position whose slot holds no
 // act is skipped and the walk goes on with the next one.
 
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
+
+#include <QList>
 
 #include <functional>
 
@@ -21,6 +23,9 @@ struct ActeParcouru {
 // The acts of line `ligne` alone, as the walk below takes them.
 bool ParcourirActesLigne(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse,
                          int ligne, const std::function<bool(const ActeParcouru&)>& visiter);
+
+// Every act of the walk below, in its order.
+QList<ActeParcouru> ActesParcourus(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse);
 
 // Calls `visiter` for every act; `visiter` returns false to stop the walk.
 // Returns false when the walk was stopped. A position naming a slot outside

@@ -6,7 +6,7 @@
 
 #include "acts/etat_actes.h"
 #include "cards/cartes.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "invoice/etat_factures.h"
 #include "printing/etat_impression.h"
 #include "records/etat_dossiers.h"
@@ -144,7 +144,7 @@ struct ContexteApplication {
   qint32 idpatientcourant = 0;
   // Each area's part of the state.
   cards::EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
-  caresheet::EtatFeuille feuille;                    // the care sheet
+  sheet::EtatFeuille feuille;                    // the care sheet
   EtatFactures factures;                  // invoices and drafts
   caresheet::EtatReglements reglements;              // the payments of the sheet in entry
   rules::EtatComplementaires complementaires;    // complementary insurers, CMU, AME

@@ -146,7 +146,7 @@ TravailFeuille::TravailFeuille(ContexteApplication& c, const PosteFeuille& poste
   const QString general =
       ctx.parametres.fichierinigeneral.isEmpty() ? QStringLiteral("velorand.ini") : ctx.parametres.fichierinigeneral;
   fichier = ctx.espace.profil(general);
-  const caresheet::ParamFeuille& p = ctx.feuille.formsoin.param;
+  const sheet::ParamFeuille& p = ctx.feuille.formsoin.param;
   sectionrecto = p.sectionrecto.isEmpty() ? QStringLiteral("recto01") : p.sectionrecto;
   sectionverso = p.sectionverso.isEmpty() ? QStringLiteral("verso01") : p.sectionverso;
   sectionfse = p.sectionfse.isEmpty() ? QStringLiteral("fse01") : p.sectionfse;
@@ -282,14 +282,14 @@ void TravailFeuille::ImprimerCodeParcours(const QString& code, const QString& no
 }
 
 TravailFeuille::LigneActes TravailFeuille::CalculerLigneActes(int ligne, bool ccam) {
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
   LigneActes r;
   Montant actes, deplacement, ik, total;
   Decimal km;
-  for (std::size_t k = 0; k <= caresheet::DerniereLigne && l.prestfac[k] != 0; ++k) {
+  for (std::size_t k = 0; k <= sheet::DerniereLigne && l.prestfac[k] != 0; ++k) {
     const int n = l.prestfac[k];
-    if (n < 0 || n > caresheet::DernierEmplacement) continue;
-    const caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(n)];
+    if (n < 0 || n > sheet::DernierEmplacement) continue;
+    const sheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(n)];
     for (const QString& d : {p.actedetail, p.detaildent})
       if (!d.isEmpty()) r.details += (r.details.isEmpty() ? QString() : QStringLiteral("+")) + d;
     total += p.montantpaye;
@@ -336,7 +336,7 @@ void TravailFeuille::ImprimerLigneActesCCAM(int ligne, int rangee, const QString
 }
 
 void TravailFeuille::ImprimerLigne(int ligne, int rangee, const QString& genre, bool ccam) {
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
   if (l.prestfac[0] == 0) return;
   if (!listeappareils.isEmpty()) listeappareils += QLatin1Char('/');
   QSqlQuery q = ctx.bases->executer(QStringLiteral("select identification from appareils where ident = ?"),
@@ -384,7 +384,7 @@ void TravailFeuille::MiseEnPageFeuille() {
 }
 
 void TravailFeuille::ImprimerEnteteFSE() {
-  const caresheet::facture& f = ctx.feuille.facfse;
+  const sheet::facture& f = ctx.feuille.facfse;
   ligneALD = false;
   ImprimerNomPatient(nomimpression);
   ImprimerPrenomPatient(prenomimpression);
@@ -421,7 +421,7 @@ bool Executer(TravailFeuille& t, const std::function<void()>& travail) {
 }
 
 bool LigneUtilisee(const ContexteApplication& ctx, int i) {
-  return i >= 0 && i <= caresheet::DerniereLigne &&
+  return i >= 0 && i <= sheet::DerniereLigne &&
          !ctx.feuille.saisiefse[static_cast<std::size_t>(i)].prestasaisie.isEmpty();
 }
 
@@ -471,12 +471,27 @@ void MarquesSituation(TravailFeuille& t) {
     if (Coche(t.formsoin, i)) t.ImprimerA(QStringLiteral("s%1").arg(i), QStringLiteral("X"));
 }
 
-// The plain-paper layout for both sides, for the whole job and after it.
-void SectionsFSE(TravailFeuille& t) {
-  t.sectionrecto = t.sectionverso = t.sectionfse;
-  t.ctx.feuille.formsoin.param.sectionrecto = t.sectionfse;
-  t.ctx.feuille.formsoin.param.sectionverso = t.sectionfse;
-}
+// The electronic-sheet copy's layout for both sides while a job runs; the
+// sheet's own layout names come back when the job ends, failed or not, so
+// that a later print of either side takes its own positions.
+class SectionsFSE {
+ public:
+  explicit SectionsFSE(TravailFeuille& t)
+      : param_(t.ctx.feuille.formsoin.param), recto_(param_.sectionrecto), verso_(param_.sectionverso) {
+    t.sectionrecto = t.sectionverso = t.sectionfse;
+    param_.sectionrecto = param_.sectionverso = t.sectionfse;
+  }
+  ~SectionsFSE() {
+    param_.sectionrecto = recto_;
+    param_.sectionverso = verso_;
+  }
+  SectionsFSE(const SectionsFSE&) = delete;
+  SectionsFSE& operator=(const SectionsFSE&) = delete;
+
+ private:
+  sheet::ParamFeuille& param_;
+  const QString recto_, verso_;
+};
 
 }  // namespace
 
@@ -548,11 +563,11 @@ void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& post
       !poste.choisirImprimante())
     return;
   Executer(t, [&] {
-    SectionsFSE(t);
+    const SectionsFSE sections(t);
     t.ChoisirSortie();
     t.VerifierPositions(t.sectionfse);
     t.MiseEnPageFeuille();
-    const caresheet::facture& f = ctx.feuille.facfse;
+    const sheet::facture& f = ctx.feuille.facfse;
     const AssureVitale& a = ctx.cartes.vitale.assure;
     const int b = ctx.cartes.benec;
     const BeneficiaireVitale benef =
@@ -566,8 +581,8 @@ void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& post
     if (benef.qualite != u"00")
       t.ImprimerTexte(2, TexteControle(formsoin, Indice(caresheet::formsoin::kTextesRecto, 2)));
     t.ImprimerTexte(14, a.regime + QLatin1Char(' ') + a.caisse + QLatin1Char(' ') + a.centre);
-    const caresheet::prestation_facturee& premier = f.prest[static_cast<std::size_t>(
-        std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, caresheet::DernierEmplacement))];
+    const sheet::prestation_facturee& premier = f.prest[static_cast<std::size_t>(
+        std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, sheet::DernierEmplacement))];
     if (!premier.datep.trimmed().isEmpty()) t.ImprimerTexte(15, premier.datep);
     const QString X = QStringLiteral("X");
     const bool at = f.acctfse == u"O", mat = f.matfse == u"O";
@@ -670,14 +685,14 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
       const int type = b.typegroupe;
       if (type == 1610 || type == 1620 || type == 1630 || type == 2100) {
         const double numero = NombreChamp(b.champ.value(0));
-        if (numero < 1 || numero > caresheet::DerniereLigne + 1) NonReconstituable();
+        if (numero < 1 || numero > sheet::DerniereLigne + 1) NonReconstituable();
         if (type == 2100 && actes == 0) NonReconstituable();
-        if (type != 2100 && ++actes > caresheet::DernierEmplacementLibre) NonReconstituable();
+        if (type != 2100 && ++actes > sheet::DernierEmplacementLibre) NonReconstituable();
       }
     }
   }
   ContexteApplication& ctx = t.ctx;
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   f.mttotal = Montant();
   // Only this invoice's accident, maternity and prescriber are printed.
   for (QString* c : {&f.matfse, &f.accfse, &f.acctfse, &f.dateaccmat, &f.noacc, &f.cleacct, &f.datpres,
@@ -719,12 +734,12 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
       case 1820:
         // The exoneration code of the act just placed ("R" stands for 999).
         if (suivant > 1) {
-          caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant - 1)];
+          sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant - 1)];
           const QString code = Texte(g, 1).trimmed();
           bool nombre = false;
           const int valeur = code.toInt(&nombre);
           p.codjustif = static_cast<qint16>(code == u"R" ? 999 : nombre ? valeur : 0);
-          p.codjustifCCAM = caresheet::Fixe(code, 1);
+          p.codjustifCCAM = sheet::Fixe(code, 1);
         }
         break;
       case 1110:
@@ -740,26 +755,26 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
         t.organismecopie = Texte(g, 0) + QLatin1Char(' ') + Texte(g, 1) + QLatin1Char(' ') + Texte(g, 2);
         break;
       case 1321:
-        f.cc.contrat = caresheet::Fixe(Texte(g, 1), 10);
-        f.cc.identifiantassureAMC = caresheet::Fixe(Texte(g, 3), 15);
-        f.cc.Routage = caresheet::Fixe(Texte(g, 7), 2);
-        f.cc.domaine = caresheet::Fixe(Texte(g, 8), 20);
-        f.cc.hote = caresheet::Fixe(Texte(g, 10), 3);
+        f.cc.contrat = sheet::Fixe(Texte(g, 1), 10);
+        f.cc.identifiantassureAMC = sheet::Fixe(Texte(g, 3), 15);
+        f.cc.Routage = sheet::Fixe(Texte(g, 7), 2);
+        f.cc.domaine = sheet::Fixe(Texte(g, 8), 20);
+        f.cc.hote = sheet::Fixe(Texte(g, 10), 3);
         break;
       case 1450:
-        f.cc.aiguillage = caresheet::Fixe(Texte(g, 0), 1);
+        f.cc.aiguillage = sheet::Fixe(Texte(g, 0), 1);
         break;
       case 1610:
       case 1620:
       case 1630: {
         const int ligne = static_cast<int>(NombreChamp(g.champ.value(0))) - 1;
-        caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+        sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
         if (!l.prestasaisie.isEmpty()) l.prestasaisie += QLatin1Char('+');
         if (ligne != derniere) position = 0;
         const QString code = Texte(g, g.typegroupe == 1610 ? 3 : 2);
         l.prestasaisie += code;
         l.prestfac[static_cast<std::size_t>(position)] = static_cast<qint16>(suivant);
-        caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant)];
+        sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant)];
         p.presta = code;
         if (g.typegroupe == 1610) {
           p.complementp = Texte(g, 4);
@@ -786,16 +801,16 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
       }
       case 2100: {
         const int ligne = static_cast<int>(NombreChamp(g.champ.value(0))) - 1;
-        const caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+        const sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
         const int slot = position >= 1 ? l.prestfac[static_cast<std::size_t>(position - 1)] : 0;
         if (slot <= 0) NonReconstituable();
-        caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
+        sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
         p.prestaCCAM = true;
         p.actedetail = Texte(g, 1);
         for (int m = 1; m <= 4; ++m)
-          p.modCCAM.modAMO[static_cast<std::size_t>(m)] = caresheet::Fixe(Texte(g, 4 + m), 1);
-        p.associationCCAM = caresheet::Fixe(Texte(g, 9), 1);
-        p.remboursementexceptionnelCCAM = caresheet::Fixe(Texte(g, 10), 1);
+          p.modCCAM.modAMO[static_cast<std::size_t>(m)] = sheet::Fixe(Texte(g, 4 + m), 1);
+        p.associationCCAM = sheet::Fixe(Texte(g, 9), 1);
+        p.remboursementexceptionnelCCAM = sheet::Fixe(Texte(g, 10), 1);
         break;
       }
       default:
@@ -855,7 +870,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, cares
       for (QString* c : {&ctx.feuille.facfse.cc.domaine, &ctx.feuille.facfse.cc.hote,
                          &ctx.feuille.facfse.cc.identifiantassureAMC, &ctx.feuille.facfse.cc.Routage,
                          &ctx.feuille.facfse.cc.contrat, &ctx.feuille.facfse.cc.aiguillage})
-        *c = caresheet::Blancs(static_cast<int>(c->size()));
+        *c = sheet::Blancs(static_cast<int>(c->size()));
       // Patient: matched on the stored names, else no current patient.
       QString assure;
       ctx.idpatientcourant = 0;
@@ -878,11 +893,11 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, cares
       }
       if (formsoin) formsoin->crochets().AfficherAdresseAssure();
       imprime = Executer(t, [&] {
-        SectionsFSE(t);
+        const SectionsFSE sections(t);
         t.ChoisirSortie();
         t.VerifierPositions(t.sectionfse);
         t.MiseEnPageFeuille();
-        const caresheet::facture& f = ctx.feuille.facfse;
+        const sheet::facture& f = ctx.feuille.facfse;
         const QString X = QStringLiteral("X");
         // A copy is on plain paper: a bare "X" would have no printed box to give it a
         // meaning, so an FSE's copy says each item in words ("NATURE ASSURANCE : MALADIE",
@@ -906,8 +921,8 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, cares
         t.ImprimerCodeParcours(t.parcourscopie, t.nomorientecopie, t.prenomorientecopie);
         t.ImprimerTexte(14, t.organismecopie);
         // Accident, maternity and exoneration as the stored invoice says them.
-        const caresheet::prestation_facturee& premier = f.prest[static_cast<std::size_t>(
-            std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, caresheet::DernierEmplacement))];
+        const sheet::prestation_facturee& premier = f.prest[static_cast<std::size_t>(
+            std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, sheet::DernierEmplacement))];
         const bool at = f.acctfse == u"O", mat = f.matfse == u"O";
         if (at || mat) {
           if (at) {

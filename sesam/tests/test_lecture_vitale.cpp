@@ -20,7 +20,7 @@ class LectureVitale : public AvecLecteur {
 
 TEST_F(LectureVitale, LeFormatLePlusRecentDonneDesGroupesParBeneficiaire) {
   inserer("CPS", "cps-medecin");
-  inserer("Log_SV", "vitale-famille");
+  inserer("Log_SV", "vitale-mutuelle");
   std::vector<Groupe> g;
   ASSERT_EQ(lire(g), 0);
   EXPECT_EQ(types(g), (std::vector<std::uint16_t>{101, 104, 105, 106, 106, 107, 108, 109, 104, 105, 106}));
@@ -54,7 +54,7 @@ TEST_F(LectureVitale, LesAvertissementsDonnentQuandMemeLesGroupes) {
   EXPECT_EQ(lire(g), 0xF017);
   EXPECT_EQ(types(g), (std::vector<std::uint16_t>{101, 104}));
 
-  inserer("Log_SV", "vitale-famille");
+  inserer("Log_SV", "vitale-mutuelle");
   EXPECT_EQ(lire(g, "9999"), 0xF003) << "wrong PIN: the rights are read all the same";
   EXPECT_EQ(g.size(), 11u);
   lecteur::retirer("CPS");

@@ -37,7 +37,7 @@ ColonneDetail ColonnePourSpecialite(const QString& specialite) {
   return {"Détail", false, -1};
 }
 
-bool ForcageCinq(const caresheet::ListeCodes& l) {
+bool ForcageCinq(const sheet::ListeCodes& l) {
   for (int i = 1; i <= l.nb && i < l.elements.size(); ++i)
     if (l.elements.at(i).trimmed() == QLatin1String("5")) return true;
   return false;
@@ -65,7 +65,7 @@ void ControleurDetailCCAM::afficherNGAP(bool defilement) {
     }
     const lignedetailNGAP& l = lignes[n];
     // The line's own act slot, whatever CCAM acts come before it.
-    const caresheet::prestation_facturee p = copie_.emplacements.value(l.numprest);
+    const sheet::prestation_facturee p = copie_.emplacements.value(l.numprest);
     const QString a = p.presta.trimmed();
     for (const char* c : {"nomenc", "montant", "baseremb", "tauxremb", "plusngap", "just", "coefficient", "quantite",
                           "ep", "epdate", "presta"})
@@ -134,7 +134,7 @@ void ControleurDetailCCAM::TarifierNGAP(int k) {
   if (k < 1 || k > d.lignesDetail.size()) return;
   const qint32 slot = d.lignesDetail[k - 1].numprest;
   // The record's own position in the line: CCAM acts before it do not shift it.
-  const caresheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(d.lignesaisiedetail));
+  const sheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(d.lignesaisiedetail));
   int position = -1;
   for (std::size_t p = 0; p < l.prestfac.size(); ++p)
     if (l.prestfac[p] == slot) {
@@ -146,7 +146,7 @@ void ControleurDetailCCAM::TarifierNGAP(int k) {
   pricing::CalculerRemboursementActeFeuille(ctx_, ouverture_.cases, d, k, d.lignesaisiedetail, position);
   // The priced values are kept in the work copy, which OK writes back.
   if (slot >= 0 && static_cast<std::size_t>(slot) < ctx_.feuille.facfse.prest.size()) {
-    caresheet::prestation_facturee& copie = copie_.emplacements[slot];
+    sheet::prestation_facturee& copie = copie_.emplacements[slot];
     const qint16 denombrement = copie.denombrement;
     copie = ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(slot));
     copie.denombrement = denombrement;
@@ -157,7 +157,7 @@ void ControleurDetailCCAM::afficherMontantsNGAP(int rangee) {
   const lignedetailNGAP* l = recordNGAP(rangee);
   if (!l) return;
   Garde remplissage(remplissageEnCours_);
-  const caresheet::prestation_facturee p = copie_.emplacements.value(l->numprest);
+  const sheet::prestation_facturee p = copie_.emplacements.value(l->numprest);
   m_.definirTexte(Indice("montant", rangee), FormatMontant(l->montantpaye));
   m_.definirTexte(Indice("baseremb", rangee), FormatMontant(p.baseremb));
   colorer(Indice("baseremb", rangee), false);
@@ -165,7 +165,7 @@ void ControleurDetailCCAM::afficherMontantsNGAP(int rangee) {
 }
 
 Decimal ControleurDetailCCAM::SupplementNGAP(const QString& lettre, int rangee) {
-  const caresheet::EtatFeuille& f = ctx_.feuille;
+  const sheet::EtatFeuille& f = ctx_.feuille;
   const bool sfi = m_.c(Indice("presta", rangee)).texte.trimmed() == QLatin1String("SFI");
   const int k = decalageNGAP_ + rangee + 1;
   if (lettre == QLatin1String("N")) {
@@ -240,7 +240,7 @@ void ControleurDetailCCAM::denombrementChange(int rangee) {
   }
   colorer(nom, false);
   const int k = decalageNGAP_ + rangee + 1;
-  const caresheet::prestation_facturee& s = copie_.emplacements[l->numprest];
+  const sheet::prestation_facturee& s = copie_.emplacements[l->numprest];
   const double ancien = l->denombrement < 1 ? 1 : l->denombrement;
   const double diviseur = s.diviseur.estNul() ? 1 : s.diviseur.versDouble();
   const Montant theorique = ArrondiMontant(s.quantite.versDouble() * s.prixunitaire.versDouble() *
@@ -283,7 +283,7 @@ void ControleurDetailCCAM::epChange(int rangee) {
     m_.definirTexte(date, ouverture_.datePrescription.trimmed());
     l = recordNGAP(rangee, true);
   }
-  l->ep = caresheet::Fixe(code, 1);
+  l->ep = sheet::Fixe(code, 1);
 }
 
 void ControleurDetailCCAM::justChange(int rangee) {

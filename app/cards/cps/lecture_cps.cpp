@@ -14,7 +14,7 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "data/praticiens.h"
-#include "rules/noms_formsoin.h"
+#include "sheet/noms_formsoin.h"
 #include "velorand/utf8_qt.h"
 
 #include <QCoreApplication>
@@ -205,7 +205,7 @@ void ChargeOptionsPraticien(ContexteApplication& ctx, FormulaireCartes* formulai
   for (int s : kSansTLA)
     if (s == specialite) tla = false;
   // The care sheet's invoice mode "TLA" follows it.
-  if (formulaire) formulaire->activerCaseFeuille(N(caresheet::formsoin::kModeTLA), tla);
+  if (formulaire) formulaire->activerCaseFeuille(N(sheet::formsoin::kModeTLA), tla);
 }
 
 void RecopieConventionsStandard(ContexteApplication& ctx) {

@@ -186,7 +186,7 @@ TEST_F(EssaiFenetresDroits, SaisieManuelleLaCleDeConventionTapeeChoisitLaConvent
   EXPECT_FALSE(textes.join(u'|').contains(QStringLiteral("n'est pas connu"))) << textes.join(u'|').toStdString();
   EXPECT_EQ(f.result(), QDialog::Accepted);
   EXPECT_EQ(s.ctx.complementaires.numeroconvention, s.conventionT2);
-  const caresheet::complemebtairemutuelle& cc = s.ctx.feuille.facfse.cc;
+  const sheet::complemebtairemutuelle& cc = s.ctx.feuille.facfse.cc;
   EXPECT_EQ(cc.typeconvention, QStringLiteral("T2"));
   EXPECT_EQ(cc.modegestion, 2);
   EXPECT_EQ(cc.contrat, QStringLiteral("AMC00001  "));

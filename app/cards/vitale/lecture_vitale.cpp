@@ -11,7 +11,7 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "data/patient.h"
-#include "rules/noms_formsoin.h"
+#include "sheet/noms_formsoin.h"
 #include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
@@ -64,7 +64,7 @@ bool ChoixBeneficiaireVitale::valider(int ligne) {
 }
 
 bool ChoixBeneficiaireVitale::valider(int ligne, const CarteVitale& carte, DecisionPatient decision,
-                                      const caresheet::complemebtairemutuelle* contrat, const QString& numeroAdherent) {
+                                      const sheet::complemebtairemutuelle* contrat, const QString& numeroAdherent) {
   if (ligne < 0 || ligne >= carte.benef.size() || carte.benef.size() != lecteur_.contexte().cartes.vitale.benef.size())
     return false;
   lecteur_.contexte().cartes.vitale = carte;
@@ -528,7 +528,7 @@ void LecteurVitale::DecodeDonneesVitale() {
 }
 
 void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision,
-                                          const caresheet::complemebtairemutuelle* contrat,
+                                          const sheet::complemebtairemutuelle* contrat,
                                           const QString& numeroAdherent) {
   EtatCartes& c = ctx_.cartes;
   // The rights at the latest act date and the patient row first: a card whose
@@ -584,7 +584,7 @@ void LecteurVitale::AfficherCPPatient() {
   QSqlQuery q = ctx_.bases->executer(QStringLiteral("select cp from patient where identifiant = ?"),
                                      {ctx_.idpatientcourant});
   if (q.next())
-    formulaire_.definirTexteFeuille(N(caresheet::formsoin::kCodePostalAssure),
+    formulaire_.definirTexteFeuille(N(sheet::formsoin::kCodePostalAssure),
                                     q.value(0).isNull() ? QString() : q.value(0).toString());
 }
 

@@ -341,7 +341,7 @@ void FenetreFactures::MajBoutonsFS(bool ligneChoisie) {
   bARL->setEnabled(true);
   const LigneFacture* l = LigneCourante();
   if (ligneChoisie && l && !l->arl) bARL->setEnabled(false);
-  if (!ligneEntiere_ || !ligneChoisie) {
+  if (!ligneEntiere_) {
     bimprimerfse->setEnabled(false);
     Command2->setEnabled(false);
     bARL->setEnabled(false);

@@ -641,6 +641,34 @@ TEST_P(FenetresListes, LesBoutonsSuiventLaLigneChoisie) {
   EXPECT_FALSE(ctx_->scrutation.scrutationvitale);  // only the care sheet turns it back on
 }
 
+// "&Désélectionner Tout" empties the marks, not the row chosen: the commands
+// on that invoice stay usable.
+TEST_P(FenetresListes, DeselectionnerToutGardeLaLigneChoisie) {
+  Facture f;
+  f.arl = -1;
+  Ajouter(f);
+  Ajouter(f);
+  EcrireTexte(ctx_->fichierinilocal, "general", "lienlb2035", QStringLiteral("1"));
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "Check1Def", QStringLiteral("1"));
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  ASSERT_EQ(w.lignes().size(), 2u);
+  Cliquer(w, 1, 3);
+  ASSERT_TRUE(w.bimprimerfse->isEnabled());
+  ASSERT_TRUE(w.Command2->isEnabled());
+  ASSERT_TRUE(w.bARL->isEnabled());
+  QTest::mouseClick(w.bRIEN, Qt::LeftButton);
+  EXPECT_EQ(w.nombreMarquees(), 0);
+  EXPECT_EQ(w.vue->currentIndex().row(), 1);
+  EXPECT_TRUE(w.bimprimerfse->isEnabled());
+  EXPECT_TRUE(w.Command2->isEnabled());
+  EXPECT_TRUE(w.bARL->isEnabled());
+  // A click in "Sél" leaves no row chosen: the commands on one invoice go grey.
+  Cliquer(w, 0, 11);
+  EXPECT_FALSE(w.bimprimerfse->isEnabled());
+  EXPECT_FALSE(w.Command2->isEnabled());
+  EXPECT_FALSE(w.bARL->isEnabled());
+}
+
 TEST_P(FenetresListes, LeClicDroitOuvreLesSelectionsParDefaut) {
   Ajouter(Facture());
   FenetreFactures w(*ctx_, GenreListe::Gestion);

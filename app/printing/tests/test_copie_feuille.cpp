@@ -94,7 +94,7 @@ TEST_P(CopieFeuille, UneFSESurDeuxFeuilles) {
 }
 
 TEST_P(CopieFeuille, UneDREAvecSesLibelles) {
-  ctx.feuille.facfse.cc.domaine = caresheet::Fixe(N("AUTRE ASSUREUR"), 20);  // the sheet on screen before
+  ctx.feuille.facfse.cc.domaine = sheet::Fixe(N("AUTRE ASSUREUR"), 20);  // the sheet on screen before
   Section("fse01", {"r24=8000,700"});
   const qint32 sans1321 = Stocker(N("2"), {Acte(1, "C", "2650")});
   Copier(sans1321);

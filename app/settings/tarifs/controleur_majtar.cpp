@@ -878,9 +878,9 @@ void ControleurMajtar::check2() {
 void ControleurMajtar::tic() { m_.montrer(N(majtar::kEtat), !m_.c(N(majtar::kEtat)).visible); }
 
 void ControleurMajtar::fermer() {
-  caresheet::EtatSaisieActes& s = ctx_.feuille.saisieactes;
+  sheet::EtatSaisieActes& s = ctx_.feuille.saisieactes;
   if (ctx_.bases && s.SpecialiteChargee != 0)
-    ChargerSaisieActes(s, *ctx_.bases, suffixe_, s.SpecialiteChargee, s.NiveauControleSaisie, s.NiveauControleAnalyse,
+    caresheet::ChargerSaisieActes(s, *ctx_.bases, suffixe_, s.SpecialiteChargee, s.NiveauControleSaisie, s.NiveauControleAnalyse,
                        true);
 }
 

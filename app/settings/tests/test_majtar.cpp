@@ -338,7 +338,7 @@ TEST_F(Majtar, FenetreUnOngletChoisiAuClavier) {
 TEST_F(Majtar, SansSpecialitesEtALaFermeture) {
   situation("1", "01", "10");
   // The parser of the care sheet holds speciality 1's acts: the closing reads them again.
-  ChargerSaisieActes(poste.ctx.feuille.saisieactes, base(), QStringLiteral("e"), 1, 3, 3);
+  caresheet::ChargerSaisieActes(poste.ctx.feuille.saisieactes, base(), QStringLiteral("e"), 1, 3, 3);
   auto c = ouvrir(1);
   ModeleMajtar& m = c->modele();
   m.definirTexte(N("Text8"), QStringLiteral("zz9"));

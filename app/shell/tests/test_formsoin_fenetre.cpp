@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,20 @@ class FenetreFormsoin : public ::testing::Test {
     QApplication::processEvents();
   }
   ~FenetreFormsoin() override { principale.reset(); }
+
+  // A beneficiary chosen by hand, no card read, on a real base.
+  cards::EtatCartes& beneficiaireSansCarte() {
+    ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+    cards::EtatCartes& c = ctx->cartes;
+    c.positions = cards::PositionsDisposition(0);
+    c.vitale.assure.regime = N("01");
+    BeneficiaireVitale ben;
+    ben.champs = QStringList(20);
+    c.vitale.benef = {ben};
+    c.benec = 1;
+    c.vitalelue = false;
+    return c;
+  }
 
   caresheet::Formsoin& fenetre() { return *f->fenetre(); }
   QWidget* w(const char* nom) { return fenetre().controle(N(nom)); }
@@ -234,7 +249,7 @@ TEST_F(FenetreFormsoin, LesFlechesParcourentLesLignesAuDelaDesVisibles) {
   f->modele().donnerFocus(N("cp(0)"));
   QApplication::processEvents();
   for (int i = 0; i < 10; ++i) touche(Qt::Key_Down);
-  const caresheet::EtatFormsoin& e = ctx->feuille.formsoin;
+  const sheet::EtatFormsoin& e = ctx->feuille.formsoin;
   EXPECT_EQ(f->modele().focus(), N("cp(7)"));
   EXPECT_EQ(e.lignefocus, 10);
   EXPECT_EQ(e.premiereligneaffichee, 3);
@@ -320,7 +335,7 @@ TEST_F(FenetreFormsoin, MaterniteCliqueeDemandeUneFoisLaRemiseAZeroDuComplementa
   touche(Qt::Key_Down);
   const qint16 emplacement = ctx->feuille.saisiefse[0].prestfac[0];
   ASSERT_GT(emplacement, 0);
-  caresheet::prestation_facturee& c = ctx->feuille.facfse.prest[static_cast<std::size_t>(emplacement)];
+  sheet::prestation_facturee& c = ctx->feuille.facfse.prest[static_cast<std::size_t>(emplacement)];
   c.rembcomp = Montant::DepuisCentimes(500);
   c.rembcompforce = true;
   ctx->cartes.praticien.utilisationSTS = true;
@@ -403,15 +418,7 @@ TEST_F(FenetreFormsoin, NouvelleFeuilleSurLeFormulaireOuvert) {
 // "Dégradée" clicked on the form of a beneficiary chosen without a card:
 // "Mode dégradé" over the form; the close box refuses, a typed code is taken.
 TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
-  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-  cards::EtatCartes& c = ctx->cartes;
-  c.positions = cards::PositionsDisposition(0);
-  c.vitale.assure.regime = N("01");
-  BeneficiaireVitale ben;
-  ben.champs = QStringList(20);
-  c.vitale.benef = {ben};
-  c.benec = 1;
-  c.vitalelue = false;
+  cards::EtatCartes& c = beneficiaireSansCarte();
   auto* degradee = qobject_cast<QRadioButton*>(w("mdfse(2)"));
   ASSERT_NE(degradee, nullptr);
   QString titre;
@@ -439,6 +446,41 @@ TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
   EXPECT_EQ(c.codecouverturesaisi, N("30105"));
   EXPECT_EQ(f->modele().c(N("Combonpj")).index, 1);  // "Attestation de droits"
   EXPECT_TRUE(degradee->isChecked());
+}
+
+// "Désynchronisé" clicked for a beneficiary chosen without a card read nor a
+// PIN: "Sécurisée" comes with it and the sheet is a secured FSE, still so at
+// the save; back to "Normal", "Sécurisée" without the card is refused.
+TEST_F(FenetreFormsoin, DesynchroniseSecuriseSansCarteLue) {
+  cards::EtatCartes& c = beneficiaireSansCarte();
+  c.codeporteurvalide = false;
+  auto* onglets = w("optfds") ? qobject_cast<QTabWidget*>(w("optfds")) : nullptr;
+  auto cliquer = [&](const char* nom) {
+    auto* bouton = qobject_cast<QRadioButton*>(w(nom));
+    ASSERT_NE(bouton, nullptr) << nom;
+    for (QWidget* p = bouton; onglets && p; p = p->parentWidget())
+      if (const int i = onglets->indexOf(p); i >= 0) onglets->setCurrentIndex(i);
+    QApplication::processEvents();
+    ASSERT_TRUE(bouton->isVisible()) << nom;
+    QTest::mouseClick(bouton, Qt::LeftButton, Qt::NoModifier, QPoint(6, bouton->height() / 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(bouton->isChecked()) << nom;
+  };
+  ASSERT_TRUE(qobject_cast<QRadioButton*>(w("signature140(1)"))->isChecked());
+  f->modele().definirValeur(N("mdfse(3)"), 1);
+  ASSERT_EQ(ctx->feuille.facfse.ident.fsevalid, N("N"));
+  cliquer("signature140(2)");
+  EXPECT_TRUE(qobject_cast<QRadioButton*>(w("mdfse(0)"))->isChecked());
+  EXPECT_EQ(ctx->feuille.facfse.ident.fsevalid, N("O"));
+  f->controleur().RevaliderModeSecurise();
+  EXPECT_EQ(ctx->feuille.facfse.ident.fsevalid, N("O"));
+  cliquer("signature140(1)");
+  f->modele().definirValeur(N("mdfse(3)"), 1);
+  QTest::mouseClick(w("mdfse(0)"), Qt::LeftButton, Qt::NoModifier, QPoint(6, w("mdfse(0)")->height() / 2));
+  QApplication::processEvents();
+  EXPECT_FALSE(qobject_cast<QRadioButton*>(w("mdfse(0)"))->isChecked());
+  EXPECT_EQ(ctx->feuille.facfse.ident.fsevalid, N("N"));
+  EXPECT_TRUE(boites.questions().empty());
 }
 
 // Delete in the colleague's name box, as typed: the colleague goes after the

@@ -52,6 +52,11 @@ TEST_F(MenuAide, F1OuvreLAideLivreeAuDemarrage) {
                               "expéditeur non reconnu", "Lot refusé par l'ARL", "A traiter manuellement",
                               "Ouvrir Brouillon", "Les touches"})
     EXPECT_TRUE(texte.contains(N(attendu))) << attendu;
+  // Where the member number and an exceeding are typed, what a sheet not saved says.
+  for (const char* attendu : {"dans « No adhérent » de la fenêtre « Choix bénéficiaire carte Vitale »",
+                              "dans la colonne « Montant » et le qualificatif du dépassement dans la colonne « QD »",
+                              "« Feuille non enregistrée : … »"})
+    EXPECT_TRUE(texte.contains(N(attendu))) << attendu;
   EXPECT_TRUE(boites.questions().empty());
 }
 

@@ -361,7 +361,7 @@ TEST(EspacePraticien, UnSpecialisteFactureUnDepassementAutoriseHorsParcours) {
   EXPECT_TRUE(qualificatifs.contains(N("A - Dépassement autorisé"))) << qualificatifs.join(u'|').toStdString();
   EXPECT_EQ(qualificatif, N("A"));
   ASSERT_TRUE(ferme) << p.questions();
-  const caresheet::prestation_facturee& cs =
+  const sheet::prestation_facturee& cs =
       ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[0].prestfac[0])];
   EXPECT_EQ(cs.presta, N("CS"));
   EXPECT_EQ(cs.qualifdep, N("A"));
@@ -424,7 +424,7 @@ TEST(EspacePraticien, ChaqueSpecialiteALaFeuilleDeSoinsDeSonParcours) {
   sources.situationCourante = true;
   for (const auto& [code, parcours] : specialites) {
     sources.specialiteSituation = QString::number(code);
-    const caresheet::ParamFeuille feuille = ChargerParamFeuille(sources);
+    const sheet::ParamFeuille feuille = ChargerParamFeuille(sources);
     EXPECT_TRUE(feuille.elements[5].montre()) << code;
     EXPECT_EQ(feuille.elements[7].montre(), parcours) << code;
   }

@@ -12,6 +12,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
 #include "common/contexte.h"
+#include "common/profil.h"
 #include "shell/fenetres/menu_principal.h"
 #include "velorand/utf8_qt.h"
 
@@ -25,6 +26,8 @@
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +99,7 @@ TEST_F(RouteSaisieDetaillee, UnActeCCAMDetailleModifieEtEnregistre) {
   taper(N("DEQP003"));
   const Montant avant = demo.ctx->feuille.facfse.mttotal;
   ASSERT_EQ(avant, Montant::DepuisCentimes(1426)) << demo.questions();
-  const auto acte = [&]() -> const caresheet::prestation_facturee& {
+  const auto acte = [&]() -> const sheet::prestation_facturee& {
     const int k = demo.ctx->feuille.saisiefse[0].prestfac[0];
     return demo.ctx->feuille.facfse.prest[static_cast<std::size_t>(k)];
   };
@@ -242,6 +245,43 @@ TEST_F(RouteSaisieDetaillee, UnActeNGAPSesQualificatifsEtSesInformations) {
   EXPECT_EQ(qualificatifs.last(), N("L - Prestation soumise à un accord de prise en charge SMG"));
   EXPECT_EQ(titre, N("Informations complémentaires pour la prestation NGAP : ") + code);
   EXPECT_EQ(demo.ctx->feuille.facfse.mttotal, avant);
+}
+
+// A reader without keypad: the run's script answers the executant card's
+// PIN too.
+class RouteLireCPSExecutant : public RouteSaisieDetaillee {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\npin=1234\n"));
+    ASSERT_NO_FATAL_FAILURE(demo.lireVitale(false));
+    EcrireTexte(demo.ctx->fichierinilocal, "general", "codepinlecteur", N("0"));
+  }
+};
+
+// A practitioner of category "R" who manages executants: "&Lire CPS" clicked
+// reads the executant's card put in the reader (its PIN asked, its one
+// situation taken) and fills the executant's fields.
+TEST_F(RouteLireCPSExecutant, LireCPSRemplitLExecutant) {
+  taper(N("C"));
+  PraticienCourant& p = demo.ctx->cartes.praticien;
+  p.categoriepraticien = N("R");
+  p.gestionExecutant = true;
+  QStringList champs;
+  ASSERT_TRUE(F8([&](acts::FrmDetailCCAM& f) {
+    auto* lire = qobject_cast<QPushButton*>(f.widget(N("Command4")));
+    ASSERT_NE(lire, nullptr);
+    ASSERT_TRUE(lire->isVisible());
+    ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps2", "cps-cardiologue"}), 0);
+    QTest::mouseClick(lire, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* combo = qobject_cast<QComboBox*>(f.widget(N("Combo1")));
+    ASSERT_NE(combo, nullptr);
+    champs << combo->currentText();
+    for (const char* nom : {"Text1", "Text2", "Text3", "Text4", "Text5"}) champs << champ(f, nom)->text();
+    qobject_cast<QPushButton*>(f.widget(N("Command2")))->click();
+  })) << demo.questions();
+  EXPECT_EQ(champs, (QStringList{N("DEMOCARDIO"), N("991000092"), N("03"), N("24"), N("0"), N("1")}))
+      << demo.questions();
 }
 
 }  // namespace

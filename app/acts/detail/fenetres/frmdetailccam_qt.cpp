@@ -71,7 +71,7 @@ class CalendrierDetailQt : public FenetresDetailQt {
     return d;
   }
   std::optional<QString> ChoisirDent() override { return ChoisirDentDetail(); }
-  bool InfosCompPrestaNGAP(ContexteApplication& ctx, caresheet::facture& f,
+  bool InfosCompPrestaNGAP(ContexteApplication& ctx, sheet::facture& f,
                            caresheet::LigneDetailNGAP& ligne) override {
     return InfosCompPrestaNGAPQt(ctx, f, ligne);
   }
@@ -538,6 +538,7 @@ void saidetail_Click(ContexteApplication& ctx, caresheet::FeuilleSoins& feuille,
                                                p.categoriepraticien == QLatin1String("R"));
   o.gestionCCAM = p.gestionCCAM;
   o.gestionNGAP = p.gestionNGAP;
+  if (const auto& lire = ctx.services.actes.lectureCPSExecutant) o.lireCPSExecutant = [&ctx, lire] { lire(ctx); };
   Garde relecture(ctx.cartes.relecturedroits);
   OuvrirSaisieDetaillee(ctx, std::move(o), s->analyser, parent);
 }

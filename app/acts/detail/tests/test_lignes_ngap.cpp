@@ -22,8 +22,8 @@ class LignesNGAP : public AvecSaisieDetaillee {
     ctx->feuille.prixferiesfi = Decimal(800, 2);
   }
   // NGAP act `code` in slot 1 of line 0 dated `date`, charged `montant`.
-  caresheet::prestation_facturee& NGAP(const char* code, const char* date = "01/06/2025", const char* montant = "20") {
-    caresheet::prestation_facturee& p = Acte(0, 1, code, false);
+  sheet::prestation_facturee& NGAP(const char* code, const char* date = "01/06/2025", const char* montant = "20") {
+    sheet::prestation_facturee& p = Acte(0, 1, code, false);
     ctx->feuille.saisiefse[0].datesaisie = QString::fromLatin1(date);
     p.quantite = Decimal::Entier(1);
     p.coefficient = Decimal::Entier(1);
@@ -77,7 +77,7 @@ TEST_F(LignesNGAP, PlancherFerieDesInfirmiersAvant2009) {
   };
   // 28/12/2008 and 04/01/2009 are Sundays.
   for (const Cas& c : {Cas{"24", "28/12/2008", "27.80"}, Cas{"24", "04/01/2009", "25"}, Cas{"01", "28/12/2008", "25"}}) {
-    ctx->feuille.saisiefse[0] = caresheet::lignesaisie{};
+    ctx->feuille.saisiefse[0] = sheet::lignesaisie{};
     NGAP("ZZQ", c.date);
     Specialite(c.specialite);
     Ouvrir();
@@ -156,7 +156,7 @@ TEST_F(LignesNGAP, LeCodeDAccordPrealablePrendLaDateDePrescription) {
 // shown, so OK no longer refuses it.
 TEST_F(LignesNGAP, UnCodeDAccordPrealableEnregistreSansDatePrendLaDateALAffichage) {
   ASSERT_TRUE(EcrireTexte(ctx->fichierinilocal, "options", "dateepcommeprescription", QStringLiteral("1")));
-  caresheet::prestation_facturee& p = NGAP("ZZQ");
+  sheet::prestation_facturee& p = NGAP("ZZQ");
   p.ep = QStringLiteral("4");
   p.datep = QString(10, u' ');
   OuvertureDetail o;
@@ -173,7 +173,7 @@ TEST_F(LignesNGAP, UnCodeDAccordPrealableEnregistreSansDatePrendLaDateALAffichag
 TEST_F(LignesNGAP, UnDefilementRejoueLesZonesSurLActeQueLaLigneMontre) {
   Situation();
   for (int s = 1; s <= 13; ++s) {
-    caresheet::prestation_facturee& p = Acte(0, s, "ZZQ", false);
+    sheet::prestation_facturee& p = Acte(0, s, "ZZQ", false);
     p.quantite = p.coefficient = Decimal::Entier(1);
     p.codjustif = static_cast<qint16>(s % 2 ? 0 : 3);
   }
@@ -212,7 +212,7 @@ TEST_F(LignesNGAP, ALDSansDroitsTarifeChaqueActe) {
 
 TEST_F(LignesNGAP, UnActeNGAPApresUnActeCCAMEstTarifeASaProprePosition) {
   Acte(0, 1, "AAAA001");
-  caresheet::prestation_facturee& p = Acte(0, 2, "ZZQ", false);
+  sheet::prestation_facturee& p = Acte(0, 2, "ZZQ", false);
   p.quantite = p.coefficient = Decimal::Entier(1);
   Ouvrir();
   ctx->feuille.facfse.prest[2].baseremb = m("99");
@@ -288,7 +288,7 @@ TEST_F(LignesNGAP, ColonneDeDetailParSpecialite) {
   // A speciality that is not a number: the row of any other.
   for (const Cas& c : {Cas{"19", "Dent", false, 2}, Cas{"01", "Dent", false, 2}, Cas{"37", "Détail", false, 0},
                        Cas{"27", "Code LPP", false, 7}, Cas{"24", "Détail", true, 0}, Cas{"x", "Détail", true, 0}}) {
-    ctx->feuille.saisiefse[0] = caresheet::lignesaisie{};
+    ctx->feuille.saisiefse[0] = sheet::lignesaisie{};
     NGAP("ZZQ").detaildent = QStringLiteral("LPP12345");
     Specialite(c.specialite);
     Ouvrir();
@@ -312,8 +312,8 @@ TEST_F(LignesNGAP, AffichageDeLaLigne) {
   for (const Cas& c : {Cas{"ZZQ", true, true, true, false}, Cas{"IFD", false, false, true, false},
                        Cas{"IK", false, false, true, false}, Cas{"IXX", false, true, true, false},
                        Cas{"DVO", true, true, false, false}, Cas{"ZN", true, true, true, true}}) {
-    ctx->feuille.saisiefse[0] = caresheet::lignesaisie{};
-    caresheet::prestation_facturee& p = NGAP(c.code);
+    ctx->feuille.saisiefse[0] = sheet::lignesaisie{};
+    sheet::prestation_facturee& p = NGAP(c.code);
     p.codjustif = 0;
     p.forcageacteNGAP.nb = 1;
     p.forcageacteNGAP.elements = {QString(), QStringLiteral("5")};
@@ -379,7 +379,7 @@ TEST_F(LignesNGAP, CodeDeDetailParSpecialite) {
                        Cas{"19", "ZZQ", "ab", "11", true}, Cas{"01", "SCM", "2x", "11", true},
                        Cas{"01", "SCM", "24", "24", false}, Cas{"27", "ZZQ", "1234567", "1234567", false},
                        Cas{"37", "ZZQ", "", "", false}}) {
-    ctx->feuille.saisiefse[0] = caresheet::lignesaisie{};
+    ctx->feuille.saisiefse[0] = sheet::lignesaisie{};
     NGAP(c.acte).detaildent = QStringLiteral("11");
     Specialite(c.specialite);
     Ouvrir();
