@@ -209,34 +209,46 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
 
   facture& f = ctx.feuille.facfse;
   reinitialiserEntete(f, aujourdhui);
-  // The acts' slots named by the lines, each freed once: every unused place
-  // of the 202 lines names slot 0, and freeing a slot again changes nothing.
+  // The acts' slots named by the lines, each freed once and the places set
+  // to 0. Every unused place of the 202 lines names slot 0: it is freed once,
+  // after the walk, and a line naming no other slot (most of them) is passed
+  // over whole, by one comparison of its places.
   std::bitset<DernierEmplacement + 1> liberes;
   const BlancsReset b;
+  const auto liberer = [&](int k) {
+    prestation_facturee& p = emplacementDe(f, k);
+    liberes.set(static_cast<std::size_t>(k));
+    p.presta.clear();
+    p.actedetail.clear();
+    p.prestaCCAM = false;
+    p.topsmg = false;
+    poser(p.activiteCCAM, b.un);
+    poser(p.associationCCAM, b.un);
+    poser(p.codjustifCCAM, b.un);
+    p.codjustif = 0;
+    p.mtsmg = Montant();
+    vider(p.forcageacteNGAP);
+  };
+  bool zero = false;
   for (int i = 0; i <= DerniereLigne; ++i) {
     lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     reinitialiserLigne(ligne, b);
     reinitialiserEmplacement(f.prest[static_cast<std::size_t>(i)], b);
+    static constexpr decltype(ligne.prestfac) aucun{};
+    if (ligne.prestfac == aucun) {
+      zero = true;
+      continue;
+    }
     for (qint16& k : ligne.prestfac) {
-      if (k >= 0 && k <= DernierEmplacement && liberes.test(static_cast<std::size_t>(k))) {
-        k = 0;
+      if (k == 0) {
+        zero = true;
         continue;
       }
-      prestation_facturee& p = emplacementDe(f, k);
-      liberes.set(static_cast<std::size_t>(k));
-      p.presta.clear();
-      p.actedetail.clear();
-      p.prestaCCAM = false;
-      p.topsmg = false;
-      poser(p.activiteCCAM, b.un);
-      poser(p.associationCCAM, b.un);
-      poser(p.codjustifCCAM, b.un);
-      p.codjustif = 0;
-      p.mtsmg = Montant();
-      vider(p.forcageacteNGAP);
+      if (k < 0 || k > DernierEmplacement || !liberes.test(static_cast<std::size_t>(k))) liberer(k);
       k = 0;
     }
   }
+  if (zero && !liberes.test(0)) liberer(0);
 }
 
 void ChangerActeEmplacement(facture& fac, int emplacement, const QString& code) {
