@@ -75,10 +75,12 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 using namespace velorand;
@@ -327,6 +329,8 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
                                                                     espace.path("etc/sesam.ini") + "\n");
   velorand::testing::writeFile(espace.path("etc/vlsoin.ini"), "[options]\noprecu=4\n");
   velorand::testing::writeFile(espace.path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
+  QElapsedTimer depuisReglages;
+  depuisReglages.start();
   if (velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}) != 0) Arreter(QStringLiteral("lecteur-demo"));
 
   invoice::test::Poste poste(QString::fromStdString(espace.root()), QString::fromStdString(velorand::testing::dossierLib()));
@@ -457,6 +461,11 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   if (entete.size() != 1 || groupes.isEmpty() || actes.size() != Lignes || paiements.size() != 1)
     Arreter(QStringLiteral("facture modèle %1 incomplète").arg(factureModele));
 
+  // A settings file under two seconds old is read again at each check of
+  // it (the service library checks one at every export): the measures start
+  // once the workspace's files are older, as a practice's are.
+  if (depuisReglages.elapsed() < 2100)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100 - depuisReglages.elapsed()));
   std::vector<Mesure> mesures;
   const auto mecanismes = MecanismesPeses(postgres);
   for (const qint64 taille : tailles) {
