@@ -33,4 +33,14 @@ QList<ActeParcouru> ActesParcourus(const std::array<lignesaisie, DerniereLigne +
 bool ParcourirActes(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse,
                     const std::function<bool(const ActeParcouru&)>& visiter);
 
+// What the act box of line `ligne` shows beside its typed text: each act of
+// the line that carries an expense qualifier or is billed above its base (an
+// exceeding typed in the detailed entry), as its qualifier and billed
+// amount, "D 40,00"; `bulle` says it in full. Both empty when none (or the
+// line is out of range).
+struct NoteLigne {
+  QString note, bulle;
+};
+NoteLigne NoteActesLigne(const std::array<lignesaisie, DerniereLigne + 1>& saisiefse, const facture& facfse, int ligne);
+
 }  // namespace velorand::caresheet

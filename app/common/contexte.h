@@ -93,6 +93,10 @@ struct EtatScrutation {
   bool loginencours = false, loginaffiche = false, praticienlogin = false;
   bool transmissionencours = false;    // a transmission run is in progress
   qint32 compteurattenteconnexion = 0;  // seconds still to wait for a dial-up connection
+
+  // The care sheet has the focus again (a window or a question over it has
+  // closed): both pollings work, as the sheet's own focus lets them.
+  void rendreALaFeuille() { scrutationcps = scrutationvitale = true; }
 };
 
 // What the lower areas ask of the higher ones, one struct per asking area,

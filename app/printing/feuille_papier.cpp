@@ -471,6 +471,70 @@ void MarquesSituation(TravailFeuille& t) {
     if (Coche(t.formsoin, i)) t.ImprimerA(QStringLiteral("s%1").arg(i), QStringLiteral("X"));
 }
 
+// A copy is on plain paper, where a bare "X" stands in no printed box: what
+// the marks of a pre-printed sheet say, said in words.
+
+// The care pathway at the key of its letter (r50 for the letters without one).
+void ParcoursEnMots(TravailFeuille& t, const QString& code, const QString& nom, const QString& prenom) {
+  struct Sens {
+    const char* lettre;
+    int cle;
+    const char* mots;
+  };
+  static const Sens sens[] = {{" ", 50, "non concerné"},
+                              {"S", 51, "hors parcours (S)"},
+                              {"N", 52, "nouveau médecin traitant (N)"},
+                              {"D", 54, "accès direct spécifique (D)"},
+                              {"U", 55, "urgence (U)"},
+                              {"H", 56, "hors résidence (H)"},
+                              {"R", 57, "médecin traitant remplacé (R)"},
+                              {"O", 50, "orienté par le médecin traitant (O)"},
+                              {"T", 50, "médecin traitant (T)"},
+                              {"M", 50, "orienté par un autre médecin (M)"},
+                              {"J", 50, "généraliste récemment installé (J)"},
+                              {"B", 50, "installé en zone sous-médicalisée (B)"}};
+  for (const Sens& s : sens)
+    if (code == QLatin1String(s.lettre)) t.ImprimerTexte(s.cle, QStringLiteral("Parcours de soins : ") + QString::fromUtf8(s.mots));
+  if (code == u"O") {
+    t.ImprimerTexte(58, nom);
+    t.ImprimerTexte(59, prenom);
+  }
+}
+
+// The ticked boxes of the insured side, in one line at the first box's key.
+void SituationEnMots(TravailFeuille& t) {
+  static const char* const sens[] = {"pensionné de guerre",
+                                     "lien avec l'assuré(e) : conjoint",
+                                     "lien avec l'assuré(e) : enfant",
+                                     "lien avec l'assuré(e) : autre membre de la famille",
+                                     "lien avec l'assuré(e) : vie maritale",
+                                     "activité professionnelle ou pension : oui",
+                                     "activité professionnelle ou pension : non",
+                                     "remboursement par virement",
+                                     "autre mode de remboursement"};
+  QStringList l;
+  for (int i = 7; i <= 15; ++i)
+    if (Coche(t.formsoin, i)) l << QString::fromUtf8(sens[i - 7]);
+  if (!l.isEmpty()) t.ImprimerA(QStringLiteral("s7"), QStringLiteral("Situation : ") + l.join(QStringLiteral(" ; ")));
+}
+
+// Who billed the invoice: at positionps, else above the invoice date's label.
+void PraticienCopie(TravailFeuille& t, qint64 idps) {
+  QSqlQuery q = t.ctx.bases->executer(
+      QStringLiteral("SELECT nomps, prenomps, noidentfac, cleidentfac FROM praticien WHERE idps = ?"), {idps});
+  if (!q.next()) return;
+  const auto champ = [&q](int i) { return q.value(i).toString().trimmed(); };
+  QString texte = QStringLiteral("Praticien : ") + (champ(0) + u' ' + champ(1)).trimmed();
+  if (!champ(2).isEmpty()) texte += QStringLiteral("   N° de facturation ") + (champ(2) + u' ' + champ(3)).trimmed();
+  if (Lire(t.fichier, t.sectionrecto, QStringLiteral("positionps"), Absente) != Absente) {
+    t.ImprimerA(QStringLiteral("positionps"), texte);
+    return;
+  }
+  const std::optional<PositionFeuille> date = t.LirePosition(t.sectionrecto, QStringLiteral("r34"));
+  if (!date || date->vide) return;
+  t.ImprimerPosition(date->x, std::max(0.0, date->y - 400), texte);
+}
+
 // The electronic-sheet copy's layout for both sides while a job runs; the
 // sheet's own layout names come back when the job ends, failed or not, so
 // that a later print of either side takes its own positions.
@@ -898,7 +962,6 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, cares
         t.VerifierPositions(t.sectionfse);
         t.MiseEnPageFeuille();
         const sheet::facture& f = ctx.feuille.facfse;
-        const QString X = QStringLiteral("X");
         // A copy is on plain paper: a bare "X" would have no printed box to give it a
         // meaning, so an FSE's copy says each item in words ("NATURE ASSURANCE : MALADIE",
         // ...), with the labels and column headings, as a DRE's does.
@@ -918,22 +981,19 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, cares
           t.ImprimerTexte(44, QStringLiteral("ROUTAGE : ") + f.cc.Routage);
           t.ImprimerTexte(45, QStringLiteral("AIGUIL. : ") + f.cc.aiguillage);
         }
-        t.ImprimerCodeParcours(t.parcourscopie, t.nomorientecopie, t.prenomorientecopie);
+        ParcoursEnMots(t, t.parcourscopie, t.nomorientecopie, t.prenomorientecopie);
         t.ImprimerTexte(14, t.organismecopie);
         // Accident, maternity and exoneration as the stored invoice says them.
         const sheet::prestation_facturee& premier = f.prest[static_cast<std::size_t>(
             std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, sheet::DernierEmplacement))];
         const bool at = f.acctfse == u"O", mat = f.matfse == u"O";
         if (at || mat) {
-          if (at) {
-            t.ImprimerTexte(16, X);
-            t.ImprimerTexte(17, f.noacc + QLatin1Char(' ') + f.cleacct);
-            t.ImprimerTexte(18, f.dateaccmat);
-          }
-          if (mat) {
-            t.ImprimerTexte(22, X);
-            t.ImprimerTexte(23, f.dateaccmat);
-          }
+          // In one line each, the number and date after the words.
+          if (at)
+            t.ImprimerTexte(16, (QStringLiteral("ACCIDENT DU TRAVAIL N° ") + f.noacc.trimmed() + QLatin1Char(' ') +
+                                 f.cleacct.trimmed() + QStringLiteral(" DU ") + f.dateaccmat.trimmed())
+                                    .simplified());
+          if (mat) t.ImprimerTexte(22, (QStringLiteral("MATERNITE DU ") + f.dateaccmat.trimmed()).simplified());
         } else {
           t.ImprimerTexte(26, QStringLiteral("NATURE ASSURANCE : MALADIE"));
           if (f.accfse == u"O") {
@@ -951,7 +1011,8 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, cares
         if (champ("SDES_TPAMO") == u"O") t.ImprimerTexteADroite(24, QStringLiteral("TIERS PAYANT PART OBLIGATOIRE : X"));
         if (champ("SDES_TPCOMP") == u"O")
           t.ImprimerTexteADroite(25, QStringLiteral("TIERS PAYANT PART COMPLEMENTAIRE : X"));
-        MarquesSituation(t);
+        SituationEnMots(t);
+        PraticienCopie(t, r.value(QStringLiteral("SDES_CODE_PRATICIEN")).toLongLong());
 
         const int n = NombreLignes(ctx, 200);
         const int pages = (n + t.lignesparfeuille - 1) / t.lignesparfeuille;

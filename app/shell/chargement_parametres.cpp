@@ -120,7 +120,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   // The Windows places mean nothing here: the file and what to set are named.
   const QString manque =
       repdll.isEmpty()
-          ? QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)") + SautLigne() +
+          ? QStringLiteral("Le repdll manque dans orvosv32.ini") + SautLigne() +
                 QStringLiteral("Fichier : %1, section [Options], clé repdll : le dossier qui contient les "
                                "bibliothèques SESAM-Vitale du poste (libssvw32.so, libsrtw32.so, libstsw32.so et "
                                "libcpsw32.so). Vide, elles sont cherchées dans les dossiers du système.")

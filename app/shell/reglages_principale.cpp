@@ -224,7 +224,12 @@ ReglagesBarreOutils LireReglagesBarreOutils(const EspaceTravail& espace, const Q
   return r;
 }
 
-QString CheminIniLivre(const EspaceTravail& espace) { return espace.racine + QStringLiteral("/Ref/vlsoin.ini"); }
+QString CheminIniLivre(const EspaceTravail& espace) {
+  const QString chemin = espace.racine + QStringLiteral("/ref/vlsoin.ini");
+  // A workspace made before kept it in a folder of its own, "Ref".
+  const QString ancien = espace.racine + QStringLiteral("/Ref/vlsoin.ini");
+  return !QFileInfo::exists(chemin) && QFileInfo::exists(ancien) ? ancien : chemin;
+}
 
 void CopierDispositionLivree(const QString& livree, const QString& ini) {
   const QStringList fenetre{QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("top"),

@@ -85,11 +85,11 @@ TEST_F(LectureVitale, LeModeCarteDeTestLitLeFichierDeDonneesNomme) {
   std::vector<Groupe> g;
   velorand::testing::writeFile(sesamIni_, "[testssv]\nnumerofichiervitale=0\nnomfichiervitale1=\n");
   ASSERT_EQ(lire(g), 0);
-  EXPECT_EQ(types(g), (std::vector<std::uint16_t>{101, 104, 105}));
+  EXPECT_EQ(types(g), (std::vector<std::uint16_t>{101, 104, 105, 106}));
   velorand::testing::writeFile(sesamIni_,
                                "[testssv]\nnumerofichiervitale=1\nnomfichiervitale1=cartes\\vitale-test-donnees.carte\n");
   ASSERT_EQ(lire(g), 0);
-  EXPECT_EQ(types(g), (std::vector<std::uint16_t>{101, 104, 105, 104}));
+  EXPECT_EQ(types(g), (std::vector<std::uint16_t>{101, 104, 105, 106, 104}));
   velorand::testing::writeFile(sesamIni_, "[testssv]\nnumerofichiervitale=1\nnomfichiervitale1=absent.carte\n");
   EXPECT_EQ(lire(g), 0xF0FF);
 }

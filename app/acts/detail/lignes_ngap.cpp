@@ -13,6 +13,7 @@
 #include "data/bases.h"
 #include "data/codes_praticien.h"
 #include "pricing/remboursements_feuille.h"
+#include "rules/parcours/depassements.h"
 
 #include <cmath>
 #include <optional>
@@ -36,6 +37,37 @@ ColonneDetail ColonnePourSpecialite(const QString& specialite) {
   if (nombre && s == 27) return {"Code LPP", true, 7};
   return {"Détail", false, -1};
 }
+
+// The item of a choice list ("D - Entente directe") whose letter is `lettre`; empty when none.
+QString ElementDeLettre(const QStringList& elements, const QString& lettre) {
+  for (const QString& e : elements)
+    if (!lettre.isEmpty() && e.startsWith(lettre + QLatin1String(" - "))) return e;
+  return {};
+}
+
+// The letters of a choice list, as a sentence says them: "N, F ou U".
+QString LettresDe(const QStringList& elements) {
+  QStringList l;
+  for (const QString& e : elements) l << e.left(1);
+  const QString dernier = l.isEmpty() ? QString() : l.takeLast();
+  return l.isEmpty() ? dernier : l.join(QLatin1String(", ")) + QLatin1String(" ou ") + dernier;
+}
+
+// A letter typed in the column where it does not belong: what the column
+// takes, and where the letter goes when the other column takes it.
+QString LettreHorsColonne(const QString& lettre, const QString& colonne, const QString& genre,
+                          const QStringList& elements, const QString& autreColonne, const QString& autreGenre,
+                          const QStringList& autres) {
+  QString t = QStringLiteral("« %1 » n'est pas un %2 : la colonne %3 prend %4.")
+                  .arg(lettre, genre, colonne, LettresDe(elements));
+  const QString ailleurs = ElementDeLettre(autres, lettre);
+  if (!ailleurs.isEmpty())
+    t += QStringLiteral("\r\n« %1 » est un %2 : tapez-le dans la colonne %3.").arg(ailleurs, autreGenre, autreColonne);
+  return t;
+}
+
+const QString kComplement = QStringLiteral("complément de prestation");
+const QString kQualificatif = QStringLiteral("qualificatif de dépense");
 
 bool ForcageCinq(const sheet::ListeCodes& l) {
   for (int i = 1; i <= l.nb && i < l.elements.size(); ++i)
@@ -191,6 +223,20 @@ void ControleurDetailCCAM::compChange(int rangee) {
   if (!l) return;
   const QString nom = Indice("comp", rangee);
   const QString t = m_.c(nom).texte.toUpper();
+  // Only the letters of its list: any other would price the act without
+  // its complement and with no base, in silence.
+  const QStringList complements = m_.c(QLatin1String(detailccam::kListeComplements)).elements;
+  if (!t.trimmed().isEmpty() && ElementDeLettre(complements, t).isEmpty()) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"),
+                           LettreHorsColonne(t, QStringLiteral("CP"), kComplement, complements, QStringLiteral("QD"),
+                                             kQualificatif,
+                                             rules::parcours::RemplirListeQualificatifs(ctx_.cartes.praticien.categoriepraticien)),
+                           Dialogues::Icone::Information);
+    // The letter kept before comes back (none when it was no better).
+    const QString ancien = l->complementp.trimmed();
+    m_.definirTexte(nom, ElementDeLettre(complements, ancien).isEmpty() ? QString() : ancien);
+    return;
+  }
   if (t == QLatin1String("F")) {
     FeriesReferenceSRT feries(ctx_);
     if (!EstFerieOuFinDeSemaine(ctx_, feries, QString(), dateSoin(), specialiteSituation())) {
@@ -323,6 +369,17 @@ void ControleurDetailCCAM::qdChange(int rangee) {
     m_.definirTexte(nom, QString());
   }
   const QString t = m_.c(nom).texte.toUpper();
+  const QStringList qualificatifs =
+      rules::parcours::RemplirListeQualificatifs(ctx_.cartes.praticien.categoriepraticien);
+  if (!t.trimmed().isEmpty() && ElementDeLettre(qualificatifs, t).isEmpty()) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"),
+                           LettreHorsColonne(t, QStringLiteral("QD"), kQualificatif, qualificatifs, QStringLiteral("CP"),
+                                             kComplement, m_.c(QLatin1String(detailccam::kListeComplements)).elements),
+                           Dialogues::Icone::Information);
+    const QString ancien = recordNGAP(rangee)->qualifdep.trimmed();
+    m_.definirTexte(nom, ElementDeLettre(qualificatifs, ancien).isEmpty() ? QString() : ancien);
+    return;
+  }
   if (m_.c(nom).texte != t) m_.definirTexte(nom, t);
   lignedetailNGAP* l = recordNGAP(rangee);
   l->qualifdep = t;

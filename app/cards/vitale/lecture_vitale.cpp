@@ -414,10 +414,13 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
     DecodeDonneesVitale();
   }
   // The sheet's card refreshed by the polling (its sheet kept as a draft, the
-  // sheet's window back in front): the polling goes on, slower, so that the
-  // next card is read as it goes in, as after a save; stopped here, a card
-  // put in after a draft was read only by "Lire carte Vitale".
-  const bool surveiller = carteDeLaFeuille && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement;
+  // sheet's window back in front), or the beneficiary choice ended whatever
+  // way (the sheet has the focus again): the polling goes on, slower, so
+  // that the next card is read as it goes in, as after a save; the card left
+  // in the reader is not offered again. The save's own re-read leaves the
+  // polling to the save.
+  const bool surveiller =
+      carteDeLaFeuille ? !s.lecturevitaledemandee && !s.lecturevitaleenregistrement : !s.lecturevitaleenregistrement;
   if (surveiller) minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
   s.scrutationvitale = surveiller;
 }

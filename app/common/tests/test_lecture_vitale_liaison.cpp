@@ -119,7 +119,7 @@ TEST_F(LectureVitaleLiaison, UneFinDePeriodeDeDroitsDeOnzeCaracteresRecoitSonZer
                                        {{"fin = 203512310000", std::string("fin = ") + c.fin}});
     ASSERT_EQ(LireDroits(carte), 0);
     const QList<SSVbloc> g = Groupes();
-    ASSERT_EQ(Types(g), (std::vector<int32_t>{101, 104, 105}));
+    ASSERT_EQ(Types(g), (std::vector<int32_t>{101, 104, 105, 106}));
     EXPECT_EQ(g[2].nbchamps, 2);
     EXPECT_EQ(g[2].champ[0], "202001010000");
     EXPECT_EQ(g[2].champ[1], c.attendu);

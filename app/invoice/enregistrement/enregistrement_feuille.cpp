@@ -137,6 +137,9 @@ EnregistrementFeuille::EnregistrementFeuille(caresheet::ControleurFormsoin& form
 void EnregistrementFeuille::reactiver() {
   apres_.Curseur(false);
   f_.facturation().activerEnregistrement(true);
+  // The sheet stays on screen and has the focus again: the save's stop of the
+  // polling ends with it.
+  ctx_.scrutation.rendreALaFeuille();
 }
 
 void EnregistrementFeuille::enregreg_Click() {

@@ -369,8 +369,13 @@ TEST_P(FenetresListes, LeBordereauIRISDitCeQuIlImprime) {
     if (QWidget* d = QApplication::activeModalWidget()) static_cast<QDialog*>(d)->accept();
   });
   w.ImprimerBordereauIRIS();
-  ASSERT_FALSE(boites_.questions().empty());
-  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Impression de 5  lignes sur 12"));
+  // The rows are secured invoices: the bordereau's purpose is said, then it prints (Oui, the default).
+  const auto& q = boites_.questions();
+  ASSERT_GE(q.size(), 2u);
+  EXPECT_EQ(q[q.size() - 2].texte, QStringLiteral("Impression de 5  lignes sur 12"));
+  EXPECT_TRUE(q.back().texte.startsWith(QStringLiteral("Ce bordereau accompagne les feuilles de soins en "
+                                                       "télétransmission non sécurisée")));
+  EXPECT_TRUE(q.back().texte.contains(QStringLiteral("Factures sécurisées parmi les sélectionnées : 5 sur 5.")));
   EXPECT_TRUE(QFile::exists(pdf));
 }
 
@@ -830,5 +835,30 @@ TEST_P(FenetresListes, LesBoutonsTiennentA1024) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLite), data::test::nomMoteur);
+
+}  // namespace
+
+namespace {
+
+// Both lists at the size they open with (no place kept) and at the smallest
+// they allow, which a 1024-pixel screen holds: every button's caption whole.
+TEST_P(FenetresListes, LesLegendesDesBoutonsSontEntieres) {
+  Ajouter(Facture());
+  for (GenreListe genre : {GenreListe::Gestion, GenreListe::Bordereau}) {
+    FenetreFactures w(*ctx_, genre);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_LE(w.minimumWidth(), 1024) << w.windowTitle().toStdString();
+    for (const QSize taille : {w.size(), w.minimumSize()}) {
+      w.resize(taille);
+      QApplication::processEvents();
+      for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        if (!b->isVisible()) continue;
+        EXPECT_GE(b->width(), b->sizeHint().width())
+            << w.windowTitle().toStdString() << " " << taille.width() << ": " << b->text().toStdString();
+      }
+    }
+  }
+}
 
 }  // namespace

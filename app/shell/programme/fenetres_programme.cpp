@@ -165,6 +165,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   // The beneficiary choice form; a scripted run takes its first line at once.
   auto vitale = std::make_unique<beneficiaries::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
   beneficiaries::FenetresVitaleQt& fenetresVitale = *vitale;
+  fenetresVitaleQt_ = vitale.get();
   fenetresVitale_ = std::move(vitale);
   auto lectures = std::make_unique<cards::vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
                                                                          *formulaireCartes_, *fenetresVitale_);

@@ -184,8 +184,9 @@ TEST_F(Chargement, RepdllManquantPrevientEtContinue) {
   charger("");
   ASSERT_EQ(dialogues.questions().size(), 1u);
   const QString texte = dialogues.questions()[0].texte;
-  EXPECT_TRUE(texte.startsWith(QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)")))
-      << texte.toStdString();
+  EXPECT_TRUE(texte.startsWith(QStringLiteral("Le repdll manque dans orvosv32.ini\r\n"))) << texte.toStdString();
+  // No Windows place to look into on this system.
+  EXPECT_FALSE(texte.contains(QStringLiteral("Windows"))) << texte.toStdString();
   // What to set, and where.
   EXPECT_TRUE(texte.contains(QString::fromStdString(ws.path("etc/orvosv32.ini")) + QStringLiteral(", section [Options], clé repdll")))
       << texte.toStdString();

@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QLabel>
@@ -205,6 +206,38 @@ TEST_F(FenetreFormsoin, LesLegendesTiennentA1024) {
         << Chevauchements(onglets->currentWidget()).join(N(" | ")).toStdString();
   }
   EXPECT_EQ(onglets->tabText(1), N("Facture"));
+}
+
+// At 1024 and 1366 pixels wide, on a screen of 768 and on shorter rooms: the
+// payment panel's captions whole, none over another ("banque émettrice" and
+// "HP"), and the place of execution's frame whole inside its tab, its
+// captions whole.
+TEST_F(FenetreFormsoin, LeReglementEtLeLieuTiennent) {
+  auto* onglets = fenetre().findChild<QTabWidget*>();
+  ASSERT_NE(onglets, nullptr);
+  for (const QSize ecran : {QSize(1024, 768), QSize(1366, 768), QSize(1366, 700), QSize(1024, 650)}) {
+    principale->resize(ecran);
+    QApplication::processEvents();
+    QWidget* reglement = w("Frame8");
+    ASSERT_NE(reglement, nullptr);
+    ASSERT_TRUE(reglement->isVisible());
+    EXPECT_TRUE(LegendesCoupees(reglement).isEmpty()) << ecran.width() << " " << LegendesCoupees(reglement).join(N(" | ")).toStdString();
+    EXPECT_TRUE(Chevauchements(reglement, true).isEmpty())
+        << ecran.width() << " " << Chevauchements(reglement, true).join(N(" | ")).toStdString();
+    onglets->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* lieu = qobject_cast<QGroupBox*>(w("Frame5"));
+    ASSERT_NE(lieu, nullptr);
+    ASSERT_TRUE(lieu->isVisible());
+    EXPECT_LE(lieu->geometry().bottom(), lieu->parentWidget()->height()) << ecran.width();
+    EXPECT_GE(lieu->width(), lieu->fontMetrics().horizontalAdvance(lieu->title()) + 16) << ecran.width();
+    for (QWidget* e : lieu->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (e->isVisible()) {
+        EXPECT_LE(e->geometry().bottom(), lieu->height()) << e->objectName().toStdString();
+      }
+    }
+    EXPECT_TRUE(LegendesCoupees(lieu).isEmpty()) << LegendesCoupees(lieu).join(N(" | ")).toStdString();
+  }
 }
 
 TEST_F(FenetreFormsoin, ChangeDeCoteEtRedisposeAuRedimensionnement) {
@@ -416,19 +449,25 @@ TEST_F(FenetreFormsoin, NouvelleFeuilleSurLeFormulaireOuvert) {
 }
 
 // "Dégradée" clicked on the form of a beneficiary chosen without a card:
-// "Mode dégradé" over the form; the close box refuses, a typed code is taken.
+// "Mode dégradé" over the form, each label of its list once; the close box
+// refuses, a typed code is taken.
 TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
   cards::EtatCartes& c = beneficiaireSansCarte();
   auto* degradee = qobject_cast<QRadioButton*>(w("mdfse(2)"));
   ASSERT_NE(degradee, nullptr);
   QString titre;
+  QStringList libelles;
   velorand::test::jouerModal({[&](QWidget* d) {
     titre = d->windowTitle();
+    if (auto* liste = d->findChild<QComboBox*>(N("Combo1")))
+      for (int i = 0; i < liste->count(); ++i) libelles << liste->itemText(i);
     d->close();
   }});
   f->modele().definirValeur(N("mdfse(3)"), 1);
   degradee->click();
   EXPECT_EQ(titre, QStringLiteral("Mode dégradé"));
+  // Each label once: the default first, not again at its place.
+  EXPECT_EQ(libelles.count(N("Pas d'exo taux régime général")), 1) << libelles.join(u'|').toStdString();
   EXPECT_EQ(f->controleur().options.reponsecouverture, caresheet::CouvertureRefusee);
 
   velorand::test::jouerModal({[](QWidget* d) {

@@ -48,7 +48,7 @@ TEST_F(MenuAide, F1OuvreLAideLivreeAuDemarrage) {
   EXPECT_EQ(aide->windowTitle(), N("Aide de Velorand"));
   const QString texte = aide->toPlainText();
   // The first day's road, the menus and what to do on an error.
-  for (const char* attendu : {"La première journée", "Préparation des feuilles de soins", "Transmettre maintenant",
+  for (const char* attendu : {"La première journée", "Préparation des factures", "Transmettre maintenant",
                               "expéditeur non reconnu", "Lot refusé par l'ARL", "A traiter manuellement",
                               "Ouvrir Brouillon", "Les touches"})
     EXPECT_TRUE(texte.contains(N(attendu))) << attendu;
@@ -61,10 +61,12 @@ TEST_F(MenuAide, F1OuvreLAideLivreeAuDemarrage) {
 }
 
 // Every "« Menu » > « Entrée »" road the help names is a visible entry of
-// the main window's menus; the command that makes a workspace is named.
+// the main window's menus, with the captions its load gives them
+// ("Préparation des factures"); the command that makes a workspace is named.
 TEST_F(MenuAide, LesEntreesNommeesParLAideExistent) {
   LivrerAide(ctx->espace.racine);
   FrmMain& f = creer();
+  f.Load();
   f.menu().entree(N("mnuHelpContents"))->trigger();
   QTextBrowser* aide = fenetreAide();
   ASSERT_NE(aide, nullptr);

@@ -190,8 +190,10 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
   ASSERT_EQ(premiere.code, 0) << premiere.erreurs.toStdString();
   EXPECT_TRUE(premiere.sortie.contains(N("Espace de travail créé : ") + racine)) << premiere.sortie.toStdString();
   for (const char* f : {"etc/vlsoin.ini", "etc/orvosv32.ini", "etc/galss.ini", "etc/sesam.ini", "etc/velorand.ini",
-                        "Ref/vlsoin.ini", "VLlistes.ini", "bd/sesam32.mdb", "ref/radid32iv.mdb", "modlrecu.rtf"})
+                        "ref/vlsoin.ini", "VLlistes.ini", "bd/sesam32.mdb", "ref/radid32iv.mdb", "modlrecu.rtf"})
     EXPECT_TRUE(QFileInfo::exists(racine + N("/") + N(f))) << f;
+  // One folder of reference files, not two whose names differ by a capital.
+  EXPECT_EQ(QDir(racine).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(N("ref"), Qt::CaseInsensitive), QStringList{N("ref")});
   EXPECT_FALSE(SectionPresente(racine + N("/etc/vlsoin.ini"), "demo"));
 
   // The bases: the national reference, no demo value.

@@ -49,11 +49,17 @@ TEST_F(LignesNGAP, ComplementDUnActeSFI) {
   Taper("comp", QStringLiteral("F"));
   EXPECT_EQ(L().complementp, N("F"));
   EXPECT_EQ(L().montantpaye, m("28"));
-  // X has no supplement: F's is removed, nothing added.
-  Taper("comp", QStringLiteral("X"));
-  EXPECT_EQ(L().complementp, N("X"));
-  EXPECT_EQ(L().montantpaye, m("20"));
   EXPECT_TRUE(Boites().isEmpty());
+  // X is no complement: refused, with what the column takes; F and its supplement stay.
+  Taper("comp", QStringLiteral("X"));
+  EXPECT_EQ(T("comp", 0), N("F"));
+  EXPECT_EQ(L().complementp, N("F"));
+  EXPECT_EQ(L().montantpaye, m("28"));
+  EXPECT_EQ(Boites(), QStringList{N("Velorand|« X » n'est pas un complément de prestation : la colonne CP prend N, F ou U.")});
+  // Emptied: F's supplement is removed, nothing added.
+  Taper("comp", QString());
+  EXPECT_EQ(L().complementp, QString());
+  EXPECT_EQ(L().montantpaye, m("20"));
 }
 
 TEST_F(LignesNGAP, ComplementFerieRefuseUnJourDeSemaine) {
@@ -244,6 +250,13 @@ TEST_F(LignesNGAP, Qualifier) {
   Taper("qd", QStringLiteral("D"));
   EXPECT_EQ(L().qualifdep, N("D"));
   EXPECT_TRUE(Boites().isEmpty());
+  // A complement typed under QD: refused, with where it goes; D stays.
+  Taper("qd", QStringLiteral("u"));
+  EXPECT_EQ(Boites(), QStringList{N("Velorand|« U » n'est pas un qualificatif de dépense : la colonne QD prend D, E, F, "
+                                    "G, N ou L.\r\n« U - Urgence » est un complément de prestation : tapez-le dans la "
+                                    "colonne CP.")});
+  EXPECT_EQ(T("qd", 0), N("D"));
+  EXPECT_EQ(L().qualifdep, N("D"));
   // "F" puts a midwife's act away from the practice.
   ASSERT_EQ(modele->c(QStringLiteral("Option1")).valeur, 0);
   Taper("qd", QStringLiteral("F"));
