@@ -40,7 +40,7 @@
 //   scripts/testservers/postgres-start build/testservers/postgres
 // BENCH_DETAIL=1 also prints the plans of the purge's selections;
 // BENCH_MOTEUR=sqlite or postgres runs one engine only.
-// Usage: bench_purge [purged invoices, default 10000] [rounds, default 2]
+// Usage: bench_purge [purged invoices, default 10000] [rounds, default 3]
 
 #include "velorand_dossiers.h"
 #include "../app/data/tests/bases_test.h"
@@ -611,7 +611,7 @@ void Moteur(bool postgres, int purgees, int tours, banc::Objectifs& objectifs) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int factures = argc > 1 ? std::atoi(argv[1]) : 10000;
-  const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
+  const int tours = argc > 2 ? std::atoi(argv[2]) : 3;
   if (factures < 20 || tours < 1) Arreter(QStringLiteral("usage : bench_purge [factures >= 20] [tours]"));
   const QByteArray seul = qgetenv("BENCH_MOTEUR").toLower();
   banc::Objectifs objectifs("bench_purge");
