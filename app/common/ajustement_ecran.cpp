@@ -56,9 +56,11 @@ QSize Minimum(const QWidget* fenetre) {
 }
 
 // Qt's own dialogs lay themselves out again when shown: they are only resized.
+// A window the program builds on a plain dialog or widget is the program's.
 bool Enveloppable(const QWidget* fenetre) {
   if (qobject_cast<const QMainWindow*>(fenetre)) return false;
-  return !QByteArray(fenetre->metaObject()->className()).startsWith('Q');
+  const QByteArray classe = fenetre->metaObject()->className();
+  return !classe.startsWith('Q') || classe == "QDialog" || classe == "QWidget";
 }
 
 // The row of buttons closing a window laid out top to bottom (OK, Annuler...),

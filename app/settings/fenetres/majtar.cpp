@@ -53,6 +53,7 @@ FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent
 
   // The tabs, each with its "Tarifs" frame and its buttons.
   onglets_ = new QTabWidget(this);
+  onglets_->setObjectName(QStringLiteral("SSTab1"));
   auto page = [&](const char* titre, const char* cadre, const QList<std::pair<QString, QString>>& boites,
                   std::initializer_list<const char*> autres, std::initializer_list<const char*> boutons) {
     auto* p = new QWidget;
