@@ -28,9 +28,14 @@ const ConventionsFenetre* Ligne(const QWidget* forme) {
 }
 
 // A window that the program made (not Qt's own boxes and pickers, menus, tool
-// tips, nor a window a test makes for itself, named "essai...").
+// tips, the service library's own dialogs, nor a window a test makes for
+// itself, named "essai...").
 bool FenetreDuProgramme(const QWidget* w) {
-  if (!w->isWindow() || w->objectName().startsWith(QLatin1String("essai"))) return false;
+  static const QStringList bibliotheque{QStringLiteral("DialogueConnexionMessagerie"),
+                                        QStringLiteral("DialogueProfilWanadoo")};
+  if (!w->isWindow() || w->objectName().startsWith(QLatin1String("essai")) ||
+      bibliotheque.contains(w->objectName()))
+    return false;
   const Qt::WindowType genre = w->windowType();
   if (genre != Qt::Window && genre != Qt::Dialog && genre != Qt::Tool && genre != Qt::Sheet) return false;
   const QByteArray classe = w->metaObject()->className();

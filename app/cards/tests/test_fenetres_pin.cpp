@@ -130,8 +130,10 @@ TEST(FenetresPinSeules, LAffichageAuDemarrageFinitApresSesTopsInactifsLesAutresJ
   for (int t = 0; t < 20; ++t) d.Timer1_Timer();
   EXPECT_TRUE(d.isVisible());
   EXPECT_FALSE(d.Command3->isVisible());
-  // Escape is Annuler there: the window closes.
+  // Escape does nothing there either ("Annuler" is no cancel button): the PIN is still awaited.
   touche(&d, Qt::Key_Escape);
+  EXPECT_TRUE(d.isVisible());
+  d.Command2_Click();
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.issue(), Issue::Annulee);
   // At start-up Escape leaves the window waiting for the PIN or "Quitter Velorand".
