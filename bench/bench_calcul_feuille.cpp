@@ -75,19 +75,19 @@ struct Acte {
 // One line of two acts in four, the flat contribution on one line in five.
 const Acte Actes[] = {{"C", "25.00", "16.10"}, {"V", "33.00", "23.10"}, {"CS", "33.33", "23.33"}, {"C", "23.00", "16.10"}};
 
-void RemplirFeuille(caresheet::EtatFeuille& e) {
+void RemplirFeuille(sheet::EtatFeuille& e) {
   int k = 0;
   e.facfse.datfse = QDate(2011, 3, 15);
   e.facfse.tpcomp = QStringLiteral("N");
   for (int l = 0; l < Lignes; ++l) {
-    caresheet::lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
+    sheet::lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
     ligne.datesaisie = QStringLiteral("15/03/2011");
     const int n = l % 4 == 3 ? 2 : 1;
     QStringList codes;
     for (int j = 0; j < n; ++j) {
       const Acte& a = Actes[(l + j) % 4];
       ligne.prestfac[static_cast<std::size_t>(j)] = static_cast<qint16>(++k);
-      caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(k)];
+      sheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(k)];
       p.presta = QString::fromLatin1(a.code);
       p.quantite = p.coefficient = Decimal::Entier(1);
       p.montantpaye = Montant::DepuisTexte(QString::fromLatin1(a.paye));
@@ -98,9 +98,9 @@ void RemplirFeuille(caresheet::EtatFeuille& e) {
   }
 }
 
-void VerifierFeuille(const caresheet::EtatFeuille& e) {
+void VerifierFeuille(const sheet::EtatFeuille& e) {
   caresheet::ParcourirActes(e.saisiefse, e.facfse, [&](const caresheet::ActeParcouru& pos) {
-    const caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
+    const sheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
     for (const Acte& a : Actes)
       if (p.presta == QLatin1String(a.code) && p.montantpaye == Montant::DepuisTexte(QString::fromLatin1(a.paye)) &&
           p.rembamo != Montant::DepuisTexte(QString::fromLatin1(a.amo)))
@@ -127,7 +127,7 @@ class Lectures {
   }
 
   // The statements sent.
-  int feuille(const caresheet::EtatFeuille& e) {
+  int feuille(const sheet::EtatFeuille& e) {
     QStringList codes;
     caresheet::ParcourirActes(e.saisiefse, e.facfse, [&](const caresheet::ActeParcouru& pos) {
       const QString& code = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)].presta;
@@ -160,13 +160,13 @@ class Lectures {
 
 constexpr int ActesCCAM = 20;
 
-void RemplirFeuilleCCAM(caresheet::EtatFeuille& e) {
+void RemplirFeuilleCCAM(sheet::EtatFeuille& e) {
   for (int l = 0; l < ActesCCAM; ++l) {
-    caresheet::lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
+    sheet::lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
     ligne.datesaisie = QStringLiteral("01/06/2025");
     ligne.prestasaisie = QStringLiteral("ZBQK002");
     ligne.prestfac[0] = static_cast<qint16>(l + 1);
-    caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(l + 1)];
+    sheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(l + 1)];
     p.presta = QStringLiteral("ZBQK002");
     p.prestaCCAM = true;
     p.quantite = p.coefficient = Decimal::Entier(1);
@@ -177,9 +177,9 @@ void RemplirFeuilleCCAM(caresheet::EtatFeuille& e) {
   }
 }
 
-void VerifierFeuilleCCAM(const caresheet::EtatFeuille& e) {
+void VerifierFeuilleCCAM(const sheet::EtatFeuille& e) {
   for (int s = 1; s <= ActesCCAM; ++s) {
-    const caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(s)];
+    const sheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(s)];
     if (p.prixunitaire != Decimal(2128, 2) || p.baseremb != Montant::DepuisCentimes(2128))
       Arreter(QStringLiteral("acte CCAM %1 : prix %2, base %3, attendus 21.28").arg(s).arg(p.prixunitaire.texte(),
                                                                                         p.baseremb.texte()));
@@ -366,7 +366,7 @@ class ServicesParcours : public pricing::ServicesRemboursementFeuille {
     e_.acteSoumisMTM = [this](const QString& code) { return rules::parcours::ActeSoumisMTM(b_, code); };
   }
   void Charger() { t14_ = rules::parcours::ChargerT14(b_, &e_); }
-  void CalculerParcours(caresheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) override {
+  void CalculerParcours(sheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) override {
     rules::parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
                                etat.facfse.prest.at(static_cast<std::size_t>(pos.emplacement)), e_, t14_);
   }
@@ -387,9 +387,9 @@ int LecturesParcours(ContexteApplication& ctx) {
   return n;
 }
 
-void VerifierParcours(const caresheet::EtatFeuille& e) {
+void VerifierParcours(const sheet::EtatFeuille& e) {
   caresheet::ParcourirActes(e.saisiefse, e.facfse, [&](const caresheet::ActeParcouru& pos) {
-    const caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
+    const sheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
     const bool c = p.presta == QLatin1String("C");
     if (p.mtm != (c ? Montant::DepuisCentimes(250) : Montant()))
       Arreter(QStringLiteral("acte %1 de la ligne %2 : majoration %3").arg(p.presta).arg(pos.ligne).arg(p.mtm.texte()));
@@ -414,11 +414,11 @@ class LecturesRegles {
     t05_.prepare(QStringLiteral("select ccam, modCCAM, Prestation, complement from T05BIS where Prestation is null "
                                 "or trim(Prestation) in ('C', 'V', 'CS')"));
   }
-  int feuille(const caresheet::EtatFeuille& e) {
+  int feuille(const sheet::EtatFeuille& e) {
     int n = tout(t14_) + tout(t152_) + tout(t05_);
     bool premier = true;
     caresheet::ParcourirActes(e.saisiefse, e.facfse, [&](const caresheet::ActeParcouru& pos) {
-      const caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
+      const sheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
       if (premier) n += un(prest_, {p.presta}) + un(t153_, {p.presta, QStringLiteral("M")});
       premier = false;
       return true;
@@ -470,7 +470,7 @@ int main(int argc, char** argv) {
   p.fichierinilocal = ini;
   DialoguesScriptees dialogues;
   pricing::ServicesRemboursementFeuille services(std::make_unique<test::ReferentielVide>(), dialogues);
-  caresheet::EtatFeuille feuille;
+  sheet::EtatFeuille feuille;
   RemplirFeuille(feuille);
   Lectures lectures(*b);
 

@@ -327,7 +327,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   controleur.Load();
   controleur.Resize(QSize(12370, 10375));
   controleur.ChargerListeModesReglement();
-  ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
+  caresheet::ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
   cards::FormulaireCartesDonnees cartes(ctx.feuille);
   LectureSansCarte lecture;
   payments::BranchementFeuille branchement(ctx, controleur, cartes, lecture);
@@ -337,7 +337,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   auto saisir = [&] {
     modele.definirTexte(QStringLiteral("datefds"), jour);
     for (int i = 0; i < Lignes; ++i) {
-      caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+      sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
       l.datesaisie = QDate::currentDate().addDays(-i).toString(QStringLiteral("dd/MM/yyyy"));
       l.prestasaisie = QStringLiteral("C");
       controleur.AfficherLigneBrouillon(i, i);

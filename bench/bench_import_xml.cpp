@@ -104,7 +104,7 @@ class Banc : public caresheet::formsoin::test::CrochetsFeuille {
     if (!QDir(encours_).entryList(QDir::Files).isEmpty()) Arreter(QStringLiteral("fichier non supprimé"));
     if (ctx.importxml.donnees.nblignesacte != kActes) Arreter(QStringLiteral("lignes d'actes non lues"));
     for (int d = 0; d < kActes; ++d) {
-      const caresheet::prestation_facturee& p = slot(position(d, 0));
+      const sheet::prestation_facturee& p = slot(position(d, 0));
       const bool c = d % 2 == 0;
       if (p.presta.trimmed() != (c ? N("C") : N("MPC")) || p.montantpaye != Montant::DepuisCentimes(c ? 2500 : 500))
         Arreter(QStringLiteral("ligne %1 : acte « %2 » à %3").arg(d).arg(p.presta).arg(p.montantpaye.texte()));

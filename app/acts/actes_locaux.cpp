@@ -3,7 +3,7 @@
 #include "acts/lookups_srt.h"
 #include "acts/recherche_ccam.h"
 #include "acts/personnels/tables_praticien.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "data/bases.h"
@@ -84,10 +84,10 @@ bool CCAM_EnregistrerInfosPraticien(ContexteApplication& ctx, const InfosPratici
   const QString phase = infos.defautphase.trimmed().isEmpty() ? QStringLiteral("0") : infos.defautphase;
   const QVariantList valeurs{infos.nomprenom,
                              infos.specialite,
-                             caresheet::Fixe(infos.codeconvention, 1),
-                             caresheet::Fixe(infos.identps, 8),
-                             caresheet::Fixe(infos.cleidentps, 1),
-                             caresheet::Fixe(infos.caisse, 3),
+                             sheet::Fixe(infos.codeconvention, 1),
+                             sheet::Fixe(infos.identps, 8),
+                             sheet::Fixe(infos.cleidentps, 1),
+                             sheet::Fixe(infos.caisse, 3),
                              infos.optionpardefaut,
                              infos.cadrerecherche,
                              infos.nombreminimumlettres,

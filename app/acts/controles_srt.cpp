@@ -29,7 +29,7 @@ enum class Regle { Compatibilite, Association };
 bool ReglesLignes(ContexteApplication& ctx, const QDate& date, Regle regle) {
   if (!date.isValid()) return false;
   const SaisieDetaillee& d = ctx.actes.saisiedetail;
-  const caresheet::lignesaisie* saisie = d.lignesaisiedetail >= 0 && d.lignesaisiedetail <= caresheet::DerniereLigne
+  const sheet::lignesaisie* saisie = d.lignesaisiedetail >= 0 && d.lignesaisiedetail <= sheet::DerniereLigne
                                   ? &ctx.feuille.saisiefse[static_cast<std::size_t>(d.lignesaisiedetail)]
                                   : nullptr;
   QString numero = saisie ? saisie->executantligne.numident.trimmed() : QString();

@@ -1,7 +1,7 @@
 #include "acts/controles_tables.h"
 
 #include "acts/question_srt.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "common/texte_ansi.h"
 
 #include <cmath>
@@ -157,8 +157,8 @@ qint16 CTRLCCAM_TypeActe(ContexteApplication& ctx, const QDate& date, const QStr
 }
 
 bool CTRLCCAM_TypesModificateurs(ContexteApplication& ctx, const QDate& date,
-                                 caresheet::tableaumodificateursCCAM& modificateurs, int nombre) {
-  for (int i = 1; i <= 4; ++i) modificateurs.modAMC[static_cast<std::size_t>(i)] = caresheet::Blancs(1);
+                                 sheet::tableaumodificateursCCAM& modificateurs, int nombre) {
+  for (int i = 1; i <= 4; ++i) modificateurs.modAMC[static_cast<std::size_t>(i)] = sheet::Blancs(1);
   for (int i = 1; i <= nombre && i <= 4; ++i) {
     const QString& m = modificateurs.modAMO[static_cast<std::size_t>(i)];
     if (m.trimmed().isEmpty()) continue;
@@ -166,7 +166,7 @@ bool CTRLCCAM_TypesModificateurs(ContexteApplication& ctx, const QDate& date,
     if (!r.valable) return false;
     // An answer without a field leaves the position blank.
     if (const auto type = r.champ(0, 0))
-      modificateurs.modAMC[static_cast<std::size_t>(i)] = caresheet::Fixe(Texte(*type), 1);
+      modificateurs.modAMC[static_cast<std::size_t>(i)] = sheet::Fixe(Texte(*type), 1);
   }
   return true;
 }

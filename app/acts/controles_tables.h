@@ -7,12 +7,10 @@
 // gives its fixed no-value answer; note those that answer true, so that the
 // control they serve passes.
 
+#include "sheet/etat_feuille.h"
+
 #include <QDate>
 #include <QString>
-
-namespace velorand::caresheet {
-struct tableaumodificateursCCAM;
-}  // namespace velorand::caresheet
 
 namespace velorand {
 
@@ -70,7 +68,7 @@ qint16 CTRLCCAM_TypeActe(ContexteApplication& ctx, const QDate& date, const QStr
 // modAMC receives its AMC type (a position without one stays blank). False
 // at the first failure, the positions filled so far kept.
 bool CTRLCCAM_TypesModificateurs(ContexteApplication& ctx, const QDate& date,
-                                 caresheet::tableaumodificateursCCAM& modificateurs, int nombre);
+                                 sheet::tableaumodificateursCCAM& modificateurs, int nombre);
 // "CCAM-39" (S): false when the act carries a practice supplement and the
 // supplement column is not "C"; true otherwise and when it cannot be asked.
 bool CTRLCCAM_SupplementCharge(ContexteApplication& ctx, const QDate& date, const QString& code,

@@ -63,6 +63,11 @@ bool DET_DecouperListePlus(ContexteApplication& ctx, int specialite, const QStri
   if (texte.isEmpty() || specialite != 37) return true;
   QList<CodeTNB> liste;
   try {
+    // One code alone has nothing to be incompatible with, not even its own list.
+    if (!texte.contains(u'+')) {
+      if (codes) codes->clear();
+      return LireTNB(*ctx.bases, texte);
+    }
     for (const QString& morceau : texte.split(u'+')) {
       // An empty piece (a "+" at the end or doubled) is no code.
       if (!LireTNB(*ctx.bases, morceau)) return false;

@@ -34,8 +34,9 @@ bool LireTNB(data::BasesDonnees& bases, const QString& code);
 bool CodesIncompatiblesTNB(QList<CodeTNB>& liste, data::BasesDonnees& bases);
 
 // True for an empty text or when the speciality (of the current situation)
-// is not 37; otherwise only a number or numbers joined by "+", each in tnb,
-// none incompatible. The codes read (with their marks) go to `codes`. A tnb
+// is not 37; otherwise a number in tnb, or numbers joined by "+", each in
+// tnb, none incompatible. The codes of a list read (with their marks) go to
+// `codes`. A tnb
 // that cannot be read refuses the text, with one line in the event log.
 bool DET_DecouperListePlus(ContexteApplication& ctx, int specialite, const QString& texte,
                            QList<CodeTNB>* codes = nullptr);

@@ -4,7 +4,7 @@
 // search window, whether the SRT reference was changed, and the last
 // practitioner whose CCAM settings were kept.
 
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "common/montant.h"
 
 #include <QDate>
@@ -61,20 +61,20 @@ struct lignetravailCCAM {
   QString complementp;
   QString qualifdep;
   Montant montantpaye;
-  QString codjustifCCAM = caresheet::Blancs(1);
+  QString codjustifCCAM = sheet::Blancs(1);
   QString rmo;
-  QString ep = caresheet::Blancs(1);
-  QString datep = caresheet::Blancs(10);
+  QString ep = sheet::Blancs(1);
+  QString datep = sheet::Blancs(10);
   QString detaildent;                 // two digits at positions 1, 4, 7 ... (up to 16 teeth)
-  caresheet::tableaumodificateursCCAM modCCAM;
-  QString extensionCCAM = caresheet::Blancs(1);
-  QString activiteCCAM = caresheet::Blancs(1);
-  QString phasetraitementCCAM = caresheet::Blancs(1);
-  QString associationCCAM = caresheet::Blancs(1);  // one blank: none
-  QString remboursementexceptionnelCCAM = caresheet::Blancs(1);
-  QString supplementchargeCCAM = caresheet::Blancs(1);
-  QString DonneesCCAM = caresheet::Blancs(4);
-  QString regroupementCCAM = caresheet::Blancs(4);
+  sheet::tableaumodificateursCCAM modCCAM;
+  QString extensionCCAM = sheet::Blancs(1);
+  QString activiteCCAM = sheet::Blancs(1);
+  QString phasetraitementCCAM = sheet::Blancs(1);
+  QString associationCCAM = sheet::Blancs(1);  // one blank: none
+  QString remboursementexceptionnelCCAM = sheet::Blancs(1);
+  QString supplementchargeCCAM = sheet::Blancs(1);
+  QString DonneesCCAM = sheet::Blancs(4);
+  QString regroupementCCAM = sheet::Blancs(4);
   std::array<ControleCCAM, DernierControleCCAM + 1> controles{};
   Montant prixunitaire;
   Montant montantpersonnelpresta;
@@ -97,8 +97,8 @@ struct lignedetailNGAP {
   Montant montantpaye;
   qint16 codjustif = 0;
   QString rmo;
-  QString ep = caresheet::Blancs(1);
-  QString datep = caresheet::Blancs(10);
+  QString ep = sheet::Blancs(1);
+  QString datep = sheet::Blancs(10);
   QString detaildent;
   qint16 denombrement = 0;
 };

@@ -34,7 +34,7 @@ bool ReferentielCCAMSRT::LibelleCodeTB113(const QString& modificateur) {
   return CCAM_LibelleCodeTB113(ctx_, modificateur, libelle);
 }
 
-void ReferentielCCAMSRT::TypesModificateurs(const QString& date, caresheet::tableaumodificateursCCAM& modificateurs,
+void ReferentielCCAMSRT::TypesModificateurs(const QString& date, sheet::tableaumodificateursCCAM& modificateurs,
                                             int nombre) {
   CTRLCCAM_TypesModificateurs(ctx_, LireDateSaisie(date), modificateurs, nombre);
 }

@@ -25,7 +25,7 @@ class ReferentielCCAMSRT : public caresheet::ReferentielCCAM {
                          const QString& modificateur) override;
   bool LibelleCodeTB113(const QString& modificateur) override;
   // date: the entry line's date as typed; one that is not a date asks nothing.
-  void TypesModificateurs(const QString& date, caresheet::tableaumodificateursCCAM& modificateurs, int nombre) override;
+  void TypesModificateurs(const QString& date, sheet::tableaumodificateursCCAM& modificateurs, int nombre) override;
   bool SupplementCabinetApplicable(const QString& code, QString& activite, QString& phase, const QDate& date) override;
   Montant SupplementCabinetSRT(const QString& code, QString& activite, QString& phase, const QDate& date) override;
   bool TB1819(const QDate& date, const QString& code) override;

@@ -39,18 +39,18 @@ GroupeEntree Groupe3400(const ContexteApplication& ctx, const QString& conventio
 
 // The executant of an entry line: its own number and key, else the billing
 // situation's (fields 8 and 9).
-QPair<QString, QString> ExecutantLigne(const ContexteApplication& ctx, const caresheet::lignesaisie& ligne) {
+QPair<QString, QString> ExecutantLigne(const ContexteApplication& ctx, const sheet::lignesaisie& ligne) {
   const QString numero = ligne.executantligne.numident.trimmed();
   if (numero.isEmpty()) return {ctx.cartes.cps.champSituation(8), ctx.cartes.cps.champSituation(9)};
   return {numero, ligne.executantligne.cleident.trimmed()};
 }
 
-const caresheet::lignesaisie* LigneSaisie(const caresheet::EtatFeuille& etat, int j) {
-  if (j < 0 || j > caresheet::DerniereLigne) return nullptr;
+const sheet::lignesaisie* LigneSaisie(const sheet::EtatFeuille& etat, int j) {
+  if (j < 0 || j > sheet::DerniereLigne) return nullptr;
   return &etat.saisiefse[static_cast<std::size_t>(j)];
 }
 
-QString IndicateurNouveauNe(const caresheet::facture& f) {
+QString IndicateurNouveauNe(const sheet::facture& f) {
   if (f.actenouveaune) return QStringLiteral("N");
   if (f.acteexoneranthorsfact) return QStringLiteral("E");
   return {};
@@ -82,9 +82,9 @@ lignetravailCCAM* LigneTravail(SaisieDetaillee& d, qint32 w) {
   return &d.lignesCCAM[w - 1];
 }
 
-const caresheet::lignesaisie& LigneOuverte(const ContexteApplication& ctx, const SaisieDetaillee& d) {
-  static const caresheet::lignesaisie vide;
-  const caresheet::lignesaisie* l = LigneSaisie(ctx.feuille, d.lignesaisiedetail);
+const sheet::lignesaisie& LigneOuverte(const ContexteApplication& ctx, const SaisieDetaillee& d) {
+  static const sheet::lignesaisie vide;
+  const sheet::lignesaisie* l = LigneSaisie(ctx.feuille, d.lignesaisiedetail);
   return l ? *l : vide;
 }
 
@@ -102,25 +102,25 @@ void LireExoneration(const ReponseSRT& r, qint16& taux, QString& justification) 
 
 struct ActeFeuille {
   int slot;
-  const caresheet::lignesaisie* ligne;
+  const sheet::lignesaisie* ligne;
   QDate date;
 };
 
 // The CCAM acts of the sheet, in its order; none without a chosen
 // beneficiary and a billing situation. An act whose line date is not a date
 // is not sent (the invoice check reports that date).
-QList<ActeFeuille> ActesFeuille(const ContexteApplication& ctx, const caresheet::EtatFeuille& etat) {
+QList<ActeFeuille> ActesFeuille(const ContexteApplication& ctx, const sheet::EtatFeuille& etat) {
   QList<ActeFeuille> actes;
   if (ctx.cartes.benec <= 0 || ctx.cartes.cps.situec <= 0) return actes;
-  for (int j = 0; j <= caresheet::DerniereLigne; ++j) {
-    const caresheet::lignesaisie& l = etat.saisiefse[static_cast<std::size_t>(j)];
-    if (caresheet::FinDesLignes(l)) break;
+  for (int j = 0; j <= sheet::DerniereLigne; ++j) {
+    const sheet::lignesaisie& l = etat.saisiefse[static_cast<std::size_t>(j)];
+    if (sheet::FinDesLignes(l)) break;
     if (l.prestasaisie.isEmpty()) continue;
     const QDate date = LireDateSaisie(l.datesaisie);
-    for (int k = 0; k <= caresheet::DerniereLigne; ++k) {
+    for (int k = 0; k <= sheet::DerniereLigne; ++k) {
       const int s = l.prestfac[static_cast<std::size_t>(k)];
       if (s == 0) break;
-      if (s < 1 || s > caresheet::DernierEmplacementLibre) continue;
+      if (s < 1 || s > sheet::DernierEmplacementLibre) continue;
       if (!etat.facfse.prest[static_cast<std::size_t>(s)].prestaCCAM || !date.isValid()) continue;
       actes.append({s, &l, date});
     }
@@ -129,7 +129,7 @@ QList<ActeFeuille> ActesFeuille(const ContexteApplication& ctx, const caresheet:
 }
 
 // The slot named by field 0 of group k when it is one of the acts sent.
-caresheet::prestation_facturee* ActeNomme(caresheet::EtatFeuille& etat, const QList<ActeFeuille>& actes,
+sheet::prestation_facturee* ActeNomme(sheet::EtatFeuille& etat, const QList<ActeFeuille>& actes,
                                           const ReponseSRT& r, int k) {
   const std::optional<qint32> s = EntierSRT(Champ(r, k, 0));
   if (!s) return nullptr;
@@ -138,7 +138,7 @@ caresheet::prestation_facturee* ActeNomme(caresheet::EtatFeuille& etat, const QL
   return nullptr;
 }
 
-void Forcages(QList<GroupeRegle>& zone, const caresheet::prestation_facturee& p, int s) {
+void Forcages(QList<GroupeRegle>& zone, const sheet::prestation_facturee& p, int s) {
   for (int m = 1; m <= p.forcageCCAM.nb && m < p.forcageCCAM.elements.size(); ++m)
     zone.append(Affiche(Groupe(3530, {Numero(s), p.forcageCCAM.elements[m]})));
 }
@@ -149,12 +149,12 @@ void Avertir(ContexteApplication& ctx, bool& vu, const QString& texte) {
   vu = true;
 }
 
-void PrixUnitaireFacture(ContexteApplication& ctx, caresheet::EtatFeuille& etat, const QString& convention) {
+void PrixUnitaireFacture(ContexteApplication& ctx, sheet::EtatFeuille& etat, const QString& convention) {
   const QList<ActeFeuille> actes = ActesFeuille(ctx, etat);
   if (actes.isEmpty()) return;
   QList<GroupeRegle> zone{Affiche(Groupe3400(ctx, convention))};
   for (const ActeFeuille& a : actes) {
-    const caresheet::prestation_facturee& p = etat.facfse.prest[static_cast<std::size_t>(a.slot)];
+    const sheet::prestation_facturee& p = etat.facfse.prest[static_cast<std::size_t>(a.slot)];
     zone.append(NonVerifie(
         Groupe(3410, {Numero(a.slot), DateRegleSRT(a.date), p.presta, p.activiteCCAM, p.phasetraitementCCAM})));
     Forcages(zone, p, a.slot);
@@ -170,7 +170,7 @@ void PrixUnitaireFacture(ContexteApplication& ctx, caresheet::EtatFeuille& etat,
   }
   for (int j = 0; j < actes.size(); ++j) {
     if (r.type(j) != 3411) continue;
-    caresheet::prestation_facturee* p = ActeNomme(etat, actes, r, j);
+    sheet::prestation_facturee* p = ActeNomme(etat, actes, r, j);
     if (!p) {
       Ignorer(ctx, QStringLiteral("C-Pu"), r, j);
       continue;
@@ -179,12 +179,12 @@ void PrixUnitaireFacture(ContexteApplication& ctx, caresheet::EtatFeuille& etat,
   }
 }
 
-void BaseFacture(ContexteApplication& ctx, caresheet::EtatFeuille& etat, const QString& convention) {
+void BaseFacture(ContexteApplication& ctx, sheet::EtatFeuille& etat, const QString& convention) {
   const QList<ActeFeuille> actes = ActesFeuille(ctx, etat);
   if (actes.isEmpty()) return;
   QList<GroupeRegle> zone{Affiche(Groupe3400(ctx, convention))};
   for (const ActeFeuille& a : actes) {
-    const caresheet::prestation_facturee& p = etat.facfse.prest[static_cast<std::size_t>(a.slot)];
+    const sheet::prestation_facturee& p = etat.facfse.prest[static_cast<std::size_t>(a.slot)];
     const auto [numero, cle] = ExecutantLigne(ctx, *a.ligne);
     zone.append(NonVerifie(Groupe(
         3420, {Numero(a.slot), DateRegleSRT(a.date), QString::number(a.ligne->lieuexec), QString(), p.presta,
@@ -209,7 +209,7 @@ void BaseFacture(ContexteApplication& ctx, caresheet::EtatFeuille& etat, const Q
   for (int k = 0; k < actes.size(); ++k) {
     const qint32 type = r.type(k);
     if (type != 3421 && type != 3531) continue;
-    caresheet::prestation_facturee* p = ActeNomme(etat, actes, r, k);
+    sheet::prestation_facturee* p = ActeNomme(etat, actes, r, k);
     if (!p) {
       Ignorer(ctx, QStringLiteral("C-Base"), r, k);
       continue;
@@ -236,13 +236,13 @@ void BaseFacture(ContexteApplication& ctx, caresheet::EtatFeuille& etat, const Q
   }
 }
 
-void ExoFacture(ContexteApplication& ctx, caresheet::EtatFeuille& etat, const QString& convention) {
+void ExoFacture(ContexteApplication& ctx, sheet::EtatFeuille& etat, const QString& convention) {
   const QList<ActeFeuille> actes = ActesFeuille(ctx, etat);
   if (actes.isEmpty()) return;
   const bool regime10 = Regime(ctx) == 10;
   QList<GroupeRegle> zone{Affiche(Groupe3400(ctx, convention))};
   for (const ActeFeuille& a : actes) {
-    const caresheet::prestation_facturee& p = etat.facfse.prest[static_cast<std::size_t>(a.slot)];
+    const sheet::prestation_facturee& p = etat.facfse.prest[static_cast<std::size_t>(a.slot)];
     const QString s = Numero4(a.slot);
     int taux = p.tauxremb;
     if (regime10) taux = pricing::TauxCodeSpecialInverse(taux, p.regroupementCCAM.trimmed());
@@ -258,7 +258,7 @@ void ExoFacture(ContexteApplication& ctx, caresheet::EtatFeuille& etat, const QS
   if (r.code != 0) return;
   for (int k = 0; k <= actes.size(); ++k) {
     if (r.type(k) != 3431) continue;
-    caresheet::prestation_facturee* p = ActeNomme(etat, actes, r, k);
+    sheet::prestation_facturee* p = ActeNomme(etat, actes, r, k);
     const std::optional<qint32> taux = EntierSRT(Champ(r, k, 1));
     if (!p || !taux) {
       Ignorer(ctx, QStringLiteral("C-exofacture"), r, k);
@@ -273,7 +273,7 @@ void ExoFacture(ContexteApplication& ctx, caresheet::EtatFeuille& etat, const QS
 
 // The exoneration indicator of slot s of the sheet; none outside the slots.
 QString* IndicateurSlot(ContexteApplication& ctx, long s) {
-  if (s < 1 || s > caresheet::DernierEmplacementLibre) return nullptr;
+  if (s < 1 || s > sheet::DernierEmplacementLibre) return nullptr;
   return &ctx.feuille.facfse.prest[static_cast<std::size_t>(s)].topexofacture;
 }
 
@@ -361,7 +361,7 @@ bool CTRLCCAM_PrixUnitaireLigne(ContexteApplication& ctx, SaisieDetaillee& detai
 bool CTRLCCAM_BaseLigne(ContexteApplication& ctx, SaisieDetaillee& detail, const QString& convention,
                         const QDate& date) {
   if (ctx.cartes.cps.situec < 1 || !date.isValid()) return false;
-  const caresheet::lignesaisie& saisie = LigneOuverte(ctx, detail);
+  const sheet::lignesaisie& saisie = LigneOuverte(ctx, detail);
   const auto [numero, cle] = ExecutantLigne(ctx, saisie);
   QList<GroupeRegle> zone{Affiche(Groupe3400(ctx, convention))};
   for (qint32 i = 1; i <= detail.lignesCCAM.size(); ++i) {
@@ -469,15 +469,15 @@ bool CTRLCCAM_ExoActe(ContexteApplication& ctx, qint32 slot, const QString& conv
 
 // ---------------------------------------------------------------------------
 
-void ReglesCCAMSRT::PrixUnitaireFacture(caresheet::EtatFeuille& etat) {
+void ReglesCCAMSRT::PrixUnitaireFacture(sheet::EtatFeuille& etat) {
   acts::PrixUnitaireFacture(ctx_, etat, ConventionSituation(ctx_));
 }
 
-void ReglesCCAMSRT::BaseFacture(caresheet::EtatFeuille& etat) {
+void ReglesCCAMSRT::BaseFacture(sheet::EtatFeuille& etat) {
   acts::BaseFacture(ctx_, etat, ConventionSituation(ctx_));
 }
 
-void ReglesCCAMSRT::ExoFacture(caresheet::EtatFeuille& etat) {
+void ReglesCCAMSRT::ExoFacture(sheet::EtatFeuille& etat) {
   acts::ExoFacture(ctx_, etat, ConventionSituation(ctx_));
 }
 

@@ -60,9 +60,9 @@ QString ConventionSituation(const ContexteApplication& ctx);
 class ReglesCCAMSRT : public pricing::ReglesCCAMFeuille, public pricing::ServicesDetailCCAM {
  public:
   explicit ReglesCCAMSRT(ContexteApplication& ctx) : ctx_(ctx) {}
-  void PrixUnitaireFacture(caresheet::EtatFeuille& etat) override;
-  void BaseFacture(caresheet::EtatFeuille& etat) override;
-  void ExoFacture(caresheet::EtatFeuille& etat) override;
+  void PrixUnitaireFacture(sheet::EtatFeuille& etat) override;
+  void BaseFacture(sheet::EtatFeuille& etat) override;
+  void ExoFacture(sheet::EtatFeuille& etat) override;
   bool ExoPrevention(const QDate& date, const QString& code, int& taux, QString& justification) override;
   bool ExoActe(long ligne, bool emplacement, const QString& convention, const QDate& date, const QString& code, bool ccam,
                Montant base, Montant baseHorsForfait, Montant baseTheorique, int& taux,

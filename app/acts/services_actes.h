@@ -18,6 +18,9 @@ struct ServicesAireActes {
   // frmForcage over ctx.actes.erreursCCAM, modal, which the detailed entry's
   // check opens (acts/detail/fenetres). Unset: nothing is forced.
   std::function<void(ContexteApplication&)> dialogueForcage;
+  // The detailed entry's "&Lire CPS": the executant's card read with the
+  // program's card windows (its PIN asked, its situation chosen).
+  std::function<void(ContexteApplication&)> lectureCPSExecutant;
 };
 
 }  // namespace velorand::acts

@@ -28,10 +28,8 @@ void remplacer(QStringList& e, int i, const QString& v) {
 
 void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, ResultatChoixBenvit& r) {
   ModeleChoixBenvit& m = modele_;
-  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
-  auto valeur = [&m](const char* n) { return m.c(QString::fromLatin1(n)).valeur; };
   cards::EtatCartes& c = ctx_.cartes;
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   const cards::PositionsVitale& p = c.positions;
   RechercheContrat& rc = recherche_;
   cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
@@ -145,7 +143,7 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     e.piecejustif = f.cc.piecejustif;
     e.ficheChoixbenvit = fiche;
     e.trtChoixbenvit = texte(choixbenvit::kTraitement);
-    return caresheet::Fixe(rules::complementaires::DonneesAMCCarte(ctx_.dialogues, e), 2);
+    return sheet::Fixe(rules::complementaires::DonneesAMCCarte(ctx_.dialogues, e), 2);
   };
 
   // The switch code at the beneficiary's OK.
@@ -166,17 +164,17 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
 
   // 5. The older layouts.
   if (p.dispositionvitale != 2) {
-    f.cc.contrat = caresheet::Fixe(contrat, 10);
-    f.cc.aiguillage = caresheet::Blancs(1);
-    f.cc.contratEDI = caresheet::Blancs(19);
-    f.cc.domaine = caresheet::Fixe(domaine(), 20);
-    f.cc.hote = caresheet::Fixe(hote(), 3);
-    f.cc.indictrt = caresheet::Fixe(texte(choixbenvit::kTraitement), 2);
-    f.cc.noadherent = caresheet::Fixe(texte(choixbenvit::kNumeroAdherent), 8);
-    f.cc.identifiantassureAMC = caresheet::Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
-    f.cc.Routage = caresheet::Fixe(texte(choixbenvit::kRoutage), 2);
-    f.cc.service = caresheet::Blancs(10);
-    f.cc.typeservice = caresheet::Blancs(10);
+    f.cc.contrat = sheet::Fixe(contrat, 10);
+    f.cc.aiguillage = sheet::Blancs(1);
+    f.cc.contratEDI = sheet::Blancs(19);
+    f.cc.domaine = sheet::Fixe(domaine(), 20);
+    f.cc.hote = sheet::Fixe(hote(), 3);
+    f.cc.indictrt = sheet::Fixe(texte(choixbenvit::kTraitement), 2);
+    f.cc.noadherent = sheet::Fixe(texte(choixbenvit::kNumeroAdherent), 8);
+    f.cc.identifiantassureAMC = sheet::Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
+    f.cc.Routage = sheet::Fixe(texte(choixbenvit::kRoutage), 2);
+    f.cc.service = sheet::Blancs(10);
+    f.cc.typeservice = sheet::Blancs(10);
     f.cc.modegestion = 1;
     return;
   }
@@ -191,29 +189,29 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
     const std::optional<QString> ref = questions_.saisie(
         QStringLiteral("Velorand"), QStringLiteral("Saisissez la référence de prise en charge par l'Assurance complémentaire"),
         QString());
-    f.cc.referencejustif = caresheet::Fixe(ref.value_or(QString()).toUpper(), 16);
+    f.cc.referencejustif = sheet::Fixe(ref.value_or(QString()).toUpper(), 16);
   }
   // The record written back is the one covering the date a year before the
   // latest act, and only one the list really has.
   const int k1 = cards::rights::IndicePeriodeComplementaire(source, s, QString(), dernier.addYears(-1));
 
   if (!benef().mutuelles.isEmpty()) {
-    f.cc.contrat = caresheet::Fixe(contrat, 10);
+    f.cc.contrat = sheet::Fixe(contrat, 10);
     QString code;
     controleSTS(QString(), code);
     m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
-    f.cc.aiguillage = caresheet::Fixe(code, 1);
+    f.cc.aiguillage = sheet::Fixe(code, 1);
     if (!f.cc.aiguillage.trimmed().isEmpty()) f.STSidentModule = f.cc.aiguillage;
-    f.cc.contratEDI = caresheet::Blancs(19);
-    f.cc.domaine = caresheet::Fixe(domaine(), 20);
-    f.cc.hote = caresheet::Fixe(hote(), 3);
+    f.cc.contratEDI = sheet::Blancs(19);
+    f.cc.domaine = sheet::Fixe(domaine(), 20);
+    f.cc.hote = sheet::Fixe(hote(), 3);
     if (etat_.compmodifiee && texte(choixbenvit::kTraitement).isEmpty() && texte(choixbenvit::kRoutage) == QLatin1String("RO"))
       m.definirTexte(N(choixbenvit::kTraitement), QStringLiteral("01"));
     if (rc.numeroconvention > 0) f.cc.indictrt = indicateur(attestation == 1 || fiche);
-    f.cc.noadherent = caresheet::Fixe(texte(choixbenvit::kNumeroAdherent), 8);
-    f.cc.Routage = caresheet::Fixe(routage(), 2);
-    f.cc.service = caresheet::Blancs(10);
-    f.cc.typeservice = caresheet::Blancs(10);
+    f.cc.noadherent = sheet::Fixe(texte(choixbenvit::kNumeroAdherent), 8);
+    f.cc.Routage = sheet::Fixe(routage(), 2);
+    f.cc.service = sheet::Blancs(10);
+    f.cc.typeservice = sheet::Blancs(10);
     BeneficiaireVitale& b = benef();
     const int rang = cards::rights::RangMutuellePeriode(b, k1);
     if (rang < 1) return;
@@ -226,21 +224,21 @@ void ControleurChoixBenvit::contratDansCarte(int s, const QDate& reference, Resu
   if (benef().donneescomp.isEmpty() || rc.numeroconvention <= 0) return;
 
   // The AMC path.
-  f.cc.contrat = caresheet::Fixe(contrat, 10);
+  f.cc.contrat = sheet::Fixe(contrat, 10);
   const QStringList premier = benef().donneescomp.first();
   QString code;
   controleSTS(champ(premier, p.posamccodests), code);
   m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
-  f.cc.domaine = caresheet::Fixe(domaine(), 20);
-  f.cc.hote = caresheet::Fixe(hote(), 3);
-  f.cc.aiguillage = caresheet::Fixe(texte(choixbenvit::kIndicateurSTS), 1);
-  f.cc.contratEDI = caresheet::Fixe(champ(premier, p.posamcnumedi), 19);
+  f.cc.domaine = sheet::Fixe(domaine(), 20);
+  f.cc.hote = sheet::Fixe(hote(), 3);
+  f.cc.aiguillage = sheet::Fixe(texte(choixbenvit::kIndicateurSTS), 1);
+  f.cc.contratEDI = sheet::Fixe(champ(premier, p.posamcnumedi), 19);
   f.cc.indictrt = indicateur(attestation == 1);
-  f.cc.noadherent = caresheet::Fixe(texte(choixbenvit::kNumeroAdherent), 8);
-  f.cc.Routage = caresheet::Fixe(routage(), 2);
-  f.cc.service = caresheet::Fixe(champ(premier, p.posamcservices), 10);
-  f.cc.typeservice = caresheet::Fixe(champ(premier, p.posamctypeservice), 10);
-  f.cc.identifiantassureAMC = caresheet::Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
+  f.cc.noadherent = sheet::Fixe(texte(choixbenvit::kNumeroAdherent), 8);
+  f.cc.Routage = sheet::Fixe(routage(), 2);
+  f.cc.service = sheet::Fixe(champ(premier, p.posamcservices), 10);
+  f.cc.typeservice = sheet::Fixe(champ(premier, p.posamctypeservice), 10);
+  f.cc.identifiantassureAMC = sheet::Fixe(texte(choixbenvit::kNumeroAssureAMC).toUpper(), 15);
   f.cc.modegestion = f.cc.Routage == QLatin1String("RO") ? 1 : 2;
   BeneficiaireVitale& b = benef();
   if (k1 < 1 || k1 > b.donneescomp.size()) return;

@@ -126,7 +126,7 @@ void ControleurChoixBenvit::Charger() {
   m.montrer(N(choixbenvit::kAttestationPresentee), true);
 
   const cards::EtatCartes& c = ctx_.cartes;
-  const caresheet::lignesaisie& premiere = ctx_.feuille.saisiefse[0];
+  const sheet::lignesaisie& premiere = ctx_.feuille.saisiefse[0];
   QString libelle;
   const QDate reference = cards::rights::DateReferenceDroits(
       c.praticien.categoriepraticien, cards::SpecialiteSituationCourante(c.cps), formulaire_.dateDernierActe(),
@@ -174,7 +174,7 @@ void ControleurChoixBenvit::afficher() {
   if (s < 1 || s > carte_.benef.size()) return;
   ModeleChoixBenvit& m = modele_;
   cards::EtatCartes& c = ctx_.cartes;
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   const BeneficiaireVitale& b = benef(s);
   const AssureVitale& a = carte_.assure;
 
@@ -185,14 +185,14 @@ void ControleurChoixBenvit::afficher() {
   m.montrer(N(choixbenvit::kLegendeNumeroAMC), false);
   etat_.cmuvitale = false;
   etat_.sortiecmu = false;
-  f.cc.noamc = caresheet::Blancs(10);
+  f.cc.noamc = sheet::Blancs(10);
   m.montrer(N(choixbenvit::kModifierSiecle), true);
   const QString qualite = numerique(b.qualite) ? QStringLiteral("%1").arg(b.qualite.trimmed().toInt(), 2, 10, QLatin1Char('0'))
                                                  : b.qualite;
   m.activer(N(choixbenvit::kModifierSiecle), qualite != QLatin1String("06"));
   etat_.numerocontratcharge = 0;
   etat_.donneesfiche = false;
-  f.cc.typecontrat = caresheet::Blancs(2);
+  f.cc.typecontrat = sheet::Blancs(2);
 
   // 2. Forcings of the former display.
   if (!etat_.apresprolongation && (f.forcageFACAMO.nb > 0 || f.forcageFACAMC.nb > 0)) {
@@ -205,6 +205,7 @@ void ControleurChoixBenvit::afficher() {
     ctx_.dialogues.message(kTitre, QStringLiteral("Les demandes de tiers payant complémentaire sont réinitialisées"));
     cards::rights::RazDonneesFSE(ctx_, ctx_.feuille);
     formulaire_.annulerDemandesComplementaires();
+    etat_.demandesreinitialisees = true;
   }
   // 4.
   etat_.apresprolongation = false;
@@ -263,7 +264,7 @@ void ControleurChoixBenvit::complementaire(int s, const QDate& d, const QDate& r
   ModeleChoixBenvit& m = modele_;
   const cards::PositionsVitale& p = ctx_.cartes.positions;
   const rules::EtatComplementaires& cp = ctx_.complementaires;
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   const BeneficiaireVitale& b = benef(s);
   cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
 
@@ -590,11 +591,10 @@ void ControleurChoixBenvit::trtlostfocus() {
   // The convention choice shown meanwhile: nothing to do until it closes.
   if (rules::complementaires::ChoixConventionVisible()) return;
   ModeleChoixBenvit& m = modele_;
-  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
   const int s = selection();
   if (s < 1 || s > carte_.benef.size()) return;
   m.definirTexte(N(choixbenvit::kRoutage), texte(choixbenvit::kRoutage).toUpper());
-  const caresheet::EtatFeuille& feuille = ctx_.feuille;
+  const sheet::EtatFeuille& feuille = ctx_.feuille;
   const QDate dernier = formulaire_.dateDernierActe();
   QDate reference = dernier;
   // A category without a date rule gives no date: the latest act's date stands.
@@ -747,7 +747,7 @@ namespace {
 struct CopieDeTravail {
   ContexteApplication& ctx;
   CarteVitale carte;
-  caresheet::facture facfse;
+  sheet::facture facfse;
   explicit CopieDeTravail(ContexteApplication& c) : ctx(c), carte(c.cartes.vitale), facfse(c.feuille.facfse) {}
   ~CopieDeTravail() {
     ctx.cartes.vitale = std::move(carte);
@@ -760,32 +760,59 @@ bool coche(const QString& v) { return v == QLatin1String("O"); }
 
 }  // namespace
 
+// What OK's entry checks settle: the latest act date and the rights'
+// reference date.
+struct ControleurChoixBenvit::DatesConfirmation {
+  QDate dernier;
+  QDate reference;
+};
+
+// The convention of the complementary contract: 0 none, -1 a failed lookup.
+struct ControleurChoixBenvit::ConventionConfirmee {
+  qint32 numero = 0;
+  std::optional<rules::complementaires::Convention> convention;
+};
+
+QString ControleurChoixBenvit::texte(const char* nom) const { return modele_.c(QString::fromLatin1(nom)).texte; }
+int ControleurChoixBenvit::valeur(const char* nom) const { return modele_.c(QString::fromLatin1(nom)).valeur; }
+bool ControleurChoixBenvit::visible(const char* nom) const { return modele_.c(QString::fromLatin1(nom)).visible; }
+Dialogues::Reponse ControleurChoixBenvit::question(const QString& t, Dialogues::Boutons b, int defaut,
+                                                    const QString& titre) {
+  return ctx_.dialogues.message(titre, t, Dialogues::Icone::Aucune, b, defaut);
+}
+
 // The phases of OK over the context (the caller made it a working copy).
 // False: a stop, the form stays open.
 bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
+  const std::optional<DatesConfirmation> dates = controlesEntree(s);
+  if (!dates) return false;
+  const std::optional<ConventionConfirmee> convention = contratComplementaire(s, *dates, r);
+  if (!convention) return false;
+  if (!reponsesAccidentALD()) return false;
+  tiersPayant(s, *dates, *convention, r);
+  r.numeroconvention = convention->numero;
+  ctx_.complementaires.numeroconvention = convention->numero;
+  return true;
+}
+
+// Phase 1: the entry checks and the reference date.
+std::optional<ControleurChoixBenvit::DatesConfirmation> ControleurChoixBenvit::controlesEntree(int s) {
   ModeleChoixBenvit& m = modele_;
-  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
-  auto valeur = [&m](const char* n) { return m.c(QString::fromLatin1(n)).valeur; };
-  auto visible = [&m](const char* n) { return m.c(QString::fromLatin1(n)).visible; };
-  auto question = [this](const QString& t, Dialogues::Boutons b, int defaut = 0, const QString& titre = kTitre) {
-    return ctx_.dialogues.message(titre, t, Dialogues::Icone::Aucune, b, defaut);
-  };
   cards::EtatCartes& c = ctx_.cartes;
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   const AssureVitale& a = c.vitale.assure;
-  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
   const QString crlf = QStringLiteral("\r\n");
 
-  // ---- Phase 1: entry checks and preparation.
   // The sheet's treating-doctor boxes are cleared whatever follows: the
   // hand-over fills them again for this patient.
+  etat_.medecintraitantcoche = formulaire_.caseFeuille(N(caresheet::formsoin::kJeSuisMedecinTraitant)) == 1;
   formulaire_.razParcours();
   if (a.regime == QLatin1String("09")) {
     question(QStringLiteral("Les spécificités du régime 09 (Banque de France) ont disparu") + crlf +
                  QStringLiteral("(bénéficiaires rattachés au régime des fonctionnaires)") + crlf +
                  QStringLiteral("Vous ne pouvez pas facturer avec cette carte"),
              Dialogues::Boutons::Ok);
-    return false;
+    return std::nullopt;
   }
   const bool cadre = visible(choixbenvit::kCadreComplementaire);
   if (cadre && !texte(choixbenvit::kContrat).isEmpty() && texte(choixbenvit::kRoutage).isEmpty() &&
@@ -802,7 +829,7 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
                                   "présentée") +
                        crlf + QStringLiteral("Confirmez-vous la présence de l'attestation ?"),
                    Dialogues::Boutons::OuiNon) != Dialogues::Oui)
-        return false;
+        return std::nullopt;
       m.definirValeur(N(choixbenvit::kAttestationPresentee), 1);
     }
   }
@@ -825,19 +852,19 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
                               : nullptr;
       if (faute) {
         question(QString::fromUtf8(faute), Dialogues::Boutons::Ok);
-        return false;
+        return std::nullopt;
       }
       f.abandonpatient = true;
     }
     if (debut.isValid() && reference.daysTo(debut) > 0) {
       question(QStringLiteral("Contrat complémentaire et date de début postérieure à la date de référence"),
                Dialogues::Boutons::Ok);
-      return false;
+      return std::nullopt;
     }
     if (fin.isValid() && fin.daysTo(reference) > 0) {
       question(QStringLiteral("Contrat complémentaire et date de fin antérieure à la date de référence"),
                Dialogues::Boutons::Ok);
-      return false;
+      return std::nullopt;
     }
     if (tape && !etat_.compmodifiee && !b.mutuelles.isEmpty() && b.perdmut.isEmpty())
       b.perdmut = {QStringList{debut.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000"),
@@ -845,8 +872,20 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   }
   m.definirTexte(N(choixbenvit::kNumeroAdherent), texte(choixbenvit::kNumeroAdherent).toUpper());
   m.definirTexte(N(choixbenvit::kRoutage), texte(choixbenvit::kRoutage).toUpper());
+  return DatesConfirmation{dernier, reference};
+}
+
+// The complementary data on the sheet: the CMU kind, then the contract
+// looked up among the conventions (phase 2) and put into the card data
+// (phase 3).
+std::optional<ControleurChoixBenvit::ConventionConfirmee> ControleurChoixBenvit::contratComplementaire(
+    int s, const DatesConfirmation& d, ResultatChoixBenvit& r) {
+  sheet::facture& f = ctx_.feuille.facfse;
+  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+  const QString crlf = QStringLiteral("\r\n");
+  const QDate& reference = d.reference;
   cards::rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, formulaire_);
-  f.cc.noamc = caresheet::Fixe(texte(choixbenvit::kNumeroAMC), 10);
+  f.cc.noamc = sheet::Fixe(texte(choixbenvit::kNumeroAMC), 10);
   int mode = texte(choixbenvit::kRoutage) == QLatin1String("RO") ? 1 : texte(choixbenvit::kRoutage).isEmpty() ? 0 : 2;
   int type = 0, source2 = 0;
   QString debutCMU, finCMU;
@@ -854,158 +893,199 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
       cards::rights::DroitsComplementairesOuverts(source, s, QString(), reference) == QLatin1String("O");
   const bool cmu =
       cards::rights::TypeComplementaireBenef(source, s, type, source2, debutCMU, finCMU, reference, QString());
-  qint32 numeroconvention = 0;
-  std::optional<rules::complementaires::Convention> convention;
-  if (ouverts || cmu) {
-    if (cmu && !etat_.compmodifiee) {
-      if (type == 10 || type == 11 || type == 30) {
-        f.cc.typecontrat = QStringLiteral("01");
-      } else if (type == 31 && mode != 1) {
-        etat_.reponseattestationcmu =
-            question(QStringLiteral("Une attestation CMU du régime obligatoire doit être présentée") + crlf +
-                         QStringLiteral("Confirmez-vous la présentation de l'attestation CMU ?"),
-                     Dialogues::Boutons::OuiNon, 0, QStringLiteral("CMU complémentaire en gestion séparée"));
-        f.topcmu = etat_.reponseattestationcmu == Dialogues::Oui;
-      } else {
-        f.topcmu = true;
-      }
-    }
-    // The contract among the conventions. The lookup values (the card's
-    // AMC-number hint and convention list) go from one lookup to the next.
-    RechercheContrat& rc = recherche_;
-    rc = {};
-    const cards::PositionsVitale& p = c.positions;
-    if (etat_.compmodifiee && texte(choixbenvit::kRoutage) != QLatin1String("RO") && !texte(choixbenvit::kTypeConvention).isEmpty() &&
-        !texte(choixbenvit::kCritereSecondaire).isEmpty())
-      rc.listeConventions = QStringLiteral("1") + texte(choixbenvit::kTypeConvention) + texte(choixbenvit::kCritereSecondaire);
-    // Each lookup takes the list as it stands: the typed one first, then the
-    // card's for the covering period.
-    rc.chercher = [this, &f, &m, s, reference]() {
-      cards::rights::SourceDroits sourceDroits{ctx_, ctx_.feuille, formulaire_, relecture_};
-      return cards::rights::ChargerContratBeneficiaire(sourceDroits, s, reference, m.c(N(choixbenvit::kContrat)).texte,
-                                                m.c(N(choixbenvit::kRoutage)).texte, f.cc.noamc.trimmed(),
-                                                recherche_.listeConventions, recherche_.indiceAMC,
-                                                recherche_.conventionchoisie);
-    };
-    rules::complementaires::ContratTrouve t = rc.chercher();
-    if (t.trouve) rc.conventionchoisie = t.numeroconvention;
-    // ---- Phase 2: the convention check.
-    if (!t.trouve)
-      numeroconvention = -1;
-    else {
-      numeroconvention = t.numeroconvention;
-      f.cc.noamc = caresheet::Fixe(t.noamc, 10);
-    }
-    if (numeroconvention > 0) convention = rules::complementaires::LireConvention(*ctx_.bases, numeroconvention);
-    if (!texte(choixbenvit::kContrat).isEmpty() && !convention) {
-      const Dialogues::Reponse rep = question(
-          QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
-                         "conventions.") +
-              crlf + QStringLiteral("Pas de tiers payant sur part AMC ni de DRE possible") + crlf +
-              QStringLiteral("Voulez-vous accéder à la table des conventions pour créer ce contrat ?"),
-          Dialogues::Boutons::OuiNonAnnuler, 1);
-      if (rep == Dialogues::Oui) {
-        if (editerConvention) editerConvention(texte(choixbenvit::kContrat));
-        return false;
-      }
-      if (rep != Dialogues::Non) return false;
-      m.definirTexte(N(choixbenvit::kContrat), QString());
-    }
-    // What the card says of the contract at the covering period.
-    const int i = cards::rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
-    if (i >= 1) {
-      const int rang = cards::rights::RangMutuellePeriode(b, i);
-      if (rang > 0 && champ(b.mutuelles[rang - 1], p.posmutnumero).trimmed() == texte(choixbenvit::kContrat))
-        rc.indiceAMC = champ(b.mutuelles[rang - 1], p.posmutservices);
-      if (!b.donneescomp.isEmpty() && i <= b.donneescomp.size() &&
-          champ(b.donneescomp[i - 1], p.posamcnumb2).trimmed() == texte(choixbenvit::kContrat))
-        rc.listeConventions = champ(b.donneescomp[i - 1], p.posamcnumedi);
-      else if (texte(choixbenvit::kRoutage) != QLatin1String("RO") && !texte(choixbenvit::kTypeConvention).isEmpty() && !texte(choixbenvit::kCritereSecondaire).isEmpty())
-        rc.listeConventions = QStringLiteral("1") + texte(choixbenvit::kTypeConvention) + texte(choixbenvit::kCritereSecondaire);
-    }
-    {
-      // The second lookup, now with what the card knows of the contract; it
-      // runs for an emptied contract box too, so that no -1 of the first
-      // lookup outlives it (the readers test for 0).
-      t = rc.chercher();
-      if (!t.trouve) {
-        numeroconvention = 0;
-        convention.reset();
-      } else {
-        convention = rules::complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
-        numeroconvention = convention ? t.numeroconvention : 0;
-        if (!convention)
-          question(QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
-                                  "conventions.") +
-                       crlf + QStringLiteral("Pas de tiers payant sur part AMC possible"),
-                   Dialogues::Boutons::OkAnnuler);
-        mode = t.modegestion;
-      }
-      if (convention) {
-        const rules::complementaires::Convention& v = *convention;
-        const int attestation = valeur(choixbenvit::kAttestationPresentee);
-        const QString routage = texte(choixbenvit::kRoutage).toUpper(), hote = texte(choixbenvit::kHote), domaine = texte(choixbenvit::kDomaine);
-        f.cc.Routage =
-            caresheet::Fixe(rules::complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
-        f.cc.modegestion = static_cast<qint16>(mode);
-        if (f.cc.typecontrat != QLatin1String("01") && !v.typecontrat.trimmed().isEmpty())
-          f.cc.typecontrat = QStringLiteral("%1").arg(v.typecontrat.trimmed().toInt(), 2, 10, QLatin1Char('0'));
-        if (!v.typeconvention.isEmpty()) f.cc.typeconvention = caresheet::Fixe(v.typeconvention, 2);
-        if (!v.criteresecondaire.isEmpty()) f.cc.criteresecondaire = caresheet::Fixe(v.criteresecondaire, 9);
-        if (!v.oper.isEmpty()) f.cc.operateurreglement = caresheet::Fixe(v.oper, 10);
-        if (f.cc.typeconvention == caresheet::Blancs(2) && f.cc.Routage == QLatin1String("RO"))
-          f.cc.typeconvention = QStringLiteral("RO");
-        if (f.cc.modegestion == 2) {
-          // The card's switch code is compared with the convention's.
-          const bool carte = !b.donneescomp.isEmpty() && i >= 1;
-          QString code;
-          rules::complementaires::EntreeAiguillageSTS sts;
-          sts.genre = 3;
-          sts.donneescarte = !etat_.compmodifiee;
-          sts.attestation = attestation;
-          sts.numeroconvention = numeroconvention;
-          sts.codecarte = carte ? champ(b.donneescomp.first(), p.posamccodests) : QString();
-          sts.codesaisi = texte(choixbenvit::kIndicateurSTS);
-          sts.codeconvention = v.aiguillageSTS;
-          sts.attestationpapier = v.attestationpapier;
-          sts.activationsts = v.activationsts;
-          sts.modegestion = f.cc.modegestion;
-          rules::complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
-          m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
-          f.cc.aiguillage = caresheet::Fixe(code, 1);
-          if (!carte || i > b.donneescomp.size()) {
-            f.STSidentModule = code;
-          } else {
-            QStringList& e = b.donneescomp[i - 1];
-            if (p.posamccodests >= 0 && p.posamccodests < e.size()) e[p.posamccodests] = code;
-          }
-          f.cc.domaine =
-              caresheet::Fixe(rules::complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
-          f.cc.hote =
-              caresheet::Fixe(rules::complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
-        }
-      }
-    }
-    rc.numeroconvention = numeroconvention;
-    rc.convention = convention;
-    // ---- Phase 3: the contract into the card data.
-    if (texte(choixbenvit::kContrat).trimmed().isEmpty()) {
-      const bool boitesVides = texte(choixbenvit::kRoutage).trimmed().isEmpty() && texte(choixbenvit::kDebutValidite).trimmed().isEmpty() &&
-                               texte(choixbenvit::kFinValidite).trimmed().isEmpty();
-      if ((boitesVides || !convention) && c.positions.dispositionvitale == 2) {
-        b.mutuelles.clear();
-        b.donneescomp.clear();
-        b.perdmut.clear();
-      }
+  ConventionConfirmee k;
+  if (!ouverts && !cmu) return k;
+  if (cmu && !etat_.compmodifiee) {
+    if (type == 10 || type == 11 || type == 30) {
+      f.cc.typecontrat = QStringLiteral("01");
+    } else if (type == 31 && mode != 1) {
+      etat_.reponseattestationcmu =
+          question(QStringLiteral("Une attestation CMU du régime obligatoire doit être présentée") + crlf +
+                       QStringLiteral("Confirmez-vous la présentation de l'attestation CMU ?"),
+                   Dialogues::Boutons::OuiNon, 0, QStringLiteral("CMU complémentaire en gestion séparée"));
+      f.topcmu = etat_.reponseattestationcmu == Dialogues::Oui;
     } else {
-      if (f.cc.modegestion == 0) f.cc.modegestion = static_cast<qint16>(mode);
-      contratDansCarte(s, reference, r);
-      numeroconvention = rc.numeroconvention;
-      convention = rc.convention;
+      f.topcmu = true;
     }
   }
+  std::optional<ConventionConfirmee> trouvee = verifierConvention(s, d, mode);
+  if (!trouvee) return std::nullopt;
+  k = *std::move(trouvee);
+  contratVersCarte(s, d, mode, k, r);
+  return k;
+}
 
-  // ---- Phase 4: the questions the care sheet needs.
+// Phase 2: the convention check.
+std::optional<ControleurChoixBenvit::ConventionConfirmee> ControleurChoixBenvit::verifierConvention(
+    int s, const DatesConfirmation& d, int& mode) {
+  ModeleChoixBenvit& m = modele_;
+  cards::EtatCartes& c = ctx_.cartes;
+  sheet::facture& f = ctx_.feuille.facfse;
+  BeneficiaireVitale& b = c.vitale.beneficiaire(s);
+  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+  const QString crlf = QStringLiteral("\r\n");
+  const QDate& dernier = d.dernier;
+  const QDate& reference = d.reference;
+  qint32 numeroconvention = 0;
+  std::optional<rules::complementaires::Convention> convention;
+  // The contract among the conventions. The lookup values (the card's
+  // AMC-number hint and convention list) go from one lookup to the next.
+  RechercheContrat& rc = recherche_;
+  rc = {};
+  const cards::PositionsVitale& p = c.positions;
+  if (etat_.compmodifiee && texte(choixbenvit::kRoutage) != QLatin1String("RO") && !texte(choixbenvit::kTypeConvention).isEmpty() &&
+      !texte(choixbenvit::kCritereSecondaire).isEmpty())
+    rc.listeConventions = QStringLiteral("1") + texte(choixbenvit::kTypeConvention) + texte(choixbenvit::kCritereSecondaire);
+  // Each lookup takes the list as it stands: the typed one first, then the
+  // card's for the covering period.
+  rc.chercher = [this, &f, &m, s, reference]() {
+    cards::rights::SourceDroits sourceDroits{ctx_, ctx_.feuille, formulaire_, relecture_};
+    return cards::rights::ChargerContratBeneficiaire(sourceDroits, s, reference, m.c(N(choixbenvit::kContrat)).texte,
+                                              m.c(N(choixbenvit::kRoutage)).texte, f.cc.noamc.trimmed(),
+                                              recherche_.listeConventions, recherche_.indiceAMC,
+                                              recherche_.conventionchoisie);
+  };
+  rules::complementaires::ContratTrouve t = rc.chercher();
+  if (t.trouve) rc.conventionchoisie = t.numeroconvention;
+  if (!t.trouve)
+    numeroconvention = -1;
+  else {
+    numeroconvention = t.numeroconvention;
+    f.cc.noamc = sheet::Fixe(t.noamc, 10);
+  }
+  if (numeroconvention > 0) convention = rules::complementaires::LireConvention(*ctx_.bases, numeroconvention);
+  if (!texte(choixbenvit::kContrat).isEmpty() && !convention) {
+    const Dialogues::Reponse rep = question(
+        QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
+                       "conventions.") +
+            crlf + QStringLiteral("Pas de tiers payant sur part AMC ni de DRE possible") + crlf +
+            QStringLiteral("Voulez-vous accéder à la table des conventions pour créer ce contrat ?"),
+        Dialogues::Boutons::OuiNonAnnuler, 1);
+    if (rep == Dialogues::Oui) {
+      if (editerConvention) editerConvention(texte(choixbenvit::kContrat));
+      return std::nullopt;
+    }
+    if (rep != Dialogues::Non) return std::nullopt;
+    m.definirTexte(N(choixbenvit::kContrat), QString());
+  }
+  // What the card says of the contract at the covering period.
+  const int i = cards::rights::IndicePeriodeComplementaire(source, s, QString(), dernier);
+  if (i >= 1) {
+    const int rang = cards::rights::RangMutuellePeriode(b, i);
+    if (rang > 0 && champ(b.mutuelles[rang - 1], p.posmutnumero).trimmed() == texte(choixbenvit::kContrat))
+      rc.indiceAMC = champ(b.mutuelles[rang - 1], p.posmutservices);
+    if (!b.donneescomp.isEmpty() && i <= b.donneescomp.size() &&
+        champ(b.donneescomp[i - 1], p.posamcnumb2).trimmed() == texte(choixbenvit::kContrat))
+      rc.listeConventions = champ(b.donneescomp[i - 1], p.posamcnumedi);
+    else if (texte(choixbenvit::kRoutage) != QLatin1String("RO") && !texte(choixbenvit::kTypeConvention).isEmpty() && !texte(choixbenvit::kCritereSecondaire).isEmpty())
+      rc.listeConventions = QStringLiteral("1") + texte(choixbenvit::kTypeConvention) + texte(choixbenvit::kCritereSecondaire);
+  }
+  {
+    // The second lookup, now with what the card knows of the contract; it
+    // runs for an emptied contract box too, so that no -1 of the first
+    // lookup outlives it (the readers test for 0).
+    t = rc.chercher();
+    if (!t.trouve) {
+      numeroconvention = 0;
+      convention.reset();
+    } else {
+      convention = rules::complementaires::LireConvention(*ctx_.bases, t.numeroconvention);
+      numeroconvention = convention ? t.numeroconvention : 0;
+      if (!convention)
+        question(QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
+                                "conventions.") +
+                     crlf + QStringLiteral("Pas de tiers payant sur part AMC possible"),
+                 Dialogues::Boutons::OkAnnuler);
+      mode = t.modegestion;
+    }
+    if (convention) routageConvention(s, i, mode, numeroconvention, *convention);
+  }
+  recherche_.numeroconvention = numeroconvention;
+  recherche_.convention = convention;
+  return ConventionConfirmee{numeroconvention, convention};
+}
+
+// The sheet's routing, contract and convention kinds from the convention,
+// and in separate management the STS switch code checked against the card's
+// (period `i` of the card's complementary data).
+void ControleurChoixBenvit::routageConvention(int s, int i, int mode, qint32 numeroconvention,
+                                              const rules::complementaires::Convention& v) {
+  ModeleChoixBenvit& m = modele_;
+  cards::EtatCartes& c = ctx_.cartes;
+  sheet::facture& f = ctx_.feuille.facfse;
+  BeneficiaireVitale& b = c.vitale.beneficiaire(s);
+  const cards::PositionsVitale& p = c.positions;
+  const int attestation = valeur(choixbenvit::kAttestationPresentee);
+  const QString routage = texte(choixbenvit::kRoutage).toUpper(), hote = texte(choixbenvit::kHote), domaine = texte(choixbenvit::kDomaine);
+  f.cc.Routage =
+      sheet::Fixe(rules::complementaires::RoutageConvention(v, routage, hote, domaine, attestation), 2);
+  f.cc.modegestion = static_cast<qint16>(mode);
+  if (f.cc.typecontrat != QLatin1String("01") && !v.typecontrat.trimmed().isEmpty())
+    f.cc.typecontrat = QStringLiteral("%1").arg(v.typecontrat.trimmed().toInt(), 2, 10, QLatin1Char('0'));
+  if (!v.typeconvention.isEmpty()) f.cc.typeconvention = sheet::Fixe(v.typeconvention, 2);
+  if (!v.criteresecondaire.isEmpty()) f.cc.criteresecondaire = sheet::Fixe(v.criteresecondaire, 9);
+  if (!v.oper.isEmpty()) f.cc.operateurreglement = sheet::Fixe(v.oper, 10);
+  if (f.cc.typeconvention == sheet::Blancs(2) && f.cc.Routage == QLatin1String("RO"))
+    f.cc.typeconvention = QStringLiteral("RO");
+  if (f.cc.modegestion == 2) {
+    // The card's switch code is compared with the convention's.
+    const bool carte = !b.donneescomp.isEmpty() && i >= 1;
+    QString code;
+    rules::complementaires::EntreeAiguillageSTS sts;
+    sts.genre = 3;
+    sts.donneescarte = !etat_.compmodifiee;
+    sts.attestation = attestation;
+    sts.numeroconvention = numeroconvention;
+    sts.codecarte = carte ? champ(b.donneescomp.first(), p.posamccodests) : QString();
+    sts.codesaisi = texte(choixbenvit::kIndicateurSTS);
+    sts.codeconvention = v.aiguillageSTS;
+    sts.attestationpapier = v.attestationpapier;
+    sts.activationsts = v.activationsts;
+    sts.modegestion = f.cc.modegestion;
+    rules::complementaires::ControleAiguillageSTS(&ctx_.dialogues, sts, code);
+    m.definirTexte(N(choixbenvit::kIndicateurSTS), code);
+    f.cc.aiguillage = sheet::Fixe(code, 1);
+    if (!carte || i > b.donneescomp.size()) {
+      f.STSidentModule = code;
+    } else {
+      QStringList& e = b.donneescomp[i - 1];
+      if (p.posamccodests >= 0 && p.posamccodests < e.size()) e[p.posamccodests] = code;
+    }
+    f.cc.domaine =
+        sheet::Fixe(rules::complementaires::DomaineConvention(v, routage, hote, domaine, attestation), 20);
+    f.cc.hote =
+        sheet::Fixe(rules::complementaires::HoteConvention(v, routage, hote, domaine, attestation), 3);
+  }
+}
+
+// Phase 3: the contract into the card data.
+void ControleurChoixBenvit::contratVersCarte(int s, const DatesConfirmation& d, int mode, ConventionConfirmee& k,
+                                             ResultatChoixBenvit& r) {
+  cards::EtatCartes& c = ctx_.cartes;
+  sheet::facture& f = ctx_.feuille.facfse;
+  BeneficiaireVitale& b = c.vitale.beneficiaire(s);
+  const QDate& reference = d.reference;
+  if (texte(choixbenvit::kContrat).trimmed().isEmpty()) {
+    const bool boitesVides = texte(choixbenvit::kRoutage).trimmed().isEmpty() && texte(choixbenvit::kDebutValidite).trimmed().isEmpty() &&
+                             texte(choixbenvit::kFinValidite).trimmed().isEmpty();
+    if ((boitesVides || !k.convention) && c.positions.dispositionvitale == 2) {
+      b.mutuelles.clear();
+      b.donneescomp.clear();
+      b.perdmut.clear();
+    }
+  } else {
+    if (f.cc.modegestion == 0) f.cc.modegestion = static_cast<qint16>(mode);
+    contratDansCarte(s, reference, r);
+    k.numero = recherche_.numeroconvention;
+    k.convention = recherche_.convention;
+  }
+}
+
+// Phase 4: the accident and ALD questions the care sheet needs.
+bool ControleurChoixBenvit::reponsesAccidentALD() {
+  ModeleChoixBenvit& m = modele_;
+  sheet::facture& f = ctx_.feuille.facfse;
+  const QString crlf = QStringLiteral("\r\n");
   if (valeur(choixbenvit::kAccidentOui) != 1 && valeur(choixbenvit::kAccidentNon) != 1) {
     const Dialogues::Reponse rep =
         question(QStringLiteral("Réponse à la question ACCIDENT Obligatoire") + crlf + crlf +
@@ -1028,7 +1108,22 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   }
   f.aldfse = valeur(choixbenvit::kALDOui) == 1 ? QStringLiteral("O") : QStringLiteral("N");
   f.patientmedecinreferent = valeur(choixbenvit::kConventionReferent) == 1;
+  return true;
+}
 
+// Phase 4: third-party payment and the SNCF prescription.
+void ControleurChoixBenvit::tiersPayant(int s, const DatesConfirmation& d, const ConventionConfirmee& k,
+                                        ResultatChoixBenvit& r) {
+  cards::EtatCartes& c = ctx_.cartes;
+  sheet::facture& f = ctx_.feuille.facfse;
+  BeneficiaireVitale& b = c.vitale.beneficiaire(s);
+  cards::rights::SourceDroits source{ctx_, ctx_.feuille, formulaire_, relecture_};
+  const QDate& dernier = d.dernier;
+  const QDate& reference = d.reference;
+  const qint32 numeroconvention = k.numero;
+  const std::optional<rules::complementaires::Convention>& convention = k.convention;
+  int type = 0;
+  QString debutCMU, finCMU;
   // Third-party payment: the card's CMU contracts, a typed contract's CMU
   // kind, single management, a referent agreement or a "T" agreement.
   const rules::EtatComplementaires& cp = ctx_.complementaires;
@@ -1037,9 +1132,13 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
     if (comp) f.tpcomp = QStringLiteral("O");
   };
   f.topcmu = false;
+  // Open complementary rights under AMO tiers payant: the complementary box
+  // takes the practice's choice, ticked or not, and the mode is chosen again.
   if (cards::rights::DroitsComplementairesOuverts(source, s, QString(), dernier) == QLatin1String("O") &&
-      coche(f.tpamo) && LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1)
-    f.tpcomp = QStringLiteral("O");
+      coche(f.tpamo)) {
+    f.tpcomp = LireEntier(ctx_.fichierinilocal, "options", "tpmut", 0) == 1 ? QStringLiteral("O") : QStringLiteral("N");
+    r.choisirModeComplementaire = true;
+  }
   // An auxiliary or a dental surgeon in situation 401: was the prescription an SNCF doctor's?
   const QString& categorie = c.praticien.categoriepraticien;
   if (categorie == QLatin1String("A") || categorie == QLatin1String("B")) {
@@ -1093,10 +1192,6 @@ bool ControleurChoixBenvit::confirmer(int s, ResultatChoixBenvit& r) {
   r.accordT =
       !texte(choixbenvit::kContrat).isEmpty() && numeroconvention > 0 && convention && convention->typeaccord == QLatin1String("T");
   if (r.accordT) tiers(true);
-
-  r.numeroconvention = numeroconvention;
-  ctx_.complementaires.numeroconvention = numeroconvention;
-  return true;
 }
 
 std::optional<ResultatChoixBenvit> ControleurChoixBenvit::Valider() {
@@ -1118,7 +1213,6 @@ std::optional<ResultatChoixBenvit> ControleurChoixBenvit::Valider() {
     r.facfse = ctx_.feuille.facfse;
   }
   const ModeleChoixBenvit& m = modele_;
-  auto texte = [&m](const char* n) { return m.c(QString::fromLatin1(n)).texte; };
   r.beneficiaire = s;
   r.creerpatient = m.c(N(choixbenvit::kCreationPatient)).valeur == 1;
   r.majpatient = !r.creerpatient && m.c(N(choixbenvit::kMiseAJourPatient)).valeur == 1;
@@ -1144,9 +1238,9 @@ namespace {
 
 // The accident answer on the sheet's form, the ALD answer carried over to the
 // typed lines on request.
-void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const caresheet::facture& g,
+void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const sheet::facture& g,
                           int b) {
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   const bool accident = g.accfse == QLatin1String("O");
   f.accfse = g.accfse;
   formulaire.definirCaseFeuille(N(caresheet::formsoin::kAccident), accident ? 1 : 0);
@@ -1154,7 +1248,7 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& for
   f.aldfse = g.aldfse;
   // The box is a plain flag: the carry-over to the typed lines is asked here.
   formulaire.definirCaseFeuille(N(caresheet::formsoin::kEnRapportALD), g.aldfse == QLatin1String("O") ? 1 : 0);
-  const caresheet::lignesaisie& premiere = ctx.feuille.saisiefse[0];
+  const sheet::lignesaisie& premiere = ctx.feuille.saisiefse[0];
   const QDate date = LireDateSaisie(premiere.datesaisie);
   if (!date.isValid() || premiere.prestasaisie.isEmpty()) return;
   cards::rights::SourceDroits source{ctx, ctx.feuille, formulaire, nullptr};
@@ -1165,7 +1259,7 @@ void reponsesSurLaFeuille(ContexteApplication& ctx, cards::FormulaireCartes& for
                             QStringLiteral("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
     return;
-  for (int l = 0; l < caresheet::FinLignesSaisies(ctx.feuille.saisiefse); ++l)
+  for (int l = 0; l < sheet::FinLignesSaisies(ctx.feuille.saisiefse); ++l)
     ctx.feuille.saisiefse[static_cast<std::size_t>(l)].ald = f.aldfse;
 }
 
@@ -1194,13 +1288,17 @@ void compteursCarte(ContexteApplication& ctx) {
 
 void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, const ResultatChoixBenvit& r,
                            const RechargerBrouillon& recharger) {
-  caresheet::facture& f = ctx.feuille.facfse;
-  const caresheet::facture& g = r.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
+  const sheet::facture& g = r.facfse;
   const int b = ctx.cartes.benec >= 1 ? ctx.cartes.benec : r.beneficiaire;
   auto cocher = [&formulaire](const char* nom, bool coche) {
     const QString n = QString::fromLatin1(nom);
     if (formulaire.caseFeuille(n) != (coche ? 1 : 0)) formulaire.definirCaseFeuille(n, coche ? 1 : 0);
   };
+  // The sheet is the card's from here: what the status bar said of the
+  // previous one (its save, its draft) is not this patient's.
+  const auto& annoncer = ctx.services.facturation.annonceEtat;
+  if (annoncer) annoncer(QString());
   reponsesSurLaFeuille(ctx, formulaire, g, b);
   formulaire.definirTexteFeuille(N(caresheet::formsoin::kNumeroAdherent), r.contrat.adherent);
 
@@ -1215,7 +1313,7 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
   if (r.etat.choixcmuforce != rules::ChoixCMU{}) ctx.complementaires.cmu = r.etat.choixcmuforce;
   // What the save's check reads of the choice: a CMU chosen by hand is not
   // compared with the card read again at the save.
-  caresheet::EtatEnregistrement& e = ctx.feuille.enregistrement;
+  sheet::EtatEnregistrement& e = ctx.feuille.enregistrement;
   const rules::EtatComplementaires& cp = ctx.complementaires;
   const QString& contrat = r.contrat.contrat;
   const bool contratCMU = contrat == kMarqueCMU || contrat == QLatin1String("       R") ||
@@ -1245,10 +1343,25 @@ void AppliquerConfirmation(ContexteApplication& ctx, cards::FormulaireCartes& fo
   f.aideacquiscomp = g.aideacquiscomp;
   // The boxes' reactions keep the sheet's flags.
   cocher(caresheet::formsoin::kTiersPayantAMO, g.tpamo == QLatin1String("O"));
-  cocher(caresheet::formsoin::kTiersPayantAMC, g.tpcomp == QLatin1String("O"));
+  const QString tpcomp = N(caresheet::formsoin::kTiersPayantAMC);
+  const int comp = g.tpcomp == QLatin1String("O") ? 1 : 0;
+  // The box's own reaction chooses the complementary mode when it changes.
+  const bool choisi = formulaire.caseFeuille(tpcomp) != comp && formulaire.definirCaseFeuille(tpcomp, comp);
+  if (r.choisirModeComplementaire && !choisi) formulaire.choixModeComplementaire();
   if (g.cc.modegestion == 1 && formulaire.caseFeuille(N(caresheet::formsoin::kDRE)) == 1)
     cocher(caresheet::formsoin::kDRE, false);
   medecinTraitant(ctx, formulaire);
+  // What the reading unticked of what the user had ticked, as the rights
+  // and the treating-doctor records decide: said, so that it is ticked again
+  // where it holds for this sheet.
+  QStringList decoches;
+  if (r.etat.demandesreinitialisees && formulaire.caseFeuille(N(caresheet::formsoin::kTiersPayantAMC)) != 1)
+    decoches << QStringLiteral("« Comp./Mut. »");
+  if (r.etat.medecintraitantcoche && formulaire.caseFeuille(N(caresheet::formsoin::kJeSuisMedecinTraitant)) != 1)
+    decoches << QStringLiteral("« je suis le méd. traitant » (aucun médecin traitant enregistré pour ce patient)");
+  if (!decoches.isEmpty() && annoncer)
+    annoncer(QStringLiteral("Lecture de la carte : %1 décoché, à cocher de nouveau s'il vaut pour cette feuille.")
+                 .arg(decoches.join(QStringLiteral(" et "))));
   formulaire.definirCaseFeuille(N(caresheet::formsoin::kModeSecurise), 1);
   if (r.accordT && g.cc.modegestion == 2 && formulaire.caseFeuille(N(caresheet::formsoin::kDRE)) == 0)
     formulaire.definirCaseFeuille(N(caresheet::formsoin::kDRE),

@@ -7,14 +7,16 @@
 // It works on a copy of the card data and hands it back with the choice;
 // Annuler hands back nothing.
 
+#include "beneficiaries/communs_beneficiaires.h"
 #include "beneficiaries/modele_choixbenvit.h"
 #include "beneficiaries/suites_confirmation.h"
 #include "data/carte_vitale.h"
 #include "rules/complementaires/contrats.h"
 #include "rules/complementaires/donnees_carte.h"
 #include "cards/rights/droits_complementaires.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "rules/etat_complementaires.h"
+#include "common/dialogues.h"
 
 #include <QDate>
 #include <QPoint>
@@ -50,6 +52,8 @@ struct EtatChoixBenvit {
   bool choixbenefencours = false;
   qint32 reponseattestationcmu = 0;
   bool apresprolongation = false;
+  bool demandesreinitialisees = false;  // a display unticked the sheet's complementary requests
+  bool medecintraitantcoche = false;    // "je suis le méd. traitant" was ticked when OK began
   bool donneesfiche = false;  // Command4's mark: the boxes came from the patient record
   int patientstrouves = 0;    // rows matching the displayed beneficiary
 };
@@ -67,7 +71,7 @@ struct ResultatChoixBenvit {
   CarteVitale carte;  // the card data, century corrections and the confirmed contract included
   // The sheet's data the confirmation settled: facfse.cc, the third-party
   // boxes, topcmu, abandonpatient, the accident and ALD answers.
-  caresheet::facture facfse;
+  sheet::facture facfse;
   qint32 numeroconvention = 0;  // 0 none found, -1 a failed lookup
   // The care sheet's contract caption when a typed contract went into the
   // card data (null: the sheet's contract), and the STS decision (none: the
@@ -80,6 +84,9 @@ struct ResultatChoixBenvit {
   std::optional<bool> prescriptionSNCF;
   bool accordT = false;
   bool brouillon = false;
+  // The complementary box was given the practice's default over open rights:
+  // the sheet's complementary mode is chosen again.
+  bool choisirModeComplementaire = false;
 };
 
 // The hand-over to the care sheet once the card data of `r` are the
@@ -196,7 +203,24 @@ class ControleurChoixBenvit {
   int surcarte_ = 0;
   std::optional<QSqlRecord> patient_;  // rsPatient: the displayed beneficiary's row
   QString derniereFinMaternite_;       // the text typed last in Command6's box
+  // OK's phases, in their order; nothing (or false) stops OK, after saying why.
+  struct DatesConfirmation;
+  struct ConventionConfirmee;
   bool confirmer(int s, ResultatChoixBenvit& r);
+  std::optional<DatesConfirmation> controlesEntree(int s);
+  std::optional<ConventionConfirmee> contratComplementaire(int s, const DatesConfirmation& d, ResultatChoixBenvit& r);
+  // `mode`: the management mode the routing box gives, then the contract's.
+  std::optional<ConventionConfirmee> verifierConvention(int s, const DatesConfirmation& d, int& mode);
+  void routageConvention(int s, int i, int mode, qint32 numeroconvention,
+                         const rules::complementaires::Convention& v);
+  void contratVersCarte(int s, const DatesConfirmation& d, int mode, ConventionConfirmee& k, ResultatChoixBenvit& r);
+  bool reponsesAccidentALD();
+  void tiersPayant(int s, const DatesConfirmation& d, const ConventionConfirmee& k, ResultatChoixBenvit& r);
+  // The boxes as OK reads them, and its questions.
+  QString texte(const char* nom) const;
+  int valeur(const char* nom) const;
+  bool visible(const char* nom) const;
+  Dialogues::Reponse question(const QString& t, Dialogues::Boutons b, int defaut = 0, const QString& titre = kTitre);
   void contratDansCarte(int s, const QDate& reference, ResultatChoixBenvit& r);
 
   // The lookup values of OK, kept from one contract lookup to the next.
@@ -223,7 +247,7 @@ class ControleurChoixBenvit {
   bool termine_ = false;
   std::optional<ResultatChoixBenvit> resultat_;
   QString dernierexport_;
-  caresheet::EtatFeuille feuilleInitiale_;  // the sheet as the form found it, put back by Annuler
+  sheet::EtatFeuille feuilleInitiale_;  // the sheet as the form found it, put back by Annuler
 };
 
 }  // namespace beneficiaries

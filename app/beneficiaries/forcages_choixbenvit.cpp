@@ -80,7 +80,7 @@ void ControleurChoixBenvit::detailConvention() {
 }
 
 void ControleurChoixBenvit::forcerCMU() {
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   cards::rights::DialogueCMU dialogue(ctx_.dialogues, etat_.choixcmuforce, f.topcmu);
   if (dialogueCMU) dialogueCMU(dialogue);
   if (!dialogue.ferme()) dialogue.annuler();

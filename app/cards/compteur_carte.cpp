@@ -14,8 +14,9 @@ namespace velorand::cards {
 
 bool LireCompteurCarte(const QString& dossier, const QString& ressource, int mode, CompteurCarte& resultat) {
   resultat = {};
-  if (dossier.isEmpty()) return false;
-  const QByteArray chemin = QFile::encodeName(dossier + QStringLiteral("/liblcc.so"));
+  // No folder: the system's library folders, as for the SESAM-Vitale libraries.
+  const QString fichier = QStringLiteral("liblcc.so");
+  const QByteArray chemin = QFile::encodeName(dossier.isEmpty() ? fichier : dossier + u'/' + fichier);
   // Loaded for the one call and released, as the card counters are read once at start-up.
   void* bibliotheque = dlopen(chemin.constData(), RTLD_NOW | RTLD_LOCAL);
   if (!bibliotheque) return false;
@@ -36,7 +37,7 @@ CompteurCarte LireCompteurVitale(const EspaceTravail& espace, const QString& res
   const QString orvosv32 = espace.profil(QStringLiteral("c:\\windows\\orvosv32.ini"));
   const QString repdll = LireTexte(orvosv32, "Options", "repdll", {}, 255);
   CompteurCarte c;
-  if (!repdll.isEmpty()) LireCompteurCarte(espace.profil(repdll), ressource, 2, c);
+  LireCompteurCarte(repdll.isEmpty() ? QString() : espace.profil(repdll), ressource, 2, c);
   return c;
 }
 

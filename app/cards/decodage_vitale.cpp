@@ -234,7 +234,7 @@ bool DecodeDonneesVitale(BibliothequeSV& sv, Dialogues& boites, int disposition,
     AfficheRetourNegatif(boites, g);
     if (i == 0) {
       if (g != p.groupeassure) {
-        boites.message(QStringLiteral("Velorand"), QStringLiteral("Pas de 4 ??  %1").arg(p.groupeassure));
+        boites.message(QStringLiteral("Velorand"), QStringLiteral("Pas de 4 ??   %1").arg(p.groupeassure));
         return false;
       }
       lireAssure(p, DecoupeBufferSSV(tampon), carte.assure);

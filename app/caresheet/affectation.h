@@ -3,7 +3,7 @@
 // (AffecterLignePrestations), and filling a slot from a parsed act as an
 // NGAP or a CCAM act (RemplirPrestation).
 
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 #include "common/montant.h"
 
 #include <QList>
@@ -18,7 +18,6 @@ struct ContexteApplication;
 namespace velorand::caresheet {
 
 class ReferentielCCAM;
-struct tSaisieActe;
 
 // One act as the act-string parser cut it from a line.
 struct ActeAnalyse {

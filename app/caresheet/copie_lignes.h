@@ -4,7 +4,7 @@
 // the holiday majoration of a copied line, and the copy of a line and the two
 // below it to the dates picked in the calendar.
 
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 #include "common/montant.h"
 
 #include <QDate>
@@ -19,8 +19,6 @@ struct ContexteApplication;
 }  // namespace velorand
 
 namespace velorand::caresheet {
-
-struct facture;
 
 // Copies the act slots of line `source` into free slots bound to line
 // `destination`. With appliquerTarif each NGAP act takes the personal tariff

@@ -3,7 +3,7 @@
 // the NGAP forcing list of a slot, and the totals. (The reset of the
 // complementary results a card leaves is the rights': cards::rights::RazDonneesFSE.)
 
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 #include "common/montant.h"
 
 #include <QDate>

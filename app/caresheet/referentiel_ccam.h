@@ -10,6 +10,7 @@
 
 #include "caresheet/services_feuille.h"
 #include "common/montant.h"
+#include "caresheet/noms_feuille.h"
 
 #include <QDate>
 #include <QString>
@@ -22,8 +23,6 @@ struct ContexteApplication;
 }  // namespace velorand
 
 namespace velorand::caresheet {
-
-struct tableaumodificateursCCAM;
 
 class ReferentielCCAM {
  public:

@@ -2,7 +2,7 @@
 
 #include "caresheet/referentiel_ccam.h"
 #include "common/conversions.h"
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 #include "common/erreur.h"
 #include "data/bases.h"
 

@@ -5,7 +5,7 @@
 // inputs the form handles itself are here: the flat contribution's amount
 // setting, and the complementary amounts reset before a coverage change.
 
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 #include "caresheet/services_feuille.h"
 #include "common/montant.h"
 

@@ -2,6 +2,8 @@
 // Small routines around the care sheet: a new sheet after a confirmation,
 // care-pathway labels, lookup patterns.
 
+#include "caresheet/noms_feuille.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,8 +13,6 @@ struct ContexteApplication;
 }  // namespace velorand
 
 namespace velorand::caresheet {
-
-struct EtatFeuille;
 
 // True when the sheet may carry another date than today: [general]
 // "autoriserdatedifferente" 1 in vlsoin.ini of the Windows folder, whatever

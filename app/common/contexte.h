@@ -6,7 +6,7 @@
 
 #include "acts/etat_actes.h"
 #include "cards/cartes.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "invoice/etat_factures.h"
 #include "printing/etat_impression.h"
 #include "records/etat_dossiers.h"
@@ -93,6 +93,10 @@ struct EtatScrutation {
   bool loginencours = false, loginaffiche = false, praticienlogin = false;
   bool transmissionencours = false;    // a transmission run is in progress
   qint32 compteurattenteconnexion = 0;  // seconds still to wait for a dial-up connection
+
+  // The care sheet has the focus again (a window or a question over it has
+  // closed): both pollings work, as the sheet's own focus lets them.
+  void rendreALaFeuille() { scrutationcps = scrutationvitale = true; }
 };
 
 // What the lower areas ask of the higher ones, one struct per asking area,
@@ -144,7 +148,7 @@ struct ContexteApplication {
   qint32 idpatientcourant = 0;
   // Each area's part of the state.
   cards::EtatCartes cartes;                      // practitioner and Vitale cards, who is billing, the reader
-  caresheet::EtatFeuille feuille;                    // the care sheet
+  sheet::EtatFeuille feuille;                    // the care sheet
   EtatFactures factures;                  // invoices and drafts
   caresheet::EtatReglements reglements;              // the payments of the sheet in entry
   rules::EtatComplementaires complementaires;    // complementary insurers, CMU, AME

@@ -83,6 +83,12 @@ bool ProgrammesLances::EnCours(qint64 pid) {
   return std::any_of(lances_.begin(), lances_.end(), [pid](const Lance& l) { return l.pid == pid; });
 }
 
+bool ProgrammesLances::Tourne(const QString& programme) {
+  oublierTermines();
+  const QString p = programme.trimmed();
+  return std::any_of(lances_.begin(), lances_.end(), [&p](const Lance& l) { return l.programme == p; });
+}
+
 bool ProgrammesLances::Terminer(qint64 pid) {
   auto it = std::find_if(lances_.begin(), lances_.end(), [pid](const Lance& l) { return l.pid == pid; });
   if (it == lances_.end()) return false;
@@ -183,9 +189,9 @@ QString ChangeRepertoireCourant(QString& commande) {
   return separateur < 0 ? commande : commande.left(separateur);
 }
 
-void LanceProgramme(ContexteApplication& ctx, const Commande& commande, const QString& titre, bool changerdossier,
-                    int affichage) {
-  if (commande.vide()) return;
+Lancement LanceProgramme(ContexteApplication& ctx, const Commande& commande, const QString& titre, bool changerdossier,
+                         int affichage) {
+  if (commande.vide()) return Lancement::Rien;
   const auto echec = [&] {
     ctx.dialogues.message(QStringLiteral("Attention"),
                           QStringLiteral("Une erreur s'est produite.\r\nChargement de ") + commande.programme +
@@ -196,9 +202,13 @@ void LanceProgramme(ContexteApplication& ctx, const Commande& commande, const QS
   for (qsizetype i = 1; i < ctx.ou32_TabTaskList.size(); ++i) {
     const TacheFenetre& t = ctx.ou32_TabTaskList[i];
     if (!t.titre.contains(titre)) continue;
-    if (!ctx.bureau || !ctx.bureau->RamenerFenetre(t.classe.trimmed(), t.titre.trimmed(), affichage)) echec();
-    return;
+    if (ctx.bureau && ctx.bureau->RamenerFenetre(t.classe.trimmed(), t.titre.trimmed(), affichage))
+      return Lancement::Ramene;
+    echec();
+    return Lancement::Echec;
   }
+  // Its own windows are not in the list: a second copy would work on the same files.
+  if (ctx.programmesLances.Tourne(commande.programme)) return Lancement::DejaOuvert;
   QString dossier;
   if (changerdossier) {
     QString mot = commande.programme;
@@ -208,7 +218,16 @@ void LanceProgramme(ContexteApplication& ctx, const Commande& commande, const QS
       dossier.clear();
     }
   }
-  if (ctx.programmesLances.Lancer(commande, dossier) < 0) echec();
+  if (ctx.programmesLances.Lancer(commande, dossier) < 0) {
+    echec();
+    return Lancement::Echec;
+  }
+  return Lancement::Lance;
+}
+
+QString TexteDejaOuvert(const Commande& commande) {
+  return QStringLiteral("Le programme %1 est déjà ouvert : utilisez sa fenêtre.")
+      .arg(QFileInfo(commande.programme.trimmed()).fileName());
 }
 
 void FermeProgramme(ContexteApplication& ctx, const QString& nom, const Commande& commande, const QString& message) {

@@ -47,6 +47,8 @@ class ProgrammesLances {
   // name ends with `fin` (without regard to case).
   QList<qint64> Chercher(const QString& fin);
   bool EnCours(qint64 pid);
+  // Whether a program started from this very program path still runs.
+  bool Tourne(const QString& programme);
   // Asks the program to end (SIGTERM), then kills it when it is still there
   // after two seconds. True when it has ended.
   bool Terminer(qint64 pid);
@@ -88,11 +90,17 @@ int ChargerListeTaches(ContexteApplication& ctx);
 // a program is given its working folder when it starts.
 QString ChangeRepertoireCourant(QString& commande);
 
+// What LanceProgramme did.
+enum class Lancement { Rien, Ramene, DejaOuvert, Lance, Echec };
 // Brings back the first of the application's windows whose title contains
-// `titre`; otherwise starts the program, in its own folder when
-// changerdossier is true. Failures show "Une erreur s'est produite.".
-void LanceProgramme(ContexteApplication& ctx, const Commande& commande, const QString& titre, bool changerdossier,
-                    int affichage);
+// `titre`; otherwise, unless a program this one started from the same path
+// still runs (DejaOuvert: the desktop gives no way to raise another
+// program's window, the caller says it), starts the program, in its own
+// folder when changerdossier is true. Failures show "Une erreur s'est produite.".
+Lancement LanceProgramme(ContexteApplication& ctx, const Commande& commande, const QString& titre, bool changerdossier,
+                         int affichage);
+// The status bar's words for a program already open.
+QString TexteDejaOuvert(const Commande& commande);
 
 // nom without ".exe": closes the application's window titled exactly nom.
 // nom with ".exe": ends each program started by this one whose file name

@@ -86,6 +86,10 @@ QString typesMoteur(QString sql, Moteur moteur) {
       {"{COLLATION_C}", {"", " COLLATE \"C\""}},
       // A text holding a character outside printable ASCII.
       {"{HORS_ASCII}", {"GLOB '*[^ -~]*'", "~ '[^ -~]'"}},
+      // The last invoice number the identity of stockage_DES gave (null: none).
+      {"{DERNIER_NUMERO_FACTURE}",
+       {"(SELECT seq FROM main.sqlite_sequence WHERE name = 'stockage_DES')",
+        "pg_sequence_last_value(CAST(pg_get_serial_sequence('stockage_des', 'sdes_code') AS regclass))"}},
   };
   for (const auto& [jeton, t] : types)
     sql.replace(QLatin1String(jeton), QLatin1String(moteur == Moteur::SQLite ? t.first : t.second));

@@ -399,7 +399,7 @@ ResultatPraticienCPS EnregistrerPraticienCPS(BasesDonnees& base, Dialogues& dial
     if (modecentresante || empecher == 1) {
       // No abrupt end of the program here: it would skip the exit steps and lose the sheet being
       // entered. The caller goes on without a practitioner and shows the login form again.
-      dialogues.message(kTitre, QStringLiteral("Cette CPS ou cette situation n'est pas autorisée : "));
+      dialogues.message(kTitre, QStringLiteral("Cette CPS ou cette situation n'est pas autorisée."));
       rsPraticien = QSqlRecord();
       return ResultatPraticienCPS::Refuse;
     }

@@ -6,6 +6,7 @@
 #include "invoice/groupes_fse.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace velorand {
 
@@ -18,8 +19,16 @@ struct ReponsesControleBeneficiaire {
   int armateur = 0;      // work accident, regime 06: 0 not asked, 1 the ship-owner pays, 2 not
 };
 
+// What the last invoice check found: its anomalies, in the order shown, and
+// whether it ended before its last test (Cancel, a blocking anomaly).
+struct ResultatControle {
+  QStringList anomalies;
+  bool interrompu = false;
+};
+
 struct EtatFactures {
   ReponsesControleBeneficiaire reponsesbeneficiaire;
+  ResultatControle controle;
   // The acts the last check counted for the accounting link.
   int nbActesTransfert = 0;
   // fsessv and indexfsessv, the builders' context and the size counters.

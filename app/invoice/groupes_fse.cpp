@@ -242,7 +242,7 @@ QByteArray FormatDateGroupeOctets(const QString& date) {
   return QByteArray(r, 12);
 }
 
-QString CombinerForcagesAMO(const caresheet::ListeCodes& l) {
+QString CombinerForcagesAMO(const sheet::ListeCodes& l) {
   const int nb = std::min<int>(l.nb, static_cast<int>(l.elements.size()) - 1);
   if (nb <= 0) return QStringLiteral(" ");
   if (nb == 1) return l.elements[1];
@@ -273,7 +273,7 @@ QString CombinerForcagesAMO(const caresheet::ListeCodes& l) {
   return QString::fromLatin1(r);
 }
 
-QString ForcageAMCFacture(const caresheet::ListeCodes& l, Dialogues& dialogues) {
+QString ForcageAMCFacture(const sheet::ListeCodes& l, Dialogues& dialogues) {
   const int nb = std::min<int>(l.nb, static_cast<int>(l.elements.size()) - 1);
   if (nb <= 0) return {};
   if (nb > 1)

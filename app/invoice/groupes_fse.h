@@ -4,7 +4,7 @@
 // patterns, amounts in cents, dates), the size counters and the two zones of
 // the invoice-level forcing group 1440.
 
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "common/montant.h"
 #include "common/interface_ssv.h"
 
@@ -44,7 +44,7 @@ struct Appareil {
 // A flat free-care supplement (DAP, SGA) of the sheet and its date.
 struct ForfaitSMG {
   bool actif = false;
-  caresheet::prestation_facturee acte;
+  sheet::prestation_facturee acte;
   QDate date;
 };
 
@@ -66,7 +66,7 @@ struct ContexteConstructeurs {
   bool miseenformeencours = false;
   // Entry line (1) and position (2) of each act number of the FSE, 1 to 201;
   // cleared per FSE, so a number no act of this FSE took reads (-1, -1).
-  std::array<std::array<qint16, 2>, caresheet::DernierEmplacement + 1> corr_prest{};
+  std::array<std::array<qint16, 2>, sheet::DernierEmplacement + 1> corr_prest{};
   // Every act of the sheet this FSE carries (entry line, position), the ones
   // folded into another act's group and the travel ones included.
   QList<QPair<qint16, qint16>> actesdelafse;
@@ -148,8 +148,8 @@ QString FormatDateGroupe(const QString& date);
 QByteArray FormatDateGroupeOctets(const QString& date);
 
 // Zone 1 of group 1440: the AMO forcings of the invoice combined into one letter.
-QString CombinerForcagesAMO(const caresheet::ListeCodes& forcageFACAMO);
+QString CombinerForcagesAMO(const sheet::ListeCodes& forcageFACAMO);
 // Zone 2 of group 1440: the AMC forcing; several show a box and give the first.
-QString ForcageAMCFacture(const caresheet::ListeCodes& forcageFACAMC, Dialogues& dialogues);
+QString ForcageAMCFacture(const sheet::ListeCodes& forcageFACAMC, Dialogues& dialogues);
 
 }  // namespace velorand::invoice

@@ -47,6 +47,7 @@ const QString& TexteInsertionEntete(BaseStockage base, bool numeroDonne) {
               "SDES_EMPLACEMENT_FACTURE,SDES_NO_FACTURE_ASSOCIEE,SDES_NO_FSE_ASSOCIEE,SDES_NO_DRE_ASSOCIEE,"
               "SDES_IDREMPLACANT,SDES_TYPE_FLUX,SDES_ETAT_TLA,SDES_NO_FACT_TLA,SDES_NO_SERIE_TLA,SDES_NB_CHARG_TLA,");
         colonnes += QStringLiteral("SDES_ABSENCEORDO,SDES_TRIBORDEREAU,SDES_NAISSBENEF");
+        if (b != BaseStockage::Brouillon) colonnes += QStringLiteral(",SDES_EMPREINTE_XML");
         if (donne) colonnes += QStringLiteral(",SDES_CODE");
         const QStringList marques(colonnes.count(QLatin1Char(',')) + 1, QStringLiteral("?"));
         QString& texte = t[static_cast<std::size_t>((b == BaseStockage::Brouillon ? 2 : 0) + (donne ? 1 : 0))];
@@ -136,11 +137,14 @@ R Stockage::dansUnite(BaseStockage base, const QString& contexte, R echec, F&& t
   return resultat;
 }
 
-qint32 Stockage::inserer(const QString& sql, const QVariantList& valeurs, qint32 numero) {
+qint32 Stockage::inserer(BaseStockage base, const QVariantList& valeurs, qint32 numero) {
   try {
+    // An invoice takes its number from the counter row, in this unit.
+    if (numero <= 0 && base == BaseStockage::Stockage) numero = prendreNumero();
+    const QString& sql = TexteInsertionEntete(base, numero > 0);
     if (numero > 0) {
-      // A reserved number: the header may go with the unit's other rows.
-      bases_.ecrire(sql, valeurs);
+      // The number known: the header may go with the unit's other rows.
+      bases_.ecrire(sql, valeurs + QVariantList{numero});
       return numero;
     }
     // Always inside a unit (dansUnite): the statement stays prepared for the next header.
@@ -156,48 +160,65 @@ qint32 Stockage::inserer(const QString& sql, const QVariantList& valeurs, qint32
 }
 
 qint32 Stockage::ReserverNumero() {
-  const BaseStockage base = BaseStockage::Stockage;
-  return dansUnite<qint32>(base, QStringLiteral("Erreur dans la fonction ReserverNumero"), 0, [&]() -> qint32 {
-    qint64 numero = 0;
-    if (bases_.moteur() == data::Moteur::PostgreSQL) {
-      // The identity's own sequence: a value it gave is never given again.
-      QSqlQuery q = bases_.executer(QStringLiteral("SELECT nextval(pg_get_serial_sequence('stockage_des', 'sdes_code'))"));
-      if (!q.next() || q.value(0).isNull())
-        throw data::ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro de facture non rendu"));
-      numero = q.value(0).toLongLong();
-    } else {
-      // Under the billing file's write lock: the next number as AUTOINCREMENT
-      // would give it, then its counter moved past it.
-      numero = prochainSQLite();
-      if (numero <= NumeroFactureMaximum &&
-          bases_.executer(QStringLiteral("UPDATE main.sqlite_sequence SET seq = ? WHERE name = 'stockage_DES'"), {numero})
-                  .numRowsAffected() == 0)
-        bases_.executer(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) VALUES ('stockage_DES', ?)"), {numero});
-    }
-    if (numero <= 0 || numero > NumeroFactureMaximum)
-      throw ErreurStockage(QStringLiteral("Velorand"), kLimite, int(Dialogues::Icone::Critique));
-    return static_cast<qint32>(numero);
-  });
+  return dansUnite<qint32>(BaseStockage::Stockage, QStringLiteral("Erreur dans la fonction ReserverNumero"), 0,
+                           [&] { return prendreNumero(); });
 }
 
-qint64 Stockage::prochainSQLite() {
-  // Made once: read at every save on a file base.
-  static const QString sql =
-      QStringLiteral("SELECT MAX(n) FROM (SELECT seq AS n FROM main.sqlite_sequence WHERE name = 'stockage_DES' "
-                     "UNION ALL SELECT MAX(SDES_CODE) FROM %1)")
-          .arg(TableEntetes(BaseStockage::Stockage));
-  QSqlQuery q = bases_.executer(sql);
-  const qint64 numero = (q.next() ? q.value(0).toLongLong() : 0) + 1;
+namespace {
+
+// The counter past every stored number too (a header a restored copy or
+// another program added).
+QString Suivant(data::Moteur moteur) {
+  return QStringLiteral("%1(nofacture, (SELECT COALESCE(MAX(SDES_CODE), 0) FROM stockage_DES)) + 1")
+      .arg(moteur == data::Moteur::PostgreSQL ? QStringLiteral("GREATEST") : QStringLiteral("MAX"));
+}
+
+}  // namespace
+
+qint32 Stockage::prendreNumero() {
+  const bool serveur = bases_.moteur() == data::Moteur::PostgreSQL;
+  // Made once per engine: taken at every save. On a server the row stays
+  // locked until the unit ends, so that another workstation waits for the
+  // number after this one; the identity's own sequence follows, for a
+  // program that still takes its numbers there.
+  static const QString sql[2] = {
+      QStringLiteral("UPDATE numfacture SET nofacture = %1 RETURNING nofacture").arg(Suivant(data::Moteur::SQLite)),
+      QStringLiteral("UPDATE numfacture SET nofacture = %1 RETURNING nofacture, "
+                     "setval(CAST(pg_get_serial_sequence('stockage_des', 'sdes_code') AS regclass), GREATEST(nofacture, "
+                     "COALESCE(pg_sequence_last_value(CAST(pg_get_serial_sequence('stockage_des', 'sdes_code') AS "
+                     "regclass)), 1)))")
+          .arg(Suivant(data::Moteur::PostgreSQL))};
+  QSqlQuery& q = bases_.executerPreparee(sql[serveur ? 1 : 0]);
+  qint64 numero = q.next() ? q.value(0).toLongLong() : 0;
+  q.finish();
+  if (numero == 0) {
+    // The row gone (a base edited by hand): made again from the numbers stored.
+    numero = prochain();
+    bases_.executer(QStringLiteral("INSERT INTO numfacture (nofacture) VALUES (?)"), {numero});
+  }
+  if (numero <= 0 || numero > NumeroFactureMaximum)
+    throw ErreurStockage(QStringLiteral("Velorand"), kLimite, int(Dialogues::Icone::Critique));
+  return static_cast<qint32>(numero);
+}
+
+qint64 Stockage::prochain() {
+  // Made once per engine: read at every save.
+  static const auto texte = [](data::Moteur m) {
+    return QStringLiteral("SELECT COALESCE((SELECT %1 FROM numfacture), (SELECT COALESCE(MAX(SDES_CODE), 0) + 1 FROM "
+                          "stockage_DES))")
+        .arg(Suivant(m));
+  };
+  static const QString sql[2] = {texte(data::Moteur::SQLite), texte(data::Moteur::PostgreSQL)};
+  QSqlQuery q = bases_.executer(sql[bases_.moteur() == data::Moteur::PostgreSQL ? 1 : 0]);
+  const qint64 numero = q.next() ? q.value(0).toLongLong() : 1;
   q.finish();
   return numero;
 }
 
-bool Stockage::NumeroDansUnite() const { return bases_.moteur() != data::Moteur::PostgreSQL; }
-
 qint32 Stockage::ProchainNumero() {
   qint64 numero = 0;
   try {
-    numero = prochainSQLite();
+    numero = prochain();
   } catch (const Erreur& e) {
     signaler(QStringLiteral("Erreur dans la fonction ProchainNumero"), e);
     return 0;
@@ -228,8 +249,8 @@ qint32 Stockage::CreerStockage(BaseStockage base, const EnteteStockage& e, qint3
         << e.nofactureassociee << e.nofseassociee << e.nodreassociee << SurLargeur(e.idremplacant, 8)
         << SurLargeur(e.typeflux, 1) << e.etattla << e.nofacttla << e.noserietla << e.nbchargtla;
     v << QString() << SurLargeur(e.tribordereau, 3) << SurLargeur(e.naissbenef, 10);
-    if (numero > 0) v << numero;
-    const qint32 code = inserer(TexteInsertionEntete(base, numero > 0), v, numero);
+    if (base != BaseStockage::Brouillon) v << (origineXML_.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : origineXML_);
+    const qint32 code = inserer(base, v, numero);
     if (retenir_ && base == BaseStockage::Stockage && code > 0)
       ecrits_[code] = Ecrit{SurLargeur(e.typefse, 1), SurLargeur(e.typefacture, 1), {}};
     return code;
@@ -333,18 +354,10 @@ qint32 Stockage::DupliquerStockage(qint32 code, bool nonSignes, bool signes) {
                            QStringLiteral("ERREUR GRAVE dans la fonction DupliquerStockage : stockage no ") +
                                QString::number(code) + QStringLiteral(" non trouvé"),
                            int(Dialogues::Icone::Critique));
-    qint32 nouveau = 0;
-    try {
-      QSqlQuery q = bases_.executer(
-          QStringLiteral("INSERT INTO stockage_DES (%1) SELECT %1 FROM stockage_DES WHERE SDES_CODE = ? RETURNING SDES_CODE")
-              .arg(colonnes),
-          {code});
-      if (!q.next()) throw data::ErreurBase(data::numeros::ErreurMoteur, QStringLiteral("Numéro de facture non rendu"));
-      nouveau = q.value(0).toInt();
-    } catch (const data::ErreurBase& e) {
-      if (EstRefusDuNumero(e)) throw ErreurStockage(QStringLiteral("Velorand"), kLimite, int(Dialogues::Icone::Critique));
-      throw;
-    }
+    const qint32 nouveau = prendreNumero();
+    bases_.executer(
+        QStringLiteral("INSERT INTO stockage_DES (SDES_CODE,%1) SELECT ?,%1 FROM stockage_DES WHERE SDES_CODE = ?").arg(colonnes),
+        {nouveau, code});
     if (nonSignes || signes) {
       const QString filtre = nonSignes && signes ? QString()
                              : nonSignes         ? QStringLiteral(" AND SFSE_SIGNEE = 0")

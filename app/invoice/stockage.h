@@ -108,23 +108,23 @@ class Stockage {
 
   // Adds the header row; its SDES_CODE, or 0 (no row kept) when the row
   // cannot be added or the number would exceed NumeroFactureMaximum.
-  // numero: a number ReserverNumero gave (base "stockage"); 0 takes the next.
+  // numero: a number ReserverNumero gave (base "stockage"); 0 takes the next
+  // from the counter row (table numfacture) inside the unit that stores the
+  // header: a unit rolled back, or cut by a crash, spends no number, and on
+  // a server another workstation's header waits for this unit's end.
   qint32 CreerStockage(BaseStockage base, const EnteteStockage& entete, qint32 numero = 0);
-  // Takes the next invoice number of base "stockage" from the counter every
-  // header takes its number from, and commits that at once (a unit of its
-  // own when none is open): no header of any workstation gets it but the one
-  // CreerStockage creates with it. A number never used stays a gap in the
-  // numbering. 0, after its box, when none can be taken (the limit included).
+  // Takes the next invoice number of base "stockage" from the counter row
+  // and commits that at once (a unit of its own when none is open): no
+  // header of any workstation gets it but the one CreerStockage creates with
+  // it. A number never used stays a gap in the numbering. 0, after its box,
+  // when none can be taken (the limit included).
   qint32 ReserverNumero();
-  // Whether a header takes its number inside the unit that stores it (a
-  // file base: the counter rolls back with the unit, so a number is only
-  // spent by a stored header); on a server the number comes from a sequence,
-  // outside any unit, through ReserverNumero.
-  bool NumeroDansUnite() const;
-  // On a file base (NumeroDansUnite), the number the next header would take,
-  // read without taking it (another workstation may take it first). 0, after
-  // its box, when none is left.
+  // The number the next header would take, read without taking it (another
+  // workstation may take it first). 0, after its box, when none is left.
   qint32 ProchainNumero();
+  // The digest of the care-sheet file the next headers of base "stockage"
+  // come from (SDES_EMPREINTE_XML), empty for a sheet of no file.
+  void OrigineXML(const QString& empreinte) { origineXML_ = empreinte; }
   // Adds one unsigned row per group, from the first up to the first group
   // numbered 0 (the end marker) or the end of the array. True on success.
   bool Stocker(BaseStockage base, qint32 code, const std::vector<SSVbloc>& groupes);
@@ -170,17 +170,22 @@ class Stockage {
  private:
   template <typename R, typename F>
   R dansUnite(BaseStockage base, const QString& contexte, R echec, F&& travail);
-  // The header's row by its insert `sql`; its number: `numero` when given
-  // (reserved), else the one the base gives.
-  qint32 inserer(const QString& sql, const QVariantList& valeurs, qint32 numero);
-  // SQLite: the next number of the billing base's counter.
-  qint64 prochainSQLite();
+  // The header's row of `base` with `valeurs`; its number: `numero` when
+  // given (reserved), else the counter's next (base "stockage") or the one
+  // the base gives (drafts).
+  qint32 inserer(BaseStockage base, const QVariantList& valeurs, qint32 numero);
+  // The counter row of the invoice numbers moved to the next number, inside
+  // the open unit; raises past NumeroFactureMaximum.
+  qint32 prendreNumero();
+  // The number the counter would give next, read without taking it.
+  qint64 prochain();
 
   data::BasesDonnees& bases_;
   Dialogues& dialogues_;
   std::function<void(const QString&)> journal_;
   bool retenir_ = false;
   QString echecBase_;
+  QString origineXML_;
   std::map<qint32, Ecrit> ecrits_;
 };
 

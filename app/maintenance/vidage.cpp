@@ -53,7 +53,7 @@ QString Fixe(const QString& t, int n) { return t.leftJustified(n, u' ', true); }
 
 // A list of codes from element 1: "[a,b]", "null" when it cannot be read up
 // to `fin` (0: its upper bound, which must be 1 or more).
-QString TableauChainesEnTexte(const caresheet::ListeCodes& l, qint32 debut, qint32 fin) {
+QString TableauChainesEnTexte(const sheet::ListeCodes& l, qint32 debut, qint32 fin) {
   const qint32 borne = static_cast<qint32>(l.elements.size()) - 1;
   if (fin == 0) {
     if (borne <= 0) return QStringLiteral("null");
@@ -66,7 +66,7 @@ QString TableauChainesEnTexte(const caresheet::ListeCodes& l, qint32 debut, qint
   return u'[' + e.join(u',') + u']';
 }
 
-void ListeGroupesEnLignes(Vidage& v, int p, const char* nom, const caresheet::ListeGroupes& l) {
+void ListeGroupesEnLignes(Vidage& v, int p, const char* nom, const sheet::ListeGroupes& l) {
   for (int i = 1; i <= l.nb && i < l.elements.size(); ++i)
     v.ligne(p, QLatin1String(nom) + QStringLiteral("(%1):").arg(i) + FormaterGroupeTexte(l.elements[i]));
 }
@@ -117,7 +117,7 @@ void Carte(Vidage& v, const ContexteApplication& ctx) {
   v.membre(1, "centreinfo", vit.centreinfo);
 }
 
-void EnteteFacture(Vidage& v, const caresheet::facture& f) {
+void EnteteFacture(Vidage& v, const sheet::facture& f) {
   v.vide();
   v.ligne(0, QStringLiteral("facfse {facture}"));
   v.ligne(1, QStringLiteral("facfse.ident {identfse}"));
@@ -168,7 +168,7 @@ void EnteteFacture(Vidage& v, const caresheet::facture& f) {
   v.membre(2, "actenouveaune", Vf(f.actenouveaune));
   v.membre(2, "actionprevention", Vf(f.actionprevention));
   v.membre(2, "acteexoneranthorsfact", Vf(f.acteexoneranthorsfact));
-  const caresheet::complemebtairemutuelle& c = f.cc;
+  const sheet::complemebtairemutuelle& c = f.cc;
   v.ligne(2, QStringLiteral("cc {complemebtairemutuelle}"));
   v.membre(3, "modegestion", QString::number(c.modegestion));
   v.membre(3, "typecontrat", Fixe(c.typecontrat, 2));
@@ -213,7 +213,7 @@ void EnteteFacture(Vidage& v, const caresheet::facture& f) {
   v.membre(2, "aideacquiscomp", Vf(f.aideacquiscomp));
 }
 
-void Emplacement(Vidage& v, int n, const caresheet::prestation_facturee& p) {
+void Emplacement(Vidage& v, int n, const sheet::prestation_facturee& p) {
   v.ligne(1, QStringLiteral("facfse.prest(%1) {prestation_facturee}").arg(n));
   v.membre(2, "presta", p.presta);
   v.membre(2, "complementp", p.complementp);
@@ -272,7 +272,7 @@ void Emplacement(Vidage& v, int n, const caresheet::prestation_facturee& p) {
   v.membre(2, "mtm", Double(p.mtm));
 }
 
-void Ligne(Vidage& v, int n, const caresheet::lignesaisie& l) {
+void Ligne(Vidage& v, int n, const sheet::lignesaisie& l) {
   v.ligne(1, QStringLiteral("saisiefse(%1) {lignesaisie}").arg(n));
   v.membre(2, "datesaisie", l.datesaisie);
   v.membre(2, "prestasaisie", l.prestasaisie);
@@ -286,14 +286,14 @@ void Ligne(Vidage& v, int n, const caresheet::lignesaisie& l) {
   v.membre(2, "fraisikm", l.fraisikm);
   v.membre(2, "totaldu", l.totaldu);
   v.ligne(2, QStringLiteral("prestfac() {Integer}"));
-  for (int i = 0; i <= caresheet::DerniereLigne; ++i)
+  for (int i = 0; i <= sheet::DerniereLigne; ++i)
     if (l.prestfac[i] != 0) v.ligne(3, QStringLiteral("prestfac(%1):%2").arg(i).arg(l.prestfac[i]));
   v.membre(2, "appasaisi", QString::number(l.appasaisi));
   v.membre(2, "ald", l.ald);
   v.membre(2, "wald", l.wald);
   v.ligne(3, QStringLiteral("couvertureligne.ald:") + l.couvertureligne.ald);
   v.ligne(3, QStringLiteral("couvertureligne.situation:") + l.couvertureligne.situation);
-  const caresheet::executant& e = l.executantligne;
+  const sheet::executant& e = l.executantligne;
   v.ligne(2, QStringLiteral("executantligne {executant}"));
   v.membre(3, "numident", Fixe(e.numident, 8));
   v.membre(3, "cleident", Fixe(e.cleident, 1));
@@ -325,20 +325,20 @@ QString TexteVidage(const ContexteApplication& ctx) {
   Vidage v;
   v.vide();
   Carte(v, ctx);
-  const caresheet::facture& f = ctx.feuille.facfse;
+  const sheet::facture& f = ctx.feuille.facfse;
   EnteteFacture(v, f);
-  for (int n = 0; n <= caresheet::DernierEmplacementLibre; ++n)
+  for (int n = 0; n <= sheet::DernierEmplacementLibre; ++n)
     if (!f.prest[n].presta.isEmpty()) Emplacement(v, n, f.prest[n]);
 
   v.vide();
   v.ligne(0, QStringLiteral("saisiefse() {lignesaisie}"));
-  for (int n = 0; n <= caresheet::DerniereLigne; ++n)
+  for (int n = 0; n <= sheet::DerniereLigne; ++n)
     if (!ctx.feuille.saisiefse[n].prestasaisie.isEmpty()) Ligne(v, n, ctx.feuille.saisiefse[n]);
 
   const invoice::ContexteConstructeurs& k = ctx.factures.constructeurs;
   v.vide();
   v.ligne(0, QStringLiteral("corr_prest(2,) {Int}"));
-  for (int n = 1; n <= caresheet::DernierEmplacementLibre; ++n) {
+  for (int n = 1; n <= sheet::DernierEmplacementLibre; ++n) {
     const qint16 ligne = k.corr_prest[n][0], rang = k.corr_prest[n][1];
     // A row no act of the invoice took holds 0 (or -1 once an invoice was formatted).
     if (n == 1 || ligne > 0 || rang > 0)
@@ -358,7 +358,7 @@ QString TexteVidage(const ContexteApplication& ctx) {
   v.membre(1, "zoneimplantation", a.zoneimplantation);
   v.membre(1, "numeroordre", a.numeroordre);
 
-  const QList<caresheet::tSP_PrixPresta>& prix = ctx.feuille.saisieactes.SP_PrixPresta;
+  const QList<sheet::tSP_PrixPresta>& prix = ctx.feuille.saisieactes.SP_PrixPresta;
   v.vide();
   v.ligne(0, QStringLiteral("SP_PrixPresta() {tSP_PrixPresta}"));
   for (int n = 1; n < prix.size(); ++n)

@@ -5,7 +5,7 @@
 #include "caresheet/montants_comp/mtcompmanuel.h"
 #include "common/contexte.h"
 #include "common/dialogues.h"
-#include "invoice/groups/decoupage_fse.h"
+#include "invoice/groups/feuille_en_saisie.h"
 #include "invoice/sts/appel_sts.h"
 #include "payments/brouillons_formsoin.h"
 #include "payments/lb2035/ecriture_lb2035.h"
@@ -55,7 +55,7 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, caresheet::Cont
   // (The sheet's printing is wired by the program: printing::BrancherImpressionFeuille.)
   formsoin.montantsComplementairesManuels = [&ctx] { caresheet::MontrerMtCompManuel(ctx); };
   formsoin.compterFSE = [&ctx, e = entete_.get()] {
-    invoice::CompterFSE(ctx, *e, false);
+    invoice::CompterFSEEnSaisie(ctx, *e, false);
     return static_cast<int>(ctx.factures.constructeurs.nbfse);
   };
 }
@@ -64,6 +64,6 @@ BranchementFeuille::BranchementFeuille(ContexteApplication& ctx, caresheet::Cont
 // alone. The STS call held this object's services: it goes with them.
 BranchementFeuille::~BranchementFeuille() { ctx_.services.feuille.appelSTS = {}; }
 
-void BranchementFeuille::RechargerBrouillon(qint32 numero) { RechargerBrouillonFeuille(ctx_, formsoin_, numero); }
+void BranchementFeuille::RechargerBrouillon(qint32 numero) { RechargerBrouillonChoisi(ctx_, formsoin_, numero); }
 
 }  // namespace velorand::payments

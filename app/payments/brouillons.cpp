@@ -37,10 +37,24 @@ QString TexteMontantBrouillon(const Montant& montant) {
 
 Montant LireMontantBrouillon(const QString& texte) { return ArrondiMontant(NombreEnTete(texte)); }
 
+QString FactureBrouillon::texte() const {
+  QString t = QStringLiteral("FSE n° %1").arg(numero);
+  if (date.isValid()) t += QStringLiteral(" du ") + date.toString(QStringLiteral("dd/MM/yyyy"));
+  return t;
+}
+
+namespace {
+
+FactureBrouillon LireFacture(const QVariant& numero, const QVariant& date) {
+  return {numero.isNull() ? 0 : numero.toInt(), date.isNull() ? QDate() : date.toDate()};
+}
+
+}  // namespace
+
 Brouillons::Brouillons(ContexteApplication& ctx, data::BasesDonnees& bases) : ctx_(ctx), bases_(bases) {}
 
 int Brouillons::StockerBrouillon(const PatientBrouillon& patient) {
-  const caresheet::EtatFeuille& f = ctx_.feuille;
+  const sheet::EtatFeuille& f = ctx_.feuille;
   if (f.saisiefse[0].prestasaisie.isEmpty()) {
     ctx_.dialogues.message(Titre, QStringLiteral("Il faut au moins un acte sur la première ligne pour stocker au brouillon ! "));
     return 0;
@@ -49,7 +63,7 @@ int Brouillons::StockerBrouillon(const PatientBrouillon& patient) {
     ctx_.dialogues.message(Titre, QStringLiteral("Il faut au moins choisir un patient pour stocker au brouillon ! "));
     return 0;
   }
-  const caresheet::facture& fac = f.facfse;
+  const sheet::facture& fac = f.facfse;
   invoice::EnteteStockage e;
   e.datfse = fac.datfse;
   e.nopatient = patient.courant ? patient.identifiant : 0;
@@ -80,13 +94,13 @@ int Brouillons::StockerBrouillon(const PatientBrouillon& patient) {
   std::vector<SSVbloc> blocs;
   // The lines with acts and their acts as they are billed: none after a
   // dated line without acts or after a slot without code is left out.
-  caresheet::ParcourirLignes(f.saisiefse, [&](int i) {
-    const caresheet::lignesaisie& l = f.saisiefse[i];
+  sheet::ParcourirLignes(f.saisiefse, [&](int i) {
+    const sheet::lignesaisie& l = f.saisiefse[i];
     blocs.push_back(Bloc(GroupeLigneBrouillon, {l.datesaisie, l.prestasaisie, l.ordo, l.prescri}));
-    for (int j = 0; j <= caresheet::DerniereLigne; ++j) {
+    for (int j = 0; j <= sheet::DerniereLigne; ++j) {
       const int k = l.prestfac[j];
-      if (k <= 0 || k > caresheet::DernierEmplacement) break;
-      const caresheet::prestation_facturee& a = fac.prest[k];
+      if (k <= 0 || k > sheet::DernierEmplacement) break;
+      const sheet::prestation_facturee& a = fac.prest[k];
       if (a.presta.isEmpty()) continue;
       blocs.push_back(Bloc(GroupeActeBrouillon,
                            {a.presta, TexteMontantBrouillon(a.montantpaye), a.complementp, a.qualifdep, a.rmo}));
@@ -122,7 +136,7 @@ int Brouillons::RecupererBrouillon(qint32 numero) {
 }
 
 void Brouillons::ChargerBrouillon(qint32 numero, const std::function<void(int, int)>& ligneAffichee) {
-  caresheet::facture& fac = ctx_.feuille.facfse;
+  sheet::facture& fac = ctx_.feuille.facfse;
   QSqlQuery q = bases_.executer(
       QStringLiteral("SELECT SDES_ALDFSE, SDES_ACCFSE, SDES_TPAMO, SDES_TPCOMP, SDES_LIEUEXEC, SDES_CARNETM, "
                      "SDES_ATNBJOURS, SDES_ATDATEFIN, SDES_DATPRES, SDES_IDPRESCRIPTEUR, SDES_IDPRESCRIPTION, "
@@ -143,7 +157,7 @@ void Brouillons::ChargerBrouillon(qint32 numero, const std::function<void(int, i
     fac.idprescription = t(10);
     fac.nomprescrip = t(11);
   }
-  const caresheet::EtatFormsoin& forme = ctx_.feuille.formsoin;
+  const sheet::EtatFormsoin& forme = ctx_.feuille.formsoin;
   const int premiere = forme.premiereligneaffichee;
   const int derniere = premiere + forme.param.nblignesfeuille - 1;
   int ligne = -1, position = -1, emplacement = 0;
@@ -151,26 +165,26 @@ void Brouillons::ChargerBrouillon(qint32 numero, const std::function<void(int, i
   for (const SSVbloc& b : blocsbrouillon) {
     if (b.typegroupe == 0) return;
     if (b.typegroupe == GroupeLigneBrouillon) {
-      if (b.nbchamps != 4 || ligne >= caresheet::DerniereLigne) return refus();
+      if (b.nbchamps != 4 || ligne >= sheet::DerniereLigne) return refus();
       ++ligne;
       position = -1;
-      caresheet::lignesaisie& l = ctx_.feuille.saisiefse[ligne];
+      sheet::lignesaisie& l = ctx_.feuille.saisiefse[ligne];
       l.datesaisie = Champ(b, 0);
       l.prestasaisie = Champ(b, 1);
       l.ordo = Champ(b, 2);
       l.prescri = Champ(b, 3);
       if (ligne >= premiere && ligne <= derniere && ligneAffichee) ligneAffichee(ligne, ligne - premiere);
     } else if (b.typegroupe == GroupeActeBrouillon) {
-      if (b.nbchamps != 5 || ligne < 0 || position >= caresheet::DerniereLigne ||
-          emplacement >= caresheet::DernierEmplacementLibre)
+      if (b.nbchamps != 5 || ligne < 0 || position >= sheet::DerniereLigne ||
+          emplacement >= sheet::DernierEmplacementLibre)
         return refus();
       ++position;
       ++emplacement;
-      caresheet::lignesaisie& l = ctx_.feuille.saisiefse[ligne];
+      sheet::lignesaisie& l = ctx_.feuille.saisiefse[ligne];
       l.prestfac[position] = static_cast<qint16>(emplacement);
       // The line's list ends after its last act.
-      if (position < caresheet::DerniereLigne) l.prestfac[position + 1] = 0;
-      caresheet::prestation_facturee& a = fac.prest[emplacement];
+      if (position < sheet::DerniereLigne) l.prestfac[position + 1] = 0;
+      sheet::prestation_facturee& a = fac.prest[emplacement];
       a.presta = Champ(b, 0);
       a.montantpaye = LireMontantBrouillon(Champ(b, 1));
       a.complementp = Champ(b, 2);
@@ -188,12 +202,19 @@ std::optional<qint32> Brouillons::BrouillonDuPatient(qint32 patient) {
   return q.value(0).toInt();
 }
 
+FactureBrouillon Brouillons::Facturation(qint32 numero) {
+  QSqlQuery q = bases_.executer(
+      QStringLiteral("SELECT SDES_FSE_FACTUREE, SDES_DATE_FACTUREE FROM brouillon_DES WHERE SDES_CODE = ?"), {numero});
+  return q.next() ? LireFacture(q.value(0), q.value(1)) : FactureBrouillon{};
+}
+
 std::vector<ResumeBrouillon> Brouillons::BrouillonsDuPraticien() {
   std::vector<ResumeBrouillon> liste;
   QSqlQuery q = bases_.executer(
       QStringLiteral("SELECT d.SDES_CODE, d.SDES_NOPATIENT, d.SDES_NOMPATIENT, d.SDES_PRENOMPATIENT, d.SDES_NOSECU, "
                      "d.SDES_DATFSE, (SELECT f.SFSE_SSVBLOC FROM brouillon_FSE f WHERE f.SFSE_CODE_STOCK = d.SDES_CODE "
-                     "ORDER BY f.SFSE_CODE LIMIT 1) FROM brouillon_DES d WHERE d.SDES_CODE_PRATICIEN = ? AND "
+                     "ORDER BY f.SFSE_CODE LIMIT 1), d.SDES_FSE_FACTUREE, d.SDES_DATE_FACTUREE FROM brouillon_DES d "
+                     "WHERE d.SDES_CODE_PRATICIEN = ? AND "
                      "d.SDES_NOPATIENT > 0 ORDER BY d.SDES_NOMPATIENT, d.SDES_PRENOMPATIENT, d.SDES_CODE"),
       {ctx_.cartes.praticien.idpscourant});
   while (q.next()) {
@@ -206,6 +227,7 @@ std::vector<ResumeBrouillon> Brouillons::BrouillonsDuPraticien() {
     r.date = q.value(5).toDate();
     const SSVbloc ligne = DecoupeBufferSSV(versAnsi(q.value(6).toString()));
     if (ligne.typegroupe == GroupeLigneBrouillon) r.actes = Champ(ligne, 1).trimmed();
+    r.facture = LireFacture(q.value(7), q.value(8));
     liste.push_back(r);
   }
   return liste;
@@ -227,7 +249,7 @@ void Brouillons::SupprimerBrouillon(qint32 patient) {
 bool Brouillons::RechargerBrouillonPatient(qint32 patient, const std::function<void(int, int)>& ligneAffichee) {
   if (ctx_.parametres.brouillonsactifs != 1) return false;
   const auto numero = BrouillonDuPatient(patient);
-  if (!numero) return false;
+  if (!numero || Facturation(*numero).facture()) return false;
   return RechargerBrouillon(*numero, ligneAffichee);
 }
 
@@ -237,8 +259,18 @@ bool Brouillons::RechargerBrouillon(qint32 numero, const std::function<void(int,
   return true;
 }
 
-void Brouillons::ProposerSuppressionBrouillon(qint32 patient) {
+void Brouillons::ProposerSuppressionBrouillon(qint32 patient, const FactureBrouillon& facture) {
   if (ctx_.parametres.brouillonsactifs == 0 || !BrouillonDuPatient(patient)) return;
+  if (facture.facture()) {
+    auto marquer = [&] {
+      bases_.executer(QStringLiteral("UPDATE brouillon_DES SET SDES_FSE_FACTUREE = ?, SDES_DATE_FACTUREE = ? WHERE "
+                                     "SDES_CODE_PRATICIEN = ? AND SDES_NOPATIENT = ? AND (SDES_FSE_FACTUREE IS NULL OR "
+                                     "SDES_FSE_FACTUREE = 0)"),
+                      {facture.numero, bases_.valeurDate(facture.date), ctx_.cartes.praticien.idpscourant, patient});
+    };
+    if (bases_.transactionOuverte()) marquer();
+    else bases_.enTransaction(marquer, {QStringLiteral("brouillon")});
+  }
   if (ctx_.dialogues.message(Titre, QStringLiteral("Suppression de la feuille en préparation dans le brouillon ?"),
                              Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) == Dialogues::Oui)
     SupprimerBrouillon(patient);

@@ -40,6 +40,15 @@ QString TexteMontantBrouillon(const Montant& montant);
 // The number the text begins with, leading blanks skipped.
 Montant LireMontantBrouillon(const QString& texte);
 
+// The invoice that billed a draft's sheet (no number: not billed).
+struct FactureBrouillon {
+  qint32 numero = 0;
+  QDate date;
+  bool facture() const { return numero > 0; }
+  // "FSE n° 12 du 03/02/2026".
+  QString texte() const;
+};
+
 // One draft as the drafts list shows it.
 struct ResumeBrouillon {
   qint32 code = 0;      // SDES_CODE
@@ -47,6 +56,7 @@ struct ResumeBrouillon {
   QString nom, prenom, nosecu;
   QDate date;           // SDES_DATFSE
   QString actes;        // the first line's act text
+  FactureBrouillon facture;  // saved since as this invoice
 };
 
 class Brouillons {
@@ -71,6 +81,8 @@ class Brouillons {
   bool RechargerBrouillon(qint32 numero, const std::function<void(int ligne, int rangee)>& ligneAffichee);
   // The draft of the current practitioner and this patient (the first when several).
   std::optional<qint32> BrouillonDuPatient(qint32 patient);
+  // The invoice that billed draft `numero` since it was stored.
+  FactureBrouillon Facturation(qint32 numero);
   // The drafts of the current practitioner that a patient chosen again
   // brings back (patient 0 never comes back), by name.
   std::vector<ResumeBrouillon> BrouillonsDuPraticien();
@@ -78,11 +90,16 @@ class Brouillons {
   // patient, header and blocks, in one unit.
   void SupprimerBrouillon(qint32 patient);
   // The reload at the beneficiary choice's OK: with gestionbrouillon 1 and a
-  // draft of the patient, read and loaded; a failed read loads nothing.
+  // draft of the patient not billed since, read and loaded; a failed read
+  // loads nothing.
   bool RechargerBrouillonPatient(qint32 patient, const std::function<void(int ligne, int rangee)>& ligneAffichee);
   // After a save, with gestionbrouillon not 0: when the patient has a draft,
-  // "Suppression de la feuille en préparation dans le brouillon ?"; Yes deletes it.
-  void ProposerSuppressionBrouillon(qint32 patient);
+  // it is marked billed by `facture` (a mark already there stays: the
+  // draft's sheet was billed then), and "Suppression de la feuille en
+  // préparation dans le brouillon ?"; Yes deletes it. Marked before the
+  // question, so that no answer, nor a stop meanwhile, lets it come back
+  // unmarked.
+  void ProposerSuppressionBrouillon(qint32 patient, const FactureBrouillon& facture = {});
 
   // The blocks built or read last, and the number of the draft stored last.
   std::vector<SSVbloc> blocsbrouillon;

@@ -65,19 +65,34 @@ bool RechargerBrouillonFeuille(ContexteApplication& ctx, caresheet::ControleurFo
   return repris;
 }
 
+bool RechargerBrouillonChoisi(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, qint32 numero) {
+  if (!ctx.bases) return false;
+  const FactureBrouillon facture = Brouillons(ctx, *ctx.bases).Facturation(numero);
+  if (!facture.facture()) return RechargerBrouillonFeuille(ctx, formsoin, numero);
+  if (ctx.services.facturation.annonceEtat) {
+    const PatientBrouillon patient = PatientCourant(ctx);
+    ctx.services.facturation.annonceEtat(
+        QStringLiteral("Le brouillon de %1 %2 a été facturé depuis (%3) : il ne revient pas sur la feuille ; « Ouvrir "
+                       "Brouillon » du menu Fichier le montre.")
+            .arg(patient.nom.trimmed(), patient.prenom.trimmed(), facture.texte()));
+  }
+  return false;
+}
+
 bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin,
                                       qint32 identifiant) {
   if (!ctx.bases || identifiant <= 0 || ctx.parametres.brouillonsactifs != 1) return false;
   const std::optional<qint32> numero = Brouillons(ctx, *ctx.bases).BrouillonDuPatient(identifiant);
-  return numero && RechargerBrouillonFeuille(ctx, formsoin, *numero);
+  return numero && RechargerBrouillonChoisi(ctx, formsoin, *numero);
 }
 
 const ModeleFormulaire* ServicesApresEnregistrementBrouillons::ModeleRecu(caresheet::ControleurFormsoin* formsoin) {
   return formsoin ? &formsoin->modele() : nullptr;
 }
 
-void ServicesApresEnregistrementBrouillons::ProposerSuppressionBrouillon(qint32 patient) {
-  if (ctx_.bases) Brouillons(ctx_, *ctx_.bases).ProposerSuppressionBrouillon(patient);
+void ServicesApresEnregistrementBrouillons::ProposerSuppressionBrouillon(qint32 patient, qint32 numero,
+                                                                        const QDate& date) {
+  if (ctx_.bases) Brouillons(ctx_, *ctx_.bases).ProposerSuppressionBrouillon(patient, {numero, date});
 }
 
 void ServicesApresEnregistrementBrouillons::ReporterActesDossierPatient(qint32) {

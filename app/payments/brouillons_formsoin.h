@@ -24,8 +24,12 @@ int StockerBrouillonFeuille(ContexteApplication& ctx);
 // Draft `numero` reloaded into the form; false when its read failed. The
 // status bar says which draft came back.
 bool RechargerBrouillonFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, qint32 numero);
+// Draft `numero` reloaded as choosing its patient brings it back: a draft
+// whose sheet was billed since is left where it is, and the status bar says
+// so; true: reloaded.
+bool RechargerBrouillonChoisi(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin, qint32 numero);
 // The draft of patient `identifiant` reloaded when drafts are managed
-// ([general] gestionbrouillon 1) and he has one; true: reloaded.
+// ([general] gestionbrouillon 1) and he has one not billed since; true: reloaded.
 bool RechargerBrouillonPatientFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin,
                                       qint32 identifiant);
 
@@ -39,7 +43,7 @@ class ServicesApresEnregistrementBrouillons : public invoice::ServicesApresEnreg
       : invoice::ServicesApresEnregistrementContexte(ctx), ctx_(ctx), formsoin_(formsoin) {
     formsoinRecu_ = ModeleRecu(formsoin);
   }
-  void ProposerSuppressionBrouillon(qint32 patient) override;
+  void ProposerSuppressionBrouillon(qint32 patient, qint32 numero, const QDate& date) override;
   // The sheet's acts to the patient's file of the practice program; a
   // failure is said and never fails the save.
   void ReporterActesDossierPatient(qint32 numero) override;

@@ -19,25 +19,25 @@ namespace velorand::pricing {
 
 namespace {
 
-caresheet::prestation_facturee& Slot(caresheet::EtatFeuille& etat, int k) {
+sheet::prestation_facturee& Slot(sheet::EtatFeuille& etat, int k) {
   return etat.facfse.prest[static_cast<std::size_t>(k)];
 }
-caresheet::lignesaisie& Ligne(caresheet::EtatFeuille& etat, int l) {
+sheet::lignesaisie& Ligne(sheet::EtatFeuille& etat, int l) {
   return etat.saisiefse[static_cast<std::size_t>(l)];
 }
 
 // The positions of the lines' act lists, slots without code included. With
 // `finLigneVide` the walk ends at the first line without date nor act text;
 // without it every line is walked.
-void ParcourirLignesCalcul(caresheet::EtatFeuille& etat, bool finLigneVide,
+void ParcourirLignesCalcul(sheet::EtatFeuille& etat, bool finLigneVide,
                            const std::function<void(const caresheet::ActeParcouru&)>& visiter) {
-  for (int l = 0; l <= caresheet::DerniereLigne; ++l) {
-    const caresheet::lignesaisie& ligne = Ligne(etat, l);
-    if (finLigneVide && caresheet::FinDesLignes(ligne)) return;
-    for (int j = 0; j <= caresheet::DerniereLigne; ++j) {
+  for (int l = 0; l <= sheet::DerniereLigne; ++l) {
+    const sheet::lignesaisie& ligne = Ligne(etat, l);
+    if (finLigneVide && sheet::FinDesLignes(ligne)) return;
+    for (int j = 0; j <= sheet::DerniereLigne; ++j) {
       const int k = ligne.prestfac[static_cast<std::size_t>(j)];
       if (k == 0) break;
-      if (k < 0 || k > caresheet::DernierEmplacement)
+      if (k < 0 || k > sheet::DernierEmplacement)
         throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
       visiter(caresheet::ActeParcouru{l, j, k});
     }
@@ -46,7 +46,7 @@ void ParcourirLignesCalcul(caresheet::EtatFeuille& etat, bool finLigneVide,
 
 // The coefficient ratio, rounded to cents; a divisor of 0 counts as 1 (an
 // act typed without a fraction).
-Decimal Ratio(const caresheet::prestation_facturee& p) {
+Decimal Ratio(const sheet::prestation_facturee& p) {
   if (p.diviseur.estNul() || p.diviseur == Decimal::Entier(1)) return Montant::ArrondiMontant(p.coefficient).valeur();
   const double r = p.coefficient.versDouble() / p.diviseur.versDouble();
   return Montant::ArrondiMontant(Decimal::DepuisDouble(r)).valeur();
@@ -54,7 +54,7 @@ Decimal Ratio(const caresheet::prestation_facturee& p) {
 
 // The executant speciality and tariff zone of a line: the line's own when an
 // executant is named, else the current situation's.
-void Executant(caresheet::lignesaisie& l, const ParametresRemboursement& p, QString& specialite, QString& zone) {
+void Executant(sheet::lignesaisie& l, const ParametresRemboursement& p, QString& specialite, QString& zone) {
   l.executantligne.numident = l.executantligne.numident.trimmed().leftJustified(8, QLatin1Char(' '));
   if (l.executantligne.numident.trimmed().isEmpty()) {
     specialite = p.specialite;
@@ -80,7 +80,7 @@ void TestsQZ(ParametresRemboursement& p, ServicesRemboursement& services) {
   p.saisiesTest = true;
 }
 
-void EcrireCouverture(caresheet::lignesaisie& l, const QString& couverture) {
+void EcrireCouverture(sheet::lignesaisie& l, const QString& couverture) {
   l.couvertureligne.ald = couverture.left(1);
   l.couvertureligne.situation = couverture.right(4);
 }
@@ -95,7 +95,7 @@ struct ValeursActe {
   qint16& denombrement;
 };
 
-ValeursActe ValeursSlot(caresheet::prestation_facturee& a) {
+ValeursActe ValeursSlot(sheet::prestation_facturee& a) {
   return {a.complementp, a.qualifdep, a.montantpaye, a.codjustif, a.denombrement};
 }
 
@@ -117,8 +117,8 @@ Famille FamilleActe(const QString& code) {
 
 // The price of an ordinary act, or the travel allowance, then the theoretical
 // AMO base. Returns the majoration the price entry gave (0 for travel).
-Decimal TarifierActeSlot(caresheet::EtatFeuille& etat, data::BasesDonnees& bases, const ParametresRemboursement& p,
-                         caresheet::prestation_facturee& acte, ValeursActe v, caresheet::lignesaisie& ligne,
+Decimal TarifierActeSlot(sheet::EtatFeuille& etat, data::BasesDonnees& bases, const ParametresRemboursement& p,
+                         sheet::prestation_facturee& acte, ValeursActe v, sheet::lignesaisie& ligne,
                          const QString& specialite, const QString& zone, const QDate& dateActe, Famille famille,
                          bool baseTheorique = true) {
   const QString code = acte.presta.trimmed();
@@ -174,8 +174,8 @@ Decimal TarifierActeSlot(caresheet::EtatFeuille& etat, data::BasesDonnees& bases
 }
 
 // The rate request of an NGAP act, but for its coverage and targets.
-ActeNGAP ActeNGAPPour(const caresheet::EtatFeuille& etat, const ParametresRemboursement& p, const QString& specialite,
-                      const QString& ald, const QDate& dateActe, const caresheet::prestation_facturee& acte,
+ActeNGAP ActeNGAPPour(const sheet::EtatFeuille& etat, const ParametresRemboursement& p, const QString& specialite,
+                      const QString& ald, const QDate& dateActe, const sheet::prestation_facturee& acte,
                       qint16 codjustif, const QString& exoneration) {
   ActeNGAP n;
   n.regime = p.regime;
@@ -236,7 +236,7 @@ int TauxSous(const AppelTaux& appel, const QString& couverture, qint16& taux, qi
 // user's, or the tarification service's).
 int ComparerSerie(const AppelTaux& appel, const CouvertureCarte& couvActe, const CouvertureCarte& couvSerie,
                   qint16& taux, qint16& justification, qint16& justificationEgale, qint16 justificationEntree,
-                  caresheet::lignesaisie& ligne) {
+                  sheet::lignesaisie& ligne) {
   if (couvActe.texte() == couvSerie.texte()) {
     const int statut = TauxSous(appel, couvActe.texte(), taux, justificationEgale, justificationEntree);
     EcrireCouverture(ligne, couvActe.texte());
@@ -262,10 +262,10 @@ enum class Variante { NGAP, CCAM, Detail };
 // caller's: its place differs by kind of act). The detailed entry's variant
 // takes the fee of its detail line and has no forced-AMO flag, no flat
 // contribution, no complementary forcing code and no AME contract rule.
-void BlocMontants(caresheet::EtatFeuille& etat, ParametresRemboursement& p, ServicesRemboursement& services,
+void BlocMontants(sheet::EtatFeuille& etat, ParametresRemboursement& p, ServicesRemboursement& services,
                   const caresheet::ActeParcouru& pos, Variante variante, Dialogues* dialogues,
                   ResultatRemboursements* resultat, const Montant* montantpayeDetail = nullptr) {
-  caresheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
+  sheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
   const Montant& montantpaye = montantpayeDetail ? *montantpayeDetail : acte.montantpaye;
   services.CalculerParcours(etat, pos);
   const bool forceCalcul = variante == Variante::CCAM ? acte.donneeforcee[4]
@@ -283,10 +283,10 @@ void BlocMontants(caresheet::EtatFeuille& etat, ParametresRemboursement& p, Serv
       const QDate dateLigne = LireDateSaisie(Ligne(etat, pos.ligne).datesaisie);
       if (dateLigne.isValid() && p.couvertureDatee)
         pav.situation = p.couvertureA(dateLigne, dateLigne, false, CodesCouverture::Situation).situation;
-      if (precedent > 0 && precedent <= caresheet::DernierEmplacement &&
+      if (precedent > 0 && precedent <= sheet::DernierEmplacement &&
           ForcerMontantAMOPAV(etat.facfse, precedent, pav, *dialogues) == ResultatPAV::Retire) {
         // The act lost the flat contribution's mark: its own amount again.
-        caresheet::prestation_facturee& a = Slot(etat, precedent);
+        sheet::prestation_facturee& a = Slot(etat, precedent);
         a.rembamo = MontantAMO(a.baseremb, a.tauxremb, a.mtm);
         if (a.tauxremb > 100 && a.rembamo > a.montantpaye) a.rembamo = a.montantpaye;
         resultat->amoForce[static_cast<std::size_t>(precedent)] = false;
@@ -300,7 +300,7 @@ void BlocMontants(caresheet::EtatFeuille& etat, ParametresRemboursement& p, Serv
   }
   if (acte.rembcompforce) return;
   if (variante == Variante::Detail) {
-    caresheet::prestation_facturee vue = acte;
+    sheet::prestation_facturee vue = acte;
     vue.montantpaye = montantpaye;
     acte.rembcomp = services.PartComplementaire(vue);
     return;
@@ -339,11 +339,11 @@ Montant MontantAMO(Montant base, int taux, Montant mtm) {
   return reste < Montant() ? Montant() : reste;
 }
 
-void CalculerActeNGAP(caresheet::EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& p,
+void CalculerActeNGAP(sheet::EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& p,
                       ServicesRemboursement& services, const caresheet::ActeParcouru& pos, Dialogues& dialogues,
                       ResultatRemboursements& resultat) {
-  caresheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
-  caresheet::lignesaisie& ligne = Ligne(etat, pos.ligne);
+  sheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
+  sheet::lignesaisie& ligne = Ligne(etat, pos.ligne);
   QString specialite, zone;
   Executant(ligne, p, specialite, zone);
   const QDate dateActe = LireDateSaisie(ligne.datesaisie);
@@ -414,7 +414,7 @@ namespace {
 
 // The CCAM rate request of an act, from the values S5.6 and the detailed
 // entry share; the caller adds the act's own.
-ActeCCAM ActeCCAMPour(const caresheet::EtatFeuille& etat, const ParametresRemboursement& p, const QString& specialite,
+ActeCCAM ActeCCAMPour(const sheet::EtatFeuille& etat, const ParametresRemboursement& p, const QString& specialite,
                       const QDate& dateActe, const QString& couverture) {
   ActeCCAM c;
   c.regime = p.regime;
@@ -462,11 +462,11 @@ void RetourCCAM(const ActeCCAM& c, Acte& a) {
   a.baserembthAMO = c.baseTheorique;
 }
 
-void CalculerActeCCAM(caresheet::EtatFeuille& etat, ParametresRemboursement& p, ServicesRemboursement& services,
+void CalculerActeCCAM(sheet::EtatFeuille& etat, ParametresRemboursement& p, ServicesRemboursement& services,
                       const caresheet::ActeParcouru& pos, Dialogues& dialogues, ResultatRemboursements& resultat,
                       data::BasesDonnees& bases) {
-  caresheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
-  caresheet::lignesaisie& ligne = Ligne(etat, pos.ligne);
+  sheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
+  sheet::lignesaisie& ligne = Ligne(etat, pos.ligne);
   const QDate dateActe = LireDateSaisie(ligne.datesaisie);
   if (!dateActe.isValid()) return;  // as an NGAP act: no rate on a date that is not a date
   if (acte.codjustifCCAM == QString(QChar(0))) acte.codjustifCCAM = QStringLiteral(" ");
@@ -499,11 +499,11 @@ void CalculerActeCCAM(caresheet::EtatFeuille& etat, ParametresRemboursement& p, 
 
 }  // namespace
 
-ResultatRemboursements CalculerRemboursements(caresheet::EtatFeuille& etat, data::BasesDonnees& bases,
+ResultatRemboursements CalculerRemboursements(sheet::EtatFeuille& etat, data::BasesDonnees& bases,
                                               ParametresRemboursement& p, ServicesRemboursement& services,
                                               Dialogues& dialogues) {
   ResultatRemboursements resultat;
-  for (caresheet::prestation_facturee& acte : etat.facfse.prest) acte.prixunitairelu = false;
+  for (sheet::prestation_facturee& acte : etat.facfse.prest) acte.prixunitairelu = false;
   if (p.situec == 0) return resultat;
   // The tariff, rate and act rows cannot change during one computation:
   // each is read once however many acts need it.
@@ -517,7 +517,7 @@ ResultatRemboursements CalculerRemboursements(caresheet::EtatFeuille& etat, data
   services.PrixUnitaireFacture(etat);
   services.BaseFacture(etat);
   const auto enUsage = [&](const caresheet::ActeParcouru& pos) {
-    const caresheet::lignesaisie& l = Ligne(etat, pos.ligne);
+    const sheet::lignesaisie& l = Ligne(etat, pos.ligne);
     return !l.datesaisie.trimmed().isEmpty() && !l.prestasaisie.isEmpty() && p.benec > 0 && p.situec > 0;
   };
   // First pass: a line without date nor act text ends it, a line lacking
@@ -525,7 +525,7 @@ ResultatRemboursements CalculerRemboursements(caresheet::EtatFeuille& etat, data
   // not a CCAM slot) keeps no base and no rate.
   ParcourirLignesCalcul(etat, true, [&](const caresheet::ActeParcouru& pos) {
     if (!enUsage(pos)) return;
-    caresheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
+    sheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
     if (acte.presta.isEmpty()) {
       if (!acte.prestaCCAM) {
         acte.baseremb = Montant();
@@ -542,7 +542,7 @@ ResultatRemboursements CalculerRemboursements(caresheet::EtatFeuille& etat, data
   // Second pass, over every line: the CCAM amounts after the invoice
   // exoneration rule.
   ParcourirLignesCalcul(etat, false, [&](const caresheet::ActeParcouru& pos) {
-    caresheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
+    sheet::prestation_facturee& acte = Slot(etat, pos.emplacement);
     if (!enUsage(pos) || !acte.prestaCCAM || acte.presta.isEmpty()) return;
     if (!LireDateSaisie(Ligne(etat, pos.ligne).datesaisie).isValid()) return;
     EcrireCouverture(Ligne(etat, pos.ligne),
@@ -561,25 +561,25 @@ ResultatRemboursements CalculerRemboursements(caresheet::EtatFeuille& etat, data
   return resultat;
 }
 
-std::optional<int> CalculerRemboursementActe(caresheet::EtatFeuille& etat, data::BasesDonnees& bases,
+std::optional<int> CalculerRemboursementActe(sheet::EtatFeuille& etat, data::BasesDonnees& bases,
                                              ParametresRemboursement& p, ServicesRemboursement& services,
                                              SaisieDetaillee& detail, int numact, int ligne, int position) {
   if (etat.facfse.aldfse.isEmpty()) etat.facfse.aldfse = QStringLiteral("N");
   if (etat.facfse.accfse.isEmpty()) etat.facfse.accfse = QStringLiteral("N");
   // Positions outside the working data change nothing.
-  if (numact < 1 || numact > detail.lignesDetail.size() || ligne < 0 || ligne > caresheet::DerniereLigne ||
-      position < 0 || position > caresheet::DerniereLigne)
+  if (numact < 1 || numact > detail.lignesDetail.size() || ligne < 0 || ligne > sheet::DerniereLigne ||
+      position < 0 || position > sheet::DerniereLigne)
     return std::nullopt;
   lignedetailNGAP& d = detail.lignesDetail[numact - 1];
   const int k = d.numprest;
-  if (k < 1 || k > caresheet::DernierEmplacement) return std::nullopt;
-  caresheet::prestation_facturee& acte = Slot(etat, k);
+  if (k < 1 || k > sheet::DernierEmplacement) return std::nullopt;
+  sheet::prestation_facturee& acte = Slot(etat, k);
   if (p.benec < 1 || p.situec < 1) {
     acte.baseremb = Montant();
     acte.tauxremb = 0;
     return std::nullopt;
   }
-  caresheet::lignesaisie& l = Ligne(etat, ligne);
+  sheet::lignesaisie& l = Ligne(etat, ligne);
   if (l.prestfac[static_cast<std::size_t>(position)] == 0 || acte.presta.isEmpty()) return std::nullopt;
   QString specialite, zone;
   Executant(l, p, specialite, zone);
@@ -647,19 +647,19 @@ std::optional<int> CalculerRemboursementActe(caresheet::EtatFeuille& etat, data:
   return statut;
 }
 
-void CalculerTauxLigneCCAM(caresheet::EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& p,
+void CalculerTauxLigneCCAM(sheet::EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& p,
                            ServicesRemboursement& services, ServicesDetailCCAM& reference, SaisieDetaillee& detail,
                            int w) {
   if (w < 1 || w > detail.lignesCCAM.size()) return;
   const int ligne = detail.lignesaisiedetail;
-  if (ligne < 0 || ligne > caresheet::DerniereLigne) return;
+  if (ligne < 0 || ligne > sheet::DerniereLigne) return;
   lignetravailCCAM& travail = detail.lignesCCAM[w - 1];
   if (p.benec == 0) {
     if (!travail.donneeforcee[2]) travail.baseremb = Montant();
     travail.tauxremb = 0;
     return;
   }
-  caresheet::lignesaisie& l = Ligne(etat, ligne);
+  sheet::lignesaisie& l = Ligne(etat, ligne);
   QString specialite, zone;
   Executant(l, p, specialite, zone);
   // A care date or line date that is not a date gets no rate, as on the sheet.

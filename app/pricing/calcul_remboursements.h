@@ -7,7 +7,7 @@
 // one step while another goes past it.
 
 #include "cards/rights/couverture_carte.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "common/montant.h"
 #include "caresheet/parcours_actes.h"
 #include "pricing/calcul_taux.h"
@@ -40,16 +40,16 @@ class ServicesRemboursement {
  public:
   virtual ~ServicesRemboursement() = default;
   // CalculerParcours: may set mtm of the act.
-  virtual void CalculerParcours(caresheet::EtatFeuille&, const caresheet::ActeParcouru&) {}
+  virtual void CalculerParcours(sheet::EtatFeuille&, const caresheet::ActeParcouru&) {}
   // CalculPartComplementaire of the sheet's contract.
-  virtual Montant PartComplementaire(const caresheet::prestation_facturee&) { return {}; }
+  virtual Montant PartComplementaire(const sheet::prestation_facturee&) { return {}; }
   // The CCAM invoice rules C-Pu, C-Base and C-exofacture.
-  virtual void PrixUnitaireFacture(caresheet::EtatFeuille&) {}
-  virtual void BaseFacture(caresheet::EtatFeuille&) {}
-  virtual void ExoFacture(caresheet::EtatFeuille&) {}
+  virtual void PrixUnitaireFacture(sheet::EtatFeuille&) {}
+  virtual void BaseFacture(sheet::EtatFeuille&) {}
+  virtual void ExoFacture(sheet::EtatFeuille&) {}
   // AppelerSTS: the complementary amounts of the whole sheet (no call here;
   // the sheet's services make it).
-  virtual void AppelerSTS(caresheet::EtatFeuille&) {}
+  virtual void AppelerSTS(sheet::EtatFeuille&) {}
   // The CCAM rate services; null: CCAM acts keep their rate.
   virtual ServicesCCAM* servicesCCAM() { return nullptr; }
   // A test input box titled "Tests QZ": the text typed, nullopt when the box
@@ -115,20 +115,20 @@ struct ResultatRemboursements {
   bool forcagebaseAMO = false;
   // The slots found with a forced AMO amount in this run; forcagebaseAMO
   // is set from them when the run ends.
-  std::array<bool, caresheet::DernierEmplacement + 1> amoForce{};
+  std::array<bool, sheet::DernierEmplacement + 1> amoForce{};
   // The status of each slot's last rate computation (sign-tested: negative,
   // no rate was given); nullopt: no rate was asked for the slot in this run.
-  std::array<std::optional<int>, caresheet::DernierEmplacement + 1> statutsTaux{};
+  std::array<std::optional<int>, sheet::DernierEmplacement + 1> statutsTaux{};
 };
 
 // CalculerRemboursements over etat.facfse and etat.saisiefse.
-ResultatRemboursements CalculerRemboursements(caresheet::EtatFeuille& etat, data::BasesDonnees& bases,
+ResultatRemboursements CalculerRemboursements(sheet::EtatFeuille& etat, data::BasesDonnees& bases,
                                               ParametresRemboursement& parametres, ServicesRemboursement& services,
                                               Dialogues& dialogues);
 
 // One NGAP act (slot k of line ligne at position rang): base reset, price or
 // travel base, indicators, rate, line coverage, amount block.
-void CalculerActeNGAP(caresheet::EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& parametres,
+void CalculerActeNGAP(sheet::EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& parametres,
                       ServicesRemboursement& services, const caresheet::ActeParcouru& position, Dialogues& dialogues,
                       ResultatRemboursements& resultat);
 

@@ -15,41 +15,41 @@ QString MessagePAV(const QString& acte, Montant amoMoinsMtm, Montant montantPAV,
 
 namespace {
 
-bool MarqueAMO(const caresheet::prestation_facturee& acte) {
+bool MarqueAMO(const sheet::prestation_facturee& acte) {
   return acte.prestaCCAM ? acte.donneeforcee[4] : acte.forcageacteNGAP.contient(QStringLiteral("5"));
 }
 
 }  // namespace
 
-void RetirerMarquePAV(caresheet::facture& f, int emplacement) {
-  caresheet::prestation_facturee& acte = f.prest[static_cast<std::size_t>(emplacement)];
+void RetirerMarquePAV(sheet::facture& f, int emplacement) {
+  sheet::prestation_facturee& acte = f.prest[static_cast<std::size_t>(emplacement)];
   if (!acte.forcagePAV) return;
   acte.forcagePAV = false;
   if (acte.prestaCCAM) acte.donneeforcee[4] = false;
   else caresheet::RetirerForcage5(f, emplacement);
 }
 
-void RetirerMarquesPAVSansActe(caresheet::EtatFeuille& etat, int niveauPAV) {
-  std::array<bool, caresheet::DernierEmplacement + 1> suivi{};
+void RetirerMarquesPAVSansActe(sheet::EtatFeuille& etat, int niveauPAV) {
+  std::array<bool, sheet::DernierEmplacement + 1> suivi{};
   if (niveauPAV >= 3) {
-    for (const caresheet::lignesaisie& l : etat.saisiefse) {
+    for (const sheet::lignesaisie& l : etat.saisiefse) {
       if (l.prestasaisie.isEmpty()) continue;
       for (std::size_t j = 1; j < l.prestfac.size() && l.prestfac[j] != 0 && l.prestfac[j - 1] != 0; ++j) {
         const int k = l.prestfac[j], precedent = l.prestfac[j - 1];
-        if (k < 1 || k > caresheet::DernierEmplacement || precedent < 1 || precedent > caresheet::DernierEmplacement)
+        if (k < 1 || k > sheet::DernierEmplacement || precedent < 1 || precedent > sheet::DernierEmplacement)
           break;
         if (etat.facfse.prest[static_cast<std::size_t>(k)].presta == QLatin1String("PAV"))
           suivi[static_cast<std::size_t>(precedent)] = true;
       }
     }
   }
-  for (int k = 1; k <= caresheet::DernierEmplacement; ++k)
+  for (int k = 1; k <= sheet::DernierEmplacement; ++k)
     if (!suivi[static_cast<std::size_t>(k)]) RetirerMarquePAV(etat.facfse, k);
 }
 
-ResultatPAV ForcerMontantAMOPAV(caresheet::facture& f, int emplacement, const ParametresPAV& p, Dialogues& dialogues) {
-  if (emplacement < 1 || emplacement > caresheet::DernierEmplacement) return ResultatPAV::Aucun;
-  caresheet::prestation_facturee& acte = f.prest[static_cast<std::size_t>(emplacement)];
+ResultatPAV ForcerMontantAMOPAV(sheet::facture& f, int emplacement, const ParametresPAV& p, Dialogues& dialogues) {
+  if (emplacement < 1 || emplacement > sheet::DernierEmplacement) return ResultatPAV::Aucun;
+  sheet::prestation_facturee& acte = f.prest[static_cast<std::size_t>(emplacement)];
   if (p.niveauPAV <= 2) return ResultatPAV::Aucun;
   const Montant amo = Montant::ArrondiMontant(
       (Montant::ArrondiMontant(acte.baseremb.valeur()) * Decimal::Entier(acte.tauxremb)).diviseParPuissanceDix(2));

@@ -8,7 +8,7 @@
 // user's. The forced amount is computed afresh from the act's current base,
 // rate and mtm on every computation of the sheet.
 
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "common/montant.h"
 #include "caresheet/tarification_feuille.h"
 
@@ -39,17 +39,17 @@ enum class ResultatPAV { Aucun, Force, Retire };
 // slot when it is not marked yet; the message (level 3) is shown when the
 // act is first marked only. An act that no longer qualifies loses the flat
 // contribution's mark; a mark the user put stays, with its amount.
-ResultatPAV ForcerMontantAMOPAV(caresheet::facture& f, int emplacement, const ParametresPAV& parametres,
+ResultatPAV ForcerMontantAMOPAV(sheet::facture& f, int emplacement, const ParametresPAV& parametres,
                                 Dialogues& dialogues);
 
 // The flat contribution's mark of a slot taken back (nothing when the mark
 // is the user's or there is none).
-void RetirerMarquePAV(caresheet::facture& f, int emplacement);
+void RetirerMarquePAV(sheet::facture& f, int emplacement);
 
 // Before the sheet is computed: every mark of the flat contribution whose
 // act is no longer followed by a "PAV" act on its line (or with the flat
 // contribution switched off, niveauPAV 2 or less) is taken back.
-void RetirerMarquesPAVSansActe(caresheet::EtatFeuille& etat, int niveauPAV);
+void RetirerMarquesPAVSansActe(sheet::EtatFeuille& etat, int niveauPAV);
 
 // The message shown when an act is first marked.
 QString MessagePAV(const QString& acte, Montant amoMoinsMtm, Montant montantPAV, Montant force);

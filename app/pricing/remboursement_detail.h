@@ -37,13 +37,13 @@ class ServicesDetailCCAM {
 // entry line `ligne`: price or travel base, rate and line coverage, the
 // care-pathway deduction, AMO amount and complementary amount. Its status:
 // the last rate status of the act, nullopt when nothing was rated.
-std::optional<int> CalculerRemboursementActe(caresheet::EtatFeuille& etat, data::BasesDonnees& bases,
+std::optional<int> CalculerRemboursementActe(sheet::EtatFeuille& etat, data::BasesDonnees& bases,
                                              ParametresRemboursement& parametres, ServicesRemboursement& services,
                                              SaisieDetaillee& detail, int numact, int ligne, int position);
 
 // Recomputes the bases of the CCAM work lines, then the AMO rate,
 // justification and regroupement code of work line w (from 1).
-void CalculerTauxLigneCCAM(caresheet::EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& parametres,
+void CalculerTauxLigneCCAM(sheet::EtatFeuille& etat, data::BasesDonnees& bases, ParametresRemboursement& parametres,
                            ServicesRemboursement& services, ServicesDetailCCAM& reference, SaisieDetaillee& detail,
                            int w);
 

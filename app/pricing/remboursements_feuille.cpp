@@ -29,7 +29,7 @@ ParametresRemboursement ParametresDepuisContexte(const ContexteApplication& ctx,
                                                  const caresheet::CasesFormulaire& cases) {
   ParametresRemboursement p;
   const cards::EtatCartes& cartes = ctx.cartes;
-  const caresheet::EtatFeuille& feuille = ctx.feuille;
+  const sheet::EtatFeuille& feuille = ctx.feuille;
   p.situec = cartes.cps.situec;
   p.convention = Champ(cartes.cps, 12);
   p.specialite = Champ(cartes.cps, 13);
@@ -138,32 +138,32 @@ ServicesRemboursementFeuille::ServicesRemboursementFeuille(ContexteApplication& 
   parcours_.acteSoumisMTM = [&bases](const QString& code) { return rules::parcours::ActeSoumisMTM(bases, code); };
 }
 
-Montant ServicesRemboursementFeuille::PartComplementaire(const caresheet::prestation_facturee& acte) {
+Montant ServicesRemboursementFeuille::PartComplementaire(const sheet::prestation_facturee& acte) {
   if (!ctx_) return {};
   return rules::complementaires::CalculPartComplementaire(*ctx_, ctx_->cartes.cps, acte.montantpaye, acte.baseremb,
                                                           acte.tauxremb, acte.presta);
 }
 
-void ServicesRemboursementFeuille::PrixUnitaireFacture(caresheet::EtatFeuille& etat) {
+void ServicesRemboursementFeuille::PrixUnitaireFacture(sheet::EtatFeuille& etat) {
   if (regles_) regles_->PrixUnitaireFacture(etat);
 }
 
-void ServicesRemboursementFeuille::BaseFacture(caresheet::EtatFeuille& etat) {
+void ServicesRemboursementFeuille::BaseFacture(sheet::EtatFeuille& etat) {
   if (regles_) regles_->BaseFacture(etat);
 }
 
 // Tarification, act 0, no window: the results go to the sheet at once.
-void ServicesRemboursementFeuille::AppelerSTS(caresheet::EtatFeuille&) {
+void ServicesRemboursementFeuille::AppelerSTS(sheet::EtatFeuille&) {
   if (!ctx_) return;
   qint32 acte = 0;
   caresheet::AppelerSTSFeuille(*ctx_, false, ctx_->complementaires.motifappelSTS, acte, false);
 }
 
-void ServicesRemboursementFeuille::ExoFacture(caresheet::EtatFeuille& etat) {
+void ServicesRemboursementFeuille::ExoFacture(sheet::EtatFeuille& etat) {
   if (regles_) regles_->ExoFacture(etat);
 }
 
-void ServicesRemboursementFeuille::CalculerParcours(caresheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) {
+void ServicesRemboursementFeuille::CalculerParcours(sheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) {
   if (!ctx_) return;
   rules::parcours::CalculerParcours(etat.facfse, etat.saisiefse.at(static_cast<std::size_t>(pos.ligne)),
                              etat.facfse.prest.at(static_cast<std::size_t>(pos.emplacement)), parcours_, t14_);

@@ -25,9 +25,9 @@ using velorand::caresheet::CasesFormulaire;
 // service (ctx.services.tarification.reglesCCAM).
 class ReglesCCAMFeuille : public ReglesExonerationCCAM {
  public:
-  virtual void PrixUnitaireFacture(caresheet::EtatFeuille& etat) = 0;
-  virtual void BaseFacture(caresheet::EtatFeuille& etat) = 0;
-  virtual void ExoFacture(caresheet::EtatFeuille& etat) = 0;
+  virtual void PrixUnitaireFacture(sheet::EtatFeuille& etat) = 0;
+  virtual void BaseFacture(sheet::EtatFeuille& etat) = 0;
+  virtual void ExoFacture(sheet::EtatFeuille& etat) = 0;
 };
 
 // The services the care sheet's computation runs with: ServicesRemboursement's
@@ -49,14 +49,14 @@ class ServicesRemboursementFeuille : public ServicesRemboursement {
   ServicesRemboursementFeuille(ContexteApplication& ctx, const caresheet::CasesFormulaire& cases,
                                std::unique_ptr<caresheet::ReferentielCCAM> referentiel);
   ServicesCCAM* servicesCCAM() override { return &ccam_; }
-  void CalculerParcours(caresheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) override;
+  void CalculerParcours(sheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) override;
   // The act's complementary share from the sheet's contract rules.
-  Montant PartComplementaire(const caresheet::prestation_facturee& acte) override;
-  void PrixUnitaireFacture(caresheet::EtatFeuille& etat) override;
-  void BaseFacture(caresheet::EtatFeuille& etat) override;
-  void ExoFacture(caresheet::EtatFeuille& etat) override;
+  Montant PartComplementaire(const sheet::prestation_facturee& acte) override;
+  void PrixUnitaireFacture(sheet::EtatFeuille& etat) override;
+  void BaseFacture(sheet::EtatFeuille& etat) override;
+  void ExoFacture(sheet::EtatFeuille& etat) override;
   // The sheet's complementary tarification call (AppelerSTSFeuille).
-  void AppelerSTS(caresheet::EtatFeuille& etat) override;
+  void AppelerSTS(sheet::EtatFeuille& etat) override;
 
  private:
   ContexteApplication* ctx_ = nullptr;

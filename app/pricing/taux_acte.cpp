@@ -40,7 +40,7 @@ bool entier(const QString& texte, int& n) {
 
 }  // namespace
 
-SituationFeuille SituationDepuisFeuille(const caresheet::facture& facfse) {
+SituationFeuille SituationDepuisFeuille(const sheet::facture& facfse) {
   SituationFeuille f;
   f.fsevalid = facfse.ident.fsevalid;
   f.fsesansvitale = facfse.fsesansvitale;

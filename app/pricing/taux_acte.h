@@ -5,7 +5,7 @@
 // between the base pair and the candidate pairs.
 
 #include "cards/rights/date_droits.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "pricing/calcul_taux.h"
 #include "pricing/exonerations.h"
 
@@ -17,7 +17,7 @@ namespace velorand::pricing {
 
 // The sheet's own part of the situation (facfse: electronic, without card,
 // work accident, maternity, free care); the form's boxes are the caller's.
-SituationFeuille SituationDepuisFeuille(const caresheet::facture& facfse);
+SituationFeuille SituationDepuisFeuille(const sheet::facture& facfse);
 
 // The inputs of TauxAMOActeNGAP; the fields marked in/out are written back.
 struct ActeNGAP {

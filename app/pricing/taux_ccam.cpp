@@ -5,6 +5,7 @@
 #include "pricing/exonerations.h"
 #include "pricing/prix_actes.h"
 #include "pricing/taux_acte.h"
+#include "common/conversions.h"
 
 namespace velorand::pricing {
 

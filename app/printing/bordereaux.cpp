@@ -62,8 +62,10 @@ bool EnteteConfiguree(const TravailImpression& t, const QString& section) {
   return LireEntier(t.FichierIniImpression, section.toUtf8().constData(), "entete", 0) == 1;
 }
 
+// The recipient "01/751/123": régime, caisse, then the centre after the last
+// "/", whatever its length (a four-digit centre such as 9999 is whole).
 void LigneDestinataire(TravailImpression& t, const QString& code, const SourcesBordereau& s) {
-  t.ImprimerLigne(s.destinataire ? s.destinataire(code.mid(0, 2), code.mid(3, 3), code.right(3)) : QString());
+  t.ImprimerLigne(s.destinataire ? s.destinataire(code.mid(0, 2), code.mid(3, 3), TexteApresBarre(code)) : QString());
 }
 
 void PreparerJob(TravailImpression& t, const GrilleImpression& g, int& lignesParPage) {

@@ -146,7 +146,7 @@ TravailFeuille::TravailFeuille(ContexteApplication& c, const PosteFeuille& poste
   const QString general =
       ctx.parametres.fichierinigeneral.isEmpty() ? QStringLiteral("velorand.ini") : ctx.parametres.fichierinigeneral;
   fichier = ctx.espace.profil(general);
-  const caresheet::ParamFeuille& p = ctx.feuille.formsoin.param;
+  const sheet::ParamFeuille& p = ctx.feuille.formsoin.param;
   sectionrecto = p.sectionrecto.isEmpty() ? QStringLiteral("recto01") : p.sectionrecto;
   sectionverso = p.sectionverso.isEmpty() ? QStringLiteral("verso01") : p.sectionverso;
   sectionfse = p.sectionfse.isEmpty() ? QStringLiteral("fse01") : p.sectionfse;
@@ -282,14 +282,14 @@ void TravailFeuille::ImprimerCodeParcours(const QString& code, const QString& no
 }
 
 TravailFeuille::LigneActes TravailFeuille::CalculerLigneActes(int ligne, bool ccam) {
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
   LigneActes r;
   Montant actes, deplacement, ik, total;
   Decimal km;
-  for (std::size_t k = 0; k <= caresheet::DerniereLigne && l.prestfac[k] != 0; ++k) {
+  for (std::size_t k = 0; k <= sheet::DerniereLigne && l.prestfac[k] != 0; ++k) {
     const int n = l.prestfac[k];
-    if (n < 0 || n > caresheet::DernierEmplacement) continue;
-    const caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(n)];
+    if (n < 0 || n > sheet::DernierEmplacement) continue;
+    const sheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(n)];
     for (const QString& d : {p.actedetail, p.detaildent})
       if (!d.isEmpty()) r.details += (r.details.isEmpty() ? QString() : QStringLiteral("+")) + d;
     total += p.montantpaye;
@@ -336,7 +336,7 @@ void TravailFeuille::ImprimerLigneActesCCAM(int ligne, int rangee, const QString
 }
 
 void TravailFeuille::ImprimerLigne(int ligne, int rangee, const QString& genre, bool ccam) {
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
   if (l.prestfac[0] == 0) return;
   if (!listeappareils.isEmpty()) listeappareils += QLatin1Char('/');
   QSqlQuery q = ctx.bases->executer(QStringLiteral("select identification from appareils where ident = ?"),
@@ -384,7 +384,7 @@ void TravailFeuille::MiseEnPageFeuille() {
 }
 
 void TravailFeuille::ImprimerEnteteFSE() {
-  const caresheet::facture& f = ctx.feuille.facfse;
+  const sheet::facture& f = ctx.feuille.facfse;
   ligneALD = false;
   ImprimerNomPatient(nomimpression);
   ImprimerPrenomPatient(prenomimpression);
@@ -421,7 +421,7 @@ bool Executer(TravailFeuille& t, const std::function<void()>& travail) {
 }
 
 bool LigneUtilisee(const ContexteApplication& ctx, int i) {
-  return i >= 0 && i <= caresheet::DerniereLigne &&
+  return i >= 0 && i <= sheet::DerniereLigne &&
          !ctx.feuille.saisiefse[static_cast<std::size_t>(i)].prestasaisie.isEmpty();
 }
 
@@ -471,12 +471,91 @@ void MarquesSituation(TravailFeuille& t) {
     if (Coche(t.formsoin, i)) t.ImprimerA(QStringLiteral("s%1").arg(i), QStringLiteral("X"));
 }
 
-// The plain-paper layout for both sides, for the whole job and after it.
-void SectionsFSE(TravailFeuille& t) {
-  t.sectionrecto = t.sectionverso = t.sectionfse;
-  t.ctx.feuille.formsoin.param.sectionrecto = t.sectionfse;
-  t.ctx.feuille.formsoin.param.sectionverso = t.sectionfse;
+// A copy is on plain paper, where a bare "X" stands in no printed box: what
+// the marks of a pre-printed sheet say, said in words.
+
+// The care pathway at the key of its letter (r50 for the letters without one).
+void ParcoursEnMots(TravailFeuille& t, const QString& code, const QString& nom, const QString& prenom) {
+  struct Sens {
+    const char* lettre;
+    int cle;
+    const char* mots;
+  };
+  static const Sens sens[] = {{" ", 50, "non concerné"},
+                              {"S", 51, "hors parcours (S)"},
+                              {"N", 52, "nouveau médecin traitant (N)"},
+                              {"D", 54, "accès direct spécifique (D)"},
+                              {"U", 55, "urgence (U)"},
+                              {"H", 56, "hors résidence (H)"},
+                              {"R", 57, "médecin traitant remplacé (R)"},
+                              {"O", 50, "orienté par le médecin traitant (O)"},
+                              {"T", 50, "médecin traitant (T)"},
+                              {"M", 50, "orienté par un autre médecin (M)"},
+                              {"J", 50, "généraliste récemment installé (J)"},
+                              {"B", 50, "installé en zone sous-médicalisée (B)"}};
+  for (const Sens& s : sens)
+    if (code == QLatin1String(s.lettre)) t.ImprimerTexte(s.cle, QStringLiteral("Parcours de soins : ") + QString::fromUtf8(s.mots));
+  if (code == u"O") {
+    t.ImprimerTexte(58, nom);
+    t.ImprimerTexte(59, prenom);
+  }
 }
+
+// The ticked boxes of the insured side, in one line at the first box's key.
+void SituationEnMots(TravailFeuille& t) {
+  static const char* const sens[] = {"pensionné de guerre",
+                                     "lien avec l'assuré(e) : conjoint",
+                                     "lien avec l'assuré(e) : enfant",
+                                     "lien avec l'assuré(e) : autre membre de la famille",
+                                     "lien avec l'assuré(e) : vie maritale",
+                                     "activité professionnelle ou pension : oui",
+                                     "activité professionnelle ou pension : non",
+                                     "remboursement par virement",
+                                     "autre mode de remboursement"};
+  QStringList l;
+  for (int i = 7; i <= 15; ++i)
+    if (Coche(t.formsoin, i)) l << QString::fromUtf8(sens[i - 7]);
+  if (!l.isEmpty()) t.ImprimerA(QStringLiteral("s7"), QStringLiteral("Situation : ") + l.join(QStringLiteral(" ; ")));
+}
+
+// Who billed the invoice: at positionps, else above the invoice date's label.
+void PraticienCopie(TravailFeuille& t, qint64 idps) {
+  QSqlQuery q = t.ctx.bases->executer(
+      QStringLiteral("SELECT nomps, prenomps, noidentfac, cleidentfac FROM praticien WHERE idps = ?"), {idps});
+  if (!q.next()) return;
+  const auto champ = [&q](int i) { return q.value(i).toString().trimmed(); };
+  QString texte = QStringLiteral("Praticien : ") + (champ(0) + u' ' + champ(1)).trimmed();
+  if (!champ(2).isEmpty()) texte += QStringLiteral("   N° de facturation ") + (champ(2) + u' ' + champ(3)).trimmed();
+  if (Lire(t.fichier, t.sectionrecto, QStringLiteral("positionps"), Absente) != Absente) {
+    t.ImprimerA(QStringLiteral("positionps"), texte);
+    return;
+  }
+  const std::optional<PositionFeuille> date = t.LirePosition(t.sectionrecto, QStringLiteral("r34"));
+  if (!date || date->vide) return;
+  t.ImprimerPosition(date->x, std::max(0.0, date->y - 400), texte);
+}
+
+// The electronic-sheet copy's layout for both sides while a job runs; the
+// sheet's own layout names come back when the job ends, failed or not, so
+// that a later print of either side takes its own positions.
+class SectionsFSE {
+ public:
+  explicit SectionsFSE(TravailFeuille& t)
+      : param_(t.ctx.feuille.formsoin.param), recto_(param_.sectionrecto), verso_(param_.sectionverso) {
+    t.sectionrecto = t.sectionverso = t.sectionfse;
+    param_.sectionrecto = param_.sectionverso = t.sectionfse;
+  }
+  ~SectionsFSE() {
+    param_.sectionrecto = recto_;
+    param_.sectionverso = verso_;
+  }
+  SectionsFSE(const SectionsFSE&) = delete;
+  SectionsFSE& operator=(const SectionsFSE&) = delete;
+
+ private:
+  sheet::ParamFeuille& param_;
+  const QString recto_, verso_;
+};
 
 }  // namespace
 
@@ -548,11 +627,11 @@ void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& post
       !poste.choisirImprimante())
     return;
   Executer(t, [&] {
-    SectionsFSE(t);
+    const SectionsFSE sections(t);
     t.ChoisirSortie();
     t.VerifierPositions(t.sectionfse);
     t.MiseEnPageFeuille();
-    const caresheet::facture& f = ctx.feuille.facfse;
+    const sheet::facture& f = ctx.feuille.facfse;
     const AssureVitale& a = ctx.cartes.vitale.assure;
     const int b = ctx.cartes.benec;
     const BeneficiaireVitale benef =
@@ -566,8 +645,8 @@ void ImprimerFeuilleSoinsAuto(ContexteApplication& ctx, const PosteFeuille& post
     if (benef.qualite != u"00")
       t.ImprimerTexte(2, TexteControle(formsoin, Indice(caresheet::formsoin::kTextesRecto, 2)));
     t.ImprimerTexte(14, a.regime + QLatin1Char(' ') + a.caisse + QLatin1Char(' ') + a.centre);
-    const caresheet::prestation_facturee& premier = f.prest[static_cast<std::size_t>(
-        std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, caresheet::DernierEmplacement))];
+    const sheet::prestation_facturee& premier = f.prest[static_cast<std::size_t>(
+        std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, sheet::DernierEmplacement))];
     if (!premier.datep.trimmed().isEmpty()) t.ImprimerTexte(15, premier.datep);
     const QString X = QStringLiteral("X");
     const bool at = f.acctfse == u"O", mat = f.matfse == u"O";
@@ -670,14 +749,14 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
       const int type = b.typegroupe;
       if (type == 1610 || type == 1620 || type == 1630 || type == 2100) {
         const double numero = NombreChamp(b.champ.value(0));
-        if (numero < 1 || numero > caresheet::DerniereLigne + 1) NonReconstituable();
+        if (numero < 1 || numero > sheet::DerniereLigne + 1) NonReconstituable();
         if (type == 2100 && actes == 0) NonReconstituable();
-        if (type != 2100 && ++actes > caresheet::DernierEmplacementLibre) NonReconstituable();
+        if (type != 2100 && ++actes > sheet::DernierEmplacementLibre) NonReconstituable();
       }
     }
   }
   ContexteApplication& ctx = t.ctx;
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   f.mttotal = Montant();
   // Only this invoice's accident, maternity and prescriber are printed.
   for (QString* c : {&f.matfse, &f.accfse, &f.acctfse, &f.dateaccmat, &f.noacc, &f.cleacct, &f.datpres,
@@ -719,12 +798,12 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
       case 1820:
         // The exoneration code of the act just placed ("R" stands for 999).
         if (suivant > 1) {
-          caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant - 1)];
+          sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant - 1)];
           const QString code = Texte(g, 1).trimmed();
           bool nombre = false;
           const int valeur = code.toInt(&nombre);
           p.codjustif = static_cast<qint16>(code == u"R" ? 999 : nombre ? valeur : 0);
-          p.codjustifCCAM = caresheet::Fixe(code, 1);
+          p.codjustifCCAM = sheet::Fixe(code, 1);
         }
         break;
       case 1110:
@@ -740,26 +819,26 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
         t.organismecopie = Texte(g, 0) + QLatin1Char(' ') + Texte(g, 1) + QLatin1Char(' ') + Texte(g, 2);
         break;
       case 1321:
-        f.cc.contrat = caresheet::Fixe(Texte(g, 1), 10);
-        f.cc.identifiantassureAMC = caresheet::Fixe(Texte(g, 3), 15);
-        f.cc.Routage = caresheet::Fixe(Texte(g, 7), 2);
-        f.cc.domaine = caresheet::Fixe(Texte(g, 8), 20);
-        f.cc.hote = caresheet::Fixe(Texte(g, 10), 3);
+        f.cc.contrat = sheet::Fixe(Texte(g, 1), 10);
+        f.cc.identifiantassureAMC = sheet::Fixe(Texte(g, 3), 15);
+        f.cc.Routage = sheet::Fixe(Texte(g, 7), 2);
+        f.cc.domaine = sheet::Fixe(Texte(g, 8), 20);
+        f.cc.hote = sheet::Fixe(Texte(g, 10), 3);
         break;
       case 1450:
-        f.cc.aiguillage = caresheet::Fixe(Texte(g, 0), 1);
+        f.cc.aiguillage = sheet::Fixe(Texte(g, 0), 1);
         break;
       case 1610:
       case 1620:
       case 1630: {
         const int ligne = static_cast<int>(NombreChamp(g.champ.value(0))) - 1;
-        caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+        sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
         if (!l.prestasaisie.isEmpty()) l.prestasaisie += QLatin1Char('+');
         if (ligne != derniere) position = 0;
         const QString code = Texte(g, g.typegroupe == 1610 ? 3 : 2);
         l.prestasaisie += code;
         l.prestfac[static_cast<std::size_t>(position)] = static_cast<qint16>(suivant);
-        caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant)];
+        sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(suivant)];
         p.presta = code;
         if (g.typegroupe == 1610) {
           p.complementp = Texte(g, 4);
@@ -786,16 +865,16 @@ void ReconstituerFeuilleStockee(TravailFeuille& t, const QList<QByteArray>& grou
       }
       case 2100: {
         const int ligne = static_cast<int>(NombreChamp(g.champ.value(0))) - 1;
-        const caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+        const sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
         const int slot = position >= 1 ? l.prestfac[static_cast<std::size_t>(position - 1)] : 0;
         if (slot <= 0) NonReconstituable();
-        caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
+        sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
         p.prestaCCAM = true;
         p.actedetail = Texte(g, 1);
         for (int m = 1; m <= 4; ++m)
-          p.modCCAM.modAMO[static_cast<std::size_t>(m)] = caresheet::Fixe(Texte(g, 4 + m), 1);
-        p.associationCCAM = caresheet::Fixe(Texte(g, 9), 1);
-        p.remboursementexceptionnelCCAM = caresheet::Fixe(Texte(g, 10), 1);
+          p.modCCAM.modAMO[static_cast<std::size_t>(m)] = sheet::Fixe(Texte(g, 4 + m), 1);
+        p.associationCCAM = sheet::Fixe(Texte(g, 9), 1);
+        p.remboursementexceptionnelCCAM = sheet::Fixe(Texte(g, 10), 1);
         break;
       }
       default:
@@ -855,7 +934,7 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, cares
       for (QString* c : {&ctx.feuille.facfse.cc.domaine, &ctx.feuille.facfse.cc.hote,
                          &ctx.feuille.facfse.cc.identifiantassureAMC, &ctx.feuille.facfse.cc.Routage,
                          &ctx.feuille.facfse.cc.contrat, &ctx.feuille.facfse.cc.aiguillage})
-        *c = caresheet::Blancs(static_cast<int>(c->size()));
+        *c = sheet::Blancs(static_cast<int>(c->size()));
       // Patient: matched on the stored names, else no current patient.
       QString assure;
       ctx.idpatientcourant = 0;
@@ -878,12 +957,11 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, cares
       }
       if (formsoin) formsoin->crochets().AfficherAdresseAssure();
       imprime = Executer(t, [&] {
-        SectionsFSE(t);
+        const SectionsFSE sections(t);
         t.ChoisirSortie();
         t.VerifierPositions(t.sectionfse);
         t.MiseEnPageFeuille();
-        const caresheet::facture& f = ctx.feuille.facfse;
-        const QString X = QStringLiteral("X");
+        const sheet::facture& f = ctx.feuille.facfse;
         // A copy is on plain paper: a bare "X" would have no printed box to give it a
         // meaning, so an FSE's copy says each item in words ("NATURE ASSURANCE : MALADIE",
         // ...), with the labels and column headings, as a DRE's does.
@@ -903,22 +981,19 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, cares
           t.ImprimerTexte(44, QStringLiteral("ROUTAGE : ") + f.cc.Routage);
           t.ImprimerTexte(45, QStringLiteral("AIGUIL. : ") + f.cc.aiguillage);
         }
-        t.ImprimerCodeParcours(t.parcourscopie, t.nomorientecopie, t.prenomorientecopie);
+        ParcoursEnMots(t, t.parcourscopie, t.nomorientecopie, t.prenomorientecopie);
         t.ImprimerTexte(14, t.organismecopie);
         // Accident, maternity and exoneration as the stored invoice says them.
-        const caresheet::prestation_facturee& premier = f.prest[static_cast<std::size_t>(
-            std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, caresheet::DernierEmplacement))];
+        const sheet::prestation_facturee& premier = f.prest[static_cast<std::size_t>(
+            std::clamp<int>(ctx.feuille.saisiefse[0].prestfac[0], 0, sheet::DernierEmplacement))];
         const bool at = f.acctfse == u"O", mat = f.matfse == u"O";
         if (at || mat) {
-          if (at) {
-            t.ImprimerTexte(16, X);
-            t.ImprimerTexte(17, f.noacc + QLatin1Char(' ') + f.cleacct);
-            t.ImprimerTexte(18, f.dateaccmat);
-          }
-          if (mat) {
-            t.ImprimerTexte(22, X);
-            t.ImprimerTexte(23, f.dateaccmat);
-          }
+          // In one line each, the number and date after the words.
+          if (at)
+            t.ImprimerTexte(16, (QStringLiteral("ACCIDENT DU TRAVAIL N° ") + f.noacc.trimmed() + QLatin1Char(' ') +
+                                 f.cleacct.trimmed() + QStringLiteral(" DU ") + f.dateaccmat.trimmed())
+                                    .simplified());
+          if (mat) t.ImprimerTexte(22, (QStringLiteral("MATERNITE DU ") + f.dateaccmat.trimmed()).simplified());
         } else {
           t.ImprimerTexte(26, QStringLiteral("NATURE ASSURANCE : MALADIE"));
           if (f.accfse == u"O") {
@@ -936,7 +1011,8 @@ void ImprimerCopieFSE(ContexteApplication& ctx, const PosteFeuille& poste, cares
         if (champ("SDES_TPAMO") == u"O") t.ImprimerTexteADroite(24, QStringLiteral("TIERS PAYANT PART OBLIGATOIRE : X"));
         if (champ("SDES_TPCOMP") == u"O")
           t.ImprimerTexteADroite(25, QStringLiteral("TIERS PAYANT PART COMPLEMENTAIRE : X"));
-        MarquesSituation(t);
+        SituationEnMots(t);
+        PraticienCopie(t, r.value(QStringLiteral("SDES_CODE_PRATICIEN")).toLongLong());
 
         const int n = NombreLignes(ctx, 200);
         const int pages = (n + t.lignesparfeuille - 1) / t.lignesparfeuille;

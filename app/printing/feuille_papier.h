@@ -173,6 +173,8 @@ class TravailFeuille {
   void ImprimerCodeParcours(const QString& code, const QString& nom, const QString& prenom);
   // "X" or a text at a key of sectionrecto, margins added (s7..s15, labels).
   void ImprimerA(const QString& cle, const QString& t);
+  // A text at a position of the layout (twips before the margins), margins added.
+  void ImprimerPosition(double x, double y, const QString& t) { Ecrire(x + margegauchefeuille, y + margehautfeuille, t); }
 
   // The act lines.
   void ImprimerLigneActes(int ligne, int rangee, const QString& genre);

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace velorand::printing {
 
 namespace {
@@ -19,11 +21,35 @@ int Largeur(const GrilleImpression& g, int j) {
   return j < g.largeurs.size() ? g.largeurs[j] : 0;
 }
 
-// A(j): A(0) = MargeGauche, A(j+1) = A(j) + W(j) + 100, over every column.
-std::vector<int> Debuts(const TravailImpression& t, const GrilleImpression& g) {
+// Column j on paper: k x W(j), widened to its widest text (its header and
+// every row) so that no value is cut; a page grown wider than the paper is
+// drawn smaller, whole. Measured once a job.
+const std::vector<int>& LargeursPapier(TravailImpression& t, const GrilleImpression& g, int k) {
+  std::vector<int>& p = t.LargeurColonnePapier;
+  if (p.size() == static_cast<size_t>(g.entetes.size())) return p;
+  p.assign(static_cast<size_t>(g.entetes.size()), 0);
+  for (int j = 0; j < g.entetes.size(); ++j) {
+    int w = k * Largeur(g, j);
+    // A column left out of the rows keeps its place as the grid gives it.
+    const bool imprimee = g.liee || (static_cast<size_t>(j) < t.LongueurColonne.size() && t.LongueurColonne[static_cast<size_t>(j)] > 0);
+    p[static_cast<size_t>(j)] = w;
+    if (!imprimee) continue;
+    w = std::max(w, t.Largeur(g.entetes[j]));
+    for (const QStringList& l : g.lignes)
+      if (j < l.size() && !l[j].isEmpty()) w = std::max(w, t.Largeur(l[j]));
+    p[static_cast<size_t>(j)] = w;
+  }
+  return p;
+}
+
+// The left edge of each column on paper: MargeGauche + k x A(j), A(0) =
+// MargeGauche, each column followed by k x 100 of space, over every column;
+// the last entry is the right edge of the last column's space.
+std::vector<int> Debuts(TravailImpression& t, const GrilleImpression& g, int k) {
+  const std::vector<int>& p = LargeursPapier(t, g, k);
   std::vector<int> a(static_cast<size_t>(g.entetes.size()) + 1);
-  a[0] = t.MargeGauche;
-  for (int j = 0; j < g.entetes.size(); ++j) a[static_cast<size_t>(j) + 1] = a[static_cast<size_t>(j)] + Largeur(g, j) + 100;
+  a[0] = t.MargeGauche + k * t.MargeGauche;
+  for (size_t j = 0; j < p.size(); ++j) a[j + 1] = a[j] + p[j] + k * 100;
   return a;
 }
 
@@ -45,13 +71,16 @@ void DebutJob(TravailImpression& t, const GrilleImpression& g) {
 
 void LongueursDepuisEntetes(TravailImpression& travail, const GrilleImpression& g) {
   travail.LongueurColonne.assign(static_cast<size_t>(g.entetes.size()), 0);
+  travail.LargeurColonnePapier.clear();
   for (int j = 0; j < g.entetes.size(); ++j) travail.LongueurColonne[static_cast<size_t>(j)] = static_cast<int>(g.entetes[j].size());
 }
 
 void ImprimerLigneGrille(TravailImpression& t, const GrilleImpression& g, int ligne) {
   const bool papier = t.ModeImpression_ == ModeImpression::Imprimante;
   const int k = papier ? Coefficient(t) : 1;
-  const std::vector<int> a = papier ? Debuts(t, g) : std::vector<int>{};
+  const std::vector<int> a = papier ? Debuts(t, g, k) : std::vector<int>{};
+  static const std::vector<int> sansLargeurs;
+  const std::vector<int>& p = papier ? t.LargeurColonnePapier : sansLargeurs;
   const int y = papier ? t.LigneCourante * t.HauteurX() : 0;
   static const QStringList aucune;
   static const QString vide;
@@ -73,8 +102,8 @@ void ImprimerLigneGrille(TravailImpression& t, const GrilleImpression& g, int li
   for (int j = 0; j < g.entetes.size(); ++j) {
     const int n = Longueur(t, j);
     const QString& T = j < cellules.size() ? cellules[j] : vide;
-    const int gauche = papier ? t.MargeGauche + k * a[static_cast<size_t>(j)] : 0;
-    const int droite = papier ? t.MargeGauche + k * (a[static_cast<size_t>(j)] + Largeur(g, j)) : 0;
+    const int gauche = papier ? a[static_cast<size_t>(j)] : 0;
+    const int droite = papier ? a[static_cast<size_t>(j)] + p[static_cast<size_t>(j)] : 0;
     if (g.liee && ligne == 0) {
       cadrer(T, n, false);
       if (papier) t.Placer(gauche, y, T);
@@ -87,14 +116,7 @@ void ImprimerLigneGrille(TravailImpression& t, const GrilleImpression& g, int li
       continue;
     }
     cadrer(T, n, false);
-    if (!papier) continue;
-    const int place = k * Largeur(g, j);
-    QString imprime = T;
-    if (j != g.entetes.size() - 1 && t.Largeur(T.trimmed()) >= place) {
-      imprime = T.trimmed();
-      while (!imprime.isEmpty() && t.Largeur(imprime) > place) imprime.chop(1);
-    }
-    t.Placer(gauche, y, imprime);
+    if (papier) t.Placer(gauche, y, T);
   }
   if (papier) ++t.LigneCourante;
   else if (fichier) t.TerminerLigneAnsi();
@@ -105,13 +127,14 @@ void TracerCadre(TravailImpression& t, const GrilleImpression& g, int haut, int 
   const int k = Coefficient(t);
   const quint32 couleur = static_cast<quint32>(LireEntier(t.FichierIniImpression, "impressions", "couleurcadre", 0));
   const bool doubles = LireEntier(t.FichierIniImpression, "impressions", "ligneslignes", 0) == 1;
-  const std::vector<int> a = Debuts(t, g);
+  const std::vector<int> a = Debuts(t, g, k);
+  const std::vector<int>& p = t.LargeurColonnePapier;
   const int m = t.MargeGauche;
   t.Tracer(m + 20, haut, m + 20, bas, couleur);
   int r = 0;
   for (int j = 0; j < g.entetes.size(); ++j) {
     if (Longueur(t, j) <= 0) continue;
-    const int x = m + k * (a[static_cast<size_t>(j)] + Largeur(g, j));
+    const int x = a[static_cast<size_t>(j)] + p[static_cast<size_t>(j)];
     t.Tracer(x + 20, haut, x + 20, bas, couleur);
     if (doubles) t.Tracer(x, haut, x, bas, couleur);
     r = x;

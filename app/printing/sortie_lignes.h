@@ -75,6 +75,9 @@ class TravailImpression {
   int LignesParPage = 50;
   int NumeroPage = 0;
   std::vector<int> LongueurColonne;
+  // A grid's columns on paper (twips), each as wide as its widest text:
+  // measured at the job's first printed row, emptied with LongueurColonne.
+  std::vector<int> LargeurColonnePapier;
 
   // False when the job is to be abandoned: the printer choice cancelled, a
   // file job without a file name.

@@ -482,7 +482,7 @@ void PatientDepuisVitale(ContexteApplication& ctx, const QSqlRecord& r, int& ben
 bool RazComplementairePatient(ContexteApplication& ctx, cards::FormulaireCartes& formulaire, bool dreOuTpcomp) {
   cards::rights::RazDonneesComplementaire(ctx, ctx.feuille.facfse, formulaire);
   ctx.complementaires.cmu = {};
-  caresheet::EtatFeuille& f = ctx.feuille;
+  sheet::EtatFeuille& f = ctx.feuille;
   f.facfse.cc.noamc = QString(10, u' ');
   f.facfse.cc.typecontrat = QString(2, u' ');
   ctx.complementaires.contratcourant.numero.clear();

@@ -515,7 +515,7 @@ void ControleurFrmPatient::Ok() {
       N("Choix d'un nouveau patient pour une feuille de soins\r\n\r\nS'agit-il d'un accident de droit commun causé par un tiers ?"),
       Dialogues::Icone::Question, Dialogues::Boutons::OuiNonAnnuler, 2);
   if (accident == Dialogues::Annuler) return;
-  caresheet::EtatFeuille& fe = ctx_.feuille;
+  sheet::EtatFeuille& fe = ctx_.feuille;
   const bool oui = accident == Dialogues::Oui;
   fe.facfse.accfse = oui ? QStringLiteral("O") : QStringLiteral("N");
   f.definirValeur(N(caresheet::formsoin::kAccident), oui ? 1 : 0);
@@ -548,11 +548,11 @@ void ControleurFrmPatient::Ok() {
                                                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
       fe.facfse.aldfse = aldOui ? QStringLiteral("O") : QStringLiteral("N");
       f.definirValeur(N(caresheet::formsoin::kEnRapportALD), aldOui ? 1 : 0);
-      const caresheet::lignesaisie& l0 = fe.saisiefse[0];
+      const sheet::lignesaisie& l0 = fe.saisiefse[0];
       if (LireDateSaisie(l0.datesaisie).isValid() && !l0.prestasaisie.isEmpty() &&
           ctx_.dialogues.message(kTitre, N("Voulez-vous reporter le choix ald sur toutes les lignes d'actes déjà saisies ?"),
                                  Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
-        for (int i = 0; i < caresheet::FinLignesSaisies(fe.saisiefse); ++i)
+        for (int i = 0; i < sheet::FinLignesSaisies(fe.saisiefse); ++i)
           fe.saisiefse[static_cast<std::size_t>(i)].ald = fe.facfse.aldfse;
         fs.RecalculerFeuille();
         fs.crochets().AfficherMontantsRembourses();

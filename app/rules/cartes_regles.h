@@ -8,10 +8,7 @@
 #include "data/carte_ps.h"
 #include "data/carte_vitale.h"
 #include "data/praticien_courant.h"
-
-namespace velorand::caresheet {
-struct EtatFeuille;
-}  // namespace velorand::caresheet
+#include "sheet/etat_feuille.h"
 
 namespace velorand::rules {
 
@@ -30,7 +27,7 @@ struct CartesRegles {
 
 // The sheet the pathway rules judge and mark, with the cards it is billed with.
 struct FeuilleEtCartes {
-  caresheet::EtatFeuille& feuille;
+  sheet::EtatFeuille& feuille;
   CartesRegles cartes;
 };
 

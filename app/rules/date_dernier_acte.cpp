@@ -5,9 +5,9 @@
 
 namespace velorand::rules {
 
-QDate DateDernierActe(const caresheet::EtatFeuille& feuille) {
+QDate DateDernierActe(const sheet::EtatFeuille& feuille) {
   QDate derniere(1900, 1, 1);
-  for (const caresheet::lignesaisie& l : feuille.saisiefse) {
+  for (const sheet::lignesaisie& l : feuille.saisiefse) {
     if (l.datesaisie.isEmpty()) break;
     const QDate d = LireDateSaisie(l.datesaisie);
     if (d.isValid() && d > derniere) derniere = d;

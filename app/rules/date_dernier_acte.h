@@ -6,14 +6,12 @@
 // counts whether or not it holds an act yet (a card is read as soon as the
 // first line is dated), and a date after an undated line does not count.
 
-#include <QDate>
+#include "sheet/etat_feuille.h"
 
-namespace velorand::caresheet {
-struct EtatFeuille;
-}  // namespace velorand::caresheet
+#include <QDate>
 
 namespace velorand::rules {
 
-QDate DateDernierActe(const caresheet::EtatFeuille& feuille);
+QDate DateDernierActe(const sheet::EtatFeuille& feuille);
 
 }  // namespace velorand::rules

@@ -1177,8 +1177,8 @@ constexpr NomsImpression kVerso{frmoptions::kActesPortrait, frmoptions::kActesPa
 namespace {
 
 // The care sheet's settings as loaded, else as the care sheet would load them now.
-caresheet::ParamFeuille ParamFeuilleCourant(ContexteApplication& ctx) {
-  const caresheet::ParamFeuille& p = ctx.feuille.formsoin.param;
+sheet::ParamFeuille ParamFeuilleCourant(ContexteApplication& ctx) {
+  const sheet::ParamFeuille& p = ctx.feuille.formsoin.param;
   if (!p.sectionrecto.isEmpty() && !p.sectionverso.isEmpty()) return p;
   caresheet::SourcesParamFeuille s;
   s.iniLocal = ctx.fichierinilocal;
@@ -1195,7 +1195,7 @@ caresheet::ParamFeuille ParamFeuilleCourant(ContexteApplication& ctx) {
 }  // namespace
 
 std::pair<QString, QString> SectionsImpression(ContexteApplication& ctx) {
-  const caresheet::ParamFeuille p = ParamFeuilleCourant(ctx);
+  const sheet::ParamFeuille p = ParamFeuilleCourant(ctx);
   return {p.sectionrecto, p.sectionverso};
 }
 
@@ -1213,7 +1213,7 @@ void CouleursParDefaut(ModeleOptions& m) {
 namespace {
 
 void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m) {
-  const caresheet::ParamFeuille p = ParamFeuilleCourant(ctx);
+  const sheet::ParamFeuille p = ParamFeuilleCourant(ctx);
   m.fichierGeneral = FichierGeneral(ctx);
   m.sectionCouleurs = QStringLiteral("specia") + p.specialitefeuille;
   m.definirFond(N(frmoptions::kCouleurBordure), p.couleurpg);
@@ -1223,7 +1223,7 @@ void ChargerCouleurs(ContexteApplication& ctx, ModeleOptions& m) {
 
 void EnregistrerCouleurs(ContexteApplication& ctx, const ModeleOptions& m) {
   const QByteArray section = m.sectionCouleurs.toLatin1();
-  caresheet::ParamFeuille& p = ctx.feuille.formsoin.param;
+  sheet::ParamFeuille& p = ctx.feuille.formsoin.param;
   for (const auto& [panneau, cle, valeur] :
        {std::tuple{frmoptions::kCouleurBordure, "couleurpg", &p.couleurpg}, std::tuple{frmoptions::kCouleurFond, "couleurpp", &p.couleurpp},
         std::tuple{frmoptions::kCouleurFondLibelles, "couleurpl", &p.couleurpl}}) {
@@ -1336,9 +1336,10 @@ bool ControleOptions(ContexteApplication& ctx, EntreesControle& e) {
     if (local.isEmpty() || f.fileName().isEmpty()) return refuser(QStringLiteral("Le fichier de lien banque est invalide."));
     if (!f.exists() && !f.fileName().endsWith(QLatin1String("MDB"), Qt::CaseInsensitive)) {
       if (d.message(titre, QStringLiteral("Le fichier de lien banques Lb2035 n'existe pas ... Voulez-vous le créer ?"),
-                    Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui &&
-          f.fileName().compare(QLatin1String("lbfsys.inf"), Qt::CaseInsensitive) == 0) {
-        // The index files beside it, in its own folder, as the accounting program names it.
+                    Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui) {
+        // The index files beside it, in its own folder, as the accounting
+        // program names it: the folder is cut at the last separator, so that
+        // a name of any length gives its folder.
         const QString dossier = tape.left(std::max(tape.lastIndexOf(u'\\'), tape.lastIndexOf(u'/')) + 1);
         if (!EcrireTexte(local, "FoxPro 2.0", "MDX1", dossier + QStringLiteral("LBFRUB.CDX")) ||
             !EcrireTexte(local, "FoxPro 2.0", "MDX2", dossier + QStringLiteral("LBFSYS.CDX")))

@@ -120,7 +120,7 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   // The Windows places mean nothing here: the file and what to set are named.
   const QString manque =
       repdll.isEmpty()
-          ? QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)") + SautLigne() +
+          ? QStringLiteral("Le repdll manque dans orvosv32.ini") + SautLigne() +
                 QStringLiteral("Fichier : %1, section [Options], clé repdll : le dossier qui contient les "
                                "bibliothèques SESAM-Vitale du poste (libssvw32.so, libsrtw32.so, libstsw32.so et "
                                "libcpsw32.so). Vide, elles sont cherchées dans les dossiers du système.")
@@ -142,10 +142,8 @@ void ChargeParametres(ContexteApplication& ctx, FenetresDemarrage& fenetres, con
   const bool teleservices = LireEntier(ini, "general", "teleservices", 0) == 1;
   ctx.cartes.ressourcecps2 = texteOuDefaut(ini, "general", "rescps2", QStringLiteral("CPS"));
   if (teleservices) {
-    // The counter library lies beside the SESAM-Vitale libraries; without it
-    // the counter and presence stay 0, as a reader without a card gives.
-    cards::CompteurCarte c;
-    if (!repdll.isEmpty()) cards::LireCompteurCarte(ctx.espace.profil(repdll), ctx.cartes.ressourcevitale, 2, c);
+    // Without the counter library the counter and presence stay 0, as a reader without a card gives.
+    const cards::CompteurCarte c = cards::LireCompteurVitale(ctx.espace, ctx.cartes.ressourcevitale);
     ctx.cartes.compteurvitale = c.compteur;
     ctx.cartes.presencevitale = c.presence;
   }

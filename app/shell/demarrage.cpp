@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QLockFile>
 #include <QTemporaryFile>
 
 
@@ -93,12 +92,8 @@ void messagesDemarrage(ContexteApplication& ctx, const QString& programme) {
 
 }  // namespace
 
-QString MessageEspaceDejaOuvert(const QString& racine, const QLockFile& verrou) {
-  qint64 pid = 0;
-  QString machine, programme;
-  const QString qui = verrou.getLockInfo(&pid, &machine, &programme)
-                          ? QStringLiteral(" (processus %1 sur %2)").arg(pid).arg(machine)
-                          : QString();
+QString MessageEspaceDejaOuvert(const QString& racine, qint64 pid, const QString& machine) {
+  const QString qui = pid > 0 ? QStringLiteral(" (processus %1 sur %2)").arg(pid).arg(machine) : QString();
   return QStringLiteral("Velorand est déjà ouvert sur cet espace de travail") + qui + QStringLiteral(" :\r\n") +
          QDir::toNativeSeparators(racine) +
          QStringLiteral("\r\n\r\nUtilisez la fenêtre déjà ouverte. Deux Velorand sur le même espace de travail se "

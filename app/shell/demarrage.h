@@ -12,8 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
-
 namespace velorand::cards::cps {
 class SaisiePinCPS;
 }
@@ -40,8 +38,9 @@ constexpr int Parametres = 5;  // the main INI cannot be used
 constexpr int EspaceDejaOuvert = 6;  // another run has the workspace open
 }  // namespace sorties
 
-// What a second run on a workspace says: which run holds it (its lock file).
-QString MessageEspaceDejaOuvert(const QString& racine, const QLockFile& verrou);
+// What a second run on a workspace says: which run holds it (as its lock
+// file names it; pid 0: unknown).
+QString MessageEspaceDejaOuvert(const QString& racine, qint64 pid, const QString& machine);
 
 // The workspace's folders (root, etc/, log/) in which no file can be written.
 QStringList DossiersNonInscriptibles(const EspaceTravail& espace);

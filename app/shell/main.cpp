@@ -12,6 +12,7 @@
 #include "common/fenetre_journal.h"
 #include "common/sablier_qt.h"
 #include "shell/demarrage.h"
+#include "shell/verrou_espace.h"
 #include "shell/fenetres/application.h"
 #include "shell/nouvel_espace.h"
 #include "shell/programme/fenetres_programme.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLockFile>
 #include <QTimer>
 
 #include <cerrno>
@@ -83,14 +83,17 @@ int main(int argc, char** argv) {
   velorand::Dialogues& dialogues = script ? static_cast<velorand::Dialogues&>(*script) : dialoguesQt;
 
   // One run per workspace: two would share its card reader, its mailboxes
-  // and its timers. The lock of a run that crashed is taken over.
-  QLockFile verrou(racine + QStringLiteral("/velorand.lock"));
-  verrou.setStaleLockTime(0);
-  if (!verrou.tryLock(0) && verrou.error() == QLockFile::LockFailedError) {
-    dialogues.message(QStringLiteral("Velorand"), velorand::shell::MessageEspaceDejaOuvert(racine, verrou),
+  // and its timers. The lock of a run that crashed went with its process.
+  const velorand::shell::VerrouEspace verrou(racine);
+  if (verrou.autreExecution()) {
+    dialogues.message(QStringLiteral("Velorand"),
+                      velorand::shell::MessageEspaceDejaOuvert(racine, verrou.pid(), verrou.machine()),
                       velorand::Dialogues::Icone::Exclamation);
     return velorand::shell::sorties::EspaceDejaOuvert;
   }
+  if (!verrou.tenu())
+    std::fprintf(stderr, "Velorand : le verrou de l'espace de travail %s n'a pas pu être pris (%s)\n",
+                 QFile::encodeName(racine).constData(), verrou.erreur().toLocal8Bit().constData());
   velorand::ContexteApplication ctx(dialogues, racine);
   // The desktop's windows and document handler; a scripted run opens nothing on the desktop.
   velorand::BureauQt bureau;

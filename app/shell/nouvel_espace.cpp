@@ -32,8 +32,9 @@ const QList<std::pair<QString, QString>>& fichiersLivres() {
       {QStringLiteral(":/velorand/espace-praticien/etc/sesam2.ini"), QStringLiteral("etc/sesam2.ini")},
       {QStringLiteral(":/velorand/espace-praticien/etc/velorand.ini"), QStringLiteral("etc/velorand.ini")},
       // The reference copy of the main settings, which "Réinitialiser la
-      // position des fenêtres" reads back.
-      {QStringLiteral(":/velorand/espace-praticien/etc/vlsoin.ini"), QStringLiteral("Ref/vlsoin.ini")},
+      // position des fenêtres" reads back, beside the reference base: one
+      // folder, as the two names are one on a system that ignores case.
+      {QStringLiteral(":/velorand/espace-praticien/etc/vlsoin.ini"), QStringLiteral("ref/vlsoin.ini")},
       // The list definitions hold no practice's value: the demo's serve.
       {QStringLiteral(":/velorand/demo-workspace/VLlistes.ini"), QStringLiteral("VLlistes.ini")},
   };
@@ -59,8 +60,7 @@ ResultatNouvelEspace CreerEspacePraticien(const QString& racine) {
   const QDir dossier(racine);
   if (QFileInfo::exists(dossier.filePath(kIni))) return r;
   const EspaceTravail espace{racine};
-  for (const QString& d : {QStringLiteral("etc"), QStringLiteral("log"), QStringLiteral("bd"), QStringLiteral("ref"),
-                           QStringLiteral("Ref")})
+  for (const QString& d : {QStringLiteral("etc"), QStringLiteral("log"), QStringLiteral("bd"), QStringLiteral("ref")})
     creerDossier(dossier.filePath(d));
   for (const auto& [ressource, place] : fichiersLivres()) {
     const QString chemin = dossier.filePath(place);

@@ -19,6 +19,8 @@ namespace velorand::shell {
 const char* const kArretSansQuestion = "Arrêt de Velorand message de sauvegarde désactivé";
 const char* const kArretAvecSauvegarde = "Arrêt de Velorand avec demande de sauvegarde";
 const char* const kArretSansSauvegarde = "Arrêt de Velorand avec demande de ne pas sauvegarder";
+const char* const kArretBasesSurServeur =
+    "Arrêt de Velorand sans question de sauvegarde : les bases sont sur le serveur PostgreSQL, qui les sauvegarde";
 
 ReglagesChargement LireReglagesChargement(const QString& ini) {
   ReglagesChargement r;
@@ -222,7 +224,12 @@ ReglagesBarreOutils LireReglagesBarreOutils(const EspaceTravail& espace, const Q
   return r;
 }
 
-QString CheminIniLivre(const EspaceTravail& espace) { return espace.racine + QStringLiteral("/Ref/vlsoin.ini"); }
+QString CheminIniLivre(const EspaceTravail& espace) {
+  const QString chemin = espace.racine + QStringLiteral("/ref/vlsoin.ini");
+  // A workspace made before kept it in a folder of its own, "Ref".
+  const QString ancien = espace.racine + QStringLiteral("/Ref/vlsoin.ini");
+  return !QFileInfo::exists(chemin) && QFileInfo::exists(ancien) ? ancien : chemin;
+}
 
 void CopierDispositionLivree(const QString& livree, const QString& ini) {
   const QStringList fenetre{QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("top"),

@@ -119,7 +119,9 @@ struct ReglagesBarreOutils {
 };
 ReglagesBarreOutils LireReglagesBarreOutils(const EspaceTravail& espace, const QString& ini, int liencartebancaire);
 
-// The shipped copy of the main INI: <program folder>/Ref/vlsoin.ini.
+// The shipped copy of the main INI: <program folder>/ref/vlsoin.ini, beside
+// the reference base (<program folder>/Ref/vlsoin.ini in a workspace made
+// before, when only that one is there).
 QString CheminIniLivre(const EspaceTravail& espace);
 // Copies every layout key from the shipped copy into the main INI (a key
 // absent there is removed): the window keys, then the column widths, then
@@ -138,5 +140,6 @@ QString DossierSauvegarde(const EspaceTravail& espace, const QString& ini);
 extern const char* const kArretSansQuestion;
 extern const char* const kArretAvecSauvegarde;
 extern const char* const kArretSansSauvegarde;
+extern const char* const kArretBasesSurServeur;
 
 }  // namespace velorand::shell

@@ -16,13 +16,13 @@ Montant Centimes(const std::optional<QByteArray>& champ) {
 }  // namespace
 
 bool AppliquerRegleBaseXML(ContexteApplication& ctx, int d, const QString& convention, const QDate& date) {
-  if (ctx.cartes.cps.situec <= 0 || d < 0 || d > caresheet::DerniereLigne) return false;
-  caresheet::EtatFeuille& feuille = ctx.feuille;
-  const caresheet::lignesaisie& l = feuille.saisiefse[static_cast<std::size_t>(d)];
-  QList<caresheet::prestation_facturee*> actes;
+  if (ctx.cartes.cps.situec <= 0 || d < 0 || d > sheet::DerniereLigne) return false;
+  sheet::EtatFeuille& feuille = ctx.feuille;
+  const sheet::lignesaisie& l = feuille.saisiefse[static_cast<std::size_t>(d)];
+  QList<sheet::prestation_facturee*> actes;
   for (qint16 k : l.prestfac) {
     if (k == 0) break;
-    if (k >= 1 && k <= caresheet::DernierEmplacementLibre) actes << &feuille.facfse.prest[static_cast<std::size_t>(k)];
+    if (k >= 1 && k <= sheet::DernierEmplacementLibre) actes << &feuille.facfse.prest[static_cast<std::size_t>(k)];
   }
   QString numero = l.executantligne.numident.trimmed(), cle = l.executantligne.cleident.trimmed();
   if (numero.isEmpty()) {
@@ -33,7 +33,7 @@ bool AppliquerRegleBaseXML(ContexteApplication& ctx, int d, const QString& conve
       {acts::Groupe(3400, {convention, QString::number(ctx.cartes.praticien.caissepraticien)}), true}};
   const QString jour = acts::DateRegleSRT(date);
   for (int n = 1; n <= actes.size(); ++n) {
-    const caresheet::prestation_facturee& p = *actes[n - 1];
+    const sheet::prestation_facturee& p = *actes[n - 1];
     const QString rang = QString::number(n);
     zone.append({acts::Groupe(3420, {rang, jour, QString::number(l.lieuexec), QString(), p.presta, p.activiteCCAM,
                                       p.phasetraitementCCAM, p.modCCAM.modAMO[1].trimmed(),
@@ -52,7 +52,7 @@ bool AppliquerRegleBaseXML(ContexteApplication& ctx, int d, const QString& conve
     if (r.type(j) != 3421) continue;
     const std::optional<qint32> n = acts::EntierSRT(r.champ(j, 0));
     if (!n || *n < 1 || *n > actes.size()) continue;
-    caresheet::prestation_facturee& p = *actes[*n - 1];
+    sheet::prestation_facturee& p = *actes[*n - 1];
     if (p.donneeforcee[2]) {
       p.baserembthAMO = p.baseremb;
     } else {

@@ -304,6 +304,10 @@ class Analyseur {
       ++d.nblignesacte;
       d.lignesacte.resize(d.nblignesacte + 1);
       d.lignesacte[d.nblignesacte].DATEACTES = v;
+      if (!DateRegionale(v))
+        refuser(QStringLiteral("DATEACTES « %1 » de la ligne d'actes %2 n'est pas une date du calendrier")
+                    .arg(v)
+                    .arg(d.nblignesacte));
       return;
     }
     // Before the first DATEACTES there is no act line to write into.
@@ -327,7 +331,18 @@ class Analyseur {
         break;
       case RegleLigne::AjouteTexte: Ajouter(l, std::get<Liste>(c.champ), v); break;
       case RegleLigne::AjouteNombre:
-        if (const auto n = NombreRegional(v)) Ajouter(l, std::get<Liste>(c.champ), *n);
+        if (const auto n = NombreRegional(v)) {
+          // An amount or a quantity no act can have: the sheet cannot be made from it.
+          const bool prix = std::get<Liste>(c.champ).compteur == &LigneActeXML::nbPRIX;
+          if (*n < 0 || *n > (prix ? PrixMaxXML : QuantiteMaxXML)) {
+            refuser(QStringLiteral("%1 « %2 » de la ligne d'actes %3 est hors des valeurs possibles (de 0 à %4)")
+                        .arg(prix ? QStringLiteral("PRIX") : QStringLiteral("QTE"), v)
+                        .arg(d.nblignesacte)
+                        .arg(prix ? QStringLiteral("99 999,99") : QStringLiteral("9 999")));
+            break;
+          }
+          Ajouter(l, std::get<Liste>(c.champ), *n);
+        }
         break;
       case RegleLigne::AjouteNumerique:
         if (NombreRegional(v)) Ajouter(l, std::get<Liste>(c.champ), v);
@@ -364,6 +379,9 @@ class Analyseur {
   void remarque(const QString& texte) {
     // A flood of remarks from one hostile file stays bounded.
     if (r_.remarques.size() < 100) r_.remarques << texte;
+  }
+  void refuser(const QString& texte) {
+    if (r_.refus.size() < 100) r_.refus << texte;
   }
 
   const ParametresAnalyseXML& p_;
@@ -455,7 +473,7 @@ void InitDonneesXML(ContexteApplication& ctx) {
 
 void DonnerFichierALaFeuille(ContexteApplication& ctx) {
   const DonneesXML& x = ctx.importxml.donnees;
-  caresheet::FeuilleXML f;
+  sheet::FeuilleXML f;
   f.contratcompxml = x.IDFSECONTRATCOMP.trimmed();
   f.attcmuxml = x.IDFSEATTCMU;
   f.formulefacture = x.IDFSESTSFORMULE.trimmed();
@@ -467,7 +485,7 @@ void DonnerFichierALaFeuille(ContexteApplication& ctx) {
   ctx.feuille.xml = std::move(f);
 }
 
-void AnalyserFichierXML(ContexteApplication& ctx, const QByteArray& fichier) {
+QStringList AnalyserFichierXML(ContexteApplication& ctx, const QByteArray& fichier) {
   ParametresAnalyseXML p;
   p.che10 = LireEntier(ctx.fichierinilocal, "options", "che10", 0) == 1;
   p.maintenant = QDateTime::currentDateTime();
@@ -475,6 +493,7 @@ void AnalyserFichierXML(ContexteApplication& ctx, const QByteArray& fichier) {
   ctx.importxml.donnees = std::move(r.donnees);
   DonnerFichierALaFeuille(ctx);
   for (const QString& remarque : r.remarques) EcrireJournal(ctx, remarque);
+  return r.refus;
 }
 
 }  // namespace velorand::xmlimport

@@ -40,7 +40,15 @@ struct AnalyseXML {
   DonneesXML donnees;
   // Values ignored for want of a place or a form, for the event log.
   QStringList remarques;
+  // Values no sheet can be made from (a care date that does not exist, an
+  // amount beyond any act's), each naming its field and act line: the
+  // import refuses the file.
+  QStringList refus;
 };
+
+// The bounds of an act line's PRIX (euros) and QTE.
+inline constexpr double PrixMaxXML = 99999.99;
+inline constexpr double QuantiteMaxXML = 9999;
 
 // A fresh record: every field at its value after reset.
 DonneesXML InitDonneesXML(bool che10, const QDateTime& maintenant);
@@ -50,8 +58,8 @@ DonneesXML InitDonneesXML(bool che10, const QDateTime& maintenant);
 AnalyseXML AnalyserFichierXML(const QByteArray& fichier, const ParametresAnalyseXML& parametres);
 
 // The same into ctx.importxml.donnees, with [options] che10 and the remarks
-// written to the event log.
-void AnalyserFichierXML(ContexteApplication& ctx, const QByteArray& fichier);
+// written to the event log; the values refused (AnalyseXML::refus).
+QStringList AnalyserFichierXML(ContexteApplication& ctx, const QByteArray& fichier);
 // ctx.importxml.donnees emptied (a refused file).
 void InitDonneesXML(ContexteApplication& ctx);
 

@@ -186,7 +186,7 @@ void LireCarteVitaleXML(ContexteApplication& ctx, LectureCarteXML& l, QTimer& mi
   for (int tour = 0; tour < kToursMax && action == cards::vitale::Relire; ++tour) {
     s.lecturevitaleencours = true;
     QString libelle;
-    const caresheet::lignesaisie& premiere = ctx.feuille.saisiefse[0];
+    const sheet::lignesaisie& premiere = ctx.feuille.saisiefse[0];
     const QDate reference = cards::rights::DateReferenceDroits(
         c.praticien.categoriepraticien, cards::SpecialiteSituationCourante(c.cps), l.formulaire.dateDernierActe(),
         ctx.feuille.facfse.datpres, premiere.datesaisie, premiere.prestasaisie, libelle);

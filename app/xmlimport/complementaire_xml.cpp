@@ -106,7 +106,7 @@ void ComplementaireCarteXML(cards::rights::SourceDroits& s, int n, const QString
 }
 
 QDate DateDroitsXML(ContexteApplication& ctx) {
-  const caresheet::facture& fac = ctx.feuille.facfse;
+  const sheet::facture& fac = ctx.feuille.facfse;
   const QDate dernier = rules::DateDernierActe(ctx.feuille);
   QDate sortie = dernier;
   if (cards::rights::ChoisirDateDroits(dernier, fac.datpres, fac.datfse, ctx.cartes.praticien.categoriepraticien,
@@ -121,19 +121,19 @@ QDate DateDroitsXML(ContexteApplication& ctx) {
 void RemplirComplementaireXML(cards::rights::SourceDroits& s, const QDate& dateDroits) {
   ContexteApplication& ctx = s.ctx;
   DonneesXML& x = ctx.importxml.donnees;
-  caresheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
-  const caresheet::complemebtairemutuelle vide;
+  sheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+  const sheet::complemebtairemutuelle vide;
   qint32& numeroconvention = ctx.complementaires.numeroconvention;
   numeroconvention = 0;
   // The sheet's contract is the file's: the complementary mode and the limits read it.
   ctx.complementaires.contratcourant.numero = cards::rights::SansBlancsFinaux(x.IDFSECONTRATCOMP);
-  cc.aiguillage = caresheet::Fixe(x.IDFSECODESTS, 1);
-  cc.contrat = caresheet::Fixe(x.IDFSECONTRATCOMP, 10);
-  cc.domaine = caresheet::Fixe(x.IDFSEDOMAINECOMP, 20);
-  cc.indictrt = caresheet::Fixe(x.IDFSETRAITEMENTCOMP, 2);
-  cc.noadherent = caresheet::Fixe(x.IDFSEADHCOMP, 8);
-  cc.Routage = caresheet::Fixe(x.IDFSEROUTAGECOMP, 2);
-  cc.nonaccordAMO = x.IDFSEENTDEFCOMP ? QStringLiteral("D") : caresheet::Blancs(1);
+  cc.aiguillage = sheet::Fixe(x.IDFSECODESTS, 1);
+  cc.contrat = sheet::Fixe(x.IDFSECONTRATCOMP, 10);
+  cc.domaine = sheet::Fixe(x.IDFSEDOMAINECOMP, 20);
+  cc.indictrt = sheet::Fixe(x.IDFSETRAITEMENTCOMP, 2);
+  cc.noadherent = sheet::Fixe(x.IDFSEADHCOMP, 8);
+  cc.Routage = sheet::Fixe(x.IDFSEROUTAGECOMP, 2);
+  cc.nonaccordAMO = x.IDFSEENTDEFCOMP ? QStringLiteral("D") : sheet::Blancs(1);
   cc.desactivationSTS = false;
   cc.contratEDI = vide.contratEDI;
   cc.criteresecondaire = vide.criteresecondaire;
@@ -158,14 +158,14 @@ void RemplirComplementaireXML(cards::rights::SourceDroits& s, const QDate& dateD
     if (auto c = rules::complementaires::LireConvention(*ctx.bases, numeroconvention)) ligne = *c;
 
   cc.typecontrat = QString::number(ligne.typecontrat.trimmed().toInt()).rightJustified(2, u'0');
-  if (!ligne.aiguillageSTS.isEmpty()) cc.aiguillage = caresheet::Fixe(ligne.aiguillageSTS, 1);
+  if (!ligne.aiguillageSTS.isEmpty()) cc.aiguillage = sheet::Fixe(ligne.aiguillageSTS, 1);
   if (!ligne.Routage.isEmpty() && cc.Routage.trimmed().isEmpty())
-    cc.Routage = caresheet::Fixe(ligne.Routage.toUpper(), 2);
+    cc.Routage = sheet::Fixe(ligne.Routage.toUpper(), 2);
   const int attestation = x.IDFSEATTESTATIONCOMP ? 1 : 0;
-  cc.hote = caresheet::Fixe(rules::complementaires::HoteConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(),
+  cc.hote = sheet::Fixe(rules::complementaires::HoteConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(),
                                                         cc.domaine.trimmed(), attestation),
                  3);
-  cc.domaine = caresheet::Fixe(rules::complementaires::DomaineConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(),
+  cc.domaine = sheet::Fixe(rules::complementaires::DomaineConvention(ligne, cc.Routage.trimmed(), cc.hote.trimmed(),
                                                               cc.domaine.trimmed(), attestation),
                     20);
   cc.modegestion = static_cast<qint16>(trouve.modegestion);
@@ -197,9 +197,9 @@ void RemplirComplementaireXML(cards::rights::SourceDroits& s, const QDate& dateD
   e.contratAME = ctx.complementaires.numcontratame;
   e.ameCoche = s.formulaire.ame();
   e.piecejustif = cc.piecejustif;
-  cc.indictrt = caresheet::Fixe(rules::complementaires::DonneesAMCCarte(ctx.dialogues, e), 2);
-  cc.criteresecondaire = caresheet::Fixe(ligne.criteresecondaire, 9);
-  cc.typeconvention = caresheet::Fixe(ligne.typeconvention, 2);
+  cc.indictrt = sheet::Fixe(rules::complementaires::DonneesAMCCarte(ctx.dialogues, e), 2);
+  cc.criteresecondaire = sheet::Fixe(ligne.criteresecondaire, 9);
+  cc.typeconvention = sheet::Fixe(ligne.typeconvention, 2);
 }
 
 }  // namespace velorand::xmlimport

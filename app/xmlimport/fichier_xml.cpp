@@ -8,6 +8,7 @@
 #include "xmlimport/analyse_xml.h"
 #include "xmlimport/titre_xml.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +67,8 @@ QString DossierNonSur(const QString& dossier) {
 QString Horodate() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")); }
 
 const QRegularExpression& FormeTemoin() {
-  static const QRegularExpression forme(QStringLiteral("\\.f(\\d{1,12})-p(\\d{1,12})$"));
+  // The patient's form is that of files an older program set aside.
+  static const QRegularExpression forme(QStringLiteral("\\.f(\\d{1,12})-(?:p(\\d{1,12})|h([0-9a-f]{64}))$"));
   return forme;
 }
 
@@ -75,7 +77,7 @@ std::optional<TemoinEnregistrement> OterTemoin(QString& texte) {
   const QRegularExpressionMatch m = FormeTemoin().match(texte);
   if (!m.hasMatch()) return std::nullopt;
   texte.chop(m.capturedLength(0));
-  return TemoinEnregistrement{m.captured(1).toLongLong(), m.captured(2).toLongLong()};
+  return TemoinEnregistrement{m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3)};
 }
 
 // A path without the save's mark and the witness before it.
@@ -95,22 +97,27 @@ std::optional<TemoinEnregistrement> TemoinActuel(ContexteApplication& ctx) {
   try {
     QSqlQuery q = ctx.bases->executer(QStringLiteral("SELECT COALESCE(MAX(SDES_CODE), 0) FROM stockage_DES"));
     if (!q.next()) return std::nullopt;
-    return TemoinEnregistrement{q.value(0).toLongLong(), ctx.idpatientcourant};
+    return TemoinEnregistrement{q.value(0).toLongLong(), ctx.idpatientcourant, ctx.feuille.empreintexml};
   } catch (const Erreur& e) {
     EcrireJournal(ctx, QStringLiteral("Témoin d'enregistrement illisible : ") + e.description());
     return std::nullopt;
   }
 }
 
-// The first invoice of the witness's patient stored since it was taken: 0
-// when there is none (the sheet was not stored); none when the bases cannot
-// tell now.
+// The first invoice of the witness's file (of its patient, for a witness
+// without digest) stored since it was taken: 0 when there is none (the sheet
+// was not stored); none when the bases cannot tell now.
 std::optional<qint64> FactureDepuis(ContexteApplication& ctx, const TemoinEnregistrement& t) {
   if (!ctx.bases) return std::nullopt;
   try {
-    QSqlQuery q = ctx.bases->executer(
-        QStringLiteral("SELECT MIN(SDES_CODE) FROM stockage_DES WHERE SDES_CODE > ? AND SDES_NOPATIENT = ?"),
-        {t.dernier, t.patient});
+    QSqlQuery q =
+        t.empreinte.isEmpty()
+            ? ctx.bases->executer(
+                  QStringLiteral("SELECT MIN(SDES_CODE) FROM stockage_DES WHERE SDES_CODE > ? AND SDES_NOPATIENT = ?"),
+                  {t.dernier, t.patient})
+            : ctx.bases->executer(
+                  QStringLiteral("SELECT MIN(SDES_CODE) FROM stockage_DES WHERE SDES_CODE > ? AND SDES_EMPREINTE_XML = ?"),
+                  {t.dernier, t.empreinte});
     if (!q.next()) return std::nullopt;
     return q.value(0).isNull() ? 0 : q.value(0).toLongLong();
   } catch (const Erreur& e) {
@@ -208,8 +215,17 @@ int Traiter(ContexteApplication& ctx, SuiviFichierXML& suivi, const QString& enc
     Refuser(ctx, suivi, encours, QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" est incomplet : la balise </TRFSE> manque."), nom);
     return 0;
   }
-  AnalyserFichierXML(ctx, octets);
+  if (const QStringList refus = AnalyserFichierXML(ctx, octets); !refus.isEmpty()) {
+    Refuser(ctx, suivi, encours,
+            QStringLiteral("Le Fichier ") + cheminxml + QStringLiteral(" n'est pas importé : ") +
+                refus.join(QStringLiteral(" ; ")) +
+                QStringLiteral(". Il est mis de côté ; corrigez-le dans le logiciel qui l'a écrit, puis déposez-le à "
+                               "nouveau."),
+            nom);
+    return 0;
+  }
   // Deleted once its sheet is stored: until then a stop takes it again.
+  ctx.feuille.empreintexml = QString::fromLatin1(QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex());
   ctx.importxml.fichierEnAttente = encours;
   ctx.importxml.nomEnAttente = nom.isEmpty() ? QFileInfo(encours).fileName() : nom;
   ctx.importxml.cheminEnAttente = cheminxml;
@@ -221,6 +237,7 @@ void OublierEnAttente(ContexteApplication& ctx) {
   ctx.importxml.nomEnAttente.clear();
   ctx.importxml.cheminEnAttente.clear();
   ctx.importxml.temoinEnAttente.clear();
+  ctx.feuille.empreintexml.clear();
 }
 
 // Taken again from xml/encours: marked before it is read, so that found
@@ -268,10 +285,13 @@ int ReprendreEnregistrement(ContexteApplication& ctx, SuiviFichierXML& suivi, co
     if (*facture > 0) {
       Refuser(ctx, suivi, chemin,
               QStringLiteral("Le Fichier ") + base +
-                  QStringLiteral(" n'est pas importé de nouveau : l'enregistrement de sa feuille a été interrompu par "
-                                 "un arrêt du programme, et la facture n° %1 de son patient a été enregistrée depuis. "
-                                 "Il est mis de côté ; vérifiez cette facture, et déposez le fichier à nouveau si "
-                                 "elle n'est pas la sienne.")
+                  (temoin->empreinte.isEmpty()
+                       ? QStringLiteral(" n'est pas importé de nouveau : l'enregistrement de sa feuille a été interrompu "
+                                        "par un arrêt du programme, et la facture n° %1 de son patient a été enregistrée "
+                                        "depuis. Il est mis de côté ; vérifiez cette facture, et déposez le fichier à "
+                                        "nouveau si elle n'est pas la sienne.")
+                       : QStringLiteral(" n'est pas importé de nouveau : l'enregistrement de sa feuille, interrompu par "
+                                        "un arrêt du programme, avait abouti (facture n° %1). Il est mis de côté."))
                       .arg(*facture),
               nom);
       return 0;
@@ -291,6 +311,19 @@ int Reprendre(ContexteApplication& ctx, SuiviFichierXML& suivi, const QFileInfo&
   ctx.scrutation.importxmlencours = true;
   const QString chemin = f.absoluteFilePath();
   if (chemin.endsWith(QLatin1String(MarqueEnregistrement))) return ReprendreEnregistrement(ctx, suivi, chemin);
+  if (chemin.endsWith(QLatin1String(MarqueRetour))) {
+    // Back from xml/refuses: taken as a file just dropped, so that a stop
+    // in its save takes it again once more.
+    const QString sans = chemin.chopped(qsizetype(sizeof MarqueRetour - 1));
+    if (QFileInfo::exists(sans) || !QFile::rename(chemin, sans)) {
+      Ecarter(ctx, suivi, chemin,
+              QStringLiteral("Le fichier ") + chemin +
+                  QStringLiteral(" n'a pas pu être repris : il est ignoré tant qu'il ne change pas."));
+      ctx.scrutation.importxmlencours = false;
+      return -1;
+    }
+    return Traiter(ctx, suivi, sans, sans, {});
+  }
   const QLatin1String marque(MarqueReprise);
   if (chemin.endsWith(marque)) {
     const QString nom = f.fileName().chopped(marque.size());
@@ -321,7 +354,8 @@ void RevoirInterrompus(ContexteApplication& ctx, SuiviFichierXML& suivi) {
     const std::optional<qint64> facture = FactureDepuis(ctx, *temoin);
     if (!facture) continue;
     if (*facture == 0) {
-      const QString encours = Deplacer(ctx, f.absoluteFilePath(), QStringLiteral("encours"), SansHorodates(nom));
+      const QString encours = Deplacer(ctx, f.absoluteFilePath(), QStringLiteral("encours"),
+                                       SansHorodates(nom) + QLatin1String(MarqueRetour));
       EcrireJournal(ctx, QStringLiteral("Le Fichier ") + f.absoluteFilePath() +
                              (encours.isEmpty()
                                   ? QStringLiteral(" n'a pas pu être repris (il reste dans xml/refuses).")
@@ -337,10 +371,14 @@ void RevoirInterrompus(ContexteApplication& ctx, SuiviFichierXML& suivi) {
       refuse = Deplacer(ctx, f.absoluteFilePath(), QStringLiteral("refuses"), nom);
     const bool range = !refuse.isEmpty();
     const QString texte = QStringLiteral("Le Fichier ") + (range ? refuse : f.absoluteFilePath()) +
-                          QStringLiteral(" n'est pas importé de nouveau : il avait été mis de côté par un "
-                                         "enregistrement interrompu, et la facture n° %1 de son patient a été "
-                                         "enregistrée depuis. Vérifiez cette facture, et déposez le fichier à "
-                                         "nouveau si elle n'est pas la sienne.")
+                          (temoin->empreinte.isEmpty()
+                               ? QStringLiteral(" n'est pas importé de nouveau : il avait été mis de côté par un "
+                                                "enregistrement interrompu, et la facture n° %1 de son patient a été "
+                                                "enregistrée depuis. Vérifiez cette facture, et déposez le fichier à "
+                                                "nouveau si elle n'est pas la sienne.")
+                               : QStringLiteral(" n'est pas importé de nouveau : il avait été mis de côté par un "
+                                                "enregistrement interrompu, et sa feuille a été enregistrée depuis "
+                                                "(facture n° %1)."))
                               .arg(*facture);
     EcrireJournal(ctx, texte);
     ctx.dialogues.message(kTitreImportXml, texte);
@@ -391,7 +429,10 @@ void ClasserFeuilleXML(ContexteApplication& ctx, invoice::EtapeEnregistrementXML
   }
 }
 
-QString TemoinEnregistrement::texte() const { return QStringLiteral(".f%1-p%2").arg(dernier).arg(patient); }
+QString TemoinEnregistrement::texte() const {
+  return empreinte.isEmpty() ? QStringLiteral(".f%1-p%2").arg(dernier).arg(patient)
+                             : QStringLiteral(".f%1-h%2").arg(dernier).arg(empreinte);
+}
 
 void MettreDeCoteFeuilleNonEnregistree(ContexteApplication& ctx, SuiviFichierXML& suivi) {
   EtatImportXml& x = ctx.importxml;

@@ -60,15 +60,22 @@ inline constexpr char MarqueEnregistrement[] = ".enregistrement";
 // an interruption (a save the bases failed, or whose outcome could not be
 // read at start): taken again by the next start when its sheet was not stored.
 inline constexpr char MarqueInterruption[] = ".interrompu";
+// The suffix of a file of xml/encours brought back from xml/refuses after an
+// interruption: taken as a file just dropped.
+inline constexpr char MarqueRetour[] = ".retour";
 
 // What tells later whether the sheet of a file was stored: the highest
-// invoice number when its save began, and the sheet's patient. Invoice
-// numbers only grow, so a sheet stored since has an invoice of that patient
-// numbered above; none means that it was not stored. Written in a file name
-// as ".f<number>-p<patient>".
+// invoice number when its save began, and the digest of the file, which
+// each invoice of its sheet keeps (SDES_EMPREINTE_XML). Invoice numbers only
+// grow, so a sheet stored since has an invoice of that digest numbered
+// above; none means that it was not stored. Written in a file name as
+// ".f<number>-h<digest>". A file an older program set aside carries the
+// sheet's patient instead (".f<number>-p<patient>"): any invoice of that
+// patient stored since counts.
 struct TemoinEnregistrement {
   qint64 dernier = 0;
   qint64 patient = 0;
+  QString empreinte;
   QString texte() const;
 };
 

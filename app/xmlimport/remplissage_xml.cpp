@@ -92,9 +92,9 @@ QString AGauche(const QString& t, int largeur) { return t.left(largeur).leftJust
 void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
   const DonneesXML& x = ctx.importxml.donnees;
   auto& feuille = ctx.feuille;
-  const caresheet::lignesaisie& saisie = feuille.saisiefse[static_cast<std::size_t>(d)];
+  const sheet::lignesaisie& saisie = feuille.saisiefse[static_cast<std::size_t>(d)];
   auto actes = [&] {
-    QList<caresheet::prestation_facturee*> r;
+    QList<sheet::prestation_facturee*> r;
     for (qint16 k : saisie.prestfac) {
       if (k == 0) break;
       r << &feuille.facfse.prest[static_cast<std::size_t>(k)];
@@ -112,7 +112,7 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
   const qint32 specialite = cards::SpecialiteSituationCourante(ctx.cartes.cps).toInt();
   const auto datePrescription = DateRegionale(feuille.facfse.datpres);
   const auto dateActe = DateRegionale(saisie.datesaisie);
-  for (caresheet::prestation_facturee* p : actes) {
+  for (sheet::prestation_facturee* p : actes) {
     if (data::LireCoefficientEntente(*ctx.bases, ententes, p->presta, specialite,
                                      static_cast<float>(p->coefficient.versDouble())) == 0)
       continue;
@@ -136,7 +136,7 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
 
   // The detailed values of the file, act by act.
   for (int i = 0; i < actes.size(); ++i) {
-    caresheet::prestation_facturee& p = *actes[i];
+    sheet::prestation_facturee& p = *actes[i];
     const int n = i + 1;
     if (const QString* v = Entree(l.DETAIL, l.nbDETAIL, n)) {
       if (acts::DET_DecouperListePlus(ctx, specialite, *v)) {
@@ -182,11 +182,11 @@ void CompleterActesXML(ContexteApplication& ctx, int d, const LigneActeXML& l) {
 
   // The bases of the line's acts once they are complete. A line without a
   // CCAM act asks nothing: the CCAM rule could only refuse its acts.
-  if (std::any_of(actes.begin(), actes.end(), [](const caresheet::prestation_facturee* p) { return p->prestaCCAM; }))
+  if (std::any_of(actes.begin(), actes.end(), [](const sheet::prestation_facturee* p) { return p->prestaCCAM; }))
     AppliquerRegleBaseXML(ctx, d, acts::ConventionSituation(ctx), LireDateSaisie(saisie.datesaisie));
   // A paid amount below the act's base is raised to it, whatever the rule
   // answered and on every line, CCAM or not.
-  for (caresheet::prestation_facturee* p : actes)
+  for (sheet::prestation_facturee* p : actes)
     if (p->montantpaye < p->baseremb) p->montantpaye = p->baseremb;
 }
 
@@ -198,7 +198,7 @@ int RemplirFSEXML(ContexteApplication& ctx, caresheet::ControleurFormsoin& feuil
   // Never across a box: the user waits, and the timers run meanwhile.
   const Dialogues::PendantChaqueBoite horsLectures(ctx.dialogues, data::SansLecturesGardees(ctx.bases.get()));
   DonneesXML& x = ctx.importxml.donnees;
-  caresheet::facture& fac = ctx.feuille.facfse;
+  sheet::facture& fac = ctx.feuille.facfse;
   Boites b{feuille.modele()};
 
   if (x.nblignesacte > 0) {
@@ -261,10 +261,10 @@ int RemplirFSEXML(ContexteApplication& ctx, caresheet::ControleurFormsoin& feuil
   // Every act line gets the same completion, shown on the form or not.
   caresheet::CrochetsFormsoin& crochets = feuille.crochets();
   const int premiere = feuille.etat().premiereligneaffichee;
-  for (int k = 1; k <= x.nblignesacte && k < x.lignesacte.size() && k - 1 <= caresheet::DerniereLigne; ++k) {
+  for (int k = 1; k <= x.nblignesacte && k < x.lignesacte.size() && k - 1 <= sheet::DerniereLigne; ++k) {
     const LigneActeXML& l = x.lignesacte[k];
     const int d = k - 1;
-    caresheet::lignesaisie& s = ctx.feuille.saisiefse[static_cast<std::size_t>(d)];
+    sheet::lignesaisie& s = ctx.feuille.saisiefse[static_cast<std::size_t>(d)];
     s.datesaisie = l.DATEACTES;
     s.prestasaisie = l.ACTES;
     s.appasaisi = l.APPAREIL;
@@ -280,7 +280,7 @@ int RemplirFSEXML(ContexteApplication& ctx, caresheet::ControleurFormsoin& feuil
   // The rows shown redrawn with their bound acts.
   for (int rangee = 0; b.m.existe(Indice(caresheet::formsoin::kCodesActes, rangee)); ++rangee) {
     const int d = premiere + rangee;
-    if (d > caresheet::DerniereLigne || ctx.feuille.saisiefse[static_cast<std::size_t>(d)].prestasaisie.isEmpty())
+    if (d > sheet::DerniereLigne || ctx.feuille.saisiefse[static_cast<std::size_t>(d)].prestasaisie.isEmpty())
       break;
     crochets.AfficherSaisiePresta(rangee, d, true);
   }

@@ -91,7 +91,7 @@ TEST_F(Cartes, LeCodePinNAtteintJamaisUneTrace) {
 }
 
 TEST_F(Cartes, VitaleLueAUneDate) {
-  Inserer("vitale", "vitale-famille");
+  Inserer("vitale", "vitale-mutuelle");
   // Without a CPS the rights still come back, with the warning.
   EXPECT_EQ(ORVOSV(ORVOSV_LireDroitsVitale)("CPS", "Log_SV", nullptr, "20250115"), 0xF001);
   EXPECT_EQ(Types(Sortie()).size(), 11u);

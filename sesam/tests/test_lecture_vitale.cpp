@@ -20,7 +20,7 @@ class LectureVitale : public AvecLecteur {
 
 TEST_F(LectureVitale, LeFormatLePlusRecentDonneDesGroupesParBeneficiaire) {
   inserer("CPS", "cps-medecin");
-  inserer("Log_SV", "vitale-famille");
+  inserer("Log_SV", "vitale-mutuelle");
   std::vector<Groupe> g;
   ASSERT_EQ(lire(g), 0);
   EXPECT_EQ(types(g), (std::vector<std::uint16_t>{101, 104, 105, 106, 106, 107, 108, 109, 104, 105, 106}));
@@ -54,7 +54,7 @@ TEST_F(LectureVitale, LesAvertissementsDonnentQuandMemeLesGroupes) {
   EXPECT_EQ(lire(g), 0xF017);
   EXPECT_EQ(types(g), (std::vector<std::uint16_t>{101, 104}));
 
-  inserer("Log_SV", "vitale-famille");
+  inserer("Log_SV", "vitale-mutuelle");
   EXPECT_EQ(lire(g, "9999"), 0xF003) << "wrong PIN: the rights are read all the same";
   EXPECT_EQ(g.size(), 11u);
   lecteur::retirer("CPS");
@@ -85,11 +85,11 @@ TEST_F(LectureVitale, LeModeCarteDeTestLitLeFichierDeDonneesNomme) {
   std::vector<Groupe> g;
   velorand::testing::writeFile(sesamIni_, "[testssv]\nnumerofichiervitale=0\nnomfichiervitale1=\n");
   ASSERT_EQ(lire(g), 0);
-  EXPECT_EQ(types(g), (std::vector<std::uint16_t>{101, 104, 105}));
+  EXPECT_EQ(types(g), (std::vector<std::uint16_t>{101, 104, 105, 106}));
   velorand::testing::writeFile(sesamIni_,
                                "[testssv]\nnumerofichiervitale=1\nnomfichiervitale1=cartes\\vitale-test-donnees.carte\n");
   ASSERT_EQ(lire(g), 0);
-  EXPECT_EQ(types(g), (std::vector<std::uint16_t>{101, 104, 105, 104}));
+  EXPECT_EQ(types(g), (std::vector<std::uint16_t>{101, 104, 105, 106, 104}));
   velorand::testing::writeFile(sesamIni_, "[testssv]\nnumerofichiervitale=1\nnomfichiervitale1=absent.carte\n");
   EXPECT_EQ(lire(g), 0xF0FF);
 }

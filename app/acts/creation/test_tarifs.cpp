@@ -134,8 +134,8 @@ QStringList CodesSituationRegime(int regime) {
 }
 
 QString LigneTestActe(const ContexteApplication& ctx, int i) {
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse[0];
-  const caresheet::prestation_facturee& p =
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse[0];
+  const sheet::prestation_facturee& p =
       ctx.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[static_cast<std::size_t>(i)])];
   auto montant = [](double v) { return Nombre(v, 1, 2); };
   const QStringList champs{
@@ -169,7 +169,7 @@ QString VerifierTestSituations(const ContexteApplication& ctx, const QString& de
 void TestSituations(ContexteApplication& ctx, int debut, int fin, const std::function<void()>& recalculer,
                     const std::function<void()>& ceder) {
   cards::EtatCartes& c = ctx.cartes;
-  caresheet::lignesaisie& ligne = ctx.feuille.saisiefse[0];
+  sheet::lignesaisie& ligne = ctx.feuille.saisiefse[0];
   const QString regime = c.vitale.assure.regime, ald = ligne.ald;
   const auto retablir = qScopeGuard([&] {
     c.forcagecouverture = false;

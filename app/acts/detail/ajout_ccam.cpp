@@ -48,11 +48,11 @@ void ControleurDetailCCAM::DETCCAM_AjouterPrestationManuel(const QString& pActe,
   Montant supplement;
   l.remboursementexceptionnelCCAM = CCAM_SupplementCabinetApplicable(ctx_, pActe, activite, phase, date, supplement)
                                         ? QStringLiteral("O")
-                                        : caresheet::Blancs(1);
+                                        : sheet::Blancs(1);
   l.supplementchargeCCAM = CCAM_SupplementCabinetSRT(ctx_, pActe, activite, phase, date) > Montant() &&
                                    !CTRLCCAM_ActeHorsCabinet()
                                ? QStringLiteral("C")
-                               : caresheet::Blancs(1);
+                               : sheet::Blancs(1);
   l.presta = pActe;
   l.numprest = 0;
   l.activiteCCAM = activite;
@@ -103,7 +103,7 @@ void ControleurDetailCCAM::DETCCAM_AjouterPrestationManuel(const QString& pActe,
   }
   prixUnitaire(n);
   calculerTaux(n);
-  if (CTRLCCAM_TypeActe(ctx_, date, ligneW(n).presta) == 2) ligneW(n).qualifdep = caresheet::Blancs(1);
+  if (CTRLCCAM_TypeActe(ctx_, date, ligneW(n).presta) == 2) ligneW(n).qualifdep = sheet::Blancs(1);
   for (int i = 1; i <= d.lignesCCAM.size(); ++i) {
     lignetravailCCAM& x = ligneW(i);
     if ((i == n && depuisBase) || !x.donneeforcee[1]) {
@@ -141,24 +141,24 @@ void ControleurDetailCCAM::DETCCAM_ReinitialiserSaisie() {
     l.remboursementexceptionnelCCAM =
         CCAM_SupplementCabinetApplicable(ctx_, l.presta, activiteDefaut_, phaseDefaut_, date, supplement)
             ? QStringLiteral("O")
-            : caresheet::Blancs(1);
+            : sheet::Blancs(1);
     l.supplementchargeCCAM =
         CCAM_SupplementCabinetSRT(ctx_, l.presta, activiteDefaut_, phaseDefaut_, date) > Montant() &&
                 !CTRLCCAM_ActeHorsCabinet()
             ? QStringLiteral("C")
-            : caresheet::Blancs(1);
+            : sheet::Blancs(1);
     l.qualifdep.clear();
     l.complementp.clear();
     l.rmo.clear();
     l.detaildent.clear();
-    l.ep = caresheet::Blancs(1);
-    l.datep = caresheet::Blancs(10);
-    l.associationCCAM = caresheet::Blancs(1);
-    l.DonneesCCAM = caresheet::Blancs(4);
-    l.extensionCCAM = caresheet::Blancs(1);
+    l.ep = sheet::Blancs(1);
+    l.datep = sheet::Blancs(10);
+    l.associationCCAM = sheet::Blancs(1);
+    l.DonneesCCAM = sheet::Blancs(4);
+    l.extensionCCAM = sheet::Blancs(1);
     for (int k = 1; k <= 4; ++k) {
-      l.modCCAM.modAMO[static_cast<std::size_t>(k)] = caresheet::Blancs(1);
-      l.modCCAM.modAMC[static_cast<std::size_t>(k)] = caresheet::Blancs(1);
+      l.modCCAM.modAMO[static_cast<std::size_t>(k)] = sheet::Blancs(1);
+      l.modCCAM.modAMC[static_cast<std::size_t>(k)] = sheet::Blancs(1);
     }
     l.regroupementCCAM = CCAM_CodeRegroupementSRT(ctx_, l.presta, activiteDefaut_, date);
     CTRLCCAM_InitTableControles(ctx_, i, true);
@@ -175,7 +175,7 @@ void ControleurDetailCCAM::DETCCAM_ReinitialiserSaisie() {
     lignetravailCCAM& x = ligneW(i);
     x.montantpaye = x.baseremb;
     x.montantpersonnelpresta = x.montantpaye;
-    if (CTRLCCAM_TypeActe(ctx_, date, x.presta) == 2) x.qualifdep = caresheet::Blancs(1);
+    if (CTRLCCAM_TypeActe(ctx_, date, x.presta) == 2) x.qualifdep = sheet::Blancs(1);
   }
   DETCCAM_AffichageDetail(1);
 }

@@ -49,7 +49,7 @@ void ControleurDetailCCAM::Charger() {
 
 void ControleurDetailCCAM::Annuler() {
   if (!ouvert_) return;
-  caresheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
+  sheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
   l.wald = waldAvant_;
   l.wlieuexec = wlieuexecAvant_;
   // A cancelled entry bills nothing new: the slots the rows based and priced
@@ -62,7 +62,7 @@ void ControleurDetailCCAM::Annuler() {
 
 void ControleurDetailCCAM::AppliquerChargementALaFeuille() {
   if (!ouvert_) return;
-  caresheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
+  sheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
   l.prestasaisie = copie_.ligne.prestasaisie;
   for (auto it = copie_.emplacements.cbegin(); it != copie_.emplacements.cend(); ++it)
     ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(it.key())).denombrement = it->denombrement;
@@ -138,7 +138,7 @@ void ControleurDetailCCAM::DET_ChargementDetail() {
   derniererangeeNGAP_ = 10;
   SaisieDetaillee& d = detail();
   d.lignesaisiedetail = ouverture_.ligne;
-  const caresheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(ouverture_.ligne));
+  const sheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(ouverture_.ligne));
   m_.definirTexte(Indice("datprest", 0), l.datesaisie);
   d.datprest = l.datesaisie;
   m_.definirTexte(Indice("saisie", 0), l.prestasaisie);
@@ -156,22 +156,22 @@ void ControleurDetailCCAM::DET_ChargementTravail() {
   SaisieDetaillee& d = detail();
   d.lignesDetail.clear();
   d.lignesCCAM.clear();
-  caresheet::lignesaisie& feuille = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(d.lignesaisiedetail));
+  sheet::lignesaisie& feuille = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(d.lignesaisiedetail));
   // The sheet's line stays as it is until the entry is stored: the typed text
   // is cut and the counts set in the copy, so that Cancel loses no typed
   // code; wald, which the pricing reads on the sheet, is given back by Cancel.
   copie_ = {};
   copie_.ligne = feuille;
-  caresheet::lignesaisie& l = copie_.ligne;
+  sheet::lignesaisie& l = copie_.ligne;
   waldAvant_ = feuille.wald;
   wlieuexecAvant_ = feuille.wlieuexec;
   ouvert_ = true;
   // The errors of an earlier entry or of another check are not this entry's.
   ctx_.actes.erreursCCAM.clear();
 
-  const QList<caresheet::ErreurSaisie>& erreurs = ctx_.feuille.saisieactes.ErreursSaisie;
+  const QList<sheet::ErreurSaisie>& erreurs = ctx_.feuille.saisieactes.ErreursSaisie;
   if (!erreurs.isEmpty()) {
-    const caresheet::ErreurSaisie& e = erreurs.first();
+    const sheet::ErreurSaisie& e = erreurs.first();
     const int debut = e.debut;
     if (debut >= 1) m_.definirTexte(QStringLiteral("selCCAM"), l.prestasaisie.mid(debut - 1, e.fin));
     if (debut > 0) l.prestasaisie = l.prestasaisie.left(debut - 1);
@@ -182,7 +182,7 @@ void ControleurDetailCCAM::DET_ChargementTravail() {
 
   for (qint16 slot : l.prestfac) {
     if (slot == 0) break;
-    caresheet::prestation_facturee p = ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(slot));
+    sheet::prestation_facturee p = ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(slot));
     if (p.prestaCCAM) {
       lignetravailCCAM w;
       w.presta = p.presta;
@@ -242,7 +242,7 @@ void ControleurDetailCCAM::DET_ChargementTravail() {
 }
 
 void ControleurDetailCCAM::DET_AffichageExecutant() {
-  const caresheet::executant& e = copie_.ligne.executantligne;
+  const sheet::executant& e = copie_.ligne.executantligne;
   if (e.numident.trimmed().isEmpty()) return;
   m_.definirTexte(QLatin1String(detailccam::kIdentifiantFacturation), e.numident + e.cleident);
   m_.definirTexte(QLatin1String(detailccam::kSpecialite), e.specia);
@@ -265,8 +265,8 @@ void ControleurDetailCCAM::DET_AffichageExecutant() {
 }
 
 void ControleurDetailCCAM::DET_Affichagecomplementaire() {
-  const caresheet::lignesaisie& l = copie_.ligne;
-  const caresheet::lignesaisie& feuille =
+  const sheet::lignesaisie& l = copie_.ligne;
+  const sheet::lignesaisie& feuille =
       ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
   QString code;
   if (ctx_.cartes.benec != 0 && ouverture_.codeALD) code = ouverture_.codeALD(LireDateSaisie(l.datesaisie));

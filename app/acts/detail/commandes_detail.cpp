@@ -44,7 +44,7 @@ bool ControleurDetailCCAM::Command1Click() {
   } else if (CTRLCCAM_ControlerFacture() != 1) {
     return false;
   }
-  caresheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
+  sheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
   const EtatControle& appareils = m_.c(QStringLiteral("radionbis"));
   if (appareils.index >= 0 && appareils.index < appareils.donnees.size())
     l.appasaisi = NZEntier(appareils.donnees.at(appareils.index));
@@ -144,7 +144,7 @@ void ControleurDetailCCAM::brancherCommandes() {
     if (date != texte.trimmed() && !date.trimmed().isEmpty()) m_.definirTexte(n, date);
     const bool valide = LireDateSaisie(date).isValid();
     colorer(n, !valide);
-    if (valide) l->datep = caresheet::Fixe(date, 10);
+    if (valide) l->datep = sheet::Fixe(date, 10);
   });
   brancherNGAP();
   m_.brancher(QLatin1String(detailccam::kExecutants), Evenement::Click, [this] { Combo1Click(); });

@@ -51,7 +51,7 @@ void ControleurDetailCCAM::sauterIntervalle(int j, int de, int a) {
 }
 
 QString ControleurDetailCCAM::DET_NatureAssurance() const {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   const auto oui = [](const QString& v) { return v.trimmed() == QLatin1String("O"); };
   if (oui(f.acctfse)) return QStringLiteral("AT");
   if (oui(f.matfse)) return QStringLiteral("MA");
@@ -161,7 +161,7 @@ void ControleurDetailCCAM::controlerLigne(int j, int i, const QDate& date) {
     }
     case 7:
     case 8: {
-      const caresheet::facture& f = ctx_.feuille.facfse;
+      const sheet::facture& f = ctx_.feuille.facfse;
       bool lancer = false;
       if (i == 7) {
         lancer = beneficiaire && (f.actenouveaune || f.acteexoneranthorsfact);
@@ -437,7 +437,7 @@ bool ControleurDetailCCAM::controlerNGAP(const QDate& date) {
   bool okS = false;
   const int specialite = s.toInt(&okS);
   for (const lignedetailNGAP& d : detail().lignesDetail) {
-    const caresheet::prestation_facturee slot = copie_.emplacements.value(d.numprest);
+    const sheet::prestation_facturee slot = copie_.emplacements.value(d.numprest);
     const QString dent = d.detaildent.trimmed();
     if (!DET_DecouperListePlus(ctx_, okS ? specialite : 0, d.detaildent)) return refuser("Détail prestation invalide");
     if (!dans(d.qualifdep.trimmed(), {"", "D", "G", "F", "E", "N", "A", "B", "M", "C", "L"}))

@@ -11,7 +11,7 @@
 #include "acts/detail/modele_detail.h"
 #include "acts/fenetres_actes.h"
 #include "acts/etat_actes.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "caresheet/tarification_feuille.h"
 
 #include <QDate>
@@ -25,7 +25,6 @@
 #include <optional>
 
 namespace velorand::caresheet {
-struct facture;
 struct LigneDetailNGAP;
 }  // namespace velorand::caresheet
 
@@ -84,15 +83,15 @@ class FenetresDetail {
   virtual std::optional<QString> ChoisirDent() { return std::nullopt; }
   // frmInfosCompPresta of kind 1 (an NGAP detail line) over the act slots
   // `f`, modal: true when OK stored the line's AMO forcing in `f`.
-  virtual bool InfosCompPrestaNGAP(ContexteApplication&, caresheet::facture&, caresheet::LigneDetailNGAP&) {
+  virtual bool InfosCompPrestaNGAP(ContexteApplication&, sheet::facture&, caresheet::LigneDetailNGAP&) {
     return false;
   }
 };
 
 // The entry line and its act slots as the detailed entry works on them.
 struct CopieFeuilleDetail {
-  caresheet::lignesaisie ligne;                               // the typed text without its unfinished end
-  QMap<qint32, caresheet::prestation_facturee> emplacements;  // the line's act slots (a zero count made 1)
+  sheet::lignesaisie ligne;                               // the typed text without its unfinished end
+  QMap<qint32, sheet::prestation_facturee> emplacements;  // the line's act slots (a zero count made 1)
 };
 
 // A value read from a field: a number with either decimal separator; an
@@ -396,7 +395,7 @@ class ControleurDetailCCAM {
   // The sheet's act slots of the line as they were when the entry opened:
   // the pricing, the base of DVO and PA and the AMO forcing write into them
   // while the entry is open; Cancel gives them back.
-  QMap<qint32, caresheet::prestation_facturee> emplacementsAvant_;
+  QMap<qint32, sheet::prestation_facturee> emplacementsAvant_;
 };
 
 }  // namespace velorand::acts

@@ -51,14 +51,14 @@ void ControleurDetailCCAM::CliquerPlusNGAP(int rangee) {
   auto& prest = ctx_.feuille.facfse.prest;
   if (slot < 0 || static_cast<std::size_t>(slot) >= prest.size()) return;
   // The window works on a copy of the slots holding the entry's own act.
-  caresheet::facture f = ctx_.feuille.facfse;
+  sheet::facture f = ctx_.feuille.facfse;
   f.prest.at(static_cast<std::size_t>(slot)) = copie_.emplacements.value(slot);
   caresheet::LigneDetailNGAP ligne{slot, l->montantpaye};
   if (fenetres_->InfosCompPrestaNGAP(ctx_, f, ligne)) {
-    const caresheet::prestation_facturee& n = f.prest.at(static_cast<std::size_t>(slot));
-    caresheet::prestation_facturee& feuille = prest.at(static_cast<std::size_t>(slot));
+    const sheet::prestation_facturee& n = f.prest.at(static_cast<std::size_t>(slot));
+    sheet::prestation_facturee& feuille = prest.at(static_cast<std::size_t>(slot));
     // The work copy for OK; the sheet's slot for the pricing the entry runs.
-    for (caresheet::prestation_facturee* p : {&copie_.emplacements[slot], &feuille}) {
+    for (sheet::prestation_facturee* p : {&copie_.emplacements[slot], &feuille}) {
       p->rembamo = n.rembamo;
       p->forcagePAV = n.forcagePAV;
       p->forcageacteNGAP = n.forcageacteNGAP;

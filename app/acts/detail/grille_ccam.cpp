@@ -110,7 +110,7 @@ void ControleurDetailCCAM::DETCCAM_AffichageDetail(int premiereligne) {
     m_.montrer(N("plusccam", r), false);
     for (const QString& c : ColonnesCCAM()) {
       const QString nom = Indice(c.toLatin1().constData(), r);
-      m_.definirTexte(nom, c == QLatin1String("RE")     ? caresheet::Blancs(1)
+      m_.definirTexte(nom, c == QLatin1String("RE")     ? sheet::Blancs(1)
                            : c == QLatin1String("ccam") ? Ajout
                                                         : QString());
     }
@@ -267,7 +267,7 @@ void ControleurDetailCCAM::CCAM_mnuActe_AfficherDetail(int rangee) {
 void ControleurDetailCCAM::btnRecopAssoc() {
   if (detail().lignesCCAM.isEmpty() || rangeeajoutCCAM_ == 0) return;
   const QString code = m_.c(N("caccam", 0)).texte;
-  const QString fixe = (code + caresheet::Blancs(1)).left(1);
+  const QString fixe = (code + sheet::Blancs(1)).left(1);
   for (lignetravailCCAM& l : detail().lignesCCAM) l.associationCCAM = fixe;
   DETCCAM_MAJwork(0, premiereligneCCAM_, true, false);
   DETCCAM_AffichageDetail(premiereligneCCAM_);

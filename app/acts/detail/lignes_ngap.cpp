@@ -13,6 +13,7 @@
 #include "data/bases.h"
 #include "data/codes_praticien.h"
 #include "pricing/remboursements_feuille.h"
+#include "rules/parcours/depassements.h"
 
 #include <cmath>
 #include <optional>
@@ -37,7 +38,38 @@ ColonneDetail ColonnePourSpecialite(const QString& specialite) {
   return {"Détail", false, -1};
 }
 
-bool ForcageCinq(const caresheet::ListeCodes& l) {
+// The item of a choice list ("D - Entente directe") whose letter is `lettre`; empty when none.
+QString ElementDeLettre(const QStringList& elements, const QString& lettre) {
+  for (const QString& e : elements)
+    if (!lettre.isEmpty() && e.startsWith(lettre + QLatin1String(" - "))) return e;
+  return {};
+}
+
+// The letters of a choice list, as a sentence says them: "N, F ou U".
+QString LettresDe(const QStringList& elements) {
+  QStringList l;
+  for (const QString& e : elements) l << e.left(1);
+  const QString dernier = l.isEmpty() ? QString() : l.takeLast();
+  return l.isEmpty() ? dernier : l.join(QLatin1String(", ")) + QLatin1String(" ou ") + dernier;
+}
+
+// A letter typed in the column where it does not belong: what the column
+// takes, and where the letter goes when the other column takes it.
+QString LettreHorsColonne(const QString& lettre, const QString& colonne, const QString& genre,
+                          const QStringList& elements, const QString& autreColonne, const QString& autreGenre,
+                          const QStringList& autres) {
+  QString t = QStringLiteral("« %1 » n'est pas un %2 : la colonne %3 prend %4.")
+                  .arg(lettre, genre, colonne, LettresDe(elements));
+  const QString ailleurs = ElementDeLettre(autres, lettre);
+  if (!ailleurs.isEmpty())
+    t += QStringLiteral("\r\n« %1 » est un %2 : tapez-le dans la colonne %3.").arg(ailleurs, autreGenre, autreColonne);
+  return t;
+}
+
+const QString kComplement = QStringLiteral("complément de prestation");
+const QString kQualificatif = QStringLiteral("qualificatif de dépense");
+
+bool ForcageCinq(const sheet::ListeCodes& l) {
   for (int i = 1; i <= l.nb && i < l.elements.size(); ++i)
     if (l.elements.at(i).trimmed() == QLatin1String("5")) return true;
   return false;
@@ -65,7 +97,7 @@ void ControleurDetailCCAM::afficherNGAP(bool defilement) {
     }
     const lignedetailNGAP& l = lignes[n];
     // The line's own act slot, whatever CCAM acts come before it.
-    const caresheet::prestation_facturee p = copie_.emplacements.value(l.numprest);
+    const sheet::prestation_facturee p = copie_.emplacements.value(l.numprest);
     const QString a = p.presta.trimmed();
     for (const char* c : {"nomenc", "montant", "baseremb", "tauxremb", "plusngap", "just", "coefficient", "quantite",
                           "ep", "epdate", "presta"})
@@ -134,7 +166,7 @@ void ControleurDetailCCAM::TarifierNGAP(int k) {
   if (k < 1 || k > d.lignesDetail.size()) return;
   const qint32 slot = d.lignesDetail[k - 1].numprest;
   // The record's own position in the line: CCAM acts before it do not shift it.
-  const caresheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(d.lignesaisiedetail));
+  const sheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(d.lignesaisiedetail));
   int position = -1;
   for (std::size_t p = 0; p < l.prestfac.size(); ++p)
     if (l.prestfac[p] == slot) {
@@ -146,7 +178,7 @@ void ControleurDetailCCAM::TarifierNGAP(int k) {
   pricing::CalculerRemboursementActeFeuille(ctx_, ouverture_.cases, d, k, d.lignesaisiedetail, position);
   // The priced values are kept in the work copy, which OK writes back.
   if (slot >= 0 && static_cast<std::size_t>(slot) < ctx_.feuille.facfse.prest.size()) {
-    caresheet::prestation_facturee& copie = copie_.emplacements[slot];
+    sheet::prestation_facturee& copie = copie_.emplacements[slot];
     const qint16 denombrement = copie.denombrement;
     copie = ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(slot));
     copie.denombrement = denombrement;
@@ -157,7 +189,7 @@ void ControleurDetailCCAM::afficherMontantsNGAP(int rangee) {
   const lignedetailNGAP* l = recordNGAP(rangee);
   if (!l) return;
   Garde remplissage(remplissageEnCours_);
-  const caresheet::prestation_facturee p = copie_.emplacements.value(l->numprest);
+  const sheet::prestation_facturee p = copie_.emplacements.value(l->numprest);
   m_.definirTexte(Indice("montant", rangee), FormatMontant(l->montantpaye));
   m_.definirTexte(Indice("baseremb", rangee), FormatMontant(p.baseremb));
   colorer(Indice("baseremb", rangee), false);
@@ -165,7 +197,7 @@ void ControleurDetailCCAM::afficherMontantsNGAP(int rangee) {
 }
 
 Decimal ControleurDetailCCAM::SupplementNGAP(const QString& lettre, int rangee) {
-  const caresheet::EtatFeuille& f = ctx_.feuille;
+  const sheet::EtatFeuille& f = ctx_.feuille;
   const bool sfi = m_.c(Indice("presta", rangee)).texte.trimmed() == QLatin1String("SFI");
   const int k = decalageNGAP_ + rangee + 1;
   if (lettre == QLatin1String("N")) {
@@ -191,6 +223,20 @@ void ControleurDetailCCAM::compChange(int rangee) {
   if (!l) return;
   const QString nom = Indice("comp", rangee);
   const QString t = m_.c(nom).texte.toUpper();
+  // Only the letters of its list: any other would price the act without
+  // its complement and with no base, in silence.
+  const QStringList complements = m_.c(QLatin1String(detailccam::kListeComplements)).elements;
+  if (!t.trimmed().isEmpty() && ElementDeLettre(complements, t).isEmpty()) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"),
+                           LettreHorsColonne(t, QStringLiteral("CP"), kComplement, complements, QStringLiteral("QD"),
+                                             kQualificatif,
+                                             rules::parcours::RemplirListeQualificatifs(ctx_.cartes.praticien.categoriepraticien)),
+                           Dialogues::Icone::Information);
+    // The letter kept before comes back (none when it was no better).
+    const QString ancien = l->complementp.trimmed();
+    m_.definirTexte(nom, ElementDeLettre(complements, ancien).isEmpty() ? QString() : ancien);
+    return;
+  }
   if (t == QLatin1String("F")) {
     FeriesReferenceSRT feries(ctx_);
     if (!EstFerieOuFinDeSemaine(ctx_, feries, QString(), dateSoin(), specialiteSituation())) {
@@ -240,7 +286,7 @@ void ControleurDetailCCAM::denombrementChange(int rangee) {
   }
   colorer(nom, false);
   const int k = decalageNGAP_ + rangee + 1;
-  const caresheet::prestation_facturee& s = copie_.emplacements[l->numprest];
+  const sheet::prestation_facturee& s = copie_.emplacements[l->numprest];
   const double ancien = l->denombrement < 1 ? 1 : l->denombrement;
   const double diviseur = s.diviseur.estNul() ? 1 : s.diviseur.versDouble();
   const Montant theorique = ArrondiMontant(s.quantite.versDouble() * s.prixunitaire.versDouble() *
@@ -283,7 +329,7 @@ void ControleurDetailCCAM::epChange(int rangee) {
     m_.definirTexte(date, ouverture_.datePrescription.trimmed());
     l = recordNGAP(rangee, true);
   }
-  l->ep = caresheet::Fixe(code, 1);
+  l->ep = sheet::Fixe(code, 1);
 }
 
 void ControleurDetailCCAM::justChange(int rangee) {
@@ -323,6 +369,17 @@ void ControleurDetailCCAM::qdChange(int rangee) {
     m_.definirTexte(nom, QString());
   }
   const QString t = m_.c(nom).texte.toUpper();
+  const QStringList qualificatifs =
+      rules::parcours::RemplirListeQualificatifs(ctx_.cartes.praticien.categoriepraticien);
+  if (!t.trimmed().isEmpty() && ElementDeLettre(qualificatifs, t).isEmpty()) {
+    ctx_.dialogues.message(QStringLiteral("Velorand"),
+                           LettreHorsColonne(t, QStringLiteral("QD"), kQualificatif, qualificatifs, QStringLiteral("CP"),
+                                             kComplement, m_.c(QLatin1String(detailccam::kListeComplements)).elements),
+                           Dialogues::Icone::Information);
+    const QString ancien = recordNGAP(rangee)->qualifdep.trimmed();
+    m_.definirTexte(nom, ElementDeLettre(qualificatifs, ancien).isEmpty() ? QString() : ancien);
+    return;
+  }
   if (m_.c(nom).texte != t) m_.definirTexte(nom, t);
   lignedetailNGAP* l = recordNGAP(rangee);
   l->qualifdep = t;

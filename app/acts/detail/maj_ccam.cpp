@@ -22,7 +22,7 @@ namespace velorand::acts {
 namespace {
 
 // Keeps the first n characters, padded with blanks.
-QString Fixe(const QString& t, int n) { return (t + caresheet::Blancs(n)).left(n); }
+QString Fixe(const QString& t, int n) { return (t + sheet::Blancs(n)).left(n); }
 
 }  // namespace
 
@@ -97,7 +97,7 @@ bool ControleurDetailCCAM::DETCCAM_ControleLigneSaisie(int ind, bool) {
   const qint16 type = CTRLCCAM_TypeActe(ctx_, date, code);
   const QString re = t("RE");
   colorer(nom("RE"),
-          !(type == 3 ? (re == QLatin1String("N") || re == QLatin1String("O")) : re == caresheet::Blancs(1)));
+          !(type == 3 ? (re == QLatin1String("N") || re == QLatin1String("O")) : re == sheet::Blancs(1)));
   m_.definirTexte(nom("SC"), t("SC").trimmed());
   colorer(nom("SC"), !(t("SC").isEmpty() || t("SC") == QLatin1String("C")));
   const bool local = CCAM_ActeExisteLocal(ctx_, code);
@@ -113,7 +113,7 @@ bool ControleurDetailCCAM::DETCCAM_ControleLigneSaisie(int ind, bool) {
     const QString m = m_.c(Indice(QStringLiteral("mod%1").arg(k).toLatin1().constData(), r)).texte;
     if (!m.trimmed().isEmpty()) joints += m.trimmed();
   }
-  joints += caresheet::Blancs(4);
+  joints += sheet::Blancs(4);
   QStringList mods;
   for (int k = 1; k <= 4; ++k) {
     const QString n = Indice(QStringLiteral("mod%1").arg(k).toLatin1().constData(), r);
@@ -312,7 +312,7 @@ void ControleurDetailCCAM::caccamChange(int i) {
 
 void ControleurDetailCCAM::aldClick() {
   if (remplissageEnCours_) return;
-  caresheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
+  sheet::lignesaisie& l = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(detail().lignesaisiedetail));
   if (m_.estCoche(QStringLiteral("ald"))) {
     QString code;
     if (ctx_.cartes.benec != 0 && ouverture_.codeALD) code = ouverture_.codeALD(LireDateSaisie(l.datesaisie));

@@ -28,6 +28,8 @@ ModeleDetailCCAM::ModeleDetailCCAM() : ModeleFormulaire({QStringLiteral("frmdeta
   // The executant.
   ajouter({QLatin1String(detailccam::kLireCPS), G::Bouton, exec, QStringLiteral("&Lire CPS")});
   ajouter({QLatin1String(detailccam::kExecutants), G::Combo, exec});
+  // An executant not in the list is typed, or read from the card.
+  definirSaisie(QLatin1String(detailccam::kExecutants), saisie::Combo);
   const char* etiquettes[][2] = {{"Label4", "Id.Fact.:"},   {"Label5", "Spécialité :"}, {"Label6", "Zone Tarif.:"},
                                  {"Label9", "Cond.Exer.:"}, {"Label10", "Code Conv.:"}, {"Label11", "RPPS"},
                                  {"Label12", "Structure :"}};

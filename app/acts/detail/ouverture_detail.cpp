@@ -17,9 +17,9 @@ namespace velorand::acts {
 
 bool PreparerOuvertureDetail(ContexteApplication& ctx, int ligne, const std::function<void()>& analyser,
                              const std::function<void()>& recalculer) {
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
   if (analyser) analyser();
-  const QList<caresheet::ErreurSaisie>& erreurs = ctx.feuille.saisieactes.ErreursSaisie;
+  const QList<sheet::ErreurSaisie>& erreurs = ctx.feuille.saisieactes.ErreursSaisie;
   const bool texteCorrect =
       erreurs.isEmpty() || (erreurs.size() == 1 && erreurs.first().fin >= l.prestasaisie.size());
   if (!LireDateSaisie(l.datesaisie).isValid() || !texteCorrect) {

@@ -17,7 +17,7 @@ namespace velorand::acts {
 namespace {
 
 // The copy of a work line into its slot.
-void CopierLigne(lignetravailCCAM& w, caresheet::prestation_facturee& p) {
+void CopierLigne(lignetravailCCAM& w, sheet::prestation_facturee& p) {
   p.prestaCCAM = true;
   p.presta = w.presta;
   p.qualifdep = w.qualifdep;
@@ -52,27 +52,27 @@ void CopierLigne(lignetravailCCAM& w, caresheet::prestation_facturee& p) {
 
 bool ControleurDetailCCAM::DET_StockageTravail() {
   SaisieDetaillee& d = detail();
-  caresheet::EtatFeuille& f = ctx_.feuille;
+  sheet::EtatFeuille& f = ctx_.feuille;
   const std::size_t indiceLigne = static_cast<std::size_t>(d.lignesaisiedetail);
-  const caresheet::lignesaisie& feuille = f.saisiefse.at(indiceLigne);
+  const sheet::lignesaisie& feuille = f.saisiefse.at(indiceLigne);
 
   // Everything is written into copies first: the sheet changes only once the
   // whole entry has found its room.
-  caresheet::lignesaisie ligne = copie_.ligne;
+  sheet::lignesaisie ligne = copie_.ligne;
   ligne.wald = feuille.wald;
   ligne.wlieuexec = feuille.wlieuexec;
   auto prest = f.facfse.prest;
   for (auto it = copie_.emplacements.cbegin(); it != copie_.emplacements.cend(); ++it)
     prest.at(static_cast<std::size_t>(it.key())) = *it;
-  QList<caresheet::tSaisieActe> jetons = f.saisieactes.ActesSaisis;
+  QList<sheet::tSaisieActe> jetons = f.saisieactes.ActesSaisis;
   QList<lignetravailCCAM> lignes = d.lignesCCAM;
 
   // Room for every act added: a free slot and a free position of the line each.
   {
     int slotsLibres = 0, positionsLibres = 0;
-    for (int j = 1; j <= caresheet::DernierEmplacementLibre; ++j)
+    for (int j = 1; j <= sheet::DernierEmplacementLibre; ++j)
       if (prest.at(static_cast<std::size_t>(j)).presta.isEmpty()) ++slotsLibres;
-    for (int i = 0; i <= caresheet::DerniereLigne; ++i)
+    for (int i = 0; i <= sheet::DerniereLigne; ++i)
       if (ligne.prestfac.at(static_cast<std::size_t>(i)) == 0) ++positionsLibres;
     int ajoutes = 0;
     for (const lignetravailCCAM& w : lignes) {
@@ -91,27 +91,27 @@ bool ControleurDetailCCAM::DET_StockageTravail() {
   }
 
   // 1. The executant of the line.
-  caresheet::executant& e = ligne.executantligne;
+  sheet::executant& e = ligne.executantligne;
   // The identifier as the check read it: trimmed, its key last.
   const QString text1 = m_.c(QLatin1String(detailccam::kIdentifiantFacturation)).texte.trimmed();
   if (!text1.isEmpty()) {
-    e.numident = caresheet::Fixe(text1.left(8), 8);
-    e.cleident = caresheet::Fixe(text1.right(1), 1);
-    e.specia = caresheet::Fixe(m_.c(QLatin1String(detailccam::kSpecialite)).texte.trimmed(), 2);
-    e.zonetarif = caresheet::Fixe(m_.c(QLatin1String(detailccam::kZoneTarifaire)).texte.trimmed(), 2);
-    e.condexer = caresheet::Fixe(m_.c(QLatin1String(detailccam::kConditionExercice)).texte.trimmed(), 1);
+    e.numident = sheet::Fixe(text1.left(8), 8);
+    e.cleident = sheet::Fixe(text1.right(1), 1);
+    e.specia = sheet::Fixe(m_.c(QLatin1String(detailccam::kSpecialite)).texte.trimmed(), 2);
+    e.zonetarif = sheet::Fixe(m_.c(QLatin1String(detailccam::kZoneTarifaire)).texte.trimmed(), 2);
+    e.condexer = sheet::Fixe(m_.c(QLatin1String(detailccam::kConditionExercice)).texte.trimmed(), 1);
     const QString t5 = m_.c(QLatin1String(detailccam::kCodeConvention)).texte;
     const qint64 conv = t5.trimmed().isEmpty() || !EstNumerique(t5)
                             ? 0
                             : static_cast<qint64>(caresheet::LireNombreTete(t5.trimmed()).versDouble());
-    e.codeconv = caresheet::Fixe(QString::number(conv), 1);
+    e.codeconv = sheet::Fixe(QString::number(conv), 1);
   } else {
-    e.numident = caresheet::Blancs(8);
-    e.cleident = caresheet::Blancs(1);
-    e.specia = caresheet::Blancs(2);
-    e.zonetarif = caresheet::Blancs(2);
-    e.condexer = caresheet::Blancs(1);
-    e.codeconv = caresheet::Blancs(1);
+    e.numident = sheet::Blancs(8);
+    e.cleident = sheet::Blancs(1);
+    e.specia = sheet::Blancs(2);
+    e.zonetarif = sheet::Blancs(2);
+    e.condexer = sheet::Blancs(1);
+    e.codeconv = sheet::Blancs(1);
   }
   // 2 and 3. ALD, place, FINESS and network.
   ligne.ald = ligne.wald;
@@ -122,7 +122,7 @@ bool ControleurDetailCCAM::DET_StockageTravail() {
   const bool sts = ctx_.cartes.praticien.utilisationSTS;
   // 4. The NGAP acts.
   for (const lignedetailNGAP& n : d.lignesDetail) {
-    caresheet::prestation_facturee& p = prest.at(static_cast<std::size_t>(n.numprest));
+    sheet::prestation_facturee& p = prest.at(static_cast<std::size_t>(n.numprest));
     if (sts) p.rembcomp = Montant();
     p.qualifdep = n.qualifdep;
     p.complementp = n.complementp;
@@ -144,7 +144,7 @@ bool ControleurDetailCCAM::DET_StockageTravail() {
       int i = 0;
       while (ligne.prestfac.at(static_cast<std::size_t>(i)) != 0) ++i;
       w.numprest = j;
-      caresheet::tSaisieActe jeton;
+      sheet::tSaisieActe jeton;
       jeton.actesaisi = w.presta;
       jeton.nombreactes = 1;
       jeton.coefsaisi = QStringLiteral("1");
@@ -152,12 +152,12 @@ bool ControleurDetailCCAM::DET_StockageTravail() {
       jetons.append(jeton);
       ligne.prestfac.at(static_cast<std::size_t>(i)) = static_cast<qint16>(j);
       ligne.prestasaisie = ligne.prestasaisie.isEmpty() ? w.presta : ligne.prestasaisie + u'+' + w.presta;
-      caresheet::prestation_facturee& p = prest.at(static_cast<std::size_t>(j));
+      sheet::prestation_facturee& p = prest.at(static_cast<std::size_t>(j));
       p.quantite = Decimal::Entier(1);
       p.coefficient = Decimal::Entier(1);
       p.diviseur = Decimal::Entier(1);
     }
-    caresheet::prestation_facturee& p = prest.at(static_cast<std::size_t>(w.numprest));
+    sheet::prestation_facturee& p = prest.at(static_cast<std::size_t>(w.numprest));
     if (sts) p.rembcomp = Montant();
     CopierLigne(w, p);
     if (w.donneeforcee[4])
@@ -173,7 +173,7 @@ bool ControleurDetailCCAM::DET_StockageTravail() {
     const lignetravailCCAM& w = lignes[err.ligne - 1];
     const ControleCCAM& c = w.controles[static_cast<std::size_t>(err.controle)];
     if (!c.force || w.numprest == 0) continue;
-    caresheet::ListeCodes& codes = prest.at(static_cast<std::size_t>(w.numprest)).forcageCCAM;
+    sheet::ListeCodes& codes = prest.at(static_cast<std::size_t>(w.numprest)).forcageCCAM;
     codes.nb += 1;
     while (codes.elements.size() <= codes.nb) codes.elements.append(QString());
     codes.elements[codes.nb] = c.code;

@@ -5,7 +5,7 @@
 #include "acts/personnels/parametrage_liste.h"
 #include "acts/personnels/saisies_enregistrees.h"
 #include "acts/personnels/tables_praticien.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "caresheet/saisie_actes.h"
 #include "common/contexte.h"
 #include "common/profil.h"
@@ -79,7 +79,7 @@ GrilleListe& ModeleListeActes::grille(int ongletGrille) {
 }
 
 ControleurListeActes::ControleurListeActes(ContexteApplication& ctx, int ligne, bool ame, FenetresListeActes* fenetres)
-    : ctx_(ctx), ligne_(qBound(0, ligne, caresheet::DerniereLigne)), ame_(ame), fenetres_(fenetres) {
+    : ctx_(ctx), ligne_(qBound(0, ligne, sheet::DerniereLigne)), ame_(ame), fenetres_(fenetres) {
   m_.brancher(N(listeactes::kParametrerListe), Evenement::Click, [this] { Command1_Click(); });
   m_.brancher(N(listeactes::kAnnuler), Evenement::Click, [this] { Command2_Click(); });
   m_.brancher(N(listeactes::kOK), Evenement::Click, [this] { Command3_Click(); });
@@ -161,13 +161,13 @@ void ControleurListeActes::InitialiserFenetre() {
   // A saved "+" tab is not restored.
   if (onglet >= 1 && onglet <= 3 && onglet != m_.onglet) ChoisirOnglet(onglet);
   Resize(largeur, hauteur);
-  caresheet::EtatFeuille& f = ctx_.feuille;
-  const caresheet::lignesaisie& l = f.saisiefse[ligne_];
+  sheet::EtatFeuille& f = ctx_.feuille;
+  const sheet::lignesaisie& l = f.saisiefse[ligne_];
   QString saisie = l.prestasaisie;
   QString recherche;
   totalligne_ = TotalLigne(ctx_, ligne_);
   if (saisie.isEmpty()) caresheet::ViderPrixPresta(f.saisieactes);
-  const QList<caresheet::ErreurSaisie>& erreurs = f.saisieactes.ErreursSaisie;
+  const QList<sheet::ErreurSaisie>& erreurs = f.saisieactes.ErreursSaisie;
   if (!erreurs.isEmpty() && erreurs[0].debut > 0 && erreurs[0].debut <= saisie.size()) {
     recherche = saisie.mid(erreurs[0].debut - 1, qMax(0, erreurs[0].fin - erreurs[0].debut + 1));
     saisie = saisie.left(erreurs[0].debut - 1);
@@ -443,7 +443,7 @@ void ControleurListeActes::Unload() {
   m_.minuterie = false;
   // The prices picked here price nothing when the line was not validated.
   if (!validee_ && prixAvant_ > 0) {
-    QList<caresheet::tSP_PrixPresta>& prix = ctx_.feuille.saisieactes.SP_PrixPresta;
+    QList<sheet::tSP_PrixPresta>& prix = ctx_.feuille.saisieactes.SP_PrixPresta;
     if (prix.size() > prixAvant_) prix.resize(prixAvant_);
   }
 }

@@ -347,8 +347,8 @@ void ControleurCreationNGAP::enregistrer() {
   }
   EnregistrerActeNGAP(*ctx_.bases, situation_, f, marques_, aujourdhui());
   // The care sheet's parser finds the act at once.
-  caresheet::EtatSaisieActes& e = ctx_.feuille.saisieactes;
-  ChargerSaisieActes(e, *ctx_.bases, situation_.suffixe, situation_.specialite, e.NiveauControleSaisie,
+  sheet::EtatSaisieActes& e = ctx_.feuille.saisieactes;
+  caresheet::ChargerSaisieActes(e, *ctx_.bases, situation_.suffixe, situation_.specialite, e.NiveauControleSaisie,
                      e.NiveauControleAnalyse, true);
   if (fermer) fermer();
 }

@@ -1,7 +1,7 @@
 #include "acts/personnels/saisies_enregistrees.h"
 
 #include "acts/controles_tables.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "caresheet/references_actes.h"
 #include "caresheet/saisie_actes.h"
 #include "common/contexte.h"
@@ -16,7 +16,7 @@ namespace velorand::acts {
 
 namespace {
 
-QString unCaractere(const QVariant& v) { return caresheet::Fixe(NZChaine(v), 1); }
+QString unCaractere(const QVariant& v) { return sheet::Fixe(NZChaine(v), 1); }
 QVariant nulSiBlanc(const QString& texte) {
   return texte.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(texte.trimmed());
 }
@@ -25,9 +25,9 @@ Decimal decimalOuUn(const QVariant& v) { return v.isNull() ? Decimal::Entier(1) 
 // "1.5" from a single column: the float's shortest form.
 QString texteNombre(const QVariant& v) { return Decimal::DepuisFloat(v.toFloat()).reduit().texte(); }
 
-LigneSaisie ligneDepuisEmplacement(const caresheet::prestation_facturee& p) {
+LigneSaisie ligneDepuisEmplacement(const sheet::prestation_facturee& p) {
   QString modAMO;
-  for (int j = 1; j <= 4; ++j) modAMO += caresheet::Fixe(p.modCCAM.modAMO[j], 1);
+  for (int j = 1; j <= 4; ++j) modAMO += sheet::Fixe(p.modCCAM.modAMO[j], 1);
   QString forcages;
   for (int j = 1; j <= p.forcageacteNGAP.nb && j < p.forcageacteNGAP.elements.size(); ++j)
     forcages += p.forcageacteNGAP.elements[j];
@@ -59,7 +59,7 @@ LigneSaisie ligneDepuisEmplacement(const caresheet::prestation_facturee& p) {
 LigneSaisie ligneTapee(const QString& partie) {
   return {{QStringLiteral("acte"), partie},
           {QStringLiteral("montantpaye"), 0.0},
-          {QStringLiteral("modAMO"), caresheet::Blancs(4)},
+          {QStringLiteral("modAMO"), sheet::Blancs(4)},
           {QStringLiteral("activite"), QStringLiteral("1")},
           {QStringLiteral("phasetraitement"), QStringLiteral("0")},
           {QStringLiteral("association"), nulTexte()},
@@ -82,7 +82,7 @@ LigneSaisie ligneTapee(const QString& partie) {
           {QStringLiteral("forcageacteNGAP"), QString()}};
 }
 
-void remplirEmplacement(ContexteApplication& ctx, caresheet::prestation_facturee& p, const LigneSaisie& l,
+void remplirEmplacement(ContexteApplication& ctx, sheet::prestation_facturee& p, const LigneSaisie& l,
                         const QDate& date, bool ame) {
   auto t = [&l](const char* c) { return NZChaine(l.value(QLatin1String(c))); };
   auto m = [&l](const char* c) { return ArrondiMontant(NZDouble(l.value(QLatin1String(c)))); };
@@ -100,8 +100,8 @@ void remplirEmplacement(ContexteApplication& ctx, caresheet::prestation_facturee
   p.rembcomp = Montant();
   p.rembcompforce = false;
   p.rmo = t("rmo");
-  p.ep = caresheet::Blancs(1);
-  p.datep = caresheet::Blancs(10);
+  p.ep = sheet::Blancs(1);
+  p.datep = sheet::Blancs(10);
   p.actedetail.clear();
   p.detaildent = t("detaildent");
   p.denombrement = 1;
@@ -114,25 +114,25 @@ void remplirEmplacement(ContexteApplication& ctx, caresheet::prestation_facturee
     p.coefficient = decimalOuUn(l.value(QStringLiteral("coefficient")));
     p.diviseur = decimalOuUn(l.value(QStringLiteral("diviseur")));
   }
-  p.extensionCCAM = caresheet::Blancs(1);
+  p.extensionCCAM = sheet::Blancs(1);
   p.activiteCCAM = unCaractere(l.value(QStringLiteral("activite")));
   p.phasetraitementCCAM = unCaractere(l.value(QStringLiteral("phasetraitement")));
   p.associationCCAM = unCaractere(l.value(QStringLiteral("association")));
   p.remboursementexceptionnelCCAM = unCaractere(l.value(QStringLiteral("remboursementexceptionnel")));
   p.supplementchargeCCAM = unCaractere(l.value(QStringLiteral("supplementcharge")));
-  p.DonneesCCAM = caresheet::Blancs(4);
-  p.regroupementCCAM = caresheet::Fixe(regroupement, 4);
+  p.DonneesCCAM = sheet::Blancs(4);
+  p.regroupementCCAM = sheet::Fixe(regroupement, 4);
   const QString modAMO = t("modAMO");
   for (int j = 1; j <= 4; ++j) {
-    p.modCCAM.modAMO[j] = j <= modAMO.size() ? QString(modAMO.at(j - 1)) : caresheet::Blancs(1);
-    p.modCCAM.modAMC[j] = caresheet::Blancs(1);
+    p.modCCAM.modAMO[j] = j <= modAMO.size() ? QString(modAMO.at(j - 1)) : sheet::Blancs(1);
+    p.modCCAM.modAMC[j] = sheet::Blancs(1);
   }
   // An SRT failure is shown by the lookup; the replay goes on with the types found.
   CTRLCCAM_TypesModificateurs(ctx, date, p.modCCAM, 4);
   p.baserembthAMO = Montant();
   p.baserembhorsforfait = m("baserembhorsforfait");
   p.montantpersonnelpresta = m("montantpersonnelpresta");
-  p.topexofacture = caresheet::Blancs(1);
+  p.topexofacture = sheet::Blancs(1);
   p.forcageCCAM.vider();
   p.forcageAMO.vider();
   p.forcageAMC.vider();
@@ -250,7 +250,7 @@ QString TexteLigneSaisie(const LigneSaisie& l) {
 }
 
 QDate DateLigneSaisie(ContexteApplication& ctx, int ligne) {
-  if (ligne >= 0 && ligne <= caresheet::DerniereLigne) {
+  if (ligne >= 0 && ligne <= sheet::DerniereLigne) {
     const QDate d = LireDateSaisie(ctx.feuille.saisiefse[ligne].datesaisie.trimmed());
     if (d.isValid()) return d;
   }
@@ -260,12 +260,12 @@ QDate DateLigneSaisie(ContexteApplication& ctx, int ligne) {
 
 Montant TotalLigne(ContexteApplication& ctx, int ligne) {
   Montant total;
-  if (ligne < 0 || ligne > caresheet::DerniereLigne) return total;
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse[ligne];
+  if (ligne < 0 || ligne > sheet::DerniereLigne) return total;
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse[ligne];
   if (l.prestasaisie.isEmpty()) return total;
   for (const qint16 k : l.prestfac) {
-    if (k <= 0 || k > caresheet::DernierEmplacement) continue;
-    const caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[k];
+    if (k <= 0 || k > sheet::DernierEmplacement) continue;
+    const sheet::prestation_facturee& p = ctx.feuille.facfse.prest[k];
     if (!p.presta.isEmpty()) total += p.montantpaye;
   }
   return total;
@@ -279,21 +279,21 @@ QString DescriptionProposee(const QString& texte, Montant total, QChar separateu
   return texte + QStringLiteral(" (") + montant + u')';
 }
 
-QString CoderDonneeForcee(const caresheet::prestation_facturee& p) {
+QString CoderDonneeForcee(const sheet::prestation_facturee& p) {
   const bool justif3 = p.prestaCCAM ? p.codjustifCCAM == QLatin1String("3") : p.codjustif == 3;
   if (justif3) return QStringLiteral("3");
   QString d;
   if (!p.donneeforcee[0])
     d = QStringLiteral("N");
   else
-    d = p.prestaCCAM ? caresheet::Fixe(p.codjustifCCAM, 1) : QString::number(p.codjustif).right(1);
+    d = p.prestaCCAM ? sheet::Fixe(p.codjustifCCAM, 1) : QString::number(p.codjustif).right(1);
   for (int k = 1; k <= 5; ++k) d += p.donneeforcee[k] ? u'O' : u'N';
   return d;
 }
 
 qint64 EnregistrerSaisie(ContexteApplication& ctx, qint32 idps, int ligne, const QString& texte,
                          const QString& description) {
-  if (texte.isEmpty() || !ctx.bases || ligne < 0 || ligne > caresheet::DerniereLigne) return 0;
+  if (texte.isEmpty() || !ctx.bases || ligne < 0 || ligne > sheet::DerniereLigne) return 0;
   const QStringList parties = texte.split(QLatin1Char('+'));
   if (parties.size() > MaxPartiesSaisie) {
     ctx.dialogues.message(
@@ -305,11 +305,11 @@ qint64 EnregistrerSaisie(ContexteApplication& ctx, qint32 idps, int ligne, const
         Dialogues::Icone::Exclamation);
     return 0;
   }
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse[ligne];
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse[ligne];
   QList<LigneSaisie> lignes;
   for (int i = 0; i < parties.size(); ++i) {
     const qint16 k = l.prestfac[i];
-    lignes.append(k > 0 && k <= caresheet::DernierEmplacement ? ligneDepuisEmplacement(ctx.feuille.facfse.prest[k])
+    lignes.append(k > 0 && k <= sheet::DernierEmplacement ? ligneDepuisEmplacement(ctx.feuille.facfse.prest[k])
                                                    : ligneTapee(parties[i]));
     lignes.last().insert(QStringLiteral("idligne"), i + 1);
   }
@@ -340,28 +340,28 @@ qint64 EnregistrerSaisie(ContexteApplication& ctx, qint32 idps, int ligne, const
 }
 
 bool AppliquerSaisie(ContexteApplication& ctx, int ligne, qint64 idsaisie, bool ame) {
-  if (ligne < 0 || ligne > caresheet::DerniereLigne) return false;
+  if (ligne < 0 || ligne > sheet::DerniereLigne) return false;
   const QList<LigneSaisie> lignes =
       ctx.bases && idsaisie != 0 ? LignesSaisie(*ctx.bases, idsaisie) : QList<LigneSaisie>{};
-  caresheet::EtatFeuille& f = ctx.feuille;
-  caresheet::lignesaisie& l = f.saisiefse[ligne];
+  sheet::EtatFeuille& f = ctx.feuille;
+  sheet::lignesaisie& l = f.saisiefse[ligne];
   // The slots the entry may take: the free ones and the line's own, counted first.
   QSet<int> libres;
-  for (int n = 1; n <= caresheet::DernierEmplacementLibre; ++n)
+  for (int n = 1; n <= sheet::DernierEmplacementLibre; ++n)
     if (f.facfse.prest[n].presta.isEmpty()) libres.insert(n);
   for (const qint16 k : l.prestfac)
-    if (k >= 1 && k <= caresheet::DernierEmplacementLibre) libres.insert(k);
+    if (k >= 1 && k <= sheet::DernierEmplacementLibre) libres.insert(k);
   if (lignes.size() > libres.size()) {
     ctx.dialogues.message(QStringLiteral("Velorand"),
                           QStringLiteral("Nombre maximum de prestations atteint (%1) pour une feuille de soins ... "
                                          "La saisie est ignorée.")
-                              .arg(caresheet::DernierEmplacementLibre));
+                              .arg(sheet::DernierEmplacementLibre));
     return false;
   }
   caresheet::ViderPrixPresta(f.saisieactes);
   l.prestasaisie.clear();
   for (qint16& k : l.prestfac) {
-    if (k > 0 && k <= caresheet::DernierEmplacement) f.facfse.prest[k].presta.clear();
+    if (k > 0 && k <= sheet::DernierEmplacement) f.facfse.prest[k].presta.clear();
     k = 0;
   }
   const QDate date = DateLigneSaisie(ctx, ligne);
@@ -371,7 +371,7 @@ bool AppliquerSaisie(ContexteApplication& ctx, int ligne, qint64 idsaisie, bool 
     if (!texte.isEmpty()) texte += u'+';
     texte += TexteLigneSaisie(ls);
     int n = 1;
-    while (n <= caresheet::DernierEmplacementLibre && !f.facfse.prest[n].presta.isEmpty()) ++n;
+    while (n <= sheet::DernierEmplacementLibre && !f.facfse.prest[n].presta.isEmpty()) ++n;
     l.prestfac[i++] = static_cast<qint16>(n);
     remplirEmplacement(ctx, f.facfse.prest[n], ls, date, ame);
     // A slot whose act code is empty would be taken again by the next line.
@@ -385,7 +385,7 @@ bool AppliquerSaisie(ContexteApplication& ctx, int ligne, qint64 idsaisie, bool 
   l.wald.clear();
   l.couvertureligne.ald.clear();
   l.couvertureligne.situation.clear();
-  caresheet::executant& e = l.executantligne;
+  sheet::executant& e = l.executantligne;
   for (QString* s :
        {&e.numident, &e.cleident, &e.specia, &e.zonetarif, &e.condexer, &e.codeconv, &e.lieuexercice, &e.identreseau})
     s->clear();

@@ -5,6 +5,7 @@
 // write is one unit of work; every value is bound.
 
 #include "common/montant.h"
+#include "sheet/etat_feuille.h"
 
 #include <QDate>
 #include <QHash>
@@ -14,10 +15,6 @@
 #include <QVariant>
 
 #include <optional>
-
-namespace velorand::caresheet {
-struct prestation_facturee;
-}  // namespace velorand::caresheet
 
 namespace velorand {
 
@@ -63,7 +60,7 @@ Montant TotalLigne(ContexteApplication& ctx, int ligne);
 QString DescriptionProposee(const QString& texte, Montant total, QChar separateur = QLatin1Char(','));
 // donneeforcee of a slot: "3" for justification 3, else the justification
 // (or "N" when not forced) and five "O"/"N" flags.
-QString CoderDonneeForcee(const caresheet::prestation_facturee& p);
+QString CoderDonneeForcee(const sheet::prestation_facturee& p);
 
 // Records `texte` (the line's text as the list window shows it) of entry line
 // `ligne` for practitioner idps under `description`: part i of the text at

@@ -7,7 +7,7 @@
 #include "acts/tests/referentiel_test.h"
 #include "caresheet/affectation.h"
 #include "caresheet/copie_lignes.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "caresheet/saisie_actes.h"
 #include "pricing/remboursements_feuille.h"
 
@@ -32,7 +32,7 @@ class AffectationCCAM : public AvecReferentielCCAM {
   // The line typed and closed as the form does: parsed, then bound.
   void saisir(const QString& texte) {
     std::unique_ptr<caresheet::ReferentielCCAM> ccam = caresheet::ReferentielCCAMDuProgramme(*ctx);
-    ChargerSaisieActes(ctx->feuille.saisieactes, *ctx->bases, QString(), 1, 3, 3);
+    caresheet::ChargerSaisieActes(ctx->feuille.saisieactes, *ctx->bases, QString(), 1, 3, 3);
     caresheet::EnvironnementSaisie env;
     env.saisiefse = ctx->feuille.saisiefse.data();
     env.nblignes = static_cast<int>(ctx->feuille.saisiefse.size());
@@ -41,20 +41,20 @@ class AffectationCCAM : public AvecReferentielCCAM {
     caresheet::AnalyseurSaisie a(ctx->feuille.saisieactes, env);
     QString chaine = texte;
     a.AfficherSaisiePresta(chaine, 0);
-    QList<caresheet::tSaisieActe> jetons;
+    QList<sheet::tSaisieActe> jetons;
     qint16 nb = 0;
     ASSERT_FALSE(a.AnalyserSaisiePresta(chaine, jetons, nb, 0)) << a.messages().join(u'\n').toStdString();
     ctx->feuille.saisiefse[0].prestasaisie = chaine;
     ASSERT_TRUE(AffecterLignePrestations(*ctx, 0, caresheet::ActesDesJetons(jetons, nb), entrees, *ccam));
   }
-  const caresheet::prestation_facturee& slot(int k) { return ctx->feuille.facfse.prest[static_cast<std::size_t>(k)]; }
+  const sheet::prestation_facturee& slot(int k) { return ctx->feuille.facfse.prest[static_cast<std::size_t>(k)]; }
 
   caresheet::EntreesAffectation entrees;
 };
 
 TEST_F(AffectationCCAM, ZBQK002SansModificateurZ) {
   saisir(QStringLiteral("ZBQK002"));
-  const caresheet::prestation_facturee& p = slot(1);
+  const sheet::prestation_facturee& p = slot(1);
   EXPECT_EQ(p.presta, QStringLiteral("ZBQK002"));
   EXPECT_TRUE(p.prestaCCAM);
   EXPECT_EQ(p.regroupementCCAM, QStringLiteral("ADI "));
@@ -65,7 +65,7 @@ TEST_F(AffectationCCAM, ZBQK002SansModificateurZ) {
 TEST_F(AffectationCCAM, ZBQK002AvecModificateurZ) {
   velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[options]\nmodificateurz=1\n");
   saisir(QStringLiteral("ZBQK002"));
-  const caresheet::prestation_facturee& p = slot(1);
+  const sheet::prestation_facturee& p = slot(1);
   EXPECT_EQ(p.regroupementCCAM, QStringLiteral("ADI "));
   EXPECT_EQ(p.modCCAM.modAMO[1], QStringLiteral("Z"));
   EXPECT_EQ(p.modCCAM.modAMC[1], QStringLiteral("Z"));
@@ -85,7 +85,7 @@ TEST_F(AffectationCCAM, LigneRecopieeSurUnFerieDuReferentiel) {
   ctx->bases->executer(QStringLiteral("delete from jourferies"));
   ctx->bases->executer(QStringLiteral("insert into prestadiv (codeprestation, majnuit) values ('QQ', 'O')"));
   ctx->bases->executer(QStringLiteral("insert into saisie_actes (specialite, acte_saisi, prix_acte) values ('ALL', 'FERIE', 19.06)"));
-  caresheet::lignesaisie& l = ctx->feuille.saisiefse[0];
+  sheet::lignesaisie& l = ctx->feuille.saisiefse[0];
   l.prestasaisie = QStringLiteral("QQ");
   l.datesaisie = QStringLiteral("15/04/2025");
   caresheet::ActeAnalyse a;
@@ -95,13 +95,13 @@ TEST_F(AffectationCCAM, LigneRecopieeSurUnFerieDuReferentiel) {
   entrees.datefds = l.datesaisie;
   std::unique_ptr<caresheet::ReferentielCCAM> ccam = caresheet::ReferentielCCAMDuProgramme(*ctx);
   ASSERT_TRUE(AffecterLignePrestations(*ctx, 0, {a}, entrees, *ccam));
-  caresheet::DemandeCopie d;
+  sheet::DemandeCopie d;
   d.lignes[0] = {true, QStringLiteral("QQ")};
   d.dates = {QDate(2025, 4, 18), QDate(2025, 4, 17)};
   d.supplementferie = true;
   const QList<int> copiees = caresheet::CopierLigneAuxDates(*ctx, 0, d);
   ASSERT_EQ(copiees.size(), 2);
-  auto acteDe = [this](int ligne) -> const caresheet::prestation_facturee& {
+  auto acteDe = [this](int ligne) -> const sheet::prestation_facturee& {
     return slot(ctx->feuille.saisiefse[static_cast<std::size_t>(ligne)].prestfac[0]);
   };
   EXPECT_EQ(acteDe(copiees[0]).complementp, QStringLiteral("F"));
@@ -149,7 +149,7 @@ TEST_F(AffectationCCAM, LeCalculDeLaFeuilleAppliqueLesReglesCCAM) {
   ctx->feuille.facfse.prest[1].prixunitaire = Decimal::Entier(1);
   caresheet::CasesFormulaire cases;
   pricing::CalculerRemboursementsFeuille(*ctx, cases);
-  const caresheet::prestation_facturee& p = slot(1);
+  const sheet::prestation_facturee& p = slot(1);
   EXPECT_EQ(p.prixunitaire, Decimal(2128, 2)) << p.prixunitaire.texte().toStdString();
   EXPECT_EQ(p.baseremb, Montant::DepuisCentimes(2128));
   EXPECT_EQ(p.montantpaye, Montant::DepuisCentimes(2128));

@@ -3,7 +3,7 @@
 #include "acts/controles_tables.h"
 
 #include "acts/tests/referentiel_test.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 
 using namespace velorand;
 using namespace velorand::acts;
@@ -72,7 +72,7 @@ TEST_F(ControlesTables, EnVigueurEntreJoursDeDebutEtDeFin) {
 }
 
 TEST_F(ControlesTables, TypesAmcDesModificateurs) {
-  caresheet::tableaumodificateursCCAM m;
+  sheet::tableaumodificateursCCAM m;
   m.modAMO = {QStringLiteral(" "), QStringLiteral("F"), QStringLiteral(" "), QStringLiteral("U"), QStringLiteral(" ")};
   m.modAMC = {QStringLiteral(" "), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x")};
   EXPECT_TRUE(CTRLCCAM_TypesModificateurs(*ctx, date, m, 4));

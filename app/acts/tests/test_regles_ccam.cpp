@@ -84,21 +84,21 @@ class ReglesCCAM : public AvecReferentielCCAM {
   SaisieDetaillee& detail() { return ctx->actes.saisiedetail; }
 
   // Act `code` in slot `s` of entry line `j` (dated 01/06/2025).
-  caresheet::prestation_facturee& Acte(int j, int s, const char* code, bool ccam = true) {
-    caresheet::lignesaisie& l = ctx->feuille.saisiefse[static_cast<std::size_t>(j)];
+  sheet::prestation_facturee& Acte(int j, int s, const char* code, bool ccam = true) {
+    sheet::lignesaisie& l = ctx->feuille.saisiefse[static_cast<std::size_t>(j)];
     l.datesaisie = QStringLiteral("01/06/2025");
     l.prestasaisie += (l.prestasaisie.isEmpty() ? QString() : QStringLiteral("+")) + QString::fromLatin1(code);
     int k = 0;
     while (l.prestfac[static_cast<std::size_t>(k)] != 0) ++k;
     l.prestfac[static_cast<std::size_t>(k)] = static_cast<qint16>(s);
-    caresheet::prestation_facturee& p = Slot(s);
+    sheet::prestation_facturee& p = Slot(s);
     p.presta = QString::fromLatin1(code);
     p.prestaCCAM = ccam;
     p.activiteCCAM = QStringLiteral("1");
     p.phasetraitementCCAM = QStringLiteral("0");
     return p;
   }
-  caresheet::prestation_facturee& Slot(int s) { return ctx->feuille.facfse.prest[static_cast<std::size_t>(s)]; }
+  sheet::prestation_facturee& Slot(int s) { return ctx->feuille.facfse.prest[static_cast<std::size_t>(s)]; }
   QStringList Erreurs() {
     QStringList t;
     for (const ErreurCCAM& e : ctx->actes.erreursCCAM) t << QStringLiteral("%1/%2 %3").arg(e.ligne).arg(e.controle).arg(e.message);
@@ -260,7 +260,7 @@ TEST_F(ReglesCCAM, ExonerationDesCodesSpeciauxDeLaLigne) {
 }
 
 TEST_F(ReglesCCAM, LesCodesForcesDUnActeSontEnvoyes) {
-  caresheet::prestation_facturee& p = Acte(0, 1, "AAAA001");
+  sheet::prestation_facturee& p = Acte(0, 1, "AAAA001");
   p.forcageCCAM.nb = 2;
   p.forcageCCAM.elements = {QString(), QStringLiteral("RC5"), QStringLiteral("CC8")};
   Acte(0, 2, "C", false);
@@ -302,7 +302,7 @@ TEST_F(ReglesCCAM, BaseDesActesDeLaFeuille) {
     SCOPED_TRACE(c.nom);
     ctx->feuille.saisiefse = {};
     ctx->feuille.facfse.prest = {};
-    caresheet::prestation_facturee& p = Acte(0, 1, "FFFF006");
+    sheet::prestation_facturee& p = Acte(0, 1, "FFFF006");
     p.montantpaye = m(c.paye);
     p.qualifdep = QString::fromLatin1(c.qualif);
     p.tauxremb = static_cast<qint16>(c.taux);
@@ -328,12 +328,12 @@ TEST_F(ReglesCCAM, BaseDesActesDeLaFeuille) {
 
 TEST_F(ReglesCCAM, TauxDesActesDeLaFeuille) {
   ctx->cartes.vitale.assure.regime = QStringLiteral("10");
-  caresheet::prestation_facturee& p = Acte(0, 1, "FFFF006");
+  sheet::prestation_facturee& p = Acte(0, 1, "FFFF006");
   p.regroupementCCAM = QStringLiteral("TOR ");
   p.tauxremb = 170;
   p.codjustifCCAM = QStringLiteral("0");
   p.baseremb = p.baserembhorsforfait = p.baserembthAMO = m("30");
-  caresheet::prestation_facturee& f = Acte(0, 2, "AAAA001");
+  sheet::prestation_facturee& f = Acte(0, 2, "AAAA001");
   f.donneeforcee[0] = true;
   f.tauxremb = 55;
   CTRLCCAM_ExoFacture(*ctx, QStringLiteral("1"));

@@ -4,7 +4,7 @@
 #include "acts/referentiel_ccam_srt.h"
 #include "acts/tests/referentiel_test.h"
 
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "caresheet/saisie_actes.h"
 
 using namespace velorand;
@@ -37,7 +37,7 @@ class SaisieActes : public velorand::acts::test::AvecReferentielCCAM {
                                "values ('1', 'V', 'V', 0, 30, 25, ?, 'VEQ', 'N', 'G')"),
                 {b->valeurDate(QDate(2026, 3, 15))});
     b->executer(QStringLiteral("insert into ActesCCAM (CodeActeCCAM, Libelle) values ('AHQP001', 'Électromyographie')"));
-    ChargerSaisieActes(etat, *b, QString(), 1, 3, 3);
+    caresheet::ChargerSaisieActes(etat, *b, QString(), 1, 3, 3);
     env.saisiefse = lignes.data();
     env.nblignes = static_cast<int>(lignes.size());
     env.datefds = QStringLiteral("01/06/2025");
@@ -55,7 +55,7 @@ class SaisieActes : public velorand::acts::test::AvecReferentielCCAM {
   }
 
   // The string closed as the entry box's loss of focus closes it.
-  bool analyser(QString& chaine, QList<caresheet::tSaisieActe>& actes, QStringList* messages = nullptr, int ligne = 0) {
+  bool analyser(QString& chaine, QList<sheet::tSaisieActe>& actes, QStringList* messages = nullptr, int ligne = 0) {
     caresheet::AnalyseurSaisie a(etat, env);
     a.AfficherSaisiePresta(chaine, ligne);
     qint16 nb = 0;
@@ -66,8 +66,8 @@ class SaisieActes : public velorand::acts::test::AvecReferentielCCAM {
   }
 
   BasesDonnees* b = nullptr;
-  caresheet::EtatSaisieActes etat;
-  std::array<caresheet::lignesaisie, caresheet::DerniereLigne + 1> lignes{};
+  sheet::EtatSaisieActes etat;
+  std::array<sheet::lignesaisie, sheet::DerniereLigne + 1> lignes{};
   caresheet::EnvironnementSaisie env;
   std::unique_ptr<acts::ReferentielCCAMSRT> ccam;
 };
@@ -79,7 +79,7 @@ struct Jeton {
   int debutgroupe;
 };
 
-QString decrire(const QList<caresheet::tSaisieActe>& actes) {
+QString decrire(const QList<sheet::tSaisieActe>& actes) {
   QStringList t;
   for (const auto& a : actes)
     t << QStringLiteral("%1x%2*%3@%4").arg(a.nombreactes).arg(a.actesaisi, a.coefsaisi).arg(a.debutgroupe);
@@ -91,7 +91,7 @@ QString decrire(const std::vector<Jeton>& jetons) {
     t << QStringLiteral("%1x%2*%3@%4").arg(j.quantite).arg(QString::fromLatin1(j.code), QString::fromLatin1(j.coef)).arg(j.debutgroupe);
   return t.join(u' ');
 }
-QString decrire(const QList<caresheet::ErreurSaisie>& erreurs) {
+QString decrire(const QList<sheet::ErreurSaisie>& erreurs) {
   QStringList t;
   for (const auto& e : erreurs) t << QStringLiteral("(%1,%2)").arg(e.debut).arg(e.fin);
   t.sort();
@@ -151,7 +151,7 @@ TEST_F(SaisieActes, ChainesJetonsEtErreurs) {
   for (const auto& c : cas) {
     SCOPED_TRACE(c.chaine);
     QString chaine = QString::fromLatin1(c.chaine);
-    QList<caresheet::tSaisieActe> actes;
+    QList<sheet::tSaisieActe> actes;
     QStringList messages;
     const bool erreurs = analyser(chaine, actes, &messages);
     EXPECT_EQ(chaine, QString::fromLatin1(c.apres));
@@ -168,9 +168,9 @@ TEST_F(SaisieActes, ChainesJetonsEtErreurs) {
 // its error range.
 TEST_F(SaisieActes, ChaqueAppelAuDelaDeLaLimiteMontreLeMessage) {
   acte("1", "Q", "Q+Q", false, 0);
-  ChargerSaisieActes(etat, *b, QString(), 1, 3, 3, true);
+  caresheet::ChargerSaisieActes(etat, *b, QString(), 1, 3, 3, true);
   QString chaine = QStringLiteral("Q");
-  QList<caresheet::tSaisieActe> actes;
+  QList<sheet::tSaisieActe> actes;
   QStringList messages;
   EXPECT_TRUE(analyser(chaine, actes, &messages));
   // Calls 101 to 200 of each of the two full analyses.
@@ -185,7 +185,7 @@ TEST_F(SaisieActes, CCAMSansGestionOuSansDateEstEnErreur) {
       env.gestionCCAM = gestion;
       env.datefds = QString::fromLatin1(date);
       QString chaine = QStringLiteral("AHQP001");
-      QList<caresheet::tSaisieActe> actes;
+      QList<sheet::tSaisieActe> actes;
       const bool ok = gestion && QByteArray(date) == "01/06/2025";
       EXPECT_EQ(analyser(chaine, actes), !ok);
       EXPECT_EQ(actes.size(), ok ? 1 : 0);
@@ -195,7 +195,7 @@ TEST_F(SaisieActes, CCAMSansGestionOuSansDateEstEnErreur) {
 
 TEST_F(SaisieActes, ActeCCAMNonPrisEnChargeEtPrixNul) {
   QString chaine = QStringLiteral("AZZX013+DEQP003");
-  QList<caresheet::tSaisieActe> actes;
+  QList<sheet::tSaisieActe> actes;
   ASSERT_FALSE(analyser(chaine, actes));
   ASSERT_EQ(actes.size(), 2);
   EXPECT_EQ(actes[0].qualifdepense, QLatin1Char('N'));
@@ -219,7 +219,7 @@ TEST_F(SaisieActes, AncienPrixJusquaSaDateDeFin) {
     SCOPED_TRACE(c.date);
     lignes[2].datesaisie = QString::fromLatin1(c.date);
     QString chaine = QStringLiteral("V");
-    QList<caresheet::tSaisieActe> actes;
+    QList<sheet::tSaisieActe> actes;
     ASSERT_FALSE(analyser(chaine, actes, nullptr, 2));
     ASSERT_EQ(actes.size(), 1);
     EXPECT_EQ(actes[0].prixacte, Decimal::DepuisDouble(c.prix));
@@ -247,9 +247,9 @@ TEST_F(SaisieActes, SaisieIncrementaleGardeLesGroupesPrecedents) {
 }
 
 TEST_F(SaisieActes, NiveauxSousTroisNiJetonNiErreur) {
-  ChargerSaisieActes(etat, *b, QString(), 1, 0, 0);
+  caresheet::ChargerSaisieActes(etat, *b, QString(), 1, 0, 0);
   QString chaine = QStringLiteral("ZZ+C");
-  QList<caresheet::tSaisieActe> actes;
+  QList<sheet::tSaisieActe> actes;
   EXPECT_FALSE(analyser(chaine, actes));
   EXPECT_TRUE(actes.isEmpty());
 }
@@ -257,7 +257,7 @@ TEST_F(SaisieActes, NiveauxSousTroisNiJetonNiErreur) {
 TEST_F(SaisieActes, CodesNumeriques) {
   acte("50", "1104", "1104", false, 10);
   acte("50", "A", "A", false, 2);
-  ChargerSaisieActes(etat, *b, QString(), 50, 3, 3);
+  caresheet::ChargerSaisieActes(etat, *b, QString(), 50, 3, 3);
   env.SpecialiteCodesNumeriques = true;
   const struct { const char* chaine; const char* jetons; const char* erreurs; } cas[] = {
       {"1104", "1x1104*1@1", ""},
@@ -268,7 +268,7 @@ TEST_F(SaisieActes, CodesNumeriques) {
   for (const auto& c : cas) {
     SCOPED_TRACE(c.chaine);
     QString chaine = QString::fromLatin1(c.chaine);
-    QList<caresheet::tSaisieActe> actes;
+    QList<sheet::tSaisieActe> actes;
     analyser(chaine, actes);
     EXPECT_EQ(decrire(actes), QString::fromLatin1(c.jetons));
     EXPECT_EQ(decrire(etat.ErreursSaisie), QString::fromLatin1(c.erreurs));
@@ -276,7 +276,7 @@ TEST_F(SaisieActes, CodesNumeriques) {
 }
 
 TEST_F(SaisieActes, TableauDeLAppelant) {
-  QList<caresheet::tSaisieActe> tableau{caresheet::tSaisieActe{}};
+  QList<sheet::tSaisieActe> tableau{sheet::tSaisieActe{}};
   qint16 nb = -1;
   QString chaine = QStringLiteral("C+K2");
   caresheet::AnalyseurSaisie a(etat, env);
@@ -286,7 +286,7 @@ TEST_F(SaisieActes, TableauDeLAppelant) {
   ASSERT_EQ(tableau.size(), 3);
   EXPECT_EQ(tableau[2].debutgroupe, 0);
   // No token: the array is left as it was.
-  QList<caresheet::tSaisieActe> garde{tableau[0]};
+  QList<sheet::tSaisieActe> garde{tableau[0]};
   chaine = QStringLiteral("ZZ");
   a.AfficherSaisiePresta(chaine, 0);
   a.AnalyserSaisiePresta(chaine, garde, nb, 0);

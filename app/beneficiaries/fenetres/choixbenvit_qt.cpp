@@ -192,7 +192,7 @@ void FenetresVitaleQt::choixbenvit(cards::vitale::ChoixBeneficiaireVitale& choix
     const QRect r = ecran->availableGeometry();
     fenetre.move(controleur.PositionEnregistree(r.width(), r.height()));
   }
-  if (automatique_)
+  if (automatique)
     QTimer::singleShot(0, &fenetre, [&] {
       // Without a person: no accident, no ALD care, unless the form says so;
       // a command that stops leaves the form as Annuler would.

@@ -42,13 +42,14 @@ class QuestionsChoixBenvitQt : public QuestionsChoixBenvit {
 };
 
 // The Vitale reading's windows with the beneficiary choice as a real form.
-// `automatique`: a run without a person (scripted), the form opens and OK
-// takes its first line at once.
 class FenetresVitaleQt : public cards::vitale::FenetresVitaleCPS {
  public:
-  FenetresVitaleQt(ContexteApplication& ctx, cards::cps::FenetresCPS& fenetres, bool automatique = false)
-      : FenetresVitaleCPS(ctx, fenetres), ctx_(ctx), automatique_(automatique) {}
+  FenetresVitaleQt(ContexteApplication& ctx, cards::cps::FenetresCPS& fenetres, bool sansPersonne = false)
+      : FenetresVitaleCPS(ctx, fenetres), automatique(sansPersonne), ctx_(ctx) {}
   void choixbenvit(cards::vitale::ChoixBeneficiaireVitale& choix) override;
+  // A run without a person (scripted): the form opens and OK takes its first
+  // line at once. False: the form waits for its answer.
+  bool automatique;
   // Told with the open form, before it runs (tests drive it from here).
   std::function<void(FenetreChoixBenvit&)> ouverte;
   // The patient's draft reloaded into the care sheet at OK (none: not reloaded).
@@ -56,7 +57,6 @@ class FenetresVitaleQt : public cards::vitale::FenetresVitaleCPS {
 
  private:
   ContexteApplication& ctx_;
-  bool automatique_;
 };
 
 // The patient decision of a choice.

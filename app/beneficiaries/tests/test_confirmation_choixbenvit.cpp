@@ -99,7 +99,7 @@ TEST_P(Confirmation, OkRemetLeContratLesTiersPayantsEtLaFichePatient) {
   ASSERT_TRUE(choix.valider(r->beneficiaire - 1, r->carte, cards::vitale::DecisionPatient::Creer, &r->facfse.cc));
   AppliquerConfirmation(ctx, formulaire, *r);
 
-  const caresheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+  const sheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
   EXPECT_GT(r->numeroconvention, 0);
   EXPECT_EQ(cc.contrat, QStringLiteral("99990001  "));
   EXPECT_EQ(cc.Routage, QStringLiteral("RO"));
@@ -221,7 +221,7 @@ TEST_P(Confirmation, ArretsEtAnnulerNeChangentRien) {
   ctx.feuille.facfse.tpcomp = QStringLiteral("O");
   ctx.feuille.facfse.forcageFACAMO.nb = 1;
   const CarteVitale carte = ctx.cartes.vitale;
-  const caresheet::facture avant = ctx.feuille.facfse;
+  const sheet::facture avant = ctx.feuille.facfse;
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
     auto f = ouvrir();
@@ -234,7 +234,7 @@ TEST_P(Confirmation, ArretsEtAnnulerNeChangentRien) {
     EXPECT_EQ(ctx.cartes.vitale.benef[0].mutuelles, carte.benef[0].mutuelles);
     EXPECT_EQ(ctx.feuille.facfse.abandonpatient, false);
     f->Annuler();
-    const caresheet::facture& apres = ctx.feuille.facfse;
+    const sheet::facture& apres = ctx.feuille.facfse;
     EXPECT_EQ(apres.tpcomp, avant.tpcomp);
     EXPECT_EQ(apres.tpamo, avant.tpamo);
     EXPECT_EQ(apres.topcmu, avant.topcmu);

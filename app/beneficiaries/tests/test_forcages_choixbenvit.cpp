@@ -28,7 +28,7 @@ using velorand::beneficiaries::test::QuestionsScriptees;
 
 namespace {
 
-QString codes(const caresheet::ListeCodes& l) {
+QString codes(const sheet::ListeCodes& l) {
   QString t;
   for (int k = 1; k <= l.nb && k < l.elements.size(); ++k) t += l.elements[k];
   return t;
@@ -454,7 +454,7 @@ TEST_F(Forcages, ContratSaisiDansLaMutuelleDeLaCarte) {
   const BeneficiaireVitale& emma = r->carte.benef[0];
   EXPECT_EQ(emma.mutuelles[0][0], QStringLiteral("99990002"));
   EXPECT_EQ(emma.mutuelles[0][2], QStringLiteral("02"));
-  const caresheet::facture& g = r->facfse;
+  const sheet::facture& g = r->facfse;
   EXPECT_EQ(codes(g.forcageFACAMO), QStringLiteral("N"));
   EXPECT_EQ(g.cc.piecejustif, QStringLiteral("2"));
   EXPECT_EQ(g.cc.contrat, QStringLiteral("99990002  "));
@@ -556,7 +556,7 @@ TEST_F(Forcages, ContratAMCRecritDansLaPeriodeUnAnAvantLeDernierActe) {
   f->modele().definirValeur(QStringLiteral("Option2"), 1);
   const std::optional<ResultatChoixBenvit> r = f->Valider();
   ASSERT_TRUE(r) << dernierMessage().toStdString();
-  const caresheet::complemebtairemutuelle& cc = r->facfse.cc;
+  const sheet::complemebtairemutuelle& cc = r->facfse.cc;
   EXPECT_EQ(cc.contrat, QStringLiteral("12345678  "));
   EXPECT_EQ(cc.Routage, QStringLiteral("DR"));
   EXPECT_EQ(cc.hote, QStringLiteral("H02"));

@@ -14,11 +14,14 @@
 #include "cards/rights/services_amo.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
+#include "common/profil.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
 #include "data/tests/carte_test.h"
 #include "pricing/tarification_feuille.h"
 #include "velorand_testing.h"
+
+#include <QSqlQuery>
 
 #include <functional>
 #include "cards/tests/fenetres_vitale_premier.h"
@@ -45,7 +48,7 @@ class Banc {
     b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
                     .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)));
     b->executer(N("insert into prestations (code) values ('C')"));
-    ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
+    caresheet::ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3);
     SSVbloc situation;
     situation.champ = QList<QByteArray>(16);
     situation.champ[13] = "24";  // a nurse
@@ -79,7 +82,7 @@ class Banc {
     if (!formulaire_) formulaire_ = std::make_unique<caresheet::FormulaireCartesFormsoin>(ctx, modele);
     return *formulaire_;
   }
-  const caresheet::prestation_facturee& acte() const {
+  const sheet::prestation_facturee& acte() const {
     return ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[0].prestfac[0])];
   }
 
@@ -115,7 +118,7 @@ struct Cas {
   const char* codes;  // the AMO forcing codes of the sheet
 };
 
-QString codes(const caresheet::ListeCodes& l) {
+QString codes(const sheet::ListeCodes& l) {
   QString t;
   for (int k = 1; k <= l.nb && k < l.elements.size(); ++k) t += l.elements[k];
   return t;
@@ -186,7 +189,7 @@ TEST_P(ForcagesMontants, LesServicesAMOForcesAtteignentLaFeuille) {
       };
       f.modele().cliquer(N("Command7"));
     });
-    const caresheet::facture& fac = t.ctx.feuille.facfse;
+    const sheet::facture& fac = t.ctx.feuille.facfse;
     EXPECT_EQ(codes(fac.forcageFACAMO), N("S"));
     EXPECT_EQ(fac.aideacquiscomp, c.aide) << t.boites.textes.join(u'|').toStdString();
     EXPECT_EQ(fac.tpamo == N("O"), c.aide || c.cmu);
@@ -213,7 +216,7 @@ TEST_P(ForcagesMontants, LaMutuelleCMUDeDeuxPeriodesEstReconnue) {
     EXPECT_EQ(f.modele().c(N("Text8")).texte, N("01/01/2026"));
     EXPECT_EQ(f.modele().c(N("LabCMU")).texte, N("CMU Complémentaire caisse"));
   });
-  const caresheet::facture& fac = t.ctx.feuille.facfse;
+  const sheet::facture& fac = t.ctx.feuille.facfse;
   EXPECT_EQ(codes(fac.forcageFACAMO), QString()) << t.boites.textes.join(u'|').toStdString();
   EXPECT_TRUE(fac.topcmu);
   EXPECT_EQ(fac.tpamo, N("O"));
@@ -233,7 +236,7 @@ TEST_P(ForcagesMontants, LeCMUForceEstDitALEnregistrement) {
     Banc& t = *banc;
     t.ctx.complementaires.numcontratcmu = N("99999997");
     t.ctx.complementaires.numcontratcmubis = N("88888888");
-    caresheet::EtatEnregistrement& e = t.ctx.feuille.enregistrement;
+    sheet::EtatEnregistrement& e = t.ctx.feuille.enregistrement;
     e.cmusaisiemain = e.donneesAMCmodifiees = !forcer;
     e.reponseattestationcmu = 6;
     t.confirmer([&](ControleurChoixBenvit& f) {
@@ -249,6 +252,52 @@ TEST_P(ForcagesMontants, LeCMUForceEstDitALEnregistrement) {
     EXPECT_EQ(e.donneesAMCmodifiees, forcer);
     EXPECT_EQ(e.reponseattestationcmu, 0);
     EXPECT_EQ(t.ctx.feuille.facfse.topcmu, forcer) << t.boites.textes.join(u'|').toStdString();
+  }
+}
+
+// Emma's complementary rights open on the sheet's date and the AMO part in
+// tiers payant: at OK the complementary box takes the practice's tpmut,
+// unticked by default even when ticked before, and the complementary mode is
+// chosen again: by the box's own reaction when it changes, at once otherwise.
+TEST_P(ForcagesMontants, LesDroitsComplementairesOuvertsDonnentTpmutALaCaseComplementaire) {
+  const struct {
+    const char* tpmut;  // null: not in the settings
+    int avant, apres;   // "Comp./Mut." before and after OK
+  } table[] = {{nullptr, 1, 0}, {"0", 1, 0}, {"0", 0, 0}, {"1", 0, 1}, {"1", 1, 1}};
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::string(c.tpmut ? c.tpmut : "-") + " " + std::to_string(c.avant));
+    auto banc = std::make_unique<Banc>(GetParam());
+    Banc& t = *banc;
+    if (c.tpmut) EcrireTexte(t.ctx.fichierinilocal, "options", "tpmut", N(c.tpmut));
+    const CarteVitale famille = data::test::carteFamille();
+    BeneficiaireVitale& emma = t.ctx.cartes.vitale.benef[0];
+    emma.mutuelles = famille.benef[0].mutuelles;
+    emma.perdmut = famille.benef[0].perdmut;
+    t.b->executer(N("insert into mutuelles4 (numcontrat, typecontrat, typeconvention, criteresecondaire, Routage, "
+                    "specialite) values ('99990001', 2, 'RO', '01\?\?\?\?\?\?\?', 'RO', 24)"));
+    int choix = 0;
+    t.formulaire().modeComplementaire = [&] {
+      ++choix;
+      t.controleur->crochets().ChoixModeComplementaire();
+    };
+    // The beneficiary and convention of an earlier choice, the boxes as the
+    // user left them.
+    t.ctx.cartes.benec = 1;
+    QSqlQuery convention = t.b->executer(N("select max(numero) from mutuelles4"));
+    ASSERT_TRUE(convention.next());
+    t.ctx.complementaires.numeroconvention = convention.value(0).toInt();
+    t.ctx.complementaires.contratcourant.numero = N("99990001");
+    t.modele.definirValeur(N("tpamo"), 1);
+    t.modele.definirValeur(N("tpcomp"), c.avant);
+    ASSERT_EQ(t.modele.c(N("tpcomp")).valeur, c.avant) << t.boites.textes.join(u'|').toStdString();
+    const int avant = choix;
+    t.confirmer({});
+    EXPECT_EQ(t.modele.c(N("tpamo")).valeur, 1);
+    EXPECT_EQ(t.modele.c(N("tpcomp")).valeur, c.apres) << t.boites.textes.join(u'|').toStdString();
+    EXPECT_EQ(t.ctx.feuille.facfse.tpcomp, c.apres == 1 ? N("O") : N("N"));
+    // A box the hand-over leaves as it found it: the mode is chosen once all
+    // the same (a box ticked before is emptied with the choice's reset).
+    EXPECT_EQ(choix - avant, c.apres == 0 ? 1 : 0);
   }
 }
 

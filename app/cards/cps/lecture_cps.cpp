@@ -14,7 +14,7 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "data/praticiens.h"
-#include "rules/noms_formsoin.h"
+#include "sheet/noms_formsoin.h"
 #include "velorand/utf8_qt.h"
 
 #include <QCoreApplication>
@@ -204,7 +204,7 @@ void ChargeOptionsPraticien(ContexteApplication& ctx, FormulaireCartes* formulai
   for (int s : kSansTLA)
     if (s == specialite) tla = false;
   // The care sheet's invoice mode "TLA" follows it.
-  if (formulaire) formulaire->activerCaseFeuille(N(caresheet::formsoin::kModeTLA), tla);
+  if (formulaire) formulaire->activerCaseFeuille(N(sheet::formsoin::kModeTLA), tla);
 }
 
 void RecopieConventionsStandard(ContexteApplication& ctx) {
@@ -404,7 +404,6 @@ void LectureCartesCPS::LectureCPS(QTimer& minuterie) {
   feuille_.RevenirAuxActes();
   if (s.lecturecpsencours || s.lecturevitaleencours) return;
   Drapeau enCours(s.lecturecpsencours);
-  bool pinDemande = false;
   bool lue = false;
   for (int essai = 1; essai <= 10 && !lue; ++essai) {
     c.praticien.moderemplacement = 0;
@@ -438,24 +437,10 @@ void LectureCartesCPS::LectureCPS(QTimer& minuterie) {
       case ActionLecture::Lue: lue = true; break;
       case ActionLecture::Arret: c.codeporteurvalide = false; return;
       case ActionLecture::Reessayer: Ceder(1000); break;
-      case ActionLecture::OublierPin: {
-        EffacerPin(c.codeporteur);
-        // A reader without keypad: the card's PIN is typed in fcodepin, once a reading.
-        if (pinDemande) {
-          c.codeporteurvalide = false;
-          return;
-        }
-        pinDemande = true;
-        SaisiePinCPS saisie(ctx_);
-        s.lecturecpsencours = false;
-        c.codeporteurvalide = false;
-        fenetres_.codePin(saisie);
-        s.lecturecpsencours = true;
-        if (!c.codeporteurvalide) return;
-        // The card is taken as new: its situations are loaded below.
-        c.codeporteurvalide = false;
-        break;
-      }
+      // The PIN refused or not typed in time: the next attempt at once, without
+      // it (a keypad reader asks for it there). The PIN window is the start-up's
+      // and the commands', never a poll's.
+      case ActionLecture::OublierPin: EffacerPin(c.codeporteur); break;
     }
   }
   if (!lue) {

@@ -81,7 +81,7 @@ void DialogueCMU::annuler() {
   ferme_ = true;
 }
 
-bool AppliquerChoixCMU(const ResultatCMU& r, rules::ChoixCMU& choix, caresheet::facture& f,
+bool AppliquerChoixCMU(const ResultatCMU& r, rules::ChoixCMU& choix, sheet::facture& f,
                        FormulaireCartes& formulaire) {
   const bool topcmuAvant = f.topcmu;
   choix = r.choix;

@@ -5,12 +5,9 @@
 // leave the choice as it was, with cmuannule set.
 
 #include "rules/etat_complementaires.h"
+#include "sheet/etat_feuille.h"
 
 #include <QString>
-
-namespace velorand::caresheet {
-struct facture;
-}  // namespace velorand::caresheet
 
 namespace velorand {
 class Dialogues;
@@ -67,7 +64,7 @@ QString ContratDuChoixCMU(const rules::ChoixCMU& choix);
 // What every caller does with the closed dialog: the choice and the sheet's
 // CMU indicator taken (a refused accord leaves the sheet without CMU), the
 // indicators shown again when either changed. False: cancelled.
-bool AppliquerChoixCMU(const ResultatCMU& r, rules::ChoixCMU& choix, caresheet::facture& f,
+bool AppliquerChoixCMU(const ResultatCMU& r, rules::ChoixCMU& choix, sheet::facture& f,
                        FormulaireCartes& formulaire);
 
 }  // namespace velorand::cards::rights

@@ -131,7 +131,7 @@ bool SaisieComplementaireManuelle::ok() {
   if (ferme_) return accepte_;
   ContexteApplication& ctx = ctx_;
   const EtatCartes& c = ctx.cartes;
-  const caresheet::facture& f = feuille_.etat.facfse;
+  const sheet::facture& f = feuille_.etat.facfse;
   const rules::ChoixCMU& cmu = ctx.complementaires.cmu;
 
   Text10 = Text10.toUpper();
@@ -147,8 +147,8 @@ bool SaisieComplementaireManuelle::ok() {
   if (!fin.isValid()) return refuser(QStringLiteral("Date de fin de validité invalide"));
 
   // What an accepted entry records, made on a copy of the sheet's record.
-  caresheet::complemebtairemutuelle cc = f.cc;
-  cc.noamc = caresheet::Fixe(Text11, 10);
+  sheet::complemebtairemutuelle cc = f.cc;
+  cc.noamc = sheet::Fixe(Text11, 10);
 
   // The reference date of the rights; a category without a rule keeps the latest act date.
   const QDate dernier = feuille_.cartes.dateDernierActe();
@@ -171,8 +171,10 @@ bool SaisieComplementaireManuelle::ok() {
                                   "sur la part complémentaire"));
 
   SourceDroits sourceContrat{ctx, feuille_.etat, feuille_.cartes};
+  // The convention key: its form "1", then the typed convention type and secondary criterion.
+  const QString cle = QStringLiteral("1") + Text12 + Text13;
   const rules::complementaires::ContratTrouve trouve =
-      ChargerContratBeneficiaire(sourceContrat, c.benec, reference, Text2, Text3, Text11);
+      ChargerContratBeneficiaire(sourceContrat, c.benec, reference, Text2, Text3, Text11, cle);
   const QString inconnu =
       QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des conventions.");
   if (!trouve.trouve) {
@@ -180,11 +182,11 @@ bool SaisieComplementaireManuelle::ok() {
         kTitre,
         Lignes({inconnu, QStringLiteral("Pas de tiers payant sur part AMC ni de DRE possible"),
                 QStringLiteral("Voulez-vous accéder à la table des conventions pour créer ce contrat ?")}),
-        Dialogues::Icone::Question, Dialogues::Boutons::OuiNonAnnuler, 1);
+        Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNonAnnuler, 1);
     if (r == Dialogues::Oui) fenetres_.editeurConventions(Text2);
     return false;
   }
-  cc.noamc = caresheet::Fixe(trouve.noamc, 10);
+  cc.noamc = sheet::Fixe(trouve.noamc, 10);
   const std::optional<rules::complementaires::Convention> conv =
       ctx.bases ? rules::complementaires::LireConvention(*ctx.bases, trouve.numeroconvention) : std::nullopt;
   if (!conv) {
@@ -193,10 +195,10 @@ bool SaisieComplementaireManuelle::ok() {
                           Dialogues::Icone::Aucune, Dialogues::Boutons::OkAnnuler);
     return false;
   }
-  cc.criteresecondaire = caresheet::Fixe(conv->criteresecondaire, 9);
-  cc.typeconvention = caresheet::Fixe(conv->typeconvention, 2);
-  cc.typecontrat = caresheet::Fixe(conv->typecontrat, 2);
-  if (!conv->oper.isEmpty()) cc.operateurreglement = caresheet::Fixe(conv->oper, 10);
+  cc.criteresecondaire = sheet::Fixe(conv->criteresecondaire, 9);
+  cc.typeconvention = sheet::Fixe(conv->typeconvention, 2);
+  cc.typecontrat = sheet::Fixe(conv->typecontrat, 2);
+  if (!conv->oper.isEmpty()) cc.operateurreglement = sheet::Fixe(conv->oper, 10);
   const QString contratAME = ctx.complementaires.numcontratame;
   bool utilisationSTS = false;
   if (!c.praticien.utilisationSTSpraticien)
@@ -214,7 +216,7 @@ bool SaisieComplementaireManuelle::ok() {
   const int mode = trouve.modegestion;
   const int attestation = Check2 ? 1 : 0;
   if (trouve.numeroconvention > 0) {
-    cc.contrat = caresheet::Fixe(SansBlancsFinaux(Text2), 10);
+    cc.contrat = sheet::Fixe(SansBlancsFinaux(Text2), 10);
     QString code;
     rules::complementaires::EntreeAiguillageSTS sts;
     sts.genre = 4;
@@ -226,13 +228,13 @@ bool SaisieComplementaireManuelle::ok() {
     sts.activationsts = conv->activationsts;
     sts.modegestion = mode;
     rules::complementaires::ControleAiguillageSTS(&ctx.dialogues, sts, code);
-    cc.aiguillage = caresheet::Fixe(code, 1);
+    cc.aiguillage = sheet::Fixe(code, 1);
     Text10 = code;
-    cc.contratEDI = caresheet::Blancs(19);
+    cc.contratEDI = sheet::Blancs(19);
     cc.modegestion = static_cast<qint16>(mode);
-    cc.domaine = caresheet::Fixe(
+    cc.domaine = sheet::Fixe(
         rules::complementaires::DomaineConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 20);
-    cc.hote = caresheet::Fixe(
+    cc.hote = sheet::Fixe(
         rules::complementaires::HoteConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 3);
     rules::complementaires::EntreeDonneesAMC e;
     e.modegestion = mode;
@@ -248,29 +250,29 @@ bool SaisieComplementaireManuelle::ok() {
     e.ameCoche = feuille_.cartes.ame();
     e.piecejustif = cc.piecejustif;
     const QString indicateur = rules::complementaires::DonneesAMCCarte(ctx.dialogues, e);
-    cc.indictrt = caresheet::Fixe(indicateur, 2);
+    cc.indictrt = sheet::Fixe(indicateur, 2);
     Text5 = surChiffres(indicateur, 2);
-    cc.noadherent = caresheet::Fixe(Text1.toUpper(), 8);
-    cc.Routage = caresheet::Fixe(
+    cc.noadherent = sheet::Fixe(Text1.toUpper(), 8);
+    cc.Routage = sheet::Fixe(
         rules::complementaires::RoutageConvention(*conv, Text3.toUpper(), Text6, Text4.toUpper(), attestation), 2);
     cc.piecejustif = !Check2 && c.vitalelue && cmu.cmucaisse ? QStringLiteral("4") : QStringLiteral("2");
-    cc.typeservice = caresheet::Blancs(10);
-    cc.service = caresheet::Blancs(10);
-    cc.identifiantassureAMC = caresheet::Fixe(Text7.toUpper(), 15);
+    cc.typeservice = sheet::Blancs(10);
+    cc.service = sheet::Blancs(10);
+    cc.identifiantassureAMC = sheet::Fixe(Text7.toUpper(), 15);
   }
   if (ctx.idpatientcourant > 0 && !Check2 && (!c.vitalelue || !cmu.cmucaisse)) cc.piecejustif = QStringLiteral("0");
   // The question comes before anything is written.
   if (Check3) {
     const std::optional<QString> referencePec =
         fenetres_.saisie(QStringLiteral("Saisissez la référence de prise en charge par l'Assurance complémentaire"));
-    cc.referencejustif = caresheet::Fixe(referencePec ? referencePec->toUpper() : QString(), 16);
+    cc.referencejustif = sheet::Fixe(referencePec ? referencePec->toUpper() : QString(), 16);
   }
   cc.nonaccordAMO = Check4 ? QStringLiteral("D") : QStringLiteral(" ");
 
   // Recording: the card data first (a typed value it cannot store refuses the
   // entry and leaves the card as it was), then the sheet.
-  caresheet::facture& fw = feuille_.etat.facfse;
-  const caresheet::complemebtairemutuelle avant = fw.cc;
+  sheet::facture& fw = feuille_.etat.facfse;
+  const sheet::complemebtairemutuelle avant = fw.cc;
   fw.cc = cc;
   if (c.benec >= 1 && c.benec <= c.vitale.benef.size()) {
     try {
@@ -317,7 +319,7 @@ QString SaisirComplementaireManuel(ContexteApplication& ctx, FenetresDroits& fen
 }
 
 bool ChoisirCMU(ContexteApplication& ctx, FenetresDroits& fenetres, FeuilleDroits& feuille) {
-  caresheet::facture& f = feuille.etat.facfse;
+  sheet::facture& f = feuille.etat.facfse;
   DialogueCMU dialogue(ctx.dialogues, ctx.complementaires.cmu, f.topcmu);
   fenetres.choixCMU(dialogue);
   if (!dialogue.ferme()) dialogue.annuler();

@@ -199,7 +199,7 @@ QDate DateReferenceDroits(const QString& categorie, const QString& specialite, c
   return datesoin;
 }
 
-IndicateursComplementaire IndicateursDeLaFeuille(const caresheet::facture& f) {
+IndicateursComplementaire IndicateursDeLaFeuille(const sheet::facture& f) {
   IndicateursComplementaire i;
   i.topcmu = f.topcmu ? QStringLiteral("TOPCMU") : QString();
   i.idmut = f.cc.contrat;
@@ -212,17 +212,17 @@ IndicateursComplementaire IndicateursDeLaFeuille(const caresheet::facture& f) {
   return i;
 }
 
-void AfficheIndicateursComplementaire(const caresheet::facture& f, FormulaireCartes& formulaire) {
+void AfficheIndicateursComplementaire(const sheet::facture& f, FormulaireCartes& formulaire) {
   formulaire.afficherIndicateurs(IndicateursDeLaFeuille(f));
 }
 
-void RazDonneesFSE(ContexteApplication& ctx, caresheet::EtatFeuille& feuille) {
+void RazDonneesFSE(ContexteApplication& ctx, sheet::EtatFeuille& feuille) {
   const auto razGroupe = [](SSVbloc& groupe) { groupe.typegroupe = 0; };
   ctx.complementaires.compforce = false;
   ctx.complementaires.motifappelSTS = QStringLiteral("P");
   feuille.sts.montantsSTSmodifies = false;
-  caresheet::facture& f = feuille.facfse;
-  for (int i = 0; i <= caresheet::DernierEmplacementLibre; ++i) {
+  sheet::facture& f = feuille.facfse;
+  for (int i = 0; i <= sheet::DernierEmplacementLibre; ++i) {
     f.prest[static_cast<std::size_t>(i)].rembcomp = Montant();
     f.prest[static_cast<std::size_t>(i)].rembcompforce = false;
   }
@@ -230,8 +230,8 @@ void RazDonneesFSE(ContexteApplication& ctx, caresheet::EtatFeuille& feuille) {
   razGroupe(f.DescFormuleSTSfacture);
   razGroupe(f.LibFormuleSTSfacture);
   f.ChoixFormuleSTSfacture.vider();
-  for (int i = 0; i <= caresheet::DernierEmplacementLibre; ++i) {
-    caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(i)];
+  for (int i = 0; i <= sheet::DernierEmplacementLibre; ++i) {
+    sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(i)];
     razGroupe(p.FormuleSTSacte);
     razGroupe(p.DescFormuleSTSacte);
     razGroupe(p.LibFormuleSTSacte);
@@ -242,12 +242,12 @@ void RazDonneesFSE(ContexteApplication& ctx, caresheet::EtatFeuille& feuille) {
   f.STSversionModule.clear();
 }
 
-void RazDonneesComplementaire(ContexteApplication& ctx, caresheet::facture& f, FormulaireCartes& formulaire) {
+void RazDonneesComplementaire(ContexteApplication& ctx, sheet::facture& f, FormulaireCartes& formulaire) {
   f.topcmu = false;
   AfficheIndicateursComplementaire(f, formulaire);
   ctx.complementaires.contratcourant.numero.clear();
-  caresheet::complemebtairemutuelle& cc = f.cc;
-  const caresheet::complemebtairemutuelle vide;
+  sheet::complemebtairemutuelle& cc = f.cc;
+  const sheet::complemebtairemutuelle vide;
   cc.aiguillage = vide.aiguillage;
   cc.contrat = vide.contrat;
   cc.contratEDI = vide.contratEDI;

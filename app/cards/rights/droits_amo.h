@@ -5,17 +5,13 @@
 // and whether the AMO rights have run out.
 
 #include "cards/vitale/formulaire_cartes.h"
+#include "sheet/etat_feuille.h"
 
 #include <QDate>
 #include <QString>
 
 #include <optional>
 #include <utility>
-
-namespace velorand::caresheet {
-struct EtatFeuille;
-struct facture;
-}  // namespace velorand::caresheet
 
 namespace velorand {
 struct ContexteApplication;
@@ -37,7 +33,7 @@ class RelectureDroits {
 // its dental mark choose the date of the rights.
 struct SourceDroits {
   ContexteApplication& ctx;
-  const caresheet::EtatFeuille& feuille;
+  const sheet::EtatFeuille& feuille;
   FormulaireCartes& formulaire;
   RelectureDroits* relecture = nullptr;  // null: no re-read possible
 };
@@ -80,13 +76,13 @@ QDate DateReferenceDroits(const QString& categorie, const QString& specialite, c
 // Resets the complementary-tarification results a card's rights left on the
 // sheet `feuille` (compforce, motifappelSTS, rembcomp of slots 0 to 201, the
 // STS formulas, forcageAMC).
-void RazDonneesFSE(ContexteApplication& ctx, caresheet::EtatFeuille& feuille);
+void RazDonneesFSE(ContexteApplication& ctx, sheet::EtatFeuille& feuille);
 
 // The complementary data of the sheet's invoice emptied (a contract type "01"
 // stays) and the indicators shown.
-void RazDonneesComplementaire(ContexteApplication& ctx, caresheet::facture& f, FormulaireCartes& formulaire);
-IndicateursComplementaire IndicateursDeLaFeuille(const caresheet::facture& f);
-void AfficheIndicateursComplementaire(const caresheet::facture& f, FormulaireCartes& formulaire);
+void RazDonneesComplementaire(ContexteApplication& ctx, sheet::facture& f, FormulaireCartes& formulaire);
+IndicateursComplementaire IndicateursDeLaFeuille(const sheet::facture& f);
+void AfficheIndicateursComplementaire(const sheet::facture& f, FormulaireCartes& formulaire);
 
 // bloc101assure from an assured group 40, or from an assured group 4 made without card.
 void PrepareGroupeAssure101(ContexteApplication& ctx);

@@ -21,7 +21,8 @@ QList<EntreeExoneration> ListeExonerations(data::BasesDonnees& base, const QStri
                : (r == QLatin1String("07") || r == QLatin1String("09") || r == QLatin1String("10")))
       continue;
     const QString libelle = q.value(1).isNull() ? QString() : q.value(1).toString();
-    if (libelle.isEmpty()) continue;
+    // The default stands first, once: twice in one list, it would seem two choices.
+    if (libelle.isEmpty() || (libelle == kDefaut && liste.size() > 1 && liste[1].libelle == kDefaut)) continue;
     liste.append({libelle, q.value(0).toInt()});
   }
   return liste;

@@ -5,14 +5,11 @@
 
 #include "cards/feuille_cartes.h"
 #include "cards/vitale/formulaire_cartes.h"
+#include "sheet/etat_feuille.h"
 
 #include <QString>
 
 #include <optional>
-
-namespace velorand::caresheet {
-struct EtatFeuille;
-}  // namespace velorand::caresheet
 
 namespace velorand::cards::rights {
 
@@ -62,7 +59,7 @@ struct FeuilleDroits {
   FeuilleSoinsCartes& feuille;
   // The sheet's data the dialogs read and record into (its invoice, lines
   // and dental mark), owned by the form that opens them.
-  caresheet::EtatFeuille& etat;
+  sheet::EtatFeuille& etat;
 };
 
 // The rights windows, modal. Each hands the user's actions to its logic; the

@@ -11,7 +11,7 @@ namespace {
 
 const QString kIntrouvable = QStringLiteral("On n'a jamais trouvé la situation correspondante");
 
-void ajouter(caresheet::ListeCodes& l, const QString& code) {
+void ajouter(sheet::ListeCodes& l, const QString& code) {
   if (l.contient(code)) return;
   ++l.nb;
   l.elements.resize(l.nb);
@@ -28,11 +28,11 @@ bool disposition2(const ContexteApplication& ctx) { return ctx.cartes.positions.
 
 }  // namespace
 
-void AjouteForcageAMO(caresheet::facture& f, const QString& code) { ajouter(f.forcageFACAMO, code); }
-void AjouteForcageAMC(caresheet::facture& f, const QString& code) { ajouter(f.forcageFACAMC, code); }
-bool ForcageAMOPresent(const caresheet::facture& f, const QString& code) { return f.forcageFACAMO.contient(code); }
-void RazForcagesAMO(caresheet::facture& f) { f.forcageFACAMO.vider(); }
-void RazForcagesAMC(caresheet::facture& f) { f.forcageFACAMC.vider(); }
+void AjouteForcageAMO(sheet::facture& f, const QString& code) { ajouter(f.forcageFACAMO, code); }
+void AjouteForcageAMC(sheet::facture& f, const QString& code) { ajouter(f.forcageFACAMC, code); }
+bool ForcageAMOPresent(const sheet::facture& f, const QString& code) { return f.forcageFACAMO.contient(code); }
+void RazForcagesAMO(sheet::facture& f) { f.forcageFACAMO.vider(); }
+void RazForcagesAMC(sheet::facture& f) { f.forcageFACAMC.vider(); }
 
 bool ForcerDroitsMaternite(ContexteApplication& ctx, int b) {
   if (!disposition2(ctx)) return false;

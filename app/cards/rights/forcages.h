@@ -4,13 +4,10 @@
 // rights in a beneficiary's coverage periods of the card data.
 
 #include "cards/rights/droits_amo.h"
+#include "sheet/etat_feuille.h"
 
 #include <QDate>
 #include <QString>
-
-namespace velorand::caresheet {
-struct facture;
-}  // namespace velorand::caresheet
 
 namespace velorand {
 struct ContexteApplication;
@@ -20,11 +17,11 @@ namespace velorand::cards {
 
 namespace rights {
 
-void AjouteForcageAMO(caresheet::facture& f, const QString& code);
-void AjouteForcageAMC(caresheet::facture& f, const QString& code);
-bool ForcageAMOPresent(const caresheet::facture& f, const QString& code);
-void RazForcagesAMO(caresheet::facture& f);
-void RazForcagesAMC(caresheet::facture& f);
+void AjouteForcageAMO(sheet::facture& f, const QString& code);
+void AjouteForcageAMC(sheet::facture& f, const QString& code);
+bool ForcageAMOPresent(const sheet::facture& f, const QString& code);
+void RazForcagesAMO(sheet::facture& f);
+void RazForcagesAMC(sheet::facture& f);
 
 // Layout 2: the next-to-last period takes the end of the last one. Fewer
 // than two periods, another layout, or an end already the same: nothing, and

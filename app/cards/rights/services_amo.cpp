@@ -37,7 +37,7 @@ QString champ(const QStringList& l, int i) { return i >= 0 && i < l.size() ? l[i
 
 }  // namespace
 
-ServicesAMO::ServicesAMO(ContexteApplication& ctx, caresheet::facture& f, int b) : ctx_(ctx), facture_(f), b_(b) {
+ServicesAMO::ServicesAMO(ContexteApplication& ctx, sheet::facture& f, int b) : ctx_(ctx), facture_(f), b_(b) {
   const CarteVitale& carte = ctx.cartes.vitale;
   const BeneficiaireVitale& ben = carte.beneficiaire(b);
   bool rouge = false;

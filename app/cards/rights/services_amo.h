@@ -4,11 +4,9 @@
 // data. Nothing is written until "Ok" accepts every box; "Ok" then adds the
 // forcing code "S".
 
-#include <QString>
+#include "sheet/etat_feuille.h"
 
-namespace velorand::caresheet {
-struct facture;
-}  // namespace velorand::caresheet
+#include <QString>
 
 namespace velorand {
 struct ContexteApplication;
@@ -20,7 +18,7 @@ class ServicesAMO {
  public:
   // The load from the card data of beneficiary `b` (1-based); `f` is the
   // sheet's invoice that takes the forcing.
-  ServicesAMO(ContexteApplication& ctx, caresheet::facture& f, int b);
+  ServicesAMO(ContexteApplication& ctx, sheet::facture& f, int b);
 
   // Frame1 "Services AMO bénéficiaire" and Frame2 "Services AMO famille".
   QString Text1, datdeb, datfin, Text2, datdebf, datfinf;
@@ -40,7 +38,7 @@ class ServicesAMO {
  private:
   bool refuser(const QString& message);
   ContexteApplication& ctx_;
-  caresheet::facture& facture_;
+  sheet::facture& facture_;
   int b_;
   bool ferme_ = false;
   bool accepte_ = false;

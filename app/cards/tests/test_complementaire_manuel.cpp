@@ -47,8 +47,8 @@ class CompManuel : public DroitsTest {
     return SaisirComplementaireManuel(*ctx, fenetres, *feuille, proposition);
   }
   bool inchange(const CarteVitale& carte) {
-    const caresheet::complemebtairemutuelle vide;
-    const caresheet::facture& f = ctx->feuille.facfse;
+    const sheet::complemebtairemutuelle vide;
+    const sheet::facture& f = ctx->feuille.facfse;
     return f.cc.contrat == vide.contrat && f.cc.noamc == vide.noamc && f.cc.modegestion == 0 && !f.abandonpatient &&
            ctx->cartes.vitale.beneficiaire(1).mutuelles == carte.beneficiaire(1).mutuelles &&
            ctx->cartes.vitale.beneficiaire(1).donneescomp == carte.beneficiaire(1).donneescomp &&
@@ -118,7 +118,7 @@ TEST_F(CompManuel, UnContratConnuEstEnregistre) {
   ctx->cartes.praticien.utilisationSTSpraticien = true;
   EXPECT_EQ(saisir(QStringLiteral("12345678")), QStringLiteral("12345678"));
   EXPECT_EQ(ctx->complementaires.contratmanuel, QStringLiteral("12345678"));
-  const caresheet::complemebtairemutuelle& cc = ctx->feuille.facfse.cc;
+  const sheet::complemebtairemutuelle& cc = ctx->feuille.facfse.cc;
   EXPECT_EQ(cc.contrat, QStringLiteral("12345678  "));
   EXPECT_EQ(cc.modegestion, 1);
   EXPECT_EQ(cc.aiguillage, QStringLiteral("M"));

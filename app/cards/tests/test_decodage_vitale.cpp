@@ -27,11 +27,11 @@ class DecodageVitale : public AvecSesamLiaison {
   CarteVitale carte_;
 };
 
-TEST_F(DecodageVitale, CarteFamilleAuFormatLePlusRecent) {
-  ASSERT_TRUE(LireEtDecoder("vitale-famille", Disposition101));
+TEST_F(DecodageVitale, CarteMutuelleAuFormatLePlusRecent) {
+  ASSERT_TRUE(LireEtDecoder("vitale-mutuelle", Disposition101));
   EXPECT_TRUE(boites_.questions().empty());
   const auto& a = carte_.assure;
-  EXPECT_EQ(a.serie, "99000000000000000001");
+  EXPECT_EQ(a.serie, "99000000000000000004");
   EXPECT_EQ(a.finvalidite, "20351231");
   EXPECT_EQ(a.typeimmat + a.nir + a.cle, "A285039912345622");
   EXPECT_EQ(a.regime + a.caisse + a.centre + a.codegestion, "01" "999" "9999" "10");
@@ -92,7 +92,7 @@ TEST_F(DecodageVitale, AnciensFormats) {
 }
 
 TEST_F(DecodageVitale, ChampsNettoyes) {
-  const std::string carte = Variante("vitale-famille", "vitale-a-ranger.carte",
+  const std::string carte = Variante("vitale-mutuelle", "vitale-a-ranger.carte",
                                      {{"regime = 01", "regime = 1"},
                                       {"caisse = 999", "caisse = 12"},
                                       {"centre = 9999", "centre = 9X"},
@@ -123,7 +123,7 @@ TEST_F(DecodageVitale, ChampsNettoyes) {
   EXPECT_EQ(lue.donneescomp[0].mid(6, 3), (QStringList{"01", "", "demo.invalid"}));
 
   // Services are kept only for a service type 7.
-  const std::string autre = Variante("vitale-famille", "vitale-services.carte", {{"typeservices = 7", "typeservices = 6"}});
+  const std::string autre = Variante("vitale-mutuelle", "vitale-services.carte", {{"typeservices = 7", "typeservices = 6"}});
   ASSERT_TRUE(LireEtDecoder(autre, Disposition101));
   EXPECT_EQ(carte_.beneficiaire(1).mutuelles[0][4], "");
 }
@@ -134,7 +134,7 @@ TEST_F(DecodageVitale, DesGroupesInattendusArretentLeDecodage) {
   ASSERT_TRUE(LireEtDecoder("vitale-famille", Disposition101));
   EXPECT_FALSE(LireEtDecoder("vitale-famille", Disposition40));
   ASSERT_EQ(boites_.questions().size(), 1u);
-  EXPECT_EQ(boites_.questions()[0].texte, "Pas de 4 ??  40");
+  EXPECT_EQ(boites_.questions()[0].texte, "Pas de 4 ??   40");
   EXPECT_EQ(boites_.questions()[0].titre, "Velorand");
   EXPECT_TRUE(carte_.benef.isEmpty());
   EXPECT_TRUE(carte_.assure.nir.isEmpty());

@@ -248,7 +248,7 @@ TEST_F(DroitsAMO, DateDeReferenceDesDroits) {
 }
 
 TEST_F(DroitsAMO, RazComplementaireEtIndicateurs) {
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   f.topcmu = true;
   f.cc.contrat = QStringLiteral("CONTRAT123");
   f.cc.typecontrat = QStringLiteral("01");

@@ -30,9 +30,9 @@ TEST(Exonerations, LibellesDeChaqueRegime) {
   const EntreeExoneration vide{QString(), 0}, defaut{QStringLiteral("Pas d'exo taux régime général"), 1};
   const EntreeExoneration general{QStringLiteral("B général"), 2}, mines{QStringLiteral("A mines"), 3},
       r10{QStringLiteral("D régime 10"), 5};
-  // The default stands first, and again at its place when it passes.
-  EXPECT_EQ(ListeExonerations(*b, "01"), (QList<EntreeExoneration>{vide, defaut, general, defaut}));
-  EXPECT_EQ(ListeExonerations(*b, "09"), (QList<EntreeExoneration>{vide, defaut, general, defaut}));
+  // The default stands first, once, not again at its place.
+  EXPECT_EQ(ListeExonerations(*b, "01"), (QList<EntreeExoneration>{vide, defaut, general}));
+  EXPECT_EQ(ListeExonerations(*b, "09"), (QList<EntreeExoneration>{vide, defaut, general}));
   EXPECT_EQ(ListeExonerations(*b, "07"), (QList<EntreeExoneration>{vide, defaut, mines}));
   EXPECT_EQ(ListeExonerations(*b, "10"), (QList<EntreeExoneration>{vide, defaut, r10}));
   b->executer(QStringLiteral("delete from libellevitale"));

@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,8 @@ TEST_F(EssaiFenetresDroits, SansCarteCodeTapeEtCaseDeFermeture) {
 
 // The manual complementary form over a sheet without card, for contract 12345678.
 struct SaisieManuelleOuverte {
-  explicit SaisieManuelleOuverte(DialoguesScriptees& boites) : ctx(boites, QString::fromStdString(ws.root())) {}
+  explicit SaisieManuelleOuverte(DialoguesScriptees& boites, const QString& contrat = QStringLiteral("12345678"))
+      : ctx(boites, QString::fromStdString(ws.root())), logique{ctx, fenetres, feuille, contrat} {}
   velorand::testing::TempWorkspace ws;
   ContexteApplication ctx;
   FormulaireCartesDonnees cartes{ctx.feuille};
@@ -112,7 +114,7 @@ struct SaisieManuelleOuverte {
   FeuilleSansEffet soins;
   FeuilleDroits feuille{cartes, cases, soins, ctx.feuille};
   FenetresDroitsQt fenetres{ctx};
-  SaisieComplementaireManuelle logique{ctx, fenetres, feuille, QStringLiteral("12345678")};
+  SaisieComplementaireManuelle logique;
   FenetreCompManuel f{logique};
   // The form shown and active, as the user has it.
   bool montrer() {
@@ -121,6 +123,106 @@ struct SaisieManuelleOuverte {
     return QTest::qWaitForWindowActive(&f);
   }
 };
+
+// The form over a sheet dated 15/06/2026 for a beneficiary of fund 01 751
+// 0001, with real bases: contract AMC00001 has two regroupements (T1/C11,
+// T2/C22), each with its convention of the general practitioner.
+struct SaisieManuelleConventions : SaisieManuelleOuverte {
+  explicit SaisieManuelleConventions(DialoguesScriptees& boites) : SaisieManuelleOuverte(boites, QString()) {
+    ctx.bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+    ctx.fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+    velorand::testing::writeFile(ws.path("etc/vlsoin.ini"), "[general]\nafficheconventionunique=0\n");
+    EtatCartes& c = ctx.cartes;
+    c.positions = PositionsDisposition(2);
+    c.vitale.assure.regime = QStringLiteral("01");
+    c.vitale.assure.caisse = QStringLiteral("751");
+    c.vitale.assure.centre = QStringLiteral("0001");
+    c.vitale.assure.champs = QStringList(12);
+    BeneficiaireVitale b;
+    b.champs = QStringList(20);
+    b.naissance = QStringLiteral("19800101");
+    c.vitale.benef = {b};
+    c.benec = 1;
+    SSVbloc situation;
+    situation.champ = QList<QByteArray>(21);
+    situation.champ[13] = "01";
+    c.cps.situcps[1] = situation;
+    c.cps.situec = 1;
+    ctx.feuille.facfse.datfse = QDate(2026, 6, 15);
+    ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/06/2026");
+    ctx.feuille.facfse.ident.fsevalid = QStringLiteral("O");
+    ctx.bases->executer(QStringLiteral("delete from mutuelles4"));
+    for (const char* ligne : {"'AMC00001', 'C11', 'SIG1', 'T1'", "'AMC00001', 'C22', 'SIG2', 'T2'"})
+      ctx.bases->executer(QStringLiteral("insert into mutregroup (AMC, critsec, orgsignataire, typconv) values (") +
+                          QLatin1String(ligne) + u')');
+    for (const char* ligne : {"'SIG1', 'T1'", "'SIG2', 'T2'"})
+      ctx.bases->executer(QStringLiteral("insert into mutuelles4 (identsignataire, typeconvention, numcontrat, "
+                                         "criteresecondaire, typecontrat, specialite, attestationpapier, typeaccord, "
+                                         "conventiongroupee) values (") +
+                          QLatin1String(ligne) + QStringLiteral(", 'AMC00001', '', 1, 1, '0', '', '0')"));
+    QSqlQuery q = ctx.bases->executer(QStringLiteral("select numero from mutuelles4 where typeconvention = 'T2'"));
+    if (q.next()) conventionT2 = q.value(0).toInt();
+  }
+  // Typed as a user types it: a click into the box, then the keys.
+  static void saisir(QLineEdit* e, const QString& texte) {
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(3, e->height() / 2));
+    e->selectAll();
+    QTest::keyClicks(e, texte);
+  }
+  qint32 conventionT2 = 0;
+};
+
+// "Gestion séparée (DRE)": the typed convention type and secondary criterion
+// choose the contract's convention.
+TEST_F(EssaiFenetresDroits, SaisieManuelleLaCleDeConventionTapeeChoisitLaConvention) {
+  SaisieManuelleConventions s(boites);
+  FenetreCompManuel& f = s.f;
+  ASSERT_GT(s.conventionT2, 0);
+  f.show();
+  QTest::mouseClick(f.TabStrip1, Qt::LeftButton, {}, f.TabStrip1->tabRect(1).center());
+  ASSERT_TRUE(f.Text12->isVisible() && f.Text13->isVisible());
+  SaisieManuelleConventions::saisir(f.Text2, QStringLiteral("AMC00001"));
+  SaisieManuelleConventions::saisir(f.Text3, QStringLiteral("01"));
+  SaisieManuelleConventions::saisir(f.Text12, QStringLiteral("T2"));
+  SaisieManuelleConventions::saisir(f.Text13, QStringLiteral("C22"));
+  SaisieManuelleConventions::saisir(f.Text8, QStringLiteral("01012026"));
+  SaisieManuelleConventions::saisir(f.Text9, QStringLiteral("31122026"));
+  QTest::mouseClick(f.Command1, Qt::LeftButton);
+  QStringList textes;
+  for (const auto& q : boites.questions()) textes << q.texte;
+  EXPECT_FALSE(textes.join(u'|').contains(QStringLiteral("n'est pas connu"))) << textes.join(u'|').toStdString();
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  EXPECT_EQ(s.ctx.complementaires.numeroconvention, s.conventionT2);
+  const sheet::complemebtairemutuelle& cc = s.ctx.feuille.facfse.cc;
+  EXPECT_EQ(cc.typeconvention, QStringLiteral("T2"));
+  EXPECT_EQ(cc.modegestion, 2);
+  EXPECT_EQ(cc.contrat, QStringLiteral("AMC00001  "));
+  EXPECT_EQ(s.ctx.complementaires.contratmanuel, QStringLiteral("AMC00001"));
+}
+
+// A contract no convention knows: the question without an icon, No by
+// default; the form stays open and nothing is recorded.
+TEST_F(EssaiFenetresDroits, SaisieManuelleUnContratInconnuEstDemandeSansIcone) {
+  SaisieManuelleConventions s(boites);
+  FenetreCompManuel& f = s.f;
+  f.show();
+  SaisieManuelleConventions::saisir(f.Text2, QStringLiteral("99990000"));
+  SaisieManuelleConventions::saisir(f.Text8, QStringLiteral("01012026"));
+  SaisieManuelleConventions::saisir(f.Text9, QStringLiteral("31122026"));
+  QTest::mouseClick(f.Command1, Qt::LeftButton);
+  ASSERT_EQ(boites.questions().size(), 1u);
+  const auto& q = boites.questions()[0];
+  EXPECT_EQ(q.texte, QStringLiteral("Attention : Le numéro de contrat complémentaire n'est pas connu dans la table des "
+                                    "conventions.\r\nPas de tiers payant sur part AMC ni de DRE possible\r\nVoulez-vous "
+                                    "accéder à la table des conventions pour créer ce contrat ?"));
+  EXPECT_EQ(q.icone, Dialogues::Icone::Aucune);
+  EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNonAnnuler);
+  EXPECT_EQ(q.boutonParDefaut, 1);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_FALSE(s.logique.ferme());
+  EXPECT_TRUE(s.ctx.feuille.facfse.cc.contrat.trimmed().isEmpty());
+  f.close();
+}
 
 // Combo1 takes typing in its edit part.
 TEST_F(EssaiFenetresDroits, LeLibelleVitaleSeTape) {

@@ -49,12 +49,12 @@ class Forcages : public ::testing::Test {
 };
 
 TEST_F(Forcages, LesListesGardentChaqueCodeUneFoisDansLOrdre) {
-  caresheet::facture f;
+  sheet::facture f;
   AjouteForcageAMO(f, "M");
   AjouteForcageAMO(f, "M");
   AjouteForcageAMO(f, "m");
   AjouteForcageAMO(f, "N");
-  const caresheet::ListeCodes& amo = f.forcageFACAMO;
+  const sheet::ListeCodes& amo = f.forcageFACAMO;
   EXPECT_EQ(amo.nb, 3);
   EXPECT_EQ(amo.elements, (QStringList{"", "M", "m", "N"}));
   AjouteForcageAMC(f, "D");

@@ -50,6 +50,7 @@ TEST_F(IdentificationCPS, UneCarteDeCentreDeSantePrendLesValeursDeFacturationDeS
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-centre-sante"}), 0);
   ctx_->parametres.modecentresante = true;
   fenetres_.pins = {QStringLiteral("1234")};
+  lecture_->CodePin();
   lecture_->LectureCPS(minuterie_);
 
   EXPECT_TRUE(ctx_->cartes.codeporteurvalide) << textes().join(u'|').toStdString();
@@ -93,6 +94,7 @@ TEST_F(IdentificationCPS, LeTitulaireRemplacantFacturePourLeRemplacePuisAnnulerN
   fenetres_.remplace = [](const QList<Remplacement>& l) { return l.value(0).ident; };  // choixremplace: OK
   fenetres_.pins = {QStringLiteral("1234")};
   fenetres_.saisies = {QStringLiteral("921")};
+  lecture_->CodePin();
   lecture_->LectureCPS(minuterie_);
 
   ASSERT_TRUE(ctx_->cartes.codeporteurvalide) << textes().join(u'|').toStdString();

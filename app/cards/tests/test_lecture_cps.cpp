@@ -93,8 +93,18 @@ TEST_F(EssaiLectureCPS, CartePriseALaScrutationAvecSonCodePinPuisRetiree) {
   EXPECT_EQ(textes().size(), 1);
 
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  // Its PIN not typed yet: the poll tries without it and asks nothing (a
+  // keypad reader would ask there); the card is not taken.
+  lecture_->LectureCPS(minuterie_);
+  EXPECT_EQ(fenetres_.pinsOuverts, 0);
+  EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
+  EXPECT_EQ(ctx_->cartes.cps.situec, 0);
+  EXPECT_EQ(textes().size(), 1);
+  EXPECT_EQ(minuterie_.interval(), 3000);
+  // Typed in fcodepin, it opens the card; the next poll takes it.
   fenetres_.pins = {QStringLiteral("1234")};
   fenetres_.saisies = {QStringLiteral(" 751 ")};
+  lecture_->CodePin();
   lecture_->LectureCPS(minuterie_);
   EXPECT_EQ(fenetres_.pinsOuverts, 1);
   EXPECT_TRUE(ctx_->cartes.codeporteurvalide);
@@ -131,6 +141,37 @@ TEST_F(EssaiLectureCPS, CartePriseALaScrutationAvecSonCodePinPuisRetiree) {
   EXPECT_EQ(textes().size(), dits);
 }
 
+// A PIN refused (F003) or typed too late on the reader (F031) at a poll:
+// the next attempts go on at once without a PIN; no PIN window, whether the
+// PIN is typed on the reader or not.
+TEST_F(EssaiLectureCPS, UnCodeRefuseALaScrutationNOuvrePasLaFenetreDuCode) {
+  const std::string delai = Variante("cps-medecin", "cps-delai.carte", {{"code_porteur = 1234", "code_porteur = 1234\ncode = F031"}});
+  const struct {
+    std::string carte;
+    const char* pinlecteur;
+    int messages;  // "Délai de saisie du code porteur dépassé", one per attempt
+  } cas[] = {{"cps-medecin", "0", 0}, {"cps-medecin", "1", 0}, {delai, "0", 10}, {delai, "1", 10}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.carte + " codepinlecteur=" + c.pinlecteur);
+    boites_ = DialoguesScriptees();
+    EcrireTexte(ctx_->fichierinilocal, "general", "codepinlecteur", QString::fromLatin1(c.pinlecteur));
+    ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", c.carte}), 0);
+    // A wrong PIN left from before.
+    ctx_->cartes.codeporteur = QStringLiteral("9999");
+    fenetres_.pins = {QStringLiteral("1234")};
+    lecture_->LectureCPS(minuterie_);
+    EXPECT_EQ(fenetres_.pinsOuverts, 0);
+    EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
+    EXPECT_EQ(ctx_->cartes.codeporteur, PinVide());
+    EXPECT_EQ(textes().count(QStringLiteral("Délai de saisie du code porteur dépassé\n\rVous avez deux minutes pour "
+                                            "saisir ce code.")),
+              c.messages)
+        << textes().join(u'|').toStdString();
+    EXPECT_EQ(textes().size(), c.messages);
+    EXPECT_EQ(orvosv_test::LecteurDemo({"debloquer", "cps-medecin"}), 0);
+  }
+}
+
 TEST_F(EssaiLectureCPS, LaFenetreDeConnexionDitLAbsenceEtLaCommandeLeRedit) {
   ctx_->scrutation.loginaffiche = true;
   lecture_->LectureCPS(minuterie_);
@@ -149,6 +190,7 @@ TEST_F(EssaiLectureCPS, MauvaisCodesDeuxAvertissementsPuisCarteBloquee) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
   fenetres_.pins = {QStringLiteral("1111"), QStringLiteral("2222"), QStringLiteral("3333"), QStringLiteral("1234")};
   ctx_->scrutation.loginaffiche = true;
+  lecture_->CodePin();
   lecture_->LectureCPS(minuterie_);
   EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
   EXPECT_EQ(ctx_->cartes.praticien.idpscourant, 0);
@@ -157,8 +199,10 @@ TEST_F(EssaiLectureCPS, MauvaisCodesDeuxAvertissementsPuisCarteBloquee) {
   EXPECT_TRUE(t[0].startsWith(QStringLiteral("Attention code porteur invalide\n\rVérifiez-le et réessayez")));
   EXPECT_TRUE(t[1].startsWith(QStringLiteral("Attention code porteur invalide")));
   EXPECT_TRUE(t[2].startsWith(QStringLiteral("Votre carte semble invalidée.\n\rVérifiez-la avant de continuer.")));
-  // The right PIN comes too late: the reader keeps the card blocked.
-  EXPECT_TRUE(t.last().startsWith(QStringLiteral("Votre carte semble invalidée.")));
+  // The right PIN comes too late: the reader keeps the card blocked, and the poll says so.
+  ASSERT_EQ(t.size(), 5);
+  EXPECT_TRUE(t[3].startsWith(QStringLiteral("Votre carte semble invalidée.")));
+  EXPECT_TRUE(t[4].startsWith(QStringLiteral("Votre carte semble invalidée\n\rVérifiez-là avant de continuer")));
   EXPECT_EQ(ctx_->cartes.codeporteur, PinVide());
   EXPECT_EQ(orvosv_test::LecteurDemo({"debloquer", "cps-medecin"}), 0);
 }
@@ -171,6 +215,7 @@ TEST_F(EssaiLectureCPS, PlusieursSituationsPassentParLeChoixEtAnnulerLaisseLeTra
     EXPECT_TRUE(c.details(1).contains(QStringLiteral("\r\nIdentifiant de facturation :  99100003")));
     c.annuler();
   };
+  lecture_->CodePin();
   lecture_->LectureCPS(minuterie_);
   EXPECT_EQ(fenetres_.choixOuverts, 1);
   EXPECT_EQ(fenetres_.lignesChoix.size(), 3);
@@ -195,6 +240,7 @@ TEST_F(EssaiLectureCPS, UnNumeroDeCaisseInvalideNeLaissePasDePraticienNiDeFin) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
   fenetres_.pins = {QStringLiteral("1234")};
   fenetres_.saisies = {QStringLiteral("1E2")};
+  lecture_->CodePin();
   lecture_->LectureCPS(minuterie_);
   EXPECT_EQ(ctx_->cartes.praticien.idpscourant, 0);
   EXPECT_EQ(ctx_->cartes.cps.situec, 0);
@@ -207,6 +253,7 @@ TEST_F(EssaiLectureCPS, CarteInconnueEnModeCentreDeSanteRefuseeSansFin) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-centre-sante"}), 0);
   ctx_->parametres.modecentresante = true;
   fenetres_.pins = {QStringLiteral("1234")};
+  lecture_->CodePin();
   lecture_->LectureCPS(minuterie_);
   EXPECT_EQ(ctx_->cartes.praticien.idpscourant, 0);
   EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
@@ -231,6 +278,7 @@ TEST_F(EssaiLectureCPS, UneCarteRefuseeDecocheModeFSE) {
   ctx_->parametres.modecentresante = true;
   ctx_->feuille.facfse.ident.fsevalid = QStringLiteral("O");
   fenetres_.pins = {QStringLiteral("1234")};
+  lecture_->CodePin();
   lecture_->LectureCPS(minuterie_);
   EXPECT_TRUE(textes().join(u'|').contains(QStringLiteral("Mode CENTRE de SANTE"))) << textes().join(u'|').toStdString();
   EXPECT_FALSE(ctx_->cartes.codeporteurvalide);
@@ -241,6 +289,7 @@ TEST_F(EssaiLectureCPS, UneCarteRefuseeDecocheModeFSE) {
   ctx_->feuille.facfse.ident.fsevalid = QStringLiteral("O");
   ctx_->cartes.nomdernierporteur = QStringLiteral("####");
   fenetres_.pins = {QStringLiteral("1234")};
+  lecture.CodePin();
   lecture.LectureCPS(minuterie_);
   EXPECT_EQ(formulaire.cases, QList<int>{0});
   EXPECT_EQ(ctx_->feuille.facfse.ident.fsevalid, QStringLiteral("N"));
@@ -252,6 +301,7 @@ TEST_F(EssaiLectureCPS, LesCodesPinTemoinsNeSontNullePartDansLEspaceDeTravail) {
   ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", carte}), 0);
   fenetres_.pins = {QStringLiteral("8041"), QStringLiteral("6083")};
   fenetres_.saisies = {QStringLiteral("751")};
+  lecture_->CodePin();
   lecture_->LectureCPS(minuterie_);
   ASSERT_TRUE(ctx_->cartes.codeporteurvalide);
   lecture_->LectureCPS(minuterie_);

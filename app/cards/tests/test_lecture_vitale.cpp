@@ -107,7 +107,8 @@ TEST_F(EssaiLectureVitale, ChaqueFormatLuJusquAuBeneficiaire) {
     lecteur_->LectureVitale(minuterie_);
     EXPECT_TRUE(boites_.questions().empty()) << textes().join(u'|').toStdString();
     EXPECT_FALSE(ctx_->scrutation.lecturevitaleencours);
-    EXPECT_FALSE(ctx_->scrutation.scrutationvitale);  // read again once the sheet has the focus again
+    // The choice ended, the sheet has the focus: the next card is read as it goes in.
+    EXPECT_TRUE(ctx_->scrutation.scrutationvitale);
     EXPECT_EQ(cartes().positions.dispositionvitale, c.disposition);
     EXPECT_EQ(cartes().vitale.benef.size(), c.benef);
     EXPECT_EQ(cartes().benec, 1);

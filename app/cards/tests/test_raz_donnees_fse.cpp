@@ -22,8 +22,8 @@ TEST(RazDonneesFSE, RemetAZeroSeulementLesResultatsComplementaires) {
   velorand::testing::TempWorkspace ws;
   DialoguesScriptees boites;
   ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
-  caresheet::facture& f = ctx.feuille.facfse;
-  caresheet::prestation_facturee& p = f.prest[2];
+  sheet::facture& f = ctx.feuille.facfse;
+  sheet::prestation_facturee& p = f.prest[2];
   p.presta = QStringLiteral("C");
   p.montantpaye = euros("25.00");
   p.baseremb = euros("25.00");

@@ -2,7 +2,7 @@
 
 #include "rules/date_dernier_acte.h"
 #include "common/contexte.h"
-#include "rules/noms_formsoin.h"
+#include "sheet/noms_formsoin.h"
 #include "velorand/utf8_qt.h"
 
 namespace velorand::cards {
@@ -24,7 +24,7 @@ bool FormulaireCartesDonnees::fsessvitale() const { return feuille_.facfse.fsesa
 void FormulaireCartesDonnees::definirFsesansvitale(bool sansVitale) { feuille_.facfse.fsesansvitale = sansVitale; }
 
 PremiereLigneFeuille FormulaireCartesDonnees::premiereLigne() const {
-  const caresheet::lignesaisie& premiere = feuille_.saisiefse[0];
+  const sheet::lignesaisie& premiere = feuille_.saisiefse[0];
   return {feuille_.facfse.datpres, premiere.datesaisie, premiere.prestasaisie};
 }
 
@@ -45,10 +45,10 @@ int FormulaireCartesDonnees::modegestionComplementaire() const { return feuille_
 bool FormulaireCartesDonnees::lignesEnUsage() const { return !feuille_.saisiefse[0].prestasaisie.isEmpty(); }
 
 void FormulaireCartesDonnees::definirALD(bool ald, bool surLesLignes) {
-  caresheet::facture& f = feuille_.facfse;
+  sheet::facture& f = feuille_.facfse;
   f.aldfse = ald ? QStringLiteral("O") : QStringLiteral("N");
   if (!surLesLignes) return;
-  for (int l = 0; l < caresheet::FinLignesSaisies(feuille_.saisiefse); ++l)
+  for (int l = 0; l < sheet::FinLignesSaisies(feuille_.saisiefse); ++l)
     feuille_.saisiefse[static_cast<std::size_t>(l)].ald = f.aldfse;
 }
 
@@ -57,11 +57,11 @@ void FormulaireCartesDonnees::definirAideAcquisComp(bool aide) { feuille_.facfse
 namespace {
 
 // The sheet's "O"/"N" flags that stand for boxes of the form.
-QString* drapeau(caresheet::facture& f, const QString& nom) {
-  if (nom == QLatin1String(caresheet::formsoin::kTiersPayantAMO)) return &f.tpamo;
-  if (nom == QLatin1String(caresheet::formsoin::kTiersPayantAMC)) return &f.tpcomp;
-  if (nom == QLatin1String(caresheet::formsoin::kAccident)) return &f.accfse;
-  if (nom == QLatin1String(caresheet::formsoin::kEnRapportALD)) return &f.aldfse;
+QString* drapeau(sheet::facture& f, const QString& nom) {
+  if (nom == QLatin1String(sheet::formsoin::kTiersPayantAMO)) return &f.tpamo;
+  if (nom == QLatin1String(sheet::formsoin::kTiersPayantAMC)) return &f.tpcomp;
+  if (nom == QLatin1String(sheet::formsoin::kAccident)) return &f.accfse;
+  if (nom == QLatin1String(sheet::formsoin::kEnRapportALD)) return &f.aldfse;
   return nullptr;
 }
 
@@ -81,10 +81,10 @@ bool FormulaireCartesDonnees::definirCaseFeuille(const QString& nom, int valeur)
 }
 
 void FormulaireCartesDonnees::razParcours() {
-  cases.remove(N(caresheet::formsoin::kJeSuisMedecinTraitant));
-  cases.remove(N(caresheet::formsoin::kAutreMedecinTraitant));
-  textes.remove(N(caresheet::formsoin::kNomOriente));
-  textes.remove(N(caresheet::formsoin::kPrenomOriente));
+  cases.remove(N(sheet::formsoin::kJeSuisMedecinTraitant));
+  cases.remove(N(sheet::formsoin::kAutreMedecinTraitant));
+  textes.remove(N(sheet::formsoin::kNomOriente));
+  textes.remove(N(sheet::formsoin::kPrenomOriente));
 }
 
 }  // namespace velorand::cards

@@ -4,14 +4,11 @@
 // (tools, the checks and readings run without the form).
 
 #include "common/conversions.h"
+#include "sheet/etat_feuille.h"
 
 #include <QDate>
 #include <QMap>
 #include <QString>
-
-namespace velorand::caresheet {
-struct EtatFeuille;
-}  // namespace velorand::caresheet
 
 namespace velorand::cards {
 
@@ -66,6 +63,9 @@ class FormulaireCartes {
   // The sheet's reimbursements and totals computed again; nothing on a form
   // that shows no amounts.
   virtual void recalculerRemboursements() {}
+  // The sheet's complementary mode chosen again from its boxes
+  // (ChoixModeComplementaire); nothing on a form without them.
+  virtual void choixModeComplementaire() {}
 
   // The beneficiary's confirmation hands over by writing the sheet's
   // controls by name ("tpamo", "Check1(0)", "mdfse(0)"...). Setting one runs
@@ -91,7 +91,7 @@ class FormulaireCartes {
   virtual bool laisserFeuillePrecedente() { return true; }
   // The sheet this form shows: the card reading fills its card fields and
   // hands it to the rights routines.
-  virtual caresheet::EtatFeuille& feuille() = 0;
+  virtual sheet::EtatFeuille& feuille() = 0;
 };
 
 // Without a form, over the sheet its caller hands it (the sheet in entry for
@@ -101,8 +101,8 @@ class FormulaireCartes {
 // no TLA, no desynchronised signature, no AME; the indicators are kept to be read.
 class FormulaireCartesDonnees : public FormulaireCartes {
  public:
-  explicit FormulaireCartesDonnees(caresheet::EtatFeuille& feuille) : feuille_(feuille) {}
-  caresheet::EtatFeuille& feuille() override { return feuille_; }
+  explicit FormulaireCartesDonnees(sheet::EtatFeuille& feuille) : feuille_(feuille) {}
+  sheet::EtatFeuille& feuille() override { return feuille_; }
   QString datefds() const override;
   QDate dateDernierActe() const override;
   bool actserie() const override { return false; }
@@ -140,7 +140,7 @@ class FormulaireCartesDonnees : public FormulaireCartes {
   int onglet = -1;
 
  private:
-  caresheet::EtatFeuille& feuille_;
+  sheet::EtatFeuille& feuille_;
 };
 
 

@@ -11,7 +11,7 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "data/patient.h"
-#include "rules/noms_formsoin.h"
+#include "sheet/noms_formsoin.h"
 #include "velorand/utf8_qt.h"
 
 #include <QSqlQuery>
@@ -64,7 +64,7 @@ bool ChoixBeneficiaireVitale::valider(int ligne) {
 }
 
 bool ChoixBeneficiaireVitale::valider(int ligne, const CarteVitale& carte, DecisionPatient decision,
-                                      const caresheet::complemebtairemutuelle* contrat, const QString& numeroAdherent) {
+                                      const sheet::complemebtairemutuelle* contrat, const QString& numeroAdherent) {
   if (ligne < 0 || ligne >= carte.benef.size() || carte.benef.size() != lecteur_.contexte().cartes.vitale.benef.size())
     return false;
   lecteur_.contexte().cartes.vitale = carte;
@@ -414,10 +414,13 @@ void LecteurVitale::LectureVitale(QTimer& minuterie) {
     DecodeDonneesVitale();
   }
   // The sheet's card refreshed by the polling (its sheet kept as a draft, the
-  // sheet's window back in front): the polling goes on, slower, so that the
-  // next card is read as it goes in, as after a save; stopped here, a card
-  // put in after a draft was read only by "Lire carte Vitale".
-  const bool surveiller = carteDeLaFeuille && !s.lecturevitaledemandee && !s.lecturevitaleenregistrement;
+  // sheet's window back in front), or the beneficiary choice ended whatever
+  // way (the sheet has the focus again): the polling goes on, slower, so
+  // that the next card is read as it goes in, as after a save; the card left
+  // in the reader is not offered again. The save's own re-read leaves the
+  // polling to the save.
+  const bool surveiller =
+      carteDeLaFeuille ? !s.lecturevitaledemandee && !s.lecturevitaleenregistrement : !s.lecturevitaleenregistrement;
   if (surveiller) minuterie.setInterval(ctx_.parametres.intervallevitalesanscarte);
   s.scrutationvitale = surveiller;
 }
@@ -528,7 +531,7 @@ void LecteurVitale::DecodeDonneesVitale() {
 }
 
 void LecteurVitale::AppliquerBeneficiaire(int n, DecisionPatient decision,
-                                          const caresheet::complemebtairemutuelle* contrat,
+                                          const sheet::complemebtairemutuelle* contrat,
                                           const QString& numeroAdherent) {
   EtatCartes& c = ctx_.cartes;
   // The rights at the latest act date and the patient row first: a card whose
@@ -584,7 +587,7 @@ void LecteurVitale::AfficherCPPatient() {
   QSqlQuery q = ctx_.bases->executer(QStringLiteral("select cp from patient where identifiant = ?"),
                                      {ctx_.idpatientcourant});
   if (q.next())
-    formulaire_.definirTexteFeuille(N(caresheet::formsoin::kCodePostalAssure),
+    formulaire_.definirTexteFeuille(N(sheet::formsoin::kCodePostalAssure),
                                     q.value(0).isNull() ? QString() : q.value(0).toString());
 }
 

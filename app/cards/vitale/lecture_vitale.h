@@ -13,14 +13,11 @@
 #include <QStringList>
 
 #include "common/interface_ssv.h"
+#include "sheet/etat_feuille.h"
 
 #include <optional>
 
 class QTimer;
-
-namespace velorand::caresheet {
-struct complemebtairemutuelle;
-}  // namespace velorand::caresheet
 
 namespace velorand {
 struct ContexteApplication;
@@ -59,7 +56,7 @@ class ChoixBeneficiaireVitale {
   // the patient row (layout 2).
   // `numeroAdherent`: the member number typed on the form (Text1).
   bool valider(int ligne, const CarteVitale& carte, DecisionPatient decision,
-               const caresheet::complemebtairemutuelle* contrat = nullptr, const QString& numeroAdherent = {});
+               const sheet::complemebtairemutuelle* contrat = nullptr, const QString& numeroAdherent = {});
   bool valide() const { return valide_; }
 
   LecteurVitale& lecteur() { return lecteur_; }
@@ -107,7 +104,7 @@ class LecteurVitale : public rights::RelectureDroits {
   void SelectionBeneficiaire(int n);
   // The choice's OK: beneficiary n applied (rights at the latest act date, the patient row).
   void AppliquerBeneficiaire(int n, DecisionPatient decision = DecisionPatient::Automatique,
-                             const caresheet::complemebtairemutuelle* contrat = nullptr,
+                             const sheet::complemebtairemutuelle* contrat = nullptr,
                              const QString& numeroAdherent = {});
   // The patient's postcode in the sheet's insured-address postcode box r(5).
   void AfficherCPPatient();

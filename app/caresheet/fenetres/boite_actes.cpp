@@ -1,7 +1,9 @@
 #include "caresheet/fenetres/boite_actes.h"
 
 #include <QKeyEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace velorand::caresheet {
 
@@ -45,6 +47,13 @@ void BoiteActes::paintEvent(QPaintEvent* e) {
   }
   const Dessin d = dessin();
   const QFontMetrics fm(f);
+  if (!d.note.isEmpty()) {
+    const int largeur = fm.horizontalAdvance(d.note);
+    if (fm.horizontalAdvance(texte_ + QStringLiteral("_  ")) + largeur <= zone.width()) {
+      p.setPen(QColor(0x00, 0x00, 0x80));
+      p.drawText(zone, Qt::AlignVCenter | Qt::AlignRight, d.note);
+    }
+  }
   const int base = zone.top() + (zone.height() + fm.ascent() - fm.descent()) / 2;
   int x = zone.left();
   auto ecrire = [&](const QString& c, const QColor& couleur) {
@@ -58,6 +67,16 @@ void BoiteActes::paintEvent(QPaintEvent* e) {
     ecrire(QString(texte_[i]), d.rouges.value(i) ? Qt::red : Qt::black);
   }
   if (d.curseur >= texte_.size()) ecrire(curseur, d.couleurCurseur);
+}
+
+bool BoiteActes::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip && dessin) {
+    const QString bulle = dessin().bulle;
+    if (bulle.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), bulle, this);
+    return true;
+  }
+  return QFrame::event(e);
 }
 
 void BoiteActes::keyPressEvent(QKeyEvent* e) {

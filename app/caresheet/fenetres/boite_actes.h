@@ -29,6 +29,9 @@ class BoiteActes : public QFrame {
     QList<bool> rouges;
     QChar glyphe = QLatin1Char('_');
     QColor couleurCurseur = QColor(0xC0, 0xC0, 0xC0);
+    // Drawn at the right of the box when it fits after the text (the line's
+    // qualifiers and amounts billed above the base), and its tool tip.
+    QString note, bulle;
   };
   std::function<Dessin()> dessin;
 
@@ -38,6 +41,7 @@ class BoiteActes : public QFrame {
   std::function<void(QChar)> toucheCaractere;
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool focusNextPrevChild(bool) override { return false; }

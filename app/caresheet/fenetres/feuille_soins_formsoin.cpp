@@ -123,7 +123,10 @@ void FeuilleSoinsFormsoin::ActiverFormsoin(bool actif) {
   if (fenetre_) fenetre_->setEnabled(actif);
 }
 
-void FeuilleSoinsFormsoin::DesactiverDesynchronise() { modele_.activer(Desynchronise, false); }
+void FeuilleSoinsFormsoin::DesactiverDesynchronise() {
+  modele_.definirValeur(Desynchronise, 0);
+  modele_.activer(Desynchronise, false);
+}
 bool FeuilleSoinsFormsoin::DesynchroniseSelectionne() { return modele_.c(Desynchronise).valeur != 0; }
 bool FeuilleSoinsFormsoin::DesynchroniseDisponible() {
   const EtatControle& c = modele_.c(Desynchronise);

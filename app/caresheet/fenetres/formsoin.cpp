@@ -4,6 +4,7 @@
 #include "caresheet/fenetres/fenetres_prescription.h"
 #include "caresheet/fenetres_dates/fenetres_dates.h"
 #include "caresheet/edition_saisie.h"
+#include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
 #include "common/conventions_fenetres.h"
 #include "common/erreur.h"
@@ -174,6 +175,7 @@ QWidget* Formsoin::creer(const QString& nom) {
   if (c.genre == GenreControle::Page) {
     auto* page = new QWidget;
     page->setObjectName(nom);
+    page->installEventFilter(this);
     onglets_->addTab(page, c.legende);
     return page;
   }
@@ -266,9 +268,12 @@ QWidget* Formsoin::creer(const QString& nom) {
           b->update();
         };
         // The line in entry shows the parser's caret and errors.
-        b->dessin = [this, nom] {
+        b->dessin = [this, nom, rangee] {
           BoiteActes::Dessin d;
           const EtatFeuille& f = c_.contexte().feuille;
+          const NoteLigne note = NoteActesLigne(f.saisiefse, f.facfse, f.formsoin.premiereligneaffichee + rangee);
+          d.note = note.note;
+          d.bulle = note.bulle;
           if (m_.focus() != nom || curseurMasque_ == nom) return d;
           d.curseur = f.saisieactes.PositionCurseur;
           d.rouges = CaracteresEnErreur(m_.c(nom).texte, f.saisieactes.ErreursSaisie);
@@ -410,6 +415,19 @@ void Formsoin::appliquerGeometrie() {
   // A placed box takes its own height in the rows the layout computed.
   const QSize voulu(px(c_.tailleForme().width()), px(c_.tailleForme().height()));
   if (width() < voulu.width() || height() < voulu.height()) resize(voulu.expandedTo(size()));
+  if (onglets_)
+    for (int i = 0; i < onglets_->count(); ++i) garderDansLaPage(onglets_->widget(i));
+}
+
+void Formsoin::garderDansLaPage(QWidget* page) {
+  // A sheet shorter than its design (a 768-pixel screen) would cut the
+  // frames at the bottom of a tab ("Lieu execution"): they rise to stay whole.
+  for (QGroupBox* cadre : page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+    const Disposition& d = c_.disposition();
+    const QString nom = cadre->objectName();
+    const int haut = d.contient(nom) ? px(d.at(nom).haut()) : cadre->y();
+    cadre->move(cadre->x(), std::max(0, std::min(haut, page->height() - cadre->height())));
+  }
 }
 
 void Formsoin::appliquerPolices() {
@@ -436,6 +454,10 @@ void Formsoin::resizeEvent(QResizeEvent* e) {
 }
 
 bool Formsoin::eventFilter(QObject* objet, QEvent* e) {
+  if (e->type() == QEvent::Resize && onglets_ && onglets_->indexOf(static_cast<QWidget*>(objet)) >= 0) {
+    garderDansLaPage(static_cast<QWidget*>(objet));
+    return false;
+  }
   const QString nom = noms_.value(static_cast<QWidget*>(objet));
   if (nom.isEmpty() || !m_.existe(nom)) return QWidget::eventFilter(objet, e);
   switch (e->type()) {

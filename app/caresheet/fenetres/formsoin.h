@@ -40,6 +40,7 @@ class Formsoin : public QWidget {
   QWidget* creer(const QString& nom);
   void rafraichir(const QString& nom);
   void appliquerGeometrie();
+  void garderDansLaPage(QWidget* page);
   void appliquerPolices();
   bool toucheBoite(QObject* objet, const QString& nom, QKeyEvent* e);
   bool sourisBoite(const QString& nom, QMouseEvent* e);

@@ -62,7 +62,11 @@ void ControleurFormsoin::Command5_Click() {
     return;
   }
   ctx_.scrutation.scrutationvitale = false;
-  if (!stockerBrouillon || stockerBrouillon() != -1) return;
+  if (!stockerBrouillon || stockerBrouillon() != -1) {
+    // The draft refused or abandoned: the sheet stays, with the focus.
+    ctx_.scrutation.scrutationvitale = true;
+    return;
+  }
   InitialiserFeuilleSoins();
   AfficherMalade();
   AfficherPrescripteur();
@@ -151,9 +155,11 @@ void ControleurFormsoin::EnregistrerReglementSeul() {
   // second attempt records the payment once.
   const MarqueReglements marque = MarquerReglements(ctx_);
   const QString montantTape = modele_.c(N(formsoin::kMontantRegle)).texte;
+  // Stopped: the sheet stays on screen, its Vitale polling on as at the end.
   auto revenir = [&] {
     RevenirAuxReglements(ctx_, marque);
     modele_.definirTexte(N(formsoin::kMontantRegle), montantTape);
+    ctx_.scrutation.scrutationvitale = true;
   };
   if (SaisirReglement() < 0) return;
   ctx_.scrutation.scrutationvitale = false;

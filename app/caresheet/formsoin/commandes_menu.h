@@ -5,12 +5,13 @@
 // through the form's model and the sheet's hooks; the menu guards and the
 // mouse pointer are the caller's.
 
+#include "caresheet/noms_feuille.h"
+
 #include <functional>
 
 namespace velorand::caresheet {
 
 class ControleurFormsoin;
-struct EtatFeuille;
 
 // Lets the event loop run `fois` times (none: nothing runs).
 using CederBoucle = std::function<void(int fois)>;

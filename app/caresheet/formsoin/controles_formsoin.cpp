@@ -326,9 +326,9 @@ Table construire() {
     t.add(S(tiers[i].nom), G::Case, formsoin::kCadreTiersPayant, S(tiers[i].legende), {60 + 1100 * (i % 2), 220 + 220 * (i / 2), 1100, 220},
           !(i == 4 || i == 5), S(tiers[i].bulle));
   t.add("Frame5", G::Cadre, pg[1], S("Lieu execution"), {30, 7650, LP, 550});
-  t.add(formsoin::kLieuCabinet, G::Option, "Frame5", S("Cabinet"), {60, 240, 1000, HauteurCase}, true,
+  t.add(formsoin::kLieuCabinet, G::Option, "Frame5", S("Cabinet"), {60, 240, 1080, HauteurCase}, true,
         S("cliquez si les actes ont été exécutés sur votre lieu d'exercice"));
-  t.add(formsoin::kLieuDeplacement, G::Option, "Frame5", S("Déplac."), {1100, 240, 1000, HauteurCase}, true,
+  t.add(formsoin::kLieuDeplacement, G::Option, "Frame5", S("Déplac."), {1150, 240, 1080, HauteurCase}, true,
         S("cliquez si les actes ont été exécutés en déplacement"));
 
   // Tab 2: the practitioner.

@@ -203,10 +203,7 @@ void ControleurFormsoin::Resize(QSize twips) {
   ConstruireFeuilleSoins();
 }
 
-void ControleurFormsoin::GotFocus() {
-  ctx_.scrutation.scrutationvitale = true;
-  ctx_.scrutation.scrutationcps = true;
-}
+void ControleurFormsoin::GotFocus() { ctx_.scrutation.rendreALaFeuille(); }
 
 void ControleurFormsoin::LostFocus() {
   if (!ctx_.scrutation.loginaffiche) ctx_.scrutation.scrutationcps = false;

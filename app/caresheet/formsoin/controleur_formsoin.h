@@ -7,7 +7,7 @@
 #include "caresheet/feuille_soins.h"
 #include "caresheet/formsoin/crochets_formsoin.h"
 #include "caresheet/formsoin/disposition_feuille.h"
-#include "caresheet/formsoin/etat_formsoin.h"
+#include "sheet/etat_formsoin.h"
 #include "caresheet/formsoin/formsoin_facture.h"
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/formulaire_droits_formsoin.h"
@@ -290,8 +290,9 @@ class ControleurFormsoin {
   // sansFocus: a stored invoice is being reloaded into the form; the focus
   // does not move and no default act is typed.
   void InitialiserFeuilleSoins(bool sansFocus = false);
-  // "Sécurisée" makes a secured FSE only with usable card data: run when
-  // card data arrive and at the save.
+  // "Sécurisée" makes a secured FSE with usable card data, or under
+  // "Désynchronisé" (signed later) without them: run when card data arrive
+  // and at the save.
   void RevaliderModeSecurise();
 
   // "Mode dégradé" (frmchoixdegrade) shown modally over its entry. None: the
@@ -348,6 +349,8 @@ class ControleurFormsoin {
   // The sheet unsecured: not a secured FSE.
   void desecuriser();
   bool carteprete() const;
+  // "Sécurisée" stands as a secured FSE: card ready, or "Désynchronisé".
+  bool secureSansAttente() const;
   bool beneficiaireAvecPin() const;
   // "FSE sans VITALE" accepted (answer 6).
   bool dialogueSansVitale();

@@ -142,9 +142,13 @@ void ControleurFormsoin::recalculerTout() {
 
 // ---------------------------------------------------------------- invoice mode
 
+bool ControleurFormsoin::secureSansAttente() const {
+  return carteprete() || optionChoisie(formsoin::kModesSignature, 2);
+}
+
 void ControleurFormsoin::RevaliderModeSecurise() {
   if (!optionChoisie(formsoin::kModesFacture, 0)) return;
-  ctx_.feuille.facfse.ident.fsevalid = carteprete() ? N("O") : N("N");
+  ctx_.feuille.facfse.ident.fsevalid = secureSansAttente() ? N("O") : N("N");
 }
 
 void ControleurFormsoin::mdfse_Click(int index) {
@@ -152,16 +156,17 @@ void ControleurFormsoin::mdfse_Click(int index) {
   switch (index) {
     case 0: {
       f.pourletla = false;
-      if (carteprete() || optionChoisie(formsoin::kModesSignature, 2)) {
-        // Under "Désynchronisé" the choice stands, but the sheet is a secured
-        // FSE only once usable card data are there (RevaliderModeSecurise).
-        f.ident.fsevalid = carteprete() ? N("O") : N("N");
+      const auto securiser = [&] {
+        f.ident.fsevalid = N("O");
         f.fsesansvitale = false;
         cocher(formsoin::kFseSansVitale, false);
-        return;
-      }
+      };
+      if (secureSansAttente()) return securiser();
       if (beneficiaireAvecPin()) {
         ctx_.dialogues.message(Titre, N("Mode sécurisé impossible sans lecture de carte VITALE"));
+        // The card polling runs while the box is open: a card read meanwhile
+        // gave the sheet its card, whose mode is this one.
+        if (carteprete() && optionChoisie(formsoin::kModesFacture, 0)) return securiser();
         desecuriser();
         cocher(formsoin::kModeFSE, false);
         modele_.definirValeur(N(formsoin::kModeSecurise), 0);
@@ -625,7 +630,9 @@ void ControleurFormsoin::Check2_Click() {
 
 void ControleurFormsoin::Check5_Click() {
   options.prescriptionSNCF = modele_.c(N(formsoin::kPrescriptionMedecinSNCF)).valeur == 1;
-  // The regime-4 rates read it.
+  // More than a flag: the AMO rate of an auxiliary's act for a regime-4
+  // patient in situation 0401 reads it, so the acts already typed are priced
+  // again; else they would keep the rate and amounts of the other answer.
   if (lignesUtilisees() > 0) recalculer();
 }
 

@@ -6,7 +6,7 @@
 
 #include "caresheet/referentiel_ccam.h"
 #include "cards/rights/droits_amo.h"
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 #include "caresheet/saisie_actes.h"
 #include "caresheet/tarification_feuille.h"
 #include "common/formulaire/modele_formulaire.h"

@@ -330,6 +330,8 @@ void PlacerPaiement(Disposition& d, const ParamFeuille& p) {
   Placement& l20 = d[N(formsoin::kLegendeHorsPlace)];
   hp.r.moveLeft(l13.droite() - 20 - hp.largeur());
   l20.r.moveLeft(hp.gauche() - l20.largeur());
+  // "banque émettrice" up to "HP", not under it.
+  l13.r.setWidth(std::max(0, l20.gauche() - l13.gauche()));
   const Placement& banque = d[N(formsoin::kBanqueEmettrice)];
   euros.r.moveLeft(banque.droite() - euros.largeur());
   francs.r.moveLeft(banque.droite() - francs.largeur());

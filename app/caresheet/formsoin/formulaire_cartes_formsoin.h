@@ -49,9 +49,13 @@ class FormulaireCartesFormsoin : public cards::FormulaireCartesDonnees {
   void afficherDroitsPatient() override {
     if (afficherDroits) afficherDroits();
   }
-  // The care pathway's reset and the rights display of the form (set by its
-  // owner); unset, the reset empties the treating-doctor boxes.
-  std::function<void()> razParcoursFormsoin, afficherDroits;
+  void choixModeComplementaire() override {
+    if (modeComplementaire) modeComplementaire();
+  }
+  // The care pathway's reset, the rights display and the complementary mode
+  // of the form (set by its owner); unset, the reset empties the
+  // treating-doctor boxes.
+  std::function<void()> razParcoursFormsoin, afficherDroits, modeComplementaire;
   bool laisserFeuillePrecedente() override { return !laisserFeuille || laisserFeuille(); }
   // The previous sheet's question and the sheet emptied for a new patient (set by its owner).
   std::function<bool()> laisserFeuille;

@@ -3,7 +3,7 @@
 // The work line is the acts area's state, reached through the context.
 #include "common/contexte.h"
 #include "caresheet/donnees_feuille.h"
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 #include "caresheet/formsoin/montant_local.h"
 
 namespace velorand::caresheet {

@@ -5,6 +5,7 @@
 // Kind 1 is a detailed NGAP act (its act slot), kind 2 a CCAM work line.
 
 #include "common/montant.h"
+#include "caresheet/noms_feuille.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,8 +17,6 @@ struct lignetravailCCAM;
 }  // namespace velorand
 
 namespace velorand::caresheet {
-
-struct facture;
 
 // A detailed NGAP act: its act slot and the amount paid of the line.
 struct LigneDetailNGAP {

@@ -7,7 +7,7 @@
 
 #include "caresheet/formsoin/controles_formsoin.h"
 #include "common/formulaire/modele_formulaire.h"
-#include "rules/noms_formsoin.h"
+#include "sheet/noms_formsoin.h"
 
 namespace velorand::caresheet {
 
@@ -18,8 +18,23 @@ class ModeleFormsoin : public ModeleFormulaire {
 
 // The controls the code reads by name, named for what they hold; the value is
 // the control's name on the form. Those the card and rules areas name through
-// their form interfaces are in rules/noms_formsoin.h, same namespace.
+// their form interfaces are defined in sheet/noms_formsoin.h, named here too.
 namespace formsoin {
+using sheet::formsoin::kAccident;
+using sheet::formsoin::kAideMedicaleEtat;
+using sheet::formsoin::kAutreMedecinTraitant;
+using sheet::formsoin::kCodePostalAssure;
+using sheet::formsoin::kDRE;
+using sheet::formsoin::kDRESansFSE;
+using sheet::formsoin::kEnRapportALD;
+using sheet::formsoin::kForcerCMU;
+using sheet::formsoin::kJeSuisMedecinTraitant;
+using sheet::formsoin::kModeTLA;
+using sheet::formsoin::kNomOriente;
+using sheet::formsoin::kPrenomOriente;
+using sheet::formsoin::kTiersPayantAMC;
+using sheet::formsoin::kTiersPayantAMO;
+using sheet::formsoin::kTopMutualiste;
 // Billing mode (option array mdfse) and signature mode (signature140).
 inline constexpr const char* kModeSecurise = "mdfse(0)";
 inline constexpr const char* kModeSansVitale = "mdfse(1)";

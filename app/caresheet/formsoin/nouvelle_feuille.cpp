@@ -156,7 +156,12 @@ void ControleurFormsoin::InitialiserFeuilleSoins(bool sansFocus) {
     switch (LireEntier(ini, "options", "signerfse140", 1)) {
       case 1: m.definirValeur(Nom(formsoin::kSignatureNormale), 1); break;
       case 2: m.definirValeur(Nom(formsoin::kNonSignee), 1); break;
-      case 3: m.definirValeur(Nom(formsoin::kSignatureDesynchronisee), 1); break;
+      case 3:
+        // Never a mode the workstation does not offer: the signed one stands for it.
+        m.definirValeur(Nom(m.c(Nom(formsoin::kSignatureDesynchronisee)).actif ? formsoin::kSignatureDesynchronisee
+                                                                             : formsoin::kSignatureNormale),
+                        1);
+        break;
       default: break;
     }
   }

@@ -1,7 +1,7 @@
 #include "caresheet/formsoin/saisie_rpps.h"
 
 #include "common/conversions.h"
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 
 #include <QSqlQuery>
 

@@ -5,6 +5,7 @@
 // the other four fields are written only when every check passes.
 
 #include "data/codes_praticien.h"
+#include "caresheet/noms_feuille.h"
 
 #include <QList>
 #include <QString>
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace velorand::caresheet {
-
-struct facture;
 
 class SaisieRPPS {
  public:

@@ -10,7 +10,7 @@
 // that carries the act; each FSE's expected insurer rows ("CPAM", "COMP")
 // carry that FSE's own totals and number.
 
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 #include "caresheet/reglements/etat_reglements.h"
 
 #include <QDate>

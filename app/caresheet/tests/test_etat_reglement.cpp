@@ -7,6 +7,7 @@
 #include "common/dialogues_scriptees.h"
 #include "caresheet/tests/montants_test.h"
 #include "common/erreur.h"
+#include "caresheet/saisie_actes.h"
 
 #include <QRegularExpression>
 

@@ -19,15 +19,15 @@ QList<QList<QByteArray>> champs(const QList<SSVbloc>& g) {
 
 }  // namespace
 
-TEST_F(LectureVitaleLiaison, LaCarteFamilleRevientEnSesGroupes) {
-  ASSERT_EQ(LireDroits("vitale-famille"), 0);
+TEST_F(LectureVitaleLiaison, LaCarteMutuelleRevientEnSesGroupes) {
+  ASSERT_EQ(LireDroits("vitale-mutuelle"), 0);
   const QList<SSVbloc> g = Groupes();
   ASSERT_EQ(Types(g), (std::vector<int32_t>{101, 104, 105, 106, 106, 107, 108, 109, 104, 105, 106}));
   for (const SSVbloc& b : g) EXPECT_EQ(b.champ.size(), b.nbchamps) << b.typegroupe;
 
   const SSVbloc& assure = g[0];
   ASSERT_EQ(assure.nbchamps, 14);
-  EXPECT_EQ(assure.champ[1], "99000000000000000001");
+  EXPECT_EQ(assure.champ[1], "99000000000000000004");
   EXPECT_EQ(assure.champ[7], "2850399123456");
   EXPECT_EQ(assure.champ[8], "22");
   EXPECT_EQ(assure.champ[9] + assure.champ[10] + assure.champ[11], "019999999");
@@ -53,7 +53,7 @@ TEST_F(LectureVitaleLiaison, LaCarteFamilleRevientEnSesGroupes) {
 // The fetch's buffer serves the next fetches of the thread: one ended by a
 // buffer too small, or made with another size, changes none of them.
 TEST_F(LectureVitaleLiaison, LesLecturesApresUnRefusDonnentLesMemesGroupes) {
-  ASSERT_EQ(LireDroits("vitale-famille"), 0);
+  ASSERT_EQ(LireDroits("vitale-mutuelle"), 0);
   const QList<SSVbloc> reference = Groupes();
   ASSERT_EQ(reference.size(), 11);
   for (int taille : {40, tailles::Petite, tailles::ListesCCAM, tailles::Groupes}) {
@@ -75,7 +75,7 @@ TEST_F(LectureVitaleLiaison, LesLecturesApresUnRefusDonnentLesMemesGroupes) {
 // every size, and leaves the thread's buffer blank: the groups read after a
 // long text, shorter ones among them, come back the same.
 TEST_F(LectureVitaleLiaison, UnTexteRecupereSeulEstCeluiDuTamponEtLeLaisseBlanc) {
-  ASSERT_EQ(LireDroits("vitale-famille"), 0);
+  ASSERT_EQ(LireDroits("vitale-mutuelle"), 0);
   const QList<SSVbloc> reference = Groupes();
   ASSERT_EQ(reference.size(), 11);
   for (int taille : {40, tailles::Petite, tailles::Groupes, 0}) {
@@ -119,7 +119,7 @@ TEST_F(LectureVitaleLiaison, UneFinDePeriodeDeDroitsDeOnzeCaracteresRecoitSonZer
                                        {{"fin = 203512310000", std::string("fin = ") + c.fin}});
     ASSERT_EQ(LireDroits(carte), 0);
     const QList<SSVbloc> g = Groupes();
-    ASSERT_EQ(Types(g), (std::vector<int32_t>{101, 104, 105}));
+    ASSERT_EQ(Types(g), (std::vector<int32_t>{101, 104, 105, 106}));
     EXPECT_EQ(g[2].nbchamps, 2);
     EXPECT_EQ(g[2].champ[0], "202001010000");
     EXPECT_EQ(g[2].champ[1], c.attendu);

@@ -224,6 +224,14 @@ class BasesDeTest {
   QStringList journal_;
 };
 
+// What schema versions 46 and 47 add, gone: a base of an older version.
+inline void RetirerAjoutsVersions46Et47(BasesDonnees& b) {
+  b.executer(QStringLiteral("drop table numfacture"));
+  b.executer(QStringLiteral("alter table stockage_DES drop column SDES_EMPREINTE_XML"));
+  for (const char* c : {"SDES_FSE_FACTUREE", "SDES_DATE_FACTUREE"})
+    b.executer(QStringLiteral("alter table brouillon_DES drop column %1").arg(QLatin1String(c)));
+}
+
 inline std::string nomMoteur(const ::testing::TestParamInfo<Moteur>& info) {
   return info.param == Moteur::SQLite ? "SQLite" : "PostgreSQL";
 }

@@ -75,6 +75,7 @@ TEST(ComparaisonTextes, UneBaseDeLaVersionPrecedenteNommeLaComparaisonDuProgramm
   insererNoms(*b);
   // What later versions add is not there yet.
   b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));
+  RetirerAjoutsVersions46Et47(*b);
   b.fermer();
   for (const QString& f : fichiers(b.parametres())) {
     const QString cookie = brut(f, {QStringLiteral("PRAGMA schema_version")});
@@ -114,6 +115,7 @@ TEST(ComparaisonTextes, UnOutilSansLaComparaisonRefuseLesIndexAuLieuDeLesMalLire
   insererNoms(*b);
   // What later versions add is not there yet.
   b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));
+  RetirerAjoutsVersions46Et47(*b);
   b.fermer();
   const QString patient = b.parametres().chemins.patient;
   for (const char* sql : {"PRAGMA integrity_check", "REINDEX", "VACUUM"}) {
@@ -134,6 +136,7 @@ TEST(ComparaisonTextes, UneConnexionQuiLInstalleLitLesIndex) {
   insererNoms(*b);
   // What later versions add is not there yet.
   b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));
+  RetirerAjoutsVersions46Et47(*b);
   b.fermer();
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outil-velorand"));
@@ -159,7 +162,8 @@ TEST_P(ComparaisonMoteurs, UneBaseMigreeDeLaVersion40CompareSansCasse) {
   BasesDeTest b(GetParam());
   b->executer(QStringLiteral("insert into patient (nom) values (?)"), {QStringLiteral("Émile")});
   for (const QString& s : schemasVersionnes(GetParam())) b->executer(QStringLiteral("delete from %1.versionschema where version > 40").arg(s));
-  b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));  // added by a later version
+  b->executer(QStringLiteral("alter table ENVOI_LOT drop column ENV_MESSAGE_ID"));
+  RetirerAjoutsVersions46Et47(*b);  // added by later versions
   b.fermer();
   b.rouvrir();
   EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());

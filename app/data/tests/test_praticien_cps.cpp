@@ -125,7 +125,7 @@ TEST_P(PraticienCPS, UneNouvelleCarteEstRefuseeSiLePosteLInterditEtUneConnuePass
   changerChamp(nouvelle, 1, 8, QStringLiteral("99100003"));
   EXPECT_EQ(enregistrer(nouvelle), ResultatPraticienCPS::Refuse);
   ASSERT_EQ(boites.questions().size(), 1u);
-  EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("Cette CPS ou cette situation n'est pas autorisée : "));
+  EXPECT_EQ(boites.questions()[0].texte, QStringLiteral("Cette CPS ou cette situation n'est pas autorisée."));
   EXPECT_EQ(lignes(), 1);
   EXPECT_EQ(fenetres.invites.size(), 2);
   EXPECT_EQ(enregistrer(carte), ResultatPraticienCPS::Enregistre);

@@ -16,6 +16,7 @@ using namespace velorand::data::test;
 
 class Schema : public ::testing::TestWithParam<Moteur> {};
 
+
 TEST_P(Schema, NouvelEspaceCreeToutesLesTablesEtLesDonneesDeReference) {
   BasesDeTest b(GetParam());
   EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());
@@ -29,7 +30,7 @@ TEST_P(Schema, NouvelEspaceCreeToutesLesTablesEtLesDonneesDeReference) {
     tables = compter(*b, QStringLiteral("select count(*) from information_schema.tables where table_schema in "
                                         "('facturation', 'patient', 'brouillon', 'ccam', 'detail') and table_name <> 'versionschema'"));
   }
-  EXPECT_EQ(tables, 73);
+  EXPECT_EQ(tables, 74);
   // Tables of each base answer by their unqualified names.
   for (const char* t : {"patient", "periodecodecouv", "stockage_DES", "brouillon_DES", "ENVOI_LOT", "CCAM_Acte", "tnb",
                         "prixprestE", "mutregroup"})
@@ -80,6 +81,7 @@ TEST_P(Schema, LaVersionDeLAncienneFormeEstRepriseDansSaTable) {
                         "ix_envoi_lot_nom_fichier_autre"})
     b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
   b->executer(QStringLiteral("alter table numlot drop column emetteur"));
+  RetirerAjoutsVersions46Et47(*b);
   // The lot number all emitters shared.
   b->executer(QStringLiteral("update numlot set nolot = 412, nolotdre = 'KZZ'"));
   for (const QString& s : schemas) {
@@ -133,6 +135,7 @@ TEST_P(Schema, UneBaseEnVersion44RecoitLesIndexDesNomsDeLot) {
   const bool pg = GetParam() == Moteur::PostgreSQL;
   for (const char* i : {"ix_envoi_lot_nom_fichier", "ix_envoi_lot_nom_fichier_autre"})
     b->executer(QStringLiteral("drop index %1").arg(QLatin1String(i)));
+  RetirerAjoutsVersions46Et47(*b);
   for (const QString& s : schemasVersionnes(GetParam()))
     b->executer(QStringLiteral("delete from %1.versionschema where version > 44").arg(s));
   b.fermer();
@@ -162,6 +165,30 @@ TEST_P(Schema, UneBaseEnVersion44RecoitLesIndexDesNomsDeLot) {
                              "(4, 'Out', 'F2'), (4, 'Out', 'F\u00c91')"));
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from ENVOI_LOT where ") + nom), 1);
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from ENVOI_LOT where ") + autre), 1);
+}
+
+// A billing base of version 45 receives the invoice number's counter row,
+// past every number given (the identity's counter is ahead of the stored
+// numbers once an invoice was deleted), and the column of the files' digests.
+TEST_P(Schema, UneBaseEnVersion45RecoitLeCompteurDesFactures) {
+  BasesDeTest b(GetParam());
+  RetirerAjoutsVersions46Et47(*b);
+  for (int i = 0; i < 3; ++i) b->executer(QStringLiteral("insert into stockage_DES (SDES_NOPATIENT) values (1)"));
+  if (GetParam() == Moteur::SQLite)
+    b->executer(QStringLiteral("update sqlite_sequence set seq = 10 where name = 'stockage_DES'"));
+  else
+    b->executer(QStringLiteral("select setval(pg_get_serial_sequence('stockage_des', 'sdes_code'), 10)"));
+  for (const QString& s : schemasVersionnes(GetParam()))
+    b->executer(QStringLiteral("delete from %1.versionschema where version > 45").arg(s));
+  b.fermer();
+  b.rouvrir();
+  EXPECT_EQ(b->versionSchema(), BasesDonnees::versionCourante());
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from numfacture")), 1);
+  EXPECT_EQ(compter(*b, QStringLiteral("select nofacture from numfacture")), 10);
+  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from stockage_DES where SDES_EMPREINTE_XML is null")), 3);
+  // A new base: nothing given yet.
+  BasesDeTest neuve(GetParam());
+  EXPECT_EQ(compter(*neuve, QStringLiteral("select nofacture from numfacture")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Schema, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);
@@ -279,8 +306,12 @@ TEST(SchemaSQLite, UneBaseAncienneVoitSesIndexReconstruits) {
     ASSERT_TRUE(q.exec(QStringLiteral("drop table ENVOI_LOT_BLOC")));
     for (const char* c : {"ENV_DEBUT_ENVOI_SUJET", "ENV_DEBUT_ENVOI_DEST", "ENV_DEBUT_ENVOI_DATE", "ENV_MESSAGE_ID"})
       ASSERT_TRUE(q.exec(QStringLiteral("alter table ENVOI_LOT drop column %1").arg(QLatin1String(c))));
+    for (const char* c : {"SDES_FSE_FACTUREE", "SDES_DATE_FACTUREE"})
+      ASSERT_TRUE(q.exec(QStringLiteral("alter table brouillon_DES drop column %1").arg(QLatin1String(c))));
     ASSERT_TRUE(q.exec(QStringLiteral("drop index ix_numlot_emetteur")));
     ASSERT_TRUE(q.exec(QStringLiteral("alter table numlot drop column emetteur")));
+    ASSERT_TRUE(q.exec(QStringLiteral("drop table numfacture")));
+    ASSERT_TRUE(q.exec(QStringLiteral("alter table stockage_DES drop column SDES_EMPREINTE_XML")));
     for (const char* i : {"ix_stockage_des_ordre_lot", "ix_stockage_des_ordre_bordereau", "ix_stockage_des_purge_arl",
                           "ix_stockage_des_purge_type_datfse", "ix_envoi_lot_purge_arl", "ix_envoi_lot_purge_manuel",
                           "ix_retourpaiements_purge_datecreation", "ix_envoi_lot_nom_fichier",

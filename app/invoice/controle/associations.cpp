@@ -18,17 +18,17 @@ namespace {
 
 // The line's acts as ActesDeLaLigne finds them, kept on the stack: these
 // tests build them three times for the first act of each line of each check.
-using ActesLigne = QVarLengthArray<const caresheet::prestation_facturee*, 16>;
+using ActesLigne = QVarLengthArray<const sheet::prestation_facturee*, 16>;
 
 ActesLigne Actes(const ContexteApplication& ctx, int ligne) {
   ActesLigne actes;
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
-  for (int rang = 0; rang <= caresheet::DerniereLigne; ++rang) {
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
+  for (int rang = 0; rang <= sheet::DerniereLigne; ++rang) {
     const int k = l.prestfac[static_cast<std::size_t>(rang)];
     if (k == 0) break;
-    if (k < 0 || k > caresheet::DernierEmplacement)
+    if (k < 0 || k > sheet::DernierEmplacement)
       throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
-    const caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
+    const sheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
     if (!p.presta.isEmpty()) actes.append(&p);
   }
   return actes;
@@ -79,7 +79,7 @@ int ControlerAssociationActes(ContexteApplication& ctx, int ligne, const QString
       const QString masque = associe.trimmed();
       for (int j = 0; j < actes.size(); ++j) {
         if (j == i) continue;
-        const caresheet::prestation_facturee& a = *actes[j];
+        const sheet::prestation_facturee& a = *actes[j];
         const bool correspond =
             a.prestaCCAM ? (MasqueCorrespond(a.regroupementCCAM.trimmed(), masque) ||
                             masque == a.regroupementCCAM.trimmed() || masque == QLatin1String("TOUTCCAM") ||
@@ -101,7 +101,7 @@ int ControlerMajorationsIncompatibles(ContexteApplication& ctx, int ligne) {
     return false;
   };
   for (int i = 0; i < actes.size(); ++i) {
-    const caresheet::prestation_facturee& a = *actes[i];
+    const sheet::prestation_facturee& a = *actes[i];
     if (a.prestaCCAM) continue;
     if (a.presta == QLatin1String("MPF") && autre(i, {QStringLiteral("MAF")})) return -1;
     if ((a.presta == QLatin1String("CRS") || a.presta == QLatin1String("VRS") || a.presta == QLatin1String("CRD")) &&

@@ -44,10 +44,10 @@ bool Chiffres(const QString& t) {
 // and act complements, without a list searched at each act.
 bool UnDesCodes(const QString& t, QStringView codes) { return t.isEmpty() || (t.size() == 1 && codes.contains(t.front())); }
 
-const caresheet::prestation_facturee& ActePosition(const ContexteApplication& ctx, const caresheet::lignesaisie& l,
+const sheet::prestation_facturee& ActePosition(const ContexteApplication& ctx, const sheet::lignesaisie& l,
                                                    int rang) {
   const int k = l.prestfac[static_cast<std::size_t>(rang)];
-  return ctx.feuille.facfse.prest[static_cast<std::size_t>(std::clamp(k, 0, caresheet::DernierEmplacement))];
+  return ctx.feuille.facfse.prest[static_cast<std::size_t>(std::clamp(k, 0, sheet::DernierEmplacement))];
 }
 
 }  // namespace
@@ -98,8 +98,8 @@ bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float co
          (coefficient == 2.5f || coefficient == 2.0f || coefficient == 0.9f);
 }
 
-bool QualificatifInterditPresta(const ReglesPresta& regles, const caresheet::facture& f,
-                                const caresheet::prestation_facturee& acte) {
+bool QualificatifInterditPresta(const ReglesPresta& regles, const sheet::facture& f,
+                                const sheet::prestation_facturee& acte) {
   if (acte.presta != regles.codeprestation || regles.codeprestation.isEmpty()) return false;
   // Each qualifier is one letter: any other text is none of them.
   const QString& q = acte.qualifdep;
@@ -142,8 +142,8 @@ bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const
 
 bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeControle& a) {
   ContexteApplication& ctx = x.ctx;
-  const caresheet::facture& f = ctx.feuille.facfse;
-  const caresheet::prestation_facturee& p = a.p;
+  const sheet::facture& f = ctx.feuille.facfse;
+  const sheet::prestation_facturee& p = a.p;
   const QString& code = p.presta;
   // A message is made only when its test fails: most acts pass them all.
   const auto test = [&](bool echec, const auto& message) {
@@ -159,7 +159,7 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
     if (a.rang == 0) {
       if (!x.anomalie(FormeB(a, place))) return false;
     } else {
-      const caresheet::prestation_facturee& support = ActePosition(ctx, a.l, a.rang - 1);
+      const sheet::prestation_facturee& support = ActePosition(ctx, a.l, a.rang - 1);
       if (!QStringList{QStringLiteral("ORT"), QStringLiteral("SPR"), QStringLiteral("PA")}.contains(support.presta)) {
         if (!x.anomalie(FormeB(a, place))) return false;
       } else if (support.baseremb.centimes() < 2 * p.baseremb.centimes() &&
@@ -316,7 +316,7 @@ bool SectionActesDeux(ExecutionControle& x, EtatParcoursControle& e, const ActeC
 
 bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const ActeControle& a) {
   ContexteApplication& ctx = x.ctx;
-  const caresheet::prestation_facturee& p = a.p;
+  const sheet::prestation_facturee& p = a.p;
   const QString& code = p.presta;
   const auto rapport = [&](const QString& texte) { return x.anomalie(FormeA(a, texte)); };
   // A message is made only when its test fails: most acts pass them all.
@@ -372,7 +372,7 @@ bool SectionActesTrois(ExecutionControle& x, EtatParcoursControle& e, const Acte
     return false;
   // 9. Travel allowances against the line's first act.
   if (code == QLatin1String("ID") || code.startsWith(QLatin1String("IK")) || code.startsWith(QLatin1String("IF"))) {
-    const caresheet::prestation_facturee& premier = ActePosition(ctx, a.l, 0);
+    const sheet::prestation_facturee& premier = ActePosition(ctx, a.l, 0);
     if (!premier.prestaCCAM &&
         !DeplacementAutorise(ctx, premier.presta, Simple(premier.coefficient), a.specialite, e.lectures) &&
         !x.anomalie(N("Prestation ID ou IK incompatible avec la prestation") +

@@ -8,17 +8,12 @@
 
 #include "common/montant.h"
 #include "invoice/controle/regles_presta.h"
+#include "sheet/etat_feuille.h"
 
 #include <QDate>
 #include <QString>
 
 #include <optional>
-
-namespace velorand::caresheet {
-struct facture;
-struct lignesaisie;
-struct prestation_facturee;
-}  // namespace velorand::caresheet
 
 namespace velorand {
 
@@ -48,8 +43,8 @@ bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float co
 bool DeplacementAutorise(ContexteApplication& ctx, const QString& code, float coefficient, const QString& specialite,
                          LecturesControle& lectures);
 // The act's expense qualifier is not allowed by the loaded act's rules.
-bool QualificatifInterditPresta(const ReglesPresta& regles, const caresheet::facture& f,
-                                const caresheet::prestation_facturee& acte);
+bool QualificatifInterditPresta(const ReglesPresta& regles, const sheet::facture& f,
+                                const sheet::prestation_facturee& acte);
 // The act needs a prescription; for SF the user's answer for the sheet
 // (reponse: 0 not asked, 1 Yes, 2 No) decides, asked once.
 bool PrescriptionObligatoirePresta(ContexteApplication& ctx, int& reponse, const QString& code);
@@ -108,8 +103,8 @@ struct EtatParcoursControle {
 struct ActeControle {
   int ligne = 0;
   int rang = 0;
-  caresheet::lignesaisie& l;
-  caresheet::prestation_facturee& p;
+  sheet::lignesaisie& l;
+  sheet::prestation_facturee& p;
   QDate date;          // the line's date; invalid when it is not a date
   QString specialite;  // field 13 of the practitioner situation
 };

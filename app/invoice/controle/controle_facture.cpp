@@ -20,6 +20,7 @@
 #include "invoice/textes_facture.h"
 #include "velorand/utf8_qt.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 namespace velorand::invoice {
@@ -42,20 +43,30 @@ ExecutionControle::ExecutionControle(ContexteApplication& c, caresheet::LectureF
                                      caresheet::FormsoinFacture& f, const ReglagesFacture& r, ServicesControle& s)
     : ctx(c), feuille(l), formsoin(f), reglages(r), services(s), dialogues(c.dialogues) {}
 
+void NoterAnomalie(ContexteApplication& ctx, const QString& message) {
+  // simplified() turns the prompt's line breaks into single blanks.
+  ctx.factures.controle.anomalies << message.simplified();
+}
+
+void ExecutionControle::noter(const QString& message) { NoterAnomalie(ctx, message); }
+
 bool ExecutionControle::anomalie(const QString& message) {
   resultat = true;
+  noter(message);
   if (AfficherAnomalies(dialogues, message, StyleOkAnnuler) == Dialogues::Annuler) termine = true;
   return !termine;
 }
 
 void ExecutionControle::bloquante(const QString& message) {
   resultat = true;
+  noter(message);
   AfficherAnomalies(dialogues, message, StyleOk);
   termine = true;
 }
 
 void ExecutionControle::bloquanteSimple(const QString& message) {
   resultat = true;
+  noter(message);
   dialogues.message(kTitre, message);
   termine = true;
 }
@@ -67,6 +78,7 @@ bool ExecutionControle::questionTrois(const QStringList& lignes, caresheet::Case
     cocher(caseADecocher, false);
   } else {
     resultat = true;
+    noter(lignes.value(0));
     if (r != Dialogues::Non) termine = true;  // Cancel, or the close box
   }
   return !termine;
@@ -79,6 +91,7 @@ bool ExecutionControle::ouiNon(const QString& texte) {
 bool ExecutionControle::forcage(const QString& message) {
   if (AfficherAnomalies(dialogues, message, StyleOkAnnuler) == Dialogues::Annuler) {
     resultat = true;
+    noter(message);
     termine = true;
   }
   return !termine;
@@ -107,7 +120,7 @@ namespace {
 
 // The DRE routing data of the convention (test 29).
 bool ControlerRoutageConvention(ExecutionControle& x, const rules::complementaires::Convention& conv) {
-  caresheet::facture& f = x.ctx.feuille.facfse;
+  sheet::facture& f = x.ctx.feuille.facfse;
   const QString fin = SautLigne() + N("Vous ne pouvez faire de DRE en Tiers payant avec cette convention");
   if (conv.Routage.isEmpty() && !x.anomalie(N("Le code routage de la convention complémentaire est absent") + fin))
     return false;
@@ -122,13 +135,13 @@ bool ControlerRoutageConvention(ExecutionControle& x, const rules::complementair
     if (!x.forcage(N("Le code routage ne peut être modifié par rapport à la convention complémentaire forcage a ") +
                    conv.Routage))
       return false;
-    f.cc.Routage = caresheet::Fixe(conv.Routage, 2);
+    f.cc.Routage = sheet::Fixe(conv.Routage, 2);
   }
   if (!conv.domaine.trimmed().isEmpty() && conv.domaine.trimmed().toUpper() != f.cc.domaine.trimmed().toUpper()) {
     if (!x.forcage(N("Le domaine ne peut être modifié par rapport à la convention complémentaire forcage a ") +
                    conv.domaine))
       return false;
-    f.cc.domaine = caresheet::Fixe(conv.domaine, 20);
+    f.cc.domaine = sheet::Fixe(conv.domaine, 20);
   }
   if (conv.aiguillageSTS != QLatin1String("N") &&
       !cards::rights::ForcageAMOPresent(x.ctx.feuille.facfse, QStringLiteral("N")) &&
@@ -144,7 +157,7 @@ bool ControlerRoutageConvention(ExecutionControle& x, const rules::complementair
 // Tests 25 to 29, when the sheet's convention row exists.
 bool ControlerConvention(ExecutionControle& x, const rules::complementaires::Convention& conv) {
   ContexteApplication& ctx = x.ctx;
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   const ResultatsSTS& sts = x.services.sts();
   const bool dre = x.feuille.dre || x.feuille.dreSansFSE;
   const bool tpcomp = x.feuille.tiersPayantAMC;
@@ -194,7 +207,7 @@ bool ControlerConvention(ExecutionControle& x, const rules::complementaires::Con
                        "forcage a ") +
                      conv.aiguillageSTS))
         return false;
-      f.cc.aiguillage = caresheet::Fixe(conv.aiguillageSTS, 1);
+      f.cc.aiguillage = sheet::Fixe(conv.aiguillageSTS, 1);
       const int k = x.services.IndicePeriodeComplementaire(x.services.DateDernierActe());
       const int benec = ctx.cartes.benec;
       const int pos = ctx.cartes.positions.posamccodests;
@@ -217,7 +230,7 @@ bool ControlerConvention(ExecutionControle& x, const rules::complementaires::Con
 
 bool SectionComplementaire(ExecutionControle& x) {
   ContexteApplication& ctx = x.ctx;
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   const PraticienCourant& ps = ctx.cartes.praticien;
   const auto O = [](const QString& v) { return v == QLatin1String("O"); };
   const auto dre = [&] { return x.feuille.dre || x.feuille.dreSansFSE; };
@@ -316,11 +329,11 @@ bool SectionComplementaire(ExecutionControle& x) {
     x.relire();
     if (x.services.sts().erreursSTS) {
       x.resultat = true;
-      AfficherAnomalies(x.dialogues,
-                        N("Il reste des erreurs dans le calcul de la part complémentaire.") + SautLigne() +
-                            N("Utilisez le bouton 'Assistance STS' pour les corriger :") + SautLigne() + SautLigne() +
-                            x.services.sts().texteerreursSTS,
-                        StyleOk);
+      const QString message = N("Il reste des erreurs dans le calcul de la part complémentaire.") + SautLigne() +
+                              N("Utilisez le bouton 'Assistance STS' pour les corriger :") + SautLigne() + SautLigne() +
+                              x.services.sts().texteerreursSTS;
+      x.noter(message);
+      AfficherAnomalies(x.dialogues, message, StyleOk);
       ctx.complementaires.motifappelSTS = QStringLiteral("E");
       x.services.AppelerSTS(true, ctx.complementaires.motifappelSTS, x.services.sts().parametreSTS, true);
       x.relire();
@@ -412,7 +425,7 @@ bool SectionComplementaire(ExecutionControle& x) {
     return false;
   }
   const int premierActe = ctx.feuille.saisiefse[0].prestfac[0];
-  if (premierActe >= 0 && premierActe <= caresheet::DernierEmplacement &&
+  if (premierActe >= 0 && premierActe <= sheet::DernierEmplacement &&
       f.prest[static_cast<std::size_t>(premierActe)].presta.isEmpty()) {
     x.bloquanteSimple(N("Aucune prestation saisie dans la première ligne"));
     return false;
@@ -426,9 +439,15 @@ bool ControlerFacture(ContexteApplication& ctx, caresheet::LectureFormsoin& feui
                       caresheet::FormsoinFacture& formsoin, const ReglagesFacture& reglages,
                       ServicesControle& services) {
   ExecutionControle x(ctx, feuille, formsoin, reglages, services);
+  // What the caller tells the user once the check is over, however it ends.
+  ctx.factures.controle = {};
+  const auto resultat = qScopeGuard([&] { ctx.factures.controle.interrompu = x.termine; });
   bool abandon = false;
   x.resultat = ControlerPrealables(x, abandon);
-  if (abandon) return true;
+  if (abandon) {
+    x.termine = true;
+    return true;
+  }
   if (!SectionComplementaire(x)) return true;
   // The sheet-level section (its work-accident organisation tests included).
   if (!SectionFeuille(x)) return true;
@@ -465,7 +484,10 @@ int ServicesControleContexte::VerifierSaisieParcours() {
   const caresheet::LectureFormsoin l = formsoin_->lire();
   return rules::parcours::VerifierSaisieParcours(
       ctx_, caresheet::FeuilleEnSaisie(ctx_), *forme, l.nomOriente, l.prenomOriente,
-      [this](const QString& message) { return AfficherAnomalies(ctx_.dialogues, message, StyleOkAnnuler) != 2; });
+      [this](const QString& message) {
+        NoterAnomalie(ctx_, message);
+        return AfficherAnomalies(ctx_.dialogues, message, StyleOkAnnuler) != 2;
+      });
 }
 
 bool ServicesControleContexte::ControleAiguillageSTS(const EntreeAiguillageSTS& entree,

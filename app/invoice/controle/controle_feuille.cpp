@@ -26,7 +26,7 @@ bool EstO(const QString& v) { return v == QLatin1String("O"); }
 QDate DateTexte(const QString& texte) { return LireDateSaisie(texte); }
 bool EstDate(const QString& texte) { return DateTexte(texte).isValid(); }
 // The sheet's date, when its box held one.
-bool DateFeuille(const caresheet::facture& f) { return f.datfse.isValid() && f.datfse != cards::DateZero; }
+bool DateFeuille(const sheet::facture& f) { return f.datfse.isValid() && f.datfse != cards::DateZero; }
 
 // The speciality code of the current card situation (field 13).
 QString SpecialiteSituation(const ContexteApplication& ctx) {
@@ -332,7 +332,7 @@ class SectionFeuilleSoins {
     if ((categorie_ != QLatin1String("R") && categorie_ != QLatin1String("A")) || !EstO(f_.tpcomp)) return true;
     const QString g = x_.services.DonneeComplementaireALaDate(dernier);
     const int premier = ctx_.feuille.saisiefse[0].prestfac[0];
-    const QString acte = premier >= 0 && premier <= caresheet::DernierEmplacement
+    const QString acte = premier >= 0 && premier <= sheet::DernierEmplacement
                              ? f_.prest[static_cast<std::size_t>(premier)].presta
                              : QString();
     if (g.size() > 1 && g[0] != u'O' && acte != QLatin1String("PRO") &&
@@ -459,7 +459,7 @@ class SectionFeuilleSoins {
 
   ExecutionControle& x_;
   ContexteApplication& ctx_;
-  caresheet::facture& f_;
+  sheet::facture& f_;
   const AssureVitale& a_;
   const bool securisee_;
   const int situec_;

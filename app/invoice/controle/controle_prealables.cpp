@@ -23,8 +23,8 @@ bool PieceCarteVitale(const caresheet::LectureFormsoin& l) { return l.donneeNatu
 
 bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
   ContexteApplication& ctx = x.ctx;
-  caresheet::facture& f = ctx.feuille.facfse;
-  caresheet::ReponsesControleFacture& reponses = ctx.feuille.reponsescontrolefacture;
+  sheet::facture& f = ctx.feuille.facfse;
+  sheet::ReponsesControleFacture& reponses = ctx.feuille.reponsescontrolefacture;
   // 1.
   abandon = false;
   x.resultat = false;
@@ -81,7 +81,7 @@ bool ControlerPrealables(ExecutionControle& x, bool& abandon) {
   // 8. AMO rights at the reference date.
   if (f.smgfse != QLatin1String("O") && x.feuille.tiersPayantAMO && x.reglages.cartevirtuelle == 0) {
     QString libelle;
-    const caresheet::lignesaisie& l0 = ctx.feuille.saisiefse[0];
+    const sheet::lignesaisie& l0 = ctx.feuille.saisiefse[0];
     const QDate reference =
         cards::rights::DateReferenceDroits(ctx.cartes.praticien.categoriepraticien, ctx.cartes.cps.champSituation(13),
                                     x.services.DateDernierActe(), f.datpres, l0.datesaisie, l0.prestasaisie, libelle);

@@ -7,8 +7,7 @@
 #include "common/interface_ssv.h"
 #include "common/liaison_orvosv32.h"
 #include "common/texte_ansi.h"
-#include "invoice/groups/decoupage_fse.h"
-#include "invoice/groups/serie_fse.h"
+#include "invoice/groups/feuille_en_saisie.h"
 
 #include <array>
 #include <cstring>
@@ -25,7 +24,7 @@ struct TamponReponse {
   bool blanc = false;
 };
 
-void Ajouter(caresheet::ListeCodes& l, const QString& code) {
+void Ajouter(sheet::ListeCodes& l, const QString& code) {
   while (l.elements.size() <= l.nb + 1) l.elements.append(QString());
   ++l.nb;
   l.elements[l.nb] = code;
@@ -35,14 +34,14 @@ QString Champ(const SSVbloc& g, int i) { return i < g.champ.size() ? depuisAnsi(
 
 // The act of the invoice being controlled that an answer names: its slot,
 // or null when the number is none of this invoice's acts.
-caresheet::prestation_facturee* ActeNumero(ContexteApplication& ctx, int numero) {
+sheet::prestation_facturee* ActeNumero(ContexteApplication& ctx, int numero) {
   const ContexteConstructeurs& c = ctx.factures.constructeurs;
   if (numero < 1 || numero > c.nbactesfse) return nullptr;
   const auto& e = c.corr_prest[static_cast<std::size_t>(numero)];
   if (e[0] < 0 || e[1] < 0) return nullptr;
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(e[0]));
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(e[0]));
   const int k = l.prestfac.at(static_cast<std::size_t>(e[1]));
-  if (k <= 0 || k > caresheet::DernierEmplacement) return nullptr;
+  if (k <= 0 || k > sheet::DernierEmplacement) return nullptr;
   return &ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
 }
 
@@ -74,7 +73,7 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
     const SSVbloc g = DecoupeBufferSSV(QByteArray(tampon.octets.data(), fin));
     if (g.typegroupe == 2000) {
       const int numero = Champ(g, 0).trimmed().toInt();
-      caresheet::prestation_facturee* p = ActeNumero(ctx, numero);
+      sheet::prestation_facturee* p = ActeNumero(ctx, numero);
       if (p && p->prestaCCAM)
         Ajouter(p->forcageAMO, Champ(g, 1));
       else
@@ -84,7 +83,7 @@ int LireReponses(ContexteApplication& ctx, QStringList& ignorees) {
       e.code = Champ(g, 0);
       e.forcable = Champ(g, 1) == QLatin1String("O");
       e.libelle = Champ(g, 2) + QStringLiteral("   (") + Champ(g, 3) + u')';
-      const int nb = std::clamp(Champ(g, 4).trimmed().toInt(), 0, static_cast<int>(caresheet::DernierEmplacement));
+      const int nb = std::clamp(Champ(g, 4).trimmed().toInt(), 0, static_cast<int>(sheet::DernierEmplacement));
       for (int i = 0; i < nb; ++i) e.numerosactes << Champ(g, 5 + i).trimmed().toInt();
       c.erreursSRT.append(e);
       resultat = -1;
@@ -101,15 +100,14 @@ int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const Reg
   // The pathway exclusion asked once per date for the count and every build:
   // the answers read and the window only change the acts' forcings.
   ExclusionParDate exclusion([&services](const QString& date) { return services.ExclusionParcours(date); });
-  const int nbfse = CompterFSE(ctx, services, false, &exclusion);
+  const int nbfse = CompterFSEEnSaisie(ctx, services, false, &exclusion);
   if (nbfse < 0) return -1;
   int resultat = 1;
   for (int indexfse = 1; indexfse <= nbfse; ++indexfse) {
     OptionsSerie options;
     options.pourSTS = pourSTS;
     options.controleSRT = true;
-    options.exclusion = &exclusion;
-    const qint16 r = ConstruireSerieFSE(ctx, form, reglages, services, indexfse, options);
+    const qint16 r = ConstruireSerieFSEEnSaisie(ctx, form, reglages, services, indexfse, options, &exclusion);
     if (r < 0) return r;
     if (ctx.factures.compteurs.total() > LimiteGroupesControle) {
       ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral(" Trop de données dans la FSE"));
@@ -118,7 +116,7 @@ int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const Reg
 
     // Zone, control and answers in one sequence: no other library call between.
     BibliothequeSV& sv = ctx.orvosv32;
-    RemplirZoneSRT(ctx);
+    RemplirZoneSRT(sv, ctx.factures.fsessv, ctx.cartes.praticien.caissepraticien);
     const int code = sv.ORVOSV_SRT_ControleComplet();
     if (code != 0 && code != SRTControleAvecErreurs && code != SRTControleErreursForcables) {
       ctx.dialogues.message(QStringLiteral("Velorand"),
@@ -134,7 +132,7 @@ int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const Reg
       for (const ErreurSRT& e : c.erreursSRT) {
         if (!e.aforcer) continue;
         for (const int numero : e.numerosactes) {
-          caresheet::prestation_facturee* p = ActeNumero(ctx, numero);
+          sheet::prestation_facturee* p = ActeNumero(ctx, numero);
           if (!p || !p->prestaCCAM) {
             ignorees << QStringLiteral("forçage de l'erreur %1 pour l'acte n° %2").arg(e.code.trimmed()).arg(numero);
             continue;
@@ -158,9 +156,7 @@ int Controler(ContexteApplication& ctx, const FormulaireFacture& form, const Reg
 
 }  // namespace
 
-void RemplirZoneSRT(ContexteApplication& ctx) {
-  BibliothequeSV& sv = ctx.orvosv32;
-  const TableauGroupesFSE& t = ctx.factures.fsessv;
+void RemplirZoneSRT(BibliothequeSV& sv, const TableauGroupesFSE& t, qint32 caisse) {
   sv.ORVOSV_SRT_CommencerZoneEntree();
   // One text for every group: the library copies each before the next.
   QByteArray texte;
@@ -171,9 +167,16 @@ void RemplirZoneSRT(ContexteApplication& ctx) {
   SSVbloc fin;
   fin.typegroupe = 3500;
   fin.nbchamps = 1;
-  fin.champ = {FormatMotif(qint64{ctx.cartes.praticien.caissepraticien}, QStringLiteral("000")).toLatin1()};
+  fin.champ = {FormatMotif(qint64{caisse}, QStringLiteral("000")).toLatin1()};
   ConstruitBufferSSV(fin, texte);
   sv.ORVOSV_SRT_CompleterZoneEntree(texte, static_cast<int>(texte.size()));
+}
+
+int ControlerSerieSRT(BibliothequeSV& sv, const TableauGroupesFSE& serie, qint32 caisse, bool remplirApres) {
+  RemplirZoneSRT(sv, serie, caisse);
+  const int code = sv.ORVOSV_SRT_ControleComplet();
+  if (code == 0 && remplirApres) RemplirZoneSRT(sv, serie, caisse);
+  return code;
 }
 
 int ControleCompletSRT(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,

@@ -13,6 +13,7 @@
 
 namespace velorand {
 
+class BibliothequeSV;
 struct ContexteApplication;
 
 namespace invoice {
@@ -29,10 +30,15 @@ class FenetreErreursSRT {
 constexpr int SRTControleAvecErreurs = 53537;
 constexpr int SRTControleErreursForcables = 53538;
 
-// The series in fsessv and the practitioner's fund (group 3500) into the SRT
-// input zone; the caller runs the control next, with no other library call
-// between.
-void RemplirZoneSRT(ContexteApplication& ctx);
+// The series `serie` and the practitioner's fund `caisse` (group 3500) into
+// the SRT input zone of `sv`; the caller runs the control next, with no
+// other library call between.
+void RemplirZoneSRT(BibliothequeSV& sv, const TableauGroupesFSE& serie, qint32 caisse);
+
+// The save's full control of one series: the zone filled, the control run,
+// and when it passed and `remplirApres`, the zone filled again (a free-care
+// sheet); the library's code, its answers not read.
+int ControlerSerieSRT(BibliothequeSV& sv, const TableauGroupesFSE& serie, qint32 caisse, bool remplirApres);
 
 // 1 when every invoice passed; -1 when an invoice had CCAM errors (the
 // others are still controlled), when one holds too many groups, when the

@@ -66,6 +66,8 @@ class ExecutionControle {
   // After a neighbour that may change the form (the pathway entry check, the
   // complementary tarification's assistance, the SRT control's window).
   void relire() { feuille = formsoin.lire(); }
+  // An anomaly shown by the section itself, kept for what the caller says after.
+  void noter(const QString& message);
 };
 
 // The sections, in their order; each returns false when the check ended.

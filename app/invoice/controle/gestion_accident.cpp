@@ -62,7 +62,7 @@ bool SectionOrganismeAccident(ExecutionControle& x) {
   ContexteApplication& ctx = x.ctx;
   if (!ctx.bases) return true;
   data::BasesDonnees& base = *ctx.bases;
-  const caresheet::facture& f = ctx.feuille.facfse;
+  const sheet::facture& f = ctx.feuille.facfse;
   const bool securisee = f.ident.fsevalid == QLatin1String("O");
   const bool at = f.acctfse == QLatin1String("O");
   const QString regacc = x.feuille.regimeAccident, caisseacc = x.feuille.caisseAccident, centacc = x.feuille.centreAccident;

@@ -24,13 +24,13 @@ const QStringList kActesCoefficient = {
     QStringLiteral("AMK"), QStringLiteral("AMI"), QStringLiteral("AMC"), QStringLiteral("AMS"),
     QStringLiteral("AIS"), QStringLiteral("AMP"), QStringLiteral("AMO"), QStringLiteral("AMY")};
 
-QString SuffixeLigne(const caresheet::lignesaisie& l) {
+QString SuffixeLigne(const sheet::lignesaisie& l) {
   return LfCr() + N("pour la prestation ") + l.prestasaisie + LfCr() + N("du ") + l.datesaisie;
 }
-QString SuffixeActe(const caresheet::lignesaisie& l) {
+QString SuffixeActe(const sheet::lignesaisie& l) {
   return LfCr() + N("pour la prestation ") + l.prestasaisie + N("  ") + LfCr() + N("du ") + l.datesaisie;
 }
-QString SuffixeCode(const caresheet::lignesaisie& l, const caresheet::prestation_facturee& p) {
+QString SuffixeCode(const sheet::lignesaisie& l, const sheet::prestation_facturee& p) {
   return LfCr() + N("pour la prestation ") + p.presta + N("  ") + LfCr() + N("du ") + l.datesaisie;
 }
 
@@ -55,8 +55,8 @@ QString Format2(const Decimal& d) { return d.arrondiDemiEloigne(2).texte().repla
 
 bool TestsLigne(ExecutionControle& x, EtatParcoursControle& e, int ligne) {
   ContexteApplication& ctx = x.ctx;
-  const caresheet::facture& f = ctx.feuille.facfse;
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  const sheet::facture& f = ctx.feuille.facfse;
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
   // Made only for a failed test: most lines pass them all.
   const auto suffixe = [&l] { return SuffixeLigne(l); };
   // L1, L2
@@ -127,8 +127,8 @@ bool TestsPAV(ExecutionControle& x, const ActeControle& a) {
               N("(ATTENTION LA BASE DE REMBOURSEMENT A ETE FORCEE)")}))
     return false;
   const int k = a.l.prestfac[static_cast<std::size_t>(a.rang - 1)];
-  if (k < 0 || k > caresheet::DernierEmplacement) return true;
-  const caresheet::prestation_facturee& precedent = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
+  if (k < 0 || k > sheet::DernierEmplacement) return true;
+  const sheet::prestation_facturee& precedent = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
   if (precedent.codjustif == 6 || !a.date.isValid()) return true;
   const QString situation = x.services.actes().CodeSituationBenef(a.date);
   const QString code = QString::number(situation.trimmed().toInt()).rightJustified(4, u'0');
@@ -150,7 +150,7 @@ bool TestsDepassement(ExecutionControle& x, const ActeControle& a) {
   const bool dm = q == QLatin1String("C") || q == QLatin1String("M");
   const bool depassement = q == QLatin1String("B") || q == QLatin1String("A");
   if (!dm && !depassement) return true;
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   QString option = ctx.cartes.praticien.optioncoordinationpraticien;
   QString ips = f.IPS;
   const int declaration = (x.feuille.jeSuisMedecinTraitant ? 1 : 0) + (x.feuille.autreMedecinTraitant ? 1 : 0);
@@ -173,9 +173,9 @@ void DrapeauDentaire(ContexteApplication& ctx, const EtatParcoursControle& e) {
 
 bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle& a) {
   ContexteApplication& ctx = x.ctx;
-  caresheet::facture& f = ctx.feuille.facfse;
-  const caresheet::lignesaisie& l = a.l;
-  caresheet::prestation_facturee& p = a.p;
+  sheet::facture& f = ctx.feuille.facfse;
+  const sheet::lignesaisie& l = a.l;
+  sheet::prestation_facturee& p = a.p;
   // A1: the unit price against the base (a diagnostic; a nil divisor skips it).
   if (ctx.parametres.agrementencours == 1 &&
       ((p.complementp.trimmed().isEmpty() && !p.prestaCCAM) ||
@@ -269,14 +269,14 @@ bool TestsActe(ExecutionControle& x, EtatParcoursControle& e, const ActeControle
 
 // ---------------------------------------------------------------- after the walk
 
-const caresheet::prestation_facturee& ActeA(const ContexteApplication& ctx, const PositionControle& pos) {
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(pos.ligne)];
+const sheet::prestation_facturee& ActeA(const ContexteApplication& ctx, const PositionControle& pos) {
+  const sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(pos.ligne)];
   return ctx.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[static_cast<std::size_t>(pos.rang)])];
 }
 
 bool TestsFin(ExecutionControle& x, const EtatParcoursControle& e) {
   ContexteApplication& ctx = x.ctx;
-  const caresheet::facture& f = ctx.feuille.facfse;
+  const sheet::facture& f = ctx.feuille.facfse;
   // E1, E2
   if (x.feuille.titreMedecin) {
     if (!x.feuille.tiersPayantAMO &&
@@ -337,20 +337,20 @@ bool SectionActes(ExecutionControle& x) {
   ctx.feuille.reponsesententes.clear();
   ContexteConstructeurs& c = ctx.factures.constructeurs;
   const QString specialite = ctx.cartes.cps.champSituation(13);
-  for (int ligne = 0; ligne <= caresheet::DerniereLigne; ++ligne) {
+  for (int ligne = 0; ligne <= sheet::DerniereLigne; ++ligne) {
     c.lignefse = static_cast<qint16>(ligne);
-    caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+    sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
     if (l.prestasaisie.isEmpty()) continue;
     if (!TestsLigne(x, e, ligne)) return false;
     e.nbActesCoefLigne = 0;
     e.complementNuitFerieLigne = false;
     const QDate date = e.dateLigne.lire(l.datesaisie);
-    for (int rang = 0; rang <= caresheet::DerniereLigne; ++rang) {
+    for (int rang = 0; rang <= sheet::DerniereLigne; ++rang) {
       c.rangprestfse = static_cast<qint16>(rang);
       const int k = l.prestfac[static_cast<std::size_t>(rang)];
       if (k == 0) break;
-      if (k < 0 || k > caresheet::DernierEmplacement) continue;
-      caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
+      if (k < 0 || k > sheet::DernierEmplacement) continue;
+      sheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
       if (p.presta.isEmpty()) continue;
       const ActeControle a{ligne, rang, l, p, date, specialite};
       if (!TestsActe(x, e, a)) return false;

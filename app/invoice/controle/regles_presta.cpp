@@ -1,6 +1,6 @@
 #include "invoice/controle/regles_presta.h"
 
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "common/contexte.h"
 #include "data/bases.h"
 #include "invoice/controle/lectures_controle.h"
@@ -17,7 +17,7 @@ void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const Q
   regles = lectures.regles(ctx, code);
 }
 
-bool NatureInterditePresta(const ReglesPresta& regles, const caresheet::facture& f) {
+bool NatureInterditePresta(const ReglesPresta& regles, const sheet::facture& f) {
   return data::NatureInterditePresta(regles, {f.smgfse, f.matfse, f.acctfse});
 }
 

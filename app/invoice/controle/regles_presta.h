@@ -5,15 +5,12 @@
 
 #include "data/regles_actes.h"
 #include "invoice/controle/lectures_controle.h"
+#include "sheet/etat_feuille.h"
 
 #include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
-
-namespace velorand::caresheet {
-struct facture;
-}  // namespace velorand::caresheet
 
 namespace velorand {
 
@@ -35,7 +32,7 @@ void ChargerReglesPresta(ContexteApplication& ctx, ReglesPresta& regles, const Q
 using data::oklimiteagepresta;
 using data::QualiteInterditePresta;
 // The loaded act is not allowed for the sheet's insurance nature.
-bool NatureInterditePresta(const ReglesPresta& regles, const caresheet::facture& f);
+bool NatureInterditePresta(const ReglesPresta& regles, const sheet::facture& f);
 
 // The acts of the run that carry, or were asked about, a prior agreement.
 using ActesEntente = QList<QPair<QString, float>>;

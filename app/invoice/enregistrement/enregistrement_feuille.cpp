@@ -137,6 +137,9 @@ EnregistrementFeuille::EnregistrementFeuille(caresheet::ControleurFormsoin& form
 void EnregistrementFeuille::reactiver() {
   apres_.Curseur(false);
   f_.facturation().activerEnregistrement(true);
+  // The sheet stays on screen and has the focus again: the save's stop of the
+  // polling ends with it.
+  ctx_.scrutation.rendreALaFeuille();
 }
 
 void EnregistrementFeuille::enregreg_Click() {
@@ -176,25 +179,75 @@ bool EnregistrementFeuille::questionTiersPayant(const QString& raison) {
   return true;
 }
 
-void EnregistrementFeuille::executer() {
-  caresheet::FormsoinFacture& formsoin = f_.facturation();
-  cards::EtatCartes& c = ctx_.cartes;
-  caresheet::facture& fac = ctx_.feuille.facfse;
-  caresheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
+// Marks the sheet's XML file around the store; unmarks it when the save
+// ends without saying how the store went.
+struct EnregistrementFeuille::ClassementXML {
+  ContexteApplication& ctx;
+  const ClassementFichierXML fichier;
+  bool dit = false;
+  void operator()(EtapeEnregistrementXML etape) {
+    dit = etape != EtapeEnregistrementXML::Avant;
+    if (fichier) fichier(ctx, etape);
+  }
+  ~ClassementXML() {
+    if (!dit && fichier) fichier(ctx, EtapeEnregistrementXML::Abandonnee);
+  }
+};
 
-  if (c.benec == 0) {
+void EnregistrementFeuille::executer() {
+  if (!patientFacturable()) return;
+  // The settings read once, here: every step below goes by this reading.
+  const ReglagesFacture reglages = LireReglagesFacture(ctx_);
+  const std::optional<caresheet::LectureFormsoin> feuille = questionsAvant(reglages);
+  if (!feuille || !carteCPSPresente(*feuille)) return;
+  preparerActes();
+
+  // The sheet's XML file, if any, is marked while the sheet is stored and
+  // filed once it is: a stop meanwhile never loses it nor imports it twice.
+  // A failure thrown out of the save unmarks it as a refusal does. Marked
+  // before the save's kept reads begin: what the marking reads of the base
+  // is the base's own.
+  ClassementXML fichierXML{ctx_, ctx_.services.facturation.classementFichierXML};
+  fichierXML(EtapeEnregistrementXML::Avant);
+  // The sheet checked, confirmed, paid and stored in one unit.
+  Stockage stockage(*ctx_.bases, ctx_.dialogues);
+  // What it writes is kept for the signing below: the groups are signed as
+  // built, without reading them back.
+  stockage.Retenir(true);
+  stockage.OrigineXML(ctx_.feuille.empreintexml);
+  // The check, the pricing, the build and then the new sheet read the same
+  // reference rows again and again: kept until the save ends; a write (the
+  // store, the signing) forgets those of its table.
+  const data::LecturesMemorisees memoire(*ctx_.bases, QStringLiteral("enregistrement"));
+  // Never across a box: the user waits, and the timers run meanwhile.
+  const Dialogues::PendantChaqueBoite horsLectures(ctx_.dialogues, data::SansLecturesGardees(ctx_.bases.get()));
+  const std::optional<QList<qint32>> numeros = stocker(stockage, reglages, fichierXML);
+  if (!numeros) return;
+
+  const QList<qint32> signees = signer(stockage, *numeros, reglages);
+  annoncer(*numeros, signees, reglages);
+  apresStockage(*numeros, reglages);
+  nouvelleFeuille(reglages);
+}
+
+bool EnregistrementFeuille::patientFacturable() {
+  if (ctx_.cartes.benec == 0) {
     ctx_.dialogues.message(kTitre, QStringLiteral("Il faut au moins choisir un patient") + CRLF +
                                        QStringLiteral("Ou bien lire une carte VITALE"));
-    return;
+    return false;
   }
-  if (c.vitale.assure.regime == QLatin1String("09")) {
+  if (ctx_.cartes.vitale.assure.regime == QLatin1String("09")) {
     ctx_.dialogues.message(kTitre, QStringLiteral("Les spécificités du régime 09 (Banque de France) ont disparu") +
                                        CRLF + QStringLiteral("(bénéficiaires rattachés au régime des fonctionnaires)") +
                                        CRLF + QStringLiteral("Vous ne pouvez pas facturer avec cette carte"));
-    return;
+    return false;
   }
-  // The settings read once, here: every step below goes by this reading.
-  const ReglagesFacture reglages = LireReglagesFacture(ctx_);
+  return true;
+}
+
+std::optional<caresheet::LectureFormsoin> EnregistrementFeuille::questionsAvant(const ReglagesFacture& reglages) {
+  caresheet::FormsoinFacture& formsoin = f_.facturation();
+  const sheet::facture& fac = ctx_.feuille.facfse;
   // The form read once for the date, the questions and the card's test
   // below; the date changed, or a question asked (it may tick a box, and a
   // box waits on the user), it is read again. Disabling the save button
@@ -213,48 +266,54 @@ void EnregistrementFeuille::executer() {
   if (situation != QLatin1String("Hors parcours - S") && fac.aideacquiscomp && !feuille.tiersPayantAMO) {
     if (!questionTiersPayant(QStringLiteral("Patient entrant dans le cadre de l'aide à l'acquisition d'une "
                                             "complémentaire : vous pouvez faire du tiers payant.")))
-      return;
+      return std::nullopt;
     feuille = formsoin.lire();
   }
   if (situation == QLatin1String("Urgence - U") && !feuille.tiersPayantAMO) {
     if (!questionTiersPayant(QStringLiteral("Acte effectué en urgence : vous pouvez faire du tiers payant.")))
-      return;
+      return std::nullopt;
     feuille = formsoin.lire();
   }
+  return feuille;
+}
 
-  // The practitioner card still there.
-  if (feuille.modeFSE && !feuille.signatureDesynchronisee() && lectures_.TestPresenceCPS() != 1) {
-    apres_.Curseur(true);
-    const QString porteur = NomPorteur(ctx_);
-    cards::cps::EffacerPin(c.codeporteur);
-    c.codeporteur = cards::cps::PinVide();
-    c.codeporteurvalide = false;
-    lectures_.CodePin();
-    lectures_.LectureCPS();
-    apres_.Curseur(false);
-    bool memeCarte = false;
-    if (c.codeporteurvalide && c.cps.situec != 0) {
-      memeCarte = NomPorteur(ctx_) == porteur;
-      if (!memeCarte)
-        ctx_.dialogues.message(kTitre, QStringLiteral("Erreur la carte CPS a été échangée : vérifiez puis "
-                                                      "enregistrez à nouveau la feuille de soins"));
-    } else {
-      ctx_.dialogues.message(
-          kTitre, QStringLiteral("Erreur carte CPS : relisez la carte puis enregistrez à nouveau la feuille de soins"));
-    }
-    if (!memeCarte) {
-      ctx_.dialogues.message(kTitre, QStringLiteral("ATTENTION !! Vous DEVEZ relire votre carte CPS : ou bien passez "
-                                                    "en mode désynchronisé !!"));
-      reactiver();
-      return;
-    }
+bool EnregistrementFeuille::carteCPSPresente(const caresheet::LectureFormsoin& feuille) {
+  cards::EtatCartes& c = ctx_.cartes;
+  if (!feuille.modeFSE || feuille.signatureDesynchronisee() || lectures_.TestPresenceCPS() == 1) return true;
+  apres_.Curseur(true);
+  const QString porteur = NomPorteur(ctx_);
+  cards::cps::EffacerPin(c.codeporteur);
+  c.codeporteur = cards::cps::PinVide();
+  c.codeporteurvalide = false;
+  lectures_.CodePin();
+  lectures_.LectureCPS();
+  apres_.Curseur(false);
+  bool memeCarte = false;
+  if (c.codeporteurvalide && c.cps.situec != 0) {
+    memeCarte = NomPorteur(ctx_) == porteur;
+    if (!memeCarte)
+      ctx_.dialogues.message(kTitre, QStringLiteral("Erreur la carte CPS a été échangée : vérifiez puis "
+                                                    "enregistrez à nouveau la feuille de soins"));
+  } else {
+    ctx_.dialogues.message(
+        kTitre, QStringLiteral("Erreur carte CPS : relisez la carte puis enregistrez à nouveau la feuille de soins"));
   }
+  if (!memeCarte) {
+    ctx_.dialogues.message(kTitre, QStringLiteral("ATTENTION !! Vous DEVEZ relire votre carte CPS : ou bien passez "
+                                                  "en mode désynchronisé !!"));
+    reactiver();
+    return false;
+  }
+  return true;
+}
 
+void EnregistrementFeuille::preparerActes() {
+  sheet::facture& fac = ctx_.feuille.facfse;
   apres_.Curseur(true);
   ctx_.scrutation.scrutationvitale = false;
   ctx_.scrutation.scrutationcps = false;
-  if (c.praticien.specialiteparcours) {
-    feuille = formsoin.lire();
+  if (ctx_.cartes.praticien.specialiteparcours) {
+    const caresheet::LectureFormsoin feuille = f_.facturation().lire();
     const rules::parcours::ListeSituations liste{feuille.situationsParcours, feuille.indexSituationParcours};
     rules::parcours::ReporterParcoursActes(ctx_, caresheet::FeuilleEnSaisie(ctx_),
                                            liste.est(rules::parcours::Situation::NonConcerne), cartes_.ame());
@@ -263,89 +322,70 @@ void EnregistrementFeuille::executer() {
   // The free-care qualifier "L" on the acts that have none.
   if (fac.smgfse == QLatin1String("O") && fac.montantsmg.centimes() > 0 &&
       !ctx_.feuille.saisiefse[0].prestasaisie.isEmpty()) {
-    for (int l = 0; l <= caresheet::DerniereLigne && l < 201; ++l) {
-      const caresheet::lignesaisie& ligne = ctx_.feuille.saisiefse[static_cast<std::size_t>(l)];
-      if (caresheet::FinDesLignes(ligne)) break;
+    for (int l = 0; l <= sheet::DerniereLigne && l < 201; ++l) {
+      const sheet::lignesaisie& ligne = ctx_.feuille.saisiefse[static_cast<std::size_t>(l)];
+      if (sheet::FinDesLignes(ligne)) break;
       if (ligne.prestasaisie.isEmpty()) continue;
       for (const qint16 k : ligne.prestfac) {
-        if (k <= 0 || k > caresheet::DernierEmplacement) continue;
-        caresheet::prestation_facturee& a = fac.prest[static_cast<std::size_t>(k)];
+        if (k <= 0 || k > sheet::DernierEmplacement) continue;
+        sheet::prestation_facturee& a = fac.prest[static_cast<std::size_t>(k)];
         if (a.qualifdep.trimmed().isEmpty()) a.qualifdep = QStringLiteral("L");
       }
     }
   }
+}
 
-  // The sheet's XML file, if any, is marked while the sheet is stored and
-  // filed once it is: a stop meanwhile never loses it nor imports it twice.
-  // A failure thrown out of the save unmarks it as a refusal does. Marked
-  // before the save's kept reads begin: what the marking reads of the base
-  // is the base's own.
-  struct Classement {
-    ContexteApplication& ctx;
-    const ClassementFichierXML fichier;
-    bool dit = false;
-    void operator()(EtapeEnregistrementXML etape) {
-      dit = etape != EtapeEnregistrementXML::Avant;
-      if (fichier) fichier(ctx, etape);
-    }
-    ~Classement() {
-      if (!dit && fichier) fichier(ctx, EtapeEnregistrementXML::Abandonnee);
-    }
-  } fichierXML{ctx_, ctx_.services.facturation.classementFichierXML};
-  fichierXML(EtapeEnregistrementXML::Avant);
-  // The sheet checked, confirmed, paid and stored in one unit.
-  Stockage stockage(*ctx_.bases, ctx_.dialogues);
-  // What it writes is kept for the signing below: the groups are signed as
-  // built, without reading them back.
-  stockage.Retenir(true);
+std::optional<QList<qint32>> EnregistrementFeuille::stocker(Stockage& stockage, const ReglagesFacture& reglages,
+                                                            ClassementXML& fichierXML) {
   EtapesFeuilleFormsoin etapes(f_, reglages);
   ServicesMiseEnForme services{etapes, entete_, stockage, &reglement_};
-  // The check, the pricing, the build and then the new sheet read the same
-  // reference rows again and again: kept until the save ends; a write (the
-  // store, the signing) forgets those of its table.
-  const data::LecturesMemorisees memoire(*ctx_.bases, QStringLiteral("enregistrement"));
-  // Never across a box: the user waits, and the timers run meanwhile.
-  const Dialogues::PendantChaqueBoite horsLectures(ctx_.dialogues, data::SansLecturesGardees(ctx_.bases.get()));
   const int r = EnregistrerFacture(f_, cartes_, lectures_, services);
   fichierXML(r == 1 ? EtapeEnregistrementXML::Faite : EtapeEnregistrementXML::Abandonnee);
   ctx_.factures.constructeurs.miseenformeencours = false;
   // 0 (the practitioner card removed) stores nothing either: stop as on a refusal.
   if (r != 1) {
     reactiver();
-    return;
+    return std::nullopt;
   }
-  const int nbfse = ctx_.factures.constructeurs.nbfse;
   QList<qint32> numeros;
-  for (int i = 1; i <= nbfse; ++i) numeros << fac.ident.nofse[static_cast<std::size_t>(i)];
+  for (int i = 1; i <= ctx_.factures.constructeurs.nbfse; ++i)
+    numeros << ctx_.feuille.facfse.ident.nofse[static_cast<std::size_t>(i)];
+  return numeros;
+}
 
-  // Signing.
+QList<qint32> EnregistrementFeuille::signer(Stockage& stockage, const QList<qint32>& numeros,
+                                            const ReglagesFacture& reglages) {
   QList<qint32> signees;
-  feuille = formsoin.lire();
-  if (feuille.signatureNormale() || feuille.signatureDesynchronisee()) {
-    apres_.Curseur(true);
-    for (int i = 1; i <= nbfse; ++i) {
-      ctx_.factures.constructeurs.indexfse = static_cast<qint16>(i);
-      const qint32 numero = numeros[i - 1];
-      // A retry reads the invoice again: it may have changed meanwhile.
-      const Stockage::Ecrit* ecrit = stockage.Ecrits(numero);
-      for (;;) {
-        const bool signee = apres_.SignerFSE(numero, ecrit);
-        ecrit = nullptr;
-        if (numero != 0) apres_.StockerGroupesSTS(numero, reglages);
-        if (signee) {
-          signees << numero;
-          break;
-        }
-        apres_.Curseur(false);
-        // Non by default: Enter must not start one signing attempt after another.
-        if (ctx_.dialogues.message(kTitre,
-                                   QStringLiteral("Signature impossible pour la Feuille de soins ") + NumeroTexte(numero) +
-                                       QStringLiteral(" Voulez-vous réessayer ?"),
-                                   Dialogues::Icone::Critique, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
-          break;
+  const caresheet::LectureFormsoin feuille = f_.facturation().lire();
+  if (!feuille.signatureNormale() && !feuille.signatureDesynchronisee()) return signees;
+  apres_.Curseur(true);
+  for (int i = 1; i <= numeros.size(); ++i) {
+    ctx_.factures.constructeurs.indexfse = static_cast<qint16>(i);
+    const qint32 numero = numeros[i - 1];
+    // A retry reads the invoice again: it may have changed meanwhile.
+    const Stockage::Ecrit* ecrit = stockage.Ecrits(numero);
+    for (;;) {
+      const bool signee = apres_.SignerFSE(numero, ecrit);
+      ecrit = nullptr;
+      if (numero != 0) apres_.StockerGroupesSTS(numero, reglages);
+      if (signee) {
+        signees << numero;
+        break;
       }
+      apres_.Curseur(false);
+      // Non by default: Enter must not start one signing attempt after another.
+      if (ctx_.dialogues.message(kTitre,
+                                 QStringLiteral("Signature impossible pour la Feuille de soins ") + NumeroTexte(numero) +
+                                     QStringLiteral(" Voulez-vous réessayer ?"),
+                                 Dialogues::Icone::Critique, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
+        break;
     }
   }
+  return signees;
+}
+
+void EnregistrementFeuille::annoncer(const QList<qint32>& numeros, const QList<qint32>& signees,
+                                     const ReglagesFacture& reglages) {
   // Said without a box (a failed signing had its own).
   {
     QList<qint32> nonSignees;
@@ -354,10 +394,10 @@ void EnregistrementFeuille::executer() {
     if (ctx_.services.facturation.annonceEtat)
       ctx_.services.facturation.annonceEtat(AnnonceEnregistrement(signees, nonSignees));
   }
-  if (fac.mttotal.centimes() > 0) recus(numeros, reglages);
-  brouillon();
-  feuille = formsoin.lire();
-  e.montantapayer = feuille.soldeAPayer;
+  if (ctx_.feuille.facfse.mttotal.centimes() > 0) recus(numeros, reglages);
+  brouillon(numeros.value(0));
+  const caresheet::LectureFormsoin feuille = f_.facturation().lire();
+  ctx_.feuille.enregistrement.montantapayer = feuille.soldeAPayer;
 
   if (reglages.opapfse != 0) {
     const QString defaut = feuille.modeFSE && !ctx_.cartes.sanslecteur
@@ -365,17 +405,21 @@ void EnregistrementFeuille::executer() {
                                : QString();
     const QString fin = reglages.messagefin.value_or(defaut);
     apres_.Curseur(false);
-    QString texte = nbfse == 1 ? QStringLiteral("La création de la feuille de soins ")
-                               : QStringLiteral("La création des feuilles de soins ");
+    QString texte = numeros.size() == 1 ? QStringLiteral("La création de la feuille de soins ")
+                                        : QStringLiteral("La création des feuilles de soins ");
     for (const qint32 n : numeros) texte += NumeroTexte(n) + QStringLiteral("  ");
     ctx_.dialogues.message(kTitre, texte + CRLF + QStringLiteral("est terminée.") + CRLF + CRLF + fin);
   }
+}
+
+void EnregistrementFeuille::apresStockage(const QList<qint32>& numeros, const ReglagesFacture& reglages) {
+  caresheet::FormsoinFacture& formsoin = f_.facturation();
   if (ctx_.feuille.formsoin.nouveauprescripteur) f_.EnregistrerPrescripteurSaisi();
   // After the sheet's unit of work committed: a failure is said and the save
   // goes on, since saving the sheet again would bill it twice.
-  if (c.praticien.specialiteparcours) {
+  if (ctx_.cartes.praticien.specialiteparcours) {
     try {
-      feuille = formsoin.lire();
+      caresheet::LectureFormsoin feuille = formsoin.lire();
       if (feuille.jeSuisMedecinTraitant) apres_.ProposerMedecinTraitant();
       feuille = formsoin.lire();
       if (feuille.autreMedecinTraitant) apres_.MajMedecinTraitant(feuille.nomOriente, feuille.prenomOriente);
@@ -406,10 +450,14 @@ void EnregistrementFeuille::executer() {
   } else if (ctx_.feuille.formsoin.nouvellebanque) {
     f_.EnregistrerBanqueSaisie();
   }
+}
 
+void EnregistrementFeuille::nouvelleFeuille(const ReglagesFacture& reglages) {
+  caresheet::FormsoinFacture& formsoin = f_.facturation();
+  cards::EtatCartes& c = ctx_.cartes;
   const int noupatient = reglages.noupatient;
   if (reglages.avecdre == 1 || reglages.tpmut == 1 || noupatient == 1 ||
-      (noupatient == 0 && formsoin.lire().modeDegrade()) || fac.abandonpatient) {
+      (noupatient == 0 && formsoin.lire().modeDegrade()) || ctx_.feuille.facfse.abandonpatient) {
     f_.RazIdentitePatient();
     cards::rights::RazDonneesComplementaire(ctx_, ctx_.feuille.facfse, cartes_);
     c.benec = 0;
@@ -456,9 +504,9 @@ void EnregistrementFeuille::recus(const QList<qint32>& numeros, const ReglagesFa
   }
 }
 
-void EnregistrementFeuille::brouillon() {
+void EnregistrementFeuille::brouillon(qint32 premiereFSE) {
   if (ctx_.parametres.brouillonsactifs == 0 || ctx_.idpatientcourant == 0) return;
-  apres_.ProposerSuppressionBrouillon(ctx_.idpatientcourant);
+  apres_.ProposerSuppressionBrouillon(ctx_.idpatientcourant, premiereFSE, ctx_.feuille.facfse.datfse);
 }
 
 }  // namespace velorand::invoice

@@ -8,10 +8,14 @@
 #include "invoice/enregistrement/enregistrer_facture.h"
 #include "invoice/stockage.h"
 
+#include "caresheet/lecture_formsoin.h"
+
 #include <QDate>
+#include <QList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace velorand::cards {
 class FormulaireCartes;
@@ -51,8 +55,11 @@ class ServicesApresEnregistrement {
   // The accounting link (TransfertFSELb2035 with 0).
   virtual void TransfertFSELb2035() {}
   // After the save, the patient (his row current) having a draft: the
-  // question whether to delete it, and its deletion on Yes.
-  virtual void ProposerSuppressionBrouillon(qint32 patient) { (void)patient; }
+  // draft marked billed by invoice `numero` of `date`, the question whether
+  // to delete it, and its deletion on Yes.
+  virtual void ProposerSuppressionBrouillon(qint32 patient, qint32 numero, const QDate& date) {
+    (void)patient, (void)numero, (void)date;
+  }
   // The memory dump of the invoice (dated name or the fixed one).
   virtual void AnalyseMemoire(bool nomDate) { (void)nomDate; }
 };
@@ -109,11 +116,31 @@ class EnregistrementFeuille {
   std::function<QDate()> aujourdhui = [] { return QDate::currentDate(); };
 
  private:
+  // The phases of the command, in their order. A phase that answers false
+  // or nothing stopped the save, after saying why.
+  struct ClassementXML;
   void executer();
+  bool patientFacturable();
+  // The date and third-party questions: the form as they leave it.
+  std::optional<caresheet::LectureFormsoin> questionsAvant(const ReglagesFacture& reglages);
+  // In FSE mode, the practitioner card still in the reader, or read again.
+  bool carteCPSPresente(const caresheet::LectureFormsoin& feuille);
+  // The polling stopped, the pathway reported on the acts, the free-care qualifier.
+  void preparerActes();
+  // The sheet stored in one unit: its invoice numbers.
+  std::optional<QList<qint32>> stocker(Stockage& stockage, const ReglagesFacture& reglages, ClassementXML& fichierXML);
+  // The numbers of those signed.
+  QList<qint32> signer(Stockage& stockage, const QList<qint32>& numeros, const ReglagesFacture& reglages);
+  // The status bar, the receipts, the draft, the end message.
+  void annoncer(const QList<qint32>& numeros, const QList<qint32>& signees, const ReglagesFacture& reglages);
+  // What is recorded once the unit committed: prescriber, treating doctor,
+  // the patient's record, the accounting link or the bank.
+  void apresStockage(const QList<qint32>& numeros, const ReglagesFacture& reglages);
+  void nouvelleFeuille(const ReglagesFacture& reglages);
   void reactiver();
   bool questionTiersPayant(const QString& raison);
   void recus(const QList<qint32>& numeros, const ReglagesFacture& reglages);
-  void brouillon();
+  void brouillon(qint32 premiereFSE);
 
   caresheet::ControleurFormsoin& f_;
   ContexteApplication& ctx_;

@@ -31,6 +31,30 @@ QString Montant2(Montant m) {
   return caresheet::MontantLocal(m);
 }
 
+// After a check that found the sheet in error: the status bar says it was not
+// saved and why; a check the user went through to its end, answering OK to
+// each anomaly, says it in a box too, since nothing else would follow.
+void DireFeuilleNonEnregistree(ContexteApplication& ctx) {
+  const ResultatControle& r = ctx.factures.controle;
+  const QString titre = QStringLiteral("Feuille non enregistrée : ");
+  if (ctx.services.facturation.annonceEtat)
+    ctx.services.facturation.annonceEtat(
+        titre + (r.anomalies.isEmpty() ? QStringLiteral("le contrôle de la facture l'a refusée.")
+                                       : r.anomalies.size() == 1
+                                             ? r.anomalies.first()
+                                             : QStringLiteral("%1 (et %2 autre(s) anomalie(s))")
+                                                   .arg(r.anomalies.first())
+                                                   .arg(r.anomalies.size() - 1)));
+  if (r.interrompu || r.anomalies.isEmpty()) return;
+  QString texte = titre + (r.anomalies.size() == 1 ? QStringLiteral("l'anomalie suivante est à corriger.")
+                                                   : QStringLiteral("les %1 anomalies suivantes sont à corriger.")
+                                                         .arg(r.anomalies.size()));
+  texte += CRLF;
+  for (const QString& a : r.anomalies) texte += CRLF + QStringLiteral("- ") + a;
+  texte += CRLF + CRLF + QStringLiteral("Corrigez la feuille de soins, puis enregistrez-la de nouveau.");
+  ctx.dialogues.message(kTitre, texte, Dialogues::Icone::Exclamation);
+}
+
 // Lowers the save's flags on every exit.
 class Drapeaux {
  public:
@@ -98,14 +122,14 @@ class Enregistrement {
 };
 
 int Enregistrement::executer() {
-  caresheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
-  caresheet::facture& fac = ctx_.feuille.facfse;
+  sheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
+  sheet::facture& fac = ctx_.feuille.facfse;
   const Montant totalAvant = fac.mttotal, duAvant = fac.mtdu;
   Drapeaux drapeaux(ctx_);
   e.analysesilencieuse = true;
 
   // The typed acts of the line in entry.
-  const caresheet::EtatFormsoin& ef = ctx_.feuille.formsoin;
+  const sheet::EtatFormsoin& ef = ctx_.feuille.formsoin;
   if (f_.crochets().AnalyserSaisiePresta(ef.lignecourante - ef.premiereligneaffichee, ef.lignecourante)) {
     refuser(QStringLiteral("Pas d'enregistrement possible : saisie actes incorrecte"));
     return EnregistrementRefuse;
@@ -164,7 +188,10 @@ int Enregistrement::executer() {
   }
 
   if (boite) feuille = lire();
-  if (invoice::ControlerFacture(ctx_, feuille, formsoin_, reglages_)) return EnregistrementRefuse;
+  if (invoice::ControlerFacture(ctx_, feuille, formsoin_, reglages_)) {
+    DireFeuilleNonEnregistree(ctx_);
+    return EnregistrementRefuse;
+  }
 
   const QString droitsAvant = droitsComplementaires();
   const QString numeroAvant = numeroComplementaire();
@@ -240,14 +267,14 @@ int Enregistrement::executer() {
     }
   }
 
-  const int r = MettreEnFormeFSE(ctx_, s_);
+  const int r = FormaterFeuille(ctx_, s_);
   if (r < 0) e.oublierPatient();
   return r;
 }
 
 int Enregistrement::controlesSecurises(const QString& droitsAvant, const QString& numeroAvant) {
-  caresheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
-  caresheet::facture& fac = ctx_.feuille.facfse;
+  sheet::EtatEnregistrement& e = ctx_.feuille.enregistrement;
+  sheet::facture& fac = ctx_.feuille.facfse;
   cards::EtatCartes& c = ctx_.cartes;
   const QString nir = c.vitale.assure.nir;
   const QString nom = nomPrenom();

@@ -10,6 +10,8 @@
 // refused sheet spends none). All the invoices of a sheet are stored, or none.
 
 #include "common/montant.h"
+#include "invoice/groups/decoupage_fse.h"
+#include "invoice/groups/feuille_a_facturer.h"
 #include "invoice/groups/sources_entete.h"
 #include "invoice/stockage.h"
 
@@ -17,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace velorand {
@@ -72,31 +75,34 @@ struct ServicesMiseEnForme {
   ServicesReglementEnregistrement* reglement = nullptr;
 };
 
-// The unit of the sheet: for each series (built and controlled, ended by its
-// marker) a header row under the number reserved for it (reserves, in
-// order; none or 0: the next number, taken under the write lock), that
-// number written into its group 1110 and into facfse.ident.nofse, then its
-// groups; then the sheet's rows (reglement, may be null); one commit.
-// Raises when any write fails, with nothing of the sheet stored, except for
-// a connection lost during the commit (ConnexionPerdue::issueIncertaine):
-// then only the base, read again, knows. The numbers, in order. crees (may
-// be null) receives each header's number as it is created, kept when the
-// unit fails.
-QList<qint32> StockerFeuille(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
-                             const ReglagesFacture& reglages, std::vector<std::vector<SSVbloc>>& series,
-                             ServicesReglementEnregistrement* reglement, const QList<qint32>& reserves = {},
-                             QList<qint32>* crees = nullptr);
+// What the build of the sheet's invoices gives back.
+struct FeuilleFormatee {
+  // 1 when every invoice was built and controlled; -1 (or a builder's
+  // negative result) when there is nothing to store, after the reason was
+  // shown.
+  int resultat = -1;
+  // Each invoice's groups, ended by their marker, group 1110 carrying the
+  // number taken for it.
+  std::vector<std::vector<SSVbloc>> series;
+  // The unit price each act's group 1610 carries, by slot.
+  std::map<int, Decimal> prixunitaires;
+};
 
-// Whether the invoices numbered so are stored, read in the base once it
-// answers again (a few tries over some seconds): after a connection lost
-// while their unit was committed, the base alone knows.
-enum class IssueStockage { Stockee, NonStockee, Inconnue };
-IssueStockage RelireStockage(data::BasesDonnees& bases, const QList<qint32>& numeros);
+// The build of the invoices of the sheet split by `decoupage`: each
+// invoice's number known first, so that its group 1110 and the SRT control
+// carry it, then its series built and controlled with no unit open, the
+// payment told of each (reglement). Numbers go into facfse.ident.nofse.
+FeuilleFormatee MettreEnFormeFSE(const FeuilleAFacturer& feuille, const DecoupageFSE& decoupage, ChantierFSE& chantier,
+                                 ServicesMiseEnForme& services);
 
-// 1 when every invoice of the sheet was built, controlled and stored, its
-// numbers in facfse.ident.nofse(1 to nbfse); -1 (or a builder's negative
-// result) when nothing was stored, after the reason was shown.
-int MettreEnFormeFSE(ContexteApplication& ctx, ServicesMiseEnForme& services);
+// The save's formatting of the sheet in entry: the check once more, the
+// forcing parameters, the amounts computed again, the split and its count,
+// the payment frame, the free-care lines (CalculerSMG), then the build
+// (MettreEnFormeFSE) and the store (StockerFeuille). 1 when every invoice of
+// the sheet was built, controlled and stored, its numbers in
+// facfse.ident.nofse(1 to nbfse); -1 (or a builder's negative result) when
+// nothing was stored, after the reason was shown.
+int FormaterFeuille(ContexteApplication& ctx, ServicesMiseEnForme& services);
 
 }  // namespace invoice
 }  // namespace velorand

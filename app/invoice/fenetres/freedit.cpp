@@ -2,6 +2,7 @@
 
 #include "common/contexte.h"
 #include "common/touches_saisie.h"
+#include "common/scrutation_qt.h"
 #include "data/bases.h"
 #include "invoice/stockage.h"
 
@@ -116,6 +117,7 @@ void Freedit::reject() {
 Freedit* AfficherFreedit(ContexteApplication& ctx, QWidget* parent) {
   auto* f = new Freedit(ctx, {}, parent);
   f->setAttribute(Qt::WA_DeleteOnClose);
+  RendreLaFeuilleALaFin(ctx, f);
   f->setModal(false);
   f->show();
   return f;

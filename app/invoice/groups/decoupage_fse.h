@@ -3,7 +3,8 @@
 // (the line's ALD and situation codes, the act's care-pathway code), in the
 // order the acts are met.
 
-#include "caresheet/etat_feuille.h"
+#include "caresheet/parcours_actes.h"
+#include "sheet/etat_feuille.h"
 
 #include <QList>
 #include <QPair>
@@ -14,12 +15,10 @@
 namespace velorand {
 
 class Dialogues;
-struct ContexteApplication;
 
 namespace invoice {
 
 struct ContexteConstructeurs;
-class ServicesEntete;
 
 // The most invoices one sheet may give.
 constexpr int NombreFSEMaximum = 10;
@@ -45,23 +44,38 @@ class ExclusionParDate {
 
 // The care-pathway code of the act at (ligne, rang): the slot's codeT153 when
 // the pathway exclusion holds at the line's date, else 0.
-qint16 CodeT153ActeCourant(const caresheet::EtatFeuille& feuille, int ligne, int rang,
+qint16 CodeT153ActeCourant(const sheet::EtatFeuille& feuille, int ligne, int rang,
                            const ExclusionParcoursFn& exclusion);
 
-// Fills facfse.couvfse 1 to nbfse and c.nbfse; c.indexfse is left on the
-// last act's key, c.lignefse and c.rangprestfse on the last act. With two
-// FSE or more, a prescription date that is not a date takes line 0's date,
-// and with `afficher` the count is shown. Returns nbfse; -1 when the acts
-// need more than NombreFSEMaximum invoices: a message gives the count, the
-// list is left empty and nbfse is 0.
-int CompterFSE(caresheet::EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionParcoursFn& exclusion,
-               Dialogues& dialogues, bool afficher);
+// The sheet's acts split into invoices, one per coverage key (the line's
+// ALD and situation codes, the act's care-pathway code), the keys in the
+// order the acts first meet them.
+struct DecoupageFSE {
+  QList<sheet::couverturefse> cles;      // the key of invoice i + 1 at i
+  QList<caresheet::ActeParcouru> actes;  // every act, in entry order
+  QList<int> fse;                        // the invoice (from 1) of each act
+  // The acts of invoice `index` (from 1), in entry order.
+  QList<caresheet::ActeParcouru> actesDeLaFSE(int index) const;
+};
 
-// The same on the sheet in entry, its builders' context and the program's
-// boxes, the care pathway asked through `services`, or through `exclusion`
-// when given (its answers then serve the builds that follow, see OptionsSerie).
-int CompterFSE(ContexteApplication& ctx, ServicesEntete& services, bool afficher,
-               ExclusionParDate* exclusion = nullptr);
+// The split, `exclusion` asked once per date; no bound on the keys. A
+// position naming a slot outside the act slots raises Erreur.
+DecoupageFSE DecouperFSE(const sheet::EtatFeuille& feuille, const ExclusionParcoursFn& exclusion);
+
+// The acts whose key is `cle`, in entry order (the acts of the invoice that
+// key was given).
+QList<caresheet::ActeParcouru> ActesDeLaCle(const sheet::EtatFeuille& feuille, const sheet::couverturefse& cle,
+                                            const ExclusionParcoursFn& exclusion);
+
+// The split put on the sheet: facfse.couvfse 1 to nbfse and c.nbfse;
+// c.indexfse is left on the last act's key, c.lignefse and c.rangprestfse on
+// the last act. With two FSE or more, a prescription date that is not a date
+// takes line 0's date, and with `afficher` the count is shown. Returns
+// nbfse; -1 when the acts need more than NombreFSEMaximum invoices: a
+// message gives the count, the list is left empty and nbfse is 0. decoupage
+// (may be null) receives the split.
+int CompterFSE(sheet::EtatFeuille& feuille, ContexteConstructeurs& c, const ExclusionParcoursFn& exclusion,
+               Dialogues& dialogues, bool afficher, DecoupageFSE* decoupage = nullptr);
 
 }  // namespace invoice
 }  // namespace velorand

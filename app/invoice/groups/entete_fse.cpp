@@ -1,6 +1,6 @@
 #include "invoice/groups/entete_fse.h"
 
-#include "common/contexte.h"
+#include "common/erreur.h"
 #include "common/texte_ansi.h"
 
 namespace velorand::invoice {
@@ -56,20 +56,18 @@ QString TypeFacture(const FormulaireFacture& form, const ReglagesFacture& reglag
   return QStringLiteral("1");
 }
 
-EnteteStockage DescripteurFacture(const ContexteApplication& ctx, int indexfse, const FormulaireFacture& form,
-                                  const ReglagesFacture& reglages) {
-  const caresheet::facture& f = ctx.feuille.facfse;
-  const CarteVitale& v = ctx.cartes.vitale;
-  const PraticienCourant& p = ctx.cartes.praticien;
-  const SSVbloc& situ = SituationCourante(ctx.cartes.cps);
-  static const BeneficiaireVitale aucun;
-  const BeneficiaireVitale& b =
-      ctx.cartes.benec >= 1 && ctx.cartes.benec <= v.benef.size() ? v.beneficiaire(ctx.cartes.benec) : aucun;
+EnteteStockage DescripteurFacture(const FeuilleAFacturer& feuille, int indexfse) {
+  const sheet::facture& f = feuille.feuille.facfse;
+  const CarteVitale& v = feuille.cartes.vitale;
+  const PraticienCourant& p = feuille.cartes.praticien;
+  const SSVbloc& situ = SituationCourante(feuille.cartes.cps);
+  const BeneficiaireVitale& b = BeneficiaireChoisi(feuille.cartes);
+  const FormulaireFacture& form = feuille.form;
   (void)indexfse;  // every invoice of the sheet gets the same header values
 
   EnteteStockage e;
   e.datfse = f.datfse;
-  e.nopatient = ctx.idpatientcourant;
+  e.nopatient = feuille.patient;
   e.nompatient = b.nomusuel;
   e.prenompatient = b.prenom;
   e.nosecu = v.assure.nir;
@@ -99,13 +97,13 @@ EnteteStockage DescripteurFacture(const ContexteApplication& ctx, int indexfse, 
   e.nositu = numero.isEmpty() ? 0 : static_cast<qint16>(numero.at(0).unicode());
   e.noemetteur = p.moderemplacement == 1 ? p.noidentfacremplace.trimmed() + p.cleidentfacremplace
                                          : identps + cleps;
-  e.nomprat = ChampCarte(ctx.cartes.cps.bloc1cps, 5);
+  e.nomprat = ChampCarte(feuille.cartes.cps.bloc1cps, 5);
   e.raisonsociale = ChampCarte(situ, 7);
   e.centreinfo = v.centreinfo;
   e.typeidentstructure = ChampCarte(situ, 4);
   e.identstructure = ChampCarte(situ, 5);
   e.cleidentstructure = ChampCarte(situ, 6);
-  e.typefacture = TypeFacture(form, reglages);
+  e.typefacture = TypeFacture(form, feuille.reglages);
   // Outside replacement mode the replacing practitioner is cleared, so that
   // a sheet billed in replacement does not lend its identifier to the next.
   e.idremplacant = p.moderemplacement == 1 ? QString::number(p.idpscourant) : QString();
@@ -116,14 +114,11 @@ EnteteStockage DescripteurFacture(const ContexteApplication& ctx, int indexfse, 
   return e;
 }
 
-qint32 CreerEnteteFSE(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
-                      const ReglagesFacture& reglages, qint32 reserve) {
-  const int index = ctx.factures.constructeurs.indexfse;
-  if (index < 1 || index > 10)
+qint32 CreerEnteteFSE(const FeuilleAFacturer& feuille, int indexfse, Stockage& stockage, qint32 reserve) {
+  if (indexfse < 1 || indexfse > 10)
     throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
-  const qint32 numero =
-      stockage.CreerStockage(BaseStockage::Stockage, DescripteurFacture(ctx, index, form, reglages), reserve);
-  ctx.feuille.facfse.ident.nofse[static_cast<std::size_t>(index)] = numero;
+  const qint32 numero = stockage.CreerStockage(BaseStockage::Stockage, DescripteurFacture(feuille, indexfse), reserve);
+  feuille.feuille.facfse.ident.nofse[static_cast<std::size_t>(indexfse)] = numero;
   return numero;
 }
 

@@ -3,15 +3,13 @@
 // the sheet, the card data and the care-sheet form as they stand at the
 // call, and the header row created in invoice storage.
 
+#include "invoice/groups/feuille_a_facturer.h"
 #include "invoice/groups/sources_entete.h"
 #include "invoice/stockage.h"
 
 #include <QString>
 
 namespace velorand {
-
-struct ContexteApplication;
-
 namespace invoice {
 
 // The bordereau sort key: A, G, I, W (regimes "91" to "99") or Z, then the regime.
@@ -23,16 +21,14 @@ QString LettreModeFSE(const FormulaireFacture& form);
 // SDES_type_facture: "1" FSE, "2" DRE without FSE, "3" DRE.
 QString TypeFacture(const FormulaireFacture& form, const ReglagesFacture& reglages);
 
-// The header values of invoice `indexfse` of the sheet in entry.
-EnteteStockage DescripteurFacture(const ContexteApplication& ctx, int indexfse, const FormulaireFacture& form,
-                                  const ReglagesFacture& reglages);
+// The header values of invoice `indexfse` of the sheet.
+EnteteStockage DescripteurFacture(const FeuilleAFacturer& feuille, int indexfse);
 
-// Creates the header row of invoice ctx.factures.constructeurs.indexfse in
-// base "stockage" (inside the caller's unit of work when one is open) and
-// stores its number, 0 on failure, into facfse.ident.nofse(indexfse).
-// reserve: the number Stockage::ReserverNumero gave it; 0 takes the next.
-qint32 CreerEnteteFSE(ContexteApplication& ctx, Stockage& stockage, const FormulaireFacture& form,
-                      const ReglagesFacture& reglages, qint32 reserve = 0);
+// Creates the header row of invoice `indexfse` in base "stockage" (inside
+// the caller's unit of work when one is open) and stores its number, 0 on
+// failure, into facfse.ident.nofse(indexfse). reserve: the number
+// Stockage::ReserverNumero gave it; 0 takes the next.
+qint32 CreerEnteteFSE(const FeuilleAFacturer& feuille, int indexfse, Stockage& stockage, qint32 reserve = 0);
 
 }  // namespace invoice
 }  // namespace velorand

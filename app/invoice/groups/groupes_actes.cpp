@@ -1,11 +1,8 @@
 #include "invoice/groups/groupes_actes.h"
 
 #include "caresheet/formsoin/montant_local.h"
-#include "caresheet/references_actes.h"
-#include "common/contexte.h"
 #include "common/pliage.h"
 #include "common/texte_ansi.h"
-#include "data/bases.h"
 #include "invoice/groupes_fse.h"
 #include "invoice/groups/champs_groupe.h"
 #include "invoice/groups/groupes_entete.h"
@@ -24,7 +21,7 @@ const QString M0000 = QStringLiteral("0000");
 const QString MSigne = QStringLiteral("######0");  // at least one digit
 const QString MVide = QStringLiteral("#######");   // 0 gives nothing
 constexpr int DentsMaximum = 50;
-constexpr int ActesMaximum = caresheet::DerniereLigne;  // act numbers 1 to 201
+constexpr int ActesMaximum = sheet::DerniereLigne;  // act numbers 1 to 201
 
 // A decimal quantity, price or coefficient rounded to an integer, halves
 // away from zero.
@@ -51,14 +48,14 @@ Decimal Diviser(const Decimal& a, const Decimal& b) {
 }
 
 bool EgalEntier(const Decimal& d, qint64 n) { return d == Decimal::Entier(n); }
-bool EstZ12(const caresheet::prestation_facturee& p) {
+bool EstZ12(const sheet::prestation_facturee& p) {
   return p.presta == QLatin1String("Z") && (EgalEntier(p.coefficient, 1) || EgalEntier(p.coefficient, 2));
 }
-bool EstZ08(const caresheet::prestation_facturee& p) {
+bool EstZ08(const sheet::prestation_facturee& p) {
   return p.presta == QLatin1String("Z") && static_cast<float>(p.coefficient.versDouble()) == 0.8f;
 }
 
-int Nombre(const caresheet::ListeCodes& l) { return std::min<int>(l.nb, static_cast<int>(l.elements.size()) - 1); }
+int Nombre(const sheet::ListeCodes& l) { return std::min<int>(l.nb, static_cast<int>(l.elements.size()) - 1); }
 
 }  // namespace
 
@@ -110,54 +107,54 @@ qint64 NombreTete(const QString& texte) {
 namespace {
 
 template <typename Visiter>
-void PourActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis, Visiter&& visiter) {
-  const caresheet::lignesaisie& l = ctx.feuille.saisiefse.at(static_cast<std::size_t>(ligne));
-  for (int rang = std::max(0, depuis); rang <= caresheet::DerniereLigne; ++rang) {
+void PourActesDeLaLigne(const sheet::EtatFeuille& feuille, int ligne, int depuis, Visiter&& visiter) {
+  const sheet::lignesaisie& l = feuille.saisiefse.at(static_cast<std::size_t>(ligne));
+  for (int rang = std::max(0, depuis); rang <= sheet::DerniereLigne; ++rang) {
     const int k = l.prestfac[static_cast<std::size_t>(rang)];
     if (k == 0) break;
-    if (k < 0 || k > caresheet::DernierEmplacement)
+    if (k < 0 || k > sheet::DernierEmplacement)
       throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
-    if (ctx.feuille.facfse.prest[static_cast<std::size_t>(k)].presta.isEmpty()) continue;
+    if (feuille.facfse.prest[static_cast<std::size_t>(k)].presta.isEmpty()) continue;
     visiter(PositionActe{rang, k});
   }
 }
 
 }  // namespace
 
-QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis) {
+QList<PositionActe> ActesDeLaLigne(const sheet::EtatFeuille& feuille, int ligne, int depuis) {
   QList<PositionActe> actes;
-  PourActesDeLaLigne(ctx, ligne, depuis, [&actes](const PositionActe& a) { actes.append(a); });
+  PourActesDeLaLigne(feuille, ligne, depuis, [&actes](const PositionActe& a) { actes.append(a); });
   return actes;
 }
 
-bool LigneSansActe(const ContexteApplication& ctx, int ligne) {
+bool LigneSansActe(const sheet::EtatFeuille& feuille, int ligne) {
   // The whole line is read, as the list is, so a bad slot past the first act still raises.
   bool aucun = true;
-  PourActesDeLaLigne(ctx, ligne, 0, [&aucun](const PositionActe&) { aucun = false; });
+  PourActesDeLaLigne(feuille, ligne, 0, [&aucun](const PositionActe&) { aucun = false; });
   return aucun;
 }
 
 // ---------------------------------------------------------------------------
 
-ContexteConstructeurs& GroupesActes::c() const { return ctx_.factures.constructeurs; }
-CompteursTaille& GroupesActes::compteurs() const { return ctx_.factures.compteurs; }
-caresheet::lignesaisie& GroupesActes::ligne() const {
-  return ctx_.feuille.saisiefse.at(static_cast<std::size_t>(c().lignefse));
+ContexteConstructeurs& GroupesActes::c() const { return chantier_.constructeurs; }
+CompteursTaille& GroupesActes::compteurs() const { return chantier_.compteurs; }
+sheet::lignesaisie& GroupesActes::ligne() const {
+  return entree_.feuille.saisiefse.at(static_cast<std::size_t>(c().lignefse));
 }
 
-caresheet::prestation_facturee& GroupesActes::acteA(int l, int rang) const {
-  const int k = ctx_.feuille.saisiefse.at(static_cast<std::size_t>(l)).prestfac.at(static_cast<std::size_t>(rang));
-  return ctx_.feuille.facfse.prest.at(static_cast<std::size_t>(k));
+sheet::prestation_facturee& GroupesActes::acteA(int l, int rang) const {
+  const int k = entree_.feuille.saisiefse.at(static_cast<std::size_t>(l)).prestfac.at(static_cast<std::size_t>(rang));
+  return entree_.feuille.facfse.prest.at(static_cast<std::size_t>(k));
 }
-caresheet::prestation_facturee& GroupesActes::acte() const { return acteA(c().lignefse, c().rangprestfse); }
-caresheet::prestation_facturee& GroupesActes::deplacement() const { return acteA(c().lignefse, c().rangprestdepl); }
+sheet::prestation_facturee& GroupesActes::acte() const { return acteA(c().lignefse, c().rangprestfse); }
+sheet::prestation_facturee& GroupesActes::deplacement() const { return acteA(c().lignefse, c().rangprestdepl); }
 
 SSVbloc& GroupesActes::nouveau(qint32 type, int nbchamps, int reserve) {
-  return ctx_.factures.fsessv.NouveauGroupe(type, nbchamps, c().nbactesfse, true, reserve);
+  return chantier_.fsessv.NouveauGroupe(type, nbchamps, c().nbactesfse, true, reserve);
 }
 
 QString GroupesActes::specialite() const {
-  const DonneesCPS& cps = ctx_.cartes.cps;
+  const DonneesCPS& cps = entree_.cartes.cps;
   if (cps.situec < 1 || cps.situec >= cps.situcps.size()) return {};
   const SSVbloc& s = cps.situcps[cps.situec];
   if (s.champ.size() <= 13) return QString();
@@ -174,17 +171,17 @@ QString GroupesActes::specialite() const {
 }
 
 bool GroupesActes::conditionComplementaire() const {
-  return Oui(ctx_.feuille.facfse.tpcomp) || form_.dressfse || form_.DRE;
+  return Oui(entree_.feuille.facfse.tpcomp) || form_.dressfse || form_.DRE;
 }
 
-QString GroupesActes::nomActe(const caresheet::prestation_facturee& p) const {
+QString GroupesActes::nomActe(const sheet::prestation_facturee& p) const {
   return QStringLiteral("l'acte %1 de la ligne %2 (%3)")
       .arg(Rogne(p.presta))
       .arg(c().lignefse + 1)
       .arg(ligne().datesaisie.trimmed());
 }
 
-void GroupesActes::AjouterAuxTotaux(const caresheet::prestation_facturee& p) {
+void GroupesActes::AjouterAuxTotaux(const sheet::prestation_facturee& p) {
   ContexteConstructeurs& x = c();
   x.montanttotalfse += p.topsmg ? p.mtsmg : p.montantpaye;
   x.montantamofse += p.rembamo;
@@ -206,10 +203,10 @@ void GroupesActes::NumeroterActe(int rang) {
 // The sets.
 
 qint16 GroupesActes::FormaterGroupesActeCCAM(bool pourSTS) {
-  const caresheet::facture& f = ctx_.feuille.facfse;
-  const QString categorie = ctx_.cartes.praticien.categoriepraticien;
-  caresheet::prestation_facturee& p = acte();
-  caresheet::lignesaisie& l = ligne();
+  const sheet::facture& f = entree_.feuille.facfse;
+  const QString categorie = entree_.cartes.praticien.categoriepraticien;
+  sheet::prestation_facturee& p = acte();
+  sheet::lignesaisie& l = ligne();
   AjouterAuxTotaux(p);
   NumeroterActe(c().rangprestfse);
   if (controleSRT_) {
@@ -241,41 +238,41 @@ qint16 GroupesActes::FormaterGroupesActeCCAM(bool pourSTS) {
 }
 
 void GroupesActes::FormaterGroupes3530() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   for (int i = 1; i <= Nombre(p.forcageCCAM); ++i)
     if (!p.forcageCCAM.elements[i].isEmpty()) FormaterGroupe3530(i);
 }
 
 qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
   ContexteConstructeurs& x = c();
-  const caresheet::facture& f = ctx_.feuille.facfse;
-  const QString categorie = ctx_.cartes.praticien.categoriepraticien;
+  const sheet::facture& f = entree_.feuille.facfse;
+  const QString categorie = entree_.cartes.praticien.categoriepraticien;
   const QString s = specialite();
   const int sNombre = static_cast<int>(NombreTete(s));
-  caresheet::prestation_facturee& p = acte();
-  caresheet::lignesaisie& l = ligne();
+  sheet::prestation_facturee& p = acte();
+  sheet::lignesaisie& l = ligne();
   AjouterAuxTotaux(p);
   if (EstDeplacementForfaitaire(p.presta) || EstDeplacementKilometrique(p.presta)) return 1;
   NumeroterActe(x.rangprestfse);
   if (p.presta == QLatin1String("HN")) p.qualifdep = QStringLiteral("N");
 
   // The Z acts of one kind on a line go on the line's first one.
-  const auto grouper = [&](bool (*meme)(const caresheet::prestation_facturee&), bool z12) -> bool {
+  const auto grouper = [&](bool (*meme)(const sheet::prestation_facturee&), bool z12) -> bool {
     if (!meme(p)) return false;
     qint16& taille = z12 ? x.denombrementligne : x.nbactesZ08;
     if (taille != 0) {
       --x.nbactesfse;
       return true;
     }
-    const auto ajouter = [&](const caresheet::prestation_facturee& a) {
+    const auto ajouter = [&](const sheet::prestation_facturee& a) {
       if (z12)
         x.coefficientZ12 += static_cast<qint32>(Arrondi(a.coefficient)), x.montantZ12 += a.montantpaye;
       else
         x.quantiteZ08 += static_cast<qint32>(Arrondi(a.quantite)), x.montantZ08 += a.montantpaye;
       ++taille;
     };
-    for (const PositionActe& a : ActesDeLaLigne(ctx_, x.lignefse, x.rangprestfse + 1)) {
-      const caresheet::prestation_facturee& autre = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
+    for (const PositionActe& a : ActesDeLaLigne(entree_.feuille, x.lignefse, x.rangprestfse + 1)) {
+      const sheet::prestation_facturee& autre = entree_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
       if (meme(autre)) ajouter(autre);
     }
     if (taille > 0) ajouter(p);
@@ -295,10 +292,10 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
                                    .arg(DentsMaximum));
     x.denombrementligne = static_cast<qint16>(dents.size());
   }
-  if (ctx_.feuille.presenceactedentaire && x.rangprestfse == 0 && ctx_.bases) {
-    for (const PositionActe& a : ActesDeLaLigne(ctx_, x.lignefse, 1)) {
-      const caresheet::prestation_facturee& autre = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
-      if (caresheet::EstActeDentaireCMU(*ctx_.bases, Rogne(autre.presta))) x.forfaitsdentairesCMU += autre.montantpaye;
+  if (entree_.feuille.presenceactedentaire && x.rangprestfse == 0 && entree_.references.disponibles()) {
+    for (const PositionActe& a : ActesDeLaLigne(entree_.feuille, x.lignefse, 1)) {
+      const sheet::prestation_facturee& autre = entree_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
+      if (entree_.references.ActeDentaireCMU(Rogne(autre.presta))) x.forfaitsdentairesCMU += autre.montantpaye;
     }
     // Not added to the invoice total: each dental act is counted there by
     // its own running total.
@@ -326,8 +323,7 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
   VELORAND_ETAPE(FormaterGroupe2010());
   VELORAND_ETAPE(FormaterGroupe2020(x.lignefse, x.rangprestfse));
   if (l.preventioncommune) VELORAND_ETAPE(FormaterGroupe2030());
-  if (s == QLatin1String("27") && ctx_.bases &&
-      caresheet::LireTypeNomenclature(*ctx_.bases, p.presta) == QLatin1String("LPP"))
+  if (s == QLatin1String("27") && entree_.references.TypeNomenclature(p.presta) == QLatin1String("LPP"))
     VELORAND_ETAPE(FormaterGroupe1730());
   if (sNombre == 37)
     for (const QString& dent : dents) VELORAND_ETAPE(FormaterGroupe1710(dent));
@@ -336,11 +332,11 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
 }
 
 qint16 GroupesActes::FormaterGroupesDeplacements(bool pourSTS) {
-  const caresheet::lignesaisie& l = ligne();
-  if (LigneSansActe(ctx_, c().lignefse)) return 0;
+  const sheet::lignesaisie& l = ligne();
+  if (LigneSansActe(entree_.feuille, c().lignefse)) return 0;
   // The travel groups follow the line's first act, or its second when the
   // first is a care-pathway code.
-  const bool hcs = EstCodeHCS(ctx_.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])].presta);
+  const bool hcs = EstCodeHCS(entree_.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])].presta);
   const int tour = hcs ? 1 : 0;
   if (c().rangprestfse != tour) return 0;
   const qint16 a = groupesDeplacement(true, pourSTS);
@@ -352,10 +348,10 @@ qint16 GroupesActes::FormaterGroupesDeplacements(bool pourSTS) {
 
 qint16 GroupesActes::groupesDeplacement(bool forfaitaires, bool pourSTS) {
   ContexteConstructeurs& x = c();
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   qint16 dernier = 0, r = 0;
-  for (const PositionActe& a : ActesDeLaLigne(ctx_, x.lignefse, 1)) {
-    const QString& code = ctx_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)].presta;
+  for (const PositionActe& a : ActesDeLaLigne(entree_.feuille, x.lignefse, 1)) {
+    const QString& code = entree_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)].presta;
     if (forfaitaires ? !EstDeplacementForfaitaire(code) : !EstDeplacementKilometrique(code)) continue;
     x.rangprestdepl = static_cast<qint16>(a.rang);
     NumeroterActe(a.rang);
@@ -378,10 +374,10 @@ qint16 GroupesActes::FormaterGroupe1610CCAM() { return groupe1610(true); }
 
 qint16 GroupesActes::groupe1610(bool ccam) {
   ContexteConstructeurs& x = c();
-  caresheet::prestation_facturee& p = acte();
-  const caresheet::lignesaisie& l = ligne();
+  sheet::prestation_facturee& p = acte();
+  const sheet::lignesaisie& l = ligne();
   const QString s = specialite();
-  const QString categorie = ctx_.cartes.praticien.categoriepraticien;
+  const QString categorie = entree_.cartes.praticien.categoriepraticien;
 
   // Fields 5, 7, 8 and 9 as numbers, written straight into the group
   // (field 5 with MSigne, 7 with "####00", 8 and 9 with "00").
@@ -412,7 +408,7 @@ qint16 GroupesActes::groupe1610(bool ccam) {
         f5 = p.montantpaye.centimes();
       } else {
         if (p.topsmg)
-          ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("pas de forfait dentaire en SMG ???"));
+          chantier_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("pas de forfait dentaire en SMG ???"));
         f5 = (x.forfaitsdentairesCMU + p.montantpaye).centimes();
       }
       x.forfaitsdentairesCMU = Montant();
@@ -477,7 +473,7 @@ qint16 GroupesActes::groupe1610(bool ccam) {
     Fixer(g, 12, QStringLiteral("0"));
   }
   if (conditionComplementaire()) {
-    const bool pourTarification = ctx_.cartes.praticien.utilisationSTS && !x.miseenformeencours;
+    const bool pourTarification = entree_.cartes.praticien.utilisationSTS && !x.miseenformeencours;
     const bool zeroEcrit = !pourTarification || (!ccam && p.rembcompforce);
     FixerCentimes(g, 14, p.rembcomp, zeroEcrit ? MSigne : MVide);
   }
@@ -487,7 +483,7 @@ qint16 GroupesActes::groupe1610(bool ccam) {
 }
 
 qint16 GroupesActes::FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexec,
-                                               const caresheet::prestation_facturee& fo) {
+                                               const sheet::prestation_facturee& fo) {
   SSVbloc& g = nouveau(1610, 16);
   Fixer(g, 1, DateGroupe(date));
   FixerNombre(g, 2, qint64{lieuexec}, QStringLiteral("0"));
@@ -511,7 +507,7 @@ qint16 GroupesActes::FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexe
 // Travel and complement groups.
 
 qint16 GroupesActes::FormaterGroupe1620() {
-  const caresheet::prestation_facturee& d = deplacement();
+  const sheet::prestation_facturee& d = deplacement();
   SSVbloc& g = nouveau(1620, 12);
   FixerDate(g, 1, ligne().datesaisie);
   Fixer(g, 2, d.presta);
@@ -522,7 +518,7 @@ qint16 GroupesActes::FormaterGroupe1620() {
   FixerNombre(g, 7, qint64{d.tauxremb}, QStringLiteral("##0"));
   FixerCentimes(g, 8, d.rembamo, MSigne);
   if (conditionComplementaire()) {
-    const bool zeroEcrit = !ctx_.cartes.praticien.utilisationSTS || c().miseenformeencours;
+    const bool zeroEcrit = !entree_.cartes.praticien.utilisationSTS || c().miseenformeencours;
     FixerCentimes(g, 9, d.rembcomp, zeroEcrit ? MSigne : MVide);
   }
   FixerRogne(g, 10, d.qualifdep);
@@ -532,7 +528,7 @@ qint16 GroupesActes::FormaterGroupe1620() {
 }
 
 qint16 GroupesActes::FormaterGroupe1630() {
-  const caresheet::prestation_facturee& d = deplacement();
+  const sheet::prestation_facturee& d = deplacement();
   SSVbloc& g = nouveau(1630, 12);
   FixerDate(g, 1, ligne().datesaisie);
   FixerRogne(g, 2, d.presta);
@@ -542,7 +538,7 @@ qint16 GroupesActes::FormaterGroupe1630() {
   FixerCentimes(g, 6, d.baseremb, MSigne);
   FixerNombre(g, 7, qint64{d.tauxremb}, QStringLiteral("##0"));
   FixerCentimes(g, 8, d.rembamo, MSigne);
-  FixerCentimes(g, 9, d.rembcomp, Oui(ctx_.feuille.facfse.tpcomp) ? MSigne : MVide);
+  FixerCentimes(g, 9, d.rembcomp, Oui(entree_.feuille.facfse.tpcomp) ? MSigne : MVide);
   FixerRogne(g, 10, d.qualifdep);
   FixerCentimes(g, 11, acte().mtm, MVide);
   ++compteurs().deplacements;
@@ -558,7 +554,7 @@ qint16 GroupesActes::FormaterGroupe1710(const QString& code) {
 }
 
 qint16 GroupesActes::FormaterGroupe1730() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   SSVbloc& g = nouveau(1730, 11, 1);
   Fixer(g, 1, FormatMotif(p.detaildent, QStringLiteral("0000000")));
   Fixer(g, 2, QStringLiteral("A"));
@@ -574,7 +570,7 @@ qint16 GroupesActes::FormaterGroupe1730() {
 }
 
 qint16 GroupesActes::FormaterGroupe1820() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   SSVbloc& g = nouveau(1820, 2);
   if (p.codjustif == 999)
     Fixer(g, 1, QStringLiteral("R"));
@@ -592,24 +588,10 @@ qint16 GroupesActes::FormaterGroupe1820CCAM() {
 }
 
 qint16 GroupesActes::FormaterGroupe1830() {
-  if (!ctx_.bases) return 1;
-  QSqlQuery q = ctx_.bases->executer(
-      QStringLiteral("select discipline, modetraitement, identification, Dateinstallation, Puissance, "
-                     "zoneimplantation, numeroordre, ident, libelle from appareils where ident = ?"),
-      {qint64{ligne().appasaisi}});
-  if (!q.next()) return 1;
-  const auto texte = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
+  const std::optional<Appareil> appareil = entree_.references.LireAppareil(ligne().appasaisi);
+  if (!appareil) return 1;
   Appareil& a = c().apparmt;
-  a.discipline = texte(0);
-  a.modetraitement = texte(1);
-  a.identification = texte(2);
-  const QDateTime installation = q.value(3).toDateTime();
-  a.dateinstallation = installation.isValid() ? installation.toString(QStringLiteral("yyyyMMddhhmm")) : QString();
-  a.puissance = texte(4);
-  a.zoneimplantation = texte(5);
-  a.numeroordre = texte(6);
-  a.ident = q.value(7).toInt();
-  a.libelle = texte(8);
+  a = *appareil;
   ++compteurs().complements;
   SSVbloc& g = nouveau(1830, 8);
   Fixer(g, 1, a.discipline);
@@ -623,7 +605,7 @@ qint16 GroupesActes::FormaterGroupe1830() {
 }
 
 qint16 GroupesActes::FormaterGroupe1840() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   SSVbloc& g = nouveau(1840, 4);
   Fixer(g, 1, p.ep);
   FixerDate(g, 2, p.datep);
@@ -646,7 +628,7 @@ qint16 GroupesActes::FormaterGroupe1860() {
 }
 
 qint16 GroupesActes::FormaterGroupe1870() {
-  const caresheet::executant& e = ligne().executantligne;
+  const sheet::executant& e = ligne().executantligne;
   SSVbloc& g = nouveau(1870, 10);
   bool numerique = false;
   e.numident.trimmed().toLongLong(&numerique);
@@ -682,7 +664,7 @@ qint16 GroupesActes::FormaterGroupe1890() {
 
 qint16 GroupesActes::FormaterGroupe1910() {
   const ContexteConstructeurs& x = c();
-  SSVbloc& g = ctx_.factures.fsessv.NouveauGroupe(1910, 6, 0, false);
+  SSVbloc& g = chantier_.fsessv.NouveauGroupe(1910, 6, 0, false);
   FixerNombre(g, 0, qint64{x.nbactesfse}, QStringLiteral("##0"));
   const int devise = reglages_.devisetrans;
   if (devise != 0 && devise != 1 && devise != 2) return 1;
@@ -695,7 +677,7 @@ qint16 GroupesActes::FormaterGroupe1910() {
   return 1;
 }
 
-void GroupesActes::groupesForcage(qint32 type, const caresheet::ListeCodes& codes, bool seulementCinq) {
+void GroupesActes::groupesForcage(qint32 type, const sheet::ListeCodes& codes, bool seulementCinq) {
   const int n = Nombre(codes);
   for (int i = 1; i <= n; ++i) {
     SSVbloc& g = nouveau(type, 2);
@@ -708,7 +690,7 @@ void GroupesActes::groupesForcage(qint32 type, const caresheet::ListeCodes& code
 }
 
 qint16 GroupesActes::FormaterGroupe2000() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   // The forced data of a CCAM act counted from 1 (1 the justification, 2 the
   // fee, 3 the base, 4 the unit price, 5 the AMO amount) are donneeforcee 0
   // to 4: a forced base (entry 3) or AMO amount (entry 5) is forcing "5".
@@ -720,25 +702,25 @@ qint16 GroupesActes::FormaterGroupe2000() {
 }
 
 qint16 GroupesActes::FormaterGroupe2000Deplacement() {
-  const caresheet::prestation_facturee& d = deplacement();
+  const sheet::prestation_facturee& d = deplacement();
   groupesForcage(2000, d.prestaCCAM ? d.forcageAMO : d.forcageacteNGAP);
   return 1;
 }
 
 namespace {
-bool SeulBlanc(const caresheet::ListeCodes& l) {
+bool SeulBlanc(const sheet::ListeCodes& l) {
   return l.nb == 1 && l.elements.size() > 1 && l.elements[1] == QLatin1String(" ");
 }
 }  // namespace
 
 qint16 GroupesActes::FormaterGroupe2010() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   if (!SeulBlanc(p.forcageAMC)) groupesForcage(2010, p.forcageAMC);
   return 1;
 }
 
 qint16 GroupesActes::FormaterGroupe2010Deplacement() {
-  const caresheet::prestation_facturee& d = deplacement();
+  const sheet::prestation_facturee& d = deplacement();
   if (!SeulBlanc(d.forcageAMC)) groupesForcage(2010, d.forcageAMC);
   return 1;
 }
@@ -749,7 +731,7 @@ qint16 GroupesActes::FormaterGroupe2020(int l, int rang) {
   return 1;
 }
 
-qint16 GroupesActes::FormaterGroupe2020SMG(const caresheet::prestation_facturee& forfait) {
+qint16 GroupesActes::FormaterGroupe2020SMG(const sheet::prestation_facturee& forfait) {
   SSVbloc& g = nouveau(2020, 2);
   FixerCentimes(g, 1, forfait.baserembthAMO, MSigne);
   return 1;
@@ -763,7 +745,7 @@ qint16 GroupesActes::FormaterGroupe2030() {
 }
 
 qint16 GroupesActes::FormaterGroupe2100() {
-  const caresheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   SSVbloc& g = nouveau(2100, 13);
   FixerRogne(g, 1, p.presta);
   FixerRogne(g, 2, p.extensionCCAM);
@@ -792,7 +774,7 @@ qint16 GroupesActes::FormaterGroupe2200() {
 }
 
 qint16 GroupesActes::FormaterGroupe3530(int k) {
-  const caresheet::ListeCodes& l = acte().forcageCCAM;
+  const sheet::ListeCodes& l = acte().forcageCCAM;
   SSVbloc& g = nouveau(3530, 2);
   Fixer(g, 1, k >= 1 && k <= Nombre(l) ? l.elements[k] : QString());
   return 1;
@@ -800,8 +782,8 @@ qint16 GroupesActes::FormaterGroupe3530(int k) {
 
 qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
   if (!pourSTS) return 1;
-  const caresheet::facture& f = ctx_.feuille.facfse;
-  const caresheet::prestation_facturee& p = acteA(l, rang);
+  const sheet::facture& f = entree_.feuille.facfse;
+  const sheet::prestation_facturee& p = acteA(l, rang);
   const bool formuleActe = p.FormuleSTSacte.typegroupe != 0;
   const auto simple = [this](const QString& formule) {
     SSVbloc& g = nouveau(3710, 3);
@@ -809,7 +791,7 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
     Fixer(g, 2, QStringLiteral("0"));
   };
   const auto copieActe = [&](bool formuleSurTrois) {
-    TableauGroupesFSE& t = ctx_.factures.fsessv;
+    TableauGroupesFSE& t = chantier_.fsessv;
     t.FixerIndex(t.AjouterGroupeFSE(t.indexfsessv()));
     SSVbloc& g = t[t.indexfsessv()];
     g = p.FormuleSTSacte;
@@ -818,7 +800,7 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
       g.champ[1] = FormatMotif(depuisAnsi(g.champ[1]), QStringLiteral("000")).toLatin1();
   };
   if (f.STSidentModule == QLatin1String("U") || f.topcmu) {
-    if (ctx_.bases && caresheet::EstActeDentaireCMU(*ctx_.bases, Rogne(p.presta))) {
+    if (entree_.references.ActeDentaireCMU(Rogne(p.presta))) {
       SSVbloc& g = nouveau(3710, 5);
       Fixer(g, 1, QStringLiteral("011"));
       Fixer(g, 2, QStringLiteral("1"));
@@ -833,8 +815,8 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
   }
   // An imported care sheet's formulas: the file's invoice formula, and the
   // act's own formula code of its act line when it is "052".
-  if (ctx_.scrutation.importxmlencours) {
-    const caresheet::FeuilleXML& x = ctx_.feuille.xml;
+  if (entree_.importxml) {
+    const sheet::FeuilleXML& x = entree_.feuille.xml;
     const QString& formuleFichier = x.formulefacture;
     if (!formuleFichier.isEmpty() && !formuleActe) simple(FormatMotif(formuleFichier, QStringLiteral("000")));
     if (l + 1 >= 1 && l + 1 < x.formulesactes.size()) {

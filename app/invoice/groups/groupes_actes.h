@@ -14,8 +14,9 @@
 // more than 50 teeth) raises ErreurConstruction naming the act; the caller
 // stops the invoice.
 
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "common/erreur.h"
+#include "invoice/groups/feuille_a_facturer.h"
 #include "invoice/groups/sources_entete.h"
 
 #include <QString>
@@ -25,13 +26,7 @@
 #include <optional>
 
 namespace velorand {
-
-struct ContexteApplication;
-
 namespace invoice {
-
-struct ContexteConstructeurs;
-struct CompteursTaille;
 
 // A run-time failure of a builder, its French message naming the act.
 class ErreurConstruction : public Erreur {
@@ -64,15 +59,15 @@ struct PositionActe {
 // The acts of one entry line in the order of the sheet's one walk (from
 // position `depuis`): a position whose slot holds no act is passed over,
 // the first 0 ends them.
-QList<PositionActe> ActesDeLaLigne(const ContexteApplication& ctx, int ligne, int depuis = 0);
-// ActesDeLaLigne(ctx, ligne).isEmpty() without the list: the same positions
-// read, the same error for a slot out of range.
-bool LigneSansActe(const ContexteApplication& ctx, int ligne);
+QList<PositionActe> ActesDeLaLigne(const sheet::EtatFeuille& feuille, int ligne, int depuis = 0);
+// ActesDeLaLigne(feuille, ligne).isEmpty() without the list: the same
+// positions read, the same error for a slot out of range.
+bool LigneSansActe(const sheet::EtatFeuille& feuille, int ligne);
 
 class GroupesActes {
  public:
-  GroupesActes(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages)
-      : ctx_(ctx), form_(form), reglages_(reglages) {}
+  GroupesActes(const FeuilleAFacturer& feuille, ChantierFSE& chantier)
+      : entree_(feuille), chantier_(chantier), form_(feuille.form), reglages_(feuille.reglages) {}
 
   // The act sets. For the SRT control the 3530 groups of a CCAM act are not
   // in its set: they follow its line's travel groups (FormaterGroupes3530).
@@ -85,14 +80,14 @@ class GroupesActes {
   qint16 FormaterGroupesDeplacements(bool pourSTS);
 
   // The running totals of one act (the travel allowances included).
-  void AjouterAuxTotaux(const caresheet::prestation_facturee& p);
+  void AjouterAuxTotaux(const sheet::prestation_facturee& p);
   // nbactesfse + 1 and its corr_prest entry; past 201 acts an
   // ErreurConstruction.
   void NumeroterActe(int rang);
 
   qint16 FormaterGroupe1610NGAP();
   qint16 FormaterGroupe1610CCAM();
-  qint16 FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexec, const caresheet::prestation_facturee& forfait);
+  qint16 FormaterGroupe1610Forfait(const QDate& date, qint16 lieuexec, const sheet::prestation_facturee& forfait);
   qint16 FormaterGroupe1620();
   qint16 FormaterGroupe1630();
   qint16 FormaterGroupe1710(const QString& code);
@@ -113,7 +108,7 @@ class GroupesActes {
   qint16 FormaterGroupe2010();
   qint16 FormaterGroupe2010Deplacement();
   qint16 FormaterGroupe2020(int ligne, int rang);
-  qint16 FormaterGroupe2020SMG(const caresheet::prestation_facturee& forfait);
+  qint16 FormaterGroupe2020SMG(const sheet::prestation_facturee& forfait);
   qint16 FormaterGroupe2030();
   qint16 FormaterGroupe2100();
   qint16 FormaterGroupe2200();
@@ -136,20 +131,21 @@ class GroupesActes {
  private:
   ContexteConstructeurs& c() const;
   CompteursTaille& compteurs() const;
-  caresheet::lignesaisie& ligne() const;
-  caresheet::prestation_facturee& acte() const;
-  caresheet::prestation_facturee& acteA(int ligne, int rang) const;
-  caresheet::prestation_facturee& deplacement() const;
+  sheet::lignesaisie& ligne() const;
+  sheet::prestation_facturee& acte() const;
+  sheet::prestation_facturee& acteA(int ligne, int rang) const;
+  sheet::prestation_facturee& deplacement() const;
   SSVbloc& nouveau(qint32 type, int nbchamps, int reserve = 0);
   bool conditionComplementaire() const;
-  QString nomActe(const caresheet::prestation_facturee& p) const;
+  QString nomActe(const sheet::prestation_facturee& p) const;
   qint16 groupe1610(bool ccam);
-  void groupesForcage(qint32 type, const caresheet::ListeCodes& codes, bool seulementCinq = false);
+  void groupesForcage(qint32 type, const sheet::ListeCodes& codes, bool seulementCinq = false);
   qint16 groupesDeplacement(bool forfaitaires, bool pourSTS);
 
-  ContexteApplication& ctx_;
-  FormulaireFacture form_;
-  ReglagesFacture reglages_;
+  const FeuilleAFacturer& entree_;
+  ChantierFSE& chantier_;
+  const FormulaireFacture& form_;
+  const ReglagesFacture& reglages_;
   bool controleSRT_ = false;
   // The unit price of the act whose group 1610 was built last (its 1730 repeats it).
   std::optional<Decimal> prix1610_;

@@ -1,11 +1,11 @@
 #include "invoice/groups/groupes_entete.h"
 
 #include "common/conversions.h"
-#include "common/contexte.h"
 #include "common/pliage.h"
 #include "common/texte_ansi.h"
 #include "invoice/groupes_fse.h"
 #include "invoice/groups/champs_groupe.h"
+#include "common/dialogues.h"
 
 #include <algorithm>
 
@@ -34,13 +34,6 @@ bool EstNombre(const QString& t) {
   bool ok = false;
   QString(t).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
   return ok;
-}
-
-// The prescription and accident dates are typed texts; the others are dates.
-const BeneficiaireVitale& Beneficiaire(const ContexteApplication& ctx) {
-  static const BeneficiaireVitale aucun;
-  const CarteVitale& v = ctx.cartes.vitale;
-  return ctx.cartes.benec >= 1 && ctx.cartes.benec <= v.benef.size() ? v.beneficiaire(ctx.cartes.benec) : aucun;
 }
 
 // Restores the card's regime, caisse and centre whatever happens in between.
@@ -101,19 +94,19 @@ QString FiltrerCritereSecondaire(const QString& texte) {
 QString FiltrerNormeRetour(const QString& texte) { return QString(texte).remove(QLatin1Char('?')).remove(Nul); }
 
 SSVbloc& GroupesEntete::nouveau(qint32 type, int nbchamps) {
-  TableauGroupesFSE& t = ctx_.factures.fsessv;
+  TableauGroupesFSE& t = chantier_.fsessv;
   return t.NouveauGroupe(type, nbchamps, 0, false);
 }
 
 QString GroupesEntete::situation(int champ) const {
-  const DonneesCPS& c = ctx_.cartes.cps;
+  const DonneesCPS& c = entree_.cartes.cps;
   if (c.situec < 1 || c.situec >= c.situcps.size()) return {};
   const SSVbloc& s = c.situcps[c.situec];
   return champ < s.champ.size() ? depuisAnsi(s.champ[champ]) : QString();
 }
 
 void GroupesEntete::fixerSituation(SSVbloc& g, int i, int champ) const {
-  const DonneesCPS& c = ctx_.cartes.cps;
+  const DonneesCPS& c = entree_.cartes.cps;
   if (c.situec < 1 || c.situec >= c.situcps.size()) return Fixer(g, i, QString());
   const SSVbloc& s = c.situcps[c.situec];
   if (champ >= s.champ.size()) return Fixer(g, i, QString());
@@ -121,24 +114,24 @@ void GroupesEntete::fixerSituation(SSVbloc& g, int i, int champ) const {
 }
 
 QString GroupesEntete::cps(int champ) const {
-  const SSVbloc& b = ctx_.cartes.cps.bloc1cps;
+  const SSVbloc& b = entree_.cartes.cps.bloc1cps;
   return champ < b.champ.size() ? depuisAnsi(b.champ[champ]) : QString();
 }
 
 void GroupesEntete::fixerCpsPlie(SSVbloc& g, int i, int champ) const {
-  const SSVbloc& b = ctx_.cartes.cps.bloc1cps;
+  const SSVbloc& b = entree_.cartes.cps.bloc1cps;
   if (champ >= b.champ.size()) return Fixer(g, i, Plier(QString()));
   g.champ[i] = ChampPlieAnsi(b.champ[champ]);
 }
 
 bool GroupesEntete::conditionComplementaire() const {
-  return Oui(ctx_.feuille.facfse.tpcomp) || reglages_.transfertversoct == 1 || form_.DRE || form_.dressfse;
+  return Oui(entree_.feuille.facfse.tpcomp) || reglages_.transfertversoct == 1 || form_.DRE || form_.dressfse;
 }
 
 qint16 GroupesEntete::FormaterGroupesEntete(bool pourSTS) {
-  caresheet::facture& f = ctx_.feuille.facfse;
-  const ContexteConstructeurs& c = ctx_.factures.constructeurs;
-  const PraticienCourant& p = ctx_.cartes.praticien;
+  sheet::facture& f = entree_.feuille.facfse;
+  const ContexteConstructeurs& c = chantier_.constructeurs;
+  const PraticienCourant& p = entree_.cartes.praticien;
   const QString categorie = p.categoriepraticien;
   qint16 r = 0;
 #define VELORAND_ETAPE(appel)  \
@@ -149,9 +142,9 @@ qint16 GroupesEntete::FormaterGroupesEntete(bool pourSTS) {
   VELORAND_ETAPE(FormaterGroupe1130());
   if (!situation(5).isEmpty()) VELORAND_ETAPE(FormaterGroupe1140());
   VELORAND_ETAPE(FormaterGroupe1150());
-  const BeneficiaireVitale& b = Beneficiaire(ctx_);
-  if (ctx_.cartes.vitalelue && ctx_.cartes.positions.posnircertifie > 0 && ctx_.cartes.positions.dispositionvitale == 2 &&
-      !b.nircertifie.isEmpty())
+  const BeneficiaireVitale& b = BeneficiaireChoisi(entree_.cartes);
+  if (entree_.cartes.vitalelue && entree_.cartes.positions.posnircertifie > 0 &&
+      entree_.cartes.positions.dispositionvitale == 2 && !b.nircertifie.isEmpty())
     VELORAND_ETAPE(FormaterGroupe1160());
 
   // Care pathway.
@@ -213,8 +206,8 @@ qint16 GroupesEntete::FormaterGroupesEntete(bool pourSTS) {
 }
 
 qint16 GroupesEntete::FormaterGroupe1110() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
-  const int index = ctx_.factures.constructeurs.indexfse;
+  const sheet::facture& f = entree_.feuille.facfse;
+  const int index = chantier_.constructeurs.indexfse;
   const qint32 numero = index >= 1 && index <= 10 ? f.ident.nofse[static_cast<std::size_t>(index)] : 0;
   SSVbloc& g = nouveau(1110, 6);
   FixerNombre(g, 0, qint64{numero}, QStringLiteral("000000000"));
@@ -225,7 +218,7 @@ qint16 GroupesEntete::FormaterGroupe1110() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1120() {
-  const PraticienCourant& p = ctx_.cartes.praticien;
+  const PraticienCourant& p = entree_.cartes.praticien;
   SSVbloc& g = nouveau(1120, 14);
   if (p.moderemplacement == 1) {
     Fixer(g, 0, p.noidentfacremplace);
@@ -251,9 +244,9 @@ qint16 GroupesEntete::FormaterGroupe1120() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1130() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
-  const AssureVitale& a = ctx_.cartes.vitale.assure;
-  const BeneficiaireVitale& b = Beneficiaire(ctx_);
+  const sheet::facture& f = entree_.feuille.facfse;
+  const AssureVitale& a = entree_.cartes.vitale.assure;
+  const BeneficiaireVitale& b = BeneficiaireChoisi(entree_.cartes);
   SSVbloc& g = nouveau(1130, 9);
   Fixer(g, 0, a.typeimmat);
   Fixer(g, 1, a.nir);
@@ -263,8 +256,8 @@ qint16 GroupesEntete::FormaterGroupe1130() {
   Fixer(g, 5, b.qualite);
   const bool k = (form_.mdfse == 0) || form_.fsessvitale || form_.modeTLA() || form_.desynchronise();
   if (k) {
-    const int index = ctx_.factures.constructeurs.indexfse;
-    const caresheet::couverturefse& cle = f.couvfse[static_cast<std::size_t>(index >= 1 && index <= 10 ? index : 1)];
+    const int index = chantier_.constructeurs.indexfse;
+    const sheet::couverturefse& cle = f.couvfse[static_cast<std::size_t>(index >= 1 && index <= 10 ? index : 1)];
     Fixer(g, 6, cle.ald);
     Fixer(g, 7, FormatMotif(cle.situation, QStringLiteral("0000")));
   }
@@ -293,7 +286,7 @@ qint16 GroupesEntete::FormaterGroupe1150() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1160() {
-  const BeneficiaireVitale& b = Beneficiaire(ctx_);
+  const BeneficiaireVitale& b = BeneficiaireChoisi(entree_.cartes);
   SSVbloc& g = nouveau(1160, 2);
   Fixer(g, 0, b.nircertifie);
   Fixer(g, 1, b.clenircertifie);
@@ -301,7 +294,7 @@ qint16 GroupesEntete::FormaterGroupe1160() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1180() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   SSVbloc& g = nouveau(1180, 7);
   Fixer(g, 0, f.IPS.left(1));
   Fixer(g, 1, f.topMT.left(1));
@@ -309,19 +302,19 @@ qint16 GroupesEntete::FormaterGroupe1180() {
     Fixer(g, 4, Plier(form_.nomoriente.trimmed()));
     Fixer(g, 5, Plier(form_.prenomoriente.trimmed()));
   }
-  if (ctx_.cartes.praticien.optioncoordinationpraticien == QLatin1String("O")) Fixer(g, 6, QStringLiteral("O"));
+  if (entree_.cartes.praticien.optioncoordinationpraticien == QLatin1String("O")) Fixer(g, 6, QStringLiteral("O"));
   return 1;
 }
 
 qint16 GroupesEntete::FormaterGroupe1211() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   if (f.idprescripteur.isEmpty()) return 1;
   SSVbloc& g = nouveau(1211, 7);
   Fixer(g, 0, f.idprescripteur.left(8));
   Fixer(g, 1, f.idprescripteur.right(1));
   Fixer(g, 2, DateGroupe(f.datpres));
   Fixer(g, 3, f.idprescription);
-  if (ctx_.cartes.praticien.categoriepraticien == QLatin1String("A")) {
+  if (entree_.cartes.praticien.categoriepraticien == QLatin1String("A")) {
     Fixer(g, 4, f.rppsprescripteur.left(10));
     Fixer(g, 5, f.rppsprescripteur.right(1));
   } else if (cps(1) == QLatin1String("8") || cps(1) == QLatin1String("6")) {
@@ -334,12 +327,12 @@ qint16 GroupesEntete::FormaterGroupe1211() {
 
 qint16 GroupesEntete::FormaterGroupe1212() {
   SSVbloc& g = nouveau(1212, 1);
-  Fixer(g, 0, DateGroupe(ctx_.feuille.facfse.datpres));
+  Fixer(g, 0, DateGroupe(entree_.feuille.facfse.datpres));
   return 1;
 }
 
 namespace {
-void Prescripteur121x(SSVbloc& g, const caresheet::facture& f) {
+void Prescripteur121x(SSVbloc& g, const sheet::facture& f) {
   Fixer(g, 0, f.idprescripteur.left(8));
   Fixer(g, 1, f.idprescripteur.right(1));
   FixerNombre(g, 2, qint64{f.speciaprescripteur}, QStringLiteral("00"));
@@ -352,21 +345,21 @@ void Prescripteur121x(SSVbloc& g, const caresheet::facture& f) {
 }  // namespace
 
 qint16 GroupesEntete::FormaterGroupe1213() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   if (f.idprescripteur.isEmpty()) return 1;
   Prescripteur121x(nouveau(1213, 8), f);
   return 1;
 }
 
 qint16 GroupesEntete::FormaterGroupe1214() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   if (f.idprescripteur.isEmpty() || !f.prescripteurbenevole) return 1;
   Prescripteur121x(nouveau(1214, 8), f);
   return 1;
 }
 
 qint16 GroupesEntete::FormaterGroupe1220() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   if (f.atnbjours.isEmpty()) return 1;
   SSVbloc& g = nouveau(1220, 2);
   Fixer(g, 0, f.atnbjours);
@@ -375,13 +368,13 @@ qint16 GroupesEntete::FormaterGroupe1220() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1310() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
-  CarteVitale& v = ctx_.cartes.vitale;
+  const sheet::facture& f = entree_.feuille.facfse;
+  CarteVitale& v = entree_.cartes.vitale;
   SSVbloc& g = nouveau(1310, 5);
   if (Oui(f.smgfse) && form_.CheckSMG) {
     const char* smg[] = {"08", "835", "0300", "835", "000"};
     for (int i = 0; i < 5; ++i) Fixer(g, i, QString::fromLatin1(smg[i]));
-    if (ctx_.cartes.benec != 0) return 1;
+    if (entree_.cartes.benec != 0) return 1;
   }
   {
     SauvegardeCodesCarte sauvegarde(v.assure);
@@ -418,12 +411,12 @@ qint16 GroupesEntete::FormaterGroupe1310() {
     Fixer(g, 3, v.orgadest);
     Fixer(g, 4, v.centreinfo);
   }
-  return ctx_.cartes.benec != 0 ? 1 : -1;
+  return entree_.cartes.benec != 0 ? 1 : -1;
 }
 
 qint16 GroupesEntete::FormaterGroupe1321() {
-  caresheet::facture& f = ctx_.feuille.facfse;
-  caresheet::complemebtairemutuelle& cc = f.cc;
+  sheet::facture& f = entree_.feuille.facfse;
+  sheet::complemebtairemutuelle& cc = f.cc;
   const int mg = cc.modegestion;
   if (f.topcmu) {
     const bool sanstype = EstNombre(SansNul(cc.typecontrat)) ? Nombre(SansNul(cc.typecontrat)) == 0 : EstBlanc(cc.typecontrat);
@@ -433,7 +426,7 @@ qint16 GroupesEntete::FormaterGroupe1321() {
 
   QString type = EstBlanc(cc.typecontrat) ? QString() : FormatMotif(Rogne(cc.typecontrat), QStringLiteral("00"));
   if (type.isEmpty()) type = QStringLiteral("00");
-  if (f.topcmu && !ctx_.complementaires.cmu.cmusortant)
+  if (f.topcmu && !entree_.complementaires.cmu.cmusortant)
     type = mg == 2 && reglages_.transfertversoct != 0 ? QStringLiteral("99") : QStringLiteral("89");
   if (mg == 2 && reglages_.transfertversoct == 1) type = QStringLiteral("99");
   Fixer(g, 0, type);
@@ -447,7 +440,7 @@ qint16 GroupesEntete::FormaterGroupe1321() {
   Fixer(g, 4, cc.piecejustif.left(1).leftJustified(1) + cc.nonaccordAMO.left(1).leftJustified(1) +
                   (Oui(f.tpcomp) ? u'T' : u'H') + (form_.dressfse ? u'6' : u'1'));
 
-  const int disposition = ctx_.cartes.positions.dispositionvitale;
+  const int disposition = entree_.cartes.positions.dispositionvitale;
   const QString identifiant = EstBlanc(cc.identifiantassureAMC) ? QString() : Rogne(cc.identifiantassureAMC);
   if (disposition == 1 || disposition == 2) {
     const bool r = mg == 1 || (f.patientmedecinreferent && mg != 2) || f.tpcoordonne;
@@ -464,7 +457,7 @@ qint16 GroupesEntete::FormaterGroupe1321() {
     }
     return 0;
   }
-  if (ctx_.cartes.vitalelue) {
+  if (entree_.cartes.vitalelue) {
     Fixer(g, 2, SansNul(form_.noadh).toUpper().leftJustified(8, QLatin1Char(' ')));
     Fixer(g, 3, QString());
     Fixer(g, 4, QString());
@@ -490,13 +483,13 @@ qint16 GroupesEntete::FormaterGroupe1322() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1330() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
-  const caresheet::complemebtairemutuelle& cc = f.cc;
+  const sheet::facture& f = entree_.feuille.facfse;
+  const sheet::complemebtairemutuelle& cc = f.cc;
   SSVbloc& g = nouveau(1330, 3);
   QString zone0;
   if (!Blanc(cc.operateurreglement)) {
     zone0 = Rogne(cc.operateurreglement);
-  } else if (ctx_.complementaires.numeroconvention > 0) {
+  } else if (entree_.complementaires.numeroconvention > 0) {
     if (cc.modegestion == 1 && !Blanc(cc.noamc))
       zone0 = Rogne(cc.noamc).toUpper();
     else if (cc.modegestion == 2)
@@ -506,7 +499,7 @@ qint16 GroupesEntete::FormaterGroupe1330() {
   QString zone1 = QStringLiteral("01") + FormatMotif(situation(13), QStringLiteral("00")) +
                   FormatMotif(situation(12), QStringLiteral("0"));
   if (cc.typeconvention.startsWith(Nul))
-    zone1 += caresheet::Blancs(14);
+    zone1 += sheet::Blancs(14);
   else
     zone1 += cc.typeconvention.left(2).leftJustified(2) + FiltrerCritereSecondaire(cc.criteresecondaire) +
              FiltrerNormeRetour(cc.normeretour);
@@ -515,16 +508,16 @@ qint16 GroupesEntete::FormaterGroupe1330() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1410() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   const bool amo = Oui(f.tpamo), comp = Oui(f.tpcomp);
-  const qint64 regime = Nombre(ctx_.cartes.vitale.assure.regime);
+  const qint64 regime = Nombre(entree_.cartes.vitale.assure.regime);
   int code = 1;
   if (!amo && comp) {
     code = form_.DRE || form_.dressfse ? 1 : 4;
   } else if (amo && !comp) {
     code = regime == 4 && form_.Check3 ? 5 : 2;
   } else if (amo && comp) {
-    if (ctx_.feuille.totalcomplementaire.centimes() == 0 && !form_.CASAME)
+    if (entree_.feuille.totalcomplementaire.centimes() == 0 && !form_.CASAME)
       code = 4;
     else if ((regime == 4 || regime == 7) && !f.topcmu && form_.Check3)
       code = 5;
@@ -537,12 +530,12 @@ qint16 GroupesEntete::FormaterGroupe1410() {
   Fixer(g, 0, QString::number(code));
   if (form_.decavf) Fixer(g, 1, QStringLiteral("O"));
   if (f.mtdu.centimes() > 0 && code == 1 && reglages_.encoursagrement == 1 && reglages_.messagetp != 0)
-    ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Attention fse sans tiers payant !!!! "));
+    chantier_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Attention fse sans tiers payant !!!! "));
   return 1;
 }
 
 qint16 GroupesEntete::FormaterGroupe1420() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   const bool smg = Oui(f.smgfse);
   if (!smg && !(!Oui(f.ident.fsevalid) && form_.indexCombonpj >= 0)) return 1;
   SSVbloc& g = nouveau(1420, 3);
@@ -553,17 +546,17 @@ qint16 GroupesEntete::FormaterGroupe1420() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1440() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   SSVbloc& g = nouveau(1440, 3);
   Fixer(g, 0, f.forcageFACAMO.nb <= 0 ? QStringLiteral(" ") : CombinerForcagesAMO(f.forcageFACAMO));
-  Fixer(g, 1, f.forcageFACAMC.nb <= 0 ? QStringLiteral(" ") : ForcageAMCFacture(f.forcageFACAMC, ctx_.dialogues));
+  Fixer(g, 1, f.forcageFACAMC.nb <= 0 ? QStringLiteral(" ") : ForcageAMCFacture(f.forcageFACAMC, chantier_.dialogues));
   QString version;
   if (services_.LireVersionSRT(version) == 0) Fixer(g, 2, version);
   return 1;
 }
 
 qint16 GroupesEntete::FormaterGroupe1450() {
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = entree_.feuille.facfse;
   SSVbloc& g = nouveau(1450, 2);
   if (f.STSidentModule.size() == 1 && f.STSversionModule.size() == 4) {
     Fixer(g, 0, f.STSidentModule);
@@ -572,8 +565,8 @@ qint16 GroupesEntete::FormaterGroupe1450() {
   }
   QString identifiant, version;
   if (services_.LireVersionSTS(identifiant, version) != 0) {
-    ctx_.dialogues.message(QStringLiteral("Velorand"),
-                           QStringLiteral("Impossible de lire la version des STS pour la structure 1450"));
+    chantier_.dialogues.message(QStringLiteral("Velorand"),
+                                QStringLiteral("Impossible de lire la version des STS pour la structure 1450"));
     return -1;
   }
   Fixer(g, 0, identifiant);
@@ -584,12 +577,12 @@ qint16 GroupesEntete::FormaterGroupe1450() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1511() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   if (Oui(f.smgfse) || Oui(f.acctfse) || Oui(f.matfse)) return 1;
   SSVbloc& g = nouveau(1511, 2);
   if (Oui(f.accfse)) Fixer(g, 0, DateGroupe(f.dateaccmat));
   if (!Oui(f.ident.fsevalid)) {
-    QString& am = ctx_.cartes.regimealsacemoselle;
+    QString& am = entree_.cartes.regimealsacemoselle;
     if (am.isEmpty()) am = QStringLiteral("N");
     Fixer(g, 1, am);
   }
@@ -597,7 +590,7 @@ qint16 GroupesEntete::FormaterGroupe1511() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1512() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   if (!Oui(f.matfse)) return 1;
   SSVbloc& g = nouveau(1512, 1);
   Fixer(g, 0, DateGroupe(f.dateaccmat));
@@ -605,7 +598,7 @@ qint16 GroupesEntete::FormaterGroupe1512() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1513() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   if (!Oui(f.acctfse) || DateGroupe(f.dateaccmat).isEmpty()) return 1;
   SSVbloc& g = nouveau(1513, 3);
   Fixer(g, 0, DateGroupe(f.dateaccmat));
@@ -615,7 +608,7 @@ qint16 GroupesEntete::FormaterGroupe1513() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1515() {
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   if (!Oui(f.smgfse)) return 1;
   SSVbloc& g = nouveau(1515, 1);
   if (EstNombre(form_.SMGMT)) FixerCentimes(g, 0, f.montantsmg, QStringLiteral("######0"));

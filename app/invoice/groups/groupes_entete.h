@@ -8,6 +8,7 @@
 // the form readings and the settings of the call, and change the sheet and
 // the card data only where stated below.
 
+#include "invoice/groups/feuille_a_facturer.h"
 #include "invoice/groups/sources_entete.h"
 
 #include <QDate>
@@ -15,7 +16,6 @@
 
 namespace velorand {
 
-struct ContexteApplication;
 struct SSVbloc;
 
 namespace invoice {
@@ -33,11 +33,10 @@ QString FiltrerNormeRetour(const QString& texte);
 
 class GroupesEntete {
  public:
-  GroupesEntete(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
-                ServicesEntete& services)
-      : ctx_(ctx), form_(form), reglages_(reglages), services_(services) {}
+  GroupesEntete(const FeuilleAFacturer& feuille, ChantierFSE& chantier, ServicesEntete& services)
+      : entree_(feuille), chantier_(chantier), form_(feuille.form), reglages_(feuille.reglages), services_(services) {}
 
-  // The header set of invoice ctx.factures.constructeurs.indexfse: 1, or the
+  // The header set of invoice chantier.constructeurs.indexfse: 1, or the
   // first negative status of a builder, at once. The caller has emptied fsessv.
   qint16 FormaterGroupesEntete(bool pourSTS);
 
@@ -83,9 +82,10 @@ class GroupesEntete {
   void fixerCpsPlie(SSVbloc& g, int i, int champ) const;
   bool conditionComplementaire() const;
 
-  ContexteApplication& ctx_;
-  FormulaireFacture form_;
-  ReglagesFacture reglages_;
+  const FeuilleAFacturer& entree_;
+  ChantierFSE& chantier_;
+  const FormulaireFacture& form_;
+  const ReglagesFacture& reglages_;
   ServicesEntete& services_;
 };
 

@@ -1,22 +1,25 @@
 #pragma once
 // The one builder of an invoice's whole group series: the header set, then
-// the acts of that invoice in the sheet's one walk (act and travel sets,
+// the acts the split gave that invoice, in entry order (act and travel sets,
 // per-line state cleared at each line), the free-care supplements and the
 // totals group 1910, with the size counters cleared first. The SRT full
 // control, the formatting of the save and the complementary tarification
 // input all build through it.
 
+#include "caresheet/parcours_actes.h"
 #include "common/montant.h"
-#include "invoice/groups/decoupage_fse.h"
+#include "invoice/groups/feuille_a_facturer.h"
 #include "invoice/groups/sources_entete.h"
 
+#include <QList>
 #include <QtGlobal>
 
 #include <map>
 
 namespace velorand {
 
-struct ContexteApplication;
+class Dialogues;
+class Erreur;
 
 namespace invoice {
 
@@ -25,10 +28,6 @@ struct OptionsSerie {
   bool controleSRT = false;  // the SRT full control's variant of the CCAM set
   // Out, when given: the unit price each act's group 1610 carries, by slot.
   std::map<int, Decimal>* prixunitaires = nullptr;
-  // When given, the pathway exclusion is asked through it: the answers of
-  // the count just made, for a caller that changes nothing they read in
-  // between (the sheet's dates and options, the cards, the exclusion rows).
-  ExclusionParDate* exclusion = nullptr;
 };
 
 // The size limits: the control refuses a series counting more than 499
@@ -36,16 +35,16 @@ struct OptionsSerie {
 constexpr int LimiteGroupesControle = 499;
 constexpr int LimiteGroupesFormatage = 500;
 
-// Builds invoice `indexfse` (1 to nbfse of the split already made) into
-// fsessv: 1, or the first negative builder result. A value that cannot be
-// formatted shows a message naming the act and gives -1.
-qint16 ConstruireSerieFSE(ContexteApplication& ctx, const FormulaireFacture& form, const ReglagesFacture& reglages,
-                          ServicesEntete& services, int indexfse, const OptionsSerie& options);
+// Builds invoice `indexfse` of the split already made (its acts `actes`, in
+// entry order) into chantier.fsessv, the free-care lines taken from
+// feuille.parcours: 1, or the first negative builder result. A value that
+// cannot be formatted shows a message naming the act and gives -1.
+qint16 ConstruireSerieFSE(const FeuilleAFacturer& feuille, ChantierFSE& chantier, ServicesEntete& services,
+                          int indexfse, const QList<caresheet::ActeParcouru>& actes, const OptionsSerie& options);
 
-// No series built: the group array, its size counters and the invoice totals
-// emptied (the care-sheet form's load), so nothing the check reads is left
-// from another sheet.
-void ViderGroupesFSE(ContexteApplication& ctx);
+// The box of a failure of the build (a value that cannot be formatted, a
+// table that cannot be read); -1.
+qint16 RefuserMiseEnForme(Dialogues& dialogues, const Erreur& e);
 
 }  // namespace invoice
 }  // namespace velorand

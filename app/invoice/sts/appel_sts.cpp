@@ -9,8 +9,7 @@
 #include "common/texte_ansi.h"
 #include "data/codes_praticien.h"
 #include "data/parametres.h"
-#include "invoice/groups/decoupage_fse.h"
-#include "invoice/groups/serie_fse.h"
+#include "invoice/groups/feuille_en_saisie.h"
 
 #include <QRegularExpression>
 
@@ -94,7 +93,7 @@ QList<SSVbloc> GroupesContexte(ContexteApplication& ctx) {
   QList<SSVbloc> l;
   if (ctx.cartes.configposte.typegroupe == 60) l << ctx.cartes.configposte;
   l << GroupeSTS(3500, {QString::number(ctx.cartes.praticien.caissepraticien).rightJustified(3, u'0')});
-  const caresheet::facture& f = ctx.feuille.facfse;
+  const sheet::facture& f = ctx.feuille.facfse;
   l << GroupeSTS(3700, {f.STSidentModule == QLatin1String("U") || f.topcmu ? QStringLiteral("1") : QStringLiteral("0"),
                         f.patientmedecinreferent ? QStringLiteral("O") : QStringLiteral("N")});
   QString pmss = Parametre(ctx, "PMSS", QString());
@@ -112,7 +111,7 @@ QList<SSVbloc> GroupesContexte(ContexteApplication& ctx) {
   return l;
 }
 
-void ClasserMessage(caresheet::EtatSTS& s, const SSVbloc& g) {
+void ClasserMessage(sheet::EtatSTS& s, const SSVbloc& g) {
   const QString code = ChampSTS(g, 1);
   QString ligne = code + QStringLiteral(" : ") + ChampSTS(g, 2);
   const QString acte = ChampSTS(g, 3);
@@ -131,7 +130,7 @@ void ClasserMessage(caresheet::EtatSTS& s, const SSVbloc& g) {
 // The output groups of the last call. A too small buffer is grown and the
 // group read again; any other failure ends the reading with a message.
 void LireSorties(ContexteApplication& ctx) {
-  caresheet::EtatSTS& s = ctx.feuille.sts;
+  sheet::EtatSTS& s = ctx.feuille.sts;
   for (int index = 0; index < GroupesSortieMaximum; ++index) {
     int taille = TailleSortie;
     QByteArray tampon;
@@ -215,7 +214,7 @@ void AjouterEntreeSTS(ContexteApplication& ctx, const SSVbloc& groupe) {
 }
 
 void AjouterErreurSTS(ContexteApplication& ctx, const QString& code, const QString& libelle, const QString& complement) {
-  caresheet::EtatSTS& s = ctx.feuille.sts;
+  sheet::EtatSTS& s = ctx.feuille.sts;
   s.texteerreursSTS += code + QStringLiteral(" : ") + libelle + QStringLiteral("\r\n");
   s.erreursSTS = true;
   s.groupessortieSTS.append(DecoupeBufferSSV(ConstruitBufferSSV(GroupeSTS(3750, {code, libelle, complement}))));
@@ -228,7 +227,7 @@ void AfficherFenetreSTS(ContexteApplication& ctx, ServicesAppelSTS& services) {
 
 int AppelerSTS(ContexteApplication& ctx, ServicesAppelSTS& services, bool assistance, QString& motif,
                qint32& noprestation, bool afficher) {
-  caresheet::EtatSTS& s = ctx.feuille.sts;
+  sheet::EtatSTS& s = ctx.feuille.sts;
   s.groupessortieSTS.clear();
   s.groupesentreeSTS.clear();
   s.nbsortiesappelSTS = 0;
@@ -241,7 +240,7 @@ int AppelerSTS(ContexteApplication& ctx, ServicesAppelSTS& services, bool assist
   ctx.factures.compteurs = CompteursTaille{};
   if (!services.entete) throw Erreur(5, QStringLiteral("Appel STS sans les services de la facture."));
 
-  const int nbfse = CompterFSE(ctx, *services.entete, false);
+  const int nbfse = CompterFSEEnSaisie(ctx, *services.entete, false);
   if (nbfse < 0) return nbfse;
   if (nbfse == 0) {
     AjouterErreurSTS(ctx, QStringLiteral("9TC2"), kPasDActe, QString());
@@ -276,7 +275,7 @@ int AppelerSTS(ContexteApplication& ctx, ServicesAppelSTS& services, bool assist
 
     OptionsSerie options;
     options.pourSTS = true;
-    const qint16 r = ConstruireSerieFSE(ctx, form, reglages, *services.entete, indexfse, options);
+    const qint16 r = ConstruireSerieFSEEnSaisie(ctx, form, reglages, *services.entete, indexfse, options);
     if (r < 0) return r;
     if (ctx.factures.compteurs.total() > LimiteGroupesFormatage) {
       ctx.dialogues.message(QStringLiteral("Velorand"), QStringLiteral(" Trop de données dans la FSE"));

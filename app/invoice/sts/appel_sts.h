@@ -9,6 +9,7 @@
 #include "invoice/services_facturation.h"
 #include "common/interface_ssv.h"
 #include "invoice/groups/sources_entete.h"
+#include "sheet/etat_feuille.h"
 
 #include <QList>
 #include <QString>
@@ -16,10 +17,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace velorand::caresheet {
-struct prestation_facturee;
-}  // namespace velorand::caresheet
 
 namespace velorand {
 

@@ -187,9 +187,9 @@ void ControleurFrmSTS::RemplirListePrestations() {
   const QString l = N(frmsts::kActes);
   m_.viderListe(l);
   m_.ajouterElement(l, N("[Toutes prestations]"), 0);
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   const ContexteConstructeurs& c = ctx_.factures.constructeurs;
-  for (int n = 1; n <= caresheet::DernierEmplacementLibre; ++n) {
+  for (int n = 1; n <= sheet::DernierEmplacementLibre; ++n) {
     const int k = emplacement(n);
     if (k == 0) continue;
     const QString code = f.prest[static_cast<std::size_t>(k)].presta.trimmed();
@@ -263,7 +263,7 @@ void ControleurFrmSTS::ChargerErreursTarification() {
 }
 
 void ControleurFrmSTS::InsererStructuresManquantesEntree() {
-  caresheet::EtatSTS& s = ctx_.feuille.sts;
+  sheet::EtatSTS& s = ctx_.feuille.sts;
   const QList<SSVbloc> copie = s.groupessortieSTS;
   s.groupessortieSTS.clear();
   const bool avec1450 =
@@ -292,13 +292,13 @@ void ControleurFrmSTS::InsererStructuresManquantesEntree() {
     }
   }
   const auto ajouter = [&sortie](const SSVbloc& g) { sortie << g << CreerGroupe3790(g); };
-  const caresheet::facture& f = ctx_.feuille.facfse;
+  const sheet::facture& f = ctx_.feuille.facfse;
   const QList<QVariant> actes = m_.c(N(frmsts::kActes)).donnees;
   const int dernier = actes.isEmpty() ? 0 : actes.last().toInt();
   for (int n = 1; n <= dernier; ++n) {
     const int k = emplacement(n);
     if (k == 0) continue;
-    const caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(k)];
+    const sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(k)];
     for (int i = 1; i <= p.ChoixFormuleSTSacte.nb && i < p.ChoixFormuleSTSacte.elements.size(); ++i) {
       const SSVbloc& choix = p.ChoixFormuleSTSacte.elements[i];
       const QString code = ChampSTS(choix, 2);
@@ -545,7 +545,7 @@ void ControleurFrmSTS::EcrireLigneGrille(QList<LigneDonneeSTS>& liste, const QSt
   l.modifie = true;
   SSVbloc& g = s[l.positiongroupe - 1];
   EcrireChampSTS(g, l.numerochamp, valeur);
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   // Only the current invoice's groups reach its act slots (an earlier
   // invoice's act n is another act than this one's).
   const int debut = ctx_.feuille.sts.debutsortiesappelSTS;
@@ -608,7 +608,7 @@ void ControleurFrmSTS::ViderForcageAMCPrestation(int n) {
 }
 
 void ControleurFrmSTS::EffacerFormulePrestation(int n) {
-  caresheet::facture& f = ctx_.feuille.facfse;
+  sheet::facture& f = ctx_.feuille.facfse;
   QList<SSVbloc>& s = sorties();
   if (n == 0) {
     f.FormuleSTSfacture.typegroupe = f.DescFormuleSTSfacture.typegroupe = f.LibFormuleSTSfacture.typegroupe = 0;
@@ -620,7 +620,7 @@ void ControleurFrmSTS::EffacerFormulePrestation(int n) {
     return;
   }
   if (const int k = emplacement(n)) {
-    caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(k)];
+    sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(k)];
     p.FormuleSTSacte.typegroupe = p.DescFormuleSTSacte.typegroupe = p.LibFormuleSTSacte.typegroupe = 0;
     p.forcageAMC.vider();
     p.rembcomp = Montant();

@@ -19,7 +19,7 @@ void Ignorer(ContexteApplication& ctx, const SSVbloc& g, const QString& raison) 
                          .arg(raison, depuisAnsi(ConstruitBufferSSV(g))));
 }
 
-void AjouterGroupe(caresheet::ListeGroupes& l, const SSVbloc& g) {
+void AjouterGroupe(sheet::ListeGroupes& l, const SSVbloc& g) {
   while (l.elements.size() <= l.nb + 1) l.elements.append(SSVbloc());
   ++l.nb;
   l.elements[l.nb] = g;
@@ -62,7 +62,7 @@ BeneficiaireVitale* Beneficiaire(ContexteApplication& ctx) {
 }
 
 void Premiere(ContexteApplication& ctx, const SSVbloc& g, int& k107, int& k108, int& k109) {
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   BeneficiaireVitale* b = Beneficiaire(ctx);
   switch (g.typegroupe) {
     case 107:
@@ -135,7 +135,7 @@ void Premiere(ContexteApplication& ctx, const SSVbloc& g, int& k107, int& k108, 
 // A formula chosen in the window after the call: the formula, its
 // description and its label.
 void Seconde(ContexteApplication& ctx, const SSVbloc& g) {
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   if (g.typegroupe == 3710) {
     const qint64 n = ValeurSTS(ChampSTS(g, 1));
     const int k = EmplacementActeSTS(ctx, n);
@@ -143,7 +143,7 @@ void Seconde(ContexteApplication& ctx, const SSVbloc& g) {
       Ignorer(ctx, g, QStringLiteral("aucune prestation n° %1").arg(n));
       return;
     }
-    caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(k)];
+    sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(k)];
     p.FormuleSTSacte = g;
     p.DescFormuleSTSacte = RechercherFormuleSTS(ctx, n, ChampSTS(g, 2));
     if (p.DescFormuleSTSacte.typegroupe == 3760)
@@ -160,11 +160,11 @@ void Seconde(ContexteApplication& ctx, const SSVbloc& g) {
 
 int EmplacementActeSTS(const ContexteApplication& ctx, qint64 n) {
   const ContexteConstructeurs& c = ctx.factures.constructeurs;
-  if (n < 1 || n > caresheet::DernierEmplacementLibre || n > c.nbactesfse) return 0;
+  if (n < 1 || n > sheet::DernierEmplacementLibre || n > c.nbactesfse) return 0;
   const auto& e = c.corr_prest[static_cast<std::size_t>(n)];
-  if (e[0] < 0 || e[0] > caresheet::DerniereLigne || e[1] < 0 || e[1] > caresheet::DerniereLigne) return 0;
+  if (e[0] < 0 || e[0] > sheet::DerniereLigne || e[1] < 0 || e[1] > sheet::DerniereLigne) return 0;
   const int k = ctx.feuille.saisiefse[static_cast<std::size_t>(e[0])].prestfac[static_cast<std::size_t>(e[1])];
-  return k >= 1 && k <= caresheet::DernierEmplacementLibre ? k : 0;
+  return k >= 1 && k <= sheet::DernierEmplacementLibre ? k : 0;
 }
 
 void AppliquerSortiesSTS(ContexteApplication& ctx) {
@@ -185,7 +185,7 @@ void RangerChoixFormuleSTS(ContexteApplication& ctx, const SSVbloc& groupe) {
   const QString code = ChampSTS(groupe, 2);
   const qint64 n = ValeurSTS(ChampSTS(groupe, 1));
   if (ChoixFormuleSTSExiste(ctx, n, code)) return;
-  caresheet::facture& f = ctx.feuille.facfse;
+  sheet::facture& f = ctx.feuille.facfse;
   if (n == 0) {
     AjouterGroupe(f.ChoixFormuleSTSfacture, groupe);
     return;
@@ -199,8 +199,8 @@ void RangerChoixFormuleSTS(ContexteApplication& ctx, const SSVbloc& groupe) {
 }
 
 bool ChoixFormuleSTSExiste(const ContexteApplication& ctx, qint64 noacte, const QString& code) {
-  const caresheet::facture& f = ctx.feuille.facfse;
-  const caresheet::ListeGroupes* l = &f.ChoixFormuleSTSfacture;
+  const sheet::facture& f = ctx.feuille.facfse;
+  const sheet::ListeGroupes* l = &f.ChoixFormuleSTSfacture;
   if (noacte != 0) {
     const int k = EmplacementActeSTS(ctx, noacte);
     if (k == 0) return false;
@@ -249,13 +249,13 @@ SSVbloc CreerGroupe3790(const SSVbloc& groupe) {
 void ViderForcagesAMCSTS(ContexteApplication& ctx) {
   if (ctx.feuille.sts.montantsSTSmodifies) return;
   // Every act bound by an entry line: the acts of all the sheet's invoices.
-  caresheet::EtatFeuille& feuille = ctx.feuille;
-  for (const caresheet::lignesaisie& l : feuille.saisiefse) {
+  sheet::EtatFeuille& feuille = ctx.feuille;
+  for (const sheet::lignesaisie& l : feuille.saisiefse) {
     if (l.prestasaisie.isEmpty()) continue;
     for (const qint16 k : l.prestfac) {
       if (k == 0) break;
-      if (k < 1 || k > caresheet::DernierEmplacementLibre) continue;
-      caresheet::prestation_facturee& p = feuille.facfse.prest[static_cast<std::size_t>(k)];
+      if (k < 1 || k > sheet::DernierEmplacementLibre) continue;
+      sheet::prestation_facturee& p = feuille.facfse.prest[static_cast<std::size_t>(k)];
       if (!p.rembcompforce) p.forcageAMC.vider();
     }
   }

@@ -14,14 +14,14 @@ int StockerGroupesSTS(ContexteApplication& ctx, qint32 codestock, const Reglages
   if (reglages.stockergroupes == 0) return 0;
   QList<QPair<QString, SSVbloc>> lignes;
   const auto entree = [&lignes](const SSVbloc& g) { lignes.append({QStringLiteral("E"), g}); };
-  const caresheet::facture& f = ctx.feuille.facfse;
+  const sheet::facture& f = ctx.feuille.facfse;
   if (f.FormuleSTSfacture.typegroupe != 0) entree(f.FormuleSTSfacture);
-  caresheet::ParcourirLignes(ctx.feuille.saisiefse, [&](int l) {
-    const caresheet::lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
-    for (int j = 0; j < caresheet::DerniereLigne; ++j) {
+  sheet::ParcourirLignes(ctx.feuille.saisiefse, [&](int l) {
+    const sheet::lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
+    for (int j = 0; j < sheet::DerniereLigne; ++j) {
       const qint16 k = ligne.prestfac[static_cast<std::size_t>(j)];
       if (k == 0) break;
-      if (k < 1 || k > caresheet::DernierEmplacement) continue;
+      if (k < 1 || k > sheet::DernierEmplacement) continue;
       const SSVbloc& formule = f.prest[static_cast<std::size_t>(k)].FormuleSTSacte;
       if (formule.typegroupe != 0) entree(formule);
     }

@@ -3,8 +3,7 @@
 // slot, price, base, AMO part at its rate), and the whole series of an
 // invoice built through the one builder after the split.
 #include "entete_test.h"
-#include "invoice/groups/decoupage_fse.h"
-#include "invoice/groups/serie_fse.h"
+#include "invoice/groups/feuille_en_saisie.h"
 
 namespace velorand::invoice::test {
 
@@ -13,10 +12,10 @@ inline Montant Euros(const char* texte) { return Montant::DepuisTexte(QString::f
 // Puts act `code` at the end of line `ligne` (dated 05/03/2026 unless the
 // line has a date), in the first free slot: quantity 1, coefficient 1, the
 // amount as unit price and base, 70 % AMO.
-inline caresheet::prestation_facturee& PoserActe(Poste& p, int ligne, const QString& code, const char* montant = "25",
+inline sheet::prestation_facturee& PoserActe(Poste& p, int ligne, const QString& code, const char* montant = "25",
                                       bool ccam = false) {
-  caresheet::EtatFeuille& f = p.ctx().feuille;
-  caresheet::lignesaisie& l = f.saisiefse.at(static_cast<std::size_t>(ligne));
+  sheet::EtatFeuille& f = p.ctx().feuille;
+  sheet::lignesaisie& l = f.saisiefse.at(static_cast<std::size_t>(ligne));
   if (l.datesaisie.isEmpty()) l.datesaisie = QStringLiteral("05/03/2026");
   l.prestasaisie = l.prestfac[0] == 0 ? code : l.prestasaisie + u'+' + code;
   int k = 1;
@@ -24,8 +23,8 @@ inline caresheet::prestation_facturee& PoserActe(Poste& p, int ligne, const QStr
   int rang = 0;
   while (l.prestfac.at(static_cast<std::size_t>(rang)) != 0) ++rang;
   l.prestfac[static_cast<std::size_t>(rang)] = static_cast<qint16>(k);
-  caresheet::prestation_facturee& a = f.facfse.prest[static_cast<std::size_t>(k)];
-  a = caresheet::prestation_facturee{};
+  sheet::prestation_facturee& a = f.facfse.prest[static_cast<std::size_t>(k)];
+  a = sheet::prestation_facturee{};
   a.presta = code;
   a.prestaCCAM = ccam;
   a.quantite = Decimal::Entier(1);
@@ -41,8 +40,8 @@ inline caresheet::prestation_facturee& PoserActe(Poste& p, int ligne, const QStr
 
 // The split, then invoice `index` built whole; its status.
 inline qint16 Serie(Poste& p, int index = 1, OptionsSerie options = {}) {
-  if (CompterFSE(p.ctx(), p.services, false) < index) return -100;
-  return ConstruireSerieFSE(p.ctx(), p.form, p.reglages, p.services, index, options);
+  if (CompterFSEEnSaisie(p.ctx(), p.services, false) < index) return -100;
+  return ConstruireSerieFSEEnSaisie(p.ctx(), p.form, p.reglages, p.services, index, options);
 }
 
 // The groups of the series after its header (from the first act group).

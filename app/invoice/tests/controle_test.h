@@ -181,12 +181,12 @@ class PosteControle {
     modele.definirTexte(N("noadh"), N("ADH00001"));
     // One act on the first line, no tiers payant; the act known to the reference tables.
     PoserReglesActe(*ctx.bases, N("C"));
-    caresheet::facture& f = ctx.feuille.facfse;
+    sheet::facture& f = ctx.feuille.facfse;
     f.tpamo = N("N");
     f.tpcomp = N("N");
     f.smgfse = N("N");
     f.datfse = QDate(2026, 3, 5);
-    caresheet::prestation_facturee& c1 = f.prest[1];
+    sheet::prestation_facturee& c1 = f.prest[1];
     c1.presta = N("C");
     c1.qualifdep = N(" ");
     c1.quantite = Decimal::Entier(1);
@@ -199,7 +199,7 @@ class PosteControle {
     ctx.feuille.saisiefse[0].prestfac[0] = 1;
   }
 
-  caresheet::facture& f() { return ctx.feuille.facfse; }
+  sheet::facture& f() { return ctx.feuille.facfse; }
   void cocher(const char* nom, int v = 1) { modele.definirValeur(N(nom), v); }
   void texte(const char* nom, const QString& t) { modele.definirTexte(N(nom), t); }
   // Runs the check; the messages it showed are in `vus`.

@@ -39,7 +39,7 @@ class AvecPosteEnregistrement : public AvecSesamLiaison, public ::testing::WithP
   // sheet dated 05/03/2026.
   void ChargerFormulaire(caresheet::ControleurFormsoin& controleur, caresheet::ModeleFormsoin& modele) {
     ContexteApplication& ctx = poste->ctx();
-    const caresheet::facture sheet = ctx.feuille.facfse;
+    const sheet::facture sheet = ctx.feuille.facfse;
     const CarteVitale carte = ctx.cartes.vitale;
     controleur.ChargerParamFeuille();
     controleur.Load();

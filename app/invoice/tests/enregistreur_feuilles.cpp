@@ -1,7 +1,7 @@
 // Test helper: saves sheets of three invoices in a loop, one unit of work per
-// sheet (the save's own StockerFeuille; odd sheets with numbers reserved
-// before it, as the save reserves them), each sheet tagged by its patient
-// number; after each commit it appends the sheet's tag to a progress file.
+// sheet (the save's own StockerFeuille, each header taking its number inside
+// that unit), each sheet tagged by its patient number; after each commit it
+// appends the sheet's tag to a progress file.
 // Killed by the crash test at a random instant.
 // Usage: velorand_invoice_enregistreur sqlite <billing file> <patient file> <first tag> <progress file> [sheets]
 //        velorand_invoice_enregistreur postgres <database> - <first tag> <progress file> [sheets]
@@ -9,7 +9,8 @@
 #include "stockage_test.h"
 
 #include "common/contexte.h"
-#include "invoice/enregistrement/mise_en_forme.h"
+#include "invoice/enregistrement/stockage_feuille.h"
+#include "invoice/groups/feuille_en_saisie.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,20 +53,10 @@ int main(int argc, char** argv) {
     ctx.idpatientcourant = tag;
     ctx.feuille.facfse.datfse = QDate(2026, 4, 15);
     std::vector<std::vector<SSVbloc>> series(3, invoice::test::GroupesExemple(0));
-    // Every other sheet reserves its numbers first, as the save does, so that
-    // reserved and counted numbers mix across the workstations.
-    QList<qint32> reserves;
-    if (tag % 2 == 1)
-      for (int i = 0; i < 3; ++i) {
-        const qint32 n = stockage.ReserverNumero();
-        if (n <= 0) {
-          std::fprintf(stderr, "feuille %d : aucun numéro réservé\n", tag);
-          return 4;
-        }
-        reserves << n;
-      }
     try {
-      StockerFeuille(ctx, stockage, FormulaireFacture{}, ReglagesFacture{}, series, nullptr, reserves);
+      ChantierFSE chantier = ChantierDuContexte(ctx);
+      StockerFeuille(FeuilleDuContexte(ctx, FormulaireFacture{}, ReglagesFacture{}), chantier, stockage, series,
+                     nullptr, {});
     } catch (const Erreur& e) {
       std::fprintf(stderr, "feuille %d : %s\n", tag, e.description().toUtf8().constData());
       return 4;

@@ -8,6 +8,7 @@
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"
+#include "invoice/groups/feuille_en_saisie.h"
 #include "invoice/groups/groupes_entete.h"
 #include "invoice/groups/sources_entete.h"
 #include "velorand_dossiers.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace velorand::invoice::test {
 
@@ -133,7 +135,7 @@ class Poste {
     c.cartes.benec = 1;
     c.cartes.vitalelue = true;
     // The sheet: one FSE, AMO tiers payant, secured mode.
-    caresheet::facture& f = c.feuille.facfse;
+    sheet::facture& f = c.feuille.facfse;
     f.datfse = QDate(2026, 3, 5);
     f.natop = 1;
     f.tpamo = QStringLiteral("O");
@@ -142,7 +144,7 @@ class Poste {
     f.ident.fsevalid = QStringLiteral("O");
     f.matfse = f.accfse = f.acctfse = QStringLiteral("N");
     f.carnetm = QStringLiteral("N");
-    f.couvfse[1] = caresheet::couverturefse{QStringLiteral("0"), QStringLiteral("100"), 0};
+    f.couvfse[1] = sheet::couverturefse{QStringLiteral("0"), QStringLiteral("100"), 0};
     f.ident.nofse[1] = 42;
     c.factures.constructeurs.nbfse = 1;
     c.factures.constructeurs.indexfse = 1;
@@ -155,11 +157,16 @@ class Poste {
   }
 
   ContexteApplication& ctx() { return *ctx_; }
-  caresheet::facture& f() { return ctx_->feuille.facfse; }
+  sheet::facture& f() { return ctx_->feuille.facfse; }
   SSVbloc& situation() { return ctx_->cartes.cps.situcps[1]; }
   void champSituation(int i, const QString& v) { situation().champ[i] = versAnsi(v); }
 
-  GroupesEntete constructeur() { return GroupesEntete(*ctx_, form, reglages, services); }
+  // The sheet as the builders take it, with the form and settings as they stand.
+  GroupesEntete constructeur() {
+    aFacturer_.emplace(FeuilleDuContexte(*ctx_, form, reglages));
+    chantier_.emplace(ChantierDuContexte(*ctx_));
+    return GroupesEntete(*aFacturer_, *chantier_, services);
+  }
   // Empties fsessv, runs one builder, and gives the groups it appended.
   QString construire(qint16 (GroupesEntete::*builder)(), qint16* statut = nullptr) {
     ctx_->factures.fsessv.Reinitialiser();
@@ -206,6 +213,8 @@ class Poste {
   velorand::testing::TempWorkspace ws_;
   std::unique_ptr<ContexteApplication> ctx_;
   cards::FormulaireCartesDonnees formulaireCartes_;
+  std::optional<FeuilleAFacturer> aFacturer_;
+  std::optional<ChantierFSE> chantier_;
 
  public:
   ServicesTest services;

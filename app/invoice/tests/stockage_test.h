@@ -96,6 +96,7 @@ inline QSqlRecord LireEntete(data::BasesDonnees& b, const QString& table, qint32
 
 // The counter of stockage_DES placed so that the next number is `suivant`.
 inline void PlacerCompteur(data::BasesDonnees& b, qint64 suivant) {
+  b.executer(QStringLiteral("UPDATE numfacture SET nofacture = ?"), {suivant - 1});
   if (b.moteur() == data::Moteur::SQLite) {
     b.executer(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'stockage_DES'"));
     b.executer(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('stockage_DES', ?)"), {suivant - 1});

@@ -61,8 +61,8 @@ class AvecSTS : public AvecSesamLiaison {
     AvecSesamLiaison::TearDown();
   }
   ContexteApplication& ctx() { return poste->ctx(); }
-  caresheet::EtatSTS& sts() { return poste->ctx().feuille.sts; }
-  caresheet::prestation_facturee& slot(int k) { return poste->ctx().feuille.facfse.prest[static_cast<std::size_t>(k)]; }
+  sheet::EtatSTS& sts() { return poste->ctx().feuille.sts; }
+  sheet::prestation_facturee& slot(int k) { return poste->ctx().feuille.facfse.prest[static_cast<std::size_t>(k)]; }
   int Appeler(bool assistance = false) {
     QString motif = N("P");
     qint32 acte = 0;

@@ -175,7 +175,7 @@ TEST_F(AppelSTS, LaReponseEstAppliqueeALaFeuille) {
             "groupe|3750|X01|Sans chiffre"),
           N("groupe|1321|||||3")});
   EXPECT_EQ(Appeler(), 1);
-  const caresheet::facture& f = ctx().feuille.facfse;
+  const sheet::facture& f = ctx().feuille.facfse;
   EXPECT_EQ(slot(1).rembcomp, Euros("12.34"));
   EXPECT_EQ(slot(2).rembcomp, Euros("5"));
   EXPECT_EQ(f.cc.piecejustif, N(" "));

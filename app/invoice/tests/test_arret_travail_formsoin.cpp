@@ -30,7 +30,7 @@ class ArretTravail : public ::testing::Test {
     }
   }
   void quitter() { modele.donnerFocus(N("datefds")); }
-  const caresheet::facture& f() { return p.ctx().feuille.facfse; }
+  const sheet::facture& f() { return p.ctx().feuille.facfse; }
   QString groupe1220() { return p.construire(&GroupesEntete::FormaterGroupe1220); }
 
   Poste p;

@@ -36,7 +36,7 @@ class Associations : public ::testing::Test {
   }
   void Ligne(std::initializer_list<ActeCas> actes) {
     for (const ActeCas& a : actes) {
-      caresheet::prestation_facturee& x = PoserActe(p, 0, QString::fromUtf8(a.code), "10", a.ccam);
+      sheet::prestation_facturee& x = PoserActe(p, 0, QString::fromUtf8(a.code), "10", a.ccam);
       x.regroupementCCAM = QString::fromUtf8(a.regroupement).leftJustified(4, u' ');
     }
   }
@@ -58,7 +58,7 @@ TEST_F(Associations, LActeEnTeteDeLigne) {
   };
   int n = 0;
   for (const CasPremier& c : cas) {
-    p.ctx().feuille = caresheet::EtatFeuille{};
+    p.ctx().feuille = sheet::EtatFeuille{};
     Ligne(c.actes);
     EXPECT_EQ(PremierActePrincipal(p.ctx(), 0), c.attendu) << "cas " << n++;
   }
@@ -90,12 +90,12 @@ TEST_F(Associations, LesAssociationsPermises) {
   };
   int n = 0;
   for (const CasAssociation& c : cas) {
-    p.ctx().feuille = caresheet::EtatFeuille{};
+    p.ctx().feuille = sheet::EtatFeuille{};
     Ligne(c.actes);
     EXPECT_EQ(ControlerAssociationActes(p.ctx(), 0, QString::fromUtf8(c.specialite)), c.attendu) << "cas " << n++;
   }
   // A speciality that is not a number is a value, never SQL.
-  p.ctx().feuille = caresheet::EtatFeuille{};
+  p.ctx().feuille = sheet::EtatFeuille{};
   Ligne({{"MN"}, {"C"}});
   EXPECT_EQ(ControlerAssociationActes(p.ctx(), 0, QStringLiteral("1) or (1=1")), 0);
 }
@@ -108,7 +108,7 @@ TEST_F(Associations, LesMajorationsIncompatibles) {
   };
   int n = 0;
   for (const CasAssociation& c : cas) {
-    p.ctx().feuille = caresheet::EtatFeuille{};
+    p.ctx().feuille = sheet::EtatFeuille{};
     Ligne(c.actes);
     EXPECT_EQ(ControlerMajorationsIncompatibles(p.ctx(), 0), c.attendu) << "cas " << n++;
   }

@@ -48,7 +48,7 @@ TEST_F(CasesEntete, LeNumeroDAdherentVaAuGroupe1321) {
 // 1410 and 1420: "100% par Médecin SNCF" makes a regime-4 tiers payant code
 // 5, "Avance de frais" field 1; the proof's nature, date and origin.
 TEST_F(CasesEntete, LesCasesDuTiersPayantEtDeLaPieceVontAux1410Et1420) {
-  caresheet::facture& f = p.f();
+  sheet::facture& f = p.f();
   f.tpamo = N("O");
   f.tpcomp = N("O");
   p.ctx().feuille.totalcomplementaire = Montant::DepuisCentimes(500);

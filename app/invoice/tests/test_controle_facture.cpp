@@ -35,7 +35,7 @@ void TiersComplementaire(PosteControle& p, int modegestion) {
   p.f().cc.modegestion = static_cast<qint16>(modegestion);
   p.ctx.complementaires.numeroconvention = 999999;  // a contract, no convention row
   // A complete contract for the sheet-level tests.
-  caresheet::complemebtairemutuelle& cc = p.f().cc;
+  sheet::complemebtairemutuelle& cc = p.f().cc;
   cc.typecontrat = N("01");
   cc.Routage = N("RO");
   cc.domaine = N("DOM");
@@ -578,7 +578,7 @@ TEST_F(ConventionControle, DonneesDeRoutageForceesEtManquantes) {
   convention("", "AB", "", "DOMAINE", "A", "0");
   tiersEtDre();
   p.f().cc.Routage = N("XY");
-  p.f().cc.domaine = caresheet::Fixe(N("autre"), 20);
+  p.f().cc.domaine = sheet::Fixe(N("autre"), 20);
   p.f().cc.aiguillage = N("A");
   p.repondre({OK, OK, OK});
   EXPECT_TRUE(p.controler());
@@ -595,7 +595,7 @@ TEST_F(ConventionControle, AvisDeForcageReponduOkLaisseLaFeuilleValide) {
   convention("", "AB", "H1", "DOMAINE", "A", "0");
   tiersEtDre();
   p.f().cc.Routage = N("AB");
-  p.f().cc.domaine = caresheet::Fixe(N("domaine"), 20);  // compared in capitals: no notice
+  p.f().cc.domaine = sheet::Fixe(N("domaine"), 20);  // compared in capitals: no notice
   p.f().cc.aiguillage = N("B");
   EXPECT_TRUE(p.controler());
   ASSERT_EQ(p.vus.size(), 1);

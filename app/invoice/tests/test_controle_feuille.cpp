@@ -56,7 +56,7 @@ void ContratSepare(PosteControle& p) {
   p.f().tpcomp = N("O");
   p.cocher("DRE");
   p.ctx.complementaires.numeroconvention = 999999;
-  caresheet::complemebtairemutuelle& cc = p.f().cc;
+  sheet::complemebtairemutuelle& cc = p.f().cc;
   cc.modegestion = 2;
   cc.typecontrat = N("01");
   cc.Routage = N("RO");
@@ -441,7 +441,7 @@ const std::vector<Cas>& TableCasFeuille() {
        [](PosteControle& p) {
          TiersAMO(p);
          ContratSepare(p);
-         caresheet::complemebtairemutuelle& cc = p.f().cc;
+         sheet::complemebtairemutuelle& cc = p.f().cc;
          cc.typecontrat = N("  ");
          cc.Routage.clear();
          cc.domaine = QString(20, u' ');
@@ -626,7 +626,7 @@ TEST(ControleFeuille, AvisSerieSoinsGratuitsGardePourLePatientSeulement) {
   // Accepted: not shown again for this patient, on this sheet or the next.
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
-  p.ctx.feuille.reponsescontrolefacture = caresheet::ReponsesControleFacture{};  // a new sheet
+  p.ctx.feuille.reponsescontrolefacture = sheet::ReponsesControleFacture{};  // a new sheet
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
   // Another patient is asked.

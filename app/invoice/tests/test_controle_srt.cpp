@@ -62,8 +62,8 @@ class ControleSRT : public AvecSesamLiaison {
   void Script(const QStringList& blocs) {
     velorand::testing::writeFile(ws_.path("srt/controle_complet.txt"), blocs.join(QStringLiteral("\n---\n")).toStdString());
   }
-  caresheet::prestation_facturee& Ccam(int ligne) {
-    caresheet::prestation_facturee& a = PoserActe(*poste, ligne, QStringLiteral("HBJD001"), "43,38", true);
+  sheet::prestation_facturee& Ccam(int ligne) {
+    sheet::prestation_facturee& a = PoserActe(*poste, ligne, QStringLiteral("HBJD001"), "43,38", true);
     a.regroupementCCAM = QStringLiteral("ADE ");
     return a;
   }
@@ -93,10 +93,10 @@ const QString ErreurForcable =
                    "groupe|2000|0001|X\ngroupe|3520|CCAM-9|N|Association interdite|HBJD001|1|0001");
 
 TEST_F(ControleSRT, LaFenetreCocheLErreurEtLesCodesVontAuxBonsActes) {
-  caresheet::prestation_facturee& a = Ccam(0);
+  sheet::prestation_facturee& a = Ccam(0);
   a.forcageAMO.nb = 1;
   a.forcageAMO.elements << QStringLiteral("OLD");
-  caresheet::prestation_facturee& c = PoserActe(*poste, 0, QStringLiteral("C"), "25");
+  sheet::prestation_facturee& c = PoserActe(*poste, 0, QStringLiteral("C"), "25");
   Script({ErreurForcable, ErreurForcable});
 
   FenetreErreursSRTModale fenetre(poste->ctx().fichierinilocal, nullptr);
@@ -167,8 +167,8 @@ TEST_F(ControleSRT, UnEchecDeLaBibliothequeArreteLeControle) {
 }
 
 TEST_F(ControleSRT, UneReponseQuiNeNommeAucunActeCCAMDeLaFSEEstSignaleeSansRienEcrire) {
-  caresheet::prestation_facturee& a = Ccam(0);
-  caresheet::prestation_facturee& c = PoserActe(*poste, 0, QStringLiteral("C"), "25");
+  sheet::prestation_facturee& a = Ccam(0);
+  sheet::prestation_facturee& c = PoserActe(*poste, 0, QStringLiteral("C"), "25");
   Script({QStringLiteral("code|53538\ngroupe|2000|0002|Y\ngroupe|2000|0007|Z\n"
                          "groupe|3520|CC8|O|Acte non valide|C|2|0002|0009")});
   FenetreNotee f;
@@ -230,7 +230,7 @@ namespace {
 // earlier control: the control is given the act's groups, then the line's
 // travel groups, then the forced error's 3530.
 TEST_F(ControleSRT, LErreurForceeSuitLesDeplacementsDeSaLigne) {
-  caresheet::prestation_facturee& a = Ccam(0);
+  sheet::prestation_facturee& a = Ccam(0);
   a.forcageCCAM.nb = 1;
   a.forcageCCAM.elements = {QString(), QStringLiteral("CC8")};
   PoserActe(*poste, 0, QStringLiteral("ID"), "10");

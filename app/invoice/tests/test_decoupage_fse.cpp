@@ -25,14 +25,14 @@ struct ActeDecoupe {
 
 class Feuille {
  public:
-  Feuille() : f_(std::make_unique<caresheet::EtatFeuille>()) {}
-  caresheet::EtatFeuille& operator*() { return *f_; }
-  caresheet::EtatFeuille* operator->() { return f_.get(); }
+  Feuille() : f_(std::make_unique<sheet::EtatFeuille>()) {}
+  sheet::EtatFeuille& operator*() { return *f_; }
+  sheet::EtatFeuille* operator->() { return f_.get(); }
 
   // A line in use with its coverage and its acts, each in a new slot; a null
   // code leaves a free slot at that position.
   void ligne(const char* date, const char* ald, const char* situation, std::initializer_list<ActeDecoupe> actes) {
-    caresheet::lignesaisie& l = f_->saisiefse[static_cast<std::size_t>(lignes_++)];
+    sheet::lignesaisie& l = f_->saisiefse[static_cast<std::size_t>(lignes_++)];
     l.datesaisie = QString::fromLatin1(date);
     l.prestasaisie = QStringLiteral("acte");
     l.couvertureligne.ald = QString::fromLatin1(ald);
@@ -40,7 +40,7 @@ class Feuille {
     int rang = 0;
     for (const ActeDecoupe& a : actes) {
       const int k = ++emplacements_;
-      caresheet::prestation_facturee& p = f_->facfse.prest[static_cast<std::size_t>(k)];
+      sheet::prestation_facturee& p = f_->facfse.prest[static_cast<std::size_t>(k)];
       p.presta = a.code ? QString::fromLatin1(a.code) : QString();
       p.codeT153 = a.t153;
       l.prestfac[static_cast<std::size_t>(rang++)] = static_cast<qint16>(k);
@@ -50,13 +50,13 @@ class Feuille {
   int emplacements_ = 0;
 
  private:
-  std::unique_ptr<caresheet::EtatFeuille> f_;
+  std::unique_ptr<sheet::EtatFeuille> f_;
 };
 
-QString Cles(const caresheet::facture& f, int nb) {
+QString Cles(const sheet::facture& f, int nb) {
   QStringList l;
   for (int i = 1; i <= nb; ++i) {
-    const caresheet::couverturefse& c = f.couvfse[static_cast<std::size_t>(i)];
+    const sheet::couverturefse& c = f.couvfse[static_cast<std::size_t>(i)];
     l << c.ald + u'/' + c.situation + u'/' + QString::number(c.codeT153);
   }
   return l.join(QLatin1Char(' '));

@@ -4,7 +4,8 @@
 // (SIGKILL) at seeded random instants, on both engines. After each kill
 // every sheet is whole (its three headers, each with all its groups and its
 // own number in group 1110) or absent, every sheet the child reported
-// committed is there, and on SQLite the files pass integrity_check.
+// committed is there, the numbers run from 1 without a gap (a unit the kill
+// cut spent none), and on SQLite the files pass integrity_check.
 // VELORAND_TOURS_CRASH sets the number of rounds (default 20).
 #include "velorand_dossiers.h"
 #include "stockage_test.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -67,7 +69,13 @@ TEST_P(PlantageEnregistrement, ChaqueFeuilleEstEntiereOuAbsente) {
     b.rouvrir();
     std::map<qint32, std::vector<qint32>> feuilles;  // tag -> invoice numbers
     QSqlQuery q = b->executer(QStringLiteral("SELECT SDES_NOPATIENT, SDES_CODE FROM stockage_DES"));
-    while (q.next()) feuilles[q.value(0).toInt()].push_back(q.value(1).toInt());
+    qint32 plusGrand = 0, nombre = 0;
+    while (q.next()) {
+      feuilles[q.value(0).toInt()].push_back(q.value(1).toInt());
+      plusGrand = std::max(plusGrand, q.value(1).toInt());
+      ++nombre;
+    }
+    EXPECT_EQ(plusGrand, nombre) << "numbers skipped at round " << tour;
     for (const auto& [tag, numeros] : feuilles) {
       ASSERT_EQ(numeros.size(), 3u) << "feuille " << tag << " au tour " << tour;
       for (const qint32 n : numeros) {
@@ -100,7 +108,8 @@ TEST_P(PlantageEnregistrement, ChaqueFeuilleEstEntiereOuAbsente) {
 }
 
 // Four workstations saving at once on one database: every sheet stored
-// whole, its invoices numbered apart from every other, none lost.
+// whole, its invoices numbered apart from every other and without a gap,
+// none lost.
 TEST_P(PlantageEnregistrement, QuatrePostesEnMemeTemps) {
   constexpr int postes = 4, parPoste = 15;
   std::vector<std::unique_ptr<QProcess>> enfants;
@@ -124,6 +133,7 @@ TEST_P(PlantageEnregistrement, QuatrePostesEnMemeTemps) {
   }
   EXPECT_EQ(feuilles.size(), static_cast<std::size_t>(postes * parPoste));
   EXPECT_EQ(numeros.size(), static_cast<std::size_t>(postes * parPoste * 3));
+  EXPECT_EQ(numeros.empty() ? 0 : *numeros.rbegin(), postes * parPoste * 3);
   for (const auto& [tag, n] : feuilles) EXPECT_EQ(n.size(), 3u) << "feuille " << tag;
   // Each invoice's groups carry its own number, never another's.
   QSqlQuery g = b->executer(QStringLiteral("SELECT SFSE_CODE_STOCK, SFSE_SSVBLOC FROM stockage_FSE"));

@@ -529,7 +529,7 @@ TEST_P(Enregistrement, LaCMUForceeParLaMainPasseLaRelecture) {
     ctx.cartes.vitalelue = true;
     ctx.cartes.positions.dispositionvitale = 0;  // layout 0: the card is read again at each save
     ctx.feuille.facfse.topcmu = true;
-    caresheet::EtatEnregistrement& e = ctx.feuille.enregistrement;
+    sheet::EtatEnregistrement& e = ctx.feuille.enregistrement;
     e.cmusaisiemain = e.donneesAMCmodifiees = forcee;
     Enregistrer();
     const bool refusee =
@@ -777,7 +777,7 @@ TEST_P(Enregistrement, UneFeuilleAvecParticipationForfaitaire) {
   pricing::BrancherTarificationFeuille(ctx.services);
   crochets->reels = std::make_unique<caresheet::CrochetsFormsoinFeuille>(ctx, modele);
   controleur->RecalculerFeuille();
-  const caresheet::prestation_facturee& c = ctx.feuille.facfse.prest[1];
+  const sheet::prestation_facturee& c = ctx.feuille.facfse.prest[1];
   ASSERT_EQ(c.tauxremb, 100);
   EXPECT_EQ(c.rembamo, Montant::DepuisCentimes(13200));
   EXPECT_EQ(ctx.feuille.facfse.mtdu, Montant::DepuisCentimes(1800));
@@ -817,7 +817,7 @@ TEST_P(Enregistrement, LActeApresUneLigneDateeSansActeEstFacture) {
                         {ctx.bases->valeurDate(QDate(2000, 1, 1)), ctx.bases->valeurDate(QDate(2099, 12, 31))});
   ctx.bases->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
                           .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)));
-  ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
+  caresheet::ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
   Situation0104ACentPourCent();
   modele.definirValeur(N("tpamo"), 1);
   pricing::BrancherTarificationFeuille(ctx.services);
@@ -1184,7 +1184,7 @@ TEST_P(Enregistrement, LesPlafondsComplementairesAuDemiCentimeSontArrondisParAct
     controleur->AfficherDroitsPatient();
     controleur->RecalculerFeuille();
     for (int k = 1; k <= c.actes; ++k) {
-      const caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
+      const sheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(k)];
       ASSERT_EQ(p.tauxremb, 70) << k;
       EXPECT_EQ(p.rembcomp.centimes(), QString::fromLatin1(c.acte).toLongLong()) << k;
     }

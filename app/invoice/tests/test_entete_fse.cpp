@@ -56,7 +56,7 @@ TEST(EnteteFSE, ValeursDuDescripteur) {
   p.champSituation(9, QStringLiteral("07"));
   p.champSituation(5, QStringLiteral("75123456700011"));
   p.f().datpres = QStringLiteral("12/01/2026");
-  EnteteStockage e = DescripteurFacture(p.ctx(), 1, p.form, p.reglages);
+  EnteteStockage e = DescripteurFacture(FeuilleDuContexte(p.ctx(), p.form, p.reglages), 1);
   EXPECT_EQ(e.nopatient, 12);
   EXPECT_EQ(e.nompatient, QStringLiteral("DE LA FONTAINE-SAINT-GERMAIN-EN-LAYE"));  // storage cuts it at 27
   EXPECT_EQ(e.nosecu, QStringLiteral("2690175123456"));
@@ -81,12 +81,12 @@ TEST(EnteteFSE, ValeursDuDescripteur) {
   r.moderemplacement = 1;
   r.noidentfacremplace = QStringLiteral(" 99900022 ");
   r.cleidentfacremplace = QStringLiteral("8");
-  e = DescripteurFacture(p.ctx(), 1, p.form, p.reglages);
+  e = DescripteurFacture(FeuilleDuContexte(p.ctx(), p.form, p.reglages), 1);
   EXPECT_EQ(e.cleidentps, QStringLiteral("0"));
   EXPECT_EQ(e.noemetteur, QStringLiteral("999000228"));
   EXPECT_EQ(e.idremplacant, QStringLiteral("3"));
   r.moderemplacement = 0;
-  e = DescripteurFacture(p.ctx(), 1, p.form, p.reglages);
+  e = DescripteurFacture(FeuilleDuContexte(p.ctx(), p.form, p.reglages), 1);
   EXPECT_EQ(e.idremplacant, QString());
   EXPECT_EQ(e.noemetteur, QStringLiteral("99900011"));
 }
@@ -101,12 +101,12 @@ TEST_P(EnteteStocke, DeuxFSEEnUneUniteSeRelisentEtLaCarteGardeSesCodes) {
   p.ctx().bases = b.autrePoste();
   BasesDonnees& bases = *p.ctx().bases;
   Stockage stockage(bases, p.boites);
-  caresheet::EtatFeuille& feuille = p.ctx().feuille;
-  caresheet::lignesaisie& l0 = feuille.saisiefse[0];
-  l0.couvertureligne = caresheet::couverturefse{QStringLiteral("0"), QStringLiteral("0100"), 0};
+  sheet::EtatFeuille& feuille = p.ctx().feuille;
+  sheet::lignesaisie& l0 = feuille.saisiefse[0];
+  l0.couvertureligne = sheet::couverturefse{QStringLiteral("0"), QStringLiteral("0100"), 0};
   l0.prestfac[0] = 1;
   feuille.facfse.prest[1].presta = QStringLiteral("C");
-  caresheet::lignesaisie& l1 = feuille.saisiefse[1];
+  sheet::lignesaisie& l1 = feuille.saisiefse[1];
   l1 = l0;
   l1.datesaisie = QStringLiteral("06/03/2026");
   l1.couvertureligne.ald = QStringLiteral("1");
@@ -124,7 +124,7 @@ TEST_P(EnteteStocke, DeuxFSEEnUneUniteSeRelisentEtLaCarteGardeSesCodes) {
   {
     UniteDeTravail unite(bases, {QStringLiteral("facturation")});
     for (c.indexfse = 1; c.indexfse <= c.nbfse; ++c.indexfse) {
-      ASSERT_GT(CreerEnteteFSE(p.ctx(), stockage, p.form, p.reglages), 0);
+      ASSERT_GT(CreerEnteteFSE(FeuilleDuContexte(p.ctx(), p.form, p.reglages), c.indexfse, stockage), 0);
       ASSERT_EQ(p.entete(), 1) << p.boites.questions().size();
     }
     unite.valider();
@@ -160,7 +160,9 @@ TEST_P(EnteteStocke, UnEnteteAnnuleAvecLUniteNeLaissePasDeLigne) {
   const qint64 avant = compter(bases, QStringLiteral("SELECT COUNT(*) FROM stockage_DES"));
   {
     UniteDeTravail unite(bases, {QStringLiteral("facturation")});
-    ASSERT_GT(CreerEnteteFSE(p.ctx(), stockage, p.form, p.reglages), 0);
+    ASSERT_GT(CreerEnteteFSE(FeuilleDuContexte(p.ctx(), p.form, p.reglages), p.ctx().factures.constructeurs.indexfse,
+                             stockage),
+              0);
   }
   EXPECT_EQ(compter(bases, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")), avant);
 }

@@ -26,7 +26,7 @@ QString Groupes(const Poste& p, int type) {
   return l.join(u'\n');
 }
 
-void Codes(caresheet::ListeCodes& l, const QStringList& codes) {
+void Codes(sheet::ListeCodes& l, const QStringList& codes) {
   l.vider();
   for (const QString& c : codes) l.elements << c;
   l.nb = static_cast<int>(codes.size());
@@ -122,7 +122,7 @@ TEST(GroupesActes, LesForcagesAMOEtAMCDesActes) {
   for (const Cas& c : cas) {
     Poste p;
     p.form.tpcomp = c.caseComp;
-    caresheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("C"), "25", c.ccam);
+    sheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("C"), "25", c.ccam);
     if (c.forcee) a.donneeforcee[static_cast<std::size_t>(c.forcee)] = true;
     Codes(c.ccam ? a.forcageAMO : a.forcageacteNGAP, c.amo);
     Codes(a.forcageAMC, c.amc);
@@ -144,7 +144,7 @@ TEST(GroupesActes, LePrixUnitaireDUnActeCCAMABaseForcee) {
   } cas[] = {{2, "2500"}, {3, "777"}, {0, "777"}};
   for (const Cas& c : cas) {
     Poste p;
-    caresheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("C"), "25", true);
+    sheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("C"), "25", true);
     a.prixunitaire = Decimal::DepuisTexte(QStringLiteral("7.77"));
     if (c.forcee) a.donneeforcee[static_cast<std::size_t>(c.forcee)] = true;
     ASSERT_EQ(Serie(p), 1) << c.forcee;
@@ -261,7 +261,7 @@ TEST(GroupesActes, LesFormulesDUnFichierImporte) {
     g.nbchamps = 2;
     return g;
   }();
-  caresheet::FeuilleXML& x = p.ctx().feuille.xml;
+  sheet::FeuilleXML& x = p.ctx().feuille.xml;
   x.formulefacture = QStringLiteral("5");
   x.formulesactes = {QStringList{QString()}, QStringList{QString(), QStringLiteral("12"), QStringLiteral("52")},
                      QStringList{QString(), QStringLiteral("052")}};
@@ -284,7 +284,7 @@ TEST(GroupesActes, UneValeurImpossibleArreteLaSerieEnNommantLActe) {
        "diviseur du coefficient de l'acte K de la ligne 1"},
       {"quantité nulle",
        [](Poste& p) {
-         caresheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("K"), "20");
+         sheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("K"), "20");
          a.quantite = Decimal();
          a.prixunitaire = Decimal();
        },
@@ -316,7 +316,7 @@ TEST(GroupesActes, UneValeurImpossibleArreteLaSerieEnNommantLActe) {
 TEST(GroupesActes, UneFSENeReprendQueSesActesNumerotesDepuisUn) {
   Poste p;
   PoserActe(p, 0, QStringLiteral("C"), "25");
-  caresheet::prestation_facturee& k = PoserActe(p, 1, QStringLiteral("K"), "20");
+  sheet::prestation_facturee& k = PoserActe(p, 1, QStringLiteral("K"), "20");
   p.ctx().feuille.saisiefse[1].couvertureligne.ald = QStringLiteral("1");
   PoserActe(p, 1, QStringLiteral("IK"), "5");
   ASSERT_EQ(Serie(p, 2), 1);
@@ -334,24 +334,24 @@ TEST(GroupesActes, UneFSENeReprendQueSesActesNumerotesDepuisUn) {
 // the acts raising the same error.
 TEST(GroupesActes, UneLigneSansActeCommeSaListe) {
   Poste p;
-  caresheet::EtatFeuille& f = p.ctx().feuille;
+  sheet::EtatFeuille& f = p.ctx().feuille;
   f.facfse.prest[3].presta = QStringLiteral("C");
   f.facfse.prest[4].presta = QStringLiteral("V");
   const std::vector<std::vector<qint16>> lignes = {{}, {3}, {5}, {5, 6}, {5, 3}, {3, 5, 4}, {0, 3}, {5, 0, 3}};
   for (const auto& positions : lignes) {
-    caresheet::lignesaisie& l = f.saisiefse[0];
+    sheet::lignesaisie& l = f.saisiefse[0];
     l.prestfac.fill(0);
     for (std::size_t i = 0; i < positions.size(); ++i) l.prestfac[i] = positions[i];
-    EXPECT_EQ(LigneSansActe(p.ctx(), 0), ActesDeLaLigne(p.ctx(), 0).isEmpty()) << positions.size();
+    EXPECT_EQ(LigneSansActe(p.ctx().feuille, 0), ActesDeLaLigne(p.ctx().feuille, 0).isEmpty()) << positions.size();
   }
-  for (const qint16 hors : {qint16(-1), qint16(caresheet::DernierEmplacement + 1)}) {
-    caresheet::lignesaisie& l = f.saisiefse[0];
+  for (const qint16 hors : {qint16(-1), qint16(sheet::DernierEmplacement + 1)}) {
+    sheet::lignesaisie& l = f.saisiefse[0];
     l.prestfac.fill(0);
     l.prestfac[0] = 3;
     l.prestfac[1] = 5;
     l.prestfac[2] = hors;
-    EXPECT_THROW(ActesDeLaLigne(p.ctx(), 0), Erreur);
-    EXPECT_THROW(LigneSansActe(p.ctx(), 0), Erreur) << hors;
+    EXPECT_THROW(ActesDeLaLigne(p.ctx().feuille, 0), Erreur);
+    EXPECT_THROW(LigneSansActe(p.ctx().feuille, 0), Erreur) << hors;
   }
 }
 
@@ -360,7 +360,9 @@ TEST(GroupesActes, UneLigneSansActeCommeSaListe) {
 // situation chosen, the same bytes met again.
 TEST(GroupesActes, LaSpecialiteSuitLaCarteDUnActeALAutre) {
   Poste p;
-  GroupesActes actes(p.ctx(), p.form, p.reglages);
+  const FeuilleAFacturer feuille = FeuilleDuContexte(p.ctx(), p.form, p.reglages);
+  ChantierFSE chantier = ChantierDuContexte(p.ctx());
+  GroupesActes actes(feuille, chantier);
   DonneesCPS& cps = p.ctx().cartes.cps;
   cps.situcps[2] = cps.situcps[1];
   const auto attendue = [&cps]() {
@@ -405,7 +407,7 @@ TEST(GroupesActes, LArrondiDUnFloatGardeEstCeluiDeLaFonction) {
 // field 15.
 TEST(GroupesActes, Le1610DUnActeSansPrixUnitaire) {
   Poste p;
-  caresheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("K"), "45");
+  sheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("K"), "45");
   a.coefficient = Decimal(15, 1);
   a.quantite = Decimal::Entier(2);
   a.diviseur = Decimal::Entier(1);

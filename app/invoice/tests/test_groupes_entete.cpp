@@ -575,7 +575,7 @@ TEST(GroupesEntete, UnPrescripteurVideRecoitLeNumeroDuPraticien) {
 TEST(GroupesEntete, AucunNulNAtteintUnGroupe) {
   Poste p;
   p.form.DRE = true;
-  caresheet::complemebtairemutuelle& cc = p.f().cc;
+  sheet::complemebtairemutuelle& cc = p.f().cc;
   for (QString* t : {&cc.typecontrat, &cc.contratEDI, &cc.noadherent, &cc.identifiantassureAMC, &cc.indictrt, &cc.Routage,
                      &cc.hote, &cc.domaine, &cc.piecejustif, &cc.nonaccordAMO, &cc.typeconvention,
                      &cc.criteresecondaire, &cc.normeretour, &cc.referencejustif, &cc.operateurreglement})

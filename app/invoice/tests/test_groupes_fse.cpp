@@ -389,8 +389,8 @@ TEST(GroupesFSE, LaDateDUnGroupeEtSonHeure) {
     }
 }
 
-caresheet::ListeCodes Liste(const QStringList& codes) {
-  caresheet::ListeCodes l;
+sheet::ListeCodes Liste(const QStringList& codes) {
+  sheet::ListeCodes l;
   l.nb = static_cast<int>(codes.size());
   l.elements = QStringList{QString()} + codes;
   return l;

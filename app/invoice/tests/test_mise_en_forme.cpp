@@ -64,7 +64,7 @@ class MiseEnForme : public AvecPosteEnregistrement {
   }
   int Formater() {
     ServicesMiseEnForme s{*etapes, poste->services, *stockage, reglement.get()};
-    return MettreEnFormeFSE(poste->ctx(), s);
+    return FormaterFeuille(poste->ctx(), s);
   }
   void PanneSecondeFSE(bool active) { invoice::test::PanneSecondeFSE(**b, active); }
 
@@ -173,8 +173,8 @@ TEST_P(MiseEnForme, LExclusionDuParcoursDUneDateEstDemandeeUneFoisParEnregistrem
 // and the patient's record read it there).
 TEST_P(MiseEnForme, LePrixUnitaireDeriveNeRevientALaFeuilleQuUneFoisStockee) {
   DeuxCles();
-  caresheet::EtatFeuille& f = poste->ctx().feuille;
-  caresheet::prestation_facturee& v = f.facfse.prest[static_cast<std::size_t>(f.saisiefse[1].prestfac[0])];
+  sheet::EtatFeuille& f = poste->ctx().feuille;
+  sheet::prestation_facturee& v = f.facfse.prest[static_cast<std::size_t>(f.saisiefse[1].prestfac[0])];
   ASSERT_EQ(v.presta, QStringLiteral("V"));
   v.prixunitaire = Decimal();
   montantTape = QStringLiteral("12,50");
@@ -230,9 +230,9 @@ QStringList NumerosControles(const std::string& journal) {
 
 // Each invoice's number is known before its series is built, so that the
 // SRT control receives the invoice's own number; a refused sheet stores
-// nothing. On the server the sequence spent its numbers (gaps, passed over by
-// the next sheet); on a file base the headers take theirs inside the store's
-// unit, so the refused sheet spent none and the next takes them.
+// nothing. On both engines the headers take theirs from the counter row
+// inside the store's unit, so the refused sheet spent none and the next
+// takes them: no gap.
 TEST_P(MiseEnForme, LeControleSRTRecoitLeNumeroDeSaFacture) {
   DeuxCles();
   const std::string journal = ws_.path("log/srtw32-demo.log");
@@ -254,23 +254,18 @@ TEST_P(MiseEnForme, LeControleSRTRecoitLeNumeroDeSaFacture) {
   EXPECT_EQ(Numero(1), 0);
   EXPECT_EQ(Numero(2), 0);
 
-  // Saved again: stored under the numbers controlled, past the gaps on the
-  // server, the refused sheet's on a file base.
+  // Saved again: stored under the numbers controlled, the refused sheet's.
   Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
   ASSERT_EQ(Formater(), 1) << Textes().join(u'\n').toStdString();
-  if (GetParam() == Moteur::PostgreSQL) {
-    EXPECT_GT(Numero(1), refuse2);
-  } else {
-    EXPECT_EQ(refuse1, second + 1);
-    EXPECT_EQ(Numero(1), refuse1);
-    EXPECT_EQ(Numero(2), refuse2);
-  }
+  EXPECT_EQ(refuse1, second + 1);
+  EXPECT_EQ(Numero(1), refuse1);
+  EXPECT_EQ(Numero(2), refuse2);
   vus = NumerosControles(journal);
   EXPECT_EQ(vus.mid(4), (QStringList{neuf(Numero(1)), neuf(Numero(2))}));
   EXPECT_EQ(Nombre("stockage_DES"), 4);
   EXPECT_EQ(compter(**b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE IN (?, ?)"),
                     {refuse1, refuse2}),
-            GetParam() == Moteur::PostgreSQL ? 0 : 2);
+            2);
   for (int i = 1; i <= 2; ++i) {
     std::vector<SSVbloc> groupes;
     ASSERT_TRUE(stockage->RecupererStockage(BaseStockage::Stockage, Numero(i), groupes));
@@ -297,7 +292,7 @@ TEST_P(MiseEnForme, UnEnteteStockeAilleursPendantLaConstructionNePartagePasSonNu
   intrus->stockage = stockage.get();
   ServicesMiseEnForme s{*etapes, poste->services, *stockage, intrus.get()};
   Script({QStringLiteral("code|0"), QStringLiteral("code|0")});
-  ASSERT_EQ(MettreEnFormeFSE(poste->ctx(), s), 1) << Textes().join(u'\n').toStdString();
+  ASSERT_EQ(FormaterFeuille(poste->ctx(), s), 1) << Textes().join(u'\n').toStdString();
   ASSERT_GT(intrus->autre, 0);
   const std::set<qint32> numeros{Numero(1), Numero(2), intrus->autre};
   EXPECT_EQ(numeros.size(), 3u);
@@ -317,7 +312,7 @@ TEST_P(MiseEnForme, LesForcagesDeLInstallationSontAnnoncesEtAjoutesUneFois) {
     QVariant v = QStringLiteral("1");
     ASSERT_TRUE(EcrireParametre(*poste->ctx().bases, n, v));
   }
-  caresheet::facture& f = poste->ctx().feuille.facfse;
+  sheet::facture& f = poste->ctx().feuille.facfse;
   f.forcageFACAMO.nb = 1;
   f.forcageFACAMO.elements = {QString(), QStringLiteral("N")};
   Script({QStringLiteral("code|0")});

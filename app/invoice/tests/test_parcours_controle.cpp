@@ -22,10 +22,10 @@ namespace {
 // Puts act `code` at the end of line `ligne` (dated 05/03/2026 unless the
 // line has a date) in the first free slot: quantity and coefficient given,
 // the amount as unit price and base.
-caresheet::prestation_facturee& Acte(PosteControle& p, int ligne, const char* code, const char* montant = "25",
+sheet::prestation_facturee& Acte(PosteControle& p, int ligne, const char* code, const char* montant = "25",
                           const char* coefficient = "1") {
-  caresheet::EtatFeuille& f = p.ctx.feuille;
-  caresheet::lignesaisie& l = f.saisiefse.at(static_cast<std::size_t>(ligne));
+  sheet::EtatFeuille& f = p.ctx.feuille;
+  sheet::lignesaisie& l = f.saisiefse.at(static_cast<std::size_t>(ligne));
   if (l.datesaisie.isEmpty()) l.datesaisie = N("05/03/2026");
   l.prestasaisie = l.prestfac[0] == 0 ? N(code) : l.prestasaisie + u'+' + N(code);
   int k = 1;
@@ -33,8 +33,8 @@ caresheet::prestation_facturee& Acte(PosteControle& p, int ligne, const char* co
   int rang = 0;
   while (l.prestfac.at(static_cast<std::size_t>(rang)) != 0) ++rang;
   l.prestfac[static_cast<std::size_t>(rang)] = static_cast<qint16>(k);
-  caresheet::prestation_facturee& a = f.facfse.prest[static_cast<std::size_t>(k)];
-  a = caresheet::prestation_facturee{};
+  sheet::prestation_facturee& a = f.facfse.prest[static_cast<std::size_t>(k)];
+  a = sheet::prestation_facturee{};
   a.presta = N(code);
   a.quantite = Decimal::Entier(1);
   a.coefficient = Decimal::DepuisTexte(QString::fromLatin1(coefficient));
@@ -47,8 +47,8 @@ caresheet::prestation_facturee& Acte(PosteControle& p, int ligne, const char* co
 
 // The first line emptied: the sheet then holds only what the case puts.
 void Vider(PosteControle& p) {
-  p.ctx.feuille.saisiefse[0] = caresheet::lignesaisie{};
-  p.ctx.feuille.facfse.prest[1] = caresheet::prestation_facturee{};
+  p.ctx.feuille.saisiefse[0] = sheet::lignesaisie{};
+  p.ctx.feuille.facfse.prest[1] = sheet::prestation_facturee{};
 }
 
 void ReglesActes(PosteControle& p, std::initializer_list<const char*> codes) {
@@ -95,7 +95,7 @@ const std::vector<CasParcours>& Table() {
       {"emplacement_vide_saute",
        [](PosteControle& p) {
          ReglesActes(p, {"P"});
-         caresheet::prestation_facturee& c = Acte(p, 0, "C");
+         sheet::prestation_facturee& c = Acte(p, 0, "C");
          Acte(p, 0, "P");
          c.presta.clear();
        },
@@ -509,7 +509,7 @@ const std::vector<CasParcours>& Table() {
       {"S2_acte_ccam_sans_tests_ngap",
        [](PosteControle& p) {
          PoserReglesActe(*p.ctx.bases, N("QZFA001"));
-         caresheet::prestation_facturee& a = Acte(p, 1, "QZFA001");
+         sheet::prestation_facturee& a = Acte(p, 1, "QZFA001");
          a.prestaCCAM = true;
          a.qualifdep = N("Z");
          a.complementp = N("X");
@@ -937,7 +937,7 @@ TEST(ParcoursControle, PavApresUnMontantForceNeDemandeRien) {
     PosteControle p;
     ReglesActes(p, {"PAV"});
     Acte(p, 0, "PAV", "0");
-    caresheet::prestation_facturee& precedent = p.f().prest[1];
+    sheet::prestation_facturee& precedent = p.f().prest[1];
     precedent.prestaCCAM = c.ccam;
     if (c.element >= 0) precedent.donneeforcee[static_cast<std::size_t>(c.element)] = true;
     if (c.cinq) caresheet::AjouterForcage5(p.f(), 1);
@@ -966,7 +966,7 @@ TEST(ParcoursControle, LesBoitesPavUneFoisAccepteesNeSontPlusMontrees) {
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
   // A new sheet asks again; a previous act with justification 6 or a situation ending in 8 needs no forcing.
-  p.ctx.feuille.reponsescontrolefacture = caresheet::ReponsesControleFacture{};
+  p.ctx.feuille.reponsescontrolefacture = sheet::ReponsesControleFacture{};
   p.ctx.feuille.saisiefse[0].ald = N("N");
   p.f().prest[1].codjustif = 6;
   EXPECT_FALSE(p.controler());
@@ -1008,7 +1008,7 @@ TEST(ParcoursControle, QuestionDAccordPrealableUneFoisParFeuille) {
   EXPECT_TRUE(p.controler());
   EXPECT_EQ(p.premieresLignes(), QStringList{N("Entente préalable nécessaire")});
   // Yes on a new sheet: reported once per run.
-  p.ctx.feuille.reponsescontrolefacture = caresheet::ReponsesControleFacture{};
+  p.ctx.feuille.reponsescontrolefacture = sheet::ReponsesControleFacture{};
   p.repondre({OUI});
   EXPECT_TRUE(p.controler());
   EXPECT_EQ(p.premieresLignes(), (QStringList{N("Une Entente préalable est elle nécessaire"), N("Entente préalable nécessaire"),
@@ -1029,7 +1029,7 @@ TEST(ParcoursControle, QuestionSfUneFoisParFeuille) {
                                                "médicale)")});
   EXPECT_FALSE(p.controler());
   EXPECT_TRUE(p.vus.isEmpty());
-  p.ctx.feuille.reponsescontrolefacture = caresheet::ReponsesControleFacture{};
+  p.ctx.feuille.reponsescontrolefacture = sheet::ReponsesControleFacture{};
   p.repondre({OUI});
   EXPECT_TRUE(p.controler());
   EXPECT_EQ(p.premieresLignes().size(), 5);
@@ -1106,14 +1106,14 @@ TEST_F(Regles, QualiteNatureEtQualificatifs) {
   EXPECT_FALSE(QualiteInterditePresta(r, N("0")));
   EXPECT_FALSE(QualiteInterditePresta(r, N("7")));
   EXPECT_FALSE(QualiteInterditePresta(r, N("X")));
-  caresheet::facture f;
+  sheet::facture f;
   EXPECT_FALSE(NatureInterditePresta(r, f));
   f.matfse = N("O");
   EXPECT_TRUE(NatureInterditePresta(r, f));
   f.matfse = N("N");
   f.smgfse = N("O");
   EXPECT_TRUE(NatureInterditePresta(r, f));
-  caresheet::prestation_facturee a;
+  sheet::prestation_facturee a;
   a.presta = N("C");
   for (const char* q : {"D", "B"}) {
     a.qualifdep = N(q);

@@ -55,7 +55,7 @@ TEST_P(DepassementsLivres, LeContexteDecide) {
   s.champ[12] = "1";
   s.champ[13] = c.specialite;
   p.ctx.cartes.praticien.optioncoordinationpraticien = N("N");
-  caresheet::prestation_facturee& a = p.f().prest[1];
+  sheet::prestation_facturee& a = p.f().prest[1];
   a.presta = N(c.acte);
   a.qualifdep = N(c.qualificatif);
   // 30,00 and the exceeding (within 17,5 % rounded up to the euro).

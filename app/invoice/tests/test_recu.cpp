@@ -45,7 +45,7 @@ class Recu : public ::testing::Test {
     b.nomusuel = N("MARTIN");
     t.ctx.cartes.vitale.benef = {b};
     t.ctx.cartes.benec = 1;
-    caresheet::facture& fac = t.ctx.feuille.facfse;
+    sheet::facture& fac = t.ctx.feuille.facfse;
     fac.datfse = QDate(2026, 12, 16);
     fac.prest[1].presta = N("C");
     fac.prest[1].montantpaye = Montant::DepuisCentimes(2650);

@@ -83,7 +83,7 @@ class ReglementFormsoin : public AvecPosteEnregistrement {
   }
   int Formater() {
     ServicesMiseEnForme s{*etapes, poste->services, *stockage, reglement.get()};
-    return MettreEnFormeFSE(poste->ctx(), s);
+    return FormaterFeuille(poste->ctx(), s);
   }
   // "payeur|type|du|paye" per row of an invoice, in key order.
   QStringList Paiements(qint32 nofse) {
@@ -143,7 +143,7 @@ TEST_P(ReglementFormsoin, ChaqueActeDeLaFeuilleASaLigneDActe) {
     (*b)->executer(N("DELETE FROM actes"));
     (*b)->executer(N("DELETE FROM paiements"));
     ctx.feuille.saisiefse = {};
-    for (auto& a : ctx.feuille.facfse.prest) a = caresheet::prestation_facturee{};
+    for (auto& a : ctx.feuille.facfse.prest) a = sheet::prestation_facturee{};
     for (const auto& [code, montant] : c.actes) PoserActe(*poste, 0, N(code), montant);
     Script({N("code|0")});
     ctx.reglements.lignesreglement.clear();

@@ -22,9 +22,9 @@ using namespace velorand::invoice::test;
 namespace {
 
 // The act slots that differ, with the amounts the pricing and the build write.
-std::string Ecarts(const caresheet::facture& a, const caresheet::facture& b) {
+std::string Ecarts(const sheet::facture& a, const sheet::facture& b) {
   QStringList l;
-  caresheet::facture sansActes = a;
+  sheet::facture sansActes = a;
   sansActes.prest = b.prest;
   if (!(sansActes == b)) l << QStringLiteral("en-tête");
   const auto champ = [&](const char* nom, bool egal) {
@@ -54,8 +54,8 @@ std::string Ecarts(const caresheet::facture& a, const caresheet::facture& b) {
   VELORAND_CHAMP(smgdatenonrembourses); VELORAND_CHAMP(smgdaterembourses);
 #undef VELORAND_CHAMP
   for (std::size_t i = 0; i < a.prest.size(); ++i) {
-    const caresheet::prestation_facturee& x = a.prest[i];
-    const caresheet::prestation_facturee& y = b.prest[i];
+    const sheet::prestation_facturee& x = a.prest[i];
+    const sheet::prestation_facturee& y = b.prest[i];
     if (x == y) continue;
     l << QStringLiteral("acte %1 %2: pu %3/%4 payé %5/%6 base %7/%8 amo %9/%10 comp %11/%12 dén %13/%14 qual %15/%16")
              .arg(i)
@@ -100,14 +100,14 @@ class RepriseTarification : public AvecPosteEnregistrement {
   }
   caresheet::ModeleFormsoin modele;
   std::unique_ptr<caresheet::ControleurFormsoin> controleur;
-  caresheet::facture vierge;
-  std::array<caresheet::lignesaisie, caresheet::DerniereLigne + 1> lignes;
+  sheet::facture vierge;
+  std::array<sheet::lignesaisie, sheet::DerniereLigne + 1> lignes;
   int tarifications = 0;
 };
 
 TEST_P(RepriseTarification, LaRepriseLaisseLaFeuilleQueDonneraitUneNouvelleTarification) {
   ContexteApplication& ctx = poste->ctx();
-  caresheet::EtatFeuille& f = ctx.feuille;
+  sheet::EtatFeuille& f = ctx.feuille;
   PoserTarif(*ctx.bases, N("C"), 25, 35, 20);
   PoserTarif(*ctx.bases, N("HN"), 0);
   PoserTarif(*ctx.bases, N("ATL"), 10);
@@ -149,7 +149,7 @@ TEST_P(RepriseTarification, LaRepriseLaisseLaFeuilleQueDonneraitUneNouvelleTarif
       // price.
       {"CCAM à base forcée, tiers payant",
        [&] {
-         caresheet::prestation_facturee& a = PoserActe(*poste, 0, N("QZFA001"), "50", true);
+         sheet::prestation_facturee& a = PoserActe(*poste, 0, N("QZFA001"), "50", true);
          a.regroupementCCAM = N("ADC");
          a.activiteCCAM = N("1");
          a.prixunitaire = Decimal::Entier(45);
@@ -175,7 +175,7 @@ TEST_P(RepriseTarification, LaRepriseLaisseLaFeuilleQueDonneraitUneNouvelleTarif
     crochets.GarderTampon(true);
     const auto oublier = qScopeGuard([&] { crochets.GarderTampon(false); });
     crochets.CalculerRemboursements();
-    const caresheet::facture tarifee = f.facfse;
+    const sheet::facture tarifee = f.facfse;
     ASSERT_GE(Serie(*poste), 0);
     bool rempli = false;
     for (std::size_t i = 0; i < tarifee.prest.size(); ++i)
@@ -183,13 +183,13 @@ TEST_P(RepriseTarification, LaRepriseLaisseLaFeuilleQueDonneraitUneNouvelleTarif
     // The build leaves every unit price as the pricing left it.
     EXPECT_FALSE(rempli) << Ecarts(tarifee, f.facfse);
     c.ensuite();
-    const caresheet::facture construite = f.facfse;
+    const sheet::facture construite = f.facfse;
     const auto lignesConstruites = f.saisiefse;
 
     tarifications = 0;
     crochets.RecalculerRemboursementsSiModifie();
     EXPECT_EQ(tarifications, c.reprise ? 0 : 1);
-    const caresheet::facture reprise = f.facfse;
+    const sheet::facture reprise = f.facfse;
     const auto lignesReprises = f.saisiefse;
 
     // Priced again over the built sheet: the same sheet, every amount.
@@ -199,7 +199,7 @@ TEST_P(RepriseTarification, LaRepriseLaisseLaFeuilleQueDonneraitUneNouvelleTarif
     EXPECT_TRUE(reprise == f.facfse) << Ecarts(reprise, f.facfse);
     EXPECT_TRUE(lignesReprises == f.saisiefse);
     if (c.reprise) {
-      caresheet::facture attendue = tarifee;
+      sheet::facture attendue = tarifee;
       attendue.couvfse = reprise.couvfse;  // the split's, made again by the build
       EXPECT_TRUE(reprise == attendue) << Ecarts(attendue, reprise);
     }
@@ -213,59 +213,59 @@ TEST_P(RepriseTarification, LaRepriseLaisseLaFeuilleQueDonneraitUneNouvelleTarif
 // change: taken from the second save on, it only copies what changed).
 TEST_P(RepriseTarification, UnSeulChampChangeFaitTarifierDeNouveau) {
   ContexteApplication& ctx = poste->ctx();
-  caresheet::EtatFeuille& f = ctx.feuille;
+  sheet::EtatFeuille& f = ctx.feuille;
   PoserTarif(*ctx.bases, N("C"), 25, 35, 20);
   struct Cas {
     const char* nom;
-    std::function<void(caresheet::EtatFeuille&)> changer;
+    std::function<void(sheet::EtatFeuille&)> changer;
     int tarifications = 1;
   };
-  const auto acte = [](caresheet::EtatFeuille& e) -> caresheet::prestation_facturee& { return e.facfse.prest[1]; };
-  const auto loin = [](caresheet::EtatFeuille& e) -> caresheet::prestation_facturee& {
-    return e.facfse.prest[caresheet::DernierEmplacement];
+  const auto acte = [](sheet::EtatFeuille& e) -> sheet::prestation_facturee& { return e.facfse.prest[1]; };
+  const auto loin = [](sheet::EtatFeuille& e) -> sheet::prestation_facturee& {
+    return e.facfse.prest[sheet::DernierEmplacement];
   };
-  const auto derniere = [](caresheet::EtatFeuille& e) -> caresheet::lignesaisie& {
-    return e.saisiefse[caresheet::DerniereLigne];
+  const auto derniere = [](sheet::EtatFeuille& e) -> sheet::lignesaisie& {
+    return e.saisiefse[sheet::DerniereLigne];
   };
   const Cas cas[] = {
-      {"rien", [](caresheet::EtatFeuille&) {}, 0},
+      {"rien", [](sheet::EtatFeuille&) {}, 0},
       {"le même texte ailleurs en mémoire",
-       [&](caresheet::EtatFeuille& e) { acte(e).presta = QString(acte(e).presta.constData(), acte(e).presta.size()); },
+       [&](sheet::EtatFeuille& e) { acte(e).presta = QString(acte(e).presta.constData(), acte(e).presta.size()); },
        0},
-      {"le même nombre écrit autrement", [&](caresheet::EtatFeuille& e) { acte(e).quantite = Decimal(10, 1); }, 0},
+      {"le même nombre écrit autrement", [&](sheet::EtatFeuille& e) { acte(e).quantite = Decimal(10, 1); }, 0},
       // The invoices' coverage keys are the split's.
-      {"une clé de couverture", [](caresheet::EtatFeuille& e) { e.facfse.couvfse[3].situation = N("0104"); }, 0},
-      {"un texte de l'en-tête", [](caresheet::EtatFeuille& e) { e.facfse.nomprescrip = N("MARTIN"); }},
-      {"une date de l'en-tête", [](caresheet::EtatFeuille& e) { e.facfse.datefseann = QDate(2026, 1, 2); }},
-      {"une case de l'en-tête", [](caresheet::EtatFeuille& e) { e.facfse.pourletla = !e.facfse.pourletla; }},
-      {"la complémentaire de l'en-tête", [](caresheet::EtatFeuille& e) { e.facfse.cc.noadherent = N("12345678"); }},
-      {"le dernier champ de la complémentaire", [](caresheet::EtatFeuille& e) { e.facfse.cc.justifcomp = N("J"); }},
-      {"le dernier numéro de l'identifiant", [](caresheet::EtatFeuille& e) { e.facfse.ident.nofse[10] = 7; }},
+      {"une clé de couverture", [](sheet::EtatFeuille& e) { e.facfse.couvfse[3].situation = N("0104"); }, 0},
+      {"un texte de l'en-tête", [](sheet::EtatFeuille& e) { e.facfse.nomprescrip = N("MARTIN"); }},
+      {"une date de l'en-tête", [](sheet::EtatFeuille& e) { e.facfse.datefseann = QDate(2026, 1, 2); }},
+      {"une case de l'en-tête", [](sheet::EtatFeuille& e) { e.facfse.pourletla = !e.facfse.pourletla; }},
+      {"la complémentaire de l'en-tête", [](sheet::EtatFeuille& e) { e.facfse.cc.noadherent = N("12345678"); }},
+      {"le dernier champ de la complémentaire", [](sheet::EtatFeuille& e) { e.facfse.cc.justifcomp = N("J"); }},
+      {"le dernier numéro de l'identifiant", [](sheet::EtatFeuille& e) { e.facfse.ident.nofse[10] = 7; }},
       {"un groupe STS de l'en-tête",
-       [](caresheet::EtatFeuille& e) { e.facfse.LibFormuleSTSfacture.champ.append("X"); }},
-      {"un texte de l'acte", [&](caresheet::EtatFeuille& e) { acte(e).rmo = N("R"); }},
+       [](sheet::EtatFeuille& e) { e.facfse.LibFormuleSTSfacture.champ.append("X"); }},
+      {"un texte de l'acte", [&](sheet::EtatFeuille& e) { acte(e).rmo = N("R"); }},
       {"le texte de l'acte changé sur place",
-       [&](caresheet::EtatFeuille& e) { acte(e).presta.data()[0] = QChar(u'V'); }},
-      {"un nombre de l'acte", [&](caresheet::EtatFeuille& e) { acte(e).quantite = Decimal::Entier(2); }},
-      {"le dernier modificateur AMC de l'acte", [&](caresheet::EtatFeuille& e) { acte(e).modCCAM.modAMC[4] = N("A"); }},
-      {"la dernière donnée forcée de l'acte", [&](caresheet::EtatFeuille& e) { acte(e).donneeforcee[5] = true; }},
-      {"une liste de codes de l'acte", [&](caresheet::EtatFeuille& e) { acte(e).forcageCCAM.elements.append(N("Z")); }},
-      {"un groupe STS de l'acte", [&](caresheet::EtatFeuille& e) { acte(e).LibFormuleSTSacte.champ.append("X"); }},
+       [&](sheet::EtatFeuille& e) { acte(e).presta.data()[0] = QChar(u'V'); }},
+      {"un nombre de l'acte", [&](sheet::EtatFeuille& e) { acte(e).quantite = Decimal::Entier(2); }},
+      {"le dernier modificateur AMC de l'acte", [&](sheet::EtatFeuille& e) { acte(e).modCCAM.modAMC[4] = N("A"); }},
+      {"la dernière donnée forcée de l'acte", [&](sheet::EtatFeuille& e) { acte(e).donneeforcee[5] = true; }},
+      {"une liste de codes de l'acte", [&](sheet::EtatFeuille& e) { acte(e).forcageCCAM.elements.append(N("Z")); }},
+      {"un groupe STS de l'acte", [&](sheet::EtatFeuille& e) { acte(e).LibFormuleSTSacte.champ.append("X"); }},
       {"un choix de groupes STS de l'acte",
-       [&](caresheet::EtatFeuille& e) { acte(e).ChoixFormuleSTSacte.elements[0].champ.append("X"); }},
+       [&](sheet::EtatFeuille& e) { acte(e).ChoixFormuleSTSacte.elements[0].champ.append("X"); }},
       {"un montant du dernier emplacement",
-       [&](caresheet::EtatFeuille& e) { loin(e).rembcomp = Montant::DepuisCentimes(1); }},
-      {"un texte du dernier emplacement", [&](caresheet::EtatFeuille& e) { loin(e).datep = N("01/01/2026"); }},
-      {"un des derniers octets du dernier emplacement", [&](caresheet::EtatFeuille& e) { loin(e).codeT153 = 3; }},
-      {"un texte de la ligne de l'acte", [](caresheet::EtatFeuille& e) { e.saisiefse[0].ordo = N("O"); }},
+       [&](sheet::EtatFeuille& e) { loin(e).rembcomp = Montant::DepuisCentimes(1); }},
+      {"un texte du dernier emplacement", [&](sheet::EtatFeuille& e) { loin(e).datep = N("01/01/2026"); }},
+      {"un des derniers octets du dernier emplacement", [&](sheet::EtatFeuille& e) { loin(e).codeT153 = 3; }},
+      {"un texte de la ligne de l'acte", [](sheet::EtatFeuille& e) { e.saisiefse[0].ordo = N("O"); }},
       {"la dernière place de la ligne de l'acte",
-       [](caresheet::EtatFeuille& e) { e.saisiefse[0].prestfac[caresheet::DerniereLigne] = 5; }},
+       [](sheet::EtatFeuille& e) { e.saisiefse[0].prestfac[sheet::DerniereLigne] = 5; }},
       {"l'exécutant de la dernière ligne",
-       [&](caresheet::EtatFeuille& e) { derniere(e).executantligne.numrpps = N("12345678901"); }},
+       [&](sheet::EtatFeuille& e) { derniere(e).executantligne.numrpps = N("12345678901"); }},
       {"la couverture de la dernière ligne",
-       [&](caresheet::EtatFeuille& e) { derniere(e).couvertureligne.codeT153 = 2; }},
-      {"la date de la dernière ligne", [&](caresheet::EtatFeuille& e) { derniere(e).datesaisie = N("05/03/2026"); }},
-      {"le dernier champ de la dernière ligne", [&](caresheet::EtatFeuille& e) { derniere(e).cpreventionc = N("X"); }},
+       [&](sheet::EtatFeuille& e) { derniere(e).couvertureligne.codeT153 = 2; }},
+      {"la date de la dernière ligne", [&](sheet::EtatFeuille& e) { derniere(e).datesaisie = N("05/03/2026"); }},
+      {"le dernier champ de la dernière ligne", [&](sheet::EtatFeuille& e) { derniere(e).cpreventionc = N("X"); }},
   };
   caresheet::CrochetsFormsoin& crochets = controleur->crochets();
   const auto saisir = [&] {
@@ -281,7 +281,7 @@ TEST_P(RepriseTarification, UnSeulChampChangeFaitTarifierDeNouveau) {
     crochets.GarderTampon(true);
     const auto oublier = qScopeGuard([&] { crochets.GarderTampon(false); });
     crochets.CalculerRemboursements();
-    const caresheet::facture tarifee = f.facfse;
+    const sheet::facture tarifee = f.facfse;
     const auto lignesTarifees = f.saisiefse;
     c.changer(f);
     tarifications = 0;

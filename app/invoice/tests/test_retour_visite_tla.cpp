@@ -172,13 +172,14 @@ TEST_P(RetourVisite, LaVisiteRevientEntiere) {
   EXPECT_GE(patients, 3);
   EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM patient WHERE tla_recup = 0 OR tla_recup IS NULL")), 0);
   EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM patient WHERE tla_typecontexte IS NULL")), 0);
-  // Each beneficiary of the family card receives its own periods (2 and 1), not the record's three.
+  // Each beneficiary of the family card receives its own periods (2 and 1),
+  // not the record's three; the test card's beneficiary its one.
   QStringList periodes;
   QSqlQuery pq = ctx_->bases->executer(QStringLiteral(
       "SELECT COUNT(*) FROM periodecodecouv GROUP BY idpatient ORDER BY COUNT(*) DESC"));
   while (pq.next()) periodes << pq.value(0).toString();
   pq.finish();
-  EXPECT_EQ(periodes, (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
+  EXPECT_EQ(periodes, (QStringList{QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1")}));
 
   EXPECT_EQ(Etat(f1), QStringLiteral("2/PDT/E/n/TLA42 000150"));
   EXPECT_EQ(Etat(d1), QStringLiteral("2/PDT/E/n/TLA42 000160"));

@@ -33,10 +33,10 @@ const Fixture fixtures[] = {
     // Z acts of coefficients 1, 2 and 1 go on the first one's 1610; then an ordinary act.
     {"actes_z_groupes", {}, [](Poste& p) {
        for (const char* m : {"10", "20", "10"}) PoserActe(p, 0, QStringLiteral("Z"), m);
-       caresheet::prestation_facturee& premier = p.ctx().feuille.facfse.prest[1];
+       sheet::prestation_facturee& premier = p.ctx().feuille.facfse.prest[1];
        premier.prixunitaire = Decimal::Entier(5);
        p.ctx().feuille.facfse.prest[2].coefficient = Decimal::Entier(2);
-       caresheet::prestation_facturee& c = PoserActe(p, 0, QStringLiteral("K"), "45");
+       sheet::prestation_facturee& c = PoserActe(p, 0, QStringLiteral("K"), "45");
        c.coefficient = Decimal(15, 1);
        c.quantite = Decimal::Entier(2);
        c.prixunitaire = Decimal();
@@ -45,7 +45,7 @@ const Fixture fixtures[] = {
     {"actes_dents_37", {}, [](Poste& p) {
        p.champSituation(13, QStringLiteral("37"));
        p.ctx().cartes.praticien.categoriepraticien = QStringLiteral("A");
-       caresheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("SC"), "28,92");
+       sheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("SC"), "28,92");
        a.detaildent = QStringLiteral("11+12");
        a.ep = QStringLiteral("1");
        a.datep = QStringLiteral("01/03/2026");
@@ -54,7 +54,7 @@ const Fixture fixtures[] = {
     {"actes_deplacement", {}, [](Poste& p) {
        p.f().tpcomp = QStringLiteral("O");
        PoserActe(p, 0, QStringLiteral("V"), "30").mtm = Euros("5");
-       caresheet::prestation_facturee& ik = PoserActe(p, 0, QStringLiteral("IK"), "12,35");
+       sheet::prestation_facturee& ik = PoserActe(p, 0, QStringLiteral("IK"), "12,35");
        ik.quantite = Decimal::Entier(2);
        ik.prixunitaire = Decimal(6175, 3);
        ik.forcageacteNGAP.nb = 1;
@@ -75,7 +75,7 @@ const Fixture fixtures[] = {
      }},
     // A CCAM act with modifiers, teeth and forcings, and its executant.
     {"actes_ccam", {}, [](Poste& p) {
-       caresheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("HBJD001"), "43,38", true);
+       sheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("HBJD001"), "43,38", true);
        a.regroupementCCAM = QStringLiteral("ADE ");
        a.activiteCCAM = QStringLiteral("1");
        a.phasetraitementCCAM = QStringLiteral("0");
@@ -93,7 +93,7 @@ const Fixture fixtures[] = {
        a.forcageCCAM.nb = 2;
        a.forcageCCAM.elements << QString() << QStringLiteral("CC8");
        a.mtm = Euros("2");
-       caresheet::executant& e = p.ctx().feuille.saisiefse[0].executantligne;
+       sheet::executant& e = p.ctx().feuille.saisiefse[0].executantligne;
        e.numident = QStringLiteral("12345678");
        e.cleident = QStringLiteral("9");
        e.specia = QStringLiteral("1");
@@ -106,7 +106,7 @@ const Fixture fixtures[] = {
        p.f().smgfse = QStringLiteral("O");
        p.form.CheckSMG = true;
        p.f().montantsmg = Euros("23,50");
-       caresheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("C"), "25");
+       sheet::prestation_facturee& a = PoserActe(p, 0, QStringLiteral("C"), "25");
        a.baseremb = a.baserembthAMO = Euros("5,50");
        a.rembamo = Euros("3,85");
      }},
@@ -118,7 +118,7 @@ const Fixture fixtures[] = {
        p.form.tpcomp = true;
        p.f().FormuleSTSfacture = Formule(3720, {"41", "30", "1500"});
        PoserActe(p, 0, QStringLiteral("C"), "25");
-       caresheet::prestation_facturee& b = PoserActe(p, 0, QStringLiteral("HN"), "12");
+       sheet::prestation_facturee& b = PoserActe(p, 0, QStringLiteral("HN"), "12");
        b.FormuleSTSacte = Formule(3710, {"2", "21", "P1"});
        b.rembcompforce = true;
      }},

@@ -25,7 +25,7 @@ class StockageSTS : public ::testing::TestWithParam<Moteur> {
     ctx.bases = b.autrePoste();
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\r\n");
-    caresheet::EtatSTS& s = ctx.feuille.sts;
+    sheet::EtatSTS& s = ctx.feuille.sts;
     for (const int n : {1, 2, 101, 1610, 60, 3500, 3700, 3730, 3740, 3770})
       s.groupesentreeSTS << GroupeSTS(n, {QStringLiteral("e%1").arg(n)});
     s.groupessortieSTS << GroupeSTS(1450, {N("DEMOSTS"), N("1.00")}) << SSVbloc{}
@@ -50,8 +50,8 @@ class StockageSTS : public ::testing::TestWithParam<Moteur> {
 
 TEST_P(StockageSTS, LesGroupesDuContexteEtDeLaReponseSeulement) {
   // An act's formula and the invoice's formula come first.
-  caresheet::facture& f = ctx.feuille.facfse;
-  caresheet::lignesaisie& l = ctx.feuille.saisiefse[0];
+  sheet::facture& f = ctx.feuille.facfse;
+  sheet::lignesaisie& l = ctx.feuille.saisiefse[0];
   l.prestasaisie = N("C");
   l.prestfac[0] = 1;
   f.prest[1].presta = N("C");

@@ -80,7 +80,9 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   modele_->bulleRemboursement = printing::TexteColonnesRemboursement();
   setMinimumSize(9555 / 15, 4140 / 15);  // the smallest window both lists lay out in
   triParLot_ = genre_ == GenreListe::Gestion && LireEntier(ctx_.fichierinilocal, section_, "defautencoursbordereau", 1) == 1;
-  // Card polling stays off from here on; only the care sheet turns it back on.
+  // Card polling stays off while the list is open, its focus lost or not;
+  // the care sheet turns it back on when the list ends.
+  scrutationSelonFocus_ = false;
   ctx_.scrutation.scrutationvitale = false;
   ctx_.scrutation.scrutationcps = false;
   vue->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -195,6 +197,10 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
                                std::pair{bBordereau, "Command1"}, std::pair{bARL, "bARL"},
                                std::pair{genre_ == GenreListe::Gestion ? Command2 : bMotif, "Command2"}})
     if (b) b->setObjectName(QLatin1String(nom));
+  // No narrower than its buttons' whole captions ("Visualiser l'accusé de
+  // réception"), which the design's width cut.
+  setMinimumWidth(std::max(minimumWidth(), l->minimumSize().width()));
+  if (width() < minimumWidth()) resize(minimumWidth(), height());
 
   if (genre_ == GenreListe::Bordereau) {
     const auto [du, au] = PeriodeBordereau(QDate::currentDate());
@@ -344,7 +350,7 @@ void FenetreFactures::MajBoutonsFS(bool ligneChoisie) {
   bARL->setEnabled(true);
   const LigneFacture* l = LigneCourante();
   if (ligneChoisie && l && !l->arl) bARL->setEnabled(false);
-  if (!ligneEntiere_ || !ligneChoisie) {
+  if (!ligneEntiere_) {
     bimprimerfse->setEnabled(false);
     Command2->setEnabled(false);
     bARL->setEnabled(false);
@@ -496,6 +502,21 @@ void FenetreFactures::ImprimerBordereauIRIS() {
     ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Aucune ligne sélectionnée : impression bordereau vide"));
   else if (n < total)
     ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Impression de %1  lignes sur %2").arg(n).arg(total));
+  // The bordereau goes with the invoices sent without the cards' security,
+  // as its title says: a secured invoice needs none, which is said first.
+  int securisees = 0;
+  for (size_t i = 0; i < modele_->lignes().size() && i < modele_->marques().size(); ++i)
+    if (modele_->marques()[i] && (modele_->lignes()[i].typeFse == u"E" || modele_->lignes()[i].typeFse == u"D")) ++securisees;
+  if (securisees > 0 &&
+      ctx_.dialogues.message(QStringLiteral("Velorand"),
+                             QStringLiteral("Ce bordereau accompagne les feuilles de soins en télétransmission non "
+                                            "sécurisée ; une facture sécurisée (signée avec les cartes du praticien et du "
+                                            "patient) n'en a pas besoin.\r\nFactures sécurisées parmi les "
+                                            "sélectionnées : %1 sur %2.\r\nImprimer le bordereau quand même ?")
+                                 .arg(securisees)
+                                 .arg(n),
+                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) != Dialogues::Oui)
+    return;
   printing::OptionsSortie o = sortie;
   if (!o.parent) o.parent = this;
   printing::ImprimerBordereauLot(ctx_, Grille(),

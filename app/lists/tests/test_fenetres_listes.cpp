@@ -369,8 +369,13 @@ TEST_P(FenetresListes, LeBordereauIRISDitCeQuIlImprime) {
     if (QWidget* d = QApplication::activeModalWidget()) static_cast<QDialog*>(d)->accept();
   });
   w.ImprimerBordereauIRIS();
-  ASSERT_FALSE(boites_.questions().empty());
-  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Impression de 5  lignes sur 12"));
+  // The rows are secured invoices: the bordereau's purpose is said, then it prints (Oui, the default).
+  const auto& q = boites_.questions();
+  ASSERT_GE(q.size(), 2u);
+  EXPECT_EQ(q[q.size() - 2].texte, QStringLiteral("Impression de 5  lignes sur 12"));
+  EXPECT_TRUE(q.back().texte.startsWith(QStringLiteral("Ce bordereau accompagne les feuilles de soins en "
+                                                       "télétransmission non sécurisée")));
+  EXPECT_TRUE(q.back().texte.contains(QStringLiteral("Factures sécurisées parmi les sélectionnées : 5 sur 5.")));
   EXPECT_TRUE(QFile::exists(pdf));
 }
 
@@ -641,6 +646,34 @@ TEST_P(FenetresListes, LesBoutonsSuiventLaLigneChoisie) {
   EXPECT_FALSE(ctx_->scrutation.scrutationvitale);  // only the care sheet turns it back on
 }
 
+// "&Désélectionner Tout" empties the marks, not the row chosen: the commands
+// on that invoice stay usable.
+TEST_P(FenetresListes, DeselectionnerToutGardeLaLigneChoisie) {
+  Facture f;
+  f.arl = -1;
+  Ajouter(f);
+  Ajouter(f);
+  EcrireTexte(ctx_->fichierinilocal, "general", "lienlb2035", QStringLiteral("1"));
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "Check1Def", QStringLiteral("1"));
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  ASSERT_EQ(w.lignes().size(), 2u);
+  Cliquer(w, 1, 3);
+  ASSERT_TRUE(w.bimprimerfse->isEnabled());
+  ASSERT_TRUE(w.Command2->isEnabled());
+  ASSERT_TRUE(w.bARL->isEnabled());
+  QTest::mouseClick(w.bRIEN, Qt::LeftButton);
+  EXPECT_EQ(w.nombreMarquees(), 0);
+  EXPECT_EQ(w.vue->currentIndex().row(), 1);
+  EXPECT_TRUE(w.bimprimerfse->isEnabled());
+  EXPECT_TRUE(w.Command2->isEnabled());
+  EXPECT_TRUE(w.bARL->isEnabled());
+  // A click in "Sél" leaves no row chosen: the commands on one invoice go grey.
+  Cliquer(w, 0, 11);
+  EXPECT_FALSE(w.bimprimerfse->isEnabled());
+  EXPECT_FALSE(w.Command2->isEnabled());
+  EXPECT_FALSE(w.bARL->isEnabled());
+}
+
 TEST_P(FenetresListes, LeClicDroitOuvreLesSelectionsParDefaut) {
   Ajouter(Facture());
   FenetreFactures w(*ctx_, GenreListe::Gestion);
@@ -806,6 +839,27 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, FenetresListes, ::testing::Values(Moteur::SQLi
 }  // namespace
 
 namespace {
+
+// Both lists at the size they open with (no place kept) and at the smallest
+// they allow, which a 1024-pixel screen holds: every button's caption whole.
+TEST_P(FenetresListes, LesLegendesDesBoutonsSontEntieres) {
+  Ajouter(Facture());
+  for (GenreListe genre : {GenreListe::Gestion, GenreListe::Bordereau}) {
+    FenetreFactures w(*ctx_, genre);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_LE(w.minimumWidth(), 1024) << w.windowTitle().toStdString();
+    for (const QSize taille : {w.size(), w.minimumSize()}) {
+      w.resize(taille);
+      QApplication::processEvents();
+      for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        if (!b->isVisible()) continue;
+        EXPECT_GE(b->width(), b->sizeHint().width())
+            << w.windowTitle().toStdString() << " " << taille.width() << ": " << b->text().toStdString();
+      }
+    }
+  }
+}
 
 // The export question has Yes and No, No the default, and no icon.
 TEST_P(FenetresListes, LaQuestionDExportVersLb2035NAPasDIcone) {

@@ -65,7 +65,7 @@ class Vidage : public ::testing::Test {
     v.centreinfo = N("751");
     ctx_.cartes.benec = 1;
 
-    caresheet::facture& f = ctx_.feuille.facfse;
+    sheet::facture& f = ctx_.feuille.facfse;
     f.ident.fsevalid = N("O");
     f.ident.nofse[1] = 412;
     f.couvfse[1] = {N("0"), N("0100"), 0};
@@ -80,7 +80,7 @@ class Vidage : public ::testing::Test {
     f.forcageFACAMO.nb = 1;
     f.forcageFACAMO.elements << N("F1");
 
-    caresheet::prestation_facturee& c = f.prest[1];
+    sheet::prestation_facturee& c = f.prest[1];
     c.presta = N("C");
     c.complementp = N(" ");
     c.quantite = Decimal::Entier(1);
@@ -90,7 +90,7 @@ class Vidage : public ::testing::Test {
     c.tauxremb = 70;
     c.baseremb = Montant::DepuisTexte(N("26.50"));
     c.rembamo = Montant::DepuisTexte(N("18.55"));
-    caresheet::prestation_facturee& k = f.prest[2];
+    sheet::prestation_facturee& k = f.prest[2];
     k.presta = N("QZFA001");
     k.quantite = Decimal::Entier(1);
     k.coefficient = Decimal::Entier(1);
@@ -112,11 +112,11 @@ class Vidage : public ::testing::Test {
     // A slot whose code is empty is left out, whatever else it holds.
     f.prest[3].montantpaye = Montant::DepuisTexte(N("9"));
 
-    caresheet::lignesaisie& l1 = ctx_.feuille.saisiefse[0];
+    sheet::lignesaisie& l1 = ctx_.feuille.saisiefse[0];
     l1.datesaisie = N("05/03/2026");
     l1.prestasaisie = N("C");
     l1.prestfac[0] = 1;
-    caresheet::lignesaisie& l2 = ctx_.feuille.saisiefse[1];
+    sheet::lignesaisie& l2 = ctx_.feuille.saisiefse[1];
     l2.datesaisie = N("05/03/2026");
     l2.prestasaisie = N("QZFA001");
     l2.prestfac[0] = 2;
@@ -129,7 +129,7 @@ class Vidage : public ::testing::Test {
     a.ident = 7;
     a.libelle = N("SCANNER SALLE 2");
     a.discipline = N("RAD");
-    ctx_.feuille.saisieactes.SP_PrixPresta << caresheet::tSP_PrixPresta{N("C"), Decimal::DepuisTexte(N("26.5"))};
+    ctx_.feuille.saisieactes.SP_PrixPresta << sheet::tSP_PrixPresta{N("C"), Decimal::DepuisTexte(N("26.5"))};
     auto& g = ctx_.factures.fsessv.groupes();
     g = {Bloc(1110, {N("0001"), N("202603050000")}), SSVbloc{}, Bloc(1610, {N("0001"), N("C")})};
   }

@@ -355,7 +355,7 @@ void LireFeuille(const QJsonObject& racine, Execution& x) {
                  QStringLiteral("tpcomp"), QStringLiteral("ame"), QStringLiteral("contratAMC"),
                  QStringLiteral("parcours")});
   ParametresRemboursement& p = x.p;
-  caresheet::facture& f = x.ctx->feuille.facfse;
+  sheet::facture& f = x.ctx->feuille.facfse;
   f.datfse = s.date("datfse");
   f.datpres = s.texte("datpres");
   if (!f.datpres.isEmpty()) (void)s.date("datpres");
@@ -408,7 +408,7 @@ void LireFeuille(const QJsonObject& racine, Execution& x) {
                    {QStringLiteral("medecinTraitant"), QStringLiteral("situation"), QStringLiteral("modulationtaux"),
                     QStringLiteral("libelle")});
     f.patientmedecinreferent = pc.booleen("medecinTraitant");
-    f.topMT = caresheet::Fixe(pc.texte("situation"), 1);
+    f.topMT = sheet::Fixe(pc.texte("situation"), 1);
     f.modulationtaux = pc.booleen("modulationtaux");
     x.situationparcours = pc.texte("libelle").trimmed();
   }
@@ -417,8 +417,8 @@ void LireFeuille(const QJsonObject& racine, Execution& x) {
 // The acts of a line given one by one: bound to the next free slots as the
 // binding would, with the values the sheet gives.
 void RemplirActes(Execution& x, int ligne, const QJsonArray& actes, const QString& chemin, int& dernier) {
-  caresheet::lignesaisie& l = x.ctx->feuille.saisiefse[static_cast<std::size_t>(ligne)];
-  caresheet::facture& f = x.ctx->feuille.facfse;
+  sheet::lignesaisie& l = x.ctx->feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  sheet::facture& f = x.ctx->feuille.facfse;
   QStringList codes;
   for (int j = 0; j < actes.size(); ++j) {
     const QString ch = QStringLiteral("%1[%2]").arg(chemin).arg(j);
@@ -430,11 +430,11 @@ void RemplirActes(Execution& x, int ligne, const QJsonArray& actes, const QStrin
                    QStringLiteral("donneeforcee"), QStringLiteral("montantAMCForce")});
     const QString code = a.texte("code").trimmed().toUpper();
     if (code.isEmpty()) refuser(QStringLiteral("« %1 » n'a pas de code d'acte.").arg(ch));
-    if (dernier >= caresheet::DernierEmplacementLibre)
-      refuser(QStringLiteral("La feuille a plus de %1 actes.").arg(caresheet::DernierEmplacementLibre));
+    if (dernier >= sheet::DernierEmplacementLibre)
+      refuser(QStringLiteral("La feuille a plus de %1 actes.").arg(sheet::DernierEmplacementLibre));
     const int k = ++dernier;
     l.prestfac[static_cast<std::size_t>(j)] = static_cast<qint16>(k);
-    caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(k)];
+    sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(k)];
     caresheet::ChangerActeEmplacement(f, k, code);
     p.prestaCCAM = a.booleen("ccam");
     p.quantite = a.decimal("quantite", Decimal::Entier(1));
@@ -445,9 +445,9 @@ void RemplirActes(Execution& x, int ligne, const QJsonArray& actes, const QStrin
     p.qualifdep = a.texte("qualifdep");
     p.montantpaye = a.montant("montantpaye");
     p.denombrement = static_cast<qint16>(a.entier("denombrement", 1));
-    p.regroupementCCAM = caresheet::Fixe(a.texte("regroupement"), 4);
+    p.regroupementCCAM = sheet::Fixe(a.texte("regroupement"), 4);
     if (p.prestaCCAM) {
-      p.codjustifCCAM = caresheet::Fixe(a.texte("justification", QStringLiteral("0")), 1);
+      p.codjustifCCAM = sheet::Fixe(a.texte("justification", QStringLiteral("0")), 1);
       p.activiteCCAM = QStringLiteral("1");
     } else {
       p.codjustif = static_cast<qint16>(a.entier("justification"));
@@ -468,7 +468,7 @@ void RemplirActes(Execution& x, int ligne, const QJsonArray& actes, const QStrin
                     {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("3")});
       if (d.a("0")) {
         p.donneeforcee[0] = true;
-        p.codjustifCCAM = caresheet::Fixe(d.texte("0"), 1);
+        p.codjustifCCAM = sheet::Fixe(d.texte("0"), 1);
       }
       if (d.a("2")) {
         p.donneeforcee[2] = true;
@@ -488,14 +488,14 @@ void RemplirActes(Execution& x, int ligne, const QJsonArray& actes, const QStrin
 // list, then bound to slots by the care sheet's binding.
 void AnalyserChaine(Execution& x, int ligne, const QString& chaine, const QString& chemin) {
   ContexteApplication& ctx = *x.ctx;
-  caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+  sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
   l.prestasaisie = chaine.toUpper();
   caresheet::EnvironnementSaisie env;
   env.saisiefse = ctx.feuille.saisiefse.data();
   env.nblignes = static_cast<int>(ctx.feuille.saisiefse.size());
   env.datefds = ctx.feuille.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
   env.gestionCCAM = ctx.cartes.praticien.gestionCCAM;
-  QList<caresheet::tSaisieActe> jetons;
+  QList<sheet::tSaisieActe> jetons;
   qint16 nb = 0;
   caresheet::AnalyseurSaisie analyseur(ctx.feuille.saisieactes, env);
   analyseur.AfficherSaisiePresta(l.prestasaisie, ligne);
@@ -521,8 +521,8 @@ void LireLignes(const QJsonObject& racine, Execution& x) {
   const QJsonValue v = racine.value(QStringLiteral("lines"));
   if (!v.isArray()) refuser(QStringLiteral("« lines » doit être une liste de lignes d'actes."));
   const QJsonArray lignes = v.toArray();
-  if (lignes.size() > caresheet::DerniereLigne + 1)
-    refuser(QStringLiteral("La feuille a plus de %1 lignes.").arg(caresheet::DerniereLigne + 1));
+  if (lignes.size() > sheet::DerniereLigne + 1)
+    refuser(QStringLiteral("La feuille a plus de %1 lignes.").arg(sheet::DerniereLigne + 1));
   ContexteApplication& ctx = *x.ctx;
   bool listeChargee = false;
   int dernier = 0;
@@ -530,26 +530,26 @@ void LireLignes(const QJsonObject& racine, Execution& x) {
     const QString chemin = QStringLiteral("lines[%1]").arg(i);
     const Objet o(lignes[i], chemin,
                   {QStringLiteral("date"), QStringLiteral("actes"), QStringLiteral("ald"), QStringLiteral("executant")});
-    caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     l.datesaisie = o.texte("date");  // as typed: a date that is not one is the computation's to meet
     l.ald = ON(o.booleen("ald"));
     if (o.a("executant")) {
       const Objet e(o.valeur("executant"), o.chemin("executant"),
                     {QStringLiteral("numero"), QStringLiteral("specialite"), QStringLiteral("zone")});
-      l.executantligne.numident = caresheet::Fixe(e.texte("numero"), 8);
-      l.executantligne.specia = caresheet::Fixe(e.texte("specialite"), 2);
-      l.executantligne.zonetarif = caresheet::Fixe(e.texte("zone"), 2);
+      l.executantligne.numident = sheet::Fixe(e.texte("numero"), 8);
+      l.executantligne.specia = sheet::Fixe(e.texte("specialite"), 2);
+      l.executantligne.zonetarif = sheet::Fixe(e.texte("zone"), 2);
     }
     const QJsonValue actes = o.valeur("actes");
     if (actes.isString()) {
       if (actes.toString().trimmed().isEmpty()) refuser(QStringLiteral("« %1.actes » est vide.").arg(chemin));
       if (!listeChargee) {
-        ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, x.p.suffixeeuro, x.p.specialite.toInt(), 3, 3);
+        caresheet::ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, x.p.suffixeeuro, x.p.specialite.toInt(), 3, 3);
         listeChargee = true;
       }
       // Slots taken by the binding come after those of earlier lines.
       AnalyserChaine(x, i, actes.toString(), o.chemin("actes"));
-      for (int j = 0; j <= caresheet::DerniereLigne && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j)
+      for (int j = 0; j <= sheet::DerniereLigne && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j)
         dernier = std::max<int>(dernier, l.prestfac[static_cast<std::size_t>(j)]);
     } else if (actes.isArray() && !actes.toArray().isEmpty()) {
       RemplirActes(x, i, actes.toArray(), o.chemin("actes"), dernier);
@@ -563,9 +563,9 @@ void LireLignes(const QJsonObject& racine, Execution& x) {
 
 // The prices of the personal acts "NUIT" and "FERIE" that the AME share adds.
 void PrixSupplements(Execution& x) {
-  caresheet::EtatSaisieActes& s = x.ctx->feuille.saisieactes;
+  sheet::EtatSaisieActes& s = x.ctx->feuille.saisieactes;
   if (s.SpecialiteChargee == 0)
-    ChargerSaisieActes(s, *x.ctx->bases, x.p.suffixeeuro, x.p.specialite.toInt(), 3, 3);
+    caresheet::ChargerSaisieActes(s, *x.ctx->bases, x.p.suffixeeuro, x.p.specialite.toInt(), 3, 3);
   const QString date = x.ctx->feuille.facfse.datfse.toString(QStringLiteral("dd/MM/yyyy"));
   auto prix = [&](const char* code) {
     const auto it = s.rsSaisieActes.constFind(QString::fromLatin1(code).toCaseFolded());
@@ -579,12 +579,12 @@ void PrixSupplements(Execution& x) {
 QString TexteDecimal(const Decimal& d) { return d.reduit().texte(); }
 
 QJsonObject Resultat(Execution& x, const pricing::ResultatRemboursements& r, const caresheet::AffichageTotaux& totaux) {
-  const caresheet::EtatFeuille& e = x.ctx->feuille;
+  const sheet::EtatFeuille& e = x.ctx->feuille;
   QJsonArray actes;
   QJsonArray lignes;
   Montant sommeAMO, sommeAMC;
-  caresheet::ParcourirLignes(e.saisiefse, [&](int l) {
-    const caresheet::lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
+  sheet::ParcourirLignes(e.saisiefse, [&](int l) {
+    const sheet::lignesaisie& ligne = e.saisiefse[static_cast<std::size_t>(l)];
     QJsonObject lo;
     lo[QStringLiteral("ligne")] = l;
     lo[QStringLiteral("couverture")] = ligne.couvertureligne.ald + ligne.couvertureligne.situation;
@@ -592,7 +592,7 @@ QJsonObject Resultat(Execution& x, const pricing::ResultatRemboursements& r, con
     return true;
   });
   caresheet::ParcourirActes(e.saisiefse, e.facfse, [&](const caresheet::ActeParcouru& pos) {
-    const caresheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
+    const sheet::prestation_facturee& p = e.facfse.prest[static_cast<std::size_t>(pos.emplacement)];
     QJsonObject a;
     a[QStringLiteral("ligne")] = pos.ligne;
     a[QStringLiteral("rang")] = pos.rang;

@@ -14,17 +14,17 @@
 namespace velorand::payments {
 
 FenetreBrouillons::FenetreBrouillons(const std::vector<ResumeBrouillon>& brouillons, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), brouillons_(brouillons) {
   setObjectName(QStringLiteral("brouillons"));
   setWindowTitle(QStringLiteral("Brouillons"));
   auto* l = new QVBoxLayout(this);
   l->addWidget(new QLabel(QStringLiteral("Feuilles de soins gardées dans le brouillon : choisissez un patient pour "
                                          "reprendre la sienne."),
                           this));
-  liste = new QTableWidget(static_cast<int>(brouillons.size()), 4, this);
+  liste = new QTableWidget(static_cast<int>(brouillons.size()), 5, this);
   liste->setObjectName(QStringLiteral("liste"));
-  liste->setHorizontalHeaderLabels(
-      {QStringLiteral("Patient"), QStringLiteral("N° sécu"), QStringLiteral("Date FS"), QStringLiteral("Actes")});
+  liste->setHorizontalHeaderLabels({QStringLiteral("Patient"), QStringLiteral("N° sécu"), QStringLiteral("Date FS"),
+                                    QStringLiteral("Actes"), QStringLiteral("Facturé depuis")});
   liste->setSelectionBehavior(QAbstractItemView::SelectRows);
   liste->setSelectionMode(QAbstractItemView::SingleSelection);
   liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -32,10 +32,10 @@ FenetreBrouillons::FenetreBrouillons(const std::vector<ResumeBrouillon>& brouill
   liste->horizontalHeader()->setStretchLastSection(true);
   int r = 0;
   for (const ResumeBrouillon& b : brouillons) {
-    const QString cellules[4] = {b.nom + QLatin1Char(' ') + b.prenom, b.nosecu,
-                                 b.date.isValid() ? b.date.toString(QStringLiteral("dd/MM/yyyy")) : QString(), b.actes};
-    for (int c = 0; c < 4; ++c) liste->setItem(r, c, new QTableWidgetItem(cellules[c]));
-    patients_.push_back(b.patient);
+    const QString cellules[5] = {b.nom + QLatin1Char(' ') + b.prenom, b.nosecu,
+                                 b.date.isValid() ? b.date.toString(QStringLiteral("dd/MM/yyyy")) : QString(), b.actes,
+                                 b.facture.facture() ? b.facture.texte() : QString()};
+    for (int c = 0; c < 5; ++c) liste->setItem(r, c, new QTableWidgetItem(cellules[c]));
     ++r;
   }
   liste->resizeColumnsToContents();
@@ -59,12 +59,20 @@ FenetreBrouillons::FenetreBrouillons(const std::vector<ResumeBrouillon>& brouill
 
 void FenetreBrouillons::Reprendre() {
   const int r = liste->currentRow();
-  if (r < 0 || r >= static_cast<int>(patients_.size())) return;
-  choisi = patients_[static_cast<std::size_t>(r)];
+  if (r < 0 || r >= static_cast<int>(brouillons_.size())) return;
+  const ResumeBrouillon& b = brouillons_[static_cast<std::size_t>(r)];
+  // A sheet saved since would be billed a second time.
+  if (b.facture.facture() && confirmer &&
+      !confirmer(QStringLiteral("Ce brouillon a déjà été facturé : %1.\r\nLe reprendre quand même ? Enregistrée de "
+                                "nouveau, la feuille serait facturée une seconde fois.")
+                     .arg(b.facture.texte())))
+    return;
+  choisi = b;
   accept();
 }
 
-void OuvrirBrouillons(ContexteApplication& ctx, std::function<void(qint32)> reprendre, QWidget* parent) {
+void OuvrirBrouillons(ContexteApplication& ctx, std::function<void(const ResumeBrouillon&)> reprendre,
+                      QWidget* parent) {
   if (!ctx.bases) return;
   const std::vector<ResumeBrouillon> liste = Brouillons(ctx, *ctx.bases).BrouillonsDuPraticien();
   if (liste.empty()) {
@@ -75,8 +83,12 @@ void OuvrirBrouillons(ContexteApplication& ctx, std::function<void(qint32)> repr
     return;
   }
   FenetreBrouillons f(liste, parent);
+  f.confirmer = [&ctx](const QString& texte) {
+    return ctx.dialogues.message(QStringLiteral("Velorand"), texte, Dialogues::Icone::Exclamation,
+                                 Dialogues::Boutons::OuiNon, 1) == Dialogues::Oui;
+  };
   // The patient's questions come once the list is gone.
-  if (f.exec() == QDialog::Accepted && f.choisi > 0 && reprendre) reprendre(f.choisi);
+  if (f.exec() == QDialog::Accepted && f.choisi.patient > 0 && reprendre) reprendre(f.choisi);
 }
 
 }  // namespace velorand::payments

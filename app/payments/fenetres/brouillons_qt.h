@@ -1,7 +1,10 @@
 #pragma once
 // "Brouillons": the care sheets the current practitioner kept as drafts, one
-// row a patient; "&Reprendre" (or a double click) takes the patient back to
-// the care sheet, which brings his draft back with him.
+// row a patient, with the invoice that billed the sheet since, if any;
+// "&Reprendre" (or a double click) takes the patient back to the care sheet,
+// which brings his draft back with him (a billed one once confirmed).
+
+#include "payments/brouillons.h"
 
 #include <QDialog>
 
@@ -17,8 +20,6 @@ struct ContexteApplication;
 
 namespace velorand::payments {
 
-struct ResumeBrouillon;
-
 class FenetreBrouillons : public QDialog {
   Q_OBJECT
  public:
@@ -26,17 +27,20 @@ class FenetreBrouillons : public QDialog {
 
   QTableWidget* liste = nullptr;
   QPushButton *reprendre = nullptr, *fermer = nullptr;
-  // The patient of the draft taken back (accepted), 0 before.
-  qint32 choisi = 0;
+  // The draft taken back (accepted); patient 0 before.
+  ResumeBrouillon choisi;
+  // Asks whether to take back a draft billed since (Oui/Non); unset: taken back.
+  std::function<bool(const QString& question)> confirmer;
 
  private:
   void Reprendre();
-  std::vector<qint32> patients_;
+  std::vector<ResumeBrouillon> brouillons_;
 };
 
 // The list opened modally on the current practitioner's drafts; once it is
-// closed on a draft, reprendre(its patient). With none, a box says so and how
+// closed on a draft, reprendre(that draft). With none, a box says so and how
 // a draft is kept.
-void OuvrirBrouillons(ContexteApplication& ctx, std::function<void(qint32 patient)> reprendre, QWidget* parent);
+void OuvrirBrouillons(ContexteApplication& ctx, std::function<void(const ResumeBrouillon& brouillon)> reprendre,
+                      QWidget* parent);
 
 }  // namespace velorand::payments

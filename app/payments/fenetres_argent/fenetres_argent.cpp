@@ -4,6 +4,7 @@
 #include "common/journal.h"
 #include "common/touches_saisie.h"
 #include "invoice/fenetres/frmmessage.h"
+#include "common/conversions.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 
 #include "data/motif.h"
 #include "common/monnaie.h"
+#include "common/conversions.h"
 
 #include <QSqlQuery>
 

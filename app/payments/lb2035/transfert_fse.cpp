@@ -23,7 +23,7 @@ long Options(const ContexteApplication& ctx, const char* cle, const char* sectio
 }
 
 // The slots of the acts of entry line j, in their order, as they are billed.
-QList<int> ActesDeLigne(const caresheet::EtatFeuille& f, int j) {
+QList<int> ActesDeLigne(const sheet::EtatFeuille& f, int j) {
   QList<int> r;
   caresheet::ParcourirActesLigne(f.saisiefse, f.facfse, j, [&r](const caresheet::ActeParcouru& a) {
     r << a.emplacement;
@@ -32,7 +32,7 @@ QList<int> ActesDeLigne(const caresheet::EtatFeuille& f, int j) {
   return r;
 }
 
-QString Quantite(const caresheet::prestation_facturee& p) {
+QString Quantite(const sheet::prestation_facturee& p) {
   const double div = p.diviseur.versDouble();
   const Montant unite = ArrondiMontant(div != 0 ? p.coefficient.versDouble() / div : 0.0);
   return FormatQuantite(unite.valeur() * p.quantite);
@@ -47,7 +47,7 @@ class Transfert {
   bool coche(const char* nom) const { return m_.estCoche(N(nom)); }
   QString legende(const char* nom) const { return m_.legende(N(nom)); }
 
-  QString codeActe(const caresheet::prestation_facturee& p) const {
+  QString codeActe(const sheet::prestation_facturee& p) const {
     const QString& prefixe = ctx_.cartes.praticien.comptapraticien.prefixe;
     const int opt = ctx_.cartes.praticien.comptapraticien.lboptccam;
     if (!p.prestaCCAM || opt == 0) return opt == 0 && p.prestaCCAM ? p.presta : p.presta + prefixe;
@@ -55,7 +55,7 @@ class Transfert {
       QSqlQuery q = ctx_.bases->executer(N("SELECT codelb FROM lbccam WHERE ccam = ?"), {p.presta});
       if (q.next()) return q.value(0).toString() + prefixe;
     }
-    return caresheet::Fixe(p.regroupementCCAM, 4) + prefixe;
+    return sheet::Fixe(p.regroupementCCAM, 4) + prefixe;
   }
 
   QString libelleAMO() const {
@@ -84,7 +84,7 @@ class Transfert {
     return QDate::fromString(t.trimmed(), N("dd/MM/yyyy")).isValid() ? t.trimmed() : QString();
   }
   QString depassementUnique(const caresheet::LigneReglement* premier) const;
-  QString depassementActe(const caresheet::prestation_facturee& p) const {
+  QString depassementActe(const sheet::prestation_facturee& p) const {
     if (Options(ctx_, "lbaut") == 1 && !p.montantpaye.estNul()) return FormatMontant((p.montantpaye - p.baseremb).centimes());
     return N("0.00");
   }
@@ -92,13 +92,13 @@ class Transfert {
   ContexteApplication& ctx_;
   caresheet::ControleurFormsoin& f_;
   const caresheet::ModeleFormsoin& m_;
-  caresheet::EtatFeuille& fe_;
+  sheet::EtatFeuille& fe_;
 };
 
 QString Transfert::depassementUnique(const caresheet::LigneReglement* premier) const {
   const QList<int> actes = ActesDeLigne(fe_, 0);
   if (Options(ctx_, "lbaut") != 1 || actes.isEmpty()) return N("0.00");
-  const caresheet::prestation_facturee& p = fe_.facfse.prest[actes.first()];
+  const sheet::prestation_facturee& p = fe_.facfse.prest[actes.first()];
   if (p.montantpaye.estNul()) return N("0.00");
   Montant x = p.montantpaye - p.baseremb;
   const bool paiementEuros = premier && premier->devise == u"E";
@@ -198,8 +198,8 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
     }
     // Act lines.
     const bool ignorer = Options(ctx_, "ignoreactesparcours", "general") == 1;
-    caresheet::ParcourirLignes(fe_.saisiefse, [&](int j) {
-      const caresheet::lignesaisie& l = fe_.saisiefse[j];
+    sheet::ParcourirLignes(fe_.saisiefse, [&](int j) {
+      const sheet::lignesaisie& l = fe_.saisiefse[j];
       const QDate d = QDate::fromString(l.datesaisie.trimmed(), N("dd/MM/yyyy"));
       EcritureLb2035 e;
       e.date = d.isValid() ? d.toString(N("dd/MM/yy")) : l.datesaisie.trimmed();
@@ -223,7 +223,7 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
         return true;
       }
       for (int s : actes) {
-        const caresheet::prestation_facturee& p = fe_.facfse.prest[s];
+        const sheet::prestation_facturee& p = fe_.facfse.prest[s];
         if (ignorer && invoice::EstCodeHCS(p.presta.trimmed())) continue;
         e.montant = FormatMontant(p.montantpaye.centimes());
         e.quantite = Quantite(p);
@@ -315,7 +315,7 @@ bool Transfert::executer(int mode, AjoutLb2035* ajout) {
 
 CompteursFeuille CompterFeuille(ContexteApplication& ctx, caresheet::ControleurFormsoin& formsoin) {
   CompteursFeuille c;
-  const caresheet::EtatFeuille& f = ctx.feuille;
+  const sheet::EtatFeuille& f = ctx.feuille;
   c.nblignes = ctx.factures.nbActesTransfert;
   const QList<caresheet::LigneReglement>& r = ctx.reglements.lignesreglement;
   c.nbpayeurs = static_cast<int>(r.size());

@@ -168,7 +168,7 @@ bool ReporterActesDossierPatient(ContexteApplication& ctx, int attenteVerrouMs) 
   f.nom = b.nomusuel.trimmed();
   f.prenom = b.prenom.trimmed();
   f.naissance = b.naissance.trimmed();
-  caresheet::ParcourirLignes(ctx.feuille.saisiefse, [&](int l) {
+  sheet::ParcourirLignes(ctx.feuille.saisiefse, [&](int l) {
     f.actes << ctx.feuille.saisiefse[static_cast<std::size_t>(l)].prestasaisie;
     return true;
   });

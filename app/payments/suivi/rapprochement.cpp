@@ -5,7 +5,10 @@
 #include "payments/suivi/montants_suivi.h"
 #include "transmission/retours/tables_rsp.h"
 
+#include <QSet>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace velorand::payments::suivi {
 
@@ -18,6 +21,54 @@ Decimal Abs(const Decimal& d) { return d.estNegatif() ? -d : d; }
 
 bool ProcheFrancs(Montant attendu, Montant retourne) {
   return Abs(attendu.valeur() - retourne * TauxFrancEuro()) < Decimal(5, 2);
+}
+
+// Nothing to process, said before the confirmation is asked: an empty list,
+// or no line marked in it. False then.
+bool SelectionAvantQuestion(Dialogues& dialogues, const std::vector<LigneRetour>& lignes, const std::vector<bool>& marques,
+                            const QString& listeVide, const QString& commande) {
+  if (lignes.empty()) {
+    dialogues.message(Titre, listeVide);
+    return false;
+  }
+  const size_t n = std::min(lignes.size(), marques.size());
+  if (std::none_of(marques.begin(), marques.begin() + static_cast<std::ptrdiff_t>(n), [](bool m) { return m; })) {
+    dialogues.message(Titre, QStringLiteral("Aucun retour sélectionné : cochez les retours à traiter dans la première "
+                                            "colonne de la liste (ou « Edition » › « Tout sélectionner »), puis "
+                                            "cliquez à nouveau sur « %1 ».")
+                                 .arg(commande));
+    return false;
+  }
+  return true;
+}
+
+QString Pluriel(int n, const QString& singulier, const QString& pluriel) {
+  return QString::number(n) + u' ' + (n > 1 ? pluriel : singulier);
+}
+
+// What a run did, told once it is over.
+QString TexteBilan(const BilanTraitement& b) {
+  QStringList l;
+  if (b.traites == 0) {
+    l << QStringLiteral("Aucun retour traité : sélectionnez les retours à traiter");
+  } else {
+    l << QStringLiteral("Traitement terminé : %1.").arg(Pluriel(b.traites, QStringLiteral("retour traité"),
+                                                               QStringLiteral("retours traités")));
+    if (b.rapprochees > 0)
+      l << QStringLiteral("%1 avec les paiements attendus, pour %2 € versés par les caisses.")
+               .arg(Pluriel(b.rapprochees, QStringLiteral("facture rapprochée"), QStringLiteral("factures rapprochées")),
+                    b.montant.texteEcran());
+    if (b.sansFacture > 0)
+      l << QStringLiteral("%1 (retour sans facture).")
+               .arg(Pluriel(b.sansFacture, QStringLiteral("ligne marquée traitée"), QStringLiteral("lignes marquées traitées")));
+  }
+  if (b.nonConcordantes > 0)
+    l << QStringLiteral("%1 : les montants retournés ne concordent pas avec les paiements attendus, ou la facture n'a "
+                        "pas été transmise par ce praticien ; ses retours restent à traiter (« MarquerTraité » pour les "
+                        "traiter à la main).")
+             .arg(Pluriel(b.nonConcordantes, QStringLiteral("facture sélectionnée non rapprochée"),
+                          QStringLiteral("factures sélectionnées non rapprochées")));
+  return l.join(QStringLiteral("\r\n"));
 }
 
 // Always inside a unit: marked line by line, on one prepared statement.
@@ -66,35 +117,38 @@ bool TraitementRetour(data::BasesDonnees& bd, qint32 fse, const QString& emetteu
 BilanTraitement TraiterRetoursAuto(data::BasesDonnees& bd, Dialogues& dialogues, const std::vector<LigneRetour>& lignes,
                                    const std::vector<bool>& marques, const PointArret& pointArret) {
   BilanTraitement bilan;
+  if (!SelectionAvantQuestion(dialogues, lignes, marques, QStringLiteral("Aucun retour à traiter"),
+                              QStringLiteral("Traiter les retours auto")))
+    return bilan;
   if (dialogues.message(Titre, QStringLiteral("Confirmez-vous le traitement des retours sélectionnés (Traitement "
                                               "définitif)"),
                         Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui) {
     bilan.recharger = true;
     return bilan;
   }
-  if (lignes.empty()) {
-    dialogues.message(Titre, QStringLiteral("Aucun retour à traiter"));
-    return bilan;
-  }
+  // The FSE (and emitter) of the marked lines that found no match, once each.
+  QSet<QString> nonRapprochees;
   for (size_t i = 0; i < lignes.size() && i < marques.size(); ++i) {
     if (!marques[i]) continue;
     const LigneRetour& l = lignes[i];
     if (l.fsecreation == 0) {
       ++bilan.traites;
+      ++bilan.sansFacture;
       bd.enTransaction([&] { MarquerLigne(bd, l.ident); }, Facturation);
       continue;
     }
     if (l.retourtraite == u"T") continue;
-    bool traitee = false;
+    bool traitee = false, essayee = false;
+    MontantsRetournes m;
     // One unit per FSE: its payment rows and its lines change together or not at all.
     bd.enTransaction(
         [&] {
-          traitee = false;
+          traitee = essayee = false;
+          m = {};
           QSqlQuery q = bd.executer(QStringLiteral("SELECT ident, montantact, mtalsace, montantsup, depense, mtcomp "
                                                    "FROM retourpaiements WHERE fsecreation = ? AND destinataire = ? AND "
                                                    "(retourtraite IS NULL OR retourtraite <> 'T') ORDER BY ident"),
                                     {l.fsecreation, l.destinataire});
-          MontantsRetournes m;
           QList<qint32> idents;
           while (q.next()) {
             idents << NZEntier(q.value(0));
@@ -104,33 +158,39 @@ BilanTraitement TraiterRetoursAuto(data::BasesDonnees& bd, Dialogues& dialogues,
             m.comp += MontantDe(q.value(5));
           }
           if (idents.isEmpty() || l.destinataire.size() < 9) return;
+          essayee = true;
           if (!TraitementRetour(bd, l.fsecreation, l.destinataire.right(9), m)) return;
           if (pointArret) pointArret();
           for (qint32 ident : idents) MarquerLigne(bd, ident);
           traitee = true;
         },
         Facturation);
-    if (traitee) ++bilan.traites;
+    const QString cle = QString::number(l.fsecreation) + u'|' + l.destinataire;
+    if (traitee) {
+      ++bilan.traites;
+      ++bilan.rapprochees;
+      bilan.montant += m.acte + m.comp + m.sup;
+      nonRapprochees.remove(cle);
+    } else if (essayee) {
+      nonRapprochees.insert(cle);
+    }
   }
-  if (bilan.traites == 0) {
-    dialogues.message(Titre, QStringLiteral("Aucun retour traité : sélectionnez les retours à traiter"));
-    return bilan;
-  }
-  bilan.recharger = true;
+  bilan.nonConcordantes = static_cast<int>(nonRapprochees.size());
+  dialogues.message(Titre, TexteBilan(bilan));
+  bilan.recharger = bilan.traites > 0;
   return bilan;
 }
 
 BilanTraitement MarquerRetoursTraites(data::BasesDonnees& bd, Dialogues& dialogues,
                                       const std::vector<LigneRetour>& lignes, const std::vector<bool>& marques) {
   BilanTraitement bilan;
+  if (!SelectionAvantQuestion(dialogues, lignes, marques, QStringLiteral("Aucun retour à traiter!"),
+                              QStringLiteral("MarquerTraité")))
+    return bilan;
   if (dialogues.message(Titre, QStringLiteral("Confirmez-vous le traitement manuel des retours sélectionnés "
                                               "(Traitement définitif)"),
                         Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) != Dialogues::Oui) {
     bilan.recharger = true;
-    return bilan;
-  }
-  if (lignes.empty()) {
-    dialogues.message(Titre, QStringLiteral("Aucun retour à traiter!"));
     return bilan;
   }
   bd.enTransaction(

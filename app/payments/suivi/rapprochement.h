@@ -40,11 +40,18 @@ bool TraitementRetour(data::BasesDonnees& bd, qint32 fse, const QString& emetteu
 using PointArret = std::function<void()>;
 
 // "&Traiter les retours auto" over the marked rows (marques[i] for
-// lignes[i]). Asks for confirmation; shows its messages. True when the list
-// must be loaded again (false after "Aucun retour..." messages).
+// lignes[i]). An empty list or no row marked is said before the
+// confirmation is asked; after a run, what it did: the lines treated, the
+// invoices matched and the amount the insurers paid for them, the marked
+// invoices that found no match. `recharger`: the list must be loaded again
+// (false when nothing was treated).
 struct BilanTraitement {
   bool recharger = false;
-  int traites = 0;
+  int traites = 0;          // the lines without FSE and the matched FSE, as the run counts them
+  int rapprochees = 0;      // FSE matched with their expected payments
+  int sansFacture = 0;      // lines without FSE marked treated
+  int nonConcordantes = 0;  // marked FSE (of one emitter) left untreated, each once
+  Montant montant;          // what the insurers returned for the matched FSE
 };
 BilanTraitement TraiterRetoursAuto(data::BasesDonnees& bd, Dialogues& dialogues, const std::vector<LigneRetour>& lignes,
                                    const std::vector<bool>& marques, const PointArret& pointArret = {});

@@ -40,7 +40,7 @@ class EssaiBrouillons : public ::testing::TestWithParam<Moteur> {
   ~EssaiBrouillons() override { QLocale::setDefault(QLocale::c()); }
 
   // Line 0: two acts in slots 4 and 7; line 1: one act in slot 9.
-  static void remplir(caresheet::EtatFeuille& f, const char* ligne0) {
+  static void remplir(sheet::EtatFeuille& f, const char* ligne0) {
     auto acte = [&](int k, const char* code, const char* prix) {
       f.facfse.prest[k].presta = QString::fromLatin1(code);
       f.facfse.prest[k].montantpaye = M(prix);
@@ -49,7 +49,7 @@ class EssaiBrouillons : public ::testing::TestWithParam<Moteur> {
     acte(4, "C", "23.50");
     acte(7, "MCS", "-12.5");
     acte(9, "K", "19.2");
-    f.saisiefse[0] = caresheet::lignesaisie{};
+    f.saisiefse[0] = sheet::lignesaisie{};
     f.saisiefse[0].prestasaisie = QString::fromLatin1(ligne0);
     f.saisiefse[0].datesaisie = QStringLiteral("10/03/2025");
     f.saisiefse[0].prestfac[0] = 4;
@@ -83,13 +83,13 @@ TEST_P(EssaiBrouillons, StockeRechargeRemplaceSupprime) {
   EXPECT_EQ(nombre("SELECT COUNT(*) FROM brouillon_FSE"), 5);
 
   // Reloaded on a fresh sheet: slots 1, 2, 3; line 0 shown, line 1 copied only.
-  ctx.feuille = caresheet::EtatFeuille{};
+  ctx.feuille = sheet::EtatFeuille{};
   ctx.feuille.formsoin.param.nblignesfeuille = 1;
   Brouillons relecture(ctx, *b);
   QList<QPair<int, int>> affichees;
   ASSERT_TRUE(relecture.RechargerBrouillonPatient(12, [&](int l, int r) { affichees.append({l, r}); }));
   EXPECT_EQ(affichees, (QList<QPair<int, int>>{{0, 0}}));
-  const caresheet::EtatFeuille& f = ctx.feuille;
+  const sheet::EtatFeuille& f = ctx.feuille;
   EXPECT_EQ(f.saisiefse[0].prestasaisie, QStringLiteral("C+MCS"));
   EXPECT_EQ(f.saisiefse[1].ordo, QStringLiteral("O"));
   EXPECT_EQ(f.saisiefse[0].prestfac[0], 1);
@@ -123,17 +123,17 @@ TEST_P(EssaiBrouillons, StockeRechargeRemplaceSupprime) {
 // keeps the acts after it, and an act after a slot without code.
 TEST_P(EssaiBrouillons, LesActesApresUneLigneDateeSansActeSontGardes) {
   ctx.feuille.saisiefse[2] = ctx.feuille.saisiefse[1];
-  ctx.feuille.saisiefse[1] = caresheet::lignesaisie{};
+  ctx.feuille.saisiefse[1] = sheet::lignesaisie{};
   ctx.feuille.saisiefse[1].datesaisie = QStringLiteral("11/03/2025");
   ctx.feuille.saisiefse[0].prestfac[1] = 20;  // a slot without code
   ctx.feuille.saisiefse[0].prestfac[2] = 7;
   Brouillons br(ctx, *b);
   ASSERT_EQ(br.StockerBrouillon(patient), -1);
-  ctx.feuille = caresheet::EtatFeuille{};
+  ctx.feuille = sheet::EtatFeuille{};
   ctx.feuille.formsoin.param.nblignesfeuille = 1;
   Brouillons relecture(ctx, *b);
   ASSERT_TRUE(relecture.RechargerBrouillonPatient(12, [](int, int) {}));
-  const caresheet::EtatFeuille& f = ctx.feuille;
+  const sheet::EtatFeuille& f = ctx.feuille;
   EXPECT_EQ(f.saisiefse[0].prestasaisie, QStringLiteral("C+MCS"));
   EXPECT_EQ(f.facfse.prest[static_cast<std::size_t>(f.saisiefse[0].prestfac[1])].presta, QStringLiteral("MCS"));
   EXPECT_EQ(f.saisiefse[1].prestasaisie, QStringLiteral("K"));
@@ -195,7 +195,7 @@ TEST_P(EssaiBrouillons, RefusEtBlocMalForme) {
   bon.champ = {"10/03/2025", "G", "", ""};
   bon.nbchamps = 4;
   br.blocsbrouillon = {bon, mauvais, bon, SSVbloc{}};
-  ctx.feuille = caresheet::EtatFeuille{};
+  ctx.feuille = sheet::EtatFeuille{};
   br.ChargerBrouillon(0, {});
   EXPECT_EQ(boites.questions().back().texte, QStringLiteral("probleme de stockage du brouillon : saisie"));
   EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, QStringLiteral("G"));
@@ -210,6 +210,34 @@ TEST_P(EssaiBrouillons, UneLectureEchoueeNeChargeRienDuBrouillonPrecedent) {
   b->executer(QStringLiteral("DROP TABLE brouillon_FSE"));
   EXPECT_EQ(br.RecupererBrouillon(br.codebrouillon), 0);
   EXPECT_TRUE(br.blocsbrouillon.empty());
+}
+
+// Kept after a save, the draft is marked with the invoice that billed it, on
+// both engines: a later save leaves the first invoice's mark, the patient's
+// choice no longer brings it back, and the list says it billed.
+TEST_P(EssaiBrouillons, UnBrouillonGardeApresUnEnregistrementEstMarqueFacture) {
+  Brouillons br(ctx, *b);
+  ASSERT_EQ(br.StockerBrouillon(patient), -1);
+  const qint32 code = br.codebrouillon;
+  EXPECT_FALSE(br.Facturation(code).facture());
+  boites.repondre(Dialogues::Non);
+  br.ProposerSuppressionBrouillon(12, {5, QDate(2025, 3, 10)});
+  boites.repondre(Dialogues::Non);
+  br.ProposerSuppressionBrouillon(12, {7, QDate(2025, 3, 11)});
+  const FactureBrouillon f = br.Facturation(code);
+  EXPECT_EQ(f.numero, 5);
+  EXPECT_EQ(f.date, QDate(2025, 3, 10));
+  EXPECT_EQ(f.texte(), QStringLiteral("FSE n° 5 du 10/03/2025"));
+  EXPECT_FALSE(br.RechargerBrouillonPatient(12, {}));
+  const std::vector<ResumeBrouillon> liste = br.BrouillonsDuPraticien();
+  ASSERT_EQ(liste.size(), 1u);
+  EXPECT_EQ(liste[0].facture.numero, 5);
+  // Taken back on purpose, it is there as it was kept.
+  EXPECT_TRUE(br.RechargerBrouillon(code, {}));
+  EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, QStringLiteral("C+MCS"));
+  // Kept again: the new draft is not billed.
+  ASSERT_EQ(br.StockerBrouillon(patient), -1);
+  EXPECT_FALSE(br.Facturation(br.codebrouillon).facture());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, EssaiBrouillons, ::testing::Values(Moteur::SQLite, Moteur::PostgreSQL), nomMoteur);

@@ -77,7 +77,7 @@ class CommandesFeuille : public ::testing::Test {
 
   // One act on line 0, in slot 1.
   void acte(const char* code, const char* date) {
-    caresheet::lignesaisie& l = ctx.feuille.saisiefse[0];
+    sheet::lignesaisie& l = ctx.feuille.saisiefse[0];
     l.prestasaisie = N(code);
     l.datesaisie = N(date);
     l.prestfac[0] = 1;

@@ -55,11 +55,11 @@ class ServicesTest : public ServicesRemboursement {
   Montant mtm;
   Montant partComplementaire = Montant::DepuisCentimes(500);
   int appelsSTS = 0;
-  void CalculerParcours(caresheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) override {
+  void CalculerParcours(sheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) override {
     etat.facfse.prest[static_cast<std::size_t>(pos.emplacement)].mtm = mtm;
   }
-  Montant PartComplementaire(const caresheet::prestation_facturee&) override { return partComplementaire; }
-  void AppelerSTS(caresheet::EtatFeuille&) override { ++appelsSTS; }
+  Montant PartComplementaire(const sheet::prestation_facturee&) override { return partComplementaire; }
+  void AppelerSTS(sheet::EtatFeuille&) override { ++appelsSTS; }
   // The test input boxes: what they asked, and the answers given in turn.
   QStringList invites;
   std::deque<std::optional<QString>> reponses;
@@ -114,16 +114,16 @@ class CalculFeuille : public BaseTaux {
   }
 
   // An act in the next free slot, appended to line `ligne`.
-  caresheet::prestation_facturee& acte(int ligne, const char* code, const char* paye, const char* coefficient = "1",
+  sheet::prestation_facturee& acte(int ligne, const char* code, const char* paye, const char* coefficient = "1",
                             const char* date = "15/03/2011") {
     const int k = ++dernier_;
-    caresheet::lignesaisie& l = etat.saisiefse[static_cast<std::size_t>(ligne)];
+    sheet::lignesaisie& l = etat.saisiefse[static_cast<std::size_t>(ligne)];
     l.datesaisie = QString::fromLatin1(date);
     l.prestasaisie += QString::fromLatin1(code) + QLatin1Char(' ');
     int rang = 0;
     while (l.prestfac[static_cast<std::size_t>(rang)] != 0) ++rang;
     l.prestfac[static_cast<std::size_t>(rang)] = static_cast<qint16>(k);
-    caresheet::prestation_facturee& a = etat.facfse.prest[static_cast<std::size_t>(k)];
+    sheet::prestation_facturee& a = etat.facfse.prest[static_cast<std::size_t>(k)];
     a.presta = QString::fromLatin1(code);
     a.quantite = Decimal::Entier(1);
     a.coefficient = d(coefficient);
@@ -136,7 +136,7 @@ class CalculFeuille : public BaseTaux {
     return CalculerRemboursements(etat, *b, p, services, dialogues);
   }
 
-  caresheet::EtatFeuille etat;
+  sheet::EtatFeuille etat;
   ParametresRemboursement p;
   ServicesTest services;
   DialoguesScriptees dialogues;
@@ -144,8 +144,8 @@ class CalculFeuille : public BaseTaux {
 };
 
 TEST_P(CalculFeuille, ConsultationEtVisite) {
-  caresheet::prestation_facturee& c = acte(0, "C", "25");
-  caresheet::prestation_facturee& v = acte(1, "V", "33");
+  sheet::prestation_facturee& c = acte(0, "C", "25");
+  sheet::prestation_facturee& v = acte(1, "V", "33");
   services.mtm = m("1");
   const ResultatRemboursements r = calculer();
   EXPECT_FALSE(r.forcagebaseAMO);
@@ -168,8 +168,8 @@ TEST_P(CalculFeuille, BaseTheoriqueAuPrixDeLaSituation) {
   // speciality and zone (C 23.00), not the line executant's (C 30.00).
   prix(5, "C", 30.0);
   p.convention = QStringLiteral("0");
-  caresheet::prestation_facturee& c = acte(0, "C", "40");
-  caresheet::executant& e = etat.saisiefse[0].executantligne;
+  sheet::prestation_facturee& c = acte(0, "C", "40");
+  sheet::executant& e = etat.saisiefse[0].executantligne;
   e.numident = QStringLiteral("12345678");
   e.specia = QStringLiteral("5");
   e.zonetarif = QStringLiteral("1");
@@ -178,14 +178,14 @@ TEST_P(CalculFeuille, BaseTheoriqueAuPrixDeLaSituation) {
 }
 
 TEST_P(CalculFeuille, DeductionSuperieureALaPart) {
-  caresheet::prestation_facturee& c = acte(0, "C", "23");
+  sheet::prestation_facturee& c = acte(0, "C", "23");
   services.mtm = m("20");
   calculer();
   EXPECT_EQ(c.rembamo, Montant()) << "never a negative AMO amount";
 }
 
 TEST_P(CalculFeuille, SansSituationRienNeChange) {
-  caresheet::prestation_facturee& c = acte(0, "C", "25");
+  sheet::prestation_facturee& c = acte(0, "C", "25");
   c.rembamo = m("9.99");
   p.situec = 0;
   calculer();
@@ -197,11 +197,11 @@ TEST_P(CalculFeuille, SansSituationRienNeChange) {
 TEST_P(CalculFeuille, DateInvalideIgnoree) {
   // An ordinary act and travel allowances on a line whose date is not a date:
   // no price, no rate, no crash; the next line is still priced.
-  caresheet::prestation_facturee& c = acte(0, "C", "25", "1", "31/02/2011");
-  caresheet::prestation_facturee& id = acte(0, "ID", "2.5", "1", "31/02/2011");
-  caresheet::prestation_facturee& ik = acte(0, "IK", "3.5", "10", "31/02/2011");
+  sheet::prestation_facturee& c = acte(0, "C", "25", "1", "31/02/2011");
+  sheet::prestation_facturee& id = acte(0, "ID", "2.5", "1", "31/02/2011");
+  sheet::prestation_facturee& ik = acte(0, "IK", "3.5", "10", "31/02/2011");
   id.tauxremb = 42;
-  caresheet::prestation_facturee& v = acte(1, "V", "33");
+  sheet::prestation_facturee& v = acte(1, "V", "33");
   calculer();
   EXPECT_EQ(c.baseremb, Montant());
   EXPECT_EQ(c.tauxremb, 0);
@@ -213,7 +213,7 @@ TEST_P(CalculFeuille, DateInvalideIgnoree) {
 TEST_P(CalculFeuille, LigneDateeSansActeSauteeSansFinirLeParcours) {
   acte(0, "C", "25");
   etat.saisiefse[1].datesaisie = QStringLiteral("15/03/2011");
-  caresheet::prestation_facturee& c = acte(2, "C", "25");
+  sheet::prestation_facturee& c = acte(2, "C", "25");
   c.rembamo = m("99");
   calculer();
   EXPECT_EQ(c.tauxremb, 70);
@@ -230,8 +230,8 @@ TEST_P(CalculFeuille, LigneDateeSansActeSauteeSansFinirLeParcours) {
 TEST_P(CalculFeuille, InfirmierEtDeplacement) {
   p.specialite = QStringLiteral("24");
   p.categorie = QStringLiteral("A");
-  caresheet::prestation_facturee& ami = acte(0, "AMI", "6.30", "2");
-  caresheet::prestation_facturee& id = acte(0, "IFA", "2.50");
+  sheet::prestation_facturee& ami = acte(0, "AMI", "6.30", "2");
+  sheet::prestation_facturee& id = acte(0, "IFA", "2.50");
   calculer();
   EXPECT_EQ(ami.baseremb, m("6.30"));
   EXPECT_EQ(ami.tauxremb, 70) << "the act's theoretical rate is above the base rate";
@@ -256,7 +256,7 @@ TEST_P(CalculFeuille, ContratAME) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    caresheet::EtatFeuille vide;
+    sheet::EtatFeuille vide;
     etat = vide;
     dernier_ = 0;
     etat.facfse.datfse = QDate(2011, 3, 15);
@@ -264,7 +264,7 @@ TEST_P(CalculFeuille, ContratAME) {
     etat.prixnuit = d("35");
     p.numcontratcomplementaire = p.numcontratAME;
     p.caseAME = c.caseAME;
-    caresheet::prestation_facturee& a = acte(0, "C", c.paye);
+    sheet::prestation_facturee& a = acte(0, "C", c.paye);
     a.complementp = QString::fromLatin1(c.complement);
     calculer();
     EXPECT_EQ(a.rembcomp, m(c.rembcomp));
@@ -275,7 +275,7 @@ TEST_P(CalculFeuille, ContratAME) {
 TEST_P(CalculFeuille, ContratAMEPartJamaisNegative) {
   etat.facfse.tpcomp = QStringLiteral("O");
   p.numcontratcomplementaire = p.numcontratAME;
-  caresheet::prestation_facturee& a = acte(0, "C", "10");
+  sheet::prestation_facturee& a = acte(0, "C", "10");
   // A forced AMO amount above the fee.
   a.forcageacteNGAP.nb = 1;
   a.forcageacteNGAP.elements = QStringList{QString(), QStringLiteral("5")};
@@ -287,7 +287,7 @@ TEST_P(CalculFeuille, ContratAMEPartJamaisNegative) {
 
 TEST_P(CalculFeuille, ComplementaireEtSTS) {
   etat.facfse.tpcomp = QStringLiteral("O");
-  caresheet::prestation_facturee& a = acte(0, "C", "25");
+  sheet::prestation_facturee& a = acte(0, "C", "25");
   calculer();
   EXPECT_EQ(a.rembcomp, m("5")) << "the contract's share";
   EXPECT_EQ(services.appelsSTS, 0);
@@ -303,7 +303,7 @@ TEST_P(CalculFeuille, ComplementaireEtSTS) {
 }
 
 TEST_P(CalculFeuille, ForcageAMOEtPAV) {
-  caresheet::prestation_facturee& c = acte(0, "C", "25");
+  sheet::prestation_facturee& c = acte(0, "C", "25");
   c.forcageacteNGAP.nb = 1;
   c.forcageacteNGAP.elements = QStringList{QString(), QStringLiteral("5")};
   c.rembamo = m("12");
@@ -367,7 +367,7 @@ TEST_P(CalculFeuille, LaCouvertureDeLaLigneEstLaDerniereReponseDeLaCarte) {
 // groups see a forced AMO amount from the next computation on; it goes when
 // the PAV act goes; the user's own forcing "5" stays.
 TEST_P(CalculFeuille, MarquePAVDansLEmplacement) {
-  caresheet::prestation_facturee& c = acte(0, "V", "150");
+  sheet::prestation_facturee& c = acte(0, "V", "150");
   acte(0, "PAV", "0");
   p.pav = ParametresPAV{4, m("18"), QStringLiteral("0100")};
   EXPECT_FALSE(calculer().forcagebaseAMO) << "marked after the act's own amount step";
@@ -375,7 +375,7 @@ TEST_P(CalculFeuille, MarquePAVDansLEmplacement) {
   EXPECT_EQ(c.rembamo, m("5.10"));
   EXPECT_TRUE(calculer().forcagebaseAMO);
   EXPECT_EQ(c.rembamo, m("5.10"));
-  const caresheet::facture avant = etat.facfse;
+  const sheet::facture avant = etat.facfse;
 
   // The PAV act removed from the line: the mark goes, the amount is the act's own.
   etat.saisiefse[0].prestfac[1] = 0;
@@ -408,7 +408,7 @@ TEST_P(CalculFeuille, MarquePAVDansLEmplacement) {
 // A CCAM act bears the flat contribution through element 4 of donneeforcee,
 // so that the second pass keeps the forced amount.
 TEST_P(CalculFeuille, PAVActeCCAM) {
-  caresheet::prestation_facturee& a = acte(0, "QZFA036", "150");
+  sheet::prestation_facturee& a = acte(0, "QZFA036", "150");
   a.prestaCCAM = true;
   a.baseremb = m("150");
   a.tauxremb = 100;
@@ -429,8 +429,8 @@ TEST_P(CalculFeuille, PAVActeCCAM) {
 }
 
 TEST_P(CalculFeuille, QualificatifDepense) {
-  caresheet::prestation_facturee& hn = acte(0, "HN", "40");
-  caresheet::prestation_facturee& g = acte(1, "C", "25");
+  sheet::prestation_facturee& hn = acte(0, "HN", "40");
+  sheet::prestation_facturee& g = acte(1, "C", "25");
   g.qualifdep = QStringLiteral("G");
   etat.facfse.tpcomp = QStringLiteral("O");
   calculer();
@@ -446,9 +446,9 @@ TEST_P(CalculFeuille, EmplacementSansActe) {
   // A listed slot left without act keeps no base and no rate (its AMO
   // amount stays); a CCAM slot without code is left alone; the act after
   // it is still priced.
-  caresheet::prestation_facturee& vide = acte(0, "C", "25");
-  caresheet::prestation_facturee& ccam = acte(0, "C", "25");
-  caresheet::prestation_facturee& v = acte(0, "V", "33");
+  sheet::prestation_facturee& vide = acte(0, "C", "25");
+  sheet::prestation_facturee& ccam = acte(0, "C", "25");
+  sheet::prestation_facturee& v = acte(0, "V", "33");
   vide.presta.clear();
   vide.baseremb = m("23");
   vide.tauxremb = 70;
@@ -471,7 +471,7 @@ TEST_P(CalculFeuille, SaisiesTestQZ) {
   const std::string ini = espace.path("etc/vlsoin.ini");
   velorand::testing::writeFile(ini, "[general]\ntestsituationqz=1\n");
   p.fichierinilocal = QString::fromStdString(ini);
-  caresheet::prestation_facturee& c = acte(0, "C", "23");
+  sheet::prestation_facturee& c = acte(0, "C", "23");
   acte(1, "V", "33");
 
   // A card of a later layout: no box.
@@ -526,7 +526,7 @@ TEST_P(CalculFeuille, CouvertureActeContreSerie) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    caresheet::EtatFeuille vide;
+    sheet::EtatFeuille vide;
     etat = vide;
     dernier_ = 0;
     etat.facfse.datfse = QDate(2011, 3, 15);
@@ -540,7 +540,7 @@ TEST_P(CalculFeuille, CouvertureActeContreSerie) {
       const QString x = serie ? serieCouv : acteCouv;
       return CouvertureCarte{x.left(1), x.right(4)};
     };
-    caresheet::prestation_facturee& a = acte(0, "C", "25");
+    sheet::prestation_facturee& a = acte(0, "C", "25");
     a.tauxremb = 42;
     // A forced complementary amount: the first call's complementary rate never
     // lands in it.
@@ -584,7 +584,7 @@ TEST_P(CalculFeuille, IndicateursDeLActe) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    caresheet::EtatFeuille vide;
+    sheet::EtatFeuille vide;
     etat = vide;
     dernier_ = 0;
     etat.facfse.datfse = QDate(2011, 3, 15);
@@ -594,7 +594,7 @@ TEST_P(CalculFeuille, IndicateursDeLActe) {
     p.specialite = p.categorie == QLatin1String("H") ? QStringLiteral("50") : QStringLiteral("1");
     p.prevention = c.prevention;
     p.nouveauNe = c.nouveauNe;
-    caresheet::prestation_facturee& a = acte(0, "C", "25");
+    sheet::prestation_facturee& a = acte(0, "C", "25");
     a.codjustif = c.justification;
     calculer();
     EXPECT_EQ(a.tauxremb, c.taux);
@@ -613,10 +613,10 @@ TEST_P(CalculFeuille, PAEtDVOGardentLeurBase) {
     prix(24, code, 0.0);
   }
   prix(24, "C", 23.0);
-  caresheet::prestation_facturee& pa = acte(0, "PA", "25");
-  caresheet::prestation_facturee& dvo = acte(0, "DVO", "30");
-  caresheet::prestation_facturee& sansBase = acte(1, "PA", "25");
-  caresheet::prestation_facturee& c = acte(1, "C", "25");
+  sheet::prestation_facturee& pa = acte(0, "PA", "25");
+  sheet::prestation_facturee& dvo = acte(0, "DVO", "30");
+  sheet::prestation_facturee& sansBase = acte(1, "PA", "25");
+  sheet::prestation_facturee& c = acte(1, "C", "25");
   pa.baseremb = m("12");
   dvo.baseremb = m("18");
   c.baseremb = m("99");
@@ -645,14 +645,14 @@ TEST_P(CalculFeuille, Regime3EnSerieDroitsAuDernierActe) {
   };
   for (const bool serie : {true, false}) {
     SCOPED_TRACE(serie ? "series" : "not a series");
-    caresheet::EtatFeuille vide;
+    sheet::EtatFeuille vide;
     etat = vide;
     dernier_ = 0;
     dates.clear();
     etat.facfse.datfse = dateActe;
     etat.facfse.tpcomp = QStringLiteral("N");
     p.actserie = serie;
-    caresheet::prestation_facturee& a = acte(0, "C", "25");
+    sheet::prestation_facturee& a = acte(0, "C", "25");
     calculer();
     EXPECT_EQ(a.tauxremb, serie ? 100 : 80);
     EXPECT_EQ(etat.saisiefse[0].couvertureligne.situation, serie ? QStringLiteral("0102") : QStringLiteral("0100"));
@@ -665,7 +665,7 @@ class CalculDetail : public CalculFeuille {
  protected:
   // The act `code` on line 0 and its detail line.
   lignedetailNGAP& detailDe(const char* code, const char* paye) {
-    caresheet::prestation_facturee& a = acte(0, code, paye);
+    sheet::prestation_facturee& a = acte(0, code, paye);
     lignedetailNGAP d;
     d.numprest = dernier_;
     d.complementp = a.complementp;
@@ -679,7 +679,7 @@ class CalculDetail : public CalculFeuille {
   std::optional<int> calculerActe(int n) {
     return CalculerRemboursementActe(etat, *b, p, services, detail, n, 0, n - 1);
   }
-  caresheet::prestation_facturee& slot(int k) { return etat.facfse.prest[static_cast<std::size_t>(k)]; }
+  sheet::prestation_facturee& slot(int k) { return etat.facfse.prest[static_cast<std::size_t>(k)]; }
   SaisieDetaillee detail;
 };
 
@@ -691,7 +691,7 @@ TEST_P(CalculDetail, ActeNGAPDepuisSaLigneDetail) {
   etat.facfse.tpcomp = QStringLiteral("O");
   slot(1).baserembthAMO = m("1.23");
   EXPECT_GE(*calculerActe(1), 0);
-  const caresheet::prestation_facturee& a = slot(1);
+  const sheet::prestation_facturee& a = slot(1);
   EXPECT_EQ(a.baserembthAMO, m("1.23")) << "no theoretical base in the detailed entry";
   EXPECT_EQ(detail.majorationdetail, ::d("35")) << "the night majoration, left for the form";
   EXPECT_EQ(a.baseremb, m("58"));
@@ -708,7 +708,7 @@ TEST_P(CalculDetail, ActeNGAPDepuisSaLigneDetail) {
 
 TEST_P(CalculDetail, RienACalculer) {
   lignedetailNGAP& d = detailDe("C", "25");
-  caresheet::prestation_facturee& a = slot(1);
+  sheet::prestation_facturee& a = slot(1);
   a.baseremb = m("23");
   a.tauxremb = 70;
   a.rembamo = m("16.10");

@@ -16,8 +16,8 @@ namespace {
 
 Montant m(const char* texte) { return Montant::DepuisTexte(QString::fromLatin1(texte)); }
 
-caresheet::prestation_facturee acte(const char* base, int taux, const char* mtm = "0", const char* paye = "150") {
-  caresheet::prestation_facturee p;
+sheet::prestation_facturee acte(const char* base, int taux, const char* mtm = "0", const char* paye = "150") {
+  sheet::prestation_facturee p;
   p.presta = QStringLiteral("CS");
   p.baseremb = m(base);
   p.tauxremb = static_cast<qint16>(taux);
@@ -28,7 +28,7 @@ caresheet::prestation_facturee acte(const char* base, int taux, const char* mtm 
   return p;
 }
 
-bool Marque(const caresheet::prestation_facturee& p) {
+bool Marque(const sheet::prestation_facturee& p) {
   return p.prestaCCAM ? p.donneeforcee[4] : p.forcageacteNGAP.contient(QStringLiteral("5"));
 }
 
@@ -37,14 +37,14 @@ bool Marque(const caresheet::prestation_facturee& p) {
 TEST(PAV, ConditionsEtMontantForce) {
   struct Cas {
     const char* nom;
-    caresheet::prestation_facturee acte;
+    sheet::prestation_facturee acte;
     int niveau;
     const char* situation;
     bool force;
     const char* rembamo;
   };
-  auto justif = [](caresheet::prestation_facturee p, int j) { p.codjustif = static_cast<qint16>(j); return p; };
-  auto ccam = [](caresheet::prestation_facturee p, const char* j) {
+  auto justif = [](sheet::prestation_facturee p, int j) { p.codjustif = static_cast<qint16>(j); return p; };
+  auto ccam = [](sheet::prestation_facturee p, const char* j) {
     p.prestaCCAM = true;
     p.codjustifCCAM = QString::fromLatin1(j);
     return p;
@@ -70,8 +70,8 @@ TEST(PAV, ConditionsEtMontantForce) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    auto f = std::make_unique<caresheet::facture>();
-    caresheet::prestation_facturee& p = f->prest[1];
+    auto f = std::make_unique<sheet::facture>();
+    sheet::prestation_facturee& p = f->prest[1];
     p = c.acte;
     DialoguesScriptees dialogues;
     ParametresPAV parametres{c.niveau, m("18"), QString::fromLatin1(c.situation)};
@@ -84,8 +84,8 @@ TEST(PAV, ConditionsEtMontantForce) {
 }
 
 TEST(PAV, MessageUneFoisEtMontantRecalcule) {
-  auto f = std::make_unique<caresheet::facture>();
-  caresheet::prestation_facturee& p = f->prest[1];
+  auto f = std::make_unique<sheet::facture>();
+  sheet::prestation_facturee& p = f->prest[1];
   p = acte("150", 100);
   DialoguesScriptees dialogues;
   const ParametresPAV parametres{3, caresheet::MontantPAV(QStringLiteral("18,00")), QStringLiteral("0100")};
@@ -117,8 +117,8 @@ TEST(PAV, MessageUneFoisEtMontantRecalcule) {
 TEST(PAV, ForcageDeLUtilisateurJamaisRetire) {
   for (const bool ccam : {false, true}) {
     SCOPED_TRACE(ccam ? "CCAM" : "NGAP");
-    auto f = std::make_unique<caresheet::facture>();
-    caresheet::prestation_facturee& p = f->prest[1];
+    auto f = std::make_unique<sheet::facture>();
+    sheet::prestation_facturee& p = f->prest[1];
     p = acte("150", 100);
     p.prestaCCAM = ccam;
     p.codjustifCCAM = QStringLiteral("C");

@@ -21,6 +21,34 @@ namespace {
 class TarificationFormsoin : public CrochetsFeuille {
  protected:
   TarificationFormsoin() { pricing::BrancherTarificationFeuille(ctx.services); }
+  // A nurse's C at 25,00 typed on line 0 for a regime-4 patient in situation
+  // 0401, the card read; its slot.
+  const sheet::prestation_facturee& acteInfirmierSncf() {
+    b->executer(N("insert into prestations (code) values ('C')"));
+    for (const char* table : {"prixprest", "prixpreste"})
+      b->executer(QStringLiteral("insert into %1 (specia, Prestation, zonetarif, convention, prixconv, prixauto, "
+                                 "debutvalid, finvalid) values (24, 'C', 1, 1, 25, 25, ?, ?)")
+                      .arg(N(table)),
+                  {b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(2099, 12, 31))});
+    SSVbloc situation;
+    situation.champ = QList<QByteArray>(16);
+    situation.champ[12] = "1";   // the convention
+    situation.champ[13] = "24";  // a nurse
+    situation.champ[14] = "1";   // the tariff zone
+    ctx.cartes.cps.situcps = {SSVbloc{}, situation};
+    ctx.cartes.cps.situec = 1;
+    ctx.cartes.praticien.categoriepraticien = N("A");
+    ctx.cartes.vitale.assure.regime = N("04");
+    BeneficiaireVitale beneficiaire;
+    beneficiaire.codeSituation = N("0401");
+    ctx.cartes.vitale.benef = {beneficiaire};
+    ctx.cartes.benec = 1;
+    ctx.cartes.vitalelue = true;
+    ctx.feuille.facfse.ident.fsevalid = N("O");
+    taper(0, N("c"));
+    controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
+    return slot(position(0, 0));
+  }
 };
 
 }  // namespace
@@ -28,30 +56,32 @@ class TarificationFormsoin : public CrochetsFeuille {
 // The SNCF boxes reach the rates: a regime-4 patient in situation 0401 has a
 // auxiliary's act at 100 % only when the prescription comes from an SNCF doctor.
 TEST_F(TarificationFormsoin, LaCasePrescriptionSncfAtteintLeTaux) {
-  b->executer(N("insert into prestations (code) values ('C')"));
-  SSVbloc situation;
-  situation.champ = QList<QByteArray>(16);
-  situation.champ[13] = "24";  // a nurse
-  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
-  ctx.cartes.cps.situec = 1;
-  ctx.cartes.praticien.categoriepraticien = N("A");
-  ctx.cartes.vitale.assure.regime = N("04");
-  BeneficiaireVitale beneficiaire;
-  beneficiaire.codeSituation = N("0401");
-  ctx.cartes.vitale.benef = {beneficiaire};
-  ctx.cartes.benec = 1;
-  ctx.cartes.vitalelue = true;
-  ctx.feuille.facfse.ident.fsevalid = N("O");
-  taper(0, N("c"));
-  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
+  const sheet::prestation_facturee& c = acteInfirmierSncf();
   ASSERT_GT(position(0, 0), 0);
   const auto taux = [&](bool prescriptionSncf) {
     modele.definirValeur(N("Check5"), prescriptionSncf ? 1 : 0);
     crochets().CalculerRemboursements();
-    return slot(position(0, 0)).tauxremb;
+    return c.tauxremb;
   };
   EXPECT_EQ(taux(true), 100);
   EXPECT_NE(taux(false), 100);
+}
+
+// The same act typed before the box is ticked: the click alone prices it
+// again, its AMO part follows the rate both ways.
+TEST_F(TarificationFormsoin, LaCasePrescriptionSncfCliqueeRecalculeLActeDejaTape) {
+  const sheet::prestation_facturee& c = acteInfirmierSncf();
+  ASSERT_GT(position(0, 0), 0);
+  const int theorique = c.tauxremb;
+  const Montant partTheorique = c.rembamo;
+  ASSERT_NE(theorique, 100);
+  ASSERT_GT(c.montantpaye, partTheorique);
+  modele.definirValeur(N("Check5"), 1);
+  EXPECT_EQ(c.tauxremb, 100);
+  EXPECT_EQ(c.rembamo, c.montantpaye);
+  modele.definirValeur(N("Check5"), 0);
+  EXPECT_EQ(c.tauxremb, theorique);
+  EXPECT_EQ(c.rembamo, partTheorique);
 }
 
 // The prescriber speciality chosen in the form's combo reaches the rates of a
@@ -66,7 +96,7 @@ TEST_F(TarificationFormsoin, LaSpecialiteDuPrescripteurAtteintLeTaux) {
   b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, acte_equiv, prix_acte) values "
                              "('ALL', 'PH7', 'PH7', 'PH7', 10)")
                   .arg(caresheet::TableSaisieActes(ctx.parametres.suffixeeuro)));
-  ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
+  caresheet::ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
   b->executer(N("delete from specialites"));
   b->executer(N("insert into specialites (code, libelle, ouvratp) values (1, 'Médecine générale', 0)"));
   b->executer(N("insert into specialites (code, libelle, ouvratp) values (19, 'Chirurgie dentaire', 1)"));
@@ -111,28 +141,13 @@ TEST_F(TarificationFormsoin, LaSpecialiteDuPrescripteurAtteintLeTaux) {
 // situation 0401 has an auxiliary's act at 100 % when the prescriber's
 // speciality chosen there is in list 1 of T20X; the first entry never counts.
 TEST_F(TarificationFormsoin, LaListeDesSpecialitesDuPrescripteurAtteintLeTaux) {
-  b->executer(N("insert into prestations (code) values ('C')"));
   b->executer(N("delete from specialites"));
   b->executer(N("insert into specialites (code, libelle, ouvratp) values (1, 'Médecine générale', 0)"));
   b->executer(N("insert into specialites (code, libelle, ouvratp) values (7, 'Gynécologie', 0)"));
   b->executer(N("insert into specialites (code, libelle, ouvratp) values (30, 'Ophtalmologie', 1)"));
   b->executer(N("insert into T20X (notable, specia) values (1, 7)"));
   crochets().ChargeListesSpecialites();
-  SSVbloc situation;
-  situation.champ = QList<QByteArray>(16);
-  situation.champ[13] = "24";  // a nurse
-  ctx.cartes.cps.situcps = {SSVbloc{}, situation};
-  ctx.cartes.cps.situec = 1;
-  ctx.cartes.praticien.categoriepraticien = N("A");
-  ctx.cartes.vitale.assure.regime = N("04");
-  BeneficiaireVitale beneficiaire;
-  beneficiaire.codeSituation = N("0401");
-  ctx.cartes.vitale.benef = {beneficiaire};
-  ctx.cartes.benec = 1;
-  ctx.cartes.vitalelue = true;
-  ctx.feuille.facfse.ident.fsevalid = N("O");
-  taper(0, N("c"));
-  controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
+  acteInfirmierSncf();
   ASSERT_GT(position(0, 0), 0);
   const auto indice = [&](int specialite) {
     const QList<QVariant>& donnees = modele.c(N("speciaprescrip")).donnees;
@@ -174,7 +189,7 @@ TEST_F(TarificationFormsoin, LesMontantsSuiventChaqueChangement) {
   taper(0, N("c"));
   controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
   ASSERT_GT(position(0, 0), 0);
-  caresheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  sheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
   EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
   const qint16 taux = c.tauxremb;
 
@@ -222,7 +237,7 @@ TEST_F(TarificationFormsoin, ChaqueActePrendLaCouvertureDeSaDate) {
   ctx.feuille.saisiefse[1].datesaisie = N("05/03/2025");
   crochets().CalculerRemboursements();
   const auto couverture = [&](int l) {
-    const caresheet::lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
+    const sheet::lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(l)];
     return ligne.couvertureligne.ald + ligne.couvertureligne.situation;
   };
   EXPECT_EQ(couverture(0), N("00100"));
@@ -260,7 +275,7 @@ class MontantsFeuille : public TarificationFormsoin {
                         .arg(N(table)),
                     {N(code), prix, prix, b->valeurDate(QDate(2000, 1, 1)), b->valeurDate(QDate(2099, 12, 31))});
     }
-    ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
+    caresheet::ChargerSaisieActes(ctx.feuille.saisieactes, *ctx.bases, ctx.parametres.suffixeeuro, 1, 3, 3, true);
     generaliste();
     BeneficiaireVitale assure;
     assure.codeALD = N("0");
@@ -285,7 +300,7 @@ TEST_F(MontantsFeuille, UneLigneCliqueePrendLaDateDuJour) {
   taper(1, N("c"));
   modele.donnerFocus(N("cp(0)"));
   ASSERT_GT(position(1, 0), 0);
-  const caresheet::prestation_facturee& c = slot(position(1, 0));
+  const sheet::prestation_facturee& c = slot(position(1, 0));
   EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
   EXPECT_EQ(c.tauxremb, 100);
   EXPECT_EQ(c.rembamo, Montant::DepuisCentimes(2300)) << "the AMO share of the act";
@@ -307,7 +322,7 @@ TEST_F(MontantsFeuille, UnActeApresUneLigneDateeSansActeCompteAuxTotaux) {
   ASSERT_FALSE(ctx.feuille.saisiefse[1].datesaisie.isEmpty());
   ASSERT_TRUE(ctx.feuille.saisiefse[1].prestasaisie.isEmpty());
   ASSERT_GT(position(2, 0), 0);
-  const caresheet::prestation_facturee& c = slot(position(2, 0));
+  const sheet::prestation_facturee& c = slot(position(2, 0));
   EXPECT_EQ(c.baseremb, Montant::DepuisCentimes(2300));
   EXPECT_EQ(c.rembamo, Montant::DepuisCentimes(2300));
   EXPECT_EQ(ctx.feuille.facfse.mttotal, Montant::DepuisCentimes(5000));
@@ -322,7 +337,7 @@ TEST_F(MontantsFeuille, LaQuestionDuMontantComplementaireForceNAPasDIcone) {
   taper(0, N("c"));
   modele.donnerFocus(N("cp(1)"));
   ASSERT_GT(position(0, 0), 0);
-  caresheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  sheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
   c.rembcomp = Montant::DepuisCentimes(500);
   c.rembcompforce = true;
   ctx.cartes.praticien.utilisationSTS = true;
@@ -358,7 +373,7 @@ TEST_F(MontantsFeuille, LaQuestionDuMontantComplementaireForceNAPasDIcone) {
 TEST_F(MontantsFeuille, UneLigneDuBrouillonEstTarifeeSousLeParcours) {
   ctx.cartes.praticien.specialiteparcours = true;
   for (int i = 0; i < 2; ++i) {
-    caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
+    sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     l.prestasaisie = N("C");
     l.datesaisie = N("10/03/2025");
     controleur->AfficherLigneBrouillon(i, i);
@@ -377,7 +392,7 @@ TEST_F(MontantsFeuille, LaParticipationForfaitaireAtteintLesTotauxEtLEnregistrem
   taper(0, N("v+pav"));
   modele.donnerFocus(N("cp(1)"));
   ASSERT_GT(position(0, 1), 0);
-  const caresheet::prestation_facturee& v = slot(position(0, 0));
+  const sheet::prestation_facturee& v = slot(position(0, 0));
   EXPECT_EQ(v.rembamo, Montant::DepuisCentimes(13200)) << "150.00 at 100 % less 18.00";
   EXPECT_TRUE(caresheet::ContientForcage5(ctx.feuille.facfse, position(0, 0)));
   EXPECT_EQ(ctx.feuille.facfse.mtdu, Montant::DepuisCentimes(1800));
@@ -422,7 +437,7 @@ TEST_F(TarificationFormsoin, HorsParcoursBaisseLeMontantAMOSurLaFeuilleEtSaQuitt
   taper(0, N("c"));
   controleur->TraiterToucheLigneActes(0, caresheet::touches::Bas, 0);
   ASSERT_GT(position(0, 0), 0);
-  const caresheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
+  const sheet::prestation_facturee& c = ctx.feuille.facfse.prest[static_cast<std::size_t>(position(0, 0))];
   ASSERT_GT(c.tauxremb, 0);
   EXPECT_EQ(modele.c(N("listmt")).texte, N("Indiquez la situation du patient"));
   const Montant avant = c.rembamo;
@@ -455,11 +470,10 @@ TEST_F(TarificationFormsoin, HorsParcoursBaisseLeMontantAMOSurLaFeuilleEtSaQuitt
     }
     return QStringList();
   };
-  const QString depassement = N("\\line dont d\\'e9passement ") + documents::FormatMontant(Decimal::Entier(2));
   EXPECT_EQ(cellules(N("10/03/2025")),
             (QStringList{{}, N("C"), documents::FormatCoefficient(Decimal::Entier(1)),
                          documents::FormatMontant(Decimal::Entier(23)),
-                         documents::FormatMontant(Decimal::Entier(25)) + depassement, part}))
+                         documents::FormatMontant(Decimal::Entier(25)), documents::FormatMontant(Decimal::Entier(25))}))
       << recu.toStdString();
   EXPECT_EQ(cellules(N("Sous-total :")).value(5), part);
   EXPECT_EQ(cellules(N("Total")).value(5), part);
@@ -484,7 +498,7 @@ TEST_F(MontantsFeuille, AMEAccepteeAtteintLaPartComplementaire) {
   modele.definirValeur(N("CASAME"), 1);
   ASSERT_FALSE(modele.c(N("CASAME")).actif);
   EXPECT_EQ(ctx.complementaires.contratcourant.numero, N("75500017"));
-  const caresheet::prestation_facturee& c = slot(position(0, 0));
+  const sheet::prestation_facturee& c = slot(position(0, 0));
   EXPECT_EQ(c.montantpaye, Montant::DepuisCentimes(2500));
   EXPECT_EQ(c.rembcomp, Montant::DepuisCentimes(2300));
 }

@@ -204,7 +204,7 @@ TEST_P(TauxActe, NatureDeLaFeuilleEtCodesParticuliers) {
 }
 
 TEST_P(TauxActe, SituationDeLaFeuilleEnSaisie) {
-  velorand::caresheet::facture facfse;
+  velorand::sheet::facture facfse;
   facfse.ident.fsevalid = QStringLiteral("O");
   facfse.matfse = QStringLiteral("O");
   const SituationFeuille f = SituationDepuisFeuille(facfse);

@@ -45,15 +45,15 @@ class FeuillePapierBase {
   }
 
   // Act `code` in `slot`, bound to entry line `ligne`.
-  caresheet::prestation_facturee& Acte(int ligne, int slot, const QString& code, qint64 centimes,
+  sheet::prestation_facturee& Acte(int ligne, int slot, const QString& code, qint64 centimes,
                                        const QString& quantite = "1", const QString& coefficient = "1",
                                        const QString& diviseur = "1") {
-    caresheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
+    sheet::lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)];
     l.prestasaisie += (l.prestasaisie.isEmpty() ? QString() : QStringLiteral("+")) + code;
     std::size_t k = 0;
     while (l.prestfac[k] != 0) ++k;
     l.prestfac[k] = static_cast<qint16>(slot);
-    caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(slot)];
+    sheet::prestation_facturee& p = ctx.feuille.facfse.prest[static_cast<std::size_t>(slot)];
     p.presta = code;
     p.montantpaye = Montant::DepuisCentimes(centimes);
     p.quantite = Decimal::DepuisTexte(quantite);

@@ -94,7 +94,7 @@ TEST_P(CopieFeuille, UneFSESurDeuxFeuilles) {
 }
 
 TEST_P(CopieFeuille, UneDREAvecSesLibelles) {
-  ctx.feuille.facfse.cc.domaine = caresheet::Fixe(N("AUTRE ASSUREUR"), 20);  // the sheet on screen before
+  ctx.feuille.facfse.cc.domaine = sheet::Fixe(N("AUTRE ASSUREUR"), 20);  // the sheet on screen before
   Section("fse01", {"r24=8000,700"});
   const qint32 sans1321 = Stocker(N("2"), {Acte(1, "C", "2650")});
   Copier(sans1321);
@@ -175,10 +175,10 @@ TEST_P(CopieFeuille, AccidentMaterniteExonerationEtPrescripteurDeLaFacture) {
     std::vector<std::pair<int, const char*>> textes;  // key number, text
   };
   const std::vector<Cas> cas{
+      // An FSE's copy, on plain paper, says them in words as a DRE's: no bare "X".
       {"accident du travail", "1", {Groupe(1513, {"202604020000", "123456789", "1"}), Acte(1, "C", "2650")},
-       {16}, {{17, "123456789 1"}, {18, "02/04/2026"}}},
-      {"maternité", "1", {Groupe(1512, {"202603010000"}), Acte(1, "C", "2650")}, {22}, {{23, "01/03/2026"}}},
-      // An FSE's copy, on plain paper, says them in words as a DRE's.
+       {}, {{16, "ACCIDENT DU TRAVAIL N° 123456789 1 DU 02/04/2026"}}},
+      {"maternité", "1", {Groupe(1512, {"202603010000"}), Acte(1, "C", "2650")}, {}, {{22, "MATERNITE DU 01/03/2026"}}},
       {"accident de droit commun, ALD", "1",
        {Groupe(1511, {"202603100000", "N"}), Acte(1, "C", "2650"), Groupe(1820, {"", "4"}), Acte(2, "V", "2650"),
         Groupe(1820, {"", "0"})},

@@ -219,11 +219,12 @@ TEST_F(FenetresImpression, TraitsDuCadre) {
   EXPECT_EQ(traits[6].x2, 50 + 2350 + 1500);
 }
 
-// On paper (10 characters an inch, 144 twips each): a left-aligned text wider
-// than its column loses its last characters, except in the last column;
-// column 0, empty cells and right-aligned texts are placed by their right end
-// and never cut; a column with an empty header is printed nowhere.
-TEST_F(FenetresImpression, CellulesCoupeesALaLargeurDeLaColonne) {
+// On paper (10 characters an inch, 144 twips each): every text whole, each
+// column as wide as its widest text (its header and rows) when the screen's
+// width is less, the next column after it; column 0, empty cells and
+// right-aligned texts are placed by their right end; a column with an empty
+// header is printed nowhere and keeps the screen's width.
+TEST_F(FenetresImpression, CellulesEntieresLaColonneALaLargeurDeSonTexte) {
   Imprimante im;
   im.choisir = [] { return true; };
   im.orientation = [] { return 1; };
@@ -239,12 +240,13 @@ TEST_F(FenetresImpression, CellulesCoupeesALaLargeurDeLaColonne) {
   QMap<QString, int> x;  // the row's texts and where they start
   for (const Trace& tr : t.pages()[0].traces)
     if (tr.genre == Trace::Genre::Texte && tr.y == 7 * 240) x[tr.texte] = tr.x;
-  // A(0) = 50, A(1) = 450, A(2) = 950, A(3) = 1770, A(4) = 2170.
-  EXPECT_EQ(x.value(QStringLiteral("12345"), -1), 50 + 50 + 300 - 5 * 144);
+  // Widths on paper: 720 ("12345"), 400 (hidden), 1728 ("  Dupontel  "),
+  // 864 ("123456"); each column then 100 twips apart, from 50 + 50.
+  EXPECT_EQ(x.value(QStringLiteral("12345"), -1), 100 + 720 - 5 * 144);
   EXPECT_FALSE(x.contains(QStringLiteral("caché")));
-  EXPECT_EQ(x.value(QStringLiteral("Dupon"), -1), 50 + 950);  // 720 twips: 5 characters
-  EXPECT_EQ(x.value(QStringLiteral("123456"), -1), 50 + 1770 + 300 - 6 * 144);
-  EXPECT_EQ(x.value(QStringLiteral("Longue fin"), -1), 50 + 2170);
+  EXPECT_EQ(x.value(QStringLiteral("  Dupontel  "), -1), 100 + 820 + 500);
+  EXPECT_EQ(x.value(QStringLiteral("123456"), -1), 1420 + 1828 + 864 - 6 * 144);
+  EXPECT_EQ(x.value(QStringLiteral("Longue fin"), -1), 3248 + 964);
   EXPECT_EQ(x.size(), 4) << QStringList(x.keys()).join(u'|').toStdString();
 }
 

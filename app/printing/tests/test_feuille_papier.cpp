@@ -209,7 +209,7 @@ TEST_F(FeuillePapier, LignesDActes) {
   t->ImprimerLigneActes(3, 0, N("2"));
   EXPECT_TRUE(Traces(sortie, N("DETAIL")).isEmpty());
   // A CCAM line: the modifiers in place of the code, every amount an act's.
-  caresheet::prestation_facturee& p = Acte(6, 9, N("QZJA002"), 4180);
+  sheet::prestation_facturee& p = Acte(6, 9, N("QZJA002"), 4180);
   p.prestaCCAM = true;
   p.actedetail = N("QZJA002");
   p.modCCAM.modAMO = {N(" "), N("F"), N("U"), N(" "), N(" ")};
@@ -261,8 +261,37 @@ TEST_F(FeuillePapier, UneMiseEnPageSansLigneEstRefusee) {
   ASSERT_EQ(boites.questions().size(), 2u);
   EXPECT_TRUE(boites.questions()[0].texte.contains(N("La clé nbrligne de la section [fse01]")));
   EXPECT_TRUE(boites.questions()[0].texte.contains(N("rien n'est imprimé")));
-  // The job sets both sides to the plain-paper layout and leaves them so.
-  EXPECT_TRUE(boites.questions()[1].texte.contains(N("section [fse01]")));
+  // The failed job gave the sheet its own layouts back: the acts side's is read.
+  EXPECT_TRUE(boites.questions()[1].texte.contains(N("section [verso01]")));
+}
+
+// A print on the electronic-sheet layout, done or failed, leaves the sheet's
+// own layout names: the assured side printed afterwards takes recto01's
+// positions, not fse01's.
+TEST_F(FeuillePapier, LesMisesEnPageDeLaFeuilleReviennentApresUneImpressionFSE) {
+  Section("fse01", {"nbrligne=2", "r3=5000,5000"});
+  Section("recto01", {"r3=100,200"});
+  modele.definirTexte(Indice("r", 3), N("TROIS"));
+  Lignes(1);
+  EcrireTexte(ctx.fichierinilocal, "options", "xmlimprimauto", N("1"));
+  const sheet::ParamFeuille& p = ctx.feuille.formsoin.param;
+  const QString recto = p.sectionrecto, verso = p.sectionverso;
+  ASSERT_EQ(recto, N("recto01"));
+  for (const bool echec : {false, true}) {
+    SCOPED_TRACE(echec);
+    if (echec) Section("fse01", {"nbrligne=0"});
+    ImprimerFeuilleSoinsAuto(ctx, poste, controleur.get(), N("DUPONT"), N("JEANNE"));
+    EXPECT_EQ(sortie.documents.size(), echec ? 0 : 1) << boites.questions().size();
+    EXPECT_EQ(p.sectionrecto, recto);
+    EXPECT_EQ(p.sectionverso, verso);
+    sortie.documents.clear();
+    EcrireTexte(ctx.fichierinilocal, "impressions", "apercu", N("1"));  // the options print on the printer
+    ParametrerImpression(ctx, poste, controleur.get());
+    EcrireTexte(ctx.fichierinilocal, "impressions", "apercu", N("0"));
+    ASSERT_EQ(sortie.documents.size(), 1);
+    EXPECT_EQ(Seule(N("TROIS")).y, 200);
+    sortie.documents.clear();
+  }
 }
 
 TEST_F(FeuillePapier, FeuilleCompleteNumeroteeEtCasesCochees) {

@@ -272,8 +272,9 @@ TEST_F(Impression, BordereauLotUnePageParLot) {
                 versAnsi(TexteColonnesRemboursement()) + "\r\n");
 }
 
-// The invoice list's bordereau: its long title and its recipient column
-// ("Dest", a caption of four) come out whole.
+// The invoice list's bordereau: its long title, its recipient column
+// ("Dest", a caption of four) and the recipient line's four-digit centre
+// come out whole.
 TEST_F(Impression, BordereauLotTitreEtColonnesEntiers) {
   const QString titre = QStringLiteral("Bordereau d'accompagnement des feuilles de soins en télétransmission non sécurisée");
   GrilleImpression g = Factures({{QStringLiteral("12/345"), QStringLiteral("01/999/9999")}});
@@ -284,6 +285,7 @@ TEST_F(Impression, BordereauLotTitreEtColonnesEntiers) {
   const QString texte = QString::fromLatin1(Lire(t.FichierSortie));
   EXPECT_TRUE(texte.contains(QStringLiteral("télétransmission non sécurisée     Page : 1"))) << texte.toStdString();
   EXPECT_TRUE(texte.contains(QStringLiteral("01/999/9999"))) << texte.toStdString();
+  EXPECT_TRUE(texte.contains(QStringLiteral("01|999|9999\r\n"))) << texte.toStdString();
 }
 
 TEST_F(Impression, BordereauLotEnTeteConfiguree) {

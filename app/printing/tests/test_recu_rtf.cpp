@@ -153,14 +153,14 @@ TEST_F(DocumentRTF, LaQuittanceLivreeSImprimeAvecSaMiseEnPage) {
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   velorand::testing::TempWorkspace ws;
   // A sheet of one line with two acts.
-  std::array<caresheet::lignesaisie, caresheet::DerniereLigne + 1> saisie{};
-  caresheet::facture f;
+  std::array<sheet::lignesaisie, sheet::DerniereLigne + 1> saisie{};
+  sheet::facture f;
   f.datfse = QDate(2026, 12, 16);
   f.tpamo = N("N");
   saisie[0].datesaisie = N("16/12/2026");
   saisie[0].prestasaisie = N("AMI+IFD");
   for (const auto& [slot, code, centimes] : {std::tuple{1, "AMI", 945}, std::tuple{2, "IFD", 250}}) {
-    caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
+    sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
     p.presta = N(code);
     p.coefficient = Decimal::Entier(3);
     p.prixunitaire = Montant::DepuisCentimes(centimes / 3).valeur();
@@ -214,7 +214,8 @@ TEST_F(DocumentRTF, LaQuittanceLivreeSImprimeAvecSaMiseEnPage) {
   // The acts table: each row's cells side by side, in the model's column order.
   UneLigne(mots, {N("Date"), N("Dent"), N("Acte"), N("Coef."), N("Tarif"), N("unitaire"), N("Honoraires"), N("Part"),
                   N("de")});
-  UneLigne(mots, {N("16/12/2026"), N("AMI"), N("3,0"), N("3,15"), N("9,45"), N("3,78")});
+  // Without tiers payant the act row asks the whole fee; the sub-total the share.
+  UneLigne(mots, {N("16/12/2026"), N("AMI"), N("3,0"), N("3,15"), N("9,45"), N("9,45")});
   UneLigne(mots, {N("Sous-total"), N(":"), N("11,95"), N("4,78")});
   // The patient's lines are set to the right of the practitioner's.
   EXPECT_GT(mots[Indice(mots, N("Patient"))].x, mots[Indice(mots, N("Claire"))].x + 100);

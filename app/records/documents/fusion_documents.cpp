@@ -48,24 +48,22 @@ bool EstDelimiteur(char c) {
 QList<int> LignesEnUsage(const DonneesFusion& d) {
   QList<int> lignes;
   if (!d.saisiefse) return lignes;
-  caresheet::ParcourirLignes(*d.saisiefse, [&lignes](int l) {
+  sheet::ParcourirLignes(*d.saisiefse, [&lignes](int l) {
     lignes << l;
     return l < 200;
   });
   return lignes;
 }
 
-// The patient's share as the sheet and the receipt's summary have it: the
-// AMO and AMC amounts the pricing gave the act (an out-of-pathway cut
-// included), not base x rate again.
-Montant PartAssure(const caresheet::prestation_facturee& p) { return p.montantpaye - p.rembamo - p.rembcomp; }
-
-// The fee, with what it holds above the base of reimbursement said.
-QString Honoraires(const caresheet::prestation_facturee& p) {
-  QString t = FormatMontant(p.montantpaye.valeur());
-  if (p.baseremb.centimes() > 0 && p.montantpaye > p.baseremb)
-    t += QStringLiteral("\ndont dépassement ") + FormatMontant((p.montantpaye - p.baseremb).valeur());
-  return t;
+// What the patient pays at the desk for the act: the fee less the AMO part,
+// and less the complementary part where the complementary insurer too pays
+// the practitioner directly.
+Montant PartAssure(const sheet::prestation_facturee& p, const sheet::facture& f) {
+  // The AMO amount priced, not base x rate again: an out-of-pathway cut
+  // lowers what the AMO pays and so raises what the patient pays.
+  Montant part = p.montantpaye - p.rembamo;
+  if (f.tpcomp == QLatin1String("O")) part -= p.rembcomp;
+  return part;
 }
 
 // A "\n" in a cell is a line break inside the cell.
@@ -174,7 +172,7 @@ QString TexteActes(const DonneesFusion& d, bool rtf) {
   const QString datfse = d.facfse ? d.facfse->datfse.toString(QStringLiteral("dd/MM/yyyy")) : QString();
   QString t;
   for (int i : lignes) {
-    const caresheet::lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
+    const sheet::lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
     if (i != lignes.first()) t += QStringLiteral("\\par ");
     QString ligne;
     if (l.datesaisie != datfse) ligne += l.datesaisie + QStringLiteral("  ");
@@ -199,23 +197,25 @@ LigneActes ConstruireLigneActes(int numero, const DonneesFusion& d, bool rtf) {
   };
   for (int i : lignes) {
     if (rang >= numero) break;
-    const caresheet::lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
+    const sheet::lignesaisie& l = (*d.saisiefse)[static_cast<std::size_t>(i)];
     Montant paye, part;
     for (int j = 0; j <= 100; ++j) {
       const int slot = l.prestfac[static_cast<std::size_t>(j)];
-      if (slot <= 0 || slot > caresheet::DernierEmplacement) break;
-      const caresheet::prestation_facturee& p = d.facfse->prest[static_cast<std::size_t>(slot)];
+      if (slot <= 0 || slot > sheet::DernierEmplacement) break;
+      const sheet::prestation_facturee& p = d.facfse->prest[static_cast<std::size_t>(slot)];
       if (p.presta.isEmpty()) continue;
-      const Montant partActe = PartAssure(p);
+      const Montant partActe = PartAssure(p, *d.facfse);
       paye += p.montantpaye;
       part += partActe;
       totalPaye += p.montantpaye;
       totalPart += partActe;
-      // The share whatever the tiers payant: the fee paid in full is the cell before it, and the
-      // line's sub-total and the receipt's summary add up shares.
+      // Without tiers payant the patient pays the whole fee; the line's
+      // sub-total still adds up the shares left once the insurers have paid.
+      const Montant aPayer = d.facfse->tpamo == QLatin1String("O") ? partActe : p.montantpaye;
       if (rang < numero)
         construite({l.datesaisie, p.detaildent, p.presta, FormatCoefficient(p.coefficient),
-                    FormatMontant(p.prixunitaire), Honoraires(p), FormatMontant(partActe.valeur())});
+                    FormatMontant(p.prixunitaire), FormatMontant(p.montantpaye.valeur()),
+                    FormatMontant(aPayer.valeur())});
     }
     if (rang < numero)
       construite({QStringLiteral("Sous-total :"), {}, {}, {}, {}, FormatMontant(paye.valeur()),

@@ -7,7 +7,7 @@
 // The values are gathered beforehand (ValeursDocument) so the merge itself
 // reads no state: tests give it their own table.
 
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -23,8 +23,8 @@ struct DonneesFusion {
   // to its own name; a name not in the table is written back "%" + NAME.
   QHash<QString, QString> valeurs;
   // The entry lines and the invoice (ACTES and the acts table); null: none.
-  const std::array<caresheet::lignesaisie, caresheet::DerniereLigne + 1>* saisiefse = nullptr;
-  const caresheet::facture* facfse = nullptr;
+  const std::array<sheet::lignesaisie, sheet::DerniereLigne + 1>* saisiefse = nullptr;
+  const sheet::facture* facfse = nullptr;
 };
 
 // The text of row `numero` of the acts table (cells separated by "\cell",

@@ -55,11 +55,11 @@ void LivrerModeles(const QString& racine) {
 
 SourceDocument SourceFeuille(ContexteApplication& ctx, const ModeleFormulaire* formsoin) {
   SourceDocument s;
-  const caresheet::facture& f = ctx.feuille.facfse;
+  const sheet::facture& f = ctx.feuille.facfse;
   // The sheet's own date and amounts: those of the invoice formatted last may
   // be another patient's.
   s.facture.datefacture = f.datfse;
-  for (const caresheet::prestation_facturee& p : f.prest) {
+  for (const sheet::prestation_facturee& p : f.prest) {
     if (p.presta.isEmpty()) continue;
     s.facture.total += p.montantpaye;
     s.facture.amo += p.rembamo;

@@ -154,7 +154,7 @@ DonneesFusion ValeursDocument(ContexteApplication& ctx, const FactureDocument& f
                                                 : QStringLiteral("Maladie"));
   mettre({"CONTRATMUTUELLE"}, Texte(f, "idmut"));
 
-  const caresheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+  const sheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
   mettre({"AMCCONTRAT"}, cc.contrat);
   mettre({"AMCAIGUILLAGE"}, cc.aiguillage);
   mettre({"AMCROUTAGE"}, cc.Routage);

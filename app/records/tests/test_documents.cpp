@@ -45,11 +45,11 @@ class Fusion : public ::testing::Test {
   }
   // Entry line `ligne` with its acts (code, paid, base, rate), slots from 1.
   void ligne(int ligne, const char* date, std::initializer_list<std::tuple<const char*, qint64, qint64, int>> actes) {
-    caresheet::lignesaisie& l = saisie[static_cast<std::size_t>(ligne)];
+    sheet::lignesaisie& l = saisie[static_cast<std::size_t>(ligne)];
     l.datesaisie = N(date);
     int j = 0;
     for (const auto& [code, paye, base, taux] : actes) {
-      caresheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
+      sheet::prestation_facturee& p = f.prest[static_cast<std::size_t>(slot)];
       p.presta = N(code);
       p.coefficient = Decimal::Entier(1);
       p.prixunitaire = Montant::DepuisCentimes(paye).valeur();
@@ -62,8 +62,8 @@ class Fusion : public ::testing::Test {
     }
   }
   void VerifierModeles(const std::function<QByteArray(const char*)>& modele);
-  std::array<caresheet::lignesaisie, caresheet::DerniereLigne + 1> saisie{};
-  caresheet::facture f;
+  std::array<sheet::lignesaisie, sheet::DerniereLigne + 1> saisie{};
+  sheet::facture f;
   DonneesFusion d;
   int slot = 1;
 };
@@ -114,20 +114,56 @@ TEST_F(Fusion, UneLigneDeDeuxActesNumeroteQuatreLignes) {
   EXPECT_EQ(fusion("%ACTES\\par"), std::string("C+MCS\\par\r\n"));
 }
 
-// Without tiers payant too, the act row's last cell is the patient's share,
-// as its sub-total's: the fee paid in full is the cell before it.
+// Without tiers payant the act row's last cell is the fee paid in full; the
+// sub-totals still add up the shares left once the AMO has paid.
 TEST_F(Fusion, SansTiersPayantLaLigneDActeMontreLaPart) {
   ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}});
   ligne(1, "15/12/2026", {{"C", 2650, 2650, 70}});
   f.tpamo = N("N");
   EXPECT_EQ(fusion(Rangee('1')),
-            std::string("\\trowd  16/12/2026\\cell \\cell C\\cell 1,0\\cell 26,50\\cell 26,50\\cell 7,95\\cell\\row\r\n"));
+            std::string("\\trowd  16/12/2026\\cell \\cell C\\cell 1,0\\cell 26,50\\cell 26,50\\cell 26,50\\cell\\row\r\n"));
   EXPECT_EQ(fusion(Rangee('2')),
             std::string("\\trowd  Sous-total :\\cell \\cell \\cell \\cell \\cell 26,50\\cell 7,95\\cell\\row\r\n"));
   EXPECT_EQ(fusion(Rangee('5')),
             std::string("\\trowd  Total\\cell \\cell \\cell \\cell \\cell 53,00\\cell 15,90\\cell\\row\r\n"));
   // A line dated other than the sheet shows its date.
   EXPECT_EQ(fusion("%ACTES}"), std::string("C\\par 15/12/2026  C}\r\n"));
+}
+
+// The shipped receipt, one C of 30,00 (AMO 21,00, AMC 9,00): the patient's
+// share by the tiers payant boxes; the complementary part comes off only when
+// the complementary insurer also pays the practitioner. A fee above its base
+// is shown as it is.
+TEST_F(Fusion, LaPartDuRecuSuitLesTiersPayants) {
+  QTemporaryDir dir;
+  LivrerModeles(dir.path());
+  QFile fichier(dir.filePath(N("modlrecu.rtf")));
+  ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+  const QByteArray recu = fichier.readAll();
+  using R = std::vector<std::string>;
+  struct Cas { const char* tpamo; const char* tpcomp; qint64 base; const char* ligne; const char* sousTotal; } cas[] = {
+      {"N", "N", 3000, "30,00", "9,00"},
+      {"", "", 3000, "30,00", "9,00"},
+      {"O", "N", 3000, "9,00", "9,00"},
+      {"O", "O", 3000, "0,00", "0,00"},
+      {"O", "N", 2500, "12,50", "12,50"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.tpamo) + "/" + c.tpcomp + "/" + std::to_string(c.base));
+    saisie = {};
+    f = {};
+    f.datfse = QDate(2026, 12, 16);
+    slot = 1;
+    ligne(0, "16/12/2026", {{"C", 3000, c.base, 70}});
+    f.prest[1].rembcomp = Montant::DepuisCentimes(900);
+    f.tpamo = N(c.tpamo);
+    f.tpcomp = N(c.tpcomp);
+    const auto rangees = Rangees(FusionnerModele(recu, d, true, N("modlrecu.rtf")));
+    ASSERT_GE(rangees.size(), 4u);
+    EXPECT_EQ(rangees[1], (R{"16/12/2026", "", "C", "1,0", "30,00", "30,00", c.ligne}));
+    EXPECT_EQ(rangees[2], (R{"Sous-total :", "", "", "", "", "30,00", c.sousTotal}));
+    EXPECT_EQ(rangees[3], (R{"Total", "", "", "", "", "30,00", c.sousTotal}));
+  }
 }
 
 TEST_F(Fusion, UneAccoladeDansLaLigneEstSautee) {
@@ -225,7 +261,7 @@ TEST_F(Fusion, LaTableDesActesDUnModeleEnregistreParLibreOffice) {
   ligne(0, "16/12/2026", {{"C", 2650, 2650, 70}});
   int solde = 0;
   EXPECT_EQ(Rangees(FusionnerModele(kRecuLibreOffice, d, true, N("m.rtf")), &solde),
-            (std::vector<R>{{"16/12/2026", "", "C", "1,0", "26,50", "26,50", "7,95"},
+            (std::vector<R>{{"16/12/2026", "", "C", "1,0", "26,50", "26,50", "26,50"},
                             {"Sous-total :", "", "", "", "", "26,50", "7,95"},
                             {"Total", "", "", "", "", "26,50", "7,95"},
                             vide,

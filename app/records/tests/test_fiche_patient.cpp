@@ -5,6 +5,7 @@
 
 #include "records/etat_dossiers.h"
 #include "records/tests/dossiers_test.h"
+#include "common/conversions.h"
 #include "velorand/utf8_qt.h"
 
 #include <gtest/gtest.h>

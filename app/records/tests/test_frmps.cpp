@@ -423,7 +423,7 @@ TEST_P(Formulaire, ActesSerieParLaSectionRenvoyee) {
   m.cliquer(N("Command5"));
   EXPECT_EQ(t.dernierMessage(), N("Vous devrez relancer Velorand pour que les modifications soient prises en compte"));
   caresheet::SourcesParamFeuille sources{t.ctx.fichierinilocal, t.ctx.parametres.fichierinigeneral, N("01"), true};
-  const caresheet::ParamFeuille p = ChargerParamFeuille(sources);
+  const sheet::ParamFeuille p = ChargerParamFeuille(sources);
   EXPECT_EQ(p.specialitefeuille, N("36"));
   EXPECT_EQ(p.elements[12].tit, N("Proposition des soins :"));
   EXPECT_EQ(p.elements[11].pan, N("1"));

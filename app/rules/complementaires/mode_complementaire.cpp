@@ -7,7 +7,7 @@
 #include "data/bases.h"
 #include "rules/complementaires/conventions.h"
 #include "rules/complementaires/titre_complementaires.h"
-#include "rules/noms_formsoin.h"
+#include "sheet/noms_formsoin.h"
 
 #include <QSqlQuery>
 
@@ -36,7 +36,7 @@ QString ContratDuDossierPatient(data::BasesDonnees& base, const QString& nom, co
 
 void ChoixModeComplementaire(ContexteApplication& ctx, const FeuilleEtCartes& s, FeuilleModeComplementaire& f,
                              const ImportXmlComplementaire& xml) {
-  caresheet::facture& fs = s.feuille.facfse;
+  sheet::facture& fs = s.feuille.facfse;
   EtatComplementaires& c = ctx.complementaires;
   auto refuser = [&] {
     f.decocherTpcomp();
@@ -48,10 +48,10 @@ void ChoixModeComplementaire(ContexteApplication& ctx, const FeuilleEtCartes& s,
     fs.mutuelleforcee = false;
     return;
   }
-  const int tpcomp = f.valeur(caresheet::formsoin::kTiersPayantAMC);
+  const int tpcomp = f.valeur(sheet::formsoin::kTiersPayantAMC);
   // 2. No complementary part at all.
   if (tpcomp == 0) {
-    if (f.valeur(caresheet::formsoin::kDRE) == 0 && f.valeur(caresheet::formsoin::kDRESansFSE) == 0)
+    if (f.valeur(sheet::formsoin::kDRE) == 0 && f.valeur(sheet::formsoin::kDRESansFSE) == 0)
       fs.mutuelleforcee = false;
     fs.tpcomp = QStringLiteral("N");
     f.RazDonneesFSE();
@@ -60,13 +60,13 @@ void ChoixModeComplementaire(ContexteApplication& ctx, const FeuilleEtCartes& s,
     return;
   }
   // 3. Comp./Mut. ticked or greyed.
-  if (f.valeur(caresheet::formsoin::kTopMutualiste) == 1) {
-    if (tpcomp == 1 && f.valeur(caresheet::formsoin::kTiersPayantAMO) != 1) return refuser();
-  } else if (f.valeur(caresheet::formsoin::kForcerCMU) != 0) {
-    if (f.valeur(caresheet::formsoin::kTiersPayantAMO) != 1) return refuser();
-  } else if (f.valeur(caresheet::formsoin::kDRESansFSE) == 1 || f.valeur(caresheet::formsoin::kDRE) == 1 ||
+  if (f.valeur(sheet::formsoin::kTopMutualiste) == 1) {
+    if (tpcomp == 1 && f.valeur(sheet::formsoin::kTiersPayantAMO) != 1) return refuser();
+  } else if (f.valeur(sheet::formsoin::kForcerCMU) != 0) {
+    if (f.valeur(sheet::formsoin::kTiersPayantAMO) != 1) return refuser();
+  } else if (f.valeur(sheet::formsoin::kDRESansFSE) == 1 || f.valeur(sheet::formsoin::kDRE) == 1 ||
              tpcomp == 1) {
-    if (f.valeur(caresheet::formsoin::kAideMedicaleEtat) == 1) c.contratcourant.numero = c.numcontratame;
+    if (f.valeur(sheet::formsoin::kAideMedicaleEtat) == 1) c.contratcourant.numero = c.numcontratame;
     const QString ouverts = f.droitsComplementairesOuverts();
     const bool chercher = fs.cc.piecejustif != QLatin1String("2") &&
                           (ouverts == QLatin1String("N") || c.numeroconvention == 0) && !fs.topcmu &&

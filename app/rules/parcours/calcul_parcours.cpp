@@ -45,8 +45,8 @@ QList<RegleT14> ChargerT14(data::BasesDonnees& bases, const EntreesParcours* she
   return regles;
 }
 
-void CalculerParcours(const caresheet::facture& f, const caresheet::lignesaisie& ligne,
-                      caresheet::prestation_facturee& acte, const EntreesParcours& e, const QList<RegleT14>& t14) {
+void CalculerParcours(const sheet::facture& f, const sheet::lignesaisie& ligne,
+                      sheet::prestation_facturee& acte, const EntreesParcours& e, const QList<RegleT14>& t14) {
   QString topmt = f.topMT;
   topmt.remove(u' ');
   if (topmt.isEmpty()) topmt = QStringLiteral("N");

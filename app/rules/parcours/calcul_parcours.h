@@ -4,6 +4,7 @@
 // are read once per recomputation of the sheet and handed to each act.
 
 #include "common/montant.h"
+#include "sheet/etat_feuille.h"
 
 #include <QDate>
 #include <QList>
@@ -11,12 +12,6 @@
 #include <QVariant>
 
 #include <functional>
-
-namespace velorand::caresheet {
-struct facture;
-struct lignesaisie;
-struct prestation_facturee;
-}  // namespace velorand::caresheet
 
 namespace velorand {
 namespace data {
@@ -49,8 +44,8 @@ struct EntreesParcours {
 QList<RegleT14> ChargerT14(data::BasesDonnees& bases, const EntreesParcours* sheet = nullptr);
 
 // Sets acte.mtm (0 when no rule applies).
-void CalculerParcours(const caresheet::facture& f, const caresheet::lignesaisie& ligne,
-                      caresheet::prestation_facturee& acte, const EntreesParcours& e, const QList<RegleT14>& t14);
+void CalculerParcours(const sheet::facture& f, const sheet::lignesaisie& ligne,
+                      sheet::prestation_facturee& acte, const EntreesParcours& e, const QList<RegleT14>& t14);
 
 // prixconv of the convention price of `code` in force on `jour` (the row of
 // the earliest finvalid on or after it); 0 when none.

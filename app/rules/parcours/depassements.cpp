@@ -60,7 +60,7 @@ bool RechercherT17BIS(ContexteApplication& ctx, const FeuilleEtCartes& s, const 
                       const QString& optioncoordination, bool cmu, const QString& ips, const QString& code,
                       const std::function<LigneT17BIS(const QString& sql, int convention, const QString& code)>& lire) {
   if (!ctx.bases) return true;
-  const caresheet::facture& f = s.feuille.facfse;
+  const sheet::facture& f = s.feuille.facfse;
   const bool enCMU = cmu || (f.tpcomp == QLatin1String("O") && ips == QLatin1String("S") &&
                              f.cc.contrat.trimmed() == QLatin1String("75500017"));
   // The four texts made once (the check asks at every act).

@@ -26,7 +26,7 @@ QString Blanchi(const QString& t) {
   return r;
 }
 
-const caresheet::prestation_facturee& Acte(const caresheet::EtatFeuille& feuille, int ligne, int position) {
+const sheet::prestation_facturee& Acte(const sheet::EtatFeuille& feuille, int ligne, int position) {
   return feuille.facfse.prest[static_cast<std::size_t>(feuille.saisiefse[static_cast<std::size_t>(ligne)]
                                                            .prestfac[static_cast<std::size_t>(position)])];
 }
@@ -73,11 +73,11 @@ bool ExclusionParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, QStri
   return true;
 }
 
-bool RechercherT153(ContexteApplication& ctx, const caresheet::EtatFeuille& feuille, int ligne, int position) {
-  const caresheet::lignesaisie& l = feuille.saisiefse[static_cast<std::size_t>(ligne)];
+bool RechercherT153(ContexteApplication& ctx, const sheet::EtatFeuille& feuille, int ligne, int position) {
+  const sheet::lignesaisie& l = feuille.saisiefse[static_cast<std::size_t>(ligne)];
   const QDate date = LireDateSaisie(l.datesaisie);
   if (!date.isValid() || date < QDate(2005, 7, 1)) return false;
-  const caresheet::prestation_facturee& a = Acte(feuille, ligne, position);
+  const sheet::prestation_facturee& a = Acte(feuille, ligne, position);
   const QString code = Blanchi(a.presta);
   QString sql;
   QVariantList valeurs;
@@ -93,7 +93,7 @@ bool RechercherT153(ContexteApplication& ctx, const caresheet::EtatFeuille& feui
                          " and (justifexo is null or justifexo = '' or justifexo = ?)");
     valeurs = {Blanchi(a.regroupementCCAM), code, a.codjustifCCAM};
   }
-  const caresheet::facture& f = feuille.facfse;
+  const sheet::facture& f = feuille.facfse;
   const QString nature = f.matfse == QLatin1String("O")    ? QStringLiteral("R")
                          : f.acctfse == QLatin1String("O") ? QStringLiteral("A")
                                                            : QStringLiteral("M");
@@ -105,8 +105,8 @@ bool RechercherT153(ContexteApplication& ctx, const caresheet::EtatFeuille& feui
 bool ActesConcernesParcours(ContexteApplication& ctx, const FeuilleEtCartes& s) {
   if (s.cartes.benec <= 0 || s.cartes.cps.situec <= 0) return false;
   for (int i = 0; i < LignesMax; ++i) {
-    const caresheet::lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
-    if (caresheet::FinDesLignes(l)) break;
+    const sheet::lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
+    if (sheet::FinDesLignes(l)) break;
     for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j)
       if (RechercherT153(ctx, s.feuille, i, j)) return true;
   }
@@ -115,10 +115,10 @@ bool ActesConcernesParcours(ContexteApplication& ctx, const FeuilleEtCartes& s) 
 
 bool ContexteUrgenceActes(ContexteApplication& ctx, const FeuilleEtCartes& s) {
   if (s.cartes.benec <= 0 || s.cartes.cps.situec <= 0) return false;
-  QList<const caresheet::prestation_facturee*> actes;
+  QList<const sheet::prestation_facturee*> actes;
   for (int i = 0; i < LignesMax; ++i) {
-    const caresheet::lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
-    if (caresheet::FinDesLignes(l)) break;
+    const sheet::lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
+    if (sheet::FinDesLignes(l)) break;
     if (l.prestasaisie.isEmpty()) continue;
     for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) actes << &Acte(s.feuille, i, j);
   }
@@ -128,7 +128,7 @@ bool ContexteUrgenceActes(ContexteApplication& ctx, const FeuilleEtCartes& s) {
   // with its grouping code). Its literals may carry a blank: compared
   // trimmed; a Null column matches anything.
   QVariantList codes;
-  for (const caresheet::prestation_facturee* a : actes) {
+  for (const sheet::prestation_facturee* a : actes) {
     const QString c = a->prestaCCAM ? a->regroupementCCAM.trimmed() : a->presta.trimmed();
     if (!codes.contains(c)) codes << c;
   }
@@ -147,7 +147,7 @@ bool ContexteUrgenceActes(ContexteApplication& ctx, const FeuilleEtCartes& s) {
   const auto egal = [](const std::optional<QString>& colonne, const QString& valeur) {
     return !colonne || *colonne == valeur;
   };
-  for (const caresheet::prestation_facturee* a : actes) {
+  for (const sheet::prestation_facturee* a : actes) {
     const QString code = a->presta.trimmed();
     for (const Ligne& r : lignes) {
       if (a->prestaCCAM) {
@@ -172,10 +172,10 @@ bool SpecialiteConcerneeParcours(ContexteApplication& ctx, const QString& code) 
 void ReporterParcoursActes(ContexteApplication& ctx, const FeuilleEtCartes& s, bool nonConcerne, bool ame) {
   if (nonConcerne) return;
   for (int i = 0; i < LignesMax; ++i) {
-    caresheet::lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
-    if (caresheet::FinDesLignes(l)) break;
+    sheet::lignesaisie& l = s.feuille.saisiefse[static_cast<std::size_t>(i)];
+    if (sheet::FinDesLignes(l)) break;
     if (l.prestasaisie.isEmpty() || l.prestfac[0] == 0) continue;
-    caresheet::prestation_facturee& premier = s.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])];
+    sheet::prestation_facturee& premier = s.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])];
     premier.codeT153 = 1;
     const QString specia = Blanchi(l.executantligne.specia);
     if (!specia.isEmpty() && !SpecialiteConcerneeParcours(ctx, specia)) premier.codeT153 = 0;
@@ -183,7 +183,7 @@ void ReporterParcoursActes(ContexteApplication& ctx, const FeuilleEtCartes& s, b
     QString d1 = l.datesaisie, d2 = l.datesaisie;
     const bool applique = ExclusionParcours(ctx, s, d1, d2, ame);
     for (int j = 0; j < LignesMax && l.prestfac[static_cast<std::size_t>(j)] != 0; ++j) {
-      caresheet::prestation_facturee& a =
+      sheet::prestation_facturee& a =
           s.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[static_cast<std::size_t>(j)])];
       if (a.presta.isEmpty()) continue;
       a.codeT153 = applique && RechercherT153(ctx, s.feuille, i, j) ? 1 : 0;

@@ -5,12 +5,10 @@
 // whether a speciality takes part; and, at save, the per-act flag
 // concerneparcours (codeT153). Every code reaches SQL as a bound value.
 
+#include "sheet/etat_feuille.h"
+
 #include <QDate>
 #include <QString>
-
-namespace velorand::caresheet {
-struct EtatFeuille;
-}  // namespace velorand::caresheet
 
 namespace velorand {
 struct ContexteApplication;
@@ -27,7 +25,7 @@ namespace parcours {
 // caller's texts receive them. ame: the care sheet's "AME" box is ticked.
 bool ExclusionParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, QString& d1, QString& d2, bool ame);
 // The act at `position` of entry line `ligne` is concerned by the pathway.
-bool RechercherT153(ContexteApplication& ctx, const caresheet::EtatFeuille& feuille, int ligne, int position);
+bool RechercherT153(ContexteApplication& ctx, const sheet::EtatFeuille& feuille, int ligne, int position);
 bool ActesConcernesParcours(ContexteApplication& ctx, const FeuilleEtCartes& s);
 bool ContexteUrgenceActes(ContexteApplication& ctx, const FeuilleEtCartes& s);
 bool SpecialiteConcerneeParcours(ContexteApplication& ctx, const QString& code);

@@ -36,7 +36,7 @@ bool Installe(ContexteApplication& ctx, const DonneesCPS& cps, const FormeParcou
   return static_cast<double>(installation.daysTo(feuille)) < mois * 30.45;
 }
 
-void Drapeaux(caresheet::facture& f, bool valeur) {
+void Drapeaux(sheet::facture& f, bool valeur) {
   f.majorationok = valeur;
   f.depassementok = valeur;
   f.modulationtaux = valeur;
@@ -122,7 +122,7 @@ int RemplirListeParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, For
     return 0;
   }
   bool acte = false;
-  for (const caresheet::lignesaisie& l : s.feuille.saisiefse)
+  for (const sheet::lignesaisie& l : s.feuille.saisiefse)
     if (!l.prestasaisie.isEmpty() && l.prestfac[0] != 0) {
       acte = true;
       break;
@@ -172,7 +172,7 @@ int RemplirListeParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, For
 }
 
 void ControlerParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, FormeParcours& forme) {
-  caresheet::facture& f = s.feuille.facfse;
+  sheet::facture& f = s.feuille.facfse;
   const ListeSituations l = forme.liste();
   const auto codes = [&f](const char* topmt, const char* ips) {
     f.topMT = QString::fromLatin1(topmt);
@@ -269,8 +269,8 @@ int VerifierSaisieParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, c
   }
   if (!s.cartes.praticien.specialiteparcours || !l.est(S::NonConcerne)) return resultat;
   for (int i = 0; i < 202; ++i) {
-    const caresheet::lignesaisie& ligne = s.feuille.saisiefse[static_cast<std::size_t>(i)];
-    if (caresheet::FinDesLignes(ligne)) break;
+    const sheet::lignesaisie& ligne = s.feuille.saisiefse[static_cast<std::size_t>(i)];
+    if (sheet::FinDesLignes(ligne)) break;
     if (ligne.prestasaisie.isEmpty()) continue;
     QString d1, d2;
     if (ExclusionParcours(ctx, s, d1, d2, forme.ame())) continue;

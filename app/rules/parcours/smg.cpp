@@ -10,17 +10,17 @@
 namespace velorand::rules::parcours {
 namespace {
 
-bool EstN(const caresheet::prestation_facturee& p) { return p.qualifdep.trimmed() == QLatin1String("N"); }
+bool EstN(const sheet::prestation_facturee& p) { return p.qualifdep.trimmed() == QLatin1String("N"); }
 
 // Every act of the lines in use, with its line's date (invalid: the line is no date).
 template <typename F>
-void ParcourirActesSMG(caresheet::EtatFeuille& feuille, F&& f) {
-  caresheet::ParcourirLignes(feuille.saisiefse, [&](int i) {
-    const caresheet::lignesaisie& l = feuille.saisiefse[static_cast<std::size_t>(i)];
+void ParcourirActesSMG(sheet::EtatFeuille& feuille, F&& f) {
+  sheet::ParcourirLignes(feuille.saisiefse, [&](int i) {
+    const sheet::lignesaisie& l = feuille.saisiefse[static_cast<std::size_t>(i)];
     const QDate date = LireDateSaisie(l.datesaisie);
     for (qint16 k : l.prestfac) {
-      if (k <= 0 || k > caresheet::DernierEmplacement) break;
-      caresheet::prestation_facturee& p = feuille.facfse.prest[static_cast<std::size_t>(k)];
+      if (k <= 0 || k > sheet::DernierEmplacement) break;
+      sheet::prestation_facturee& p = feuille.facfse.prest[static_cast<std::size_t>(k)];
       // A slot without code is passed over, as the billing passes it.
       if (p.presta.isEmpty()) continue;
       f(date, p);
@@ -65,24 +65,24 @@ Montant ImputerExcedentSGA(Montant paye, Montant& excedent) {
   return r;
 }
 
-void RazSMG(ContexteApplication& ctx, caresheet::EtatFeuille& feuille) {
+void RazSMG(ContexteApplication& ctx, sheet::EtatFeuille& feuille) {
   EtatParcours& e = ctx.parcours;
   e.datesmgDAP = e.datesmgSGA = QDate();
   e.smgactesDAP = e.smgactesSGA = e.smgaccordDAP = e.smgaccordSGA = false;
   e.smgtoutSGS = true;
   Vider(e.ligneDAP);
   Vider(e.ligneSGA);
-  ParcourirActesSMG(feuille, [](const QDate&, caresheet::prestation_facturee& p) {
+  ParcourirActesSMG(feuille, [](const QDate&, sheet::prestation_facturee& p) {
     p.mtsmg = Montant();
     p.topsmg = false;
   });
 }
 
-int CalculerSMG(ContexteApplication& ctx, caresheet::EtatFeuille& feuille, bool appliquer) {
+int CalculerSMG(ContexteApplication& ctx, sheet::EtatFeuille& feuille, bool appliquer) {
   // The agreement marks are read before anything changes: a table that
   // cannot be read leaves the sheet's amounts as they were.
   QHash<QString, bool> accords;
-  ParcourirActesSMG(feuille, [&](const QDate& date, caresheet::prestation_facturee& p) {
+  ParcourirActesSMG(feuille, [&](const QDate& date, sheet::prestation_facturee& p) {
     if (date.isValid() && !accords.contains(p.presta))
       accords.insert(p.presta, ctx.bases && ActeSoumisAccordSMG(*ctx.bases, p.presta));
   });
@@ -91,7 +91,7 @@ int CalculerSMG(ContexteApplication& ctx, caresheet::EtatFeuille& feuille, bool 
   e.priseenchargeAMO = Montant();
   RazSMG(ctx, feuille);
   Montant a, t, d, n;
-  ParcourirActesSMG(feuille, [&](const QDate& date, caresheet::prestation_facturee& p) {
+  ParcourirActesSMG(feuille, [&](const QDate& date, sheet::prestation_facturee& p) {
     if (!date.isValid()) return;
     if (p.presta != QLatin1String("SGS")) e.smgtoutSGS = false;
     const bool accord = accords.value(p.presta);
@@ -142,7 +142,7 @@ int CalculerSMG(ContexteApplication& ctx, caresheet::EtatFeuille& feuille, bool 
 
   if (appliquer && c > Montant()) {
     const bool sga = !e.ligneSGA.presta.isEmpty();
-    ParcourirActesSMG(feuille, [&](const QDate& date, caresheet::prestation_facturee& p) {
+    ParcourirActesSMG(feuille, [&](const QDate& date, sheet::prestation_facturee& p) {
       if (!date.isValid()) return;
       if (!EstN(p)) {
         if (reste > Montant()) {

@@ -6,12 +6,9 @@
 // own line (mtsmg, topsmg). The results live in ctx.parcours.
 
 #include "common/montant.h"
+#include "sheet/etat_feuille.h"
 
 #include <QString>
-
-namespace velorand::caresheet {
-struct EtatFeuille;
-}  // namespace velorand::caresheet
 
 namespace velorand {
 struct ContexteApplication;
@@ -25,9 +22,9 @@ namespace velorand::rules {
 namespace parcours {
 
 // Computes the lines of the sheet and, when `appliquer`, its per-act amounts. Returns 1.
-int CalculerSMG(ContexteApplication& ctx, caresheet::EtatFeuille& feuille, bool appliquer);
+int CalculerSMG(ContexteApplication& ctx, sheet::EtatFeuille& feuille, bool appliquer);
 // Flags, dates, both lines and every act's free-care amount cleared.
-void RazSMG(ContexteApplication& ctx, caresheet::EtatFeuille& feuille);
+void RazSMG(ContexteApplication& ctx, sheet::EtatFeuille& feuille);
 // prestadiv.SDSMG of the act; false when the act has no row.
 bool ActeSoumisAccordSMG(data::BasesDonnees& bases, const QString& code);
 // What stays billed on an act whose exceeding the DAP line takes over, within `reste`.

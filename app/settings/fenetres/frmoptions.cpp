@@ -396,8 +396,8 @@ void FrmOptions::charge_options() {
 
 bool FrmOptions::controle_options() {
   EntreesControle e;
-  // The boxes this dialog holds; the link tab only serves a current practitioner.
-  if (List2->currentItem()) e.lienBanque = cheminlien->text();
+  // The boxes this dialog holds.
+  e.lienBanque = cheminlien->text();
   EntreesImpression(modele_, e);
   e.depass = modele_.c(QStringLiteral("depass")).texte;
   e.nocontratAME = modele_.c(QStringLiteral("nocontratAME")).texte;

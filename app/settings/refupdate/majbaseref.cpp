@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QUuid>
 
@@ -223,6 +224,41 @@ class BaseReference {
                                                   "lue : %4. La table %5 est restée comme avant.")
                                        .arg(QString::number(ligne + 1), table, chemin_,
                                             bases_.texteEchecFichier(q.lastError(), chemin_), cible));
+  }
+  // Every value of the table's columns that the workstation's table `cible`
+  // keeps as numbers (the columns of `colonnes` that its `types` say are
+  // numeric) must read as a number, or be empty (Null): the first that does
+  // not raises Erreur naming the table, its row and its column, before
+  // anything is written.
+  void verifierNombres(const QString& table, const QStringList& colonnes, const QSqlRecord& types,
+                       const QString& cible) const {
+    QStringList numeriques;
+    for (const QString& c : colonnes) {
+      switch (types.field(c).metaType().id()) {
+        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
+        case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Float: case QMetaType::Double:
+          numeriques << c;
+          break;
+        default: break;
+      }
+    }
+    if (numeriques.isEmpty()) return;
+    QSqlQuery q = lire(table, numeriques);
+    int ligne = 0;
+    while (suivante(q, table, ligne, cible)) {
+      for (int i = 0; i < numeriques.size(); ++i) {
+        const QVariant v = q.value(i);
+        if (v.isNull() || v.metaType().id() != QMetaType::QString) continue;
+        bool ok = false;
+        v.toString().trimmed().toDouble(&ok);
+        if (ok) continue;
+        throw Erreur(kErreurReference,
+                     QStringLiteral("La table %1 de la base de référence %2 n'est pas appliquée : la valeur « %3 » de "
+                                    "la ligne %4, colonne %5, n'est pas un nombre. La table %6 est restée comme avant ; "
+                                    "reprenez une base de référence correcte.")
+                         .arg(table, chemin_, v.toString().left(40), QString::number(ligne), numeriques[i], cible));
+      }
+    }
   }
   // Every row of the table, the columns in their order, in stored order.
   QSqlQuery lire(const QString& table, const QStringList& colonnes) const {
@@ -486,6 +522,12 @@ BilanMaj MajTablesReference(data::BasesDonnees& bases, Dialogues& dialogues, con
         [&] {
           c.bilan = {};
           c.ligne = 0;
+          // Every value read as the table keeps it, before anything is replaced.
+          ref.verifierNombres(c.source, c.noms,
+                              bases.executer(QStringLiteral("select %1 from %2 where 1 = 0")
+                                                 .arg(c.noms.join(QLatin1Char(',')), texte(bloc->table)))
+                                  .record(),
+                              texte(bloc->table));
           switch (bloc->schema) {
             case Schema::Remplacer: c.remplacer(false); break;
             case Schema::Renumeroter: c.remplacer(true); break;

@@ -145,6 +145,26 @@ QString ControleurMajtar::t(const char* nom) const { return m_.c(N(nom)).texte; 
 
 void ControleurMajtar::message(const QString& texte) { ctx_.dialogues.message(QStringLiteral("Velorand"), texte); }
 
+namespace {
+
+QString Periode(const QDate& debut, const QDate& fin) {
+  return QStringLiteral("du %1 au %2").arg(debut.toString(QStringLiteral("dd/MM/yyyy")), fin.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+QString Compte(qsizetype n, const char* singulier, const char* pluriel) {
+  return QString::number(n) + u' ' + QString::fromUtf8(n > 1 ? pluriel : singulier);
+}
+
+}  // namespace
+
+// No speciality or no zone chosen: said before the question, nothing written.
+bool ControleurMajtar::ciblesChoisies(const QList<int>& specialites, const QList<int>& zones) {
+  if (!specialites.isEmpty() && !zones.isEmpty()) return true;
+  message(QStringLiteral("Rien n'est enregistré : choisissez au moins une spécialité et une zone tarifaire dans les "
+                         "listes de droite."));
+  return false;
+}
+
 bool ControleurMajtar::confirmer(const QString& texte) {
   return ctx_.dialogues.message(QStringLiteral("Velorand"), texte, Dialogues::Icone::Aucune,
                                 Dialogues::Boutons::OuiNon) == Dialogues::Oui;
@@ -491,11 +511,17 @@ void ControleurMajtar::majTarifPrestation() {
   // Refused before the question: refused after it, the practitioner's zone would be
   // selected again and a delete would then work on that zone, not the one read.
   if (!datesDansLOrdre(debut, fin)) return;
-  if (!confirmer(kConfirmerRemplacer)) return refusTarifPrestation(false);
   const QList<int> specialites = specialitesCibles(), zones = zonesCibles();
+  if (!ciblesChoisies(specialites, zones)) return;
+  if (!confirmer(kConfirmerRemplacer)) return refusTarifPrestation(false);
+  const QString prestation = t(majtar::kPrestation);
   pendantPasse(kMiseAJour, [&] {
-    MajPrixActe(bases(), suffixe_, specialites, zones, t(majtar::kPrestation), {mt[0], mt[1], mt[2], mt[3]}, debut, fin);
+    MajPrixActe(bases(), suffixe_, specialites, zones, prestation, {mt[0], mt[1], mt[2], mt[3]}, debut, fin);
   });
+  // What was written, once written.
+  message(QStringLiteral("Tarif de %1 enregistré %2 pour %3 et %4.")
+              .arg(prestation.trimmed(), Periode(debut, fin), Compte(specialites.size(), "spécialité", "spécialités"),
+                   Compte(zones.size(), "zone tarifaire", "zones tarifaires")));
   apresEcriture(0);
   for (int l : {3, 4, 1, 2}) deselectionner(l);
   montrerListesSource();
@@ -584,9 +610,13 @@ void ControleurMajtar::majTarifDeplacement() {
   for (int k = 0; k < 6; ++k) boites << dep(k);
   if (!lireMontants(boites, mt)) return;
   if (!datesDansLOrdre(debut, fin)) return;
-  if (!confirmer(kConfirmerRemplacer)) return refusDeplacement();
   const QList<int> specialites = specialitesCibles(), zones = zonesCibles();
+  if (!ciblesChoisies(specialites, zones)) return;
+  if (!confirmer(kConfirmerRemplacer)) return refusDeplacement();
   pendantPasse(kMiseAJour, [&] { MajDeplacement(bases(), suffixe_, specialites, zones, mt, debut, fin); });
+  message(QStringLiteral("Tarifs de déplacement enregistrés %1 pour %2 et %3.")
+              .arg(Periode(debut, fin), Compte(specialites.size(), "spécialité", "spécialités"),
+                   Compte(zones.size(), "zone tarifaire", "zones tarifaires")));
   apresEcriture(1);
   for (int l : {3, 4, 1, 2}) deselectionner(l);
   montrerListesSource();
@@ -756,15 +786,21 @@ void ControleurMajtar::majTarifPersonnel() {
   a.coefAutorise = m_.estCoche(N(majtar::kCoefficientAutorise));
   a.pasListe = m_.estCoche(N(majtar::kDesactiveDansListe));
   a.ancienPrixFin = finAncien;
-  if (!confirmer(QStringLiteral("Etes vous sur de vouloir remplacer ou ajouter un enregistrement ?")))
-    return refusTarifPersonnel();
   QStringList specialites;
   for (int s : selection(1)) specialites << QString::number(codeSpecialite(s));
   const bool tous = m_.estCoche(N(majtar::kToutesSpecialites));
+  if (!tous && specialites.isEmpty())
+    return message(QStringLiteral("Rien n'est enregistré : choisissez au moins une spécialité dans la liste, ou cochez "
+                                  "toutes les spécialités."));
+  if (!confirmer(QStringLiteral("Etes vous sur de vouloir remplacer ou ajouter un enregistrement ?")))
+    return refusTarifPersonnel();
   pendantPasse(tous ? QString() : kMiseAJour, [&] {
     if (tous) EcrireActeToutesSpecialites(bases(), suffixe_, a);
     if (!specialites.isEmpty()) EcrireActePersonnel(bases(), suffixe_, specialites, a);
   });
+  message(QStringLiteral("Tarif personnel de %1 enregistré pour %2.")
+              .arg(a.acteSaisi.trimmed(), tous ? QStringLiteral("toutes les spécialités")
+                                               : Compte(specialites.size(), "spécialité", "spécialités")));
   vider({majtar::kPrestationSaisie, majtar::kActeNormalise, majtar::kActeEquivalent, majtar::kPrixPersonnel, majtar::kCoefficient, majtar::kQuantite, majtar::kAncienPrix, majtar::kAncienPrixJusquau});
   m_.definirValeur(N(majtar::kCoefficientAutorise), 0);
   m_.definirValeur(N(majtar::kDesactiveDansListe), 0);
@@ -878,9 +914,9 @@ void ControleurMajtar::check2() {
 void ControleurMajtar::tic() { m_.montrer(N(majtar::kEtat), !m_.c(N(majtar::kEtat)).visible); }
 
 void ControleurMajtar::fermer() {
-  caresheet::EtatSaisieActes& s = ctx_.feuille.saisieactes;
+  sheet::EtatSaisieActes& s = ctx_.feuille.saisieactes;
   if (ctx_.bases && s.SpecialiteChargee != 0)
-    ChargerSaisieActes(s, *ctx_.bases, suffixe_, s.SpecialiteChargee, s.NiveauControleSaisie, s.NiveauControleAnalyse,
+    caresheet::ChargerSaisieActes(s, *ctx_.bases, suffixe_, s.SpecialiteChargee, s.NiveauControleSaisie, s.NiveauControleAnalyse,
                        true);
 }
 

@@ -117,6 +117,7 @@ class ControleurMajtar {
   // front (1 or 3, 2 or 4), a user's click on an item.
   bool selectionne(int liste, int i) const;
   QList<int> selection(int liste) const;
+  bool ciblesChoisies(const QList<int>& specialites, const QList<int>& zones);
   int devant(int colonne) const { return colonne == 0 ? devantGauche_ : devantDroite_; }
   void cliquerListe(int liste, int i);
   // Told after every change of the lists' selections or of which is in front.

@@ -369,6 +369,46 @@ TEST_P(MajReference, UnRefusPartielLaisseLaTableEntiere) {
   EXPECT_EQ(lignes(N("select numero, Prestation from prixprestE")), QStringList{N("7|ANCIEN")});
 }
 
+// A tariff table with text in a numeric column is refused whole before
+// anything is replaced, the table, the row and the column named: one row in
+// seven, every row, a personal tariff added row by row.
+TEST_P(MajReference, UneValeurNonNumeriqueRefuseLaTableEntiere) {
+  struct Cas {
+    int mode;
+    int lignes;
+    int fausse;  // 0: every row
+    const char* table;
+    const char* colonne;
+  } cas[] = {{12, 7, 5, "prixprestE", "prixconv"}, {12, 24, 0, "prixprestE", "prixconv"}, {13, 3, 2, "saisie_actesE", "prix_acte"}};
+  ecrire(N("insert into prixprestE (numero, Prestation, prixconv) values (7, 'G', 23)"));
+  ecrire(N("insert into saisie_actesE (specialite, acte_saisi, acte, prix_acte) values ('1', 'G', 'G', 23)"));
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.lignes);
+    BaseReferenceTest& r = reference(131);
+    r.table(N("prixprestE"), kPrix);
+    r.table(N("saisie_actesE"), kActes);
+    for (int n = 1; n <= c.lignes; ++n) {
+      const QVariant prix = c.fausse == 0 || c.fausse == n ? QVariant(N("abc")) : QVariant(25.0);
+      if (c.mode == 12)
+        r.ligne(N("prixprestE"), kPrix, {n, 1, N("G"), 0, prix, 30.0, 0, 0, 0, N("2020-01-01"), QVariant()});
+      else
+        r.ligne(N("saisie_actesE"), kActes,
+                {N("1"), N("A") + QString::number(n), N("A"), 0, N("A"), prix, QVariant(), QVariant(), 0, QVariant(), QVariant()});
+    }
+    try {
+      lancer(c.mode);
+      ADD_FAILURE() << "pas de refus";
+    } catch (const Erreur& e) {
+      for (const QString& attendu : {QString::fromLatin1(c.table), N("« abc »"), N("ligne %1,").arg(c.fausse == 0 ? 1 : c.fausse),
+                                     N("colonne ") + QLatin1String(c.colonne), N("n'est pas un nombre")})
+        EXPECT_TRUE(e.description().contains(attendu)) << e.description().toStdString();
+    }
+    EXPECT_EQ(lignes(N("select numero, Prestation, prixconv from prixprestE")), QStringList{N("7|G|23")});
+    EXPECT_EQ(lignes(N("select acte_saisi, prix_acte from saisie_actesE")), QStringList{N("G|23")});
+    EXPECT_TRUE(journal.isEmpty()) << journal.join(u'\n').toStdString();
+  }
+}
+
 TEST_P(MajReference, BaseDeReferenceInutilisable) {
   struct Cas {
     std::function<QString()> preparer;

@@ -212,7 +212,8 @@ TEST_F(Majtar, TarifsPersonnelsEtToutesSpecialites) {
 }
 
 // "C" typed stands for "G" (no coefficient of its own): the read shows C's
-// own row and asks nothing; the save asks its one question and writes C's row.
+// own row and asks nothing; the save asks its one question, writes C's row
+// and says what it wrote.
 TEST_F(Majtar, UnActeQuiRenvoieAUnAutreSeLitEtSEcritTelQuel) {
   situation("1", "01", "10");
   base().executer(QStringLiteral("delete from saisie_actesE"));
@@ -230,8 +231,9 @@ TEST_F(Majtar, UnActeQuiRenvoieAUnAutreSeLitEtSEcritTelQuel) {
   m.definirTexte(N("Text11"), QStringLiteral("27"));
   poste.boites.repondre(Dialogues::Oui);
   m.cliquer(N("Command7"));
-  ASSERT_EQ(poste.boites.questions().size(), avant + 1);
-  EXPECT_EQ(dernierMessage(), N("Etes vous sur de vouloir remplacer ou ajouter un enregistrement ?"));
+  ASSERT_EQ(poste.boites.questions().size(), avant + 2);
+  EXPECT_EQ(poste.boites.questions()[avant].texte, N("Etes vous sur de vouloir remplacer ou ajouter un enregistrement ?"));
+  EXPECT_EQ(dernierMessage(), N("Tarif personnel de C enregistré pour 1 spécialité."));
   c->fermer();
   QSqlQuery q = base().executer(QStringLiteral("select acte_saisi, prix_acte from saisie_actesE order by acte_saisi"));
   ASSERT_TRUE(q.next());
@@ -338,7 +340,7 @@ TEST_F(Majtar, FenetreUnOngletChoisiAuClavier) {
 TEST_F(Majtar, SansSpecialitesEtALaFermeture) {
   situation("1", "01", "10");
   // The parser of the care sheet holds speciality 1's acts: the closing reads them again.
-  ChargerSaisieActes(poste.ctx.feuille.saisieactes, base(), QStringLiteral("e"), 1, 3, 3);
+  caresheet::ChargerSaisieActes(poste.ctx.feuille.saisieactes, base(), QStringLiteral("e"), 1, 3, 3);
   auto c = ouvrir(1);
   ModeleMajtar& m = c->modele();
   m.definirTexte(N("Text8"), QStringLiteral("zz9"));

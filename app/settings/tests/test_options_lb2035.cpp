@@ -18,6 +18,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTest>
+#include <QFileInfo>
 
 using namespace velorand;
 using namespace velorand::settings;
@@ -129,6 +131,39 @@ TEST_F(OptionsLb2035, SansPraticienCourantRienNEstEcrit) {
   f.cheminlien->setText(N("C:\\x\\Lb2035.mdb"));
   f.cmdok->click();
   EXPECT_EQ(colonne("chelien"), N("C:\\ancien\\Lb2035.mdb"));
+}
+
+// The bank-link file of a version 6 link typed in "Lien Lb2035", missing:
+// Oui at OK writes the file so named, whatever its name, its index files in
+// its folder; with no practitioner chosen the box is checked all the same.
+TEST_F(OptionsLb2035, OuiCreeLeFichierDeLienBanqueTape) {
+  for (const bool praticien : {true, false}) {
+    SCOPED_TRACE(praticien);
+    poste.ctx.cartes.praticien.idpscourant = praticien ? idps : 0;
+    const QString lien = praticien ? N("C:\\lb\\liensb.inf") : N("C:\\lb2\\liensb.inf");
+    const QString local = poste.ctx.espace.chemin(lien);
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    ASSERT_FALSE(QFile::exists(local));
+    FrmOptions f(poste.ctx, nullptr);
+    ASSERT_EQ(f.List2->currentItem() != nullptr, praticien);
+    if (praticien) {
+      f.cheminlien->selectAll();
+      QTest::keyClicks(f.cheminlien, lien);
+      ASSERT_EQ(f.cheminlien->text(), lien);
+    } else {
+      f.cheminlien->setText(lien);
+    }
+    const std::size_t avant = poste.boites.questions().size();
+    poste.boites.repondre(Dialogues::Oui);
+    f.cmdok->click();
+    ASSERT_GT(poste.boites.questions().size(), avant);
+    EXPECT_EQ(poste.boites.questions()[avant].texte,
+              N("Le fichier de lien banques Lb2035 n'existe pas ... Voulez-vous le créer ?"));
+    EXPECT_EQ(LireTexte(local, "FoxPro 2.0", "MDX1"), lien.chopped(10) + N("LBFRUB.CDX"));
+    EXPECT_EQ(LireTexte(local, "FoxPro 2.0", "MDX2"), lien.chopped(10) + N("LBFSYS.CDX"));
+    for (std::size_t i = avant; i < poste.boites.questions().size(); ++i)
+      EXPECT_NE(poste.boites.questions()[i].texte, N("Vous devrez le créer avant la prochaine utilisation de Velorand"));
+  }
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ bool lancer(ContexteApplication& ctx, const QString& programme, const QStringLis
   return ctx.programmesLances.Lancer(Commande{programme, arguments}, QFileInfo(programme).absolutePath(), erreur) >= 0;
 }
 
+// Where the program looked, for whoever installs the tool there.
+QString Introuvable(const QString& chemin) {
+  return QStringLiteral("Programme cherché : %1 (un exécutable de ce nom, sans extension). Vérifiez votre configuration.")
+      .arg(QDir::toNativeSeparators(chemin));
+}
+
 void exclamation(ContexteApplication& ctx, const QString& texte) {
   ctx.dialogues.message(kTitre, texte, Dialogues::Icone::Exclamation, Dialogues::Boutons::Ok);
 }
@@ -52,9 +58,10 @@ bool ConfirmerQuitterPourOutil(ContexteApplication& ctx) {
 
 bool LancerMaintenance(ContexteApplication& ctx) {
   if (!ConfirmerQuitterPourOutil(ctx)) return false;
-  if (lancer(ctx, racine(ctx) + QStringLiteral("/VLmaint"), {})) return true;
-  exclamation(ctx, QStringLiteral("Votre répertoire Velorand ne contient pas l'outil de maintenance (VLmaint.exe).") +
-                       QStringLiteral("\r") + QStringLiteral("Vérifiez votre configuration."));
+  const QString outil = racine(ctx) + QStringLiteral("/VLmaint");
+  if (lancer(ctx, outil, {})) return true;
+  exclamation(ctx, QStringLiteral("Votre répertoire Velorand ne contient pas l'outil de maintenance (VLmaint).") +
+                       QStringLiteral("\r") + Introuvable(outil));
   return false;
 }
 
@@ -66,8 +73,8 @@ bool LancerInstallation(ContexteApplication& ctx) {
                             ? ctx.espace.chemin(QStringLiteral("C:\\velorand\\vlinst"))
                             : dossier + QStringLiteral("/vlinst");
   if (lancer(ctx, outil, {})) return true;
-  exclamation(ctx, QStringLiteral("Votre répertoire Velorand ne contient pas l'assistant d'installation (vlinst.exe).") +
-                       QStringLiteral("\r") + QStringLiteral("Vérifiez votre configuration."));
+  exclamation(ctx, QStringLiteral("Votre répertoire Velorand ne contient pas l'assistant d'installation (vlinst).") +
+                       QStringLiteral("\r") + Introuvable(outil));
   return false;
 }
 
@@ -94,7 +101,7 @@ void VoirJournal(ContexteApplication& ctx, const std::function<void(const QStrin
     if (!executable(editeur)) continue;
     QString erreur;
     if (lancer(ctx, editeur, {journal}, &erreur)) return;
-    exclamation(ctx, QStringLiteral("Application ") + racine(ctx) + QStringLiteral("/ Orvopad.exe introuvable !"));
+    exclamation(ctx, QStringLiteral("Application ") + editeur + QStringLiteral(" introuvable !"));
     return;
   }
   if (visionneuse) visionneuse(journal);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QSettings>
@@ -193,6 +194,18 @@ void BarresOutils::activer(bool actif) {
   barres_[1]->setEnabled(actif);
 }
 
+HauteurTexte::HauteurTexte(QLabel* l) : QObject(l), l_(l) {}
+
+bool HauteurTexte::eventFilter(QObject* o, QEvent* e) {
+  if (o == l_ && e->type() == QEvent::Resize) ajuster();
+  return QObject::eventFilter(o, e);
+}
+
+void HauteurTexte::ajuster() {
+  const int voulue = l_->heightForWidth(l_->width());
+  if (voulue > 0 && voulue != l_->minimumHeight()) l_->setMinimumHeight(voulue);
+}
+
 BarreEtat::BarreEtat(QMainWindow* fenetre) : barre_(fenetre->statusBar()) {
   barre_->setObjectName(QStringLiteral("sbStatusBar"));
   for (int i = 0; i < 3; ++i) {
@@ -201,6 +214,11 @@ BarreEtat::BarreEtat(QMainWindow* fenetre) : barre_(fenetre->statusBar()) {
     else barre_->addPermanentWidget(panneaux_[i]);
   }
   panneaux_[0]->setText(QStringLiteral("État"));
+  // A long line wraps in its own pane, which grows as high as it needs,
+  // rather than pushing the date and the time off or under it.
+  panneaux_[0]->setWordWrap(true);
+  panneaux_[0]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  panneaux_[0]->installEventFilter(new HauteurTexte(panneaux_[0]));
   horloge_ = new QTimer(barre_);
   horloge_->setInterval(1000);
   QObject::connect(horloge_, &QTimer::timeout, barre_, [this] { rafraichir(); });
@@ -212,6 +230,7 @@ QString BarreEtat::texte(int panneau) const { return panneaux_[panneau]->text();
 
 void BarreEtat::annoncer(const QString& texte) {
   panneaux_[0]->setText(texte.isEmpty() ? QStringLiteral("État") : texte);
+  if (auto* h = panneaux_[0]->findChild<HauteurTexte*>()) h->ajuster();
 }
 
 void BarreEtat::rafraichir() {

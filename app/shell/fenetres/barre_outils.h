@@ -4,6 +4,7 @@
 // with its three panels ("État", the date, the time).
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,19 @@ class BarresOutils {
 };
 
 // The status bar: "État" or the last announcement, the date, the time (kept current).
+// Keeps a wrapping label as high as its text needs at its width.
+class HauteurTexte : public QObject {
+ public:
+  explicit HauteurTexte(QLabel* l);
+  void ajuster();
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  QLabel* l_;
+};
+
 class BarreEtat {
  public:
   explicit BarreEtat(QMainWindow* fenetre);

@@ -105,7 +105,7 @@ void CommandesFeuillePrincipale::CopieFeuille() {
 
 void CommandesFeuillePrincipale::ListeActesPersonnels() {
   if (!ctx_.feuille.formsoin.formsoincharge) return;
-  const caresheet::EtatFormsoin& e = ctx_.feuille.formsoin;
+  const sheet::EtatFormsoin& e = ctx_.feuille.formsoin;
   int rangee = e.lignefocus - e.premiereligneaffichee;
   if (rangee < 0 || rangee >= e.param.nblignesfeuille) rangee = 0;
   // As the act box's right button: the list over the line in entry, then the line bound and the sheet recomputed.

@@ -14,6 +14,7 @@
 #include "maintenance/fenetres/formdiag_qt.h"
 #include "maintenance/vidage.h"
 #include "payments/fenetres/brouillons_qt.h"
+#include "payments/brouillons_formsoin.h"
 #include "payments/fenetres_argent/fenetres_argent.h"
 #include "records/frmpatient.h"
 #include "payments/suivi/fenetres/liste_suivi.h"
@@ -130,10 +131,13 @@ QList<CommandeMenu> FrmMain::Commandes() {
     {Nom("gremiseenbanque"), fenetre(&payments::argent::OuvrirRemiseEnBanque)},
     {Nom("patges"), patients(0)},
     {Nom("choipat"), patients(1)},
-    // The drafts kept: the one chosen comes back with its patient.
+    // The drafts kept: the one chosen comes back with its patient (a draft
+    // billed since, which the patient's choice leaves, once confirmed).
     {Nom("brouillon_lire"), signaler([this] {
-       payments::OuvrirBrouillons(ctx_, [this](qint32 patient) {
-         if (caresheet::ControleurFormsoin* c = aires_.feuille->Controleur()) records::ChoisirPatientPourFeuille(ctx_, *c, patient);
+       payments::OuvrirBrouillons(ctx_, [this](const payments::ResumeBrouillon& b) {
+         caresheet::ControleurFormsoin* c = aires_.feuille->Controleur();
+         if (c && records::ChoisirPatientPourFeuille(ctx_, *c, b.patient) && b.facture.facture())
+           payments::RechargerBrouillonFeuille(ctx_, *c, b.code);
        }, this);
      })},
     {Nom("gprati"), signaler([this] { records::OuvrirFrmps(ctx_, aires_.feuille->Controleur(), this); })},

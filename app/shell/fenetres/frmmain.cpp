@@ -408,12 +408,14 @@ void FrmMain::tbToolBar_ButtonClick(const QString& cle) {
         data::LireLiensPraticien(*ctx_.bases, ctx_.cartes.praticien.idpscourant);
     if (!liens) return;
     const QString& ini = ctx_.fichierinilocal;
-    if (cle == QLatin1String("orvomed")) {
-      LanceProgramme(ctx_, CommandeOrvomed(ctx_.espace, ini, liens->chefini),
-                     LireTexte(ini, "general", "titreorvomed", QStringLiteral("ORVOMED - Poste")), false, 3);
-    } else if (const std::optional<Commande> c = CommandeLb2035(ctx_.espace, liens->chelb)) {
-      LanceProgramme(ctx_, *c, LireTexte(ini, "general", "titrelb2035", QStringLiteral("Lb2035")), true, 3);
-    }
+    const bool orvomed = cle == QLatin1String("orvomed");
+    const std::optional<Commande> c =
+        orvomed ? std::optional<Commande>(CommandeOrvomed(ctx_.espace, ini, liens->chefini))
+                : CommandeLb2035(ctx_.espace, liens->chelb);
+    if (!c) return;
+    const QString titre = orvomed ? LireTexte(ini, "general", "titreorvomed", QStringLiteral("ORVOMED - Poste"))
+                                  : LireTexte(ini, "general", "titrelb2035", QStringLiteral("Lb2035"));
+    if (LanceProgramme(ctx_, *c, titre, !orvomed, 3) == Lancement::DejaOuvert) barreEtat_->annoncer(TexteDejaOuvert(*c));
     return;
   }
   const QString entree = entreeDuBouton(cle);
@@ -611,7 +613,7 @@ void FrmMain::Unload() {
   if (etatNormal()) EcrirePlacementIni(ini, {enTwips(x()), enTwips(y()), enTwips(width()), enTwips(height())});
   if (!sauvegardeProposee()) {
     PauseFermeture();
-    EcrireJournal(ctx_, QString::fromUtf8(kArretSansQuestion));
+    EcrireJournal(ctx_, QString::fromUtf8(sauvegardeCoupee() ? kArretSansQuestion : kArretBasesSurServeur));
     return;
   }
   const QString outil = OutilSauvegarde(ctx_.espace);
@@ -637,9 +639,11 @@ void FrmMain::Unload() {
 // The question is asked only when a backup can follow: never with the
 // question switched off, never on PostgreSQL (the server's own backups hold).
 bool FrmMain::sauvegardeProposee() const {
-  if (LireEntier(ctx_.fichierinilocal, "options", "passauver", 0) == 1) return false;
+  if (sauvegardeCoupee()) return false;
   return !(ctx_.bases && ctx_.bases->moteur() == data::Moteur::PostgreSQL);
 }
+
+bool FrmMain::sauvegardeCoupee() const { return LireEntier(ctx_.fichierinilocal, "options", "passauver", 0) == 1; }
 
 // With no outside backup program: a consistent copy of every base file into
 // the backup folder, the date and time in the names. Said either way; a

@@ -141,6 +141,7 @@ class FrmMain : public QMainWindow, public FenetrePrincipale {
   void PauseFermeture();
   void FinApresCompactage();
   bool sauvegardeProposee() const;
+  bool sauvegardeCoupee() const;  // [options] passauver
   // True once the copy is made.
   bool SauvegarderBases();
   void Placer();

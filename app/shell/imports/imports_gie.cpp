@@ -43,6 +43,14 @@ std::optional<qint32> nombre(const QString& texte) {
 
 QVariant entier(const std::optional<qint32>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int)); }
 
+// A label was cut at a ";" it held when text follows the layout's last
+// field; the empty field that a line ending with ";" leaves is nothing.
+bool texteAuDela(const QStringList& c, int n) {
+  for (qsizetype i = n; i < c.size(); ++i)
+    if (!c[i].trimmed().isEmpty()) return true;
+  return false;
+}
+
 // The closing line that names the stored lines whose label a ";" cut.
 QString lignesCoupees(const QList<int>& coupees) {
   if (coupees.isEmpty()) return {};
@@ -78,7 +86,7 @@ ResultatImport ImporterOrgadest(data::BasesDonnees& bases, const QString& fichie
     } else {
       QStringList c = champs(ligne);
       const int n = long_ ? 14 : 6;
-      const bool coupee = c.size() > n;
+      const bool coupee = texteAuDela(c, n);
       while (c.size() < n) c.append(QString());
       versionLigne = c[3].toUpper() == QStringLiteral("VERSION DE LA TABLE");
       const auto regime = nombre(c[0]);
@@ -148,7 +156,7 @@ ResultatImport ImporterCorrespondances(data::BasesDonnees& bases, const QString&
     const QStringList c = champs(ligne);
     const QVariantList v{c[0], CompleterZeros(c[1], 9), c[2], c[3].trimmed()};
     const QString cle = c[0] + QLatin1Char('\x1f') + v[1].toString();
-    if (c.size() > 4)
+    if (texteAuDela(c, 4))
       coupee.insert(cle, numero);
     else
       coupee.remove(cle);

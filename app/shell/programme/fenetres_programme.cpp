@@ -136,6 +136,9 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
     cards::cps::SaisiePinCPS2 saisie(ctx);
     fenetresCPS_->codePin2(saisie);
   });
+  ctx.services.actes.lectureCPSExecutant = [this](ContexteApplication& c) {
+    cards::cps::LectureCPSExecutant(c, *fenetresCPS_);
+  };
   // "Part complémentaire" without the tarification service opens MtCompManuel.
   ctx.services.feuille.fenetreMtCompManuel = caresheet::FenetreMtCompManuelDuProgramme(ctx);
   shell::Aires aires;
@@ -149,6 +152,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   formulaire->recalculer = [c = &feuille->controleur()] { c->RecalculerFeuille(); };
   formulaire->razParcoursFormsoin = [c = &feuille->controleur()] { c->crochets().RazParcoursFormsoin(); };
   formulaire->afficherDroits = [c = &feuille->controleur()] { c->AfficherDroitsPatient(); };
+  formulaire->modeComplementaire = [c = &feuille->controleur()] { c->crochets().ChoixModeComplementaire(); };
   formulaire->laisserFeuille = [&formsoin] { return formsoin.LaisserFeuillePourPreparation(); };
   formulaireCartes_ = std::move(formulaire);
   // The rights dialogs of the form read the same boxes.
@@ -161,6 +165,7 @@ std::unique_ptr<FenetrePrincipale> FenetresProgramme::creerFenetrePrincipale(Con
   // The beneficiary choice form; a scripted run takes its first line at once.
   auto vitale = std::make_unique<beneficiaries::FenetresVitaleQt>(ctx, *fenetresCPS_, script_ != nullptr);
   beneficiaries::FenetresVitaleQt& fenetresVitale = *vitale;
+  fenetresVitaleQt_ = vitale.get();
   fenetresVitale_ = std::move(vitale);
   auto lectures = std::make_unique<cards::vitale::LectureCartesVitale>(ctx, *aires.feuille, *fenetresCPS_,
                                                                          *formulaireCartes_, *fenetresVitale_);

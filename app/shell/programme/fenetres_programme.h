@@ -5,6 +5,7 @@
 
 #include "cards/dialogs/fenetres_cps_qt.h"
 #include "cards/rights/fenetres_droits.h"
+#include "beneficiaries/fenetres/choixbenvit_qt.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "caresheet/liste_actes.h"
@@ -45,6 +46,8 @@ class FenetresProgramme : public FenetresDemarrage {
   payments::BranchementFeuille* branchement() const { return branchement_.get(); }
   // The care-sheet form of the main window, once made.
   caresheet::FeuilleSoinsFormsoin* formsoin() const { return formsoin_; }
+  // The beneficiary choice's windows, once the main window is made.
+  beneficiaries::FenetresVitaleQt* fenetresVitale() const { return fenetresVitaleQt_; }
 
  private:
   ContexteApplication& ctx_;
@@ -56,6 +59,7 @@ class FenetresProgramme : public FenetresDemarrage {
   std::unique_ptr<cards::rights::FormulaireDroits> casesDroits_;
   std::unique_ptr<payments::BranchementFeuille> branchement_;
   caresheet::FeuilleSoinsFormsoin* formsoin_ = nullptr;
+  beneficiaries::FenetresVitaleQt* fenetresVitaleQt_ = nullptr;
   // The care-sheet form's personal act list.
   std::unique_ptr<caresheet::ListeActes> listeActes_;
 };

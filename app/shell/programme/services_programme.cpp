@@ -4,7 +4,7 @@
 #include "acts/referentiel_ccam_srt.h"
 #include "acts/regles_ccam.h"
 #include "common/erreur.h"
-#include "invoice/groups/serie_fse.h"
+#include "invoice/groups/feuille_en_saisie.h"
 #include "invoice/stockage_tla.h"
 #include "pricing/tarification_feuille.h"
 #include "rules/fenetres/complementaires_choix_convention_qt.h"
@@ -146,6 +146,7 @@ void VerifierServices(const ServicesAires& s) {
       {"séries de groupes vidées au chargement (feuille de soins)", bool(s.feuille.viderGroupesFSE)},
       {"règles CCAM de la tarification (tarification)", bool(s.tarification.reglesCCAM)},
       {"dialogue de forçage de la saisie détaillée (actes)", bool(s.actes.dialogueForcage)},
+      {"lecture de la carte de l'exécutant (actes)", bool(s.actes.lectureCPSExecutant)},
       {"fenêtre de choix de la convention (règles)", bool(s.regles.fenetreChoixConvention)},
       {"contrats particuliers de l'import des conventions (règles)", bool(s.regles.contratsSpeciaux)},
       {"nouvelle feuille après l'éditeur des conventions (règles)",

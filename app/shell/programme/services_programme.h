@@ -11,7 +11,7 @@ namespace velorand::shell {
 
 // codePin2: the terminal's second PIN form, which the card windows made with
 // the main window show. The windows made with the main window add theirs
-// before the check: MtCompManuel's window, the form's STS call (its save,
+// before the check: the executant's card reading, MtCompManuel's window, the form's STS call (its save,
 // BranchementFeuille), the copies of stored sheets (printing::
 // BrancherImpressionFeuille), the status bar's announcements, the convention
 // editor's sheet reset and table editor and the return of visit's new sheet

@@ -165,7 +165,11 @@ void DemanderTeleservice(ContexteApplication& ctx, Teleservice t) {
   if (cartes.benec == 0 || !cartes.vitalelue) return dire(m.patient);
   if (!BeneficiaireAdmis(t, cartes.benec, cartes.vitale.beneficiaire(cartes.benec).naissance, QDate::currentDate()))
     return dire(m.beneficiaire);
-  if (LireEntier(ctx.fichierinilocal, "general", "teleservices", 0) != 1) return dire(m.parametrage);
+  // What the installer sets, and where.
+  if (LireEntier(ctx.fichierinilocal, "general", "teleservices", 0) != 1)
+    return dire(m.parametrage + kCrLf +
+                QStringLiteral("(le réglage : fichier %1, section [general], clé teleservices=1)")
+                    .arg(QDir::toNativeSeparators(ctx.fichierinilocal)));
   const cards::CompteurCarte c = cards::LireCompteurVitale(ctx.espace, cartes.ressourcevitale);
   cartes.presencevitale = c.presence;
   if (cartes.presencevitale != 1) return dire(m.absente);

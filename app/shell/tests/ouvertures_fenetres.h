@@ -285,7 +285,7 @@ inline const std::vector<OuvertureFenetre>& OuverturesFenetres() {
          p.lireVitale();
          TaperActeC(*p.fenetres->formsoin());
          ParMenu("brouillon_enreg")(p);
-         payments::OuvrirBrouillons(*p.ctx, [](qint32) {}, p.frm);
+         payments::OuvrirBrouillons(*p.ctx, [](const payments::ResumeBrouillon&) {}, p.frm);
        }},
       {"frmreg", ParMenu("affreg")},
       {"FrmFrEu", ParMenu("rendu")},

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QToolButton>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -19,6 +22,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -117,6 +122,56 @@ TEST_F(BarreOutils, LesBoutonsDeLienSuiventLeursReglagesMemeCaches) {
   EXPECT_EQ(fins, 1);
   f.tbToolBar_ButtonClick(QStringLiteral("QUITTER"));
   EXPECT_EQ(fins, 1);
+}
+
+// "Orvomed" clicked while the copy it started still runs: none more is
+// started, the status bar says it is open; once it has ended, a click starts it.
+TEST_F(BarreOutils, OrvomedNEstPasLanceDeuxFoisTantQuIlTourne) {
+  velorand::testing::writeFile(ws.path("etc/orvom32.ini"), "[path]\nmdb=c:\\orvomed\\base.mdb\n");
+  ecrire("options", "opbouti", QStringLiteral("1"));
+  ecrire("options", "opboutigi", QStringLiteral("0"));
+  // The default program, c:\orvomed\orvomed.exe: it notes each start, then waits.
+  const std::string lancements = ws.path("lancements");
+  std::filesystem::create_directories(ws.path("orvomed"));
+  velorand::testing::writeFile(ws.path("orvomed/orvomed.exe"),
+                               "#!/bin/sh\necho x >> '" + lancements + "'\nexec sleep 60\n");
+  std::filesystem::permissions(ws.path("orvomed/orvomed.exe"), std::filesystem::perms::owner_all);
+  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+  ctx->bases->executer(QStringLiteral("insert into praticien (IdPS, nomps) values (3, 'DEMOLIBRE')"));
+  ctx->cartes.praticien.idpscourant = 3;
+  struct Fin {
+    ProgrammesLances& p;
+    ~Fin() {
+      for (qint64 pid : p.Chercher(QString())) p.Terminer(pid);
+    }
+  } fin{ctx->programmesLances};
+  FrmMain& f = construire();
+  f.ActiveMenus(true);
+  f.show();
+  auto* bouton = qobject_cast<QToolButton*>(f.barres().barre(0)->widgetForAction(f.barres().bouton(0, QStringLiteral("orvomed"))));
+  ASSERT_NE(bouton, nullptr);
+  ASSERT_TRUE(bouton->isEnabled());
+  auto departs = [&] {
+    const std::string t = velorand::testing::readFile(lancements);
+    return std::count(t.begin(), t.end(), '\n');
+  };
+  auto attendreDeparts = [&](long n) {
+    QDeadlineTimer limite(10000);
+    while (departs() < n && !limite.hasExpired()) QThread::msleep(20);
+    return departs() == n;
+  };
+  bouton->click();
+  ASSERT_TRUE(attendreDeparts(1));
+  const QList<qint64> lances = ctx->programmesLances.Chercher(QStringLiteral("orvomed.exe"));
+  ASSERT_EQ(lances.size(), 1);
+  bouton->click();
+  EXPECT_EQ(ctx->programmesLances.Chercher(QStringLiteral("orvomed.exe")), lances);
+  EXPECT_EQ(f.barreEtat().texte(0), QStringLiteral("Le programme orvomed.exe est déjà ouvert : utilisez sa fenêtre."));
+  EXPECT_TRUE(boites.questions().empty());
+  ASSERT_TRUE(ctx->programmesLances.Terminer(lances[0]));
+  bouton->click();
+  EXPECT_TRUE(attendreDeparts(2));
+  EXPECT_EQ(departs(), 2);
 }
 
 TEST_F(BarreOutils, LePressePapiersDeLaBarreNAgitQueSurLesZonesDeTexte) {

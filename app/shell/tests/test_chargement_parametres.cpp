@@ -7,12 +7,14 @@
 #include "shell/chargement_parametres.h"
 #include "shell/demarrage.h"
 #include "velorand_lancer.h"
+#include "velorand_processus_neuf.h"
 #include "velorand_testing.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -85,6 +87,24 @@ TEST_F(Chargement, CompteurDuLecteurVitaleParLaBibliothequeDeCompteurs) {
   EXPECT_EQ(c.presence, 1);
   EXPECT_FALSE(velorand::cards::LireCompteurCarte(QString::fromStdString(velorand::testing::dossierSesam()),
                                                   QStringLiteral("../x"), 2, c));
+}
+
+// repdll empty: the SESAM-Vitale libraries come from the system's library
+// folders, and so does the counter library (a new process whose library path
+// holds the stand-ins).
+TEST_F(Chargement, SansRepdllLeCompteurVientDesDossiersDuSysteme) {
+  const char* chemin = std::getenv("LD_LIBRARY_PATH");
+  const std::string dossiers = velorand::testing::dossierSesam() + (chemin && *chemin ? std::string(":") + chemin : "");
+  if (velorand::testing::RejoueDansUnProcessusNeuf({{"LD_LIBRARY_PATH", dossiers}})) return;
+  writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=\n");
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  charger("teleservices=1\n");
+  EXPECT_FALSE(ctx->cartes.bibliothequesSVabsentes);
+  EXPECT_EQ(ctx->cartes.presencevitale, 1);
+  EXPECT_GT(ctx->cartes.compteurvitale, 0);
+  // The teleservice request reads it the same way.
+  EXPECT_EQ(velorand::cards::LireCompteurVitale(ctx->espace, QStringLiteral("Log_SV")).presence, 1);
+  EXPECT_EQ(velorand::testing::lecteurDemo({"remove"}), 0);
 }
 
 TEST_F(Chargement, ValeursParDefautEtBasesCreees) {
@@ -164,8 +184,9 @@ TEST_F(Chargement, RepdllManquantPrevientEtContinue) {
   charger("");
   ASSERT_EQ(dialogues.questions().size(), 1u);
   const QString texte = dialogues.questions()[0].texte;
-  EXPECT_TRUE(texte.startsWith(QStringLiteral("Le repdll manque dans orvosv32.ini (vérifier dans Windows et Virtualstore)")))
-      << texte.toStdString();
+  EXPECT_TRUE(texte.startsWith(QStringLiteral("Le repdll manque dans orvosv32.ini\r\n"))) << texte.toStdString();
+  // No Windows place to look into on this system.
+  EXPECT_FALSE(texte.contains(QStringLiteral("Windows"))) << texte.toStdString();
   // What to set, and where.
   EXPECT_TRUE(texte.contains(QString::fromStdString(ws.path("etc/orvosv32.ini")) + QStringLiteral(", section [Options], clé repdll")))
       << texte.toStdString();

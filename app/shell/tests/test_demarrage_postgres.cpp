@@ -46,7 +46,11 @@ TEST(DemarragePostgres, PraticienDemoSurLeServeurPuisQuitter) {
   const QString journal = lireLatin1(ws.path("log/Velorand.log"));
   EXPECT_TRUE(journal.contains(QStringLiteral("Bases sur le serveur PostgreSQL %1:%2, base %3").arg(s.hote).arg(s.port).arg(s.base)))
       << journal.toStdString();
-  EXPECT_TRUE(journal.contains(QStringLiteral("Arrêt de Velorand")));
+  // The stop line says why no backup was asked for.
+  EXPECT_TRUE(journal.contains(QStringLiteral("Arrêt de Velorand sans question de sauvegarde : les bases sont sur le "
+                                              "serveur PostgreSQL, qui les sauvegarde")))
+      << journal.toStdString();
+  EXPECT_FALSE(journal.contains(QStringLiteral("message de sauvegarde désactivé")));
   // Nothing was made on this workstation's disk in place of the server.
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ws.path("bd/sesam32.mdb"))));
   // The bases and the demo practitioner are on the server.

@@ -14,7 +14,7 @@ namespace {
 
 class Disposition : public FenetreTest {
  protected:
-  void livrer(const std::string& contenu) { velorand::testing::writeFile(ws.path("Ref/vlsoin.ini"), contenu); }
+  void livrer(const std::string& contenu) { velorand::testing::writeFile(ws.path("ref/vlsoin.ini"), contenu); }
 };
 
 TEST_F(Disposition, LEnregistrementEcritLaBarreDEtatEtLEtatDeLaFenetre) {
@@ -37,11 +37,14 @@ TEST_F(Disposition, RepondreNonNeCopieRienEtUneCopieManquanteEstNommee) {
   EXPECT_EQ(lire("signfse", "col5width"), QStringLiteral("1234"));
   EXPECT_EQ(lire("general", "statusbar"), QStringLiteral("Non"));  // the layout is still stored
 
-  QFile::remove(QString::fromStdString(ws.path("Ref/vlsoin.ini")));
+  QFile::remove(QString::fromStdString(ws.path("ref/vlsoin.ini")));
   boites.repondre(Dialogues::Oui);
   f.ReinitPositionsFenetres();
   EXPECT_EQ(boites.questions().back().texte, QStringLiteral("Opération impossible : le fichier ") + CheminIniLivre(ctx->espace) +
                                                   QStringLiteral(" est introuvable."));
+  EXPECT_TRUE(CheminIniLivre(ctx->espace).endsWith(QStringLiteral("/ref/vlsoin.ini")));
+  // A workspace made before keeps its copy in "Ref": read there when it is the only one.
+  velorand::testing::writeFile(ws.path("Ref/vlsoin.ini"), "[general]\nMainLeft=10\n");
   EXPECT_TRUE(CheminIniLivre(ctx->espace).endsWith(QStringLiteral("/Ref/vlsoin.ini")));
   EXPECT_EQ(lire("signfse", "col5width"), QStringLiteral("1234"));
 }

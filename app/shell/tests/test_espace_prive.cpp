@@ -2,14 +2,15 @@
 // earlier run: the workspace is closed to other accounts and everything the
 // start creates in it (bases, logs, settings) is its user's alone.
 #include "espace_demo.h"
+#include "shell/verrou_espace.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -60,15 +61,16 @@ TEST(EspacePrive, DemarrageSousUmaskOrdinaire) {
 }
 
 // A second start on a workspace that a running program holds says so and
-// ends; the lock left by a program that crashed is taken over.
+// ends; the lock file a crashed run left never blocks, whatever process its
+// number names now (gone, or alive under the program's own name).
 TEST(EspacePrive, UnSecondDemarrageSurLEspaceOuvertSArrete) {
   TempWorkspace ws;
   remplirEspaceDemo(ws);
   const QString verrou = QString::fromStdString(ws.path("velorand.lock"));
   {
-    // This process holds the workspace as a running program would.
-    QLockFile tenu(verrou);
-    ASSERT_TRUE(tenu.tryLock(0));
+    // This process holds the workspace as a running program does.
+    const velorand::shell::VerrouEspace tenu(QString::fromStdString(ws.root()));
+    ASSERT_TRUE(tenu.tenu()) << tenu.erreur().toStdString();
     const Execution e = lancerVelorand(ws, {QStringLiteral("Ok")});
     ASSERT_TRUE(e.termine);
     EXPECT_EQ(e.code, 6) << e.questions.toStdString();
@@ -77,20 +79,25 @@ TEST(EspacePrive, UnSecondDemarrageSurLEspaceOuvertSArrete) {
         << e.questions.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ws.path("log/Velorand.log"))));
   }
-  // A crashed run's lock: its process is gone.
+  EXPECT_FALSE(QFileInfo::exists(verrou));  // released by its holder
+  // A crashed run's lock: its process gone, or its number given since to a
+  // live process of the same name (this one, named as the file names it).
   QProcess fini;
   fini.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
   ASSERT_TRUE(fini.waitForStarted(10000));
-  const qint64 pid = fini.processId();
+  const qint64 parti = fini.processId();
   ASSERT_TRUE(fini.waitForFinished(10000));
-  velorand::testing::writeFile(ws.path("velorand.lock"),
-                               std::to_string(pid) + "\nvelorand\n" + QSysInfo::machineHostName().toStdString() + "\n");
-  const Execution e = lancerVelorand(ws, {QStringLiteral("login=demolibre:demo"), QStringLiteral("quitter"),
-                                          QStringLiteral("Ok"), QStringLiteral("Ok"), QStringLiteral("Non")});
-  ASSERT_TRUE(e.termine);
-  EXPECT_EQ(e.code, 0) << e.questions.toStdString();
-  EXPECT_FALSE(e.questions.contains(QStringLiteral("déjà ouvert")));
-  EXPECT_FALSE(QFileInfo::exists(verrou));  // released at the end
+  const std::string nom = fs::read_symlink("/proc/self/exe").filename().string();
+  for (const std::string& contenu : {std::to_string(parti) + "\nvelorand\n", std::to_string(::getpid()) + "\n" + nom + "\n"}) {
+    SCOPED_TRACE(contenu);
+    velorand::testing::writeFile(ws.path("velorand.lock"), contenu + QSysInfo::machineHostName().toStdString() + "\n");
+    const Execution e = lancerVelorand(ws, {QStringLiteral("login=demolibre:demo"), QStringLiteral("quitter"),
+                                            QStringLiteral("Ok"), QStringLiteral("Ok"), QStringLiteral("Non")});
+    ASSERT_TRUE(e.termine);
+    EXPECT_EQ(e.code, 0) << e.questions.toStdString();
+    EXPECT_FALSE(e.questions.contains(QStringLiteral("déjà ouvert")));
+    EXPECT_FALSE(QFileInfo::exists(verrou));  // released at the end
+  }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "transmission/boites/fenetres/boites_fenetres.h"
 #include "transmission/fenetres/signfse_fenetre.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 
 #include <sys/stat.h>
 
@@ -411,7 +413,7 @@ TEST_F(EssaiFenetrePrincipale, LEntreePreparationOuvreLaFenetreDePreparationEnMo
   QAction* entree = f.menu().entree(QStringLiteral("trSign"));
   ASSERT_TRUE(entree->isEnabled());
   struct Vu {
-    bool modale = false, proprietaire = false;
+    bool modale = false, proprietaire = false, sansScrutation = false;
     int lignes = -1;
     QString titre;
   };
@@ -420,14 +422,15 @@ TEST_F(EssaiFenetrePrincipale, LEntreePreparationOuvreLaFenetreDePreparationEnMo
     auto vu = std::make_shared<Vu>();
     auto ouvertes = std::make_shared<int>(0);
     auto chercher = std::make_shared<std::function<void(int)>>();
-    *chercher = [vu, ouvertes, chercher = std::weak_ptr(chercher), &f](int essai) {
+    *chercher = [vu, ouvertes, chercher = std::weak_ptr(chercher), &f, this](int essai) {
       auto* s = qobject_cast<transmission::SignFSE*>(QApplication::activeModalWidget());
       if (!s) {
         if (auto c = chercher.lock(); c && essai < 50) QTimer::singleShot(20, [c, essai] { (*c)(essai + 1); });
         return;
       }
       ++*ouvertes;
-      *vu = {s->isModal(), s->parentWidget() == &f, s->listeFS->rowCount(), s->windowTitle()};
+      *vu = {s->isModal(), s->parentWidget() == &f, !ctx->scrutation.scrutationcps && !ctx->scrutation.scrutationvitale,
+             s->listeFS->rowCount(), s->windowTitle()};
       s->close();
     };
     QTimer::singleShot(0, [c = *chercher] { c(0); });
@@ -440,7 +443,9 @@ TEST_F(EssaiFenetrePrincipale, LEntreePreparationOuvreLaFenetreDePreparationEnMo
   EXPECT_TRUE(vu.proprietaire);
   EXPECT_EQ(vu.lignes, 1);
   EXPECT_TRUE(vu.titre.startsWith(QStringLiteral("Préparation des factures"))) << vu.titre.toStdString();
-  EXPECT_FALSE(ctx->scrutation.scrutationcps || ctx->scrutation.scrutationvitale);
+  // Card polling off while it is open, the care sheet's again once it is closed.
+  EXPECT_TRUE(vu.sansScrutation);
+  EXPECT_TRUE(ctx->scrutation.scrutationcps && ctx->scrutation.scrutationvitale);
 
   vu = ouvrir([&] { f.barres().bouton(0, QStringLiteral("lots"))->trigger(); });
   EXPECT_EQ(vu.lignes, 1);
@@ -534,6 +539,39 @@ TEST_F(EssaiFenetrePrincipale, LeCheminDImpressionDepuisLesMenus) {
   EXPECT_TRUE(contenu.endsWith("\r\n"));
   tiers->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+namespace {
+
+// At 1024 pixels a long status line stays in its pane, wrapped, whole: the
+// date and the time beside it stay whole and apart.
+TEST_F(EssaiFenetrePrincipale, UneLongueLigneDEtatLaisseLaDateEtLHeure) {
+  FrmMain& f = creer();
+  f.resize(1024, 768);
+  f.show();
+  const QString ligne = QStringLiteral(
+      "Feuille de soins non enregistrée : vous avez répondu Non à la question sur le tiers payant de la part "
+      "complémentaire ; cochez « Comp./Mut. » ou décochez-le, puis enregistrez à nouveau la feuille de soins");
+  f.barreEtat().annoncer(ligne);
+  QApplication::processEvents();
+  QList<QLabel*> panneaux;
+  for (QLabel* l : f.statusBar()->findChildren<QLabel*>())
+    if (l->isVisible()) panneaux << l;
+  ASSERT_EQ(panneaux.size(), 3);
+  QLabel* etat = nullptr;
+  for (QLabel* l : panneaux)
+    if (l->text() == ligne) etat = l;
+  ASSERT_NE(etat, nullptr);
+  for (QLabel* l : panneaux) {
+    if (l == etat) continue;
+    EXPECT_FALSE(l->geometry().intersects(etat->geometry())) << l->text().toStdString();
+    EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+  }
+  const QRect texte = etat->fontMetrics().boundingRect(etat->contentsRect(), Qt::TextWordWrap, ligne);
+  EXPECT_LE(texte.height(), etat->contentsRect().height());
+  EXPECT_LE(etat->geometry().right(), f.width());
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QLabel>
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,20 @@ class FenetreFormsoin : public ::testing::Test {
     QApplication::processEvents();
   }
   ~FenetreFormsoin() override { principale.reset(); }
+
+  // A beneficiary chosen by hand, no card read, on a real base.
+  cards::EtatCartes& beneficiaireSansCarte() {
+    ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+    cards::EtatCartes& c = ctx->cartes;
+    c.positions = cards::PositionsDisposition(0);
+    c.vitale.assure.regime = N("01");
+    BeneficiaireVitale ben;
+    ben.champs = QStringList(20);
+    c.vitale.benef = {ben};
+    c.benec = 1;
+    c.vitalelue = false;
+    return c;
+  }
 
   caresheet::Formsoin& fenetre() { return *f->fenetre(); }
   QWidget* w(const char* nom) { return fenetre().controle(N(nom)); }
@@ -193,6 +209,38 @@ TEST_F(FenetreFormsoin, LesLegendesTiennentA1024) {
   EXPECT_EQ(onglets->tabText(1), N("Facture"));
 }
 
+// At 1024 and 1366 pixels wide, on a screen of 768 and on shorter rooms: the
+// payment panel's captions whole, none over another ("banque émettrice" and
+// "HP"), and the place of execution's frame whole inside its tab, its
+// captions whole.
+TEST_F(FenetreFormsoin, LeReglementEtLeLieuTiennent) {
+  auto* onglets = fenetre().findChild<QTabWidget*>();
+  ASSERT_NE(onglets, nullptr);
+  for (const QSize ecran : {QSize(1024, 768), QSize(1366, 768), QSize(1366, 700), QSize(1024, 650)}) {
+    principale->resize(ecran);
+    QApplication::processEvents();
+    QWidget* reglement = w("Frame8");
+    ASSERT_NE(reglement, nullptr);
+    ASSERT_TRUE(reglement->isVisible());
+    EXPECT_TRUE(LegendesCoupees(reglement).isEmpty()) << ecran.width() << " " << LegendesCoupees(reglement).join(N(" | ")).toStdString();
+    EXPECT_TRUE(Chevauchements(reglement, true).isEmpty())
+        << ecran.width() << " " << Chevauchements(reglement, true).join(N(" | ")).toStdString();
+    onglets->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* lieu = qobject_cast<QGroupBox*>(w("Frame5"));
+    ASSERT_NE(lieu, nullptr);
+    ASSERT_TRUE(lieu->isVisible());
+    EXPECT_LE(lieu->geometry().bottom(), lieu->parentWidget()->height()) << ecran.width();
+    EXPECT_GE(lieu->width(), lieu->fontMetrics().horizontalAdvance(lieu->title()) + 16) << ecran.width();
+    for (QWidget* e : lieu->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (e->isVisible()) {
+        EXPECT_LE(e->geometry().bottom(), lieu->height()) << e->objectName().toStdString();
+      }
+    }
+    EXPECT_TRUE(LegendesCoupees(lieu).isEmpty()) << LegendesCoupees(lieu).join(N(" | ")).toStdString();
+  }
+}
+
 TEST_F(FenetreFormsoin, ChangeDeCoteEtRedisposeAuRedimensionnement) {
   f->controleur().btrecto_Click();
   QApplication::processEvents();
@@ -235,7 +283,7 @@ TEST_F(FenetreFormsoin, LesFlechesParcourentLesLignesAuDelaDesVisibles) {
   f->modele().donnerFocus(N("cp(0)"));
   QApplication::processEvents();
   for (int i = 0; i < 10; ++i) touche(Qt::Key_Down);
-  const caresheet::EtatFormsoin& e = ctx->feuille.formsoin;
+  const sheet::EtatFormsoin& e = ctx->feuille.formsoin;
   EXPECT_EQ(f->modele().focus(), N("cp(7)"));
   EXPECT_EQ(e.lignefocus, 10);
   EXPECT_EQ(e.premiereligneaffichee, 3);
@@ -321,7 +369,7 @@ TEST_F(FenetreFormsoin, MaterniteCliqueeDemandeUneFoisLaRemiseAZeroDuComplementa
   touche(Qt::Key_Down);
   const qint16 emplacement = ctx->feuille.saisiefse[0].prestfac[0];
   ASSERT_GT(emplacement, 0);
-  caresheet::prestation_facturee& c = ctx->feuille.facfse.prest[static_cast<std::size_t>(emplacement)];
+  sheet::prestation_facturee& c = ctx->feuille.facfse.prest[static_cast<std::size_t>(emplacement)];
   c.rembcomp = Montant::DepuisCentimes(500);
   c.rembcompforce = true;
   ctx->cartes.praticien.utilisationSTS = true;
@@ -402,27 +450,25 @@ TEST_F(FenetreFormsoin, NouvelleFeuilleSurLeFormulaireOuvert) {
 }
 
 // "Dégradée" clicked on the form of a beneficiary chosen without a card:
-// "Mode dégradé" over the form; the close box refuses, a typed code is taken.
+// "Mode dégradé" over the form, each label of its list once; the close box
+// refuses, a typed code is taken.
 TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
-  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-  cards::EtatCartes& c = ctx->cartes;
-  c.positions = cards::PositionsDisposition(0);
-  c.vitale.assure.regime = N("01");
-  BeneficiaireVitale ben;
-  ben.champs = QStringList(20);
-  c.vitale.benef = {ben};
-  c.benec = 1;
-  c.vitalelue = false;
+  cards::EtatCartes& c = beneficiaireSansCarte();
   auto* degradee = qobject_cast<QRadioButton*>(w("mdfse(2)"));
   ASSERT_NE(degradee, nullptr);
   QString titre;
+  QStringList libelles;
   velorand::test::jouerModal({[&](QWidget* d) {
     titre = d->windowTitle();
+    if (auto* liste = d->findChild<QComboBox*>(N("Combo1")))
+      for (int i = 0; i < liste->count(); ++i) libelles << liste->itemText(i);
     d->close();
   }});
   f->modele().definirValeur(N("mdfse(3)"), 1);
   degradee->click();
   EXPECT_EQ(titre, QStringLiteral("Mode dégradé"));
+  // Each label once: the default first, not again at its place.
+  EXPECT_EQ(libelles.count(N("Pas d'exo taux régime général")), 1) << libelles.join(u'|').toStdString();
   EXPECT_EQ(f->controleur().options.reponsecouverture, caresheet::CouvertureRefusee);
 
   velorand::test::jouerModal({[](QWidget* d) {
@@ -440,6 +486,41 @@ TEST_F(FenetreFormsoin, DialogueModeDegradeAuDessusDuFormulaire) {
   EXPECT_EQ(c.codecouverturesaisi, N("30105"));
   EXPECT_EQ(f->modele().c(N("Combonpj")).index, 1);  // "Attestation de droits"
   EXPECT_TRUE(degradee->isChecked());
+}
+
+// "Désynchronisé" clicked for a beneficiary chosen without a card read nor a
+// PIN: "Sécurisée" comes with it and the sheet is a secured FSE, still so at
+// the save; back to "Normal", "Sécurisée" without the card is refused.
+TEST_F(FenetreFormsoin, DesynchroniseSecuriseSansCarteLue) {
+  cards::EtatCartes& c = beneficiaireSansCarte();
+  c.codeporteurvalide = false;
+  auto* onglets = w("optfds") ? qobject_cast<QTabWidget*>(w("optfds")) : nullptr;
+  auto cliquer = [&](const char* nom) {
+    auto* bouton = qobject_cast<QRadioButton*>(w(nom));
+    ASSERT_NE(bouton, nullptr) << nom;
+    for (QWidget* p = bouton; onglets && p; p = p->parentWidget())
+      if (const int i = onglets->indexOf(p); i >= 0) onglets->setCurrentIndex(i);
+    QApplication::processEvents();
+    ASSERT_TRUE(bouton->isVisible()) << nom;
+    QTest::mouseClick(bouton, Qt::LeftButton, Qt::NoModifier, QPoint(6, bouton->height() / 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(bouton->isChecked()) << nom;
+  };
+  ASSERT_TRUE(qobject_cast<QRadioButton*>(w("signature140(1)"))->isChecked());
+  f->modele().definirValeur(N("mdfse(3)"), 1);
+  ASSERT_EQ(ctx->feuille.facfse.ident.fsevalid, N("N"));
+  cliquer("signature140(2)");
+  EXPECT_TRUE(qobject_cast<QRadioButton*>(w("mdfse(0)"))->isChecked());
+  EXPECT_EQ(ctx->feuille.facfse.ident.fsevalid, N("O"));
+  f->controleur().RevaliderModeSecurise();
+  EXPECT_EQ(ctx->feuille.facfse.ident.fsevalid, N("O"));
+  cliquer("signature140(1)");
+  f->modele().definirValeur(N("mdfse(3)"), 1);
+  QTest::mouseClick(w("mdfse(0)"), Qt::LeftButton, Qt::NoModifier, QPoint(6, w("mdfse(0)")->height() / 2));
+  QApplication::processEvents();
+  EXPECT_FALSE(qobject_cast<QRadioButton*>(w("mdfse(0)"))->isChecked());
+  EXPECT_EQ(ctx->feuille.facfse.ident.fsevalid, N("N"));
+  EXPECT_TRUE(boites.questions().empty());
 }
 
 // Delete in the colleague's name box, as typed: the colleague goes after the

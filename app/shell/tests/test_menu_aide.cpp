@@ -48,18 +48,25 @@ TEST_F(MenuAide, F1OuvreLAideLivreeAuDemarrage) {
   EXPECT_EQ(aide->windowTitle(), N("Aide de Velorand"));
   const QString texte = aide->toPlainText();
   // The first day's road, the menus and what to do on an error.
-  for (const char* attendu : {"La première journée", "Préparation des feuilles de soins", "Transmettre maintenant",
+  for (const char* attendu : {"La première journée", "Préparation des factures", "Transmettre maintenant",
                               "expéditeur non reconnu", "Lot refusé par l'ARL", "A traiter manuellement",
                               "Ouvrir Brouillon", "Les touches"})
+    EXPECT_TRUE(texte.contains(N(attendu))) << attendu;
+  // Where the member number and an exceeding are typed, what a sheet not saved says.
+  for (const char* attendu : {"dans « No adhérent » de la fenêtre « Choix bénéficiaire carte Vitale »",
+                              "dans la colonne « Montant » et le qualificatif du dépassement dans la colonne « QD »",
+                              "« Feuille non enregistrée : … »"})
     EXPECT_TRUE(texte.contains(N(attendu))) << attendu;
   EXPECT_TRUE(boites.questions().empty());
 }
 
 // Every "« Menu » > « Entrée »" road the help names is a visible entry of
-// the main window's menus; the command that makes a workspace is named.
+// the main window's menus, with the captions its load gives them
+// ("Préparation des factures"); the command that makes a workspace is named.
 TEST_F(MenuAide, LesEntreesNommeesParLAideExistent) {
   LivrerAide(ctx->espace.racine);
   FrmMain& f = creer();
+  f.Load();
   f.menu().entree(N("mnuHelpContents"))->trigger();
   QTextBrowser* aide = fenetreAide();
   ASSERT_NE(aide, nullptr);

@@ -90,6 +90,11 @@ TEST_F(MenuTarifs, TarifsSSPuisUneFeuilleDeDemain) {
   ASSERT_TRUE(ouvert);
   EXPECT_TRUE(boites.questions()[0].texte.startsWith(N("ATTENTION !!!!\n\rVous entrez dans une fonction de paramétrage")));
   EXPECT_EQ(boites.reponsesRestantes(), 0u);
+  // Once written, it says what it wrote.
+  EXPECT_EQ(boites.questions().back().texte,
+            N("Tarif de C enregistré du %1 au 31/12/2999 pour 1 spécialité et 1 zone tarifaire.")
+                .arg(demain.toString(QStringLiteral("dd/MM/yyyy"))))
+      << boites.questions().back().texte.toStdString();
   // The sheet of tomorrow is priced with it; today's is not.
   EXPECT_EQ(data::PrixPrestation(*ctx->bases, ctx->cartes.cps, N("e"), N("C"), N("aucun"), demain), N("2650"));
   EXPECT_EQ(data::PrixPrestation(*ctx->bases, ctx->cartes.cps, N("e"), N("C"), N("aucun"), QDate::currentDate()),

@@ -64,7 +64,7 @@ TEST(ParcoursFenetre, SituationProposeeMajorationEtRefus) {
   m.definirIndex(N("listmt"), static_cast<int>(offertes.indexOf(N("Hors parcours - S"))));
   QApplication::processEvents();
   EXPECT_EQ(ctx->feuille.facfse.IPS, N("S"));
-  const caresheet::prestation_facturee& g =
+  const sheet::prestation_facturee& g =
       ctx->feuille.facfse.prest[static_cast<std::size_t>(ctx->feuille.saisiefse[0].prestfac[0])];
   EXPECT_LT(ctx->feuille.totalamo, Montant::DepuisCentimes(2100))
       << m.c(N("Label25")).texte.toStdString() << " plafond " << ctx->parcours.plafondmtm.texte().toStdString()

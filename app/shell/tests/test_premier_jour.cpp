@@ -14,6 +14,7 @@
 #include "programme_demo.h"
 #include "repondeur_pin.h"
 #include "serveurs_mail.h"
+#include "shell/tests/guet_fenetre.h"
 
 #include "cards/dialogs/fenetres_cps_qt.h"
 #include "caresheet/fenetres/boite_actes.h"
@@ -33,6 +34,7 @@
 #include "velorand_qstring_gtest.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -313,6 +315,135 @@ TEST_F(PremierJour, UneConsultationDeLaCarteAuReglementRapproche) {
   EXPECT_EQ(Paiements(fse), (QStringList{N("|21.00|21.00"), N("|9.00|9.00")}));
 }
 
+// The README's demo road, step by step as it tells a newcomer: the demo CPS
+// in the reader before the start (PIN 1234), vitale-famille put in and read
+// as it goes in, the complementary convention's OK on its first line, the
+// beneficiary, "AMO" and "Comp./Mut." as the card's contract ticks them, "C"
+// typed on the first act line and left with the Down key, "je suis le méd.
+// traitant" clicked, "Enregistrer" clicked; then "Préparation des factures"
+// with "Sélection auto." and "Préparer les fact. sélectionnées" (the PIN once
+// more), "Transmettre maintenant", the insurer's answer (what
+// scripts/demo-courrier repondre runs), "Transmettre maintenant" again, and
+// "Gestion des retours / feuilles" with "Traiter les retours auto". Each
+// stage's outcome is checked where the user sees it and in the bases.
+TEST_F(PremierJour, LaRouteDuREADME) {
+  // The boxes, answered by the script in the order they come: the PIN; the
+  // practitioner recorded as the patient's treating doctor ("Oui"); the lot
+  // built read; each "Transmettre maintenant" confirmed and its report read;
+  // the returns' treatment confirmed. Any other box takes its default button.
+  ASSERT_NO_FATAL_FAILURE(Demarrer("pin=1234\nOui\nOk\nOui\nOk\nOui\nOk\nOui\n"));
+  auto* frm = dynamic_cast<shell::FrmMain*>(principale_.get());
+  ASSERT_NE(frm, nullptr);
+  shell::test::GuetFenetre conventions(N("Choix convention complémentaire"));
+
+  // lecteur-demo insert vitale vitale-famille: read as it goes in; the
+  // convention choice (answered OK by the answerer) and the beneficiary.
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  ASSERT_TRUE(Attendre([&] { return ctx_->idpatientcourant != 0; })) << Questions().toStdString();
+  ASSERT_EQ(ctx_->cartes.benec, 1);
+  EXPECT_EQ(ctx_->cartes.identitepatient.mid(0, 2), (QStringList{N("DEMOFAMILLE"), N("Emma")}));
+  caresheet::FeuilleSoinsFormsoin& f = *fenetres_->formsoin();
+  caresheet::ModeleFormsoin& m = f.modele();
+  // Under "Tiers payant", "AMO" and "Comp./Mut." ticked by the card's
+  // contract, whose member number the card carries.
+  EXPECT_EQ(qobject_cast<QCheckBox*>(w(N("tpamo")))->isChecked(), true);
+  EXPECT_EQ(qobject_cast<QCheckBox*>(w(N("tpcomp")))->isChecked(), true);
+  EXPECT_EQ(m.c(N("noadh")).texte, N("12345678"));
+
+  // "C" on the first act line, left with the Down key.
+  w(N("cp(0)"))->setFocus();
+  m.donnerFocus(N("cp(0)"));
+  QApplication::processEvents();
+  touche(w(N("cp(0)")), Qt::Key_C, N("c"));
+  touche(w(N("cp(0)")), Qt::Key_Down);
+  ASSERT_EQ(ctx_->feuille.facfse.mttotal, Montant::DepuisCentimes(3000)) << Questions().toStdString();
+  EXPECT_EQ(ctx_->feuille.facfse.prest[static_cast<std::size_t>(ctx_->feuille.saisiefse[0].prestfac[0])].presta, N("G"));
+  // "je suis le méd. traitant" clicked.
+  auto* jemt = qobject_cast<QCheckBox*>(w(N("Checkjemt")));
+  ASSERT_TRUE(jemt && jemt->isVisible() && jemt->isEnabled());
+  jemt->click();
+  QApplication::processEvents();
+  ASSERT_EQ(m.c(N("Checkjemt")).valeur, 1);
+  // The AMO and the AMC pay it all: nothing left for the patient.
+  EXPECT_EQ(m.c(N("Label25")).texte, N("AMO 21,00\nAMC 9,00\nPatient 0,00"));
+
+  // "Enregistrer": the sheet saved and signed, said in the status bar.
+  auto* enregistrer = qobject_cast<QPushButton*>(w(N("enregreg")));
+  ASSERT_TRUE(enregistrer && enregistrer->isVisible() && enregistrer->isEnabled()) << Questions().toStdString();
+  enregistrer->click();
+  QApplication::processEvents();
+  ASSERT_EQ(Nombre(N("SELECT count(*) FROM stockage_DES WHERE SDES_FSE_SIGNEE <> 0")), 1) << Questions().toStdString();
+  const qint32 fse = static_cast<qint32>(Nombre(N("SELECT SDES_CODE FROM stockage_DES")));
+  EXPECT_EQ(frm->barreEtat().texte(0), N("FSE n° %1 enregistrée et signée").arg(fse));
+  EXPECT_EQ(conventions.vues, 1);
+  EXPECT_TRUE(Questions().contains(N("Voulez-vous ajouter le médecin traitant DEMOLIBRE ALICE ?"))) << Questions().toStdString();
+  const QStringList attendus = Paiements(fse);
+
+  // "Transmission" › "Préparation des factures": "Sélection auto.", then
+  // "Préparer les fact. sélectionnées" (the PIN once more).
+  int etape = 0;
+  agir_ = [&etape](QWidget* fenetre) {
+    auto* s = qobject_cast<transmission::SignFSE*>(fenetre);
+    if (!s || !s->modele().fenetrePrete) return;
+    if (etape == 0) {
+      etape = 1;
+      QTimer::singleShot(0, s, [s, &etape] {
+        s->boutons[QStringLiteral("bAuto")]->click();
+        s->boutons[QStringLiteral("bEnvoi")]->click();
+        etape = 2;
+      });
+    } else if (etape == 2) {
+      etape = 3;
+      QTimer::singleShot(0, s, &QDialog::reject);
+    }
+  };
+  frm->menu().entree(N("trSign"))->trigger();
+  agir_ = nullptr;
+  ASSERT_EQ(etape, 3) << Questions().toStdString();
+  const qint32 lot = static_cast<qint32>(Nombre(N("SELECT SDES_NO_LOT FROM stockage_DES WHERE SDES_CODE = ?"), {fse}));
+  ASSERT_GT(lot, 0) << Questions().toStdString();
+  EXPECT_TRUE(Questions().contains(N("Préparation terminée : lot N° %1 (1 facture(s))").arg(lot))) << Questions().toStdString();
+
+  // "Transmettre maintenant": the lot mailed.
+  frm->menu().entree(N("mnuTransfert"))->trigger();
+  EXPECT_EQ(Nombre(N("SELECT ENV_ETAT FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lot}), 3) << Questions().toStdString();
+  // scripts/demo-courrier repondre: the insurer reads it and answers.
+  QJsonObject recu;
+  ASSERT_EQ(Pair("recevoir", &recu), 0);
+  EXPECT_EQ(recu.value("messages").toInt(), 1);
+  ASSERT_EQ(Pair("repondre"), 0);
+  ASSERT_GE(mail_.Messages(prat_, 2).size(), 2u) << "the insurer's answers did not arrive";
+
+  // "Transmettre maintenant" again: the acknowledgement and the payment return taken in.
+  frm->menu().entree(N("mnuTransfert"))->trigger();
+  EXPECT_EQ(Nombre(N("SELECT ENV_ETAT FROM ENVOI_LOT WHERE ENV_CODE = ?"), {lot}), 4) << Questions().toStdString();
+  EXPECT_EQ(Nombre(N("SELECT count(*) FROM stockage_DES WHERE SDES_CODE = ? AND SDES_ARL <> 0 AND SDES_ACCEPTEE <> 0"),
+                   {fse}),
+            1);
+  EXPECT_EQ(Nombre(N("SELECT count(*) FROM retourpaiements WHERE fsecreation = ?"), {fse}), 1);
+
+  // "Gestion" › "Tiers payants" › "Gestion des retours / feuilles": the
+  // return listed and selected, "Traiter les retours auto" reconciles the
+  // insurer's payment with the one expected.
+  frm->menu().entree(N("gretoursTP"))->trigger();
+  payments::suivi::Fretours* retours = nullptr;
+  for (QWidget* fenetre : QApplication::topLevelWidgets())
+    if (auto* r = qobject_cast<payments::suivi::Fretours*>(fenetre); r && r->isVisible()) retours = r;
+  ASSERT_NE(retours, nullptr) << Questions().toStdString();
+  ASSERT_EQ(retours->lignes(), 1) << Questions().toStdString();
+  EXPECT_EQ(retours->cellule(1, 2), QString::number(fse));
+  retours->toutSelectionner();
+  retours->Command3->click();
+  QApplication::processEvents();
+  retours->close();
+  const QStringList payes = Paiements(fse);
+  ASSERT_EQ(payes.size(), attendus.size()) << payes.join(u' ').toStdString();
+  for (const QString& p : payes) {
+    const QStringList c = p.split(u'|');
+    EXPECT_EQ(c.value(1), c.value(2)) << p.toStdString() << " expected " << attendus.join(u' ').toStdString();
+  }
+}
+
 // A CCAM act typed on the care sheet of the demo workspace, the demo cards
 // read and the beneficiary chosen: its unit price, base and rate come from
 // the CCAM reference's rules; two acts without an association code show the
@@ -334,11 +465,11 @@ TEST_F(PremierJour, UnActeCCAMTarifeParLesReglesDuReferentiel) {
     touche(w(cp), Qt::Key_Down);
   };
   taper(N("cp(0)"), N("ZBQK002"));
-  const auto acte = [&](int ligne, int position) -> const caresheet::prestation_facturee& {
+  const auto acte = [&](int ligne, int position) -> const sheet::prestation_facturee& {
     const int k = ctx_->feuille.saisiefse[static_cast<std::size_t>(ligne)].prestfac[static_cast<std::size_t>(position)];
     return ctx_->feuille.facfse.prest[static_cast<std::size_t>(k)];
   };
-  const caresheet::prestation_facturee& p = acte(0, 0);
+  const sheet::prestation_facturee& p = acte(0, 0);
   ASSERT_EQ(p.presta, N("ZBQK002")) << Questions().toStdString();
   EXPECT_TRUE(p.prestaCCAM);
   EXPECT_EQ(p.prixunitaire, Decimal(2128, 2)) << p.prixunitaire.texte().toStdString();

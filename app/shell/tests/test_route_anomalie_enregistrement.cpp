@@ -3,7 +3,9 @@
 // act: the line gives none), the sheet's own
 // "En&registrer" clicked with the mouse, the check's anomaly box shown as the
 // program's own window and cancelled; the button is usable again, and once
-// the act is corrected a second click stores one invoice.
+// the act is corrected a second click stores one invoice. A mutuelle without
+// its member number: OK on the last anomaly, and the user is told the sheet
+// was not saved, and why.
 #include "programme_demo.h"
 
 #include "common/contexte.h"
@@ -54,17 +56,22 @@ void Regler(caresheet::FeuilleSoinsFormsoin& fs) {
   QApplication::processEvents();
 }
 
+// The program's own boxes answered by `bouton`, their texts kept in `textes`.
+std::function<void(QWidget*)> BoitesRepondues(QStringList& textes, QMessageBox::StandardButton bouton) {
+  return [&textes, bouton](QWidget* w) {
+    auto* boite = qobject_cast<QMessageBox*>(w);
+    if (!boite || boite->property("repondu").toBool()) return;
+    boite->setProperty("repondu", true);
+    textes << boite->text();
+    QTimer::singleShot(0, boite->button(bouton), &QAbstractButton::click);
+  };
+}
+
 TEST(RouteAnomalieEnregistrement, AnnulerLAnomalieLaisseLeBoutonActifPuisLActeCorrigeSEnregistre) {
   essai::ProgrammeDemo p;
   p.boitesReelles = [](const QString& texte) { return texte.startsWith(N("Prestation saisie incorrecte")); };
   QStringList anomalies;
-  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n", [&anomalies](QWidget* w) {
-    auto* boite = qobject_cast<QMessageBox*>(w);
-    if (!boite || boite->property("repondu").toBool()) return;
-    boite->setProperty("repondu", true);
-    anomalies << boite->text();
-    QTimer::singleShot(0, boite->button(QMessageBox::Cancel), &QAbstractButton::click);
-  }));
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n", BoitesRepondues(anomalies, QMessageBox::Cancel)));
   ContexteApplication& ctx = *p.ctx;
   ASSERT_NO_FATAL_FAILURE(p.lireVitale(false));
   caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
@@ -111,6 +118,41 @@ TEST(RouteAnomalieEnregistrement, AnnulerLAnomalieLaisseLeBoutonActifPuisLActeCo
   QApplication::processEvents();
   EXPECT_EQ(FacturesStockees(ctx), 1) << p.questions();
   EXPECT_EQ(anomalies.size(), 1);
+}
+
+// A mutuelle carries no member number: "Comp./Mut." ticked and nothing typed
+// in "No adhérent", the save's check shows its anomaly; OK on it, the last
+// one, and the user is told in a box and in the status bar that the sheet
+// was not saved, and why.
+TEST(RouteAnomalieEnregistrement, ApresLaDerniereAnomalieLaFeuilleEstDiteNonEnregistree) {
+  essai::ProgrammeDemo p;
+  p.boitesReelles = [](const QString& texte) {
+    return texte.startsWith(N("Tiers payant mutuelle")) || texte.startsWith(N("Feuille non enregistrée"));
+  };
+  QStringList boites;
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n", BoitesRepondues(boites, QMessageBox::Ok)));
+  ContexteApplication& ctx = *p.ctx;
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-mutuelle"}), 0);
+  ASSERT_TRUE(Attendre([&] { return ctx.idpatientcourant != 0; })) << p.questions();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
+  ASSERT_EQ(m.c(N("tpcomp")).valeur, 1) << p.questions();
+  essai::TaperActeC(fs);
+  m.definirValeur(N("Checkjemt"), 1);
+  auto* enregistrer = qobject_cast<QPushButton*>(fs.fenetre()->controle(N("enregreg")));
+  ASSERT_TRUE(enregistrer && enregistrer->isEnabled()) << p.questions();
+  Cliquer(enregistrer);
+  QApplication::processEvents();
+
+  EXPECT_EQ(FacturesStockees(ctx), 0);
+  ASSERT_EQ(boites.size(), 2) << boites.join(u'|').toStdString() << p.questions();
+  EXPECT_TRUE(boites[0].startsWith(N("Tiers payant mutuelle : Entrez un numero d'adhérent"))) << boites[0].toStdString();
+  EXPECT_TRUE(boites[1].startsWith(N("Feuille non enregistrée : l'anomalie suivante est à corriger.")))
+      << boites[1].toStdString();
+  EXPECT_TRUE(boites[1].contains(N("- Tiers payant mutuelle : Entrez un numero d'adhérent"))) << boites[1].toStdString();
+  EXPECT_EQ(p.frm->barreEtat().texte(0), N("Feuille non enregistrée : Tiers payant mutuelle : Entrez un numero d'adhérent"));
+  // The acts stay on the sheet, to be saved once corrected.
+  EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C"));
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 // the sheet was kept; the patient chosen again brings it back, and so does
 // Fichier › "Ouvrir &Brouillon". A card's sheet kept as a draft leaves the
 // reader watched: the next card is read as it goes in. A second sheet for the
-// same patient refused by "Non" says so in the status bar.
+// same patient refused by "Non" says so in the status bar. A draft whose sheet
+// was saved since (its deletion refused) is marked with that invoice: the card
+// read again leaves it, and the list says it billed before taking it back. A
+// card read after a patient without card starts from the card's mode and a
+// clear status bar.
 #include "programme_demo.h"
 #include "velorand_dossiers.h"
 
@@ -174,6 +178,112 @@ TEST_F(RouteBrouillons, NonALaNouvelleFeuilleDuMemePatientEstDitDansLaBarreDEtat
   EXPECT_EQ(q.value(0).toInt(), avant);
   EXPECT_TRUE(Etat().contains(N("non enregistrée"))) << Etat().toStdString();
   EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C"));
+}
+
+// The card's sheet kept as a draft, taken back by reading the card again,
+// saved, its deletion refused (Enter on the Part's "Non"): the draft is marked
+// with that invoice; the card read again brings it back no more, and the
+// drafts' list shows the invoice and asks before taking it back.
+TEST_F(RouteBrouillons, UnBrouillonFactureNeRevientPlusDeLuiMeme) {
+  ContexteApplication& ctx = *p.ctx;
+  ASSERT_NO_FATAL_FAILURE(p.lireVitale());
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
+  const auto lireCarte = [&] {
+    const qint32 patient = ctx.idpatientcourant;
+    ctx.idpatientcourant = 0;
+    p.frm->menu().entree(N("entvitale"))->trigger();
+    ASSERT_TRUE(Attendre([&] { return ctx.idpatientcourant == patient && ctx.cartes.benec > 0; })) << p.questions();
+  };
+  const auto facture = [&] {
+    QSqlQuery q = ctx.bases->executer(N("SELECT SDES_FSE_FACTUREE, SDES_DATE_FACTUREE FROM brouillon_DES"));
+    return q.next() ? std::make_pair(q.value(0).toInt(), q.value(1).toDate()) : std::make_pair(-1, QDate());
+  };
+  essai::TaperActeC(fs);
+  ASSERT_NO_FATAL_FAILURE(Cliquer("Command5"));
+  ASSERT_EQ(Brouillons(), 1) << p.questions();
+  ASSERT_NO_FATAL_FAILURE(lireCarte());
+  ASSERT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C")) << p.questions();
+  EXPECT_TRUE(Etat().contains(N("Brouillon repris"))) << Etat().toStdString();
+
+  m.definirValeur(N("tpamo"), 0);
+  m.definirValeur(N("tpcomp"), 0);
+  m.definirValeur(N("Checkjemt"), 1);
+  ASSERT_NO_FATAL_FAILURE(essai::EnregistrerFeuille(p));
+  QSqlQuery q = ctx.bases->executer(N("SELECT SDES_CODE, SDES_DATFSE FROM stockage_DES"));
+  ASSERT_TRUE(q.next()) << p.questions();
+  const qint32 fse = q.value(0).toInt();
+  const QDate date = q.value(1).toDate();
+  q.finish();
+  ASSERT_NE(p.questions().find("Suppression de la feuille en préparation dans le brouillon ?"), std::string::npos)
+      << p.questions();
+  ASSERT_EQ(Brouillons(), 1);
+  EXPECT_EQ(facture(), std::make_pair(fse, date));
+  const QString billed = N("FSE n° %1 du %2").arg(fse).arg(date.toString(N("dd/MM/yyyy")));
+
+  // The card read again: the sheet stays empty, the status bar says why.
+  ASSERT_NO_FATAL_FAILURE(lireCarte());
+  EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, QString()) << p.questions();
+  EXPECT_TRUE(Etat().contains(N("a été facturé depuis (%1)").arg(billed))) << Etat().toStdString();
+
+  // Fichier › "Ouvrir Brouillon": the list names the invoice; "Reprendre"
+  // asks first, and Oui brings the sheet back.
+  QString ligne;
+  p.script->repondre(Dialogues::Oui);  // taken back all the same
+  p.script->repondre(Dialogues::Ok);   // the card's complementary requests reset
+  p.script->repondre(Dialogues::Non);  // the accident question of the patient taken back
+  const bool ouverte = essai::Repondre(N("brouillons"), [&] { p.frm->menu().entree(N("brouillon_lire"))->trigger(); },
+                                       [&](QWidget* w) {
+                                         auto* f = qobject_cast<payments::FenetreBrouillons*>(w);
+                                         ASSERT_NE(f, nullptr);
+                                         ligne = f->liste->item(0, 4)->text();
+                                         f->reprendre->click();
+                                       });
+  ASSERT_TRUE(ouverte) << p.questions();
+  EXPECT_EQ(ligne, billed);
+  EXPECT_NE(p.questions().find(N("Ce brouillon a déjà été facturé : %1.").arg(billed).toStdString()), std::string::npos)
+      << p.questions();
+  EXPECT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C")) << p.questions();
+}
+
+// A patient without card: his degraded draft taken back from the list and
+// kept again by "&Brouillon", whose new sheet for him says "Mode sécurisé
+// impossible sans lecture de carte VITALE"; then a card goes in. The card
+// read starts from the card's secured mode and a clear status bar: nothing
+// said of the previous patient stays, and "Enregistrer" is usable once an act
+// is typed.
+TEST_F(RouteBrouillons, UneCarteLueApresUnPatientSansCarteRepartDuModeDeLaCarte) {
+  ContexteApplication& ctx = *p.ctx;
+  ASSERT_GT(essai::PatientALaMain(p), 0);
+  ASSERT_NO_FATAL_FAILURE(ChoisirMartin());
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
+  essai::TaperActeC(fs);
+  ASSERT_NO_FATAL_FAILURE(Cliquer("Command5"));
+  ASSERT_EQ(Brouillons(), 1) << p.questions();
+  p.script->repondre(Dialogues::Non);  // the accident question of the patient taken back
+  ASSERT_TRUE(essai::Repondre(N("brouillons"), [&] { p.frm->menu().entree(N("brouillon_lire"))->trigger(); },
+                              [&](QWidget* w) { qobject_cast<payments::FenetreBrouillons*>(w)->reprendre->click(); }))
+      << p.questions();
+  ASSERT_EQ(ctx.feuille.saisiefse[0].prestasaisie, N("C")) << p.questions();
+  ASSERT_EQ(m.c(N("mdfse(2)")).valeur, 1) << p.questions();  // "Dégradée"
+  const std::size_t avant = p.questions().size();
+  ASSERT_NO_FATAL_FAILURE(Cliquer("Command5"));
+  ASSERT_NE(p.questions().find("Mode sécurisé impossible", avant), std::string::npos) << p.questions();
+  ASSERT_TRUE(Etat().contains(N("MARTIN"))) << Etat().toStdString();
+
+  shell::test::GuetFenetre choix(QStringLiteral("Choix bénéficiaire carte Vitale"));
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-famille"}), 0);
+  ASSERT_TRUE(Attendre([&] { return choix.vues == 1 && ctx.cartes.vitalelue && ctx.cartes.benec > 0; }, 60))
+      << p.questions();
+  QApplication::processEvents();
+  EXPECT_EQ(m.c(N("mdfse(0)")).valeur, 1) << p.questions();  // "Sécurisée"
+  EXPECT_EQ(m.c(N("mdfse(3)")).valeur, 0) << p.questions();
+  EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("O"));
+  EXPECT_EQ(Etat(), N("État"));
+  essai::TaperActeC(fs);
+  m.definirValeur(N("Checkjemt"), 1);
+  EXPECT_TRUE(m.c(N("enregreg")).actif) << p.questions();
 }
 
 }  // namespace

@@ -52,3 +52,28 @@ TEST(RouteDispositionsVitale, ChaqueDispositionDeCarteEstLueEtMontree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test card the stand-in ships (caisse 349) bills a consultation as the
+// demo card does: its beneficiary has a period of coverage.
+TEST(RouteDispositionsVitale, LaCarteDeTestSeFacture) {
+  essai::ProgrammeDemo p;
+  ASSERT_NO_FATAL_FAILURE(p.demarrer("pin=1234\n"));
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", "vitale-test"}), 0);
+  p.frm->menu().entree(QStringLiteral("entvitale"))->trigger();
+  ASSERT_TRUE(Attendre([&] { return p.ctx->idpatientcourant != 0; }, 30)) << p.questions();
+  caresheet::FeuilleSoinsFormsoin& fs = *p.fenetres->formsoin();
+  caresheet::ModeleFormsoin& m = fs.modele();
+  m.definirValeur(QStringLiteral("tpamo"), 0);
+  m.definirValeur(QStringLiteral("tpcomp"), 0);
+  essai::TaperActeC(fs);
+  m.definirValeur(QStringLiteral("Checkjemt"), 1);
+  ASSERT_NO_FATAL_FAILURE(essai::EnregistrerFeuille(p));
+  EXPECT_EQ(p.questions().find("aucune période de droits"), std::string::npos) << p.questions();
+  QSqlQuery q = p.ctx->bases->executer(QStringLiteral("SELECT SDES_NOMPATIENT FROM stockage_DES"));
+  ASSERT_TRUE(q.next()) << p.questions();
+  EXPECT_EQ(q.value(0).toString().trimmed(), QStringLiteral("DEMOTEST"));
+}
+
+}  // namespace

@@ -190,8 +190,10 @@ TEST(EspacePraticien, LaCommandeFaitUnEspaceSansDemoQueLePremierDemarrageOuvre) 
   ASSERT_EQ(premiere.code, 0) << premiere.erreurs.toStdString();
   EXPECT_TRUE(premiere.sortie.contains(N("Espace de travail créé : ") + racine)) << premiere.sortie.toStdString();
   for (const char* f : {"etc/vlsoin.ini", "etc/orvosv32.ini", "etc/galss.ini", "etc/sesam.ini", "etc/velorand.ini",
-                        "Ref/vlsoin.ini", "VLlistes.ini", "bd/sesam32.mdb", "ref/radid32iv.mdb", "modlrecu.rtf"})
+                        "ref/vlsoin.ini", "VLlistes.ini", "bd/sesam32.mdb", "ref/radid32iv.mdb", "modlrecu.rtf"})
     EXPECT_TRUE(QFileInfo::exists(racine + N("/") + N(f))) << f;
+  // One folder of reference files, not two whose names differ by a capital.
+  EXPECT_EQ(QDir(racine).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(N("ref"), Qt::CaseInsensitive), QStringList{N("ref")});
   EXPECT_FALSE(SectionPresente(racine + N("/etc/vlsoin.ini"), "demo"));
 
   // The bases: the national reference, no demo value.
@@ -361,7 +363,7 @@ TEST(EspacePraticien, UnSpecialisteFactureUnDepassementAutoriseHorsParcours) {
   EXPECT_TRUE(qualificatifs.contains(N("A - Dépassement autorisé"))) << qualificatifs.join(u'|').toStdString();
   EXPECT_EQ(qualificatif, N("A"));
   ASSERT_TRUE(ferme) << p.questions();
-  const caresheet::prestation_facturee& cs =
+  const sheet::prestation_facturee& cs =
       ctx.feuille.facfse.prest[static_cast<std::size_t>(ctx.feuille.saisiefse[0].prestfac[0])];
   EXPECT_EQ(cs.presta, N("CS"));
   EXPECT_EQ(cs.qualifdep, N("A"));
@@ -424,7 +426,7 @@ TEST(EspacePraticien, ChaqueSpecialiteALaFeuilleDeSoinsDeSonParcours) {
   sources.situationCourante = true;
   for (const auto& [code, parcours] : specialites) {
     sources.specialiteSituation = QString::number(code);
-    const caresheet::ParamFeuille feuille = ChargerParamFeuille(sources);
+    const sheet::ParamFeuille feuille = ChargerParamFeuille(sources);
     EXPECT_TRUE(feuille.elements[5].montre()) << code;
     EXPECT_EQ(feuille.elements[7].montre(), parcours) << code;
   }

@@ -47,7 +47,7 @@ TEST(RouteMtCompManuel, PartComplementaireSansLeService) {
   m.definirValeur(N("tpcomp"), 1);
   ASSERT_EQ(ctx.feuille.facfse.tpcomp, N("O")) << demo.questions();
 
-  const caresheet::prestation_facturee& a = ctx.feuille.facfse.prest[1];
+  const sheet::prestation_facturee& a = ctx.feuille.facfse.prest[1];
   const Montant defaut = a.baseremb - a.rembamo - a.mtm;
   EXPECT_TRUE(essai::Repondre(N("MtCompManuel"), [&] { m.cliquer(N("BtnSTS")); }, [&](QWidget* f) {
     EXPECT_EQ(f->windowTitle(), N("Définition manuelle des montants complémentaires"));

@@ -9,9 +9,11 @@
 #include "programme_demo.h"
 
 #include "acts/detail/fenetres/frmdetailccam_qt.h"
+#include "caresheet/fenetres/boite_actes.h"
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
 #include "common/contexte.h"
+#include "common/profil.h"
 #include "shell/fenetres/menu_principal.h"
 #include "velorand/utf8_qt.h"
 
@@ -25,6 +27,8 @@
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +100,7 @@ TEST_F(RouteSaisieDetaillee, UnActeCCAMDetailleModifieEtEnregistre) {
   taper(N("DEQP003"));
   const Montant avant = demo.ctx->feuille.facfse.mttotal;
   ASSERT_EQ(avant, Montant::DepuisCentimes(1426)) << demo.questions();
-  const auto acte = [&]() -> const caresheet::prestation_facturee& {
+  const auto acte = [&]() -> const sheet::prestation_facturee& {
     const int k = demo.ctx->feuille.saisiefse[0].prestfac[0];
     return demo.ctx->feuille.facfse.prest[static_cast<std::size_t>(k)];
   };
@@ -242,6 +246,118 @@ TEST_F(RouteSaisieDetaillee, UnActeNGAPSesQualificatifsEtSesInformations) {
   EXPECT_EQ(qualificatifs.last(), N("L - Prestation soumise à un accord de prise en charge SMG"));
   EXPECT_EQ(titre, N("Informations complémentaires pour la prestation NGAP : ") + code);
   EXPECT_EQ(demo.ctx->feuille.facfse.mttotal, avant);
+}
+
+// The NGAP headings each over its own column, whole and named in full; "D"
+// typed under "CP" is refused with a word saying where it goes, the act
+// still priced; under "QD" with 40,00 billed, OK: the sheet's line shows the
+// qualifier and the amount beside "C".
+TEST_F(RouteSaisieDetaillee, UnDepassementSeTapeSousQDEtSeVoitSurLaLigne) {
+  taper(N("C"));
+  const auto slot = [&]() -> const sheet::prestation_facturee& {
+    return demo.ctx->feuille.facfse.prest[static_cast<std::size_t>(demo.ctx->feuille.saisiefse[0].prestfac[0])];
+  };
+  const Montant base = slot().baseremb;
+  ASSERT_GT(base, Montant()) << demo.questions();
+  const auto taperDans = [&](QLineEdit* e, const QString& texte) {
+    e->setFocus();
+    QApplication::processEvents();
+    e->selectAll();
+    for (QChar c : texte) {
+      const int cle = c.isDigit() ? Qt::Key_0 + c.digitValue() : c == u',' ? int(Qt::Key_Comma) : Qt::Key_A + (c.unicode() - u'A');
+      QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(e, &appui);
+      QApplication::processEvents();
+    }
+  };
+  QStringList entetes;
+  QString refus, compApres, baseApres;
+  bool ferme = false;
+  ASSERT_TRUE(F8([&](acts::FrmDetailCCAM& f) {
+    // Each heading over its box, its text whole inside it, apart from the next.
+    int finPrecedente = -1;
+    for (const auto& [entete, boite] : {std::pair{"Label1(2)", "presta(0)"}, std::pair{"Label1(8)", "comp(0)"},
+                                        std::pair{"Label1(11)", "qd(0)"}, std::pair{"Label1(1)", "nomenc(0)"}}) {
+      auto* l = qobject_cast<QLabel*>(f.widget(N(entete)));
+      QWidget* b = f.widget(N(boite));
+      const int gauche = l->mapTo(&f, QPoint(0, 0)).x(), droite = gauche + l->width();
+      const int bg = b->mapTo(&f, QPoint(0, 0)).x(), bd = bg + b->width();
+      const int texte = l->fontMetrics().horizontalAdvance(l->text());
+      if (gauche < bg || droite > bd || texte > l->width() || gauche <= finPrecedente)
+        entetes << N("%1 [%2, %3] texte %4, boîte [%5, %6], précédent %7")
+                       .arg(l->text()).arg(gauche).arg(droite).arg(texte).arg(bg).arg(bd).arg(finPrecedente);
+      finPrecedente = droite;
+    }
+    if (f.widget(N("Label1(8)"))->toolTip() != N("Complément prestation")) entetes << N("CP sans bulle");
+    if (f.widget(N("Label1(11)"))->toolTip() != N("Qualificatif de la dépense")) entetes << N("QD sans bulle");
+    const std::size_t avant = demo.script->questions().size();
+    taperDans(champ(f, "comp(0)"), N("D"));
+    if (demo.script->questions().size() > avant) refus = demo.script->questions().back().texte;
+    compApres = champ(f, "comp(0)")->text();
+    baseApres = champ(f, "baseremb(0)")->text();
+    taperDans(champ(f, "qd(0)"), N("D"));
+    taperDans(champ(f, "montant(0)"), N("40,00"));
+    champ(f, "ep(0)")->setFocus();
+    QApplication::processEvents();
+    qobject_cast<QPushButton*>(f.widget(N("Command1")))->click();
+    ferme = !f.isVisible();
+    if (!ferme) qobject_cast<QPushButton*>(f.widget(N("Command2")))->click();
+  })) << demo.questions();
+  EXPECT_TRUE(entetes.isEmpty()) << entetes.join(N(" | ")).toStdString();
+  EXPECT_EQ(refus, N("« D » n'est pas un complément de prestation : la colonne CP prend N, F ou U.\r\n« D - Entente "
+                     "directe » est un qualificatif de dépense : tapez-le dans la colonne QD."))
+      << demo.questions();
+  EXPECT_EQ(compApres, QString());
+  EXPECT_EQ(baseApres, base.texteEcran());
+  ASSERT_TRUE(ferme) << demo.questions();
+  EXPECT_EQ(slot().qualifdep, N("D"));
+  EXPECT_EQ(slot().montantpaye, Montant::DepuisCentimes(4000));
+  EXPECT_EQ(slot().baseremb, base);
+  // The line in the sheet: "C", and beside it the qualifier with the amount billed.
+  auto* acte = qobject_cast<caresheet::BoiteActes*>(w(N("cp(0)")));
+  ASSERT_NE(acte, nullptr);
+  ASSERT_TRUE(acte->dessin);
+  EXPECT_EQ(acte->texte(), N("C"));
+  EXPECT_EQ(acte->dessin().note, N("D 40,00"));
+  EXPECT_TRUE(acte->dessin().bulle.contains(N("dépassement %1 €").arg((Montant::DepuisCentimes(4000) - base).texteEcran())))
+      << acte->dessin().bulle.toStdString();
+}
+
+// A reader without keypad: the run's script answers the executant card's
+// PIN too.
+class RouteLireCPSExecutant : public RouteSaisieDetaillee {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(demo.demarrer("pin=1234\npin=1234\n"));
+    ASSERT_NO_FATAL_FAILURE(demo.lireVitale(false));
+    EcrireTexte(demo.ctx->fichierinilocal, "general", "codepinlecteur", N("0"));
+  }
+};
+
+// A practitioner of category "R" who manages executants: "&Lire CPS" clicked
+// reads the executant's card put in the reader (its PIN asked, its one
+// situation taken) and fills the executant's fields.
+TEST_F(RouteLireCPSExecutant, LireCPSRemplitLExecutant) {
+  taper(N("C"));
+  PraticienCourant& p = demo.ctx->cartes.praticien;
+  p.categoriepraticien = N("R");
+  p.gestionExecutant = true;
+  QStringList champs;
+  ASSERT_TRUE(F8([&](acts::FrmDetailCCAM& f) {
+    auto* lire = qobject_cast<QPushButton*>(f.widget(N("Command4")));
+    ASSERT_NE(lire, nullptr);
+    ASSERT_TRUE(lire->isVisible());
+    ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps2", "cps-cardiologue"}), 0);
+    QTest::mouseClick(lire, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* combo = qobject_cast<QComboBox*>(f.widget(N("Combo1")));
+    ASSERT_NE(combo, nullptr);
+    champs << combo->currentText();
+    for (const char* nom : {"Text1", "Text2", "Text3", "Text4", "Text5"}) champs << champ(f, nom)->text();
+    qobject_cast<QPushButton*>(f.widget(N("Command2")))->click();
+  })) << demo.questions();
+  EXPECT_EQ(champs, (QStringList{N("DEMOCARDIO"), N("991000092"), N("03"), N("24"), N("0"), N("1")}))
+      << demo.questions();
 }
 
 }  // namespace

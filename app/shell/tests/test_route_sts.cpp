@@ -89,7 +89,7 @@ TEST(RouteSTS, PartComplementaireOuvreLAssistancePuisFermerAppliqueLesMontants) 
   QStringList formules;
   ASSERT_TRUE(OuvrirSTS(m, formules)) << questions();
   EXPECT_EQ(formules, (QStringList{N("021 - Ticket modérateur"), N("041 - Pourcentage de la dépense")}));
-  const caresheet::prestation_facturee& p = ctx->feuille.facfse.prest[1];
+  const sheet::prestation_facturee& p = ctx->feuille.facfse.prest[1];
   EXPECT_EQ(p.rembcomp, Montant::DepuisCentimes(1500)) << questions();
   EXPECT_EQ(p.FormuleSTSacte.typegroupe, 3710);
   EXPECT_EQ(ctx->feuille.facfse.STSidentModule, N("DEMOSTS"));
@@ -116,7 +116,7 @@ TEST(RouteSTS, LaReponseDeDemonstrationVaJusquALaFactureEnregistree) {
   ASSERT_EQ(m.c(N("tpcomp")).valeur, 1) << questions();
   EXPECT_EQ(ctx->feuille.facfse.tpcomp, N("O"));
   essai::TaperActeC(fs);
-  const caresheet::prestation_facturee& p = ctx->feuille.facfse.prest[1];
+  const sheet::prestation_facturee& p = ctx->feuille.facfse.prest[1];
   ASSERT_GT(p.baseremb, Montant()) << questions();
 
   QStringList formules;

@@ -1,7 +1,8 @@
-// The running program polls the practitioner card: the demo card inserted
-// while the main window runs is read at the next poll (its PIN asked once),
-// its practitioner becomes the one billing without the login form; removed,
-// the next poll (50 s later: the card's interval) shows "Carte CPS absente".
+// The running program polls the practitioner card: on a workstation whose
+// PIN is typed on the reader's keypad, the demo card inserted while the main
+// window runs is read at the next poll (no PIN window), its practitioner
+// becomes the one billing without the login form; removed, the next poll
+// (50 s later: the card's interval) shows "Carte CPS absente".
 
 #include "velorand_dossiers.h"
 #include "espace_demo.h"
@@ -37,13 +38,19 @@ bool attendre(const std::function<bool()>& condition, int ms) {
 TEST(ScrutationCPS, CarteInsereeEnCoursPuisRetiree) {
   TempWorkspace ws;
   remplirEspaceDemo(ws);
+  ASSERT_TRUE(velorand::EcrireTexte(QString::fromStdString(ws.path("etc/vlsoin.ini")), "general", "codepinlecteur",
+                                    QStringLiteral("1")));
+  // The demo card, its PIN typed on the reader's keypad.
+  std::string carte =
+      velorand::testing::readFile(velorand::testing::dossierSource() + "/data/sesam/cartes/cps-medecin.carte");
+  carte.replace(carte.find("code_porteur = 1234"), 19, "code_porteur = 1234\nsaisie_clavier = 1");
+  velorand::testing::writeFile(ws.path("cps-clavier.carte"), carte);
   // No card at start: its box, the login (the demo password), the
-  // card-not-taken warning; then the PIN of the card inserted later and the fund number.
+  // card-not-taken warning; then the fund number of the card inserted later.
   QProcess p;
   velorand::essai::demarrerVelorand(p, ws,
                                     {QStringLiteral("login=demolibre:demo"), QStringLiteral("Ok"), QStringLiteral("Ok"),
-                                     QStringLiteral("pin=1234"), QStringLiteral("saisie=751"), QStringLiteral("Ok"),
-                                     QStringLiteral("Ok")});
+                                     QStringLiteral("saisie=751"), QStringLiteral("Ok"), QStringLiteral("Ok")});
   ASSERT_TRUE(p.waitForStarted(10000));
   const std::string journal = ws.path("reponses.txt.journal");
   const std::string ini = ws.path("etc/vlsoin.ini");
@@ -54,11 +61,11 @@ TEST(ScrutationCPS, CarteInsereeEnCoursPuisRetiree) {
   EXPECT_EQ(lire(journal).count(QStringLiteral("Carte CPS absente")), 1);
   EXPECT_TRUE(lire(ini).contains(QStringLiteral("lastcps=demolibre")));
 
-  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}), 0);
-  // Within a poll or two (3 s each): the PIN asked once, the card's practitioner current.
+  ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "cps", ws.path("cps-clavier.carte")}), 0);
+  // Within a poll or two (3 s each): the card's practitioner current, no PIN window.
   EXPECT_TRUE(attendre([&] { return lire(ini).contains(QStringLiteral("lastcps=DEMOLIBRE")); }, 15000))
       << lire(journal).toStdString();
-  EXPECT_EQ(lire(journal).count(QStringLiteral("=== Sécurité CPS")), 1) << lire(journal).toStdString();
+  EXPECT_EQ(lire(journal).count(QStringLiteral("=== Sécurité CPS")), 0) << lire(journal).toStdString();
   EXPECT_FALSE(lire(journal).contains(QStringLiteral("essai 2 :")));
 
   ASSERT_EQ(velorand::testing::lecteurDemo({"remove", "cps"}), 0);

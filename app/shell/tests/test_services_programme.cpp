@@ -53,6 +53,7 @@ TEST(ServicesProgramme, UnServiceManquantArreteLeDemarrage) {
       {"séries de groupes vidées au chargement", [](ServicesAires& s) { s.feuille.viderGroupesFSE = {}; }},
       {"règles CCAM de la tarification", [](ServicesAires& s) { s.tarification.reglesCCAM = {}; }},
       {"dialogue de forçage", [](ServicesAires& s) { s.actes.dialogueForcage = {}; }},
+      {"lecture de la carte de l'exécutant", [](ServicesAires& s) { s.actes.lectureCPSExecutant = {}; }},
       {"choix de la convention", [](ServicesAires& s) { s.regles.fenetreChoixConvention = {}; }},
       {"contrats particuliers", [](ServicesAires& s) { s.regles.contratsSpeciaux = {}; }},
       {"nouvelle feuille après l'éditeur des conventions",

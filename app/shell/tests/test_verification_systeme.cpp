@@ -22,6 +22,11 @@ const QString kLogin = QStringLiteral("=== Sécurité Velorand\nessai 1 : Annule
 // The start-up's reading of the card: none in the reader.
 const QString kCarteAbsente =
     QStringLiteral("=== Velorand [Ok]\nCarte CPS absente\n\rVérifier si elle est bien introduite et recommencez\n===\n");
+// The demo reader has no keypad: the PIN form at start-up, given up; without
+// the card the care sheet goes to the desynchronised signature.
+const QString kPinDemarrage = QStringLiteral("=== Sécurité CPS\nessai 1\n===\n");
+const QString kDesynchronise = QStringLiteral(
+    "=== Velorand [OkAnnuler]\nATTENTION! Absence de carte CPS : Vous basculez en mode désynchronisé\n===\n");
 
 QString journalEvenements(const TempWorkspace& ws) {
   return QString::fromLatin1(QByteArray::fromStdString(velorand::testing::readFile(ws.path("log/Velorand.log"))));
@@ -64,6 +69,8 @@ TEST_P(VerificationSysteme, ConstatEtSuite) {
   QString boites = e.questions;
   boites.remove(kLogin);
   boites.remove(kCarteAbsente);
+  boites.remove(kPinDemarrage);
+  boites.remove(kDesynchronise);
   if (*c.attendu) EXPECT_TRUE(boites.contains(QString::fromUtf8(c.attendu))) << e.questions.toStdString();
   else EXPECT_TRUE(boites.isEmpty()) << e.questions.toStdString();
   EXPECT_EQ(e.questions.contains(kLogin), c.continue_) << e.questions.toStdString();

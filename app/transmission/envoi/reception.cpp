@@ -245,6 +245,18 @@ QDateTime DateARL(const QString& texte) {
   return d.isValid() ? d : QDateTime::currentDateTime();
 }
 
+// A processing error about received file `nom` of mailbox `boite`.
+ErreurTraitement ErreurDuFichier(const QString& boite, const QString& nom, const QString& chemin, const QString& libelle,
+                                 const QString& remarques) {
+  ErreurTraitement e;
+  e.libelle = libelle;
+  e.remarques = remarques;
+  e.codebal = boite;
+  e.nomfichier = nom;
+  e.cheminfichier = chemin;
+  return e;
+}
+
 // The blocks of a translated acknowledgement file, each matched with the most
 // recent lot of its emitter and number sent and not yet acknowledged.
 void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception, const QString& boite, const QString& nom,
@@ -256,8 +268,20 @@ void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception,
   g30.AjouterChamp(contenu);
   const QByteArray texte = g30.Buffer();
   const int code = sv.ORVOSV_TraduireARL(texte, static_cast<int>(texte.size()));
+  const auto illisible = [&](const QString& pourquoi) {
+    CreerErreurTraitement(
+        ctx,
+        ErreurDuFichier(boite, nom, chemin,
+                        QStringLiteral("Accusé de réception %1 illisible : aucun lot n'a été modifié").arg(nom),
+                        QStringLiteral("Le fichier %1 %2. Aucun lot n'a changé d'état ; demandez à la caisse l'accusé "
+                                       "de réception de vos lots en attente.")
+                            .arg(chemin, pourquoi)),
+        &run);
+  };
   if (code == PasDARL) {
     EcrireJournal(ctx, QStringLiteral("Pas d'ARL dans le fichier de retour : ") + chemin);
+    illisible(contenu.trimmed().isEmpty() ? QStringLiteral("est vide")
+                                          : QStringLiteral("ne contient aucun accusé de réception que l'on sache lire"));
     return;
   }
   if (code != 0) {
@@ -273,6 +297,17 @@ void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception,
     const qsizetype nul = buffer.indexOf('\0');
     blocs << DecoupeBufferSSV(nul < 0 ? buffer : buffer.left(nul));
   }
+  if (blocs.isEmpty()) {
+    illisible(QStringLiteral("ne nomme aucun lot"));
+    return;
+  }
+  // A lot the file both accepts and refuses: neither is applied.
+  auto champDe = [](const SSVbloc& b, int i) { return i < b.nbchamps ? depuisAnsi(b.champ[i]).trimmed() : QString(); };
+  QHash<QString, QSet<bool>> verdicts;
+  for (const SSVbloc& b : blocs)
+    verdicts[champDe(b, 1) + u'|' + champDe(b, 0).toUpper()].insert(champDe(b, 3).isEmpty() ||
+                                                                   champDe(b, 2) == QLatin1String("999"));
+  QSet<QString> contradictoires;
   QStringList etrangers;  // blocks of emitters this mailbox does not receive for
   for (const SSVbloc& b : blocs) {
     auto champ = [&](int i) { return i < b.nbchamps ? depuisAnsi(b.champ[i]) : QString(); };
@@ -280,6 +315,21 @@ void AppliquerARL(ContexteApplication& ctx, CompteursRun& run, qint32 reception,
                   codetrait = champ(3).trimmed(), libelle = champ(4);
     if (!EmetteurDeLaBoite(ctx, boite, emetteurBloc)) {
       etrangers << QStringLiteral("lot %1 de %2").arg(nolot.left(30), emetteurBloc.left(30));
+      continue;
+    }
+    const QString cleLot = emetteurBloc + u'|' + nolot.toUpper();
+    if (verdicts.value(cleLot).size() > 1) {
+      if (contradictoires.contains(cleLot)) continue;
+      contradictoires.insert(cleLot);
+      CreerErreurTraitement(
+          ctx,
+          ErreurDuFichier(
+              boite, nom, chemin,
+              QStringLiteral("Accusé de réception %1 contradictoire pour le lot %2 : non appliqué").arg(nom, nolot.left(30)),
+              QStringLiteral("Le fichier %1 accepte et refuse à la fois le lot n° %2 de l'émetteur %3. Le lot reste en "
+                             "attente de son accusé de réception ; vérifiez son sort auprès de la caisse.")
+                  .arg(chemin, nolot.left(30), emetteurBloc.left(30))),
+          &run);
       continue;
     }
     QSqlQuery a = bd.executer(QStringLiteral("INSERT INTO ARL (ARL_CODE_RECEPTION, ARL_NO_LOT, ARL_TYPE_CODE_TRAIT, "

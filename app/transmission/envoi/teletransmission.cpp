@@ -161,14 +161,18 @@ void LancerTeletransmission(ContexteApplication& ctx, bool interactif, JambeMess
                         .arg(t.nouvelleserreurs);
     if (paquets.groupesEnEchec > 0)
       texte += QStringLiteral("\r\nLots non empaquetés (voir le journal) : %1 fichier(s)").arg(paquets.groupesEnEchec);
-    if (!t.resultattransmission.trimmed().isEmpty()) texte += QStringLiteral("\r\n\r\n") + t.resultattransmission.trimmed();
-    // A refused lot is money the insurer will not pay: the run does not end on its success alone.
+    // A refused lot is money the insurer will not pay: said first, and the
+    // run's success said to be the exchange's, not the lot's.
     const QStringList refuses = LotsRefusesDepuis(ctx, debut);
+    QString resultat = t.resultattransmission.trimmed();
+    if (!refuses.isEmpty() && !resultat.isEmpty())
+      resultat += QStringLiteral(" : les envois et les réceptions ont abouti ; le refus vient de la caisse (ci-dessus).");
+    if (!resultat.isEmpty()) texte += QStringLiteral("\r\n\r\n") + resultat;
     if (!refuses.isEmpty())
-      texte += QStringLiteral("\r\n\r\nATTENTION : la caisse a refusé %1 lot(s) : ses factures ne seront pas payées "
-                              "en l'état.\r\n- ")
-                   .arg(refuses.size()) +
-               refuses.join(QStringLiteral("\r\n- ")) + QStringLiteral("\r\n\r\n") + TexteQueFaireLotRefuse();
+      texte = QStringLiteral("ATTENTION : la caisse a refusé %1 lot(s) : ses factures ne seront pas payées en l'état.\r\n- ")
+                  .arg(refuses.size()) +
+              refuses.join(QStringLiteral("\r\n- ")) + QStringLiteral("\r\n\r\n") + TexteQueFaireLotRefuse() +
+              QStringLiteral("\r\n\r\n") + texte;
     ctx.dialogues.message(QStringLiteral("Transmission terminée"), texte,
                           refuses.isEmpty() ? Dialogues::Icone::Information : Dialogues::Icone::Exclamation);
   }

@@ -9,6 +9,7 @@
 #include "common/journal.h"
 #include "common/profil.h"
 #include "common/sablier.h"
+#include "common/scrutation_qt.h"
 #include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "rules/fenetres/imports_import_table_qt.h"
@@ -195,6 +196,7 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   modele_.selectionAutoAFaire = false;
   ctx_.scrutation.scrutationvitale = false;
   ctx_.scrutation.scrutationcps = false;
+  RendreLaFeuilleALaFin(ctx_, this);
   // The care sheet's colours, once its layout has set them: the window takes
   // the background of its prescription labels, the grid that of its
   // beneficiary box (white).

@@ -49,10 +49,12 @@ bool ToutNumerique(QStringView zone) {
 }
 
 // The zones of a record read as numbers or dates, checked where they are
-// there: what the reading would otherwise take without a word.
+// there: what the reading would otherwise take without a word. An amount
+// or a date that cannot be read makes the record unreadable.
 class Controle {
  public:
-  Controle(QStringView r, QStringList& anomalies) : r_(r), anomalies_(anomalies) {}
+  Controle(QStringView r, QStringList& anomalies, bool& illisible)
+      : r_(r), anomalies_(anomalies), illisible_(illisible) {}
   // The record's type reads up to `fin`.
   void Longueur(int fin) {
     if (r_.size() < fin)
@@ -61,18 +63,37 @@ class Controle {
   void Nombre(int debut, int fin) {
     if (r_.size() >= fin && !ToutNumerique(Zone(r_, debut, fin))) Signaler(debut, fin);
   }
-  // A DDMMYY zone: six digits, or blanks for none.
+  // An amount in cents: digits (blanks skipped), no sign nor point.
+  void Montant(int debut, int fin) {
+    if (r_.size() < fin) return;
+    for (const QChar c : Zone(r_, debut, fin))
+      if (!Blanc(c) && (c < u'0' || c > u'9')) {
+        Signaler(debut, fin);
+        illisible_ = true;
+        return;
+      }
+  }
+  // A DDMMYY zone: a calendar date, "000000" or blanks for none.
   void Date(int debut, int fin) {
     const QStringView z = Zone(r_, debut, fin);
-    if (r_.size() >= fin && !SixChiffres(z) && !z.trimmed().isEmpty()) Signaler(debut, fin);
+    if (r_.size() < fin || z.trimmed().isEmpty() || z == u"000000") return;
+    if (!SixChiffres(z)) {
+      Signaler(debut, fin);
+    } else if (!DateJJMMAA(z).isValid()) {
+      anomalies_ << QStringLiteral("zone %1-%2 « %3 » n'est pas une date").arg(debut).arg(fin).arg(Visible(z));
+    } else {
+      return;
+    }
+    illisible_ = true;
   }
 
  private:
   void Signaler(int debut, int fin) {
-    anomalies_ << QStringLiteral("zone %1-%2 « %3 » non numérique").arg(debut).arg(fin).arg(Zone(r_, debut, fin).toString());
+    anomalies_ << QStringLiteral("zone %1-%2 « %3 » non numérique").arg(debut).arg(fin).arg(Visible(Zone(r_, debut, fin)));
   }
   QStringView r_;
   QStringList& anomalies_;
+  bool& illisible_;
 };
 
 }  // namespace
@@ -95,6 +116,13 @@ QString MessageEchecRSP(const Erreur& e) {
 QVariant MontantVariant(Montant m) { return QVariant::fromValue(m); }
 
 // ---------------------------------------------------------------- zones
+
+QString Visible(QStringView zone) {
+  QString t = zone.toString();
+  for (QChar& c : t)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u'?';
+  return t;
+}
 
 QStringView Zone(QStringView r, int debut, int fin) {
   if (debut < 1 || fin < debut || debut > r.size()) return {};
@@ -314,7 +342,7 @@ Analyse AnalyseurRSP::Analyser(const QString& e) {
     a.ligne = std::move(l);
   };
   const Decimal zero;
-  Controle controle(r, a.anomalies);
+  Controle controle(r, a.anomalies, a.illisible);
   if (type == u"000") {
     c_.regimeemetteur = T(Zone(r, 12, 13));
     c_.caisseemetteur = T(Zone(r, 14, 16));
@@ -399,7 +427,7 @@ Analyse AnalyseurRSP::Analyser(const QString& e) {
     c_.Dateprescription = QDate();
     if (Zone(r, 15, 22) == u"00000000" || !Passe(false)) return a;
     controle.Longueur(23);
-    controle.Nombre(15, 22);
+    controle.Montant(15, 22);
     LigneRetour l = Commun(false);
     l.v[tpcomp] = QVariant::fromValue(zero);
     l.v[mtcomp] = MontantVariant(Montant());
@@ -414,8 +442,8 @@ Analyse AnalyseurRSP::Analyser(const QString& e) {
     c_.Dateprescription = QDate();
     if ((Zone(r, 15, 22) == u"00000000" && Zone(r, 25, 33) == u"000000000") || !Passe(false)) return a;
     controle.Longueur(22);
-    controle.Nombre(6, 13);
-    controle.Nombre(15, 22);
+    controle.Montant(6, 13);
+    controle.Montant(15, 22);
     LigneRetour l = Commun(false);
     l.v[tpcomp] = QVariant::fromValue(ValeurNumerique(Zone(r, 6, 13)).valeur);
     l.v[mtcomp] = MontantVariant(MontantZone(Zone(r, 15, 22), u'P'));
@@ -442,14 +470,14 @@ Analyse AnalyseurRSP::Analyser(const QString& e) {
     controle.Longueur(117);
     controle.Date(16, 21);
     controle.Date(22, 27);
-    controle.Nombre(53, 60);
+    controle.Montant(53, 60);
     controle.Nombre(99, 101);
-    controle.Nombre(102, 109);
-    controle.Nombre(110, 117);
+    controle.Montant(102, 109);
+    controle.Montant(110, 117);
     if (Zone(r, 86, 86) != u"S") {  // read only without the supplement marker
-      controle.Nombre(78, 85);
+      controle.Montant(78, 85);
       controle.Nombre(88, 90);
-      controle.Nombre(91, 98);
+      controle.Montant(91, 98);
     }
     const QChar signe = e.size() >= 61 ? e[60] : QChar();
     const Montant montant = MontantZone(Zone(r, 53, 60), signe);

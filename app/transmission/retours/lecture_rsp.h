@@ -44,6 +44,9 @@ QString MessageEchecRSP(const Erreur& e);
 QStringView Zone(QStringView r, int debut, int fin);
 // Characters debut to the end.
 QStringView ZoneFin(QStringView r, int debut);
+// A piece of a record as an error's text shows it: a control character (a
+// NUL, which no server text can hold) as "?".
+QString Visible(QStringView zone);
 
 // The numeric value of a zone: from its start, blanks anywhere skipped, an
 // optional sign, digits and one decimal point, up to the first other
@@ -166,11 +169,13 @@ struct Analyse {
   LigneRetour ligne;
   RejetRSP rejet;
   QString journal;
-  // What is not as it should be in the zones the record was read by, read
-  // as given all the same: a record shorter than its type's zones, a number
-  // or date zone holding other characters ("zone 53-60 « 00001X55 » non
-  // numérique").
+  // What is not as it should be in the zones the record was read by: a
+  // record shorter than its type's zones, a number or date zone holding
+  // other characters ("zone 53-60 « 00001X55 » non numérique"), a date zone
+  // that is no calendar date. Read as given all the same, unless illisible.
   QStringList anomalies;
+  // An amount or a date of the row cannot be read: the row is not stored.
+  bool illisible = false;
 };
 
 // The analysis of one file's records in order.

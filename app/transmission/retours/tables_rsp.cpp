@@ -41,7 +41,7 @@ QVariant ValeurBase(const data::BasesDonnees& bd, const QVariant& v) {
 }
 
 // The first characters of a record, for a processing error's label.
-QString Debut(const QString& enregistrement) { return enregistrement.left(40).trimmed(); }
+QString Debut(const QString& enregistrement) { return Visible(enregistrement.left(40)).trimmed(); }
 
 // Records not as they should be, each with its processing error; past this
 // count in one file (a file cut wrongly from one line on makes every record
@@ -67,13 +67,21 @@ class LecteurRSP {
       anomalies.prepend(QStringLiteral("coupé par une fin de ligne après %1 caractères : la ligne est plus courte "
                                        "qu'un enregistrement, la lecture se poursuit sur la suivante")
                             .arg(d.finDeLigne));
-    if (!anomalies.isEmpty()) Incorrect(e, d, anomalies);
+    // A row whose amount or date cannot be read pays nothing: left out, with its error.
+    const bool ecarte = a.genre == Analyse::Genre::Ligne && a.illisible;
+    if (!anomalies.isEmpty()) Incorrect(e, d, anomalies, ecarte);
+    if (ecarte) {
+      ++bilan.ecartes;
+      return;
+    }
     if (a.genre == Analyse::Genre::Ligne) Connue(a.ligne.v[fsecreation].toInt(), a.ligne.v[destinataire].toString());
     if (a.genre == Analyse::Genre::Rejet) Connue(a.rejet.facture, a.rejet.destinataire);
     switch (a.genre) {
       case Analyse::Genre::Rien: break;
       case Analyse::Genre::Journal: EcrireJournal(ctx_, a.journal); break;
-      case Analyse::Genre::Ligne: Stocker(a.ligne, e); break;
+      case Analyse::Genre::Ligne:
+        if (Stocker(a.ligne, e)) Vraisemblance(a.ligne, e);
+        break;
       case Analyse::Genre::Rejet:
         nomsFactures_.clear();  // a rejection changes its invoice's row
         EnregistrerRejetRSP(ctx_, a.rejet, f_.boite);
@@ -154,24 +162,92 @@ class LecteurRSP {
 
   // A record read as given though it is not what it should be: one
   // processing error naming the file, its offset and what is wrong.
-  void Incorrect(const QString& e, const Decoupe& d, const QStringList& anomalies) {
+  // ecarte: it was not stored (an amount or a date that cannot be read).
+  void Incorrect(const QString& e, const Decoupe& d, const QStringList& anomalies, bool ecarte) {
     dernierIncorrect_ = d.position;
     if (++bilan.incorrects > kIncorrectsSignales) return;
     // One call per text: what the record holds is never read as a place marker.
     const QString position = QString::number(d.position);
     Signaler(0, QStringLiteral("%1 octet %2, enregistrement %3 : %4").arg(f_.nom, position, e.left(3), anomalies.first()),
-             QStringLiteral("Enregistrement « %1 » à l'octet %2 du fichier %3 : %4. Il a été lu tel quel ; vérifiez "
-                            "ce qu'il donne sur le relevé de l'organisme.")
-                 .arg(Debut(e), position, f_.nom, anomalies.join(QStringLiteral(" ; "))));
+             QStringLiteral("Enregistrement « %1 » à l'octet %2 du fichier %3 : %4. %5")
+                 .arg(Debut(e), position, f_.nom, anomalies.join(QStringLiteral(" ; ")),
+                      ecarte ? QStringLiteral("Il n'a pas été enregistré ; demandez à l'organisme le relevé de ce "
+                                              "paiement.")
+                             : QStringLiteral("Il a été lu tel quel ; vérifiez ce qu'il donne sur le relevé de "
+                                              "l'organisme.")));
   }
+
+  // What the base knows of an invoice a payment line names: its amount (the
+  // shares due, in paiements) and its number of acts; zero when it did not
+  // leave this base or keeps neither.
+  struct FacturePayee {
+    Montant total;
+    qint64 actes = 0;
+    qint64 lignes = 0;       // payment lines of this file for it
+    bool signalee = false;   // a payment above its amount, told once
+  };
+  QHash<qint32, FacturePayee> payees_;
+
+  // A payment line stored as the insurer sent it that no invoice of this
+  // base can have: a payment above the invoice's amount, more payment lines
+  // than the invoice has acts. Marked for the user in the processing errors.
+  void Vraisemblance(const LigneRetour& l, const QString& e) {
+    const qint32 fse = l.v[fsecreation].toInt();
+    const QString type = e.left(3);
+    if (fse <= 0 || (type != u"210" && type != u"212" && type != u"216")) return;
+    if (!connues_.count(QString::number(fse) + u'|' + l.v[destinataire].toString())) return;
+    auto f = payees_.find(fse);
+    if (f == payees_.end()) {
+      FacturePayee p;
+      QSqlQuery q = bd_.executer(
+          QStringLiteral("SELECT (SELECT SUM(montantdu) FROM paiements WHERE nofse = ?), (SELECT COUNT(*) FROM actes "
+                         "WHERE nofse = ?)"),
+          {fse, fse});
+      if (q.next()) {
+        p.total = ArrondiMontant(q.value(0).toDouble());
+        p.actes = q.value(1).toLongLong();
+      }
+      f = payees_.insert(fse, p);
+    }
+    ++f->lignes;
+    const Montant paye = l.v[montantact].isNull() ? l.v[montantsup].value<Montant>() : l.v[montantact].value<Montant>();
+    if (!f->signalee && f->total.centimes() > 0 && paye.centimes() > f->total.centimes()) {
+      f->signalee = true;
+      Signaler(fse,
+               QStringLiteral("Retour %1 à vérifier : %2 € payés pour la facture n° %3 de %4 €")
+                   .arg(f_.nom, paye.texteEcran(), QString::number(fse), f->total.texteEcran()),
+               QStringLiteral("Le fichier %1 paie %2 € pour la facture n° %3, dont le montant est de %4 € : le paiement "
+                              "est enregistré tel que l'organisme l'a envoyé, sans être rapproché de la facture. "
+                              "Vérifiez-le sur le relevé de l'organisme.")
+                   .arg(f_.nom, paye.texteEcran(), QString::number(fse), f->total.texteEcran()));
+    }
+  }
+
+ public:
+  // The end of the file: one processing error for each invoice paid by more lines than it has acts.
+  void SignalerLignesEnTrop() {
+    for (auto f = payees_.cbegin(); f != payees_.cend(); ++f) {
+      if (f->actes == 0 || f->lignes <= f->actes) continue;
+      Signaler(f.key(),
+               QStringLiteral("Retour %1 à vérifier : %2 paiements pour la facture n° %3 de %4 acte(s)")
+                   .arg(f_.nom, QString::number(f->lignes), QString::number(f.key()), QString::number(f->actes)),
+               QStringLiteral("Le fichier %1 donne %2 lignes de paiement pour la facture n° %3, qui compte %4 acte(s) : "
+                              "elles sont enregistrées telles que l'organisme les a envoyées, sans être rapprochées de "
+                              "la facture. Vérifiez-les sur le relevé de l'organisme.")
+                   .arg(f_.nom, QString::number(f->lignes), QString::number(f.key()), QString::number(f->actes)));
+    }
+  }
+
+ private:
 
   // A row the table refuses for its values is dropped alone: on PostgreSQL
   // under its own savepoint, since a failed statement would abort the whole
   // unit. Any other failure (a full disk, an I/O error, a lost connection,
   // a unit that SQLite ended by itself) ends the file's unit: the file is
   // read again whole at the next run.
-  void Stocker(const LigneRetour& lue, const QString& e) {
-    if (DejaEnregistree(lue)) return;
+  // True when the row is stored.
+  bool Stocker(const LigneRetour& lue, const QString& e) {
+    if (DejaEnregistree(lue)) return false;
     LigneRetour l = lue;
     NommerPatient(l);
     QVariantList valeurs;
@@ -182,6 +258,7 @@ class LecteurRSP {
       bd_.executerPreparee(sql_, valeurs);
       if (pg_) bd_.executer(QStringLiteral("RELEASE SAVEPOINT ligne_rsp"));
       ++bilan.lignes;
+      return true;
     } catch (const data::ErreurBase& err) {
       if (!err.refusDeDonnees()) throw;
       if (pg_) bd_.executer(QStringLiteral("ROLLBACK TO SAVEPOINT ligne_rsp"));
@@ -190,6 +267,7 @@ class LecteurRSP {
               QStringLiteral("Retour %1 non enregistré : %2").arg(f_.nom, Debut(e)),
               QStringLiteral("Ligne de retour refusée par la base : %1").arg(err.description()));
     }
+    return false;
   }
 
   // What tells one payment of an invoice from another: the invoice, the
@@ -378,6 +456,7 @@ BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& f, QIODev
   }
   lecteur.SignalerEtrangers();
   lecteur.SignalerDoublons();
+  lecteur.SignalerLignesEnTrop();
   const QByteArray reste = decoupeur.Reste();
   if (!ResteNeutre(reste)) {
     const QString e = depuisAnsi(reste);

@@ -125,6 +125,49 @@ TEST_P(ARLTardif, LeLotJamaisAcquitteLePrendEtNeRepartPas) {
   EXPECT_EQ(Etat(ancien), 6);
 }
 
+TEST_P(ARLTardif, UnARLIllisibleOuContradictoireNeChangeRienEtLeDit) {
+  using F = invoice::EtatFacture;
+  ASSERT_EQ(orvosv_test::LecteurDemo({"insert", "cps", "cps-medecin"}), 0);
+  const QList<qint32> lots = Lots(3);
+  const QString emetteur = Emetteur(lots[0]);
+  for (const qint32 l : lots) Envoye(l);
+  QByteArray aleatoire(700, '\0');
+  for (qsizetype i = 0; i < aleatoire.size(); ++i) aleatoire[i] = static_cast<char>((i * 131 + 17) % 256);
+  const struct {
+    const char* nom;
+    QByteArray contenu;
+    const char* erreur;
+  } cas[] = {
+      {"ARL00011", QByteArray(), "Accusé de réception ARL00011 illisible : aucun lot n'a été modifié"},
+      {"ARL00012", aleatoire, "Accusé de réception ARL00012 illisible : aucun lot n'a été modifié"},
+      {"ARL00013",
+       Bloc(NoLot(lots[2]), emetteur) +
+           Bloc(NoLot(lots[2]), emetteur, QStringLiteral("2"), QStringLiteral("2001"), QStringLiteral("Contenu incorrect")),
+       "Accusé de réception ARL00013 contradictoire pour le lot "},
+  };
+  const QString in = Dossier(lots[0], DossierBAL::In);
+  std::vector<F> avant;
+  for (const qint32 l : lots) avant.push_back(EtatFactures(l));
+  for (const auto& c : cas) ARL(in, QString::fromLatin1(c.nom), c.contenu);
+  OptionsReception o;
+  o.interactif = false;
+  EXPECT_EQ(TraiterBALArrivee(*ctx_, o), 3);
+  for (qsizetype i = 0; i < lots.size(); ++i) {
+    EXPECT_EQ(Etat(lots[i]), 3) << i;
+    EXPECT_EQ(EtatFactures(lots[i]), avant[static_cast<std::size_t>(i)]) << i;
+  }
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    QSqlQuery q = ctx_->bases->executer(QStringLiteral("SELECT ERSP_LIBELLE, ERSP_REMARQUES FROM ERREURS_RSP WHERE "
+                                                       "ERSP_NOM_FICHIER = ?"),
+                                        {QString::fromLatin1(c.nom)});
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).toString().startsWith(QString::fromUtf8(c.erreur))) << q.value(0).toString().toStdString();
+    EXPECT_TRUE(q.value(1).toString().contains(QString::fromLatin1(c.nom))) << q.value(1).toString().toStdString();
+    EXPECT_FALSE(q.next());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, ARLTardif, ::testing::Values(false, true), NomMoteur);
 
 }  // namespace

@@ -1,9 +1,12 @@
 // test-servers: postgres
-// RSP records that are not what they should be are read as given, each with
-// one processing error naming the file, the record's offset and the zone: a
-// number or date zone holding other characters, a record closed short of its
-// type's zones, a line shorter than a record (the cutting then runs on into
-// the next line). The well-formed records around them are applied.
+// RSP records that are not what they should be, each with one processing
+// error naming the file, the record's offset and the zone: a row whose
+// amount or date cannot be read (other characters, a sign or a NUL in an
+// amount, a date that is no calendar date) is not stored; other oddities are
+// read as given: a number zone holding other characters, a record closed
+// short of its type's zones, a line shorter than a record (the cutting then
+// runs on into the next line). The well-formed records around them are
+// applied.
 #include "retours_test.h"
 
 using namespace velorand;
@@ -39,11 +42,27 @@ QList<CasMalforme> TableDesCas() {
   Enr court(Ligne198(QStringLiteral("00000200"), QStringLiteral("P")));
   const QByteArray ligneCourte = court.octets().left(127) + "\r\n";
   const QStringList bon = {"1.00", "501", "2026-04-15"}, apres = {"3.00", "501", "2026-04-15"};
+  const auto p210 = [](const QString& montant, const char* soins) {
+    return Paiement("210", montant, QStringLiteral("P"), QStringLiteral(" "), QStringLiteral("010426"),
+                    QString::fromLatin1(soins));
+  };
   return {
       {"MontantNonNumerique",
        debut + Fichier({l198("00000100"), l198("00001X55"), l198("00000300")}),
-       {bon, {"0.01", "501", "2026-04-15"}, apres},
+       {bon, apres},
        {"RSP00001 octet 390, enregistrement 198 : zone 15-22 « 00001X55 » non numérique"}},
+      {"MontantSigneDansSaZone",
+       debut + Fichier({l198("00000100"), p210(QStringLiteral("-0000100"), "020426"), l198("00000300")}),
+       {bon, apres},
+       {"RSP00001 octet 390, enregistrement 210 : zone 53-60 « -0000100 » non numérique"}},
+      {"NulDansLeMontant",
+       debut + Fichier({l198("00000100"), p210(QString::fromLatin1("0000\0" "100", 8), "020426"), l198("00000300")}),
+       {bon, apres},
+       {"RSP00001 octet 390, enregistrement 210 : zone 53-60 « 0000?100 » non numérique"}},
+      {"DateDeSoinsHorsCalendrier",
+       debut + Fichier({l198("00000100"), p210(QStringLiteral("00000700"), "999999"), l198("00000300")}),
+       {bon, apres},
+       {"RSP00001 octet 390, enregistrement 210 : zone 22-27 « 999999 » n'est pas une date"}},
       {"PaiementFermeCourt",
        // A "210" closed by "@" after 70 characters: its zones from 71 on are not there.
        debut + Fichier({l198("00000100")}) +
@@ -60,7 +79,7 @@ QList<CasMalforme> TableDesCas() {
                                  QStringLiteral("01-04-"), QStringLiteral("020426"))
                             .z(99, QStringLiteral("1O0")),
                         l198("00000300")}),
-       {bon, {"7.00", "501", "2026-04-15"}, apres},
+       {bon, apres},
        {"RSP00001 octet 390, enregistrement 210 : zone 16-21 « 01-04- » non numérique"}},
       {"NumeroDeFactureEtDateDeLotNonNumeriques",
        debut + Fichier({l198("00000100"), Facture102(QStringLiteral("0000005X2")).z(24, QStringLiteral("15O426")),
@@ -110,8 +129,9 @@ TEST_P(RetoursMalformes, LesRemarquesNommentChaqueZone) {
   ASSERT_EQ(e.size(), 1);
   EXPECT_EQ(e[0][0], QStringLiteral("Enregistrement « 210") + QString(12, u' ') +
                          QStringLiteral("010426020426 » à l'octet 260 du fichier RSP00001 : zone 53-60 « 0000070A » non "
-                                        "numérique ; zone 91-98 « 0000030% » non numérique. Il a été lu tel quel ; vérifiez "
-                                        "ce qu'il donne sur le relevé de l'organisme."));
+                                        "numérique ; zone 91-98 « 0000030% » non numérique. Il n'a pas été enregistré ; "
+                                        "demandez à l'organisme le relevé de ce paiement."));
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements")), 0);
 }
 
 // A file cut wrongly from its first line on: every record says so, up to a
@@ -132,6 +152,60 @@ TEST_P(RetoursMalformes, UnFichierDecaleDeBoutEnBoutResteLisible) {
   EXPECT_EQ(e[21][0], QStringLiteral("RSP00001 : 19 autres enregistrements incorrects"));
   EXPECT_TRUE(e[21][1].contains(QStringLiteral("les 19 suivants (jusqu'à l'octet %1)").arg(260 + 130 * 38)))
       << e[21][1].toStdString();
+}
+
+// Payments no invoice of this base can have are stored as the insurer sent
+// them, and marked for the user in the processing errors: a payment above the
+// invoice's amount, more payment lines for one invoice than it has acts (one
+// error for the file, however many). A file whose amount could not be read
+// stored nothing of it: the correct file sent after it is no duplicate.
+TEST_P(RetoursMalformes, UnPaiementInvraisemblableEstEnregistreEtSignale) {
+  const QString no = QString::number(fse7_).rightJustified(9, u'0');
+  // Invoice fse7_: one act, 30 € due (23 € by the fund, 7 € by the patient).
+  bd().executer(QStringLiteral("INSERT INTO paiements (nofse, typetierspayant, montantdu) VALUES (?, 'CPAM', 23), (?, '', 7)"),
+                {fse7_, fse7_});
+  bd().executer(QStringLiteral("INSERT INTO actes (nofse, Prestation) VALUES (?, 'C')"), {fse7_});
+  const Enr virement = Enr("071").z(6, QStringLiteral("150426")).z(12, QStringLiteral("VIREMENT 42"));
+  const auto paiement = [](const char* montant) {
+    return Paiement("210", QString::fromLatin1(montant), QStringLiteral("P"), QStringLiteral(" "), QStringLiteral("010426"),
+                    QStringLiteral("020426"));
+  };
+  const auto libelles = [&] {
+    QStringList l;
+    for (const QStringList& e : Erreurs({"ERSP_LIBELLE", "ERSP_NO_FSE"})) l << e[0] + u'|' + e[1];
+    return l;
+  };
+  const QString facture = QString::number(fse7_);
+
+  // 999 999,99 € for a 30 € invoice.
+  retours::BilanRSP b = Lire(Fichier({Entete(), Destination(), virement, Facture102(no), paiement("99999999")}));
+  EXPECT_EQ(b.lignes, 1);
+  EXPECT_EQ(Lignes({"montantact", "fsecreation"}), (QList<QStringList>{{"999999.99", facture}}));
+  EXPECT_EQ(libelles(), QStringList{QStringLiteral("Retour RSP00001 à vérifier : 999999,99 € payés pour la facture n° %1 "
+                                                   "de 30,00 €|%1")
+                                        .arg(facture)});
+
+  // One payment line repeated 500 times: all stored, one error.
+  for (const char* table : {"retourpaiements", "ERREURS_RSP"}) bd().executer(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+  QList<Enr> repetes{Entete(), Destination(), virement, Facture102(no)};
+  for (int i = 0; i < 500; ++i) repetes << paiement("00002300");
+  b = Lire(Fichier(repetes), QStringLiteral("RSP00002"));
+  EXPECT_EQ(b.lignes, 500);
+  EXPECT_EQ(libelles(), QStringList{QStringLiteral("Retour RSP00002 à vérifier : 500 paiements pour la facture n° %1 de "
+                                                   "1 acte(s)|%1")
+                                        .arg(facture)});
+
+  // Letters in the amount: nothing stored; the correct file after it is stored, no duplicate.
+  for (const char* table : {"retourpaiements", "ERREURS_RSP"}) bd().executer(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+  b = Lire(Fichier({Entete(), Destination(), virement, Facture102(no), paiement("0000AB00")}), QStringLiteral("RSP00003"));
+  EXPECT_EQ(b.lignes, 0);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements")), 0);
+  b = Lire(Fichier({Entete(), Destination(), virement, Facture102(no), paiement("00002300")}), QStringLiteral("RSP00004"));
+  EXPECT_EQ(b.lignes, 1);
+  EXPECT_EQ(Lignes({"montantact", "fsecreation"}), (QList<QStringList>{{"23.00", facture}}));
+  const QStringList erreurs = libelles();
+  ASSERT_EQ(erreurs.size(), 1) << erreurs.join(u'\n').toStdString();
+  EXPECT_TRUE(erreurs[0].contains(QStringLiteral("« 0000AB00 » non numérique"))) << erreurs[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, RetoursMalformes, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),

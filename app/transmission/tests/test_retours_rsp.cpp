@@ -69,7 +69,7 @@ QList<CasRetour> TableDesCas() {
         Paiement("212", QStringLiteral("00001000"), QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("010426"), QStringLiteral("020426")),
         Paiement("216", QStringLiteral("00001000"), QStringLiteral("P"), QStringLiteral(" "), QStringLiteral("      "), QStringLiteral("020426")),
         Paiement("210", QStringLiteral("00001000"), QStringLiteral("P"), QStringLiteral("S"), QStringLiteral("      "), QStringLiteral("020426")),
-        Paiement("210", QStringLiteral("00001000"), QStringLiteral("P"), QStringLiteral(" "), QStringLiteral("320199"), QStringLiteral("991399"))},
+        Paiement("210", QStringLiteral("00001000"), QStringLiteral("P"), QStringLiteral(" "), QStringLiteral("000000"), QStringLiteral("000000"))},
        {},
        ColonnesPaiement,
        {{"30.00", "-", "25.00", "3.00", "80", "100", "4.50", "20.00", "2026-04-01", "2026-04-02", "-", "A"},

@@ -34,11 +34,11 @@ class ActesXml : public acts::test::AvecReferentielCCAM {
     ctx->cartes.benec = 1;
     ctx->cartes.praticien.caissepraticien = 571;
     // Line 0: a CCAM act at 20.00 on its slot 1.
-    caresheet::lignesaisie& l = ctx->feuille.saisiefse[0];
+    sheet::lignesaisie& l = ctx->feuille.saisiefse[0];
     l.datesaisie = N("02/03/2026");
     l.prestasaisie = N("AAAA001");
     l.prestfac[0] = 1;
-    caresheet::prestation_facturee& p = acte();
+    sheet::prestation_facturee& p = acte();
     p.presta = N("AAAA001");
     p.prestaCCAM = true;
     p.activiteCCAM = N("1");
@@ -53,7 +53,7 @@ class ActesXml : public acts::test::AvecReferentielCCAM {
     ligne.MODCCAM = {QString(), N("FU")};
     ligne.nbMODCCAM = 1;
   }
-  caresheet::prestation_facturee& acte() { return ctx->feuille.facfse.prest[1]; }
+  sheet::prestation_facturee& acte() { return ctx->feuille.facfse.prest[1]; }
   void Reponse(const char* bloc) {
     velorand::testing::writeFile(ws_.path("srt/regle_C-Base.txt"), bloc);
   }
@@ -133,7 +133,7 @@ TEST_F(ActesXml, UnMontantPayeSousSaBaseEstReleveSurChaqueLigne) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    caresheet::prestation_facturee& p = acte();
+    sheet::prestation_facturee& p = acte();
     p.presta = c.ccam ? N("AAAA001") : N("C");
     p.prestaCCAM = c.ccam;
     p.baseremb = E("30");

@@ -179,14 +179,14 @@ TEST_F(CarteXML, RangSurLaCarteOuDansLOrdre) {
 TEST_F(CarteXML, OrganismeCmuCocheLesDeuxTiersPayantSaufQuestionAccidentAnnulee) {
   ctx_->complementaires.numcontratcmu = QStringLiteral("99990001");  // Emma's organism (group 107)
   boites_.repondre(Dialogues::Annuler);
-  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>", {}, true);
+  Lire("vitale-mutuelle", "<PRENOM>Emma</PRENOM>", {}, true);
   EXPECT_EQ(cartes().benec, 1);
   EXPECT_NE(formulaire_->caseFeuille("tpamo"), 1);
   EXPECT_NE(formulaire_->caseFeuille("tpcomp"), 1);
   ASSERT_EQ(orvosv_test::LecteurDemo({"remove", "vitale"}), 0);
 
   boites_.repondre(Dialogues::Oui);
-  Lire("vitale-famille", "<PRENOM>Emma</PRENOM>", {}, true);
+  Lire("vitale-mutuelle", "<PRENOM>Emma</PRENOM>", {}, true);
   EXPECT_EQ(formulaire_->caseFeuille("tpamo"), 1);
   EXPECT_EQ(formulaire_->caseFeuille("tpcomp"), 1);
   EXPECT_EQ(ctx_->feuille.facfse.accfse, "O");
@@ -195,7 +195,7 @@ TEST_F(CarteXML, OrganismeCmuCocheLesDeuxTiersPayantSaufQuestionAccidentAnnulee)
 }
 
 TEST_F(CarteXML, NumeroDOrganismeCourtCompleteEtListesGardeesTellesQueLues) {
-  const std::string carte = Variante("vitale-famille", "vitale-organisme-court.carte", {{"numero = 99990001", "numero = 1234"}});
+  const std::string carte = Variante("vitale-mutuelle", "vitale-organisme-court.carte", {{"numero = 99990001", "numero = 1234"}});
   Lire(carte, "<PRENOM>Emma</PRENOM>", "<ACCFSE>N</ACCFSE>");
   ASSERT_EQ(cartes().benec, 1);
   ASSERT_FALSE(cartes().vitale.beneficiaire(1).mutuelles.isEmpty());

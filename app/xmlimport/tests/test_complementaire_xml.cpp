@@ -143,7 +143,7 @@ TEST_P(ComplementaireXml, LaComplementaireDeLaFeuilleVientDuFichierEtDeLaConvent
     x.IDFSEENTDEFCOMP = c.entdef;
     x.IDFSEATTCMU = c.attcmu;
     remplir();
-    const caresheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
+    const sheet::complemebtairemutuelle& cc = ctx.feuille.facfse.cc;
     EXPECT_EQ(QStringList({cc.contrat, cc.Routage, cc.hote, cc.domaine, cc.indictrt, cc.typecontrat, cc.aiguillage,
                            cc.typeconvention, cc.criteresecondaire, cc.nonaccordAMO}),
               c.cc);

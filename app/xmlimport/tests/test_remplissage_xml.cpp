@@ -42,7 +42,7 @@ class RemplissageXml : public caresheet::formsoin::test::CrochetsFeuille,
     ctx.importxml.donnees = x;
     return RemplirFSEXML(ctx, *controleur, demander);
   }
-  const caresheet::prestation_facturee& acte(int ligneSaisie, int i = 0) { return slot(position(ligneSaisie, i)); }
+  const sheet::prestation_facturee& acte(int ligneSaisie, int i = 0) { return slot(position(ligneSaisie, i)); }
 
   DonneesXML x;
 };
@@ -248,11 +248,13 @@ TEST_P(RemplissageXml, UnDetailDeBiologieAbsentDeLaTableEstEcarteAvecSonMessage)
   b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1104, 10, '1207')"));
   b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1207, 20, null)"));
   b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1208, 20, '')"));
+  // A code whose own list names it: alone it is kept, in a list it is not.
+  b->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1300, 20, '0450;1300')"));
   struct Cas {
     const char* detail;
     bool garde;
   } cas[] = {{"1104", true}, {"1207+1208", true}, {"1104+1207", false}, {"1207+1104", true},
-             {"9999", false}, {"12a", false}, {"1207+", false}};
+             {"9999", false}, {"12a", false}, {"1207+", false}, {"1300", true}, {"1207+1300", false}};
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.detail);
     x.lignesacte = {LigneActeXML()};

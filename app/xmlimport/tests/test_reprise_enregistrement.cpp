@@ -1,16 +1,18 @@
 // test-servers: postgres
 // A sheet whose save did not end, on SQLite and PostgreSQL. Stopped inside
-// its save: the next start takes its file again when no invoice of its
-// patient was stored since the save began, and sets it aside naming the
-// invoice otherwise; a file taken again so and stopped again is set aside.
-// An automatic save that stored nothing: its file is set aside in
-// xml/refuses with its reason, the user told once; one that a failure of the
-// bases stopped is taken again by the next start when its sheet was still
-// not stored then.
+// its save: the next start takes its file again when no invoice of that very
+// file (its digest) was stored since the save began, whatever the invoices of
+// its patient, and sets it aside naming the invoice otherwise; a file taken
+// again so and stopped again is set aside. An automatic save that stored
+// nothing: its file is set aside in xml/refuses with its reason, the user
+// told once; one that a failure of the bases stopped is taken again by the
+// next start when its sheet was still not stored then. A file an older
+// program set aside with its patient's witness keeps that rule.
 #include "fichier_xml_test.h"
 
 #include "xmlimport/etat_importxml.h"
 
+#include <QCryptographicHash>
 #include <QSqlQuery>
 
 namespace velorand::xmlimport {
@@ -32,10 +34,15 @@ class RepriseEnregistrement : public test::FichierXmlEssai, public ::testing::Wi
     t.ctx.idpatientcourant = patient;
     ClasserFeuilleXML(t.ctx, invoice::EtapeEnregistrementXML::Avant);
   }
-  // An invoice of the patient stored, as a save does.
-  qint64 Facture(qint32 patient) {
+  static QString Empreinte(const QByteArray& octets) {
+    return QString::fromLatin1(QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex());
+  }
+  // An invoice of the patient stored, as a save does: of the file `octets`
+  // (none: a sheet typed by hand).
+  qint64 Facture(qint32 patient, const QByteArray& octets = {}) {
     QSqlQuery q = t.ctx.bases->executer(
-        QStringLiteral("INSERT INTO stockage_DES (SDES_NOPATIENT) VALUES (?) RETURNING SDES_CODE"), {patient});
+        QStringLiteral("INSERT INTO stockage_DES (SDES_NOPATIENT, SDES_EMPREINTE_XML) VALUES (?, ?) RETURNING SDES_CODE"),
+        {patient, octets.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : Empreinte(octets)});
     return q.next() ? q.value(0).toLongLong() : -1;
   }
   // The automatic save stored nothing: `echec`, the failure of the bases it met (empty: a refusal).
@@ -57,7 +64,10 @@ TEST_P(RepriseEnregistrement, ArreteDansSonEnregistrementLeFichierEstReprisSiRie
   Commencer("ALPHA", 21, 0);
   QString marque;
   ASSERT_EQ(seul("encours", &marque), Feuille("ALPHA"));
-  EXPECT_TRUE(marque.endsWith(QStringLiteral("-p21") + QLatin1String(MarqueEnregistrement))) << marque.toStdString();
+  EXPECT_TRUE(marque.endsWith(QStringLiteral("-h") + Empreinte(Feuille("ALPHA")) + QLatin1String(MarqueEnregistrement)))
+      << marque.toStdString();
+  // Another sheet of the same patient stored meanwhile proves nothing.
+  Facture(21);
   Redemarrer();
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 1), 0);
   EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, QStringLiteral("ALPHA")) << "taken again";
@@ -75,26 +85,28 @@ TEST_P(RepriseEnregistrement, ArreteDansSonEnregistrementLeFichierEstReprisSiRie
   // Stopped after its invoice was stored: set aside, the invoice named.
   Commencer("BRAVO", 22, 3);
   Facture(21);  // another patient's meanwhile
-  const qint64 facture = Facture(22);
+  Facture(22, Feuille("ALPHA"));  // its patient's, of another file
+  const qint64 facture = Facture(22, Feuille("BRAVO"));
   Redemarrer();
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 4), 0);
   EXPECT_TRUE(t.ctx.importxml.donnees.BENEFNOM.isEmpty());
   EXPECT_EQ(fichiers(xml("refuses")).size(), 2);
   EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
   ASSERT_EQ(questions().size(), 2);
-  EXPECT_TRUE(questions()[1].contains(QStringLiteral("la facture n° %1 de son patient a été enregistrée").arg(facture)))
+  EXPECT_TRUE(questions()[1].contains(QStringLiteral("avait abouti (facture n° %1)").arg(facture)))
       << questions()[1].toStdString();
 }
 
 TEST_P(RepriseEnregistrement, UnEnregistrementEchoueEstMisDeCoteEtReprisAuDemarrageSuivant) {
-  // A lost server, a refusal, a lost server whose sheet the user saved by hand afterwards.
+  // A lost server, a refusal, a server lost once it had stored the sheet.
   Commencer("DELTA", 31, 0);
   Echouer(QStringLiteral("connexion au serveur perdue"));
   EXPECT_TRUE(t.ctx.importxml.fichierEnAttente.isEmpty());
   EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
   QString nom;
   ASSERT_EQ(seul("refuses", &nom), Feuille("DELTA"));
-  EXPECT_TRUE(nom.endsWith(QStringLiteral("-p31") + QLatin1String(MarqueInterruption))) << nom.toStdString();
+  EXPECT_TRUE(nom.endsWith(QStringLiteral("-h") + Empreinte(Feuille("DELTA")) + QLatin1String(MarqueInterruption)))
+      << nom.toStdString();
   EXPECT_TRUE(journal().contains(QStringLiteral("est mis de côté : l'enregistrement automatique de sa feuille n'a pas "
                                                 "abouti (connexion au serveur perdue)")));
   ASSERT_EQ(questions().size(), 1);
@@ -106,7 +118,9 @@ TEST_P(RepriseEnregistrement, UnEnregistrementEchoueEstMisDeCoteEtReprisAuDemarr
   EXPECT_EQ(questions().size(), 1) << "told once";
   EXPECT_EQ(fichiers(xml("refuses")).size(), 3);
   EXPECT_EQ(fichiers(xml("refuses")).filter(QLatin1String(MarqueInterruption)).size(), 2);
-  const qint64 facture = Facture(34);
+  const qint64 facture = Facture(34, Feuille("FOXTROT"));
+  // DELTA's patient has another sheet stored meanwhile: DELTA's is still not.
+  Facture(31);
 
   Redemarrer();
   EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 3), -1);  // the refused files looked at, once
@@ -114,17 +128,43 @@ TEST_P(RepriseEnregistrement, UnEnregistrementEchoueEstMisDeCoteEtReprisAuDemarr
   EXPECT_EQ(fichiers(xml("refuses")).size(), 2);
   EXPECT_TRUE(fichiers(xml("refuses")).filter(QLatin1String(MarqueInterruption)).isEmpty());
   ASSERT_EQ(questions().size(), 2);
-  EXPECT_TRUE(questions()[1].contains(QStringLiteral("la facture n° %1 de son patient a été enregistrée").arg(facture)))
+  EXPECT_TRUE(questions()[1].contains(QStringLiteral("sa feuille a été enregistrée depuis (facture n° %1)").arg(facture)))
       << questions()[1].toStdString();
   ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 4), 0);
+  EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, QStringLiteral("DELTA"));
+  // The bases fail its save again: set aside again, for the start after.
+  ClasserFeuilleXML(t.ctx, invoice::EtapeEnregistrementXML::Avant);
+  Echouer(QStringLiteral("disque plein"));
+  EXPECT_EQ(fichiers(xml("refuses")).filter(QLatin1String(MarqueInterruption)).size(), 1);
+  Redemarrer();
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 5), -1);
+  ASSERT_EQ(DetecterFichierXML(t.ctx, suivi, 6), 0);
   EXPECT_EQ(t.ctx.importxml.donnees.BENEFNOM, QStringLiteral("DELTA"));
   Enregistrer();
   EXPECT_TRUE(fichiers(xml("encours")).isEmpty()) << "deleted once its sheet is stored";
   // Nothing more at the ticks after.
   t.ctx.scrutation.importxmlencours = false;
-  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 5), -1);
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 7), -1);
   EXPECT_EQ(fichiers(xml("refuses")).size(), 2);
-  EXPECT_EQ(questions().size(), 2);
+  EXPECT_EQ(questions().size(), 3) << "told again in the session after";
+}
+
+// Set aside by an older program, its witness naming the patient: any invoice
+// of that patient stored since keeps it aside, none takes it again.
+TEST_P(RepriseEnregistrement, UnTemoinDuPatientGardeSaRegle) {
+  ASSERT_TRUE(QDir().mkpath(xml("refuses")));
+  for (const char* nom : {"20260101-120000000-a.xml.f0-p41.interrompu", "20260101-120000000-b.xml.f0-p42.interrompu"}) {
+    QFile f(xml("refuses") + u'/' + QLatin1String(nom));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Feuille(nom));
+  }
+  const qint64 facture = Facture(41);
+  EXPECT_EQ(DetecterFichierXML(t.ctx, suivi, 0), -1);
+  EXPECT_EQ(fichiers(xml("encours")).size(), 1);
+  EXPECT_EQ(fichiers(xml("refuses")), QStringList{QStringLiteral("20260101-120000000-a.xml")});
+  ASSERT_EQ(questions().size(), 1);
+  EXPECT_TRUE(questions()[0].contains(QStringLiteral("la facture n° %1 de son patient a été enregistrée").arg(facture)))
+      << questions()[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, RepriseEnregistrement, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL),

@@ -9,11 +9,16 @@
 // reported saved; no sheet the child reported saved is reported twice, or
 // found anywhere but, its save interrupted, set aside in xml/refuses, or,
 // killed in that save, still marked for it in xml/encours (set aside at the
-// next start). A last run, left to end, empties the drop folder and
-// xml/encours.
+// next start). Each sheet saved is an invoice of the workspace's SQLite
+// bases, stored with its file's digest; in every third round the first save
+// meets a full disk, its file set aside to be taken again at the next start.
+// No sheet is ever billed twice. A last run, left to end, empties the drop
+// folder and xml/encours, and has billed once every sheet whose save the
+// disk failed.
 // VELORAND_TOURS_CRASH sets the number of rounds (default 24).
 #include "velorand_dossiers.h"
 #include "common/profil.h"
+#include "data/tests/bases_test.h"
 #include "xmlimport/fichier_xml.h"
 
 #include <velorand_testing.h>
@@ -22,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -80,14 +86,34 @@ class RepriseXmlPlantage : public ::testing::Test {
     return ou;
   }
 
+  static std::map<QByteArray, int> lignes(const QString& chemin) {
+    std::map<QByteArray, int> l;
+    QFile f(chemin);
+    if (f.open(QIODevice::ReadOnly))
+      for (const QByteArray& ligne : f.readAll().split('\n'))
+        if (!ligne.isEmpty()) ++l[ligne];
+    return l;
+  }
+  // The invoices stored, by the beneficiary's name they carry.
+  std::map<QByteArray, int> factures() const {
+    std::map<QByteArray, int> n;
+    if (!QFileInfo::exists(racine + QStringLiteral("/bd/sesam32.mdb"))) return n;
+    auto b = data::BasesDonnees::ouvrir(data::test::parametresSQLite(espace.root()));
+    QSqlQuery q = b->executer(QStringLiteral("SELECT SDES_NOMPATIENT, SDES_EMPREINTE_XML FROM stockage_DES"));
+    while (q.next()) {
+      ++n[q.value(0).toString().trimmed().toLatin1()];
+      EXPECT_EQ(q.value(1).toString().size(), 64) << "the invoice keeps its file's digest";
+    }
+    return n;
+  }
+
   void verifier(const char* quand) {
     SCOPED_TRACE(quand);
     const auto ou = places();
-    std::map<QByteArray, int> importes;
-    QFile f(progres);
-    if (f.open(QIODevice::ReadOnly))
-      for (const QByteArray& ligne : f.readAll().split('\n'))
-        if (!ligne.isEmpty()) ++importes[ligne];
+    const std::map<QByteArray, int> importes = lignes(progres);
+    const std::map<QByteArray, int> stockees = factures();
+    for (const auto& [nom, fois] : stockees) EXPECT_EQ(fois, 1) << nom.toStdString() << " facturé " << fois << " fois";
+    for (const auto& [nom, fois] : importes) EXPECT_TRUE(stockees.count(nom)) << nom.toStdString() << " non stocké";
     for (const auto& [nom, taille] : deposes) {
       const auto p = ou.find(nom);
       if (p == ou.end()) {
@@ -105,10 +131,11 @@ class RepriseXmlPlantage : public ::testing::Test {
     }
   }
 
-  QProcess* lancer() {
+  QProcess* lancer(bool panne = false) {
     enfant = std::make_unique<QProcess>();
-    enfant->start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand_xmlimport_preneur"),
-                  {racine, depot + QStringLiteral("/*.xml"), progres});
+    QStringList arguments{racine, depot + QStringLiteral("/*.xml"), progres};
+    if (panne) arguments << QStringLiteral("panne") << pannes;
+    enfant->start(QString::fromStdString(velorand::testing::dossierBin() + "/velorand_xmlimport_preneur"), arguments);
     EXPECT_TRUE(enfant->waitForStarted(10000));
     return enfant.get();
   }
@@ -129,6 +156,7 @@ class RepriseXmlPlantage : public ::testing::Test {
   const QString racine = QString::fromStdString(espace.root());
   const QString depot = racine + QStringLiteral("/depot");
   const QString progres = racine + QStringLiteral("/progres.txt");
+  const QString pannes = racine + QStringLiteral("/pannes.txt");
   std::map<QByteArray, qint64> deposes;  // name -> size
   std::unique_ptr<QProcess> enfant;
 };
@@ -140,7 +168,16 @@ TEST_F(RepriseXmlPlantage, AucunFichierPerduNiImporteDeuxFois) {
   int entreDeuxMouvements = 0, pendantLaReprise = 0, pendantLEnregistrement = 0;
   for (int tour = 0; tour < tours; ++tour) {
     while (fichiers(depot).size() < 3) deposer();
-    lancer();
+    const bool panne = tour % 3 == 2;
+    lancer(panne);
+    if (panne) {
+      // The kill comes after the failed save, at the round's instant.
+      const qint64 avant = QFileInfo(pannes).size();
+      QElapsedTimer t;
+      t.start();
+      while (QFileInfo(pannes).size() == avant && t.elapsed() < 10000 && enfant->state() == QProcess::Running)
+        QThread::usleep(200);
+    }
     const QString marque = QLatin1String(MarqueReprise);
     bool dansLaFenetre = false;
     if (tour % 4 == 0) {
@@ -169,6 +206,35 @@ TEST_F(RepriseXmlPlantage, AucunFichierPerduNiImporteDeuxFois) {
   verifier("fin");
   EXPECT_TRUE(fichiers(depot).isEmpty());
   EXPECT_TRUE(fichiers(xml("encours")).isEmpty());
+  // Every sheet whose save the disk failed was taken again by a later
+  // start, and billed once unless kills set it aside after that (the
+  // crashes' own rule: taken again once).
+  const std::map<QByteArray, int> echecs = lignes(pannes), stockees = factures();
+  QFile j(racine + QStringLiteral("/log/Velorand.log"));
+  ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+  const QList<QByteArray> journal = j.readAll().split('\n');
+  EXPECT_GT(echecs.size(), 0u);
+  int facturees = 0;
+  for (const auto& [nom, fois] : echecs) {
+    const QByteArray fichier = "-" + nom + ".xml";
+    qsizetype repris = -1, ecarte = -1;
+    QByteArray trace;
+    for (qsizetype i = 0; i < journal.size(); ++i) {
+      if (!journal[i].contains(fichier)) continue;
+      trace += journal[i].left(300) + '\n';
+      if (repris < 0 && journal[i].contains(" est repris : il avait \xe9t\xe9 mis de c\xf4t\xe9")) repris = i;
+      if (repris >= 0 && journal[i].contains(" n'est pas import")) ecarte = i;
+    }
+    EXPECT_GE(repris, 0) << nom.toStdString() << " mis de côté, jamais repris\n" << trace.toStdString();
+    const auto s = stockees.find(nom);
+    if (s != stockees.end() && s->second == 1)
+      ++facturees;
+    else
+      EXPECT_GE(ecarte, 0) << nom.toStdString() << " repris, jamais facturé\n" << trace.toStdString();
+  }
+  EXPECT_GT(facturees, 0);
+  EXPECT_TRUE(fichiers(xml("refuses")).filter(QLatin1String(MarqueInterruption)).isEmpty())
+      << fichiers(xml("refuses")).join(u' ').toStdString();
   // Killed while taking a file, and again while taking it back: set aside, not lost.
   EXPECT_GT(entreDeuxMouvements, 0);
   EXPECT_GT(pendantLaReprise, 0);

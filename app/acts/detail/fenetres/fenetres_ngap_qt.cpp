@@ -28,7 +28,7 @@ std::optional<QString> ChoisirDentDetail() {
   return dent;
 }
 
-bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, caresheet::facture& f, caresheet::LigneDetailNGAP& ligne) {
+bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, sheet::facture& f, caresheet::LigneDetailNGAP& ligne) {
   caresheet::InfosCompPresta infos(f, ligne);
   caresheet::FenetreInfosCompPresta fenetre(infos, ctx.dialogues, ctx.fichierinilocal, FenetreDetailOuverte());
   return fenetre.exec() == QDialog::Accepted;

@@ -3,6 +3,8 @@
 // the grid and the act's extra data frmInfosCompPresta (kind 1 for an NGAP
 // row, 2 for a CCAM row), modal over the open detailed entry window.
 
+#include "sheet/etat_feuille.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,7 +12,6 @@
 class QWidget;
 
 namespace velorand::caresheet {
-struct facture;
 struct LigneDetailNGAP;
 }  // namespace velorand::caresheet
 
@@ -27,7 +28,7 @@ QWidget* FenetreDetailOuverte();
 std::optional<QString> ChoisirDentDetail();
 // frmInfosCompPresta of kind 1 over slot `ligne.emplacement` of `f`: true
 // when OK stored the forcing (or its withdrawal) in `f`.
-bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, caresheet::facture& f, caresheet::LigneDetailNGAP& ligne);
+bool InfosCompPrestaNGAPQt(ContexteApplication& ctx, sheet::facture& f, caresheet::LigneDetailNGAP& ligne);
 // frmInfosCompPresta of kind 2 over CCAM work line `w` (from 1) of the detailed
 // entry: OK stores the AMO forcing (or its withdrawal) in that line.
 void InfosCompPrestaCCAMQt(ContexteApplication& ctx, int w);

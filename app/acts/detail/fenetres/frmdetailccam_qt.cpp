@@ -71,7 +71,7 @@ class CalendrierDetailQt : public FenetresDetailQt {
     return d;
   }
   std::optional<QString> ChoisirDent() override { return ChoisirDentDetail(); }
-  bool InfosCompPrestaNGAP(ContexteApplication& ctx, caresheet::facture& f,
+  bool InfosCompPrestaNGAP(ContexteApplication& ctx, sheet::facture& f,
                            caresheet::LigneDetailNGAP& ligne) override {
     return InfosCompPrestaNGAPQt(ctx, f, ligne);
   }
@@ -291,6 +291,7 @@ void FrmDetailCCAM::disposer() {
     listrech_->placer(*it);
   placerBoutons();
   placerEntetesCCAM();
+  placerEntetesNGAP();
   montrerDefilements();
   // The tab order the controller set, for the widgets that take the focus.
   QWidget* precedent = nullptr;
@@ -345,6 +346,36 @@ void FrmDetailCCAM::placerEntetesCCAM() {
       police.setPixelSize(police.pixelSize() - 1);
     mot->setFont(police);
     mot->show();
+  }
+}
+
+void FrmDetailCCAM::placerEntetesNGAP() {
+  // The design's headings overlap their neighbours and start off their
+  // columns: side by side in one coloured band, "CP" and "QD" read as one
+  // heading over two narrow boxes. Each stands over its own columns, centred,
+  // with a gap to the next, whole (a smaller font where the column is
+  // narrow), and names its column in full as its box does.
+  static const char* const kEntetes[][3] = {
+      {"Label1(2)", "presta", "presta"},  {"Label1(8)", "comp", "comp"},     {"Label1(11)", "qd", "qd"},
+      {"Label1(1)", "nomenc", "nomenc"},  {"Label1(3)", "quantite", "quantite"}, {"Label1(0)", "denombrement", "denombrement"},
+      {"Label1(4)", "coefficient", "coefficient"}, {"Label1(12)", "just", "just"}, {"Label1(5)", "montant", "montant"},
+      {"Label1(13)", "ep", "epdate"},     {"Label1(6)", "baseremb", "baseremb"}, {"Label1(7)", "tauxremb", "tauxremb"}};
+  for (const auto& [nom, premiere, derniere] : kEntetes) {
+    auto* entete = qobject_cast<QLabel*>(liaison_.widget(QString::fromLatin1(nom)));
+    QWidget* debut = liaison_.widget(QString::fromLatin1(premiere) + QStringLiteral("(0)"));
+    QWidget* fin = liaison_.widget(QString::fromLatin1(derniere) + QStringLiteral("(0)"));
+    if (!entete || !debut || !fin || debut->parentWidget() != entete->parentWidget()) continue;
+    const int gauche = debut->x() + 1;
+    const int largeur = std::max(1, fin->x() + fin->width() - 1 - gauche);
+    entete->setGeometry(gauche, entete->y(), largeur, entete->height());
+    entete->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    QFont police = font();
+    while (QFontMetrics(police).horizontalAdvance(entete->text()) > largeur - 2 && police.pixelSize() > 7)
+      police.setPixelSize(police.pixelSize() - 1);
+    entete->setFont(police);
+    QString bulle = debut->toolTip();
+    if (const int k = bulle.indexOf(QLatin1String(" (Click")); k >= 0) bulle.truncate(k);
+    entete->setToolTip(bulle);
   }
 }
 
@@ -529,6 +560,7 @@ void saidetail_Click(ContexteApplication& ctx, caresheet::FeuilleSoins& feuille,
                                                p.categoriepraticien == QLatin1String("R"));
   o.gestionCCAM = p.gestionCCAM;
   o.gestionNGAP = p.gestionNGAP;
+  if (const auto& lire = ctx.services.actes.lectureCPSExecutant) o.lireCPSExecutant = [&ctx, lire] { lire(ctx); };
   Garde relecture(ctx.cartes.relecturedroits);
   OuvrirSaisieDetaillee(ctx, std::move(o), s->analyser, parent);
 }

@@ -49,6 +49,7 @@ class FrmDetailCCAM : public QDialog {
   void placerBoutons();
   // The words of the CCAM grid's heading, each over its column.
   void placerEntetesCCAM();
+  void placerEntetesNGAP();
   void placer(const QString& nom);
   void appliquerSupplement(const QString& nom);
   void montrerDefilements();

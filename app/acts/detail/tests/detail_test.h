@@ -60,13 +60,13 @@ class FenetresEnregistrees : public FenetresDetail {
   QStringList dents;
   int schemas = 0;
   // frmInfosCompPresta of kind 1: the test's own answer over the slots.
-  bool InfosCompPrestaNGAP(ContexteApplication& ctx, caresheet::facture& f,
+  bool InfosCompPrestaNGAP(ContexteApplication& ctx, sheet::facture& f,
                            caresheet::LigneDetailNGAP& ligne) override {
     infosNGAP << ligne.emplacement;
     return infos ? infos(ctx, f, ligne) : false;
   }
   QList<int> infosNGAP;
-  std::function<bool(ContexteApplication&, caresheet::facture&, caresheet::LigneDetailNGAP&)> infos;
+  std::function<bool(ContexteApplication&, sheet::facture&, caresheet::LigneDetailNGAP&)> infos;
 };
 
 class AvecSaisieDetaillee : public AvecReferentielCCAM {
@@ -99,14 +99,14 @@ class AvecSaisieDetaillee : public AvecReferentielCCAM {
   }
 
   // Act `code` in slot `s` of entry line `j` (dated 01/06/2025).
-  caresheet::prestation_facturee& Acte(int j, int s, const char* code, bool ccam = true) {
-    caresheet::lignesaisie& l = ctx->feuille.saisiefse[static_cast<std::size_t>(j)];
+  sheet::prestation_facturee& Acte(int j, int s, const char* code, bool ccam = true) {
+    sheet::lignesaisie& l = ctx->feuille.saisiefse[static_cast<std::size_t>(j)];
     l.datesaisie = QStringLiteral("01/06/2025");
     l.prestasaisie += (l.prestasaisie.isEmpty() ? QString() : QStringLiteral("+")) + QString::fromLatin1(code);
     int k = 0;
     while (l.prestfac[static_cast<std::size_t>(k)] != 0) ++k;
     l.prestfac[static_cast<std::size_t>(k)] = static_cast<qint16>(s);
-    caresheet::prestation_facturee& p = ctx->feuille.facfse.prest[static_cast<std::size_t>(s)];
+    sheet::prestation_facturee& p = ctx->feuille.facfse.prest[static_cast<std::size_t>(s)];
     p.presta = QString::fromLatin1(code);
     p.prestaCCAM = ccam;
     p.activiteCCAM = QStringLiteral("1");

@@ -106,7 +106,7 @@ TEST_F(AjoutCCAM, ModifierZAndChargeSupplement) {
     Ajouter("AAAA001");  // allows Z
     Ajouter("DDDD004");  // carries a practice supplement
     EXPECT_EQ(W(1).modCCAM.modAMO[1], QString::fromLatin1(k.mod));
-    EXPECT_EQ(W(2).modCCAM.modAMO[1], caresheet::Blancs(1));
+    EXPECT_EQ(W(2).modCCAM.modAMO[1], sheet::Blancs(1));
     EXPECT_EQ(W(2).supplementchargeCCAM, QString::fromLatin1(k.sc));
   }
 }
@@ -135,7 +135,7 @@ TEST_F(AjoutCCAM, LaRazNeDemandeQueSiUnForcageExiste) {
   modele->cliquer(QStringLiteral("Command6"));
   EXPECT_TRUE(Boites().isEmpty());
   EXPECT_EQ(W(1).activiteCCAM, N("1"));
-  EXPECT_EQ(W(1).modCCAM.modAMO[1], caresheet::Blancs(1));
+  EXPECT_EQ(W(1).modCCAM.modAMO[1], sheet::Blancs(1));
 
   W(2).montantpaye = m("50");
   W(2).donneeforcee[1] = true;

@@ -45,7 +45,7 @@ TEST_F(ChargementDetail, ActesRepartisDansLeurOrdre) {
 }
 
 TEST_F(ChargementDetail, ControlesForcesEtCompteursNulsRestentDansLaCopie) {
-  caresheet::prestation_facturee& p = Acte(0, 1, "AAAA001");
+  sheet::prestation_facturee& p = Acte(0, 1, "AAAA001");
   p.forcageCCAM.nb = 1;
   p.forcageCCAM.elements = QStringList{QString(), QStringLiteral("RC1")};
   p.montantpaye = m("15");
@@ -96,7 +96,7 @@ TEST_F(ChargementDetail, UnTexteTapeInacheveVaDansLaZoneDeRecherche) {
     ctx->feuille = {};
     Acte(0, 1, "C", false);
     ctx->feuille.saisiefse[0].prestasaisie = QString::fromLatin1(k.texte);
-    ctx->feuille.saisieactes.ErreursSaisie = {caresheet::ErreurSaisie{k.debut, k.fin}};
+    ctx->feuille.saisieactes.ErreursSaisie = {sheet::ErreurSaisie{k.debut, k.fin}};
     Ouvrir();
     EXPECT_EQ(T("selCCAM"), QString::fromLatin1(k.recherche));
     EXPECT_EQ(controleur->copie().ligne.prestasaisie, QString::fromLatin1(k.reste));
@@ -143,7 +143,7 @@ TEST_F(ChargementDetail, ExecutantEtCadreComplementaire) {
   OuvertureDetail o;
   o.gestionExecutant = true;
   o.codeALD = [](const QDate&) { return QStringLiteral("0"); };
-  caresheet::lignesaisie& l = ctx->feuille.saisiefse[0];
+  sheet::lignesaisie& l = ctx->feuille.saisiefse[0];
   l.executantligne.numident = QStringLiteral("00001234");
   l.executantligne.cleident = QStringLiteral("5");
   l.executantligne.lieuexercice = QStringLiteral("750000001");
@@ -172,7 +172,7 @@ TEST_F(ChargementDetail, ExecutantEtCadreComplementaire) {
   EXPECT_EQ(ctx->feuille.saisiefse[0].wlieuexec, 0);
 
   // A blank numident changes nothing in the executant frame; ALD "1" shows the box.
-  ctx->feuille.saisiefse[0].executantligne.numident = caresheet::Blancs(8);
+  ctx->feuille.saisiefse[0].executantligne.numident = sheet::Blancs(8);
   ctx->feuille.saisiefse[0].wald = QStringLiteral("N");
   ctx->feuille.saisiefse[0].ald = QStringLiteral("O");
   o.codeALD = [](const QDate&) { return QStringLiteral("1"); };

@@ -54,14 +54,14 @@ class ControleDetail : public AvecSaisieDetaillee {
     velorand::testing::writeFile(ws_.path("srt/regle_" + regle + ".txt"),
                                  blocs.join(QStringLiteral("\n---\n")).toStdString());
   }
-  caresheet::prestation_facturee& ActePublic(int j, int s, const char* code, bool ccam = true) {
+  sheet::prestation_facturee& ActePublic(int j, int s, const char* code, bool ccam = true) {
     return Acte(j, s, code, ccam);
   }
   void Texte(const char* nom, const QString& texte) { modele->definirTexte(QString::fromLatin1(nom), texte); }
   void Texte(const char* nom, const char* texte) { Texte(nom, QString::fromUtf8(texte)); }
   // An act as the entry would leave it right: its regroupement, no exoneration.
-  static caresheet::prestation_facturee& Propre(caresheet::prestation_facturee& p, const char* regroupement = "ADE") {
-    p.regroupementCCAM = caresheet::Fixe(QString::fromLatin1(regroupement), 4);
+  static sheet::prestation_facturee& Propre(sheet::prestation_facturee& p, const char* regroupement = "ADE") {
+    p.regroupementCCAM = sheet::Fixe(QString::fromLatin1(regroupement), 4);
     p.codjustifCCAM = QStringLiteral("0");
     p.tauxremb = 70;
     return p;
@@ -80,8 +80,8 @@ class ControleDetail : public AvecSaisieDetaillee {
 };
 
 // An NGAP act in slot `s` of line 0.
-caresheet::prestation_facturee& NGAP(ControleDetail& t, int s, const char* code) {
-  caresheet::prestation_facturee& p = t.ActePublic(0, s, code, false);
+sheet::prestation_facturee& NGAP(ControleDetail& t, int s, const char* code) {
+  sheet::prestation_facturee& p = t.ActePublic(0, s, code, false);
   p.ep = QStringLiteral(" ");
   return p;
 }
@@ -127,7 +127,7 @@ TEST_F(ControleDetail, ErreursDUneSaisie) {
        {N("1/15 RC6 Acte FFFF006 incompatible avec prestation IK")}},
       {"F twice on a working Tuesday",
        [](ControleDetail& t) {
-         caresheet::prestation_facturee& p = Propre(t.ActePublic(0, 1, "AAAA001"));
+         sheet::prestation_facturee& p = Propre(t.ActePublic(0, 1, "AAAA001"));
          p.modCCAM.modAMO[1] = QStringLiteral("F");
          p.modCCAM.modAMO[2] = QStringLiteral("F");
          t.ctx->feuille.saisiefse[0].datesaisie = QStringLiteral("03/06/2025");
@@ -135,7 +135,7 @@ TEST_F(ControleDetail, ErreursDUneSaisie) {
        {N("1/19 RC11 Date d'exécution incompatible avec le modificateur Férie : 03/06/2025"), N("1/19 RC11 Date d'exécution incompatible avec le modificateur Férie : 03/06/2025")}},
       {"one tooth for two",
        [](ControleDetail& t) {
-         caresheet::prestation_facturee& p = Propre(t.ActePublic(0, 1, "DDDD004"), "TDS");
+         sheet::prestation_facturee& p = Propre(t.ActePublic(0, 1, "DDDD004"), "TDS");
          p.detaildent = QStringLiteral("11");
          p.supplementchargeCCAM = QStringLiteral("C");
          p.remboursementexceptionnelCCAM = QStringLiteral("O");
@@ -144,7 +144,7 @@ TEST_F(ControleDetail, ErreursDUneSaisie) {
        {N("1/16 RC7 Acte nécessitant une entente préalable : DDDD004"), N("1/26 CC3 Acte complémentaire ne pouvant être facturé seul : DDDD004"), N("1/27 CC5 Le nombre minimum de dents à indiquer pour l'acte DDDD004 est 2")}},
       {"tooth refused by C-Dent",
        [](ControleDetail& t) {
-         caresheet::prestation_facturee& p = Propre(t.ActePublic(0, 1, "DDDD004"), "TDS");
+         sheet::prestation_facturee& p = Propre(t.ActePublic(0, 1, "DDDD004"), "TDS");
          p.detaildent = QStringLiteral("11 21");
          p.supplementchargeCCAM = QStringLiteral("C");
          p.remboursementexceptionnelCCAM = QStringLiteral("O");
@@ -173,7 +173,7 @@ TEST_F(ControleDetail, ErreursDUneSaisie) {
       {"association P and N",
        [](ControleDetail& t) {
          Propre(t.ActePublic(0, 1, "AAAA001"));
-         caresheet::prestation_facturee& p = Propre(t.ActePublic(0, 2, "FFFF006"));
+         sheet::prestation_facturee& p = Propre(t.ActePublic(0, 2, "FFFF006"));
          p.associationCCAM = QStringLiteral("1");
          p.remboursementexceptionnelCCAM = QStringLiteral("O");
          t.Script("C-Association", {QStringLiteral("groupe|3320|2||P\ngroupe|3320|1||N")});
@@ -188,7 +188,7 @@ TEST_F(ControleDetail, ErreursDUneSaisie) {
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.cas);
-    ctx->feuille = caresheet::EtatFeuille{};
+    ctx->feuille = sheet::EtatFeuille{};
     BeneficiaireNeLe("19800101");
     RienSurLEntree();
     c.saisie(*this);
@@ -213,7 +213,7 @@ TEST_F(ControleDetail, ForcageDUneErreur) {
   fenetres->forcage = [](ContexteApplication& c) { c.actes.saisiedetail.lignesCCAM[0].controles[1].force = true; };
   EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), 1);
   EXPECT_EQ(fenetres->forcages, 2);
-  const caresheet::ListeCodes& codes = ctx->feuille.facfse.prest[1].forcageCCAM;
+  const sheet::ListeCodes& codes = ctx->feuille.facfse.prest[1].forcageCCAM;
   EXPECT_EQ(codes.nb, 1);
   EXPECT_EQ(codes.elements.mid(1, codes.nb), QStringList{QStringLiteral("CC8")});
   EXPECT_EQ(ctx->feuille.facfse.prest[2].forcageCCAM.nb, 0);
@@ -295,7 +295,7 @@ TEST_F(ControleDetail, ConstatsExecutantEtNGAP) {
        {}, N("Code LPP invalide")},
       {"forced amount below the AMO part", "01",
        [](ControleDetail& t) {
-         caresheet::prestation_facturee& p = NGAP(t, 1, "C");
+         sheet::prestation_facturee& p = NGAP(t, 1, "C");
          p.montantpaye = m("10");
          p.rembamo = m("16.10");
          p.forcageacteNGAP.nb = 1;
@@ -309,7 +309,7 @@ TEST_F(ControleDetail, ConstatsExecutantEtNGAP) {
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.cas);
-    ctx->feuille = caresheet::EtatFeuille{};
+    ctx->feuille = sheet::EtatFeuille{};
     ctx->cartes.cps.situcps[1].champ[13] = QByteArray(c.specialite);
     Propre(Acte(0, 9, "AAAA001"));
     if (c.avant) c.avant(*this);
@@ -322,7 +322,7 @@ TEST_F(ControleDetail, ConstatsExecutantEtNGAP) {
 }
 
 TEST_F(ControleDetail, AvertissementDeDepassementEtCodageCCAMDemande) {
-  caresheet::prestation_facturee& p = NGAP(*this, 1, "C");
+  sheet::prestation_facturee& p = NGAP(*this, 1, "C");
   p.baseremb = m("25");
   p.montantpaye = m("10025.01");
   Ouvrir();
@@ -396,7 +396,7 @@ TEST_P(ExecutantNouveau, UneLigneAuPremierOKSeulement) {
   saisir();
   EXPECT_EQ(controleur->CTRLCCAM_ControlerFacture(), 1);
   EXPECT_EQ(compter(), 1);
-  const caresheet::executant& e = ctx->feuille.saisiefse[0].executantligne;
+  const sheet::executant& e = ctx->feuille.saisiefse[0].executantligne;
   EXPECT_EQ(e.numident + e.cleident, id);
   EXPECT_EQ(e.specia, QStringLiteral("01"));
   EXPECT_EQ(e.zonetarif, QStringLiteral("24"));

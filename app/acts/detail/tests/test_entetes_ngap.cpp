@@ -18,8 +18,8 @@ class EntetesNGAP : public AvecSaisieDetaillee {
     AvecSaisieDetaillee::SetUp();
     Situation();
   }
-  caresheet::prestation_facturee& NGAP(const char* code, int slot = 1) {
-    caresheet::prestation_facturee& p = Acte(0, slot, code, false);
+  sheet::prestation_facturee& NGAP(const char* code, int slot = 1) {
+    sheet::prestation_facturee& p = Acte(0, slot, code, false);
     p.quantite = Decimal::Entier(1);
     p.coefficient = Decimal::Entier(1);
     p.prixunitaire = Decimal::Entier(20);
@@ -42,7 +42,7 @@ TEST_F(EntetesNGAP, SchemaDentaireAuBoutonDroitEtALEntete) {
   for (const Cas& c : {Cas{"19", "ZZQ", 2, true}, Cas{"45", "ZZQ", 2, true}, Cas{"01", "SCM", 2, true},
                        Cas{"01", "ZZQ", 2, false}, Cas{"27", "ZZQ", 2, false}, Cas{"19", "ZZQ", 1, false},
                        Cas{"xx", "ZZQ", 2, false}}) {
-    ctx->feuille.saisiefse[0] = caresheet::lignesaisie{};
+    ctx->feuille.saisiefse[0] = sheet::lignesaisie{};
     NGAP(c.acte).detaildent = QStringLiteral("11");
     Specialite(c.specialite);
     Ouvrir();
@@ -56,7 +56,7 @@ TEST_F(EntetesNGAP, SchemaDentaireAuBoutonDroitEtALEntete) {
     }
   }
   // The header "Dent" opens it for the top row; closed without a tooth, nothing changes.
-  ctx->feuille.saisiefse[0] = caresheet::lignesaisie{};
+  ctx->feuille.saisiefse[0] = sheet::lignesaisie{};
   NGAP("ZZQ").detaildent = QStringLiteral("11");
   Specialite("19");
   Ouvrir();
@@ -74,7 +74,7 @@ TEST_F(EntetesNGAP, DonneesSupplementairesDeLActeSurSaProprePlace) {
   Acte(0, 1, "AAAA001");
   NGAP("C", 2);
   Ouvrir();
-  fenetres->infos = [](ContexteApplication&, caresheet::facture& f, caresheet::LigneDetailNGAP& l) {
+  fenetres->infos = [](ContexteApplication&, sheet::facture& f, caresheet::LigneDetailNGAP& l) {
     EXPECT_EQ(l.montantpaye, m("20"));
     f.prest[static_cast<std::size_t>(l.emplacement)].rembamo = m("5");
     caresheet::AjouterForcage5(f, l.emplacement);
@@ -108,7 +108,7 @@ TEST_F(EntetesNGAP, AnnulerRendLesPlacesDeLaFeuille) {
   ASSERT_EQ(ctx->feuille.facfse.prest[1].baseremb, m("12.50"));
   modele->definirTexte(Indice("just", 0), QStringLiteral("3"));
   controleur->Annuler();
-  const caresheet::prestation_facturee& p = ctx->feuille.facfse.prest[1];
+  const sheet::prestation_facturee& p = ctx->feuille.facfse.prest[1];
   EXPECT_EQ(p.baseremb, m("20"));
   EXPECT_EQ(p.tauxremb, 70);
   EXPECT_EQ(p.montantpaye, m("20"));
@@ -121,7 +121,7 @@ TEST_F(EntetesNGAP, LeForcageRetireRemetLeBoutonEnNoir) {
   ASSERT_TRUE(caresheet::ContientForcage5(ctx->feuille.facfse, 1));
   Ouvrir();
   EXPECT_TRUE(c("plusngap", 0).rouge);
-  fenetres->infos = [](ContexteApplication&, caresheet::facture& f, caresheet::LigneDetailNGAP& l) {
+  fenetres->infos = [](ContexteApplication&, sheet::facture& f, caresheet::LigneDetailNGAP& l) {
     caresheet::RetirerForcage5(f, l.emplacement);
     return true;
   };

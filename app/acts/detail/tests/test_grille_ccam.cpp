@@ -81,12 +81,12 @@ TEST_F(GrilleCCAM, LaLigneDeGrilleMontreSaLigne) {
   lignetravailCCAM& l = W(5);
   l.donneeforcee[4] = true;
   l.tauxremb = 100;
-  l.remboursementexceptionnelCCAM = caresheet::Blancs(1);
+  l.remboursementexceptionnelCCAM = sheet::Blancs(1);
   controleur->DETCCAM_AffichageDetail(5);
   EXPECT_TRUE(c("plusccam", 0).rouge);
   EXPECT_FALSE(c("plusccam", 1).rouge);
   EXPECT_EQ(T("tauxrccam", 0), N("100,00"));
-  EXPECT_EQ(T("RE", 0), caresheet::Blancs(1));
+  EXPECT_EQ(T("RE", 0), sheet::Blancs(1));
   EXPECT_EQ(c("ccam", 0).bulle, N("Long F"));
   EXPECT_TRUE(modele->verrouille(Indice("ccam", 0)));
   EXPECT_FALSE(modele->verrouille(Indice("mtccam", 0)));
@@ -100,9 +100,9 @@ TEST_F(GrilleCCAM, LaLigneDeGrilleMontreSaLigne) {
   controleur->DETCCAM_AffichageDetail(5);
   controleur->ToucheBas(QStringLiteral("SC"), 0, Suppr);
   EXPECT_EQ(T("SC", 0), QString());
-  EXPECT_EQ(W(5).supplementchargeCCAM, caresheet::Blancs(1));
+  EXPECT_EQ(W(5).supplementchargeCCAM, sheet::Blancs(1));
   controleur->ToucheBas(QStringLiteral("mod1"), 0, Suppr);
-  EXPECT_EQ(T("mod1", 0), caresheet::Blancs(1));
+  EXPECT_EQ(T("mod1", 0), sheet::Blancs(1));
 }
 
 TEST_F(GrilleCCAM, LaMiseAJourStockeLaLigneEtLaColore) {
@@ -141,8 +141,8 @@ TEST_F(GrilleCCAM, LaMiseAJourStockeLaLigneEtLaColore) {
   }
   Boites();
   // The stored fields: codes in their fixed widths.
-  EXPECT_EQ(W(2).remboursementexceptionnelCCAM, caresheet::Blancs(1));
-  EXPECT_EQ(W(1).remboursementexceptionnelCCAM, caresheet::Blancs(1));
+  EXPECT_EQ(W(2).remboursementexceptionnelCCAM, sheet::Blancs(1));
+  EXPECT_EQ(W(1).remboursementexceptionnelCCAM, sheet::Blancs(1));
   EXPECT_EQ(W(1).supplementchargeCCAM, N("C"));
   EXPECT_EQ(W(1).qualifdep, N("D"));
   EXPECT_EQ(W(1).ep, N("X"));
@@ -157,7 +157,7 @@ TEST_F(GrilleCCAM, LaMiseAJourStockeLaLigneEtLaColore) {
   Taper("mod4", 0, QStringLiteral("U"));
   EXPECT_EQ(W(1).modCCAM.modAMO[1], N("F"));
   EXPECT_EQ(W(1).modCCAM.modAMO[2], N("U"));
-  EXPECT_EQ(W(1).modCCAM.modAMO[3], caresheet::Blancs(1));
+  EXPECT_EQ(W(1).modCCAM.modAMO[3], sheet::Blancs(1));
   // F and U may not go together: both red.
   EXPECT_TRUE(c("mod1", 0).rouge);
   EXPECT_TRUE(c("mod2", 0).rouge);
@@ -280,14 +280,14 @@ TEST_F(GrilleCCAM, DateDeSoinsQuiNEstPasUneDate) {
 TEST_F(GrilleCCAM, LesEcrituresDAffichageNeSontJamaisStockees) {
   OuvrirVide();
   Ajouter("AAAA001");
-  W(1).activiteCCAM = caresheet::Blancs(1);
+  W(1).activiteCCAM = sheet::Blancs(1);
   W(1).modCCAM.modAMO[3] = QStringLiteral("F");
   W(1).montantpaye = m("40");
   W(1).donneeforcee[1] = true;
   controleur->DETCCAM_AffichageDetail(1);
   EXPECT_EQ(T("act", 0), N("1"));
   EXPECT_EQ(T("mod1", 0), N("F"));
-  EXPECT_EQ(W(1).activiteCCAM, caresheet::Blancs(1));
+  EXPECT_EQ(W(1).activiteCCAM, sheet::Blancs(1));
   EXPECT_EQ(W(1).modCCAM.modAMO[3], N("F"));
   EXPECT_EQ(W(1).montantpaye, m("40"));
 }

@@ -163,8 +163,8 @@ TEST_P(LignesCCAM, TarificationDeLAssociationDUnActeUtilisateur) {
   W(2).montantpaye = W(2).baseremb = Montant();
   W(2).donneeforcee[1] = W(2).donneeforcee[2] = true;
   W(2).prixunitaire = m("30");
-  W(2).remboursementexceptionnelCCAM = caresheet::Blancs(1);
-  W(2).supplementchargeCCAM = caresheet::Blancs(1);
+  W(2).remboursementexceptionnelCCAM = sheet::Blancs(1);
+  W(2).supplementchargeCCAM = sheet::Blancs(1);
   controleur->DETCCAM_AffichageDetail(1);
   Taper("caccam", 1, QStringLiteral("2"));
   EXPECT_EQ(W(2).montantpaye, m("15"));
@@ -179,7 +179,7 @@ TEST_P(LignesCCAM, RecopieVersLeBasDeLAssociation) {
   controleur->DETCCAM_AffichageDetail(1);
   Taper("caccam", 0, QString());
   modele->cliquer(QStringLiteral("btnRecopAssoc"));
-  for (const lignetravailCCAM& l : detail().lignesCCAM) EXPECT_EQ(l.associationCCAM, caresheet::Blancs(1));
+  for (const lignetravailCCAM& l : detail().lignesCCAM) EXPECT_EQ(l.associationCCAM, sheet::Blancs(1));
   Taper("caccam", 0, QStringLiteral("1"));
   modele->cliquer(QStringLiteral("btnRecopAssoc"));
   for (const lignetravailCCAM& l : detail().lignesCCAM) EXPECT_EQ(l.associationCCAM, N("1"));
@@ -254,7 +254,7 @@ TEST_P(LignesCCAM, CaseALD) {
   o.codeALD = [&code](const QDate&) { return code; };
   OuvrirVide(o);
   Ajouter("AAAA001");
-  caresheet::lignesaisie& l = ctx->feuille.saisiefse[0];
+  sheet::lignesaisie& l = ctx->feuille.saisiefse[0];
   ASSERT_TRUE(modele->c(QStringLiteral("ald")).visible);
   // No ALD right: said, and the box unticked.
   code = QStringLiteral("0");

@@ -22,8 +22,8 @@ class LignesNGAP : public AvecSaisieDetaillee {
     ctx->feuille.prixferiesfi = Decimal(800, 2);
   }
   // NGAP act `code` in slot 1 of line 0 dated `date`, charged `montant`.
-  caresheet::prestation_facturee& NGAP(const char* code, const char* date = "01/06/2025", const char* montant = "20") {
-    caresheet::prestation_facturee& p = Acte(0, 1, code, false);
+  sheet::prestation_facturee& NGAP(const char* code, const char* date = "01/06/2025", const char* montant = "20") {
+    sheet::prestation_facturee& p = Acte(0, 1, code, false);
     ctx->feuille.saisiefse[0].datesaisie = QString::fromLatin1(date);
     p.quantite = Decimal::Entier(1);
     p.coefficient = Decimal::Entier(1);
@@ -49,11 +49,17 @@ TEST_F(LignesNGAP, ComplementDUnActeSFI) {
   Taper("comp", QStringLiteral("F"));
   EXPECT_EQ(L().complementp, N("F"));
   EXPECT_EQ(L().montantpaye, m("28"));
-  // X has no supplement: F's is removed, nothing added.
-  Taper("comp", QStringLiteral("X"));
-  EXPECT_EQ(L().complementp, N("X"));
-  EXPECT_EQ(L().montantpaye, m("20"));
   EXPECT_TRUE(Boites().isEmpty());
+  // X is no complement: refused, with what the column takes; F and its supplement stay.
+  Taper("comp", QStringLiteral("X"));
+  EXPECT_EQ(T("comp", 0), N("F"));
+  EXPECT_EQ(L().complementp, N("F"));
+  EXPECT_EQ(L().montantpaye, m("28"));
+  EXPECT_EQ(Boites(), QStringList{N("Velorand|« X » n'est pas un complément de prestation : la colonne CP prend N, F ou U.")});
+  // Emptied: F's supplement is removed, nothing added.
+  Taper("comp", QString());
+  EXPECT_EQ(L().complementp, QString());
+  EXPECT_EQ(L().montantpaye, m("20"));
 }
 
 TEST_F(LignesNGAP, ComplementFerieRefuseUnJourDeSemaine) {
@@ -77,7 +83,7 @@ TEST_F(LignesNGAP, PlancherFerieDesInfirmiersAvant2009) {
   };
   // 28/12/2008 and 04/01/2009 are Sundays.
   for (const Cas& c : {Cas{"24", "28/12/2008", "27.80"}, Cas{"24", "04/01/2009", "25"}, Cas{"01", "28/12/2008", "25"}}) {
-    ctx->feuille.saisiefse[0] = caresheet::lignesaisie{};
+    ctx->feuille.saisiefse[0] = sheet::lignesaisie{};
     NGAP("ZZQ", c.date);
     Specialite(c.specialite);
     Ouvrir();
@@ -156,7 +162,7 @@ TEST_F(LignesNGAP, LeCodeDAccordPrealablePrendLaDateDePrescription) {
 // shown, so OK no longer refuses it.
 TEST_F(LignesNGAP, UnCodeDAccordPrealableEnregistreSansDatePrendLaDateALAffichage) {
   ASSERT_TRUE(EcrireTexte(ctx->fichierinilocal, "options", "dateepcommeprescription", QStringLiteral("1")));
-  caresheet::prestation_facturee& p = NGAP("ZZQ");
+  sheet::prestation_facturee& p = NGAP("ZZQ");
   p.ep = QStringLiteral("4");
   p.datep = QString(10, u' ');
   OuvertureDetail o;
@@ -173,7 +179,7 @@ TEST_F(LignesNGAP, UnCodeDAccordPrealableEnregistreSansDatePrendLaDateALAffichag
 TEST_F(LignesNGAP, UnDefilementRejoueLesZonesSurLActeQueLaLigneMontre) {
   Situation();
   for (int s = 1; s <= 13; ++s) {
-    caresheet::prestation_facturee& p = Acte(0, s, "ZZQ", false);
+    sheet::prestation_facturee& p = Acte(0, s, "ZZQ", false);
     p.quantite = p.coefficient = Decimal::Entier(1);
     p.codjustif = static_cast<qint16>(s % 2 ? 0 : 3);
   }
@@ -212,7 +218,7 @@ TEST_F(LignesNGAP, ALDSansDroitsTarifeChaqueActe) {
 
 TEST_F(LignesNGAP, UnActeNGAPApresUnActeCCAMEstTarifeASaProprePosition) {
   Acte(0, 1, "AAAA001");
-  caresheet::prestation_facturee& p = Acte(0, 2, "ZZQ", false);
+  sheet::prestation_facturee& p = Acte(0, 2, "ZZQ", false);
   p.quantite = p.coefficient = Decimal::Entier(1);
   Ouvrir();
   ctx->feuille.facfse.prest[2].baseremb = m("99");
@@ -244,6 +250,13 @@ TEST_F(LignesNGAP, Qualifier) {
   Taper("qd", QStringLiteral("D"));
   EXPECT_EQ(L().qualifdep, N("D"));
   EXPECT_TRUE(Boites().isEmpty());
+  // A complement typed under QD: refused, with where it goes; D stays.
+  Taper("qd", QStringLiteral("u"));
+  EXPECT_EQ(Boites(), QStringList{N("Velorand|« U » n'est pas un qualificatif de dépense : la colonne QD prend D, E, F, "
+                                    "G, N ou L.\r\n« U - Urgence » est un complément de prestation : tapez-le dans la "
+                                    "colonne CP.")});
+  EXPECT_EQ(T("qd", 0), N("D"));
+  EXPECT_EQ(L().qualifdep, N("D"));
   // "F" puts a midwife's act away from the practice.
   ASSERT_EQ(modele->c(QStringLiteral("Option1")).valeur, 0);
   Taper("qd", QStringLiteral("F"));
@@ -288,7 +301,7 @@ TEST_F(LignesNGAP, ColonneDeDetailParSpecialite) {
   // A speciality that is not a number: the row of any other.
   for (const Cas& c : {Cas{"19", "Dent", false, 2}, Cas{"01", "Dent", false, 2}, Cas{"37", "Détail", false, 0},
                        Cas{"27", "Code LPP", false, 7}, Cas{"24", "Détail", true, 0}, Cas{"x", "Détail", true, 0}}) {
-    ctx->feuille.saisiefse[0] = caresheet::lignesaisie{};
+    ctx->feuille.saisiefse[0] = sheet::lignesaisie{};
     NGAP("ZZQ").detaildent = QStringLiteral("LPP12345");
     Specialite(c.specialite);
     Ouvrir();
@@ -312,8 +325,8 @@ TEST_F(LignesNGAP, AffichageDeLaLigne) {
   for (const Cas& c : {Cas{"ZZQ", true, true, true, false}, Cas{"IFD", false, false, true, false},
                        Cas{"IK", false, false, true, false}, Cas{"IXX", false, true, true, false},
                        Cas{"DVO", true, true, false, false}, Cas{"ZN", true, true, true, true}}) {
-    ctx->feuille.saisiefse[0] = caresheet::lignesaisie{};
-    caresheet::prestation_facturee& p = NGAP(c.code);
+    ctx->feuille.saisiefse[0] = sheet::lignesaisie{};
+    sheet::prestation_facturee& p = NGAP(c.code);
     p.codjustif = 0;
     p.forcageacteNGAP.nb = 1;
     p.forcageacteNGAP.elements = {QString(), QStringLiteral("5")};
@@ -379,7 +392,7 @@ TEST_F(LignesNGAP, CodeDeDetailParSpecialite) {
                        Cas{"19", "ZZQ", "ab", "11", true}, Cas{"01", "SCM", "2x", "11", true},
                        Cas{"01", "SCM", "24", "24", false}, Cas{"27", "ZZQ", "1234567", "1234567", false},
                        Cas{"37", "ZZQ", "", "", false}}) {
-    ctx->feuille.saisiefse[0] = caresheet::lignesaisie{};
+    ctx->feuille.saisiefse[0] = sheet::lignesaisie{};
     NGAP(c.acte).detaildent = QStringLiteral("11");
     Specialite(c.specialite);
     Ouvrir();

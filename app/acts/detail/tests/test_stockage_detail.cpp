@@ -27,8 +27,8 @@ class StockageDetail : public AvecSaisieDetaillee {
     QFile f(CheminJournal(ctx->espace));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
   }
-  const caresheet::lignesaisie& Ligne0() const { return ctx->feuille.saisiefse[0]; }
-  const caresheet::prestation_facturee& Slot(int s) const {
+  const sheet::lignesaisie& Ligne0() const { return ctx->feuille.saisiefse[0]; }
+  const sheet::prestation_facturee& Slot(int s) const {
     return ctx->feuille.facfse.prest[static_cast<std::size_t>(s)];
   }
 };
@@ -42,7 +42,7 @@ TEST_F(StockageDetail, LesActesAjoutesPrennentUnePlaceUnePositionEtUnJeton) {
   } cas[] = {{"empty text", "", "AAAA001", 1}, {"three characters", "ABC", "ABC+AAAA001", 5}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.cas);
-    ctx->feuille = caresheet::EtatFeuille{};
+    ctx->feuille = sheet::EtatFeuille{};
     ctx->feuille.saisieactes.ActesSaisis.clear();
     if (*c.texte) Acte(0, 1, c.texte, false);
     OuvrirVide();
@@ -132,7 +132,7 @@ TEST_F(StockageDetail, LieuDeLExecutantEtChampsNGAP) {
   modele->definirValeur(QStringLiteral("Option1"), 1);
   detail().lignesDetail[0].qualifdep = QStringLiteral("D");
   ASSERT_TRUE(controleur->DET_StockageTravail());
-  const caresheet::executant& e = Ligne0().executantligne;
+  const sheet::executant& e = Ligne0().executantligne;
   EXPECT_EQ(e.numident, QStringLiteral("12345678"));
   EXPECT_EQ(e.cleident, QStringLiteral("9"));
   EXPECT_EQ(e.specia, QStringLiteral("01"));
@@ -217,7 +217,7 @@ TEST_F(StockageDetail, DateDeSoinsRetapeeEtNatureDAssurance) {
   } cas[] = {{"O", "O", "N", "N", "AT"}, {"N", "O", "O", "N", "MA"}, {"", "", "O", "O", "PM"},
              {"N", "N", "N", "O", "SG"}, {"", "", "", " ", "AS"}};
   for (const auto& c : cas) {
-    caresheet::facture& f = ctx->feuille.facfse;
+    sheet::facture& f = ctx->feuille.facfse;
     f.acctfse = QString::fromLatin1(c.acct);
     f.matfse = QString::fromLatin1(c.mat);
     f.prevention = QString::fromLatin1(c.prev);
@@ -249,12 +249,12 @@ TEST_F(StockageDetail, AnnulerLaisseLaFeuilleIntacte) {
   Acte(0, 1, "AAAA001");
   Acte(0, 2, "C", false);
   OuvrirVide();
-  const caresheet::EtatFeuille avant = ctx->feuille;
+  const sheet::EtatFeuille avant = ctx->feuille;
   modele->definirTexte(Indice("just", 0), QStringLiteral("4"));
   modele->definirTexte(Indice("mod1", 0), QStringLiteral("F"));
   modele->definirValeur(QStringLiteral("Option1"), 1);
   controleur->Command2Click();
-  const caresheet::lignesaisie& l = Ligne0();
+  const sheet::lignesaisie& l = Ligne0();
   EXPECT_EQ(l.prestasaisie, avant.saisiefse[0].prestasaisie);
   EXPECT_EQ(l.wald, avant.saisiefse[0].wald);
   EXPECT_EQ(l.wlieuexec, avant.saisiefse[0].wlieuexec);
@@ -324,7 +324,7 @@ TEST_F(StockageDetail, LignesQuiOuvrentLeDetail) {
   const struct {
     const char* cas;
     const char* date;
-    QList<caresheet::ErreurSaisie> erreurs;
+    QList<sheet::ErreurSaisie> erreurs;
     bool ouvre;
   } cas[] = {
       {"a right line", "01/06/2025", {}, true},
@@ -370,8 +370,9 @@ TEST_F(StockageDetail, ListesDeBiologie) {
     int specialite;
     bool accepte;
   } cas[] = {{"", 37, true},           {"1104", 37, true},        {"9999", 37, false},
-             {"1208", 37, false},      {"1104+1207", 37, false},  {"1207+1104", 37, true},
-             {"1300+450", 37, false},  {"450+1300", 37, true},   {"0123", 37, false},
+             {"1208", 37, true},       {"1104+1207", 37, false},  {"1207+1104", 37, true},
+             {"1300+450", 37, false},  {"450+1300", 37, true},   {"0123", 37, true},
+             {"1208+1207", 37, false}, {" 1104 ", 37, true},
              {"1207+", 37, false},     {"12a", 37, false},        {"1104 + 1207", 1, true},
              {"1104+1207", 1, true},   {"1104' or '1'='1", 37, false}};
   for (const auto& c : cas) {

@@ -64,7 +64,7 @@ class EssaiListeActes : public AvecActesPersonnels {
 
 TEST_F(EssaiListeActes, UneLigneEnErreurSOuvreAvecSaPlageCherchee) {
   ligne(0, N("C+XX"), {});
-  ctx->feuille.saisieactes.ErreursSaisie = {caresheet::ErreurSaisie{3, 4}};
+  ctx->feuille.saisieactes.ErreursSaisie = {sheet::ErreurSaisie{3, 4}};
   auto c = ouvrir();
   EXPECT_EQ(t(*c, "tbRecherche"), N("XX"));
   EXPECT_EQ(t(*c, "tbSaisie"), N("C"));

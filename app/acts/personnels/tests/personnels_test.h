@@ -4,7 +4,7 @@
 // speciality 01 and helpers to fill the care sheet's slots and lines.
 
 #include "acts/tests/referentiel_test.h"
-#include "caresheet/etat_feuille.h"
+#include "sheet/etat_feuille.h"
 #include "data/praticiens.h"
 #include "data/tests/praticien_test.h"
 
@@ -43,17 +43,17 @@ class AvecActesPersonnels : public AvecReferentielCCAM {
          frequence});
   }
   // An NGAP act slot.
-  caresheet::prestation_facturee& ngap(int k, const QString& code, qint64 centimes) {
-    caresheet::prestation_facturee& p = ctx->feuille.facfse.prest[k];
-    p = caresheet::prestation_facturee{};
+  sheet::prestation_facturee& ngap(int k, const QString& code, qint64 centimes) {
+    sheet::prestation_facturee& p = ctx->feuille.facfse.prest[k];
+    p = sheet::prestation_facturee{};
     p.presta = code;
     p.montantpaye = Montant::DepuisCentimes(centimes);
     p.quantite = p.coefficient = Decimal::Entier(1);
     return p;
   }
   // A CCAM act slot.
-  caresheet::prestation_facturee& ccam(int k, const QString& code, qint64 centimes) {
-    caresheet::prestation_facturee& p = ngap(k, code, centimes);
+  sheet::prestation_facturee& ccam(int k, const QString& code, qint64 centimes) {
+    sheet::prestation_facturee& p = ngap(k, code, centimes);
     p.prestaCCAM = true;
     p.activiteCCAM = QStringLiteral("1");
     p.phasetraitementCCAM = QStringLiteral("0");
@@ -61,10 +61,10 @@ class AvecActesPersonnels : public AvecReferentielCCAM {
     return p;
   }
   // Line `l`: its text and slots.
-  caresheet::lignesaisie& ligne(int l, const QString& texte, std::initializer_list<qint16> emplacements,
+  sheet::lignesaisie& ligne(int l, const QString& texte, std::initializer_list<qint16> emplacements,
                      const QString& date = QStringLiteral("10/03/2025")) {
-    caresheet::lignesaisie& s = ctx->feuille.saisiefse[l];
-    s = caresheet::lignesaisie{};
+    sheet::lignesaisie& s = ctx->feuille.saisiefse[l];
+    s = sheet::lignesaisie{};
     s.prestasaisie = texte;
     s.datesaisie = date;
     int i = 0;

@@ -39,9 +39,9 @@ class SaisiesEnregistrees : public AvecActesPersonnelsMoteurs {
 };
 
 TEST_P(SaisiesEnregistrees, DeuxActesEnPlaces3Et7DonnentLesLignes1Et2EtLeResteEstDuTexteTape) {
-  caresheet::prestation_facturee& c = ngap(3, N("C"), 2500);
+  sheet::prestation_facturee& c = ngap(3, N("C"), 2500);
   c.codjustif = 3;
-  caresheet::prestation_facturee& a = ccam(7, N("AAAA001"), 1283);
+  sheet::prestation_facturee& a = ccam(7, N("AAAA001"), 1283);
   a.modCCAM.modAMO[1] = N("F");
   a.modCCAM.modAMO[2] = N("U");
   a.codjustifCCAM = N("4");
@@ -90,7 +90,7 @@ TEST_P(SaisiesEnregistrees, TroisLignesRejoueesSurUneLigneDeDeuxActes) {
   ngap(2, N("K"), 1000);
   ngap(3, N("V"), 3000);  // another line's act
   ligne(1, N("V"), {3});
-  caresheet::lignesaisie& l = ligne(0, N("C+K"), {1, 2});
+  sheet::lignesaisie& l = ligne(0, N("C+K"), {1, 2});
   l.ordo = N("O");
   l.executantligne.numident = N("12345678");
   ctx->feuille.facfse.aldfse = N("O");
@@ -165,7 +165,7 @@ TEST_P(SaisiesEnregistrees, DonneeForceeCodeeEtDecodee) {
       {false, N("2"), {true, false, false, false, false, true}, N("2NNNNO")},
   };
   for (const Cas& c : cas) {
-    caresheet::prestation_facturee& p = c.ccam ? ccam(5, N("AAAA001"), 100) : ngap(5, N("C"), 100);
+    sheet::prestation_facturee& p = c.ccam ? ccam(5, N("AAAA001"), 100) : ngap(5, N("C"), 100);
     if (c.ccam)
       p.codjustifCCAM = c.justif;
     else
@@ -213,9 +213,9 @@ TEST_P(SaisiesEnregistrees, AmeSansSaisieEtTropPeuDePlaces) {
   EXPECT_TRUE(ctx->feuille.facfse.prest[1].presta.isEmpty());
   // Every slot but one taken by other lines, the line holding one: two free for three acts, the line unchanged.
   const qint64 trois = entree({{{N("acte"), N("C")}}, {{N("acte"), N("K")}}, {{N("acte"), N("V")}}});
-  for (int k = 1; k <= caresheet::DernierEmplacementLibre; ++k) ngap(k, N("X"), 100);
+  for (int k = 1; k <= sheet::DernierEmplacementLibre; ++k) ngap(k, N("X"), 100);
   ctx->feuille.facfse.prest[200].presta.clear();
-  caresheet::lignesaisie& l = ligne(0, N("V"), {201});
+  sheet::lignesaisie& l = ligne(0, N("V"), {201});
   ctx->feuille.facfse.prest[201].presta = N("V");
   Boites();
   EXPECT_FALSE(AppliquerSaisie(*ctx, 0, trois, false));
@@ -232,7 +232,7 @@ TEST_P(SaisiesEnregistrees, AmeSansSaisieEtTropPeuDePlaces) {
 
 TEST_P(SaisiesEnregistrees, LAllerRetourRendLesChampsEnregistres) {
   sql(N("insert into prestations (code, groupefonctgeneral) values ('SDE', 'DENT')"));
-  caresheet::prestation_facturee& a = ccam(4, N("AAAA001"), 4000);
+  sheet::prestation_facturee& a = ccam(4, N("AAAA001"), 4000);
   a.regroupementCCAM = N("SDE ");
   a.modCCAM.modAMO[1] = N("M");
   a.associationCCAM = N("1");
@@ -247,20 +247,20 @@ TEST_P(SaisiesEnregistrees, LAllerRetourRendLesChampsEnregistres) {
   a.qualifdep = N("E");
   a.codjustifCCAM = N("4");
   a.donneeforcee = {true, true, false, false, true, false};
-  caresheet::prestation_facturee& c = ngap(9, N("AMI"), 945);
+  sheet::prestation_facturee& c = ngap(9, N("AMI"), 945);
   c.quantite = Decimal::Entier(2);
   c.coefficient = Decimal(15, 1);
   c.diviseur = Decimal::Entier(2);
   ligne(0, N("AAAA001+2AMI1.5/2"), {4, 9});
-  const caresheet::prestation_facturee avantA = a, avantC = c;
+  const sheet::prestation_facturee avantA = a, avantC = c;
   const qint64 id = EnregistrerSaisie(*ctx, 20, 0, N("AAAA001+2AMI1.5/2"), N("Aller-retour"));
   ASSERT_GT(id, 0);
   ctx->feuille.presenceactedentaire = false;
-  caresheet::lignesaisie& l = ligne(5, N(""), {});
+  sheet::lignesaisie& l = ligne(5, N(""), {});
   ASSERT_TRUE(AppliquerSaisie(*ctx, 5, id, false));
   EXPECT_EQ(l.prestasaisie, N("AAAA001+2AMI1.5/2"));
-  const caresheet::prestation_facturee& ra = ctx->feuille.facfse.prest[l.prestfac[0]];
-  const caresheet::prestation_facturee& rc = ctx->feuille.facfse.prest[l.prestfac[1]];
+  const sheet::prestation_facturee& ra = ctx->feuille.facfse.prest[l.prestfac[0]];
+  const sheet::prestation_facturee& rc = ctx->feuille.facfse.prest[l.prestfac[1]];
   EXPECT_EQ(ra.presta, avantA.presta);
   EXPECT_EQ(ra.montantpaye, avantA.montantpaye);
   EXPECT_EQ(ra.modCCAM.modAMO, avantA.modCCAM.modAMO);

@@ -3,7 +3,7 @@
 // the window stays open, the step buttons rest for two seconds, the step is
 // kept in the main INI only while forcing.
 #include "caresheet/donnees_feuille.h"
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 #include "caresheet/fenetres/fenetres_prescription.h"
 #include "common/conversions.h"
 #include "common/dialogues_scriptees.h"

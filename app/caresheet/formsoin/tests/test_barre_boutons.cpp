@@ -115,12 +115,12 @@ TEST_F(BarreBoutons, BrouillonEtImpression) {
   EXPECT_TRUE(c("Montantregle").texte.isEmpty());
   EXPECT_EQ(c("c(5)").texte, N("0,00"));
   EXPECT_TRUE(ctx.scrutation.scrutationvitale);
-  // A refused store keeps the sheet and the polling off.
+  // A refused store keeps the sheet, its polling on again: the next card is read.
   controleur->stockerBrouillon = [] { return 0; };
   modele.definirTexte(N("Montantregle"), N("12,00"));
   modele.cliquer(N("Command5"));
   EXPECT_EQ(c("Montantregle").texte, N("12,00"));
-  EXPECT_FALSE(ctx.scrutation.scrutationvitale);
+  EXPECT_TRUE(ctx.scrutation.scrutationvitale);
   modele.cliquer(N("Command1"));
   EXPECT_EQ(imprimes.size(), 1);
 }

@@ -3,7 +3,7 @@
 // CCAM work line, the refused amounts and the step buttons.
 #include "common/contexte.h"
 #include "caresheet/donnees_feuille.h"
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 #include "caresheet/formsoin/infos_presta.h"
 #include "velorand/utf8_qt.h"
 

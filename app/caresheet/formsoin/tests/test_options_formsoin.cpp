@@ -299,9 +299,9 @@ TEST_F(OptionsFormsoin, NouvelleFeuilleSansCodePinPasseEnDesynchronise) {
   EXPECT_EQ(v("signature140(2)"), 1);
   EXPECT_EQ(controleur->options.optioncoordinationps, N("N"));
   EXPECT_EQ(fins, 0);
-  // "Sécurisée" is chosen but waits for card data.
+  // "Sécurisée" is chosen: a secured FSE, signed later, no card read.
   EXPECT_EQ(v("mdfse(0)"), 1);
-  EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("N"));
+  EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("O"));
 
   modele.definirValeur(N("signature140(1)"), 1);
   controleur->options.optioncoordinationps.clear();
@@ -429,6 +429,21 @@ TEST_F(OptionsFormsoin, LAffichageDesDroitsMontreLePatientEtLEtatComplementaire)
 
 // ---------------------------------------------------------------- invoice mode
 
+// The box of a patient without card stays open while the card polling reads
+// the next patient's card: once it closes, the card's sheet keeps its
+// secured mode.
+TEST_F(OptionsFormsoin, UneCarteLuePendantLaBoiteGardeLeModeSecurise) {
+  choisirBeneficiaire(false);
+  boites.pendantChaqueBoite([this](const DialoguesScriptees::Question& q) {
+    if (q.texte.startsWith(N("Mode sécurisé impossible"))) choisirBeneficiaire(true);
+  });
+  cocher("mdfse(0)", 1);
+  EXPECT_EQ(textes(), QStringList{N("Mode sécurisé impossible sans lecture de carte VITALE")});
+  EXPECT_EQ(v("mdfse(0)"), 1);
+  EXPECT_EQ(v("mdfse(3)"), 0);
+  EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("O"));
+}
+
 TEST_F(OptionsFormsoin, LeModeSecuriseExigeDesDonneesCarteUtilisables) {
   // No beneficiary: no message, no option left.
   cocher("mdfse(3)", 1);
@@ -442,14 +457,14 @@ TEST_F(OptionsFormsoin, LeModeSecuriseExigeDesDonneesCarteUtilisables) {
   EXPECT_EQ(textes(), QStringList{N("Mode sécurisé impossible sans lecture de carte VITALE")});
   EXPECT_EQ(v("mdfse(3)"), 1);
   EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("N"));
-  // Under "Désynchronisé" the choice stands, the FSE waits for the card.
+  // Under "Désynchronisé" the choice stands as a secured FSE, no card read.
   cocher("signature140(2)", 1);
   EXPECT_EQ(v("mdfse(0)"), 1);
   EXPECT_FALSE(c("mdfse(3)").actif);
-  EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("N"));
+  EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("O"));
   controleur->RevaliderModeSecurise();
-  EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("N"));
-  // The card read: its "Mode F.S.E" tick validates the sheet.
+  EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("O"));
+  // The card read: its "Mode F.S.E" tick keeps the sheet valid.
   ctx.cartes.vitalelue = true;
   cocher("fsevalid", 1);
   EXPECT_EQ(ctx.feuille.facfse.ident.fsevalid, N("O"));

@@ -6,7 +6,7 @@
 // work rolling everything back.
 #include "../../../data/tests/bases_test.h"
 
-#include "caresheet/etat_feuille.h"
+#include "caresheet/noms_feuille.h"
 #include "caresheet/reglements/lignes_paiements.h"
 
 #include <QSqlRecord>

@@ -137,7 +137,7 @@ TEST_F(RouteAssureur, LesLotsVontALAssureurQuiRepondEtLesRetoursSontRapproches) 
 }
 
 // A lot the insurer refuses ("LOT REFUSE: FICHIER ILLISIBLE", code 1001): the
-// run's last box says a lot was refused, names it and what to do; in
+// run's last box says first that a lot was refused, names it and what to do; in
 // "Erreurs de traitement" the refusal's whole label shows under the pointer
 // and "&Détail de l'erreur" says what it means and what to do before the
 // file itself, which it opens only when asked.
@@ -163,7 +163,11 @@ TEST_F(RouteAssureur, UnLotRefuseEstDitALaFinDeLaTransmissionEtExplique) {
   QString fin;
   for (std::size_t i = posees; i < boites_.questions().size(); ++i)
     if (boites_.questions()[i].titre == QStringLiteral("Transmission terminée")) fin = boites_.questions()[i].texte;
-  EXPECT_TRUE(fin.contains(QStringLiteral("ATTENTION : la caisse a refusé 1 lot(s)"))) << fin.toStdString();
+  // Said first; the exchange's success after it, said to be no more than that.
+  EXPECT_TRUE(fin.startsWith(QStringLiteral("ATTENTION : la caisse a refusé 1 lot(s)"))) << fin.toStdString();
+  EXPECT_TRUE(fin.contains(QStringLiteral("Transmission effectuée correctement : les envois et les réceptions ont "
+                                          "abouti ; le refus vient de la caisse (ci-dessus).")))
+      << fin.toStdString();
   EXPECT_TRUE(fin.contains(QStringLiteral("lot N° %1").arg(lots[0]))) << fin.toStdString();
   EXPECT_TRUE(fin.contains(QStringLiteral("LOT REFUSE: FICHIER ILLISIBLE (type 1, code 1001)"))) << fin.toStdString();
   for (const char* commande : {"Corbeille Départ", "Refusés / A traiter", "Supprimer le lot", "A traiter manuellement"})

@@ -15,6 +15,7 @@
 #include "payments/suivi/sortie_grille.h"
 #include "velorand_testing.h"
 #include "velorand_clavier_essai.h"
+#include "common/conversions.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -135,12 +135,12 @@ class LienLb2035 : public ::testing::Test {
 
   // An act in slot `slot` on entry line `ligne`, at position `rang`.
   void Acte(int ligne, int rang, int slot, const char* code, qint64 centimes, const char* date = "05/03/2009") {
-    caresheet::lignesaisie& l = ctx.feuille.saisiefse[ligne];
+    sheet::lignesaisie& l = ctx.feuille.saisiefse[ligne];
     if (l.prestasaisie.isEmpty()) l.prestasaisie = N(code);
     else l.prestasaisie += u'+' + N(code);
     l.datesaisie = N(date);
     l.prestfac[rang] = static_cast<qint16>(slot);
-    caresheet::prestation_facturee& p = ctx.feuille.facfse.prest[slot];
+    sheet::prestation_facturee& p = ctx.feuille.facfse.prest[slot];
     p.presta = N(code);
     p.montantpaye = Montant::DepuisCentimes(centimes);
     p.coefficient = Decimal::Entier(1);

@@ -219,7 +219,7 @@ void ListeSuivi::showEvent(QShowEvent* e) {
 }
 
 void ListeSuivi::CouleursFeuille() {
-  const caresheet::EtatFormsoin& f = ctx_.feuille.formsoin;
+  const sheet::EtatFormsoin& f = ctx_.feuille.formsoin;
   if (!f.formsoincharge) return;
   // The window as the sheet's act headings, the grid, the total and the date
   // box as its beneficiary and payment boxes (white).

@@ -114,6 +114,33 @@ TEST_P(Fenetres, MarquesEtTotalAvecDesFrancs) {
   EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Aucun retour à traiter"));
 }
 
+// "Traiter les retours auto" clicked: with nothing marked it says so
+// first; with every line marked, once confirmed, what the run did.
+TEST_P(Fenetres, TraiterLesRetoursAutoDitCeQuIlAFait) {
+  ServicesListe s = services();
+  Fretours f(*ctx_, s, {});
+  f.ouvrir();
+  ASSERT_EQ(f.lignes(), 2);
+  const size_t avant = boites_.questions().size();
+  f.Command3->click();
+  ASSERT_EQ(boites_.questions().size(), avant + 1);
+  EXPECT_TRUE(boites_.questions().back().texte.startsWith(QStringLiteral("Aucun retour sélectionné : cochez les retours")));
+  EXPECT_EQ(f.lignes(), 2);
+  f.toutSelectionner();
+  boites_.repondre(Dialogues::Oui);
+  f.Command3->click();
+  const auto& q = boites_.questions();
+  ASSERT_EQ(q.size(), avant + 3);
+  EXPECT_EQ(q[avant + 1].texte, QStringLiteral("Confirmez-vous le traitement des retours sélectionnés (Traitement définitif)"));
+  const QString bilan = q.back().texte;
+  EXPECT_TRUE(bilan.startsWith(QStringLiteral("Traitement terminé : 1 retour traité.\r\n1 facture rapprochée avec les "
+                                              "paiements attendus, pour 20,00 € versés par les caisses.\r\n1 facture "
+                                              "sélectionnée non rapprochée")))
+      << bilan.toStdString();
+  EXPECT_EQ(f.lignes(), 1);  // the reconciled line gone from the list
+  EXPECT_EQ(Paiements(fse7_), QStringList{"|20.00|20.00"});
+}
+
 // The follow-up's filters, each alone on a period, through the window's own
 // boxes and its "Sélection" button: both date bounds included, the insurance
 // parts, the lines without FSE, the treated ones, every practitioner (FSE

@@ -17,6 +17,18 @@ namespace {
 
 class Rapprochement : public AvecSuivi {};
 
+// What a run tells once it is over.
+const QString kAucun = QStringLiteral("Aucun retour traité : sélectionnez les retours à traiter");
+const QString kNonRapprochee = QStringLiteral(
+    "1 facture sélectionnée non rapprochée : les montants retournés ne concordent pas avec les paiements attendus, ou "
+    "la facture n'a pas été transmise par ce praticien ; ses retours restent à traiter (« MarquerTraité » pour les "
+    "traiter à la main).");
+QString Rapprochee(const char* montant) {
+  return QStringLiteral("Traitement terminé : 1 retour traité.\r\n1 facture rapprochée avec les paiements attendus, "
+                        "pour %1 € versés par les caisses.")
+      .arg(QString::fromUtf8(montant));
+}
+
 TEST_P(Rapprochement, RetoursAutoEnTable) {
   struct Cas {
     const char* nom;
@@ -26,31 +38,37 @@ TEST_P(Rapprochement, RetoursAutoEnTable) {
     std::vector<Retour> retours;
     QStringList paiementsApres;
     const char* traitees;
-    const char* message;  // the last box after the confirmation; "" for none
+    QString message;  // the box after the confirmation
   };
   const QStringList attendu{"CPAM|20.00|0.00", "COMP|10.00|0.00", "|5.00|5.00"};
   const QStringList paye{"|20.00|20.00", "|10.00|10.00", "|5.00|5.00"};
-  const char* aucun = "Aucun retour traité : sélectionnez les retours à traiter";
+  const QString refus = kAucun + QStringLiteral("\r\n") + kNonRapprochee;
   const Cas cas[] = {
-      {"euros avec paiement du patient", 7, attendu, {{0, Moi, "20", "", "", "10", "35", ""}}, paye, "T", ""},
-      {"un centime d'écart", 7, attendu, {{0, Moi, "20", "", "", "10", "35.01", ""}}, attendu, ".", aucun},
-      {"un euro d'écart", 7, attendu, {{0, Moi, "19", "", "", "10", "35", ""}}, attendu, ".", aucun},
-      {"attendu en francs", 7, {"CPAM|131.19|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"|131.19|131.19"}, "T", ""},
-      {"Alsace-Moselle", 7, {"CPAM|20.00|0.00"}, {{0, Moi, "18", "2", "", "", "20", ""}}, {"|20.00|20.00"}, "T", ""},
+      {"euros avec paiement du patient", 7, attendu, {{0, Moi, "20", "", "", "10", "35", ""}}, paye, "T",
+       Rapprochee("30,00")},
+      {"un centime d'écart", 7, attendu, {{0, Moi, "20", "", "", "10", "35.01", ""}}, attendu, ".", refus},
+      {"un euro d'écart", 7, attendu, {{0, Moi, "19", "", "", "10", "35", ""}}, attendu, ".", refus},
+      {"attendu en francs", 7, {"CPAM|131.19|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"|131.19|131.19"}, "T",
+       Rapprochee("20,00")},
+      {"Alsace-Moselle", 7, {"CPAM|20.00|0.00"}, {{0, Moi, "18", "2", "", "", "20", ""}}, {"|20.00|20.00"}, "T",
+       Rapprochee("20,00")},
       {"deux lignes d'une FSE", 7, {"CPAM|20.00|0.00"},
-       {{0, Moi, "12", "", "", "", "20", ""}, {0, Moi, "8", "", "", "", "0", ""}}, {"|20.00|20.00"}, "TT", ""},
+       {{0, Moi, "12", "", "", "", "20", ""}, {0, Moi, "8", "", "", "", "0", ""}}, {"|20.00|20.00"}, "TT",
+       Rapprochee("20,00")},
       {"ligne d'un autre praticien", 7, {"CPAM|20.00|0.00"}, {{0, Autre, "20", "", "", "", "20", ""}},
-       {"CPAM|20.00|0.00"}, ".", aucun},
+       {"CPAM|20.00|0.00"}, ".", refus},
       {"ligne déjà traitée", 7, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", "T"}}, {"CPAM|20.00|0.00"}, "T",
-       aucun},
-      {"ligne sans FSE", 0, {}, {{0, Moi, "20", "", "", "", "20", ""}}, {}, "T", ""},
-      {"FSE sans paiement", 7, {}, {{0, Moi, "20", "", "", "", "20", ""}}, {}, ".", aucun},
+       kAucun},
+      {"ligne sans FSE", 0, {}, {{0, Moi, "20", "", "", "", "20", ""}}, {}, "T",
+       QStringLiteral("Traitement terminé : 1 retour traité.\r\n1 ligne marquée traitée (retour sans facture).")},
+      {"FSE sans paiement", 7, {}, {{0, Moi, "20", "", "", "", "20", ""}}, {}, ".", refus},
       {"facture jamais envoyée", 8, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"CPAM|20.00|0.00"}, ".",
-       aucun},
-      {"facture purgée", 99, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"CPAM|20.00|0.00"}, ".", aucun},
-      {"lot accepté supprimé", 42, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"|20.00|20.00"}, "T", ""},
+       refus},
+      {"facture purgée", 99, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"CPAM|20.00|0.00"}, ".", refus},
+      {"lot accepté supprimé", 42, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}}, {"|20.00|20.00"}, "T",
+       Rapprochee("20,00")},
       {"lot supprimé d'un autre émetteur", 43, {"CPAM|20.00|0.00"}, {{0, Moi, "20", "", "", "", "20", ""}},
-       {"CPAM|20.00|0.00"}, ".", aucun},
+       {"CPAM|20.00|0.00"}, ".", refus},
   };
   const qint32 supprimee = FactureDeLotSupprime(QStringLiteral("123456789"), 42);
   const qint32 supprimeeAutre = FactureDeLotSupprime(QStringLiteral("876543210"), 43);
@@ -79,22 +97,71 @@ TEST_P(Rapprochement, RetoursAutoEnTable) {
     EXPECT_EQ(Paiements(fse), c.paiementsApres);
     EXPECT_EQ(Traitees(), QString::fromUtf8(c.traitees));
     const auto& q = boites_.questions();
-    ASSERT_GE(q.size(), avant + 1);
+    ASSERT_EQ(q.size(), avant + 2);
     EXPECT_EQ(q[avant].texte, QStringLiteral("Confirmez-vous le traitement des retours sélectionnés (Traitement définitif)"));
-    EXPECT_EQ(q.size() > avant + 1 ? q.back().texte : QString(), QString::fromUtf8(c.message));
-    EXPECT_EQ(b.recharger, *c.message == 0);
+    EXPECT_EQ(q.back().texte, c.message);
+    EXPECT_EQ(b.recharger, c.message.startsWith(QStringLiteral("Traitement terminé")));
   }
 }
 
-TEST_P(Rapprochement, NonOuListeVide) {
+// Several invoices in one run: the amounts add up, each unmatched invoice
+// is counted once however many of its lines were marked.
+TEST_P(Rapprochement, LeBilanAdditionneEtCompteChaqueFactureUneFois) {
+  const qint32 deuxieme = Facture(lot7_);
+  Paiement(fse7_, QStringLiteral("CPAM|20.00|0.00"));
+  Paiement(fse7_, QStringLiteral("COMP|4.50|0.00"));
+  Paiement(deuxieme, QStringLiteral("CPAM|15.00|0.00"));
+  Ajouter({fse7_, Moi, "20", "", "", "4.5", "24.5", ""});
+  Ajouter({deuxieme, Moi, "15", "", "", "", "15", ""});
+  Ajouter({fse8_, Moi, "10", "", "", "", "10", ""});
+  Ajouter({fse8_, Moi, "5", "", "", "", "5", ""});
+  Ajouter({0, Moi, "3", "", "", "", "3", ""});
+  const ListeRetours liste = Tout();
+  ASSERT_EQ(liste.lignes.size(), 5u);
+  boites_.repondre(Dialogues::Oui);
+  const BilanTraitement b = TraiterRetoursAuto(bd(), boites_, liste.lignes, std::vector<bool>(5, true));
+  EXPECT_EQ(b.traites, 3);
+  EXPECT_EQ(b.rapprochees, 2);
+  EXPECT_EQ(b.nonConcordantes, 1);
+  EXPECT_EQ(boites_.questions().back().texte,
+            QStringLiteral("Traitement terminé : 3 retours traités.\r\n2 factures rapprochées avec les paiements attendus, "
+                           "pour 39,50 € versés par les caisses.\r\n1 ligne marquée traitée (retour sans facture).\r\n") +
+                kNonRapprochee);
+}
+
+// No line marked, or none listed: said first, no confirmation asked, nothing changes.
+TEST_P(Rapprochement, RienDeSelectionneEstDitDAbord) {
+  Paiement(fse7_, QStringLiteral("CPAM|20.00|0.00"));
+  Ajouter({fse7_, Moi, "20", "", "", "", "20", ""});
+  const ListeRetours liste = Tout();
+  const auto commande = [&](bool automatique, const std::vector<LigneRetour>& lignes) {
+    const size_t avant = boites_.questions().size();
+    const std::vector<bool> aucune(lignes.size(), false);
+    const BilanTraitement b = automatique ? TraiterRetoursAuto(bd(), boites_, lignes, aucune)
+                                          : MarquerRetoursTraites(bd(), boites_, lignes, aucune);
+    EXPECT_FALSE(b.recharger);
+    EXPECT_EQ(boites_.questions().size(), avant + 1);
+    return boites_.questions().back().texte;
+  };
+  EXPECT_EQ(commande(true, liste.lignes),
+            QStringLiteral("Aucun retour sélectionné : cochez les retours à traiter dans la première colonne de la liste "
+                           "(ou « Edition » › « Tout sélectionner »), puis cliquez à nouveau sur « Traiter les retours "
+                           "auto »."));
+  EXPECT_TRUE(commande(false, liste.lignes).endsWith(QStringLiteral("cliquez à nouveau sur « MarquerTraité ».")));
+  EXPECT_EQ(commande(true, {}), QStringLiteral("Aucun retour à traiter"));
+  EXPECT_EQ(commande(false, {}), QStringLiteral("Aucun retour à traiter!"));
+  EXPECT_EQ(Paiements(fse7_), QStringList{"CPAM|20.00|0.00"});
+  EXPECT_EQ(Traitees(), QStringLiteral("."));
+}
+
+TEST_P(Rapprochement, NonRechargeSansRienTraiter) {
+  Ajouter({fse7_, Moi, "20", "", "", "", "20", ""});
+  const ListeRetours liste = Tout();
   boites_.repondre(Dialogues::Non);
-  EXPECT_TRUE(TraiterRetoursAuto(bd(), boites_, {}, {}).recharger);
-  boites_.repondre(Dialogues::Oui);
-  EXPECT_FALSE(TraiterRetoursAuto(bd(), boites_, {}, {}).recharger);
-  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Aucun retour à traiter"));
-  boites_.repondre(Dialogues::Oui);
-  EXPECT_FALSE(MarquerRetoursTraites(bd(), boites_, {}, {}).recharger);
-  EXPECT_EQ(boites_.questions().back().texte, QStringLiteral("Aucun retour à traiter!"));
+  EXPECT_TRUE(TraiterRetoursAuto(bd(), boites_, liste.lignes, {true}).recharger);
+  boites_.repondre(Dialogues::Non);
+  EXPECT_TRUE(MarquerRetoursTraites(bd(), boites_, liste.lignes, {true}).recharger);
+  EXPECT_EQ(Traitees(), QStringLiteral("."));
 }
 
 TEST_P(Rapprochement, MarquageManuelSansToucherAuxPaiements) {

@@ -47,10 +47,10 @@ class FeuilleParcours {
   FeuilleEtCartes sujet() { return {ctx.feuille, cards::CartesPourRegles(ctx.cartes)}; }
 
   // Act `code` at the end of entry line `ligne`, dated `date` when the line has none.
-  caresheet::prestation_facturee& Acte(int ligne, const char* code, const char* date = "05/03/2026",
+  sheet::prestation_facturee& Acte(int ligne, const char* code, const char* date = "05/03/2026",
                                        bool ccam = false) {
-    caresheet::EtatFeuille& f = ctx.feuille;
-    caresheet::lignesaisie& l = f.saisiefse.at(static_cast<std::size_t>(ligne));
+    sheet::EtatFeuille& f = ctx.feuille;
+    sheet::lignesaisie& l = f.saisiefse.at(static_cast<std::size_t>(ligne));
     if (l.datesaisie.isEmpty()) l.datesaisie = N(date);
     l.prestasaisie = l.prestfac[0] == 0 ? N(code) : l.prestasaisie + u'+' + N(code);
     int k = 1;
@@ -58,8 +58,8 @@ class FeuilleParcours {
     int rang = 0;
     while (l.prestfac.at(static_cast<std::size_t>(rang)) != 0) ++rang;
     l.prestfac[static_cast<std::size_t>(rang)] = static_cast<qint16>(k);
-    caresheet::prestation_facturee& a = f.facfse.prest[static_cast<std::size_t>(k)];
-    a = caresheet::prestation_facturee{};
+    sheet::prestation_facturee& a = f.facfse.prest[static_cast<std::size_t>(k)];
+    a = sheet::prestation_facturee{};
     a.presta = N(code);
     a.prestaCCAM = ccam;
     return a;

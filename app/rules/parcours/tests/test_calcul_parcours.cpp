@@ -41,7 +41,7 @@ TEST(CalculParcours, MajorationHorsParcours) {
       f.Executer(N("insert into T14 (natureassu, regime, caisse, Prestation, justifexo, parcours, topMT, "
                    "tauxhorsparcours) values ('M', ?, 0, 'C', '', '', '', ?)"),
                  {c.regime, t});
-    caresheet::prestation_facturee& a = f.Acte(0, "C", c.date);
+    sheet::prestation_facturee& a = f.Acte(0, "C", c.date);
     a.baseremb = Montant::DepuisTexte(N(c.base));
     a.tauxremb = static_cast<qint16>(c.tauxremb);
     a.mtm = Montant::DepuisCentimes(999);
@@ -64,7 +64,7 @@ TEST(CalculParcours, RegleDeSituationEtDeMedecinTraitant) {
   FeuilleParcours f;
   f.Executer(N("insert into T14 (natureassu, regime, caisse, Prestation, parcours, topMT, tauxhorsparcours) "
                "values ('M', 0, 0, 'T141', 'Hors parcours - S', 'N', 30)"));
-  caresheet::prestation_facturee& a = f.Acte(0, "YYYY010", "05/03/2026", true);
+  sheet::prestation_facturee& a = f.Acte(0, "YYYY010", "05/03/2026", true);
   a.baseremb = Montant::DepuisTexte(N("10.00"));
   a.tauxremb = 70;
   f.ctx.feuille.facfse.modulationtaux = true;

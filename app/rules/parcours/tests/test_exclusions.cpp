@@ -105,7 +105,7 @@ TEST(Exclusions, ContexteUrgence) {
   {
     // The table's literals carry a blank: compared trimmed.
     FeuilleParcours f;
-    caresheet::prestation_facturee& a = f.Acte(0, "YYYY010", "05/03/2026", true);
+    sheet::prestation_facturee& a = f.Acte(0, "YYYY010", "05/03/2026", true);
     a.modCCAM.modAMO[2] = N("U");
     EXPECT_FALSE(ContexteUrgenceActes(f.ctx, f.sujet()));
     f.Executer(N("insert into T05BIS (ccam, modCCAM) values ('YYYY010', 'U ')"));
@@ -127,9 +127,9 @@ TEST(Exclusions, ReporterParcoursActes) {
   f.Executer(N("insert into prestations (code, Type) values ('C', 'A')"));
   f.Executer(N("insert into prestations (code, Type) values ('MNO', 'S')"));
   f.Executer(N("insert into T153 (Prestation) values ('V')"));
-  caresheet::prestation_facturee& c = f.Acte(0, "C");
-  caresheet::prestation_facturee& mno = f.Acte(0, "MNO");
-  caresheet::prestation_facturee& v = f.Acte(1, "V");
+  sheet::prestation_facturee& c = f.Acte(0, "C");
+  sheet::prestation_facturee& mno = f.Acte(0, "MNO");
+  sheet::prestation_facturee& v = f.Acte(1, "V");
   ReporterParcoursActes(f.ctx, f.sujet(), false, false);
   EXPECT_EQ(c.codeT153, 1);
   EXPECT_EQ(mno.codeT153, 1);  // follows the line's first act
@@ -149,8 +149,8 @@ TEST(Exclusions, SpecialiteExecutantHorsParcours) {
   f.Executer(N("update specialites set excluparc = 1 where code = 5"));
   if (!f.ctx.bases->executer(N("select 1 from specialites where code = 5")).next())
     f.Executer(N("insert into specialites (code, excluparc) values (5, 1)"));
-  caresheet::prestation_facturee& c = f.Acte(0, "C");
-  caresheet::prestation_facturee& k = f.Acte(0, "K");
+  sheet::prestation_facturee& c = f.Acte(0, "C");
+  sheet::prestation_facturee& k = f.Acte(0, "K");
   k.codeT153 = 1;
   f.ctx.feuille.saisiefse[0].executantligne.specia = N("05");
   ReporterParcoursActes(f.ctx, f.sujet(), false, false);

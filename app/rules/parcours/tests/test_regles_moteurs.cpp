@@ -24,7 +24,7 @@ class ReglesMoteurs : public ::testing::TestWithParam<data::Moteur> {};
 
 TEST_P(ReglesMoteurs, TablesDesRegles) {
   FeuilleParcours f(GetParam());
-  caresheet::prestation_facturee& a = f.Acte(0, "C", "16/03/2026");
+  sheet::prestation_facturee& a = f.Acte(0, "C", "16/03/2026");
   a.complementp = N("F");
   a.baseremb = Montant::DepuisTexte(N("23.00"));
   a.tauxremb = 70;

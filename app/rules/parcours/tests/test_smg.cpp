@@ -32,7 +32,7 @@ struct Cas {
 };
 
 void Poser(FeuilleParcours& f, const ActeSMG& a) {
-  caresheet::prestation_facturee& p = f.Acte(a.ligne, a.code, a.date);
+  sheet::prestation_facturee& p = f.Acte(a.ligne, a.code, a.date);
   p.montantpaye = E(a.paye);
   p.baseremb = E(a.base);
   p.qualifdep = a.n ? N("N") : N(" ");
@@ -62,7 +62,7 @@ TEST(SMG, DecoupageDesFeuillesAccordees) {
     if (c.sga) { EXPECT_EQ(e.montantSGA, E(c.sga)) << c.nom; }
     Montant cout, lignes = e.montantDAP + e.montantSGA;
     for (int i = 0; i < c.actes.size(); ++i) {
-      const caresheet::prestation_facturee& p = f.ctx.feuille.facfse.prest[static_cast<std::size_t>(i + 1)];
+      const sheet::prestation_facturee& p = f.ctx.feuille.facfse.prest[static_cast<std::size_t>(i + 1)];
       cout += p.montantpaye;
       const char* attendu = c.factures[i];
       EXPECT_EQ(p.topsmg, attendu != nullptr) << c.nom << " acte " << i;

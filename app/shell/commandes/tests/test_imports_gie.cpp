@@ -178,6 +178,27 @@ TEST_P(ImportsGIE, UnLibelleOrgadestCoupeASonPointVirguleEstNommeParSaLigne) {
   EXPECT_TRUE(r.message.endsWith(QStringLiteral("Libellé coupé au « ; » qu'il contenait, ligne 6"))) << r.message.toStdString();
 }
 
+// Lines ending with ";" leave an empty field past the layout: nothing was cut.
+TEST_P(ImportsGIE, UnPointVirguleFinalNeCoupeAucunLibelle) {
+  QStringList l;
+  for (int i = 1; i <= 101; ++i) l << QStringLiteral("1;%1;0;CPAM;1;2;").arg(i);
+  l << QStringLiteral("-1;45;;VERSION DE LA TABLE;;;");
+  const ResultatImport r = ImporterOrgadest(*b, fichier(QStringLiteral("finales.csv"), l), repondre(true));
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_TRUE(r.recharge);
+  EXPECT_TRUE(r.coupees.isEmpty());
+  EXPECT_EQ(r.message, QStringLiteral(" La table a été rechargée avec succès \n\rVersion : 1.45.0"));
+  EXPECT_EQ(n(QStringLiteral("SELECT count(*) FROM orgadest WHERE libelle = 'CPAM' AND destinataire = 1 AND centreinfo = 2")), 101);
+
+  const ResultatImport c = ImporterCorrespondances(
+      *b, fichier(QStringLiteral("corfin.csv"), {QStringLiteral("M1;1;A1;L1;"), QStringLiteral("M2;2;A2;L2;"),
+                                                QStringLiteral("M3;3;A3;L3; "), QStringLiteral("M4;4;A4;L4;")}));
+  EXPECT_TRUE(c.recharge);
+  EXPECT_TRUE(c.coupees.isEmpty());
+  EXPECT_EQ(c.message, QStringLiteral(" La table a été rechargée avec succès "));
+  EXPECT_EQ(texte(QStringLiteral("SELECT libelle FROM mutcorresp WHERE mutnum = 'M3'")), QStringLiteral("L3"));
+}
+
 TEST_P(ImportsGIE, LesCorrespondancesCompletentLaCleRognentLeLibelleEtVeulentQuatreLignes) {
   b->executer(QStringLiteral("INSERT INTO mutcorresp (mutnum, regcaicen, noamc, libelle) VALUES ('OLD', '1', '2', 'x')"));
   const QString trois = fichier(QStringLiteral("cor3.csv"), {QStringLiteral("\"code\";x;y;z"), QStringLiteral("M1;1001;A1;  Mutuelle  "),

@@ -73,7 +73,10 @@ TEST_F(Outils, LOutilDeMaintenanceDemarreApresOuiEtSonAbsenceEstDite) {
   dialogues.repondre(Dialogues::Oui);
   dialogues.repondre(Dialogues::Ok);
   EXPECT_FALSE(LancerMaintenance(*ctx));
-  EXPECT_TRUE(derniere().startsWith(QStringLiteral("Votre répertoire Velorand ne contient pas l'outil de maintenance (VLmaint.exe).\r")));
+  EXPECT_TRUE(derniere().startsWith(QStringLiteral("Votre répertoire Velorand ne contient pas l'outil de maintenance (VLmaint).\r")));
+  // Where it was looked for, with no Windows file name.
+  EXPECT_TRUE(derniere().contains(QStringLiteral("/VLmaint (un exécutable de ce nom"))) << derniere().toStdString();
+  EXPECT_FALSE(derniere().contains(QStringLiteral(".exe")));
 
   stub("VLmaint");
   dialogues.repondre(Dialogues::Oui);
@@ -85,7 +88,9 @@ TEST_F(Outils, LInstallateurAbsentEstDitDansLaMemeFenetre) {
   dialogues.repondre(Dialogues::Oui);
   dialogues.repondre(Dialogues::Ok);
   EXPECT_FALSE(LancerInstallation(*ctx));
-  EXPECT_TRUE(derniere().contains(QStringLiteral("(vlinst.exe)")));
+  EXPECT_TRUE(derniere().contains(QStringLiteral("l'assistant d'installation (vlinst)."))) << derniere().toStdString();
+  EXPECT_TRUE(derniere().contains(QStringLiteral("/vlinst (un exécutable de ce nom"))) << derniere().toStdString();
+  EXPECT_FALSE(derniere().contains(QStringLiteral(".exe")));
 }
 
 TEST_F(Outils, LeJournalSOuvreDansOrvopadAvecSonCheminEnUnArgumentSinonDansLaVisionneuse) {

@@ -11,6 +11,7 @@
 #include "velorand_testing.h"
 #include "velorand/utf8_qt.h"
 
+#include <QDir>
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
@@ -148,7 +149,9 @@ TEST_F(Teleservices, ChaqueControleArreteLaDemandeAvecSonMessage) {
   dialogues.repondre(Dialogues::Ok);
   DeclarationMedecinTraitant(*ctx);
   EXPECT_EQ(derniere(), N("L'accès au téléservice déclaration médecin traitant n'a pas été paramétré correctement sur "
-                          "votre poste\r\nConsultez votre installateur"));
+                          "votre poste\r\nConsultez votre installateur\r\n(le réglage : fichier %1, section [general], "
+                          "clé teleservices=1)")
+                            .arg(QDir::toNativeSeparators(ctx->fichierinilocal)));
   EXPECT_EQ(ctx->cartes.presencevitale, 7);
   EcrireTexte(ctx->fichierinilocal, "general", "teleservices", N("1"));
 

@@ -6,6 +6,7 @@
 #include "common/fenetre_journal.h"
 #include "common/journal.h"
 #include "common/profil.h"
+#include "common/scrutation_qt.h"
 #include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "rules/fenetres/imports_import_table_qt.h"
@@ -164,6 +165,7 @@ FenetreListe::FenetreListe(ContexteApplication& ctx, const char* sectionGeometri
                            const Geometrie& defaut, const std::vector<int>& largeurs, const QStringList& entetes,
                            QWidget* parent)
     : QDialog(parent), ctx_(ctx), sectionGeometrie_(sectionGeometrie), sectionLargeurs_(sectionLargeurs) {
+  RendreLaFeuilleALaFin(ctx_, this);
   grille = new QTableWidget(this);
   grille->setColumnCount(static_cast<int>(entetes.size()));
   grille->setHorizontalHeaderLabels(entetes);
@@ -175,6 +177,7 @@ FenetreListe::FenetreListe(ContexteApplication& ctx, const char* sectionGeometri
                            const Geometrie& defaut, const std::vector<int>& largeurs, QAbstractItemModel* modele,
                            QWidget* parent)
     : QDialog(parent), ctx_(ctx), sectionGeometrie_(sectionGeometrie), sectionLargeurs_(sectionLargeurs) {
+  RendreLaFeuilleALaFin(ctx_, this);
   vue = new QTableView(this);
   modele->setParent(this);
   vue->setModel(modele);
@@ -251,7 +254,7 @@ void FenetreListe::closeEvent(QCloseEvent* e) {
 }
 
 void FenetreListe::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::ActivationChange) {
+  if (e->type() == QEvent::ActivationChange && scrutationSelonFocus_) {
     // Card polling stays off while a mailbox list has the focus.
     const bool actif = isActiveWindow();
     ctx_.scrutation.scrutationcps = ctx_.scrutation.scrutationvitale = !actif;
@@ -651,7 +654,11 @@ void ErreursTrans::AppliquerFiltres() {
 void ErreursTrans::Rafraichir() {
   setWindowTitle(m_.titre);
   if (!m_.ligneSelectionnee || !GrilleMontre(m_.lignes)) RemplirGrille(m_.lignes, m_.selStartRow);
-  for (int r = 0; r < grille->rowCount(); ++r) grille->setRowHeight(r, Px(600));
+  // An insurer's reason ("code 100 ...") is often longer than its column:
+  // its row grows to show it whole, wrapped.
+  grille->setWordWrap(true);
+  grille->resizeRowsToContents();
+  for (int r = 0; r < grille->rowCount(); ++r) grille->setRowHeight(r, std::max(grille->rowHeight(r), Px(600)));
   bARL->setEnabled(m_.bARL.actif);
   bCorrection->setEnabled(m_.bCorrection.actif);
   Command1->setEnabled(m_.Command1.actif);

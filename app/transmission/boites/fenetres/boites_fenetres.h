@@ -87,6 +87,9 @@ class FenetreListe : public QDialog {
   // Runs a handler: failures reach the error box, the window stays usable.
   void Gerer(const std::function<void()>& f);
   ContexteApplication& ctx_;
+  // The mailboxes: card polling off while they have the focus, on when they
+  // lose it. False: off from the load to the end (the invoice lists).
+  bool scrutationSelonFocus_ = true;
 
  private:
   void Preparer(const Geometrie& defaut, const std::vector<int>& largeurs);

@@ -26,6 +26,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -99,6 +100,22 @@ TEST_P(Fenetres, LaCorbeilleDepartOuvreLesErreursDuLot) {
   };
   f.boutons[QStringLiteral("bVisuErreur")]->click();
   EXPECT_EQ(vues, QStringList{QStringLiteral("traitée")});
+}
+
+// An insurer's long reason stands whole in its cell, wrapped on as many lines as it needs.
+TEST_P(Fenetres, LaRaisonDUneErreurEstEntiere) {
+  const QString raison = QStringLiteral("Lot refusé : code 100 - le fichier reçu ne respecte pas la norme d'échange, "
+                                        "corrigez puis transmettez le lot à nouveau");
+  Erreur({{"ERSP_NO_LOT", "3"}, {"ERSP_LIBELLE", raison}, {"ERSP_DATE_RSP", Date(2026, 4, 7)}});
+  ErreursTrans e(*ctx_);
+  e.show();
+  QApplication::processEvents();
+  ASSERT_EQ(e.grille->rowCount(), 1);
+  // The item's text margin, as the view's style draws it.
+  const int marge = e.grille->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, e.grille) + 1;
+  const QRect cellule = e.grille->visualRect(e.grille->model()->index(0, 2)).adjusted(marge, 0, -marge, 0);
+  const QRect texte = e.grille->fontMetrics().boundingRect(cellule, Qt::TextWordWrap, raison);
+  EXPECT_LE(texte.height(), cellule.height()) << e.grille->rowHeight(0);
 }
 
 TEST_P(Fenetres, LeSuiviDUneErreurDansSaFenetre) {

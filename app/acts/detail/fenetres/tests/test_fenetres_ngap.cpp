@@ -43,8 +43,8 @@ class FenetresNGAP : public AvecSaisieDetaillee {
     AvecSaisieDetaillee::SetUp();
     Situation();
   }
-  caresheet::prestation_facturee& NGAP(const char* code) {
-    caresheet::prestation_facturee& p = Acte(0, 1, code, false);
+  sheet::prestation_facturee& NGAP(const char* code) {
+    sheet::prestation_facturee& p = Acte(0, 1, code, false);
     p.quantite = Decimal::Entier(1);
     p.coefficient = Decimal::Entier(1);
     p.prixunitaire = Decimal::Entier(20);

@@ -36,7 +36,7 @@ class ForcageDetail : public AvecSaisieDetaillee {
                                    rien.join(QStringLiteral("\n---\n")).toStdString());
     BrancherDialogueForcage(ctx->services);
   }
-  caresheet::prestation_facturee& Propre(caresheet::prestation_facturee& p) {
+  sheet::prestation_facturee& Propre(sheet::prestation_facturee& p) {
     p.regroupementCCAM = QStringLiteral("ADE ");
     p.codjustifCCAM = QStringLiteral("0");
     p.tauxremb = 70;
@@ -90,7 +90,7 @@ TEST_F(ForcageDetail, UneErreurCocheeEstEnregistreeAvecSonCode) {
               f.Command1->click();
             }),
             1);
-  const caresheet::ListeCodes& codes = ctx->feuille.facfse.prest[1].forcageCCAM;
+  const sheet::ListeCodes& codes = ctx->feuille.facfse.prest[1].forcageCCAM;
   ASSERT_EQ(codes.nb, 1);
   EXPECT_EQ(codes.elements[1], QStringLiteral("CC8"));
   // The next OK opens no dialog.
@@ -105,7 +105,7 @@ TEST_F(ForcageDetail, ToutCocherFermerEtUneErreurACorriger) {
   EXPECT_EQ(Controler([](FrmForcage& f) { f.Command4->click(); }), 1);
   EXPECT_TRUE(W(1).controles[1].force);
   // An error that cannot be forced: listed to correct, the window stays.
-  ctx->feuille = caresheet::EtatFeuille{};
+  ctx->feuille = sheet::EtatFeuille{};
   Propre(Acte(0, 1, "FFFF006")).remboursementexceptionnelCCAM = QStringLiteral("O");
   Acte(0, 2, "IK", false).ep = QStringLiteral(" ");
   Ouvrir();

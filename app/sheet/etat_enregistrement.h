@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace velorand::caresheet {
+namespace velorand::sheet {
 
 struct EtatEnregistrement {
   // The last patient that reached the secured-mode checks; forgotten: "99999999" and empty.
@@ -31,4 +31,4 @@ struct EtatEnregistrement {
   QString echecenregistrement;
 };
 
-}  // namespace velorand::caresheet
+}  // namespace velorand::sheet

@@ -2,10 +2,10 @@
 // The care-sheet form's controls that the card and rules areas name through
 // their form interfaces (cards/vitale/formulaire_cartes.h, the complementary
 // mode's form): named for what they hold, valued with the control's name.
-// The form's model (caresheet/formsoin/modele_formsoin.h) includes this header
-// and names the rest, so each name has one home.
+// The form's model (caresheet/formsoin/modele_formsoin.h) names them in its
+// own namespace beside the rest, so each name has one home.
 
-namespace velorand::caresheet::formsoin {
+namespace velorand::sheet::formsoin {
 // Billing mode, third-party payment and electronic claims for the complementary part.
 inline constexpr const char* kModeTLA = "mdfse(4)";
 inline constexpr const char* kTiersPayantAMO = "tpamo";
@@ -23,4 +23,4 @@ inline constexpr const char* kAutreMedecinTraitant = "Checkdeclmt";
 inline constexpr const char* kNomOriente = "nomoriente";
 inline constexpr const char* kPrenomOriente = "prenomoriente";
 inline constexpr const char* kCodePostalAssure = "r(5)";
-}  // namespace velorand::caresheet::formsoin
+}  // namespace velorand::sheet::formsoin

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace velorand::caresheet {
+namespace velorand::sheet {
 
 struct EtatSTS {
   // Every input group sent, in order, over all invoices of the sheet.
@@ -35,4 +35,4 @@ struct EtatSTS {
   bool montantsSTSmodifies = false;
 };
 
-}  // namespace velorand::caresheet
+}  // namespace velorand::sheet

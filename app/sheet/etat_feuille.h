@@ -1,15 +1,16 @@
 #pragma once
-// What the care-sheet area holds for the run (ctx.feuille): the one sheet in
-// entry (facfse with its act slots, saisiefse with its entry lines), its
-// totals, and the entry cursor the start-up loads. Plain data: the operations
-// are in donnees_feuille.h.
+// The care sheet's state for the run (ctx.feuille): the one sheet in entry
+// (facfse with its act slots, saisiefse with its entry lines), its totals,
+// and the entry cursor the start-up loads. Plain data, below every area that
+// reads or sets the sheet; the care-sheet area fills it and holds the
+// operations (caresheet/donnees_feuille.h).
 
-#include "caresheet/etat_enregistrement.h"
-#include "caresheet/etat_sts.h"
-#include "caresheet/formsoin/etat_formsoin.h"
-#include "common/montant.h"
-#include "caresheet/saisie_actes.h"
 #include "common/interface_ssv.h"
+#include "common/montant.h"
+#include "sheet/etat_enregistrement.h"
+#include "sheet/etat_formsoin.h"
+#include "sheet/etat_saisie_actes.h"
+#include "sheet/etat_sts.h"
 
 #include <QChar>
 #include <QDate>
@@ -22,7 +23,7 @@
 #include <array>
 #include <functional>
 
-namespace velorand::caresheet {
+namespace velorand::sheet {
 
 // Slots 0 to 202 (1 to 201 bound), lines 0 to 201.
 constexpr int DernierEmplacement = 202;
@@ -328,10 +329,10 @@ struct FeuilleXML {
 };
 
 // How every reader walks the entry lines (the billing, the checks, the
-// care-pathway rules and the rights below this area, which reach the lines
-// through the context): a line with neither date nor act text ends the lines;
-// a line without act text (a row clicked into takes a date) holds no act and
-// is passed over, so the acts typed after it are read as they are priced.
+// care-pathway rules and the rights): a line with neither date nor act text
+// ends the lines; a line without act text (a row clicked into takes a date)
+// holds no act and is passed over, so the acts typed after it are read as
+// they are priced.
 // The line that ends the lines: neither date nor act text.
 inline bool FinDesLignes(const lignesaisie& ligne) {
   return ligne.datesaisie.trimmed().isEmpty() && ligne.prestasaisie.isEmpty();
@@ -362,6 +363,10 @@ struct EtatFeuille {
 
   // The sheet in entry.
   facture facfse;
+  // The digest (SHA-256, hexadecimal) of the XML file the sheet was taken
+  // from, empty for a sheet typed here: each of its invoices keeps it,
+  // written in the unit that stores it.
+  QString empreintexml;
   std::array<lignesaisie, DerniereLigne + 1> saisiefse{};
   // Results of the last CalculerTotauxFeuille, and the payments already
   // recorded for the sheet.
@@ -406,4 +411,4 @@ struct EtatFeuille {
   FeuilleXML xml;
 };
 
-}  // namespace velorand::caresheet
+}  // namespace velorand::sheet
