@@ -240,29 +240,27 @@ class MarcheFenetres : public QObject {
     return false;
   }
 
-  void echap(QPointer<QWidget> f, const ConventionsFenetre& c) {
-    const bool ferme = QLatin1String(c.echap) == QLatin1String(kEchapFerme);
-    const bool actif = *c.echap && !ferme && Actif(f, c.echap);
+  // The key pressed on the form: it clicks the button named (none where "").
+  void presser(QPointer<QWidget> f, Qt::Key touche, const char* bouton, const QString& nom) {
+    const bool actif = *bouton && Actif(f, bouton);
     const QStringList cliques = Cliques(f, [&] {
-      QTest::keyClick(f, Qt::Key_Escape);
+      QTest::keyClick(f, touche);
       QApplication::processEvents();
     });
-    const QStringList attendus = actif ? QStringList{QString::fromLatin1(c.echap)} : QStringList{};
+    const QStringList attendus = actif ? QStringList{QString::fromLatin1(bouton)} : QStringList{};
     if (cliques.mid(0, 1) != attendus)
-      faute(QStringLiteral("Échap presse « %1 » où la fenêtre veut « %2 »").arg(cliques.join(u','), attendus.join(u',')));
+      faute(QStringLiteral("%1 presse « %2 » où la fenêtre veut « %3 »").arg(nom, cliques.join(u','), attendus.join(u',')));
+  }
+
+  void echap(QPointer<QWidget> f, const ConventionsFenetre& c) {
+    const bool ferme = QLatin1String(c.echap) == QLatin1String(kEchapFerme);
+    presser(f, Qt::Key_Escape, ferme ? "" : c.echap, QStringLiteral("Échap"));
     if (ferme && f && f->isVisible()) faute(QStringLiteral("Échap ne ferme pas la fenêtre"));
     if (!*c.echap && !f) faute(QStringLiteral("Échap ferme la fenêtre"));
   }
 
   void entree(QPointer<QWidget> f, const ConventionsFenetre& c) {
-    const bool actif = *c.defaut && Actif(f, c.defaut);
-    const QStringList cliques = Cliques(f, [&] {
-      QTest::keyClick(f, Qt::Key_Return);
-      QApplication::processEvents();
-    });
-    const QStringList attendus = actif ? QStringList{QString::fromLatin1(c.defaut)} : QStringList{};
-    if (cliques.mid(0, 1) != attendus)
-      faute(QStringLiteral("Entrée presse « %1 » où la fenêtre veut « %2 »").arg(cliques.join(u','), attendus.join(u',')));
+    presser(f, Qt::Key_Return, c.defaut, QStringLiteral("Entrée"));
   }
 
   ProgrammeDemo& p_;

@@ -4,6 +4,7 @@
 #include "boites_test.h"
 
 #include "transmission/boites/fenetres/boites_fenetres.h"
+#include "velorand_application.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,19 +16,10 @@
 namespace velorand::transmission::boites::test {
 namespace {
 
-QApplication& AppliLigne() {
-  static int argc = 1;
-  static char nom[] = "test";
-  static char* argv[] = {nom, nullptr};
-  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (!app) app = new QApplication(argc, argv);
-  return *app;
-}
-
 class LigneCourante : public AvecBoites {
  protected:
   void SetUp() override {
-    AppliLigne();
+    velorand::testing::ApplicationTests();
     AvecBoites::SetUp();
   }
   // A click on row 0 of the grid, then Down: the second row is the selected one.
