@@ -22,8 +22,15 @@
 //               synchronous=FULL; PostgreSQL: the server's fsync and
 //               synchronous commit); no service call, no read;
 //   one commit:  the same rows again in a single unit a sheet, printed
-//               beside the others for what the signing's commit costs.
-// Rounds alternate the three. Checks after each save: one more invoice,
+//               beside the others for what the signing's commit costs;
+//   without a mechanism: the save again with one of the data layer's speed
+//               mechanisms off in turn (the reads kept within an operation,
+//               the kept statements on SQLite's and libpq's own interfaces;
+//               on a server the reads taken ahead and the deferred writes
+//               too), printed with what each spares the save.
+// Rounds alternate them all. On the tests' server (this machine's), the
+// processor time of the connection's server process is counted beside the
+// save's own. Checks after each save: one more invoice,
 // signed, with its groups, its five act rows and its payment row; after the
 // bare writes, the row counts. The figures are printed side by side, with the statements a
 // save sends. Goal: the save within 2.0x the bare writes in two units (the
@@ -61,16 +68,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 using namespace velorand;
@@ -145,6 +155,15 @@ double TempsProcesseur() {
 
 // The times this thread gave the processor up: waiting (a commit's sync, a
 // server's answer, a lock, a sleep) and taken from it (another task ran).
+// The processor time of a process of this machine (the server's process of
+// the connection), ms, from the scheduler's own count; 0 when unknown.
+double TempsProcessus(qint64 pid) {
+  if (pid <= 0) return 0;
+  QFile f(QStringLiteral("/proc/%1/schedstat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  return f.readLine().split(' ').value(0).toDouble() / 1e6;
+}
+
 struct Bascules {
   long attentes = 0, preemptions = 0;
 };
@@ -270,11 +289,39 @@ struct Mesure {
   double remplissage = 0;  // s, to fill the store up to `factures`
   double programme = 0, nu = 0, unSeul = 0;  // ms, all rounds
   double cpuProgramme = 0, cpuNu = 0, cpuUnSeul = 0;  // processor ms, all rounds
+  double cpuServeur = 0;  // the server's process during the saves, ms, all rounds
   long attentes = 0, attentesNues = 0, preemptions = 0, preemptionsNues = 0;  // all rounds
   quint64 instructions = 0, instructionsNues = 0;
   qint64 tarifications = 0;  // the sheet's pricings during the saves
   qsizetype groupes = 0;
+  // The save again with one of the data layer's mechanisms off, all rounds.
+  struct Sans {
+    const char* nom;
+    double programme = 0, cpu = 0, cpuServeur = 0;  // ms
+    quint64 instructions = 0;
+  };
+  std::vector<Sans> sans;
 };
+
+// The data layer's mechanisms weighed by the save without each: on a server
+// all, on SQLite those it has.
+std::vector<std::pair<const char*, data::BasesDonnees::Mecanismes>> MecanismesPeses(bool postgres) {
+  std::vector<std::pair<const char*, data::BasesDonnees::Mecanismes>> m;
+  data::BasesDonnees::Mecanismes sans;
+  sans.lecturesGardees = false;
+  m.emplace_back("lectures gardées", sans);
+  sans = {};
+  sans.interfacesNatives = false;
+  m.emplace_back("interfaces natives", sans);
+  if (!postgres) return m;
+  sans = {};
+  sans.lecturesAvancees = false;
+  m.emplace_back("lectures avancées", sans);
+  sans = {};
+  sans.ecrituresDifferees = false;
+  m.emplace_back("écritures différées", sans);
+  return m;
+}
 
 std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::vector<qint64>& tailles) {
   velorand::testing::TempWorkspace espace;
@@ -282,6 +329,8 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
                                                                     espace.path("etc/sesam.ini") + "\n");
   velorand::testing::writeFile(espace.path("etc/vlsoin.ini"), "[options]\noprecu=4\n");
   velorand::testing::writeFile(espace.path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
+  QElapsedTimer depuisReglages;
+  depuisReglages.start();
   if (velorand::testing::lecteurDemo({"insert", "cps", "cps-medecin"}) != 0) Arreter(QStringLiteral("lecteur-demo"));
 
   invoice::test::Poste poste(QString::fromStdString(espace.root()), QString::fromStdString(velorand::testing::dossierLib()));
@@ -354,6 +403,9 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   // with its five acts, its payment row and as many groups as the first
   // one. Returns its number.
   QList<Ligne> entete, groupes, actes, paiements;
+  // On a server of this machine, its process for the connection: the work
+  // each side makes it do counts with the save's own.
+  const qint64 processusServeur = postgres ? Compter(b, QStringLiteral("SELECT pg_backend_pid()")) : 0;
   auto enregistrer = [&](Mesure* m, qint64& ecoule) -> qint32 {
     // Numbers are never given twice: the new invoice is the one above the
     // highest before (read by key: a count of the store would sweep it and
@@ -363,6 +415,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     const std::size_t dites = poste.boites.questions().size();
     const quint64 instructions = b.instructionsExecutees();
     const double cpu = TempsProcesseur();
+    const double cpuServeur = TempsProcessus(processusServeur);
     const qint64 tarificationsAvant = tarifications;
     const Bascules bascules = LireBascules();
     QElapsedTimer t;
@@ -375,6 +428,7 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
       m->preemptions += apres.preemptions - bascules.preemptions;
       m->tarifications += tarifications - tarificationsAvant;
       m->cpuProgramme += TempsProcesseur() - cpu;
+      m->cpuServeur += TempsProcessus(processusServeur) - cpuServeur;
       m->instructions += b.instructionsExecutees() - instructions;
     }
     if (Compter(b, QStringLiteral("SELECT COUNT(*) FROM stockage_DES WHERE SDES_CODE > ?"), {avant}) != 1) {
@@ -407,9 +461,16 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
   if (entete.size() != 1 || groupes.isEmpty() || actes.size() != Lignes || paiements.size() != 1)
     Arreter(QStringLiteral("facture modèle %1 incomplète").arg(factureModele));
 
+  // A settings file under two seconds old is read again at each check of
+  // it (the service library checks one at every export): the measures start
+  // once the workspace's files are older, as a practice's are.
+  if (depuisReglages.elapsed() < 2100)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100 - depuisReglages.elapsed()));
   std::vector<Mesure> mesures;
+  const auto mecanismes = MecanismesPeses(postgres);
   for (const qint64 taille : tailles) {
   Mesure m;
+  for (const auto& [nom, reglage] : mecanismes) m.sans.push_back({nom});
   QElapsedTimer remplissage;
   remplissage.start();
   Remplir(b, postgres, factureModele, entete[0], actes[0], paiements[0], groupes.size(), taille);
@@ -423,6 +484,18 @@ std::vector<Mesure> Mesurer(int feuilles, int tours, bool postgres, const std::v
     qint64 ecoule = 0;
     for (int i = 0; i < feuilles; ++i) enregistrer(&m, ecoule);
     programme += static_cast<double>(ecoule) / 1e6;
+    // The save without each mechanism in turn.
+    for (std::size_t k = 0; k < mecanismes.size(); ++k) {
+      b.changerMecanismes(mecanismes[k].second);
+      Mesure sansLui;
+      qint64 ecouleSans = 0;
+      for (int i = 0; i < feuilles; ++i) enregistrer(&sansLui, ecouleSans);
+      b.changerMecanismes({});
+      m.sans[k].programme += static_cast<double>(ecouleSans) / 1e6;
+      m.sans[k].cpu += sansLui.cpuProgramme;
+      m.sans[k].cpuServeur += sansLui.cpuServeur;
+      m.sans[k].instructions += sansLui.instructions;
+    }
     // The bare writes of the same rows in the save's two units: the invoice
     // stored with its number (header, unsigned groups, acts, payment), the
     // signing's rows (its group, the header's flags).
@@ -604,9 +677,9 @@ void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
               "(remplies en %.1f s)\n",
               moteur, feuilles, Lignes, tours, static_cast<long long>(m.groupes), static_cast<long long>(m.factures),
               m.remplissage);
-  std::printf("  enregistrement      %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille, "
+  std::printf("  enregistrement      %10.3f ms/feuille (processeur %7.3f, serveur %6.3f)  %6.1f instructions/feuille, "
               "%.1f tarifications/feuille\n",
-              m.programme / n, m.cpuProgramme / n, static_cast<double>(m.instructions) / n,
+              m.programme / n, m.cpuProgramme / n, m.cpuServeur / n, static_cast<double>(m.instructions) / n,
               static_cast<double>(m.tarifications) / n);
   std::printf("  deux unités         %10.3f ms/feuille (processeur %7.3f)  %6.1f instructions/feuille\n", m.nu / n,
               m.cpuNu / n, static_cast<double>(m.instructionsNues) / n);
@@ -620,6 +693,16 @@ void Afficher(const char* moteur, const Mesure& m, int feuilles, int tours) {
               static_cast<double>(m.preemptionsNues) / n);
   std::printf("  en un seul commit   %10.3f ms/feuille (processeur %7.3f), rapport %.2f (processeur %.2f)\n",
               m.unSeul / n, m.cpuUnSeul / n, m.programme / m.unSeul, m.cpuProgramme / m.cpuUnSeul);
+  // What each mechanism spares the save: its time without it, less its own;
+  // on a server the processor time of both processes, the steadier figure
+  // on a loaded machine.
+  const double cpuTotal = m.cpuProgramme + m.cpuServeur;
+  for (const Mesure::Sans& s : m.sans)
+    std::printf("  sans %-20s %7.3f ms/feuille (processeur %7.3f, serveur %6.3f)  %6.1f instructions/feuille : il vaut "
+                "%+.0f %% de l'enregistrement (processeur %+.0f %%, avec le serveur %+.0f %%)\n",
+                s.nom, s.programme / n, s.cpu / n, s.cpuServeur / n, static_cast<double>(s.instructions) / n,
+                100.0 * (s.programme - m.programme) / m.programme, 100.0 * (s.cpu - m.cpuProgramme) / m.cpuProgramme,
+                100.0 * (s.cpu + s.cpuServeur - cpuTotal) / cpuTotal);
 }
 
 // One line a size, then the processor time at each size against the first.

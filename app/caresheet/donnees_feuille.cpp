@@ -12,8 +12,6 @@
 
 #include <array>
 #include <bitset>
-#include <cstdint>
-#include <cstring>
 
 namespace velorand::caresheet {
 
@@ -211,50 +209,46 @@ void ReinitialiserDonneesFeuille(ContexteApplication& ctx, const QDate& aujourdh
 
   facture& f = ctx.feuille.facfse;
   reinitialiserEntete(f, aujourdhui);
-  // The acts' slots named by the lines, each freed once: every unused place
-  // of the 202 lines names slot 0, and freeing a slot again changes nothing.
+  // The acts' slots named by the lines, each freed once and the places set
+  // to 0. Every unused place of the 202 lines names slot 0: it is freed once,
+  // after the walk, and a line naming no other slot (most of them) is passed
+  // over whole, by one comparison of its places.
   std::bitset<DernierEmplacement + 1> liberes;
   const BlancsReset b;
+  const auto liberer = [&](int k) {
+    prestation_facturee& p = emplacementDe(f, k);
+    liberes.set(static_cast<std::size_t>(k));
+    p.presta.clear();
+    p.actedetail.clear();
+    p.prestaCCAM = false;
+    p.topsmg = false;
+    poser(p.activiteCCAM, b.un);
+    poser(p.associationCCAM, b.un);
+    poser(p.codjustifCCAM, b.un);
+    p.codjustif = 0;
+    p.mtsmg = Montant();
+    vider(p.forcageacteNGAP);
+  };
+  bool zero = false;
   for (int i = 0; i <= DerniereLigne; ++i) {
     lignesaisie& ligne = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
     reinitialiserLigne(ligne, b);
     reinitialiserEmplacement(f.prest[static_cast<std::size_t>(i)], b);
-    // Most lines name no slot but 0, freed already: nothing to do there
-    // (one comparison of the line's places in place of a walk of each).
     static constexpr decltype(ligne.prestfac) aucun{};
-    if (liberes.test(0) && std::memcmp(ligne.prestfac.data(), aucun.data(), sizeof aucun) == 0) continue;
-    auto& places = ligne.prestfac;
-    for (std::size_t j = 0; j < places.size();) {
-      // A line in use names a few slots and then 0 at its other places: four
-      // places naming slot 0, freed already, are passed over at once.
-      if (j + 4 <= places.size() && liberes.test(0)) {
-        std::uint64_t quatre;
-        std::memcpy(&quatre, &places[j], sizeof quatre);
-        if (quatre == 0) {
-          j += 4;
-          continue;
-        }
-      }
-      qint16& k = places[j++];
-      if (k >= 0 && k <= DernierEmplacement && liberes.test(static_cast<std::size_t>(k))) {
-        k = 0;
+    if (ligne.prestfac == aucun) {
+      zero = true;
+      continue;
+    }
+    for (qint16& k : ligne.prestfac) {
+      if (k == 0) {
+        zero = true;
         continue;
       }
-      prestation_facturee& p = emplacementDe(f, k);
-      liberes.set(static_cast<std::size_t>(k));
-      p.presta.clear();
-      p.actedetail.clear();
-      p.prestaCCAM = false;
-      p.topsmg = false;
-      poser(p.activiteCCAM, b.un);
-      poser(p.associationCCAM, b.un);
-      poser(p.codjustifCCAM, b.un);
-      p.codjustif = 0;
-      p.mtsmg = Montant();
-      vider(p.forcageacteNGAP);
+      if (k < 0 || k > DernierEmplacement || !liberes.test(static_cast<std::size_t>(k))) liberer(k);
       k = 0;
     }
   }
+  if (zero && !liberes.test(0)) liberer(0);
 }
 
 void ChangerActeEmplacement(facture& fac, int emplacement, const QString& code) {

@@ -3,6 +3,7 @@
 #include "data/cache_instructions.h"
 #include "data/classement_sql.h"
 #include "data/erreurs_moteur.h"
+#include "data/lectures_avancees.h"
 #include "data/lectures_gardees.h"
 #include "data/resultat_postgres.h"
 #include "data/resultat_sqlite.h"
@@ -121,15 +122,6 @@ bool refusDeDonnees(Moteur moteur, const QString& code) {
   }
   // SQLSTATE: data exceptions, integrity constraints, an error raised by a function.
   return code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23")) || code == QLatin1String("P0001");
-}
-
-// libpq's handle of the driver's connection (none when it is not open).
-PGconn* connexionPq(const QSqlDatabase& db) {
-  const QSqlDriver* d = db.driver();
-  if (!d || !d->isOpen()) return nullptr;
-  const QVariant h = d->handle();
-  if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)) return nullptr;
-  return *static_cast<PGconn* const*>(h.constData());
 }
 
 // Two spellings of one file give one key.
@@ -455,6 +447,7 @@ void BasesDonnees::connecterPostgres() {
 }
 
 void BasesDonnees::oublierInstructions() {
+  OublierLecturesAvancees(this);
   // A query lent out goes, unkept, when its caller drops it; inside a unit
   // the kept ones are freed at its end, once the server can free them.
   if (cache_ && transaction_)
@@ -469,12 +462,9 @@ void BasesDonnees::oublierInstructions() {
 }
 
 void BasesDonnees::suivreMigrations() {
-  PGconn* c = connexionPq(connexion());
+  PGconn* c = connexionPostgres(connexion().driver());
   if (!c) return;
-  // What the driver's last statement left unread (rows no caller read) is
-  // dropped, as the driver drops it before the statement that comes now.
-  if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
-    while (PGresult* r = PQgetResult(c)) PQclear(r);
+  finirPilote(c);
   if (PQtransactionStatus(c) != PQTRANS_IDLE) return;
   // What the server sent since its last answer: a notification, read
   // without waiting; the statement that comes next meets anything else.
@@ -821,8 +811,8 @@ namespace {
 
 // "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" written digit by digit: the locale
 // machinery of QDate::toString costs more than the row's insert on the
-// rows written by the thousand (returns, acts). Years outside 1..9999 go
-// through toString, as before.
+// rows written by the thousand (returns, acts). Years outside 1..9999 (a
+// sign, more than four digits) go through toString.
 void Chiffres(QChar*& c, int valeur, int largeur) {
   for (int i = largeur - 1; i >= 0; --i) {
     c[i] = QChar(u'0' + valeur % 10);

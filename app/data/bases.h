@@ -265,12 +265,25 @@ class BasesDonnees {
   // The statements run through executer and executerPreparee so far: each
   // one a round trip on PostgreSQL. For the benchmarks.
   quint64 instructionsExecutees() const { return instructionsExecutees_; }
-  // A statement the data layer sent on its own (the reads taken ahead on
-  // libpq's interface) and the server answered: counted with them.
+  // A round trip the data layer made on its own (the reads taken ahead, all
+  // in one pipeline on libpq's interface) and the server answered: counted
+  // with them.
   void compterInstruction() {
     ++instructionsExecutees_;
     derniereReponse_.start();
   }
+
+  // The data layer's own speed mechanisms, each on unless a benchmark turns
+  // one off to weigh it against its absence in the same run
+  // (bench_enregistrement). Changed outside any unit of work.
+  struct Mecanismes {
+    bool lecturesGardees = true;     // the reads kept within an operation (LecturesMemorisees)
+    bool lecturesAvancees = true;    // a named operation's usual reads taken at its first read (a server)
+    bool interfacesNatives = true;   // the kept statements on SQLite's and libpq's own interfaces
+    bool ecrituresDifferees = true;  // a unit's writes nobody reads sent together (ecrire, a server)
+  };
+  void changerMecanismes(const Mecanismes& m);
+  const Mecanismes& mecanismes() const { return mecanismes_; }
 
   // Runs travail inside a unit of work and commits it. When the connection
   // is lost before the commit (the server rolled the unit back), the
@@ -431,6 +444,7 @@ class BasesDonnees {
   std::shared_ptr<CacheInstructions> cache_;
   std::shared_ptr<RegistreSQLite> registreSQLite_;  // SQLite: the kept statements' own
   quint64 instructionsExecutees_ = 0;  // executer's kept statements, replaced with the connection
+  Mecanismes mecanismes_;
 };
 
 // A write that rolls back unless it is committed. On SQLite it takes the write

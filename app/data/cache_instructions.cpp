@@ -11,11 +11,12 @@ namespace velorand::data {
 std::optional<QSqlQuery> BasesDonnees::lancerGardee(const QString& sql, std::size_t empreinte,
                                                     const QVariantList& valeurs, int essai) {
   if (!cache_) cache_ = std::make_shared<CacheInstructions>(connexion());
-  const bool natif = registreSQLite_ != nullptr;
+  const bool natif = registreSQLite_ && mecanismes_.interfacesNatives;
   std::unique_ptr<QSqlQuery> q = cache_->prendre({sql, empreinte}, natif ? -1 : valeurs.size());
   bool ok = true;
   // On PostgreSQL a write returning no row runs on libpq's own interface.
-  if (!q && moteur_ == Moteur::PostgreSQL && !commencePar(sql, QLatin1StringView("select")))
+  if (!q && moteur_ == Moteur::PostgreSQL && mecanismes_.interfacesNatives &&
+      !commencePar(sql, QLatin1StringView("select")))
     q = requetePostgres(cache_->base, sql);
   if (!q) {
     q = natif ? requeteSQLite(cache_->base, registreSQLite_) : std::make_unique<QSqlQuery>(cache_->base);
@@ -53,13 +54,15 @@ QSqlQuery& BasesDonnees::preparee(const QString& sql) {
   auto it = preparees_.find(sql);
   if (it == preparees_.end()) {
     std::unique_ptr<QSqlQuery> q;
-    if (moteur_ == Moteur::PostgreSQL && !commencePar(sql, QLatin1StringView("select")))
+    if (moteur_ == Moteur::PostgreSQL && mecanismes_.interfacesNatives &&
+        !commencePar(sql, QLatin1StringView("select")))
       q = requetePostgres(connexion(), sql);
     if (q) {
       it = preparees_.emplace(sql, std::move(q)).first;
       return *it->second;
     }
-    q = registreSQLite_ ? requeteSQLite(connexion(), registreSQLite_) : std::make_unique<QSqlQuery>(connexion());
+    q = registreSQLite_ && mecanismes_.interfacesNatives ? requeteSQLite(connexion(), registreSQLite_)
+                                                         : std::make_unique<QSqlQuery>(connexion());
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {
       traiterEchec(*q, sql, 1);
@@ -71,8 +74,9 @@ QSqlQuery& BasesDonnees::preparee(const QString& sql) {
 }
 
 bool BasesDonnees::lancerRequete(QSqlQuery& q, const QVariantList& valeurs) {
-  if (ResultatSQLite* natif = resultatSQLite(q)) return natif->lancer(valeurs);
-  if (ResultatPostgres* pq = resultatPostgres(q)) return pq->lancer(valeurs);
+  ResultatNatif* natif = resultatNatif(q);
+  if (auto* sqlite = dynamic_cast<ResultatSQLite*>(natif)) return sqlite->lancer(valeurs);
+  if (auto* pq = dynamic_cast<ResultatPostgres*>(natif)) return pq->lancer(valeurs);
   for (qsizetype i = 0; i < valeurs.size(); ++i) q.bindValue(static_cast<int>(i), valeurs[i]);
   return q.exec();
 }
@@ -94,6 +98,17 @@ QSqlQuery& BasesDonnees::lancerPreparee(QSqlQuery& q, const QString& sql, const 
   }
   throw ErreurBase(numeros::ErreurMoteur, texteErreurMoteur(QString(), sql, sql.left(200)));
 }
+void BasesDonnees::changerMecanismes(const Mecanismes& m) {
+  if (transaction_)
+    throw ErreurBase(numeros::ErreurMoteur, QStringLiteral("Changement des mécanismes de la base dans une transaction"));
+  // The kept statements are made again on the interfaces now chosen.
+  if (m.interfacesNatives != mecanismes_.interfacesNatives) {
+    cache_.reset();
+    preparees_.clear();
+  }
+  mecanismes_ = m;
+}
+
 void BasesDonnees::terminerPreparees() {
   // A bound on the statements kept (writes whose text varies start afresh)
   // is kept by marquerTransaction(false), after the COMMIT or ROLLBACK.

@@ -62,7 +62,8 @@ struct CacheInstructions {
     // Another count of values than the last run: prepared afresh, so that
     // the engine says the mismatch and no stale value is bound. (-1: bound
     // afresh at each run, ResultatSQLite.)
-    if (valeurs >= 0 && !resultatPostgres(*q) && q->boundValues().size() != valeurs) return nullptr;
+    if (valeurs >= 0 && !dynamic_cast<ResultatPostgres*>(resultatNatif(*q)) && q->boundValues().size() != valeurs)
+      return nullptr;
     return q;
   }
 
@@ -131,10 +132,10 @@ class ResultatPrete final : public QSqlResult {
   bool fetchPrevious() override { return lu(q_->previous()); }
   int size() override { return q_->size(); }
   int numRowsAffected() override { return q_->numRowsAffected(); }
-  // A SQLite statement's columns straight from it: q_->record() would also
+  // A kept statement's columns straight from it: q_->record() would also
   // set the row's values, which the caller's query sets again.
   QSqlRecord record() const override {
-    if (const ResultatSQLite* natif = resultatSQLite(*q_)) return natif->colonnes();
+    if (const ResultatNatif* natif = resultatNatif(*q_)) return natif->colonnes();
     return q_->record();
   }
   QVariant lastInsertId() const override { return q_->lastInsertId(); }
@@ -178,9 +179,8 @@ class ResultatPrete final : public QSqlResult {
     setActive(q_->isActive());
     setAt(q_->at());
     // No error on either side: nothing to copy (lastError() copies).
-    const ResultatSQLite* natif = resultatSQLite(*q_);
-    const ResultatPostgres* pq = natif ? nullptr : resultatPostgres(*q_);
-    const bool echecInterne = natif ? natif->enEchec() : pq ? pq->enEchec() : true;
+    const ResultatNatif* natif = resultatNatif(*q_);
+    const bool echecInterne = natif ? natif->enEchec() : true;
     if (echecInterne || enEchec_) setLastError(q_->lastError());
     return ok;
   }

@@ -45,11 +45,14 @@ Classement classerTexte(const QString& sql) {
                      R"re(\(\s*V(?:\s*,\s*V)*\s*\)(?:\s*,\s*\(\s*V(?:\s*,\s*V)*\s*\))*\s*$)re")
           .replace(QStringLiteral("V"), QStringLiteral(R"re((?:\?|-?\d+|null|'[^'?]*'))re")),
       QRegularExpression::CaseInsensitiveOption);
-    Classement c;
+  Classement c;
+  // A read is matched once for its effects: a sequence's number is one of
+  // them, and no read is the start or the commit of a unit.
   const bool select = commencePar(sql, QLatin1StringView("select"));
-  c.memorisable = select && !effets.match(sql).hasMatch();
-  c.sequence = select && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
-  c.neutre = neutre.match(sql).hasMatch();
+  const bool effet = select && effets.match(sql).hasMatch();
+  c.memorisable = select && !effet;
+  c.sequence = effet && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
+  c.neutre = !select && neutre.match(sql).hasMatch();
   c.empreinte = qHash(sql);
   c.valeursSeules = !select && insertionMarques.match(sql).hasMatch();
   if (!select) c.table = tableEcriteLue(sql);

@@ -56,7 +56,7 @@ void BasesDonnees::ecrire(const QString& sql, const QVariantList& valeurs) {
     executer(sql, valeurs);
     return;
   }
-  const Classement c = moteur_ == Moteur::PostgreSQL ? classement(sql) : Classement();
+  const Classement c = moteur_ == Moteur::PostgreSQL && mecanismes_.ecrituresDifferees ? classement(sql) : Classement();
   const QString& table = c.table;
   if (table.isEmpty()) {
     executerPreparee(sql, valeurs);

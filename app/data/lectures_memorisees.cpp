@@ -1,18 +1,16 @@
-// The reads kept within an operation (lectures_memorisees.h), and those a
-// named operation takes in one statement at its start on a server. Right
+// The reads kept within an operation (lectures_memorisees.h), and which
+// reads a named operation takes ahead at its start on a server
+// (lectures_avancees.cpp). Right
 // only under the rule of README.md ("The reads kept within an operation").
 // Tested in tests/test_lectures_memorisees.cpp.
 #include "data/lectures_memorisees.h"
 
+#include "data/lectures_avancees.h"
 #include "data/lectures_gardees.h"
-#include "data/resultat_postgres.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <deque>
-#include <limits>
 #include <map>
-#include <optional>
 #include <unordered_set>
 
 namespace velorand::data {
@@ -24,12 +22,11 @@ thread_local std::unordered_map<const BasesDonnees*, std::deque<Memoire>> memoir
 
 // The reads a named operation made and still kept at its end (a write had
 // forgotten those of its tables), and of them the ones its run before kept
-// too: those its next run takes at its start, in one statement, on a server.
+// too: those its next run takes at its start, in one round trip, on a server.
 // Only what the reads are is kept from one run to the next (their texts,
 // values and columns), never their rows: each run reads the rows it uses.
 struct FormeLecture {
   QSqlRecord colonnes;
-  std::vector<QMetaType> types;  // colonnes' fields
   bool tailleDesLignes = true;    // size() gave the number of rows
   bool toucheesDesLignes = true;  // numRowsAffected() likewise
   int taille = -1, lignesTouchees = -1;  // otherwise, their values
@@ -37,12 +34,7 @@ struct FormeLecture {
 struct Habitudes {
   std::unordered_set<CleLecture, HachageCle> dernieres;
   std::vector<std::pair<CleLecture, FormeLecture>> regulieres;
-  bool refusees = false;  // the statement failed once: not tried again on this connection
-  // The statement taking them ahead, made again when their texts change.
-  QString texte;
-  std::vector<QString> textes;  // of the reads it was made for, in order
-  // PostgreSQL: it, prepared on libpq's own interface (none: the driver's way).
-  std::shared_ptr<ResultatPostgres> preparee;
+  bool refusees = false;  // the server refused one: not taken ahead again on this connection
 };
 
 thread_local std::map<std::pair<const BasesDonnees*, QString>, Habitudes> habitudes;
@@ -51,196 +43,26 @@ thread_local std::map<std::pair<const BasesDonnees*, QString>, Habitudes> habitu
 constexpr std::size_t kLecturesAvancees = 64;
 constexpr std::size_t kLignesAvancees = 256;
 
-// A field of a record's text: Null, or its text (a plain value a view into
-// the record, a quoted one unescaped into propre).
-struct ChampEnregistrement {
-  bool nul = true;
-  QStringView vue;
-  QString propre;
-};
-
-// A row as PostgreSQL writes a record, "(a,b,...)": a value is quoted where
-// it is empty or holds a blank, a comma, a parenthesis, a quote or a
-// backslash (inside, a quote or a backslash doubled, or one backslashed);
-// nothing at all stands for Null. The fields in champs (its room kept from
-// row to row); false when the text is no record.
-bool champsEnregistrement(const QString& t, std::vector<ChampEnregistrement>& champs) {
-  champs.clear();
-  if (t.size() < 2 || t.front() != u'(' || t.back() != u')') return false;
-  qsizetype i = 1;
-  const qsizetype fin = t.size() - 1;
-  for (;;) {
-    ChampEnregistrement& champ = champs.emplace_back();
-    if (i == fin || t[i] == u',') {
-      champ.nul = true;
-    } else {
-      champ.nul = false;
-      // A value without quotes: taken whole, without a copy.
-      qsizetype j = i;
-      while (j < fin && t[j] != u',' && t[j] != u'"' && t[j] != u'\\') ++j;
-      if (j == fin || t[j] == u',') {
-        champ.vue = QStringView(t).sliced(i, j - i);
-        i = j;
-      } else {
-        QString v(0, QChar());  // empty, not null: an empty text as the driver gives it
-        bool entre = false;
-        for (; i < fin && (entre || t[i] != u','); ++i) {
-          const QChar c = t[i];
-          if (c == u'"') {
-            if (entre && i + 1 < fin && t[i + 1] == u'"') {
-              v += c;
-              ++i;
-            } else {
-              entre = !entre;
-            }
-          } else if (c == u'\\' && entre) {
-            if (++i >= fin) return false;
-            v += t[i];
-          } else {
-            v += c;
-          }
-        }
-        if (entre) return false;
-        champ.propre = std::move(v);
-      }
-    }
-    if (i == fin) break;
-    ++i;  // the comma
-  }
-  for (ChampEnregistrement& champ : champs)
-    if (!champ.nul && !champ.propre.isNull()) champ.vue = champ.propre;
-  return true;
-}
-
-// A value of the record's text as the PostgreSQL driver gives a column of
-// that type from the same text; nothing for a type not taken so.
-std::optional<QVariant> valeurPostgres(const QMetaType& type, ChampEnregistrement& champ) {
-  if (champ.nul) return QVariant(type);
-  const QStringView texte = champ.vue;
-  switch (type.id()) {
-    case QMetaType::QString:
-      return QVariant(champ.propre.isNull() ? texte.toString() : std::move(champ.propre));
-    case QMetaType::Bool: return QVariant(texte.startsWith(u't'));
-    case QMetaType::Int: return QVariant(texte.toInt());
-    case QMetaType::LongLong:
-      return texte.startsWith(u'-') ? QVariant(texte.toLongLong()) : QVariant(texte.toULongLong());
-    case QMetaType::Double: {
-      bool ok = false;
-      const double d = texte.toDouble(&ok);
-      if (ok) return QVariant(d);
-      if (texte.compare(QLatin1StringView("NaN"), Qt::CaseInsensitive) == 0)
-        return QVariant(std::numeric_limits<double>::quiet_NaN());
-      if (texte.compare(QLatin1StringView("Infinity"), Qt::CaseInsensitive) == 0)
-        return QVariant(std::numeric_limits<double>::infinity());
-      if (texte.compare(QLatin1StringView("-Infinity"), Qt::CaseInsensitive) == 0)
-        return QVariant(-std::numeric_limits<double>::infinity());
-      return std::nullopt;
-    }
-    case QMetaType::QDate: return QVariant(QDate::fromString(texte, Qt::ISODate));
-    default: return std::nullopt;
-  }
-}
-
-// The named operation's regular reads, taken in one statement (each read's
-// rows as records, after its number) and kept as if each had run.
-// The statement taking the regular reads ahead (h.texte): each read's rows
-// as records after its number. One text while the reads stay the same,
-// their values bound: prepared (and planned) once on the connection.
-void texteAvance(Habitudes& h) {
-  bool memesTextes = h.textes.size() == h.regulieres.size();
-  for (std::size_t k = 0; memesTextes && k < h.regulieres.size(); ++k)
-    memesTextes = h.textes[k] == h.regulieres[k].first.sql;
-  if (memesTextes) return;
-  h.preparee.reset();
-  h.texte.clear();
-  h.textes.clear();
-  for (std::size_t k = 0; k < h.regulieres.size(); ++k) {
-    if (k > 0) h.texte += QStringLiteral(" UNION ALL ");
-    // The alias names the whole row: no column of the read may bear it.
-    h.texte += QStringLiteral("SELECT ") + QString::number(k) + QStringLiteral(", velorand_ligne::text FROM (") +
-               h.regulieres[k].first.sql + QStringLiteral(") velorand_ligne");
-    h.textes.push_back(h.regulieres[k].first.sql);
-  }
-}
-
-QVariantList valeursAvance(const Habitudes& h) {
-  QVariantList valeurs;
-  qsizetype nombre = 0;
-  for (const auto& [cle, lecture] : h.regulieres) nombre += cle.valeurs.size();
-  valeurs.reserve(nombre + 1);
-  for (std::size_t k = 0; k < h.regulieres.size(); ++k) valeurs += h.regulieres[k].first.valeurs;
-  return valeurs;
-}
-
+// The named operation's regular reads, taken in one round trip and kept as
+// if each had run.
 void lireAvance(BasesDonnees& bases, Memoire& memoire, Habitudes& h) {
-  if (h.refusees || h.regulieres.empty() || bases.moteur() != Moteur::PostgreSQL || bases.transactionOuverte()) return;
-  texteAvance(h);
-  const QString sql = h.texte;
-  const QVariantList valeurs = valeursAvance(h);
-  std::vector<std::vector<QVariantList>> lignes(h.regulieres.size());
-  std::vector<bool> refusees(h.regulieres.size(), false);
-  // Each row's read and record text, as the driver gives them (an int4 by
-  // atoi, a text by QString::fromUtf8).
-  std::vector<ChampEnregistrement> champs;
-  auto ajouter = [&](std::size_t k, const QString& enregistrement) {
-    if (k >= lignes.size() || refusees[k]) return;
-    const std::vector<QMetaType>& types = h.regulieres[k].second.types;
-    bool bonne = champsEnregistrement(enregistrement, champs) && champs.size() == types.size();
-    QVariantList ligne;
-    ligne.reserve(qsizetype(types.size()));
-    for (std::size_t i = 0; bonne && i < types.size(); ++i) {
-      auto v = valeurPostgres(types[i], champs[i]);
-      bonne = v.has_value();
-      if (bonne) ligne << std::move(*v);
-    }
-    if (bonne) lignes[k].push_back(std::move(ligne));
-    refusees[k] = !bonne;
-  };
-  // On libpq's own interface when the connection is as the driver left it
-  // and every value goes as a parameter; the driver's way otherwise.
-  PGresult* r = nullptr;
-  if (!bases.connexionARouvrir()) {
-    const QSqlDriver* pilote = bases.connexion().driver();
-    if (!h.preparee || h.preparee->pilote() != pilote || !h.preparee->surConnexion()) {
-      h.preparee = std::make_shared<ResultatPostgres>(pilote);
-      if (!h.preparee->preparer(sql, true)) h.preparee.reset();
-    }
-    bool parametres = false;
-    if (h.preparee) r = h.preparee->lireLignes(valeurs, parametres);
-    if (!r && parametres) h.preparee.reset();  // failed: prepared again at the next run
-  }
-  if (r) {
-    bases.compterInstruction();
-    for (int i = 0; i < PQntuples(r); ++i)
-      ajouter(std::size_t(std::atoi(PQgetvalue(r, i, 0))),
-              QString::fromUtf8(PQgetvalue(r, i, 1), PQgetlength(r, i, 1)));
-    PQclear(r);
-  }
-  memoire.enLecture = true;
-  try {
-    if (!r) {
-      QSqlQuery q = bases.executer(sql, valeurs);
-      while (q.next()) ajouter(q.value(0).toUInt(), q.value(1).toString());
-    }
-  } catch (const ErreurBase& e) {
-    // Taking them ahead only spares round trips: the reads it stood for run
-    // as usual, and meet this error again if it is theirs. A statement
-    // refused stays refused on this connection; a server lost or out of
-    // reach may answer at the next run.
-    memoire.enLecture = false;
-    if (e.numero() != numeros::ServeurInjoignable) h.refusees = true;  // a lost connection says so too
+  if (h.refusees || h.regulieres.empty() || bases.moteur() != Moteur::PostgreSQL || bases.transactionOuverte() ||
+      !bases.mecanismes().lecturesAvancees)
     return;
-  }
-  memoire.enLecture = false;
-  for (std::size_t k = 0; k < lignes.size(); ++k) {
-    if (refusees[k]) continue;
+  std::vector<LectureAPrendre> lectures;
+  lectures.reserve(h.regulieres.size());
+  for (const auto& [cle, forme] : h.regulieres) lectures.push_back({&cle, &forme.colonnes});
+  LecturesPrises prises = PrendreDAvance(bases, lectures);
+  if (prises.refus) h.refusees = true;
+  for (std::size_t k = 0; k < prises.lignes.size(); ++k) {
+    if (!prises.lignes[k]) continue;
     const FormeLecture& forme = h.regulieres[k].second;
     auto lecture = std::make_shared<LectureGardee>();
     lecture->colonnes = forme.colonnes;
-    const int n = static_cast<int>(lignes[k].size());
+    const int n = static_cast<int>(prises.lignes[k]->size());
     lecture->taille = forme.tailleDesLignes ? n : forme.taille;
     lecture->lignesTouchees = forme.toucheesDesLignes ? n : forme.lignesTouchees;
-    lecture->lignes = std::move(lignes[k]);
+    lecture->lignes = std::move(*prises.lignes[k]);
     memoire.lectures.emplace(h.regulieres[k].first, std::move(lecture));
   }
 }
@@ -257,7 +79,6 @@ void noterHabitudes(const BasesDonnees* bases, const Memoire& memoire) {
     if (h.regulieres.size() < kLecturesAvancees && lecture->lignes.size() <= kLignesAvancees && h.dernieres.count(cle)) {
       FormeLecture forme;
       forme.colonnes = lecture->colonnes;
-      for (int i = 0; i < forme.colonnes.count(); ++i) forme.types.push_back(forme.colonnes.field(i).metaType());
       const int n = static_cast<int>(lecture->lignes.size());
       forme.tailleDesLignes = lecture->taille == n;
       forme.toucheesDesLignes = lecture->lignesTouchees == n;
@@ -266,7 +87,7 @@ void noterHabitudes(const BasesDonnees* bases, const Memoire& memoire) {
       h.regulieres.emplace_back(cle, std::move(forme));
     }
   }
-  // In a steady order, for one text from run to run.
+  // In a steady order from run to run.
   std::sort(h.regulieres.begin(), h.regulieres.end(), [](const auto& a, const auto& b) {
     return a.first.sql != b.first.sql ? a.first.sql < b.first.sql : a.first.empreinte < b.first.empreinte;
   });
@@ -284,7 +105,7 @@ Memoire* memoireDe(const BasesDonnees* bases) {
 std::optional<QSqlQuery> ServirOuOublier(BasesDonnees& bases, const QString& sql, const Classement& c,
                                          const QVariantList& valeurs) {
   Memoire* memoire = memoireDe(&bases);
-  if (!memoire || memoire->enLecture) return std::nullopt;
+  if (!memoire || memoire->enLecture || !bases.mecanismes().lecturesGardees) return std::nullopt;
   if (memoire->aPrendre && c.memorisable) {
     memoire->aPrendre = false;
     if (auto it = habitudes.find({&bases, memoire->operation}); it != habitudes.end()) lireAvance(bases, *memoire, it->second);
@@ -322,6 +143,7 @@ std::optional<QSqlQuery> ServirOuOublier(BasesDonnees& bases, const QString& sql
 }
 
 void oublierHabitudes(const BasesDonnees* bases) {
+  OublierLecturesAvancees(bases);
   for (auto it = habitudes.begin(); it != habitudes.end();) it = it->first.first == bases ? habitudes.erase(it) : std::next(it);
 }
 
@@ -370,7 +192,8 @@ LecturesMemorisees::~LecturesMemorisees() {
   Memoire& memoire = it->second[niveau_];
   if (--memoire.profondeur > 0) return;
   // The texts of the reads made are kept for the next run, never their rows.
-  if (bases_.moteur() == Moteur::PostgreSQL && memoire.active) noterHabitudes(&bases_, memoire);
+  if (bases_.moteur() == Moteur::PostgreSQL && memoire.active && bases_.mecanismes().lecturesGardees)
+    noterHabitudes(&bases_, memoire);
   // Scopes end in the order they were opened, innermost first.
   it->second.resize(niveau_);
   if (it->second.empty()) memoires.erase(it);

@@ -12,7 +12,7 @@
 //
 // An object named for an operation done again and again (the save) notes
 // which reads it kept to its end; on a server, its next run takes those that
-// its last two runs both kept in one statement at its first read (and again
+// its last two runs both kept in one round trip at its first read (and again
 // at its first read after a suspension), each then given as if it had run (a
 // write forgets them as it forgets the others).
 

@@ -510,7 +510,6 @@ ResultatRemboursements CalculerRemboursements(sheet::EtatFeuille& etat, data::Ba
   const data::LecturesMemorisees lectures(bases);
   // Never across a box: the user waits, and the timers run meanwhile.
   const Dialogues::PendantChaqueBoite horsLectures(dialogues, data::SansLecturesGardees(&bases));
-  const MemoireLignesDatees lignesDatees(bases);
   RetirerMarquesPAVSansActe(etat, p.pav.niveauPAV);
   if (etat.facfse.aldfse.isEmpty()) etat.facfse.aldfse = QStringLiteral("N");
   if (etat.facfse.accfse.isEmpty()) etat.facfse.accfse = QStringLiteral("N");

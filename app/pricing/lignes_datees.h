@@ -25,30 +25,8 @@ namespace velorand::pricing {
 std::vector<QVariantList> LignesValides(data::BasesDonnees& bases, const QString& selection,
                                         const QVariantList& valeurs, const QDate& date);
 
-// One pricing's reads of the dated tables: while an object lives on this
-// thread, LignesValides on the same base with the same text and values as an
-// earlier call takes that call's rows again (every period, the date chosen
-// anew) without reaching the base. The pricing's tariff and rate rows do not
-// change while it runs; the rows go with the object. An object made while
-// another lives leaves the reads to the outer one.
-class MemoireLignesDatees {
- public:
-  explicit MemoireLignesDatees(data::BasesDonnees& bases);
-  ~MemoireLignesDatees();
-  MemoireLignesDatees(const MemoireLignesDatees&) = delete;
-  MemoireLignesDatees& operator=(const MemoireLignesDatees&) = delete;
-
-  struct Lecture;
-  struct Gardees;
-
- private:
-  data::BasesDonnees& bases_;
-  Gardees* gardees_ = nullptr;  // null: an outer object keeps the reads
-};
-
 // The code's row of the act tables as data::LignePrestation and
-// data::LignePrestadiv read it (its first row), none without one; kept as
-// LignesValides' keys are while a MemoireLignesDatees lives.
+// data::LignePrestadiv read it (its first row), none without one.
 enum class TableActes { Prestations, Prestadiv };
 std::optional<QSqlRecord> LigneActe(data::BasesDonnees& bases, TableActes table, const QString& code);
 

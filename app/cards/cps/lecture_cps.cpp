@@ -154,7 +154,8 @@ bool VerifCaissePraticien(ContexteApplication& ctx, FenetresCPS& fenetres) {
                                      QStringLiteral("de l'écran d'options de Velorand.")});
     const QString reponse = fenetres.saisie(question, proposition).value_or(QString()).trimmed();
     if (!CaisseValide(reponse)) {
-      // The program used to stop here, losing the sheet in progress.
+      // A wrong number leaves no practitioner, never the program: the sheet in
+      // progress stays, and a new reading of the card asks again.
       ctx.dialogues.message(kTitre,
                             Lignes({QStringLiteral("Le numéro de caisse CPAM indiqué n'est pas valide : il faut "
                                                    "trois chiffres, par exemple 751."),
@@ -417,7 +418,7 @@ void LectureCartesCPS::LectureCPS(QTimer& minuterie) {
     }
     AfficheRetourNegatif(ctx_, code);
     if (code == 0xF600) {
-      // The program used to end here, in the middle of the work: the polling stops instead.
+      // Without the library no card can be read: the polling stops, the work in progress stays.
       message(ctx_, QStringLiteral("Erreur d'initialisation de la bibliothèque SSV : impossible de continuer") +
                         SautLigne() + QStringLiteral("Vérifiez votre configuration (dossier c:\\program files\\sesam) et ") +
                         SautLigne() + QStringLiteral("Vérifiez le contenu du fichier sesam.ini"));
@@ -487,7 +488,7 @@ void LectureCartesCPS::LireCPSCommande(QTimer& minuterie) {
                                Dialogues::Boutons::OkAnnuler) != Dialogues::Ok)
       break;
   }
-  // The program used to end here, losing the sheet in progress.
+  // No card read: no practitioner, but the sheet in progress stays.
   sansPraticien();
   message(ctx_, QStringLiteral("Aucune carte CPS n'a été lue : aucun praticien n'est en cours. Le travail en cours "
                                "est conservé."));
@@ -739,7 +740,7 @@ bool ChoixSituationCPS::valider(int ligne) {
 }
 
 void ChoixSituationCPS::annuler() {
-  // The program used to end here, losing the sheet in progress.
+  // No situation chosen: no practitioner, but the sheet in progress stays.
   termine_ = true;
   ctx_.scrutation.choixsituationencours = false;
   ctx_.cartes.cps.situec = 0;

@@ -374,7 +374,7 @@ TEST_F(Feuille, UneNouvelleFeuilleLibereChaqueEmplacementNommeParUneLigne) {
   EXPECT_EQ(ligne(4).prestfac[3], 0);
   EXPECT_EQ(ligne(9).prestfac[0], 0);
 
-  // A line naming a slot past the last one is refused, as before.
+  // A line naming a slot past the last one is refused.
   ligne(6).prestfac[2] = DernierEmplacement + 1;
   EXPECT_THROW(ReinitialiserDonneesFeuille(ctx, QDate(2026, 12, 14)), Erreur);
 }

@@ -341,7 +341,7 @@ TEST_F(EssaiConnexionPerdue, LesLecturesPrisesDAvanceSontPrepareesSurLaNouvelleC
   const QString operation = QStringLiteral("essai");
   auto prepareesAvance = [&] {
     return compter(*bases_, QStringLiteral("select count(*) from pg_prepared_statements where not from_sql and "
-                                           "statement like '%' || 'velorand_ligne' || '%'"));
+                                           "name like 'velorand_lecture_%'"));
   };
   for (int run = 0; run < 3; ++run) {
     const LecturesMemorisees lectures(*bases_, operation);

@@ -1,6 +1,6 @@
 // test-servers: postgres
 // The practitioner login: hashed passwords, no empty password, case and blanks
-// as before, clear passwords of an older base rehashed at their first good
+// around not distinguished, clear passwords of an older base rehashed at their first good
 // login, the deactivated-situation warning, slower answers after failures.
 #include "bases_test.h"
 

@@ -239,7 +239,7 @@ TEST(ExecutionSQLite, LesEcrituresDUneUniteSuiventSonSort) {
   EXPECT_EQ(compter(*b, QStringLiteral("select sum(n) from essai_unite")), 115);
 }
 
-// Each failure: the number and the French cause as before, its text from
+// Each failure: the number and the French cause executer gives it, its text from
 // the driver's code; the driver's own text in the log, compared with the
 // driver's for the same statement.
 TEST(ExecutionSQLite, ChaqueEchecDonneLeNumeroEtLeTexteDuPilote) {

@@ -295,11 +295,14 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
     EXPECT_EQ(cellules(*b, horodatee, {1}).size(), 1);  // its own read
     EXPECT_EQ(b->instructionsExecutees() - avant, serveur ? 2u : 3u);
   }
-  // On a server, taken on libpq's own interface (prepared through its protocol).
+  // On a server, taken on libpq's own interface: each read its own statement,
+  // prepared through the protocol.
   if (serveur) {
-    EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from pg_prepared_statements where not from_sql and "
-                                         "statement like '%' || 'velorand_ligne' || '%'")),
-              1);
+    EXPECT_EQ(compter(*b,
+                      QStringLiteral("select count(*) from pg_prepared_statements where not from_sql and "
+                                     "statement in (?, ?)"),
+                      {QString(toutes).replace(u'?', QStringLiteral("$1")), QString(une).replace(u'?', QStringLiteral("$1"))}),
+              2);
   }
   // Another workstation's change before the first read: the rows taken are the new ones.
   b.autrePoste()->executer(QStringLiteral("update essai_types set c = 'autre' where id = 2"));
@@ -339,6 +342,67 @@ TEST_P(LecturesMemoriseesParMoteur, LesLecturesHabituellesSontPrisesDAvanceTelle
     EXPECT_EQ(cellules(*b, une, {1})[0][0], "QString|0|a,b (c) \"q\" \\ fin|0");
     EXPECT_EQ(b->instructionsExecutees(), debut + 1);
   }
+}
+
+// A column whose type changed between two runs (its count unchanged), by this
+// workstation or by another one, is read as the driver reads it now, at that
+// run and at the next, taken ahead again.
+TEST(LecturesMemorisees, UnTypeDeColonneChangeEstLuCommeLePiloteLeLit) {
+  const struct {
+    const char* nom;
+    bool autrePoste;
+  } cas[] = {{"ce poste", false}, {"un autre poste", true}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    BasesDeTest b(Moteur::PostgreSQL);
+    b->executer(QStringLiteral("create table essai_change (id integer primary key, x integer, y integer)"));
+    b->executer(QStringLiteral("insert into essai_change (id, x, y) values (1, 7, 8)"));
+    const auto lire = [&] {
+      QSqlQuery q = b->executer(QStringLiteral("select x, y from essai_change where id = ?"), {1});
+      if (!q.next()) return std::string("-");
+      return std::string(q.value(0).metaType().name()) + "|" + q.value(0).toString().toStdString() + "|" +
+             q.value(1).toString().toStdString();
+    };
+    for (int run = 0; run < 2; ++run) {
+      const LecturesMemorisees lectures(*b, QStringLiteral("essai"));
+      EXPECT_EQ(lire(), "int|7|8");
+    }
+    const QString changer = QStringLiteral("alter table essai_change alter column x type text using 'x' || x");
+    if (c.autrePoste)
+      b.autrePoste()->executer(changer);
+    else
+      b->executer(changer);
+    for (int run = 0; run < 3; ++run) {
+      SCOPED_TRACE(run);
+      const LecturesMemorisees lectures(*b, QStringLiteral("essai"));
+      EXPECT_EQ(lire(), "QString|x7|8");
+    }
+  }
+}
+
+// The statements prepared on a server for the reads taken ahead stay
+// bounded while the operation's usual reads change from run to run, and the
+// reads still give their rows.
+TEST(LecturesMemorisees, LesInstructionsDesLecturesAvanceesRestentBornees) {
+  BasesDeTest b(Moteur::PostgreSQL);
+  creerTables(*b);
+  const auto preparees = [&] {
+    return compter(*b, QStringLiteral("select count(*) from pg_prepared_statements where name like 'velorand_lecture_%'"));
+  };
+  for (int serie = 0; serie < 16; ++serie) {
+    // Ten reads of their own a series, made at three runs: the third takes them ahead.
+    for (int run = 0; run < 3; ++run) {
+      const LecturesMemorisees lectures(*b, QStringLiteral("essai"));
+      for (int k = 0; k < 10; ++k) {
+        QSqlQuery q = b->executer(
+            QStringLiteral("select ville from essai_memo where nom = ? and %1 = %1").arg(serie * 10 + k), {QStringLiteral("M1")});
+        ASSERT_TRUE(q.next()) << serie << " " << k;
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("LYON"));
+      }
+    }
+    EXPECT_LE(preparees(), 128 + 10) << serie;
+  }
+  EXPECT_GE(preparees(), 10);
 }
 
 // A named operation's run never starts with its last run's rows: each change

@@ -112,7 +112,7 @@ class LecturesTest : public LecturesEnregistrement {
 };
 
 // The card area's own Vitale reading over the SSV stand-in and its reader;
-// no practitioner card is ever found (the PIN no longer taken as accepted).
+// no practitioner card is ever found (the PIN never taken as accepted).
 class LectureVitaleReelle : public cards::LectureCartes {
  public:
   LectureVitaleReelle(ContexteApplication& ctx, cards::FormulaireCartes& formulaire)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include "caresheet/tests/referentiel_vide.h"
 
 using namespace velorand;
@@ -55,8 +56,11 @@ class ServicesTest : public ServicesRemboursement {
   Montant mtm;
   Montant partComplementaire = Montant::DepuisCentimes(500);
   int appelsSTS = 0;
+  // Run at each act's pathway step, after its price was read.
+  std::function<void()> pendantParcours;
   void CalculerParcours(sheet::EtatFeuille& etat, const caresheet::ActeParcouru& pos) override {
     etat.facfse.prest[static_cast<std::size_t>(pos.emplacement)].mtm = mtm;
+    if (pendantParcours) pendantParcours();
   }
   Montant PartComplementaire(const sheet::prestation_facturee&) override { return partComplementaire; }
   void AppelerSTS(sheet::EtatFeuille&) override { ++appelsSTS; }
@@ -499,6 +503,51 @@ TEST_P(CalculFeuille, SaisiesTestQZ) {
   services.reponses = {QStringLiteral("01"), std::nullopt};
   calculer();
   EXPECT_EQ(p.couverture.ald, QString());
+}
+
+// A tariff row changed while a sheet is priced is read anew by the lines
+// after it (same act, same date): changed on the computation's own
+// connection between two acts, or during the flat contribution's box by
+// this workstation or another one.
+TEST_P(CalculFeuille, UnTarifChangeEnCoursDeCalculEstRelu) {
+  auto autre = b.autrePoste();
+  const QString changer = QStringLiteral("update prixprest set prixconv = ?, prixauto = ? where Prestation = 'V'");
+  const struct {
+    const char* nom;
+    bool pendantLaBoite;
+    data::BasesDonnees* poste;
+  } cas[] = {{"ce poste, entre deux actes", false, &*b},
+             {"ce poste, pendant une boîte", true, &*b},
+             {"un autre poste, pendant une boîte", true, autre.get()}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    b->executer(changer, {33.0, 33.0});
+    etat = sheet::EtatFeuille();
+    etat.facfse.datfse = QDate(2011, 3, 15);
+    etat.facfse.tpcomp = QStringLiteral("N");
+    dernier_ = 0;
+    sheet::prestation_facturee& premier = acte(0, "V", "150");
+    if (c.pendantLaBoite) acte(0, "PAV", "0");
+    sheet::prestation_facturee& second = acte(1, "V", "150");
+    p.pav = ParametresPAV{c.pendantLaBoite ? 3 : 1, m("18"), QStringLiteral("0100")};
+    bool change = false;
+    const auto ecrire = [&] {
+      if (change) return;
+      change = true;
+      c.poste->executer(changer, {40.0, 40.0});
+    };
+    services.pendantParcours = c.pendantLaBoite ? std::function<void()>() : std::function<void()>(ecrire);
+    dialogues.pendantChaqueBoite([&](const DialoguesScriptees::Question&) { ecrire(); });
+    const std::size_t boites = dialogues.questions().size();
+    calculer();
+    EXPECT_TRUE(change);
+    EXPECT_EQ(dialogues.questions().size() - boites, c.pendantLaBoite ? 1u : 0u);
+    EXPECT_EQ(premier.prixunitaire, d("33"));
+    EXPECT_EQ(second.prixunitaire, d("40"));
+    EXPECT_EQ(second.baseremb, m("40"));
+  }
+  services.pendantParcours = {};
+  dialogues.pendantChaqueBoite({});
 }
 
 // The act's coverage against the series coverage: the higher rate wins, the

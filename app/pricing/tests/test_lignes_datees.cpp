@@ -5,6 +5,8 @@
 
 #include "pricing/lignes_datees.h"
 
+#include "data/lectures_memorisees.h"
+
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -61,8 +63,8 @@ TEST_P(LignesDatees, LesMemesLignesQueLeFiltreDuMoteur) {
   }
 }
 
-// Within one pricing the key's rows are read once: each date still takes its
-// own rows, each key its own, and the next pricing reads the table anew.
+// Within one pricing (its reads kept) each date still takes its own rows and
+// each key its own; a write of the table is seen by the next read.
 TEST_P(LignesDatees, UneTarificationGardeChaqueCleEtChoisitChaqueDate) {
   const QString texte = QStringLiteral(
       "select (convention = ?), prixconv, debutvalid, finvalid from prixprest where specia = ? and Prestation = ? "
@@ -86,26 +88,22 @@ TEST_P(LignesDatees, UneTarificationGardeChaqueCleEtChoisitChaqueDate) {
   EXPECT_FALSE(attendu[0][1].isEmpty());
   EXPECT_TRUE(attendu[3][1].isEmpty());
   {
-    const MemoireLignesDatees memoire(*b);
+    const data::LecturesMemorisees lectures(*b);
     for (int tour = 0; tour < 2; ++tour)
       for (int j = 0; j < 5; ++j)
         for (int c = 0; c < 4; ++c) {
           SCOPED_TRACE(QStringLiteral("clé %1, date %2, tour %3").arg(c).arg(j).arg(tour).toStdString());
           EXPECT_EQ(lire(cles[c], dates[j]), attendu[c][j]);
         }
-    // An object made inside leaves the reads to the outer one, which keeps them.
-    { const MemoireLignesDatees interieure(*b); }
     b->executer(QStringLiteral("update prixprest set prixconv = prixconv + 1000"));
-    EXPECT_EQ(lire(cles[0], dates[1]), attendu[0][1]);
+    const QStringList apres = lire(cles[0], dates[1]);
+    ASSERT_EQ(apres.size(), attendu[0][1].size());
+    for (qsizetype i = 0; i < apres.size(); ++i) EXPECT_NE(apres[i], attendu[0][1][i]);
   }
-  // The next pricing reads the table as it is now.
-  const QStringList apres = lire(cles[0], dates[1]);
-  ASSERT_EQ(apres.size(), attendu[0][1].size());
-  for (qsizetype i = 0; i < apres.size(); ++i) EXPECT_NE(apres[i], attendu[0][1][i]);
 }
 
-// An act's rows in the act tables, kept within one pricing: each table and
-// code its own row (or none), the next pricing reading them anew.
+// An act's rows in the act tables within one pricing: each table and code
+// its own row (or none), a write of the table seen by the next read.
 TEST_P(LignesDatees, UneTarificationGardeLaLigneDeChaqueActe) {
   prestation("QQ");
   prestadiv("QQ", 70);
@@ -126,13 +124,12 @@ TEST_P(LignesDatees, UneTarificationGardeLaLigneDeChaqueActe) {
              {TableActes::Prestations, "ZZ", "-"}};
   for (const auto& c : cas) EXPECT_EQ(lire(c.table, c.code), QString::fromLatin1(c.attendu)) << c.code;
   {
-    const MemoireLignesDatees memoire(*b);
+    const data::LecturesMemorisees lectures(*b);
     for (int tour = 0; tour < 2; ++tour)
       for (const auto& c : cas) EXPECT_EQ(lire(c.table, c.code), QString::fromLatin1(c.attendu)) << c.code << tour;
     b->executer(QStringLiteral("update prestadiv set trtheorRGA = 80 where codeprestation = 'QQ'"));
-    EXPECT_EQ(lire(TableActes::Prestadiv, "QQ"), QStringLiteral("70"));
+    EXPECT_EQ(lire(TableActes::Prestadiv, "QQ"), QStringLiteral("80"));
   }
-  EXPECT_EQ(lire(TableActes::Prestadiv, "QQ"), QStringLiteral("80"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, LignesDatees,

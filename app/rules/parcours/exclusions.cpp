@@ -47,7 +47,7 @@ bool ExclusionParcours(ContexteApplication& ctx, const FeuilleEtCartes& s, QStri
   }
   if (s.feuille.facfse.smgfse == QLatin1String("O") || ame || s.cartes.benec == 0) return false;
   // Without bases (tools, sheets built in memory) no exclusion table can be
-  // read: the acts stay outside the pathway, as before the rules existed.
+  // read: the acts stay outside the pathway, as no rule can place them in it.
   if (!ctx.bases) return true;
   const AssureVitale& assure = s.cartes.vitale.assure;
   // A beneficiary the card does not hold has no birth date: no row matches him.

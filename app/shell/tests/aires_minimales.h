@@ -15,7 +15,7 @@
 
 namespace velorand::shell::test {
 
-// A reading ends as one that found no card: the PIN no longer taken as
+// A reading ends as one that found no card: the PIN not taken as
 // accepted, the no-card interval.
 class LectureCartesMinimale : public cards::LectureCartes {
  public:

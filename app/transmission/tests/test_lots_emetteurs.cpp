@@ -56,7 +56,7 @@ class LotsParEmetteur : public SurLesDeuxMoteurs<AvecFacturesSignees> {
 };
 
 TEST_P(LotsParEmetteur, ChaqueEmetteurNumeroteSesLotsDepuisLeNumeroPartage) {
-  // The number every emitter shared until now.
+  // The number all emitters share while none has one of its own.
   ctx_->bases->executer(QStringLiteral("UPDATE numlot SET nolot = 500, nolotdre = 'KZZ'"));
   EXPECT_EQ(Preparer(Signees(2), A), (QStringList{"501", "502"}));
   EXPECT_EQ(Preparer(Paire(), B), (QStringList{"501", "LAA"}));
