@@ -60,7 +60,15 @@ TEST_P(LigneCourante, LeSuiviEtLeDetailDeLErreurSontCeuxDeLaLigneChoisieAuClavie
   });
   EXPECT_TRUE(titre.contains(facture)) << titre.toStdString();
   EXPECT_EQ(Valeur(QStringLiteral("SELECT ERSP_REMARQUES FROM ERREURS_RSP WHERE ERSP_IDENT = ?"), {attendue}), QStringLiteral("vu"));
-  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_REMARQUES IS NOT NULL AND ERSP_REMARQUES <> ''")), 1);
+  // The corrected mark, its date and the remark on that error alone.
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_IDENT = ? AND ERSP_CORRIGEE <> 0 AND "
+                                  "ERSP_DATE_CORR IS NOT NULL"),
+                   {attendue}),
+            1);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ERREURS_RSP WHERE ERSP_IDENT <> ? AND (ERSP_CORRIGEE <> 0 OR "
+                                  "ERSP_DATE_CORR IS NOT NULL OR ERSP_REMARQUES <> '')"),
+                   {attendue}),
+            0);
 }
 
 TEST_P(LigneCourante, LeDetailDuLotDeLaCorbeilleArriveeEstCeluiDeLaLigneChoisieAuClavier) {
@@ -81,31 +89,49 @@ TEST_P(LigneCourante, LeDetailDuLotDeLaCorbeilleArriveeEstCeluiDeLaLigneChoisieA
   EXPECT_NE(deuxieme, b.grille->item(0, 0)->text().section(u'/', 0, 0));
 }
 
-// "Différer l'envoi du lot" and "Traitement manuel du lot": the row shows the
-// lot's new state at once.
+// "Différer l'envoi du lot" on a lot to send again and "A traiter
+// manuellement" on a refused lot: the row shows the lot's new state at once.
 TEST_P(LigneCourante, LaCorbeilleDepartMontreLeLotCommeIlEstEnregistreApresLaCommande) {
-  const qint32 lot = Lot({{"ENV_ETAT", 1}, {"ENV_NOM_PRAT", "DUPONT"}, {"ENV_NBRE_FSE", 1}});
-  OutBox o(*ctx_);
-  o.show();
-  ASSERT_GE(o.grille->rowCount(), 1);
-  int ligne = -1;
-  for (int r = 0; r < o.grille->rowCount(); ++r)
-    if (o.grille->item(r, 0) && o.grille->item(r, 0)->text().section(u'/', 0, 0) == QString::number(lot)) ligne = r;
-  ASSERT_GE(ligne, 0);
-  o.grille->setFocus();
-  QTest::mouseClick(o.grille->viewport(), Qt::LeftButton, {}, o.grille->visualRect(o.grille->model()->index(ligne, 1)).center());
-  const QString avant = o.grille->item(ligne, 3)->text();
-  QPushButton* differer = o.boutons.value(QStringLiteral("bDifférer"));
-  ASSERT_TRUE(differer && differer->isEnabled());
-  differer->click();
-  QApplication::processEvents();
-  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ENVOI_LOT WHERE ENV_CODE = ? AND ENV_ETAT = 2"), {lot}), 1);
-  int apres = -1;
-  for (int r = 0; r < o.grille->rowCount(); ++r)
-    if (o.grille->item(r, 0) && o.grille->item(r, 0)->text().section(u'/', 0, 0) == QString::number(lot)) apres = r;
-  ASSERT_GE(apres, 0);
-  EXPECT_NE(o.grille->item(apres, 3)->text(), avant);
-  EXPECT_EQ(o.grille->item(apres, 3)->text(), o.modele().lignes.value(apres).value(3));
+  struct Cas {
+    QVariantMap lot;
+    const char* bouton;
+    int etat;
+    const char* avant;
+    const char* apres;
+  };
+  const Cas cas[] = {
+      {{{"ENV_ETAT", 1}, {"NB_TRANS", 1}, {"ENV_NBRE_FSE", 1}}, "bDifférer", 2, "A réenvoyer", "Différé"},
+      {{{"ENV_ETAT", 4}, {"ENV_ACCEPTE", 0}, {"ENV_NBRE_FSE", 1}}, "BtnAccepter", 6, "Refusé", "A traiter manuellement"},
+  };
+  boites_.repondre(Dialogues::Oui);
+  // Every state listed, the refused lots too.
+  EcrireSelectionsParDefaut(ctx_->fichierinilocal, {true, true, true, true, true});
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.bouton);
+    QVariantMap champs = c.lot;
+    champs.insert(QStringLiteral("ENV_NOM_PRAT"), QStringLiteral("DUPONT"));
+    const qint32 lot = Lot(champs);
+    OutBox o(*ctx_);
+    o.show();
+    const auto ligneDuLot = [&] {
+      for (int r = 0; r < o.grille->rowCount(); ++r)
+        if (o.grille->item(r, 0) && o.grille->item(r, 0)->text().section(u'/', 0, 0) == QString::number(lot)) return r;
+      return -1;
+    };
+    const int ligne = ligneDuLot();
+    ASSERT_GE(ligne, 0);
+    EXPECT_EQ(o.grille->item(ligne, 3)->text(), QString::fromUtf8(c.avant));
+    o.grille->setFocus();
+    QTest::mouseClick(o.grille->viewport(), Qt::LeftButton, {}, o.grille->visualRect(o.grille->model()->index(ligne, 1)).center());
+    QPushButton* commande = o.boutons.value(QString::fromUtf8(c.bouton));
+    ASSERT_TRUE(commande && commande->isEnabled());
+    commande->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM ENVOI_LOT WHERE ENV_CODE = ? AND ENV_ETAT = ?"), {lot, c.etat}), 1);
+    const int apres = ligneDuLot();
+    ASSERT_GE(apres, 0);
+    EXPECT_EQ(o.grille->item(apres, 3)->text(), QString::fromUtf8(c.apres));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, LigneCourante, ::testing::Values(data::Moteur::SQLite), data::test::nomMoteur);
