@@ -1,6 +1,7 @@
 // The program's message boxes on a 1024 × 768 and a 1366 × 768 screen: a
 // long text wraps within the box, whose lines all show whole, and the box
-// fits the screen (the texts are the program's longest boxes).
+// fits the screen (the texts are the program's longest boxes). A tall window
+// whose title bar the desktop put above the screen comes down whole.
 #include "common/ajustement_ecran.h"
 #include "common/dialogues_qt.h"
 #include "velorand_application.h"
@@ -9,6 +10,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QTimer>
 
@@ -84,6 +88,25 @@ TEST(BoitesEcran1024, LesLignesLonguesSePlientDansLaBoite) {
 TEST(BoitesEcran1366, LesLignesLonguesSePlientDansLaBoite) {
   if (velorand::testing::RejoueSurUnEcran(1366, 768)) return;
   VerifierBoites();
+}
+
+// The desktop places a window as tall as the screen with its title bar above
+// it (as it did the journal's viewer): brought down, it keeps its bottom on the screen.
+TEST(BoitesEcran1024, UneFenetreRameneeSousLeHautDeLEcranGardeSonBasDessus) {
+  if (velorand::testing::RejoueSurUnEcran(1024, 768)) return;
+  velorand::testing::ApplicationTests();
+  InstallerAjustementEcran();
+  QDialog d;
+  d.setObjectName(QStringLiteral("essaiJournal"));
+  auto* l = new QVBoxLayout(&d);
+  l->addWidget(new QPlainTextEdit(&d));
+  d.show();
+  const QRect zone = d.screen()->availableGeometry();
+  d.setGeometry(10, zone.top() - 38, 800, zone.height());
+  ASSERT_LT(d.frameGeometry().top(), zone.top());
+  QTest::qWait(400);
+  EXPECT_TRUE(zone.contains(d.frameGeometry()))
+      << d.frameGeometry().y() << " " << d.frameGeometry().height() << " sur " << zone.height();
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 // The walk of the windows' conventions: each window opened as the program
 // opens it, on the demo program, then driven as its row of conventions
 // (common/conventions_fenetres.h) says: the default button and no other, the
-// combos that take typing and no other, a click into a box selected on entry,
-// Down in a list, the arrow keys on a tab strip, Escape, Enter; the boxes it
-// shows carry their icon, and the window opens whole on the screen. Each
-// fault is told as "window : what".
+// combos that take typing and no other (what is typed shows in them), a click
+// into a box selected on entry, Down in a list, the arrow keys on a tab strip,
+// Escape, Enter; the boxes it shows carry their icon, and the window opens
+// whole on the screen. Each fault is told as "window : what".
 #include "programme_demo.h"
 
 #include "common/conventions_fenetres.h"
@@ -181,6 +181,19 @@ class MarcheFenetres : public QObject {
     for (QComboBox* b : f->findChildren<QComboBox*>())
       if (FormeConventions(b) == f && b->isEditable() != NommeDans(c.combos, b->objectName()))
         faute(QStringLiteral("la liste %1 %2 la saisie").arg(b->objectName(), b->isEditable() ? "prend" : "ne prend pas"));
+    // What is typed into a combo that takes typing shows in it.
+    for (const QString& n : NomsConventions(c.combos))
+      for (QWidget* w : Nommes(f, n)) {
+        auto* b = qobject_cast<QComboBox*>(w);
+        if (!f || !b || !b->isVisible() || !b->isEnabled() || !b->lineEdit() || b->lineEdit()->isReadOnly()) continue;
+        b->lineEdit()->setFocus();
+        b->lineEdit()->end(false);
+        const QString avant = b->currentText();
+        QTest::keyClicks(b->lineEdit(), QStringLiteral("Ab"));
+        QApplication::processEvents();
+        if (!f) return;
+        if (b->currentText() == avant) faute(QStringLiteral("la frappe dans %1 ne s'y voit pas").arg(b->objectName()));
+      }
     // A click into a box selected on entry selects its whole text.
     for (const QString& n : NomsConventions(c.selection))
       for (QWidget* w : Nommes(f, n)) {
