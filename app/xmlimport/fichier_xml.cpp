@@ -91,7 +91,7 @@ QString SansMarqueEnregistrement(const QString& chemin, std::optional<TemoinEnre
 }
 
 // The witness of a save beginning now; none without bases or when they
-// cannot be read (the file is then judged as before witnesses were kept).
+// cannot be read (the file is then judged as a file without a witness).
 std::optional<TemoinEnregistrement> TemoinActuel(ContexteApplication& ctx) {
   if (!ctx.bases) return std::nullopt;
   try {
