@@ -39,6 +39,7 @@ constexpr std::array kConventions{
     ConventionsFenetre{"Formdent", "", "", "", "", "", "", ""},
     ConventionsFenetre{"CCAMdetailChamp", "Command2", "Command2", "", "", "", "", ""},
     ConventionsFenetre{"formchoisspe", "", "Command2", "", "", "", "", ""},
+    // Escape cancels: it never steps the forced amount ("+").
     ConventionsFenetre{"frmInfosCompPresta", "Command1", "Command2", "", "", "", "", ""},
     ConventionsFenetre{"frmchoixdegrade", "Command2", "Command1", "", "Combo1", "", "", ""},
     ConventionsFenetre{"MtCompManuel", "Command1", "Command2", "*=exclamation", "", "", "Lactes", ""},
@@ -79,6 +80,7 @@ constexpr std::array kConventions{
                        "obligatoire=exclamation|Le prix unitaire=exclamation",
                        "cbCodeActe", "", "", ""},
     ConventionsFenetre{"CCAMhorscab", "", "", "Erreur d'ouverture de la base CCAM=critique", "", "", "", ""},
+    // Escape closes: it never sets off a copy of tariffs.
     ConventionsFenetre{"ftesttarifs", "", F, "", "", "", "", ""},
     // Invoices.
     ConventionsFenetre{"frmmessage", "", "", "", "", "", "", ""},
