@@ -121,7 +121,7 @@ constexpr std::array kConventions{
     ConventionsFenetre{"frmAbout", "cmdOK", "cmdOK", "", "", "", "", ""},
     ConventionsFenetre{"frmpartab", "", "", "", "", "", "", ""},
     ConventionsFenetre{"majref", "", "Command1", "", "", "", "", ""},
-    ConventionsFenetre{"majtar", "", "", "", "", "", "", "SSTab1"},
+    ConventionsFenetre{"majtar", "", "", "", "", "", "List2", "SSTab1"},
     // Reader and portable terminal.
     ConventionsFenetre{"lecteur", "", "Command1", "", "", "", "listetla", "SSTab1"},
     ConventionsFenetre{"frmInfo", "Command1", "Command1", "", "", "", "", ""},
