@@ -228,12 +228,23 @@ QString CleRegroupement(const QString& regrouplot, qint32 anciennolot) {
 
 std::vector<std::vector<int>> DecouperLots(std::vector<FactureALot>& factures, int maxParLot) {
   const int max = std::max(maxParLot, 1);
-  std::stable_sort(factures.begin(), factures.end(), [](const FactureALot& a, const FactureALot& b) {
-    const QString ca = a.regrouplot.toUpper(), cb = b.regrouplot.toUpper();
+  // Each criterion in capitals once, not at every comparison of the sort.
+  std::vector<QString> criteres;
+  criteres.reserve(factures.size());
+  for (const FactureALot& f : factures) criteres.push_back(f.regrouplot.toUpper());
+  std::vector<int> ordre(factures.size());
+  for (int i = 0; i < static_cast<int>(ordre.size()); ++i) ordre[static_cast<size_t>(i)] = i;
+  std::stable_sort(ordre.begin(), ordre.end(), [&](int i, int j) {
+    const FactureALot &a = factures[static_cast<size_t>(i)], &b = factures[static_cast<size_t>(j)];
+    const QString &ca = criteres[static_cast<size_t>(i)], &cb = criteres[static_cast<size_t>(j)];
     if (ca != cb) return ca < cb;
     if (a.anciennolot != b.anciennolot) return a.anciennolot < b.anciennolot;
     return a.code < b.code;
   });
+  std::vector<FactureALot> triees;
+  triees.reserve(factures.size());
+  for (int i : ordre) triees.push_back(std::move(factures[static_cast<size_t>(i)]));
+  factures = std::move(triees);
   std::vector<std::vector<int>> lots;
   QString cle;
   bool dre = false;
