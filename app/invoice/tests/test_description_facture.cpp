@@ -6,6 +6,7 @@
 #include "stockage_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "invoice/description_facture.h"
 
 #include <QLocale>
@@ -37,7 +38,8 @@ class EssaiDescriptionFacture : public ::testing::Test {
 
   data::test::BasesDeTest b_{Moteur::SQLite};
   DialoguesScriptees boites_;
-  ContexteApplication ctx_{boites_, QString::fromStdString(b_.espace().root())};
+  velorand::testing::ContexteEssai essai_{b_.poste(&boites_, false)};
+  ContexteApplication& ctx_ = essai_.ctx;
   Stockage stockage_{*b_, boites_};
 };
 
