@@ -217,11 +217,19 @@ class BasesDeTest {
   void fermer() { bases_.reset(); }
   void rouvrir() { bases_ = BasesDonnees::ouvrir(parametres_); }
   const velorand::testing::TempWorkspace& espace() const { return espace_; }
+  // What a workstation of these bases holds of them.
+  enum class Connexion { Autre, Meme, Aucune };
   // A workstation of these bases for the context fixture: its workspace this
-  // one, its bases another connection to them (none without bases).
-  velorand::testing::OptionsContexte poste(Dialogues* dialogues = nullptr, bool bases = true) const {
+  // one, its bases another connection to them, this fixture's own one (which
+  // the fixture keeps), or none.
+  velorand::testing::OptionsContexte poste(Dialogues* dialogues = nullptr,
+                                           Connexion connexion = Connexion::Autre) const {
     velorand::testing::OptionsContexte o{.racine = espace_.root(), .dialogues = dialogues};
-    if (bases) o.bases = [this](ContexteApplication& ctx) { ctx.bases = autrePoste(); };
+    if (connexion == Connexion::Autre) o.bases = [this](ContexteApplication& ctx) { ctx.bases = autrePoste(); };
+    if (connexion == Connexion::Meme)
+      o.bases = [this](ContexteApplication& ctx) {
+        ctx.bases = std::shared_ptr<BasesDonnees>(bases_.get(), [](BasesDonnees*) {});
+      };
     return o;
   }
 

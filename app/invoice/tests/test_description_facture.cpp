@@ -20,10 +20,7 @@ namespace {
 
 class EssaiDescriptionFacture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ctx_.bases = std::shared_ptr<BasesDonnees>(&*b_, [](BasesDonnees*) {});
-  }
+  void SetUp() override { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
   void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
   qint32 Facture(const std::vector<SSVbloc>& groupes, qint32 noTLA = 0) {
@@ -38,7 +35,7 @@ class EssaiDescriptionFacture : public ::testing::Test {
 
   data::test::BasesDeTest b_{Moteur::SQLite};
   DialoguesScriptees boites_;
-  velorand::testing::ContexteEssai essai_{b_.poste(&boites_, false)};
+  velorand::testing::ContexteEssai essai_{b_.poste(&boites_, data::test::BasesDeTest::Connexion::Meme)};
   ContexteApplication& ctx_ = essai_.ctx;
   Stockage stockage_{*b_, boites_};
 };

@@ -34,10 +34,7 @@ class FenetresFacture : public ::testing::Test {
  protected:
   void SetUp() override {
     Application();
-    ctx_ = velorand::testing::ContexteSurEspace(
-        {.racine = b_.espace().root(), .dialogues = &boites_, .bases = [this](ContexteApplication& ctx) {
-           ctx.bases = std::shared_ptr<BasesDonnees>(&*b_, [](BasesDonnees*) {});
-         }});
+    ctx_ = velorand::testing::ContexteSurEspace(b_.poste(&boites_, data::test::BasesDeTest::Connexion::Meme));
   }
   qint32 Facture() {
     Stockage s(*b_, boites_);

@@ -26,7 +26,7 @@ Montant M(const char* t) { return Montant::DepuisTexte(QString::fromLatin1(t)); 
 class EssaiBrouillons : public ::testing::TestWithParam<Moteur> {
  protected:
   BasesDeTest b{GetParam()};
-  velorand::testing::ContexteEssai essai{b.poste(nullptr, false)};
+  velorand::testing::ContexteEssai essai{b.poste(nullptr, BasesDeTest::Connexion::Aucune)};
   DialoguesScriptees& boites = essai.boites;
   ContexteApplication& ctx = essai.ctx;
   PatientBrouillon patient{true, 12, QStringLiteral("MARTIN"), QStringLiteral("Paul"), QStringLiteral("1690175123456")};
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, EssaiBrouillons, ::testing::Values(Moteur::SQL
 // of the patient is still there, whole.
 TEST(BrouillonsPanne, UnEchecAuMilieuGardeLeBrouillonPrecedent) {
   BasesDeTest b{Moteur::SQLite};
-  velorand::testing::ContexteEssai essai{b.poste(nullptr, false)};
+  velorand::testing::ContexteEssai essai{b.poste(nullptr, BasesDeTest::Connexion::Aucune)};
   DialoguesScriptees& boites = essai.boites;
   ContexteApplication& ctx = essai.ctx;
   ctx.cartes.benec = 1;

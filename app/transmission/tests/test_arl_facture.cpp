@@ -17,11 +17,7 @@ namespace {
 
 TEST(RapportARL, FichierEtRefus) {
   data::test::BasesDeTest b(data::Moteur::SQLite);
-  velorand::testing::OptionsContexte options = b.poste(nullptr, false);
-  options.bases = [&b](ContexteApplication& c) {
-    c.bases = std::shared_ptr<data::BasesDonnees>(&*b, [](data::BasesDonnees*) {});
-  };
-  velorand::testing::ContexteEssai essai{options};
+  velorand::testing::ContexteEssai essai{b.poste(nullptr, data::test::BasesDeTest::Connexion::Meme)};
   DialoguesScriptees& boites = essai.boites;
   ContexteApplication& ctx = essai.ctx;
   b->executer(QStringLiteral("INSERT INTO ARL (ARL_NO_LOT, ARL_TYPE_CODE_TRAIT, ARL_CODE_TRAIT, ARL_LIBELLE_TRAIT) VALUES "
