@@ -322,9 +322,9 @@ TEST(GestionErreurSV, ChaqueMotifParSesBornesEtLesCodesExactsQuIlContient) {
 // the pointer in use before it given back.
 TEST(GestionErreurSV, LaBoiteQtDeLErreurEtLePointeurRendu) {
   velorand::testing::ApplicationTests();
-  velorand::testing::TempWorkspace ws;
   DialoguesQt boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai{{.dialogues = &boites}};
+  ContexteApplication& ctx = essai.ctx;
   QApplication::setOverrideCursor(Qt::WaitCursor);
 
   QString titreVu, texteVu;
