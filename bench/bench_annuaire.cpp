@@ -23,6 +23,7 @@
 #include "data/bases.h"
 #include "records/annuairecsv.h"
 #include "commun.h"
+#include "objectifs.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
       {"and name prefix", QStringLiteral("75"), QStringLiteral("NOM1"),
        {QStringLiteral("75"), QStringLiteral("76"), QStringLiteral("NOM1%")}},
   };
-  bool ok = true;
+  banc::Objectifs objectifs("bench_annuaire");
   std::printf("directory: %d correspondents, median of %d runs\n", total, tours);
   for (const Cas& c : cas) {
     const QString plage = QStringLiteral("\"code postal\" >= ? and \"code postal\" < ?");
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     const double mp = Mediane(programme), mn = Mediane(bare), rapport = mp / mn;
     std::printf("  %-18s %6lld rows  %8.2f ms  bare %8.2f ms  %.2fx%s\n", c.nom,
                 static_cast<long long>(lignes.size()), mp / 1e6, mn / 1e6, rapport, rapport > 3 ? "  TOO SLOW" : "");
-    if (rapport > 3) ok = false;
+    objectifs.auPlus(std::string(c.nom) + " ratio", rapport, 3);
   }
-  return ok ? 0 : 1;
+  return objectifs.fin();
 }

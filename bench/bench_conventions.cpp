@@ -25,6 +25,7 @@
 #include "rules/complementaires/contrats.h"
 #include "rules/complementaires/recherche_conventions.h"
 #include "commun.h"
+#include "objectifs.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
          return premier;
        }},
   };
-  bool ok = true;
+  banc::Objectifs objectifs("bench_conventions");
   std::printf("conventions: 30000 rows, regroupements: 5000, median of %d runs\n", tours);
   for (const Cas& c : cas) {
     std::vector<double> programme, nue;
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
     const double mp = Mediane(programme), mn = Mediane(nue), rapport = mp / mn;
     std::printf("  %-12s  %8.2f ms  bare %8.2f ms  %.2fx%s\n", c.nom, mp / 1e6, mn / 1e6, rapport,
                 rapport > 3 ? "  TOO SLOW" : "");
-    if (rapport > 3) ok = false;
+    objectifs.auPlus(std::string(c.nom) + " ratio", rapport, 3);
   }
-  return ok ? 0 : 1;
+  return objectifs.fin();
 }

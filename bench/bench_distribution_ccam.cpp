@@ -27,6 +27,7 @@
 #include "common/dialogues_scriptees.h"
 #include "common/liaison_orvosv32.h"
 #include "commun.h"
+#include "objectifs.h"
 #include "velorand_testing.h"
 
 using namespace velorand;
@@ -108,5 +109,7 @@ int main(int argc, char** argv) {
   std::printf("%d actes, %d enregistrements, %d tours\n", nombre, enregistrements, tours);
   std::printf("liste : %.1f ms par tour, lecture nue : %.1f ms par tour, rapport %.2f (objectif 1.5)\n",
               programme / tours / 1e6, nu / tours / 1e6, rapport);
-  return rapport <= 1.5 ? 0 : 2;
+  velorand::banc::Objectifs objectifs("bench_distribution_ccam");
+  objectifs.auPlus("rapport liste / lecture nue", rapport, 1.5);
+  return objectifs.fin();
 }

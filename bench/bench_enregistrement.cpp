@@ -65,6 +65,7 @@
 #include "cards/lecture_cartes.h"
 #include "velorand_lancer.h"
 #include "velorand_testing.h"
+#include "objectifs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -737,10 +738,20 @@ int main(int argc, char** argv) {
     Arreter(QStringLiteral("usage : bench_enregistrement [feuilles] [tours] [factures stockées avant chaque mesure, "
                            "en ordre croissant : 0,10000,100000]"));
   const QByteArray moteur = qgetenv("BENCH_MOTEUR");
+  velorand::banc::Objectifs objectifs("bench_enregistrement");
   auto banc = [&](const char* nom, bool postgres) {
     const std::vector<Mesure> mesures = Mesurer(feuilles, tours, postgres, tailles);
     for (const Mesure& m : mesures) Afficher(nom, m, feuilles, tours);
     AfficherTailles(nom, mesures, tailles, feuilles, tours);
+    for (std::size_t k = 0; k < mesures.size(); ++k) {
+      const Mesure& m = mesures[k];
+      const std::string ou = std::string(nom) + " at " + std::to_string(tailles[k]) + " stored";
+      objectifs.auPlus("rapport deux unités, " + ou, m.programme / m.nu, 2.0);
+      // Flat: the save's processor time grows no more than 1.25 times, or than the bare writes'.
+      if (k > 0)
+        objectifs.croissance("the save's processor time, " + ou + " against " + std::to_string(tailles[0]),
+                             m.cpuProgramme / mesures[0].cpuProgramme, m.cpuNu / mesures[0].cpuNu);
+    }
   };
   if (moteur.isEmpty() || moteur == "sqlite") banc("SQLite", false);
   if (moteur.isEmpty() || moteur == "postgres") {
@@ -750,5 +761,5 @@ int main(int argc, char** argv) {
       std::printf("PostgreSQL : pas de serveur de test (scripts/testservers/postgres-start %s/postgres)\n",
                   velorand::testing::dossierServeursEssai().c_str());
   }
-  return 0;
+  return objectifs.fin();
 }

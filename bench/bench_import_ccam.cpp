@@ -34,6 +34,7 @@
 #include "common/liaison_orvosv32.h"
 #include "data/bases.h"
 #include "commun.h"
+#include "objectifs.h"
 #include "velorand_testing.h"
 
 using namespace velorand;
@@ -145,5 +146,7 @@ int main(int argc, char** argv) {
   std::printf("%d actes, %d enregistrements, %d tours\n", nombre, enregistrements, tours);
   std::printf("recherche : %.1f ms par tour, lecture nue : %.1f ms par tour, rapport %.2f (objectif 2)\n",
               programme / tours / 1e6, nu / tours / 1e6, rapport);
-  return rapport <= 2.0 ? 0 : 2;
+  velorand::banc::Objectifs objectifs("bench_import_ccam");
+  objectifs.auPlus("rapport recherche / lecture nue", rapport, 2.0);
+  return objectifs.fin();
 }

@@ -25,6 +25,7 @@
 #include "data/bases.h"
 #include "rules/imports/import_table.h"
 #include "commun.h"
+#include "objectifs.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -166,5 +167,8 @@ int main(int argc, char** argv) {
               total, tours, mi / 1e6, mn / 1e6, ri, ri > 3 ? "  TOO SLOW" : "");
   std::printf("second apply (all updates): %.2f ms, bare updates %.2f ms, %.2fx%s\n", mm / 1e6, mmn / 1e6, rm,
               rm > 3 ? "  TOO SLOW" : "");
-  return ri > 3 || rm > 3 ? 1 : 0;
+  banc::Objectifs objectifs("bench_import_conventions");
+  objectifs.auPlus("convention import ratio", ri, 3);
+  objectifs.auPlus("second apply ratio", rm, 3);
+  return objectifs.fin();
 }

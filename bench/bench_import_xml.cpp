@@ -29,6 +29,7 @@
 #include "xmlimport/fichier_xml.h"
 #include "xmlimport/patient_xml.h"
 #include "xmlimport/remplissage_xml.h"
+#include "objectifs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -213,5 +214,7 @@ int main(int argc, char** argv) {
               "  rapport à la parse nue %.1f (processeur %.1f), pour l'échelle   objectif : < 100 ms la feuille\n",
               kActes, static_cast<int>(fichier.size()), parFeuille, import.cpu / n,
               static_cast<double>(instructions) / n, nu.ms / n, nu.cpu / n, qt.ms / n, rapport, import.cpu / nu.cpu);
-  return parFeuille < 100 ? 0 : 1;
+  velorand::banc::Objectifs objectifs("bench_import_xml");
+  objectifs.auPlus("ms a sheet", parFeuille, 100);
+  return objectifs.fin();
 }

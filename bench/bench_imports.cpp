@@ -21,6 +21,7 @@
 #include "common/texte_ansi.h"
 #include "data/bases.h"
 #include "shell/imports/imports_gie.h"
+#include "objectifs.h"
 
 using namespace velorand;
 using namespace velorand::data;
@@ -109,5 +110,7 @@ int main(int argc, char** argv) {
   const double mi = Mediane(import), mn = Mediane(bare), rapport = mi / mn;
   std::printf("orgadest import: %d lines, median of %d runs: %.2f ms, bare insert %.2f ms, %.2fx%s\n", total, tours,
               mi / 1e6, mn / 1e6, rapport, rapport > 3 ? "  TOO SLOW" : "");
-  return rapport > 3 ? 1 : 0;
+  velorand::banc::Objectifs objectifs("bench_imports");
+  objectifs.auPlus("orgadest import ratio", rapport, 3);
+  return objectifs.fin();
 }

@@ -25,6 +25,7 @@
 #include "payments/lb2035/ecriture_lb2035.h"
 #include "payments/lb2035/suppression_lb2035.h"
 #include "commun.h"
+#include "objectifs.h"
 
 using namespace velorand;
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   const double p = programme[programme.size() / 2], b = nu[nu.size() / 2];
   std::printf("lignes %d, tours %d\nsuppression (médiane) %.2f ms\nfiltre nu (médiane)   %.2f ms\nrapport %.2f (but <= 3)\n",
               lignes, tours, p, b, p / b);
-  if (p > 3 * b) Arreter(QStringLiteral("la suppression dépasse 3 fois le filtre nu"));
-  return 0;
+  banc::Objectifs objectifs("bench_lb2035");
+  objectifs.auPlus("rapport suppression / filtre nu", p / b, 3);
+  return objectifs.fin();
 }

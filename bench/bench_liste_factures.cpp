@@ -40,6 +40,7 @@
 #include "lists/fenetres/listes_fenetres.h"
 #include "lists/liste_factures.h"
 #include "commun.h"
+#include "objectifs.h"
 #include "../app/data/tests/bases_test.h"
 
 using namespace velorand;
@@ -117,7 +118,7 @@ void Remplir(BasesDonnees& b, int total) {
   if (b.moteur() == Moteur::PostgreSQL) b.executer(QStringLiteral("ANALYZE"));
 }
 
-bool Banc(bool postgres, int total, int tours) {
+void Banc(bool postgres, int total, int tours, velorand::banc::Objectifs& objectifs) {
   const char* moteur = postgres ? "PostgreSQL" : "SQLite";
   QTemporaryDir dossier;
   if (qEnvironmentVariableIsSet("BENCH_GARDER")) {
@@ -144,7 +145,6 @@ bool Banc(bool postgres, int total, int tours) {
     bool toutes;
   };
   const Cas cas[] = {{"Toutes", true}, {"delivered defaults", false}};
-  bool ok = true;
   for (const Cas& c : cas) {
     EcrireTexte(ctx.fichierinilocal, "gestionfse", "Check1Def", c.toutes ? QStringLiteral("1") : QString());
     lists::FenetreFactures w(ctx, lists::GenreListe::Gestion);
@@ -277,9 +277,10 @@ bool Banc(bool postgres, int total, int tours) {
     const double mp = Mediane(programme), mn = Mediane(bare), rapport = mp / mn;
     std::printf("  %-20s whole list  %7lld rows  %9.2f ms  bare %9.2f ms  %.2fx%s\n", c.nom,
                 static_cast<long long>(lignes.size()), mp / 1e6, mn / 1e6, rapport, rapport > 3 ? "  TOO SLOW" : "");
-    if (rapport > 3 || rp > 3) ok = false;
+    const std::string ou = std::string(moteur) + ", " + c.nom;
+    objectifs.auPlus(ou + ", first page ratio", rp, 3);
+    objectifs.auPlus(ou + ", whole list ratio", rapport, 3);
   }
-  return ok;
 }
 
 }  // namespace
@@ -290,15 +291,15 @@ int main(int argc, char** argv) {
   const int total = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
   const int tours = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const QByteArray seul = qgetenv("BENCH_MOTEUR").toLower();
-  bool ok = true;
-  if (seul.isEmpty() || seul == "sqlite") ok = Banc(false, total, tours);
+  velorand::banc::Objectifs objectifs("bench_liste_factures");
+  if (seul.isEmpty() || seul == "sqlite") Banc(false, total, tours, objectifs);
   if (!seul.isEmpty() && seul != "sqlite" && seul != "postgres") Arreter(QStringLiteral("BENCH_MOTEUR : sqlite ou postgres"));
   if (seul.isEmpty() || seul == "postgres") {
     if (QFile::exists(QString::fromStdString(velorand::testing::dossierServeursEssai() + "/postgres/env")))
-      ok = Banc(true, total, tours) && ok;
+      Banc(true, total, tours, objectifs);
     else
       std::printf("PostgreSQL : pas de serveur de test (scripts/testservers/postgres-start %s/postgres)\n",
                   velorand::testing::dossierServeursEssai().c_str());
   }
-  return ok ? 0 : 1;
+  return objectifs.fin();
 }

@@ -40,6 +40,7 @@
 #include "common/liaison_orvosv32.h"
 #include "data/bases.h"
 #include "commun.h"
+#include "objectifs.h"
 #include "velorand_testing.h"
 
 using namespace velorand;
@@ -223,5 +224,8 @@ int main(int argc, char** argv) {
   std::printf("  requête nue           %9.3f ms/tour\n", Ms(static_cast<qint64>(Mediane(motsClesNus))));
   std::printf("rapport chargements / questions nues : %.2f (objectif 1.5)\n", rapport);
   std::printf("rapport mots clés / requête nue : %.2f (objectif 2)\n", rapportMots);
-  return rapport <= 1.5 && rapportMots <= 2.0 ? 0 : 2;
+  velorand::banc::Objectifs objectifs("bench_liste_recherche");
+  objectifs.auPlus("rapport chargements / questions nues", rapport, 1.5);
+  objectifs.auPlus("rapport mots clés / requête nue", rapportMots, 2.0);
+  return objectifs.fin();
 }

@@ -34,6 +34,7 @@
 #include "transmission/lots.h"
 #include "velorand_lancer.h"
 #include "velorand_testing.h"
+#include "objectifs.h"
 
 using namespace velorand;
 
@@ -256,5 +257,7 @@ int main(int argc, char** argv) {
   std::printf("  préparation     : %10.1f ms (processeur %.1f)\n", msProgramme, cpuProgramme / tours);
   std::printf("  écritures nues  : %10.1f ms (processeur %.1f)\n", msNu, cpuNu / tours);
   std::printf("  rapport         : %10.2f (objectif : au plus 1,5)\n", msProgramme / msNu);
-  return 0;
+  velorand::banc::Objectifs objectifs("bench_lots");
+  objectifs.auPlus("rapport préparation / écritures nues", msProgramme / msNu, 1.5);
+  return objectifs.fin();
 }

@@ -38,6 +38,7 @@
 #include "data/bases.h"
 #include "records/fiche_patient.h"
 #include "commun.h"
+#include "objectifs.h"
 
 using namespace velorand::data;
 
@@ -202,7 +203,11 @@ int main(int argc, char** argv) {
   std::printf("  program, all bases  %8.0f us  %6.1f rows/s  %.2fx bare\n", mt / 1e3, 1e9 / mt, mt / mn);
   std::printf("  bare insert         %8.0f us  %6.1f rows/s\n", mn / 1e3, 1e9 / mn);
   std::printf("ratio one base / bare insert: %.2f (goal 1.2)\n", mu / mn);
+  velorand::banc::Objectifs objectifs("bench_patient");
+  objectifs.auPlus("ratio one base / bare insert", mu / mn, 1.2);
 
   const int total = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100000;
-  return Recherche(dossier.path(), std::move(bases), total, tours) ? 0 : 1;
+  objectifs.tenu("a search within 3 times its bare query (TOO SLOW above)",
+                 Recherche(dossier.path(), std::move(bases), total, tours));
+  return objectifs.fin();
 }

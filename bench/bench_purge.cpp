@@ -11,28 +11,36 @@
 //   item 0: the accepted invoices of ten groups each acknowledged before the
 //           cutoff, the purge run (one unit of work, the common end) beside
 //           the bare work in one transaction: the invoices of the item's
-//           criterion read with what the rule judges, each judged by the
+//           criterion read with what the rule judges (their flags packed
+//           into one number, as the purge reads them), each judged by the
 //           rule (RaisonDeGarder), the settled ones and their groups deleted
 //           by their codes;
 //   item 3: the accepted lots of one invoice each (a twentieth of the purged)
-//           with their Out files, beside the bare DELETE statements of the
-//           same rows, the same file removals and the look at every Out file
-//           that the sweep of files no lot names needs whatever is purged
-//           (one directory read, one stat a file), in one transaction.
-// Item 3's bare statements name their rows by a WHERE clause on their codes:
-// a DELETE without one empties a SQLite table without visiting its rows,
-// which no purge can do. Rounds alternate the two. Checks after each: every kept
+//           with their Out files, beside the bare work in one transaction:
+//           the lots of the item's criterion read, their invoices read with
+//           what the rule judges and judged (a lot holding one to keep stays
+//           whole), the others' invoices, groups and lots deleted by their
+//           codes, the acknowledgements no lot names deleted, the lots left
+//           naming the removed lots' files read, the other files removed,
+//           and the look at every Out file that the sweep of files no lot
+//           names needs whatever is purged (one directory read, one stat a
+//           file).
+// The bare deletes name their rows by their codes, one statement a table
+// (the codes one bound value: an array on PostgreSQL, a JSON array on
+// SQLite); a DELETE without a WHERE clause empties a SQLite table without
+// visiting its rows, which no purge can do. Rounds alternate the two. Checks after each: every kept
 // row and file still there, the purged ones gone, the counters and the kept
 // invoices the report names. Goals: the purge within 3x the bare statements;
 // its cost per invoice purged the same in the large workspace as in the
-// small one (within 1.25x, or no more than the bare statements' own growth).
+// small one (within 1.25x, or no more than the bare statements' own growth),
+// each side's fastest round against its fastest round.
 // The store's size: the kept invoices alone, the purged ones come and go.
 // PostgreSQL: the server of the tests' fixture, its state folder under
 // the build's testservers folder, e.g.
 //   scripts/testservers/postgres-start build/testservers/postgres
 // BENCH_DETAIL=1 also prints the plans of the purge's selections;
 // BENCH_MOTEUR=sqlite or postgres runs one engine only.
-// Usage: bench_purge [purged invoices, default 10000] [rounds, default 2]
+// Usage: bench_purge [purged invoices, default 10000] [rounds, default 3]
 
 #include "velorand_dossiers.h"
 #include "../app/data/tests/bases_test.h"
@@ -42,7 +50,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
-#include <QSqlRecord>
+#include <QHash>
+#include <QSet>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -51,6 +60,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 #include "common/contexte.h"
 #include "common/dialogues_scriptees.h"
@@ -59,6 +69,7 @@
 #include "maintenance/elements_purge.h"
 #include "maintenance/execution_purge.h"
 #include "velorand_testing.h"
+#include "objectifs.h"
 
 using namespace velorand;
 
@@ -281,27 +292,17 @@ class Espace {
   qsizetype fichiers_ = 0;
 };
 
-void Plans(Espace& e) {
-  const bool pg = e.b().moteur() == data::Moteur::PostgreSQL;
-  const QVariant limite = e.b().valeurDate(QDate(2026, 2, 28));
-  for (const QString& sql :
-       {QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_ACCEPTEE <> 0 AND SDES_TYPE_FSE IN ('E', 'G') AND "
-                       "SDES_DATE_ARL < ?"),
-        QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_TYPE_FSE = 'S' AND SDES_DATFSE < ?"),
-        QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_ANNULEE <> 0 AND SDES_DATFSE < ?"),
-        QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE ENV_ETAT = 4 AND ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?"),
-        QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE ENV_ETAT = 7 AND ENV_DATE_T_MANUEL < ?"),
-        QStringLiteral("SELECT count(*) FROM retourpaiements WHERE datecreation < ?")}) {
-    // PostgreSQL prepares no EXPLAIN: the cutoff goes as a literal.
-    const QString texte = QString(sql).replace(QLatin1Char('?'), QStringLiteral("'%1'").arg(limite.toString()));
-    QSqlQuery q = e.b().executer((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + texte);
-    std::printf("  %s\n", qPrintable(sql));
-    while (q.next()) std::printf("    %s\n", qPrintable(q.value(pg ? 0 : 3).toString()));
-  }
-}
 
+// Summed over the rounds; and each side's fastest round, the one the
+// machine's load disturbed least, for the growth from a store to the other.
 struct Temps {
   double purge = 0, nu = 0, balayage = 0, purgeProcesseur = 0, nuProcesseur = 0;
+  double purgeMin = 1e300, nuMin = 1e300;
+  void ajouter(double mur, bool programme) {
+    (programme ? purge : nu) += mur;
+    double& m = programme ? purgeMin : nuMin;
+    m = std::min(m, mur);
+  }
 };
 
 // The Out folder's sweep as bare as it goes: one directory read and one
@@ -335,40 +336,186 @@ void Afficher(const char* moteur, int taille, const char* quoi, const Temps& t, 
   std::printf("rapport %s %s, %d factures purgées : %.2f (objectif 3)\n", moteur, quoi, taille, t.purge / t.nu);
 }
 
-// Items 0 and 3 over one workspace; the times summed over the rounds.
-// Rows by their codes, 500 values a statement.
-void SupprimerCodes(data::BasesDonnees& b, const char* table, const char* colonne, const QList<qint64>& codes) {
-  for (qsizetype i = 0; i < codes.size(); i += 500) {
-    const qsizetype n = std::min<qsizetype>(500, codes.size() - i);
-    QVariantList valeurs;
-    for (qsizetype k = 0; k < n; ++k) valeurs << codes[i + k];
-    b.executer(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
-                   .arg(QLatin1String(table), QLatin1String(colonne), QStringList(n, QStringLiteral("?")).join(u',')),
-               valeurs);
+// Codes or names as one bound value and the condition that reads them as a
+// set: an array on a server, a JSON array read by json_each on SQLite.
+struct Ensemble {
+  QString condition;
+  QVariant valeur;
+};
+template <typename T>
+Ensemble EnsembleDe(const data::BasesDonnees& b, const QList<T>& elements) {
+  constexpr bool textes = std::is_same_v<T, QString>;
+  const bool pg = b.moteur() == data::Moteur::PostgreSQL;
+  QStringList l;
+  for (const T& e : elements) {
+    if constexpr (textes) {
+      if (e.contains(u'"') || e.contains(u'\\')) Arreter(QStringLiteral("nom de fichier inattendu : ") + e);
+      l << u'"' + e + u'"';
+    } else {
+      l << QString::number(e);
+    }
   }
+  if (pg)
+    return {QStringLiteral(" = ANY (CAST(? AS %1[]))").arg(textes ? QLatin1String("text") : QLatin1String("bigint")),
+            u'{' + l.join(u',') + u'}'};
+  return {QStringLiteral(" IN (SELECT value FROM json_each(?))"), u'[' + l.join(u',') + u']'};
+}
+
+void Plans(Espace& e) {
+  const bool pg = e.b().moteur() == data::Moteur::PostgreSQL;
+  const auto plan = [&](const QString& texte) {
+    QSqlQuery q = e.b().executer((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + texte);
+    std::printf("  %s\n", qPrintable(texte));
+    while (q.next()) std::printf("    %s\n", qPrintable(q.value(pg ? 0 : 3).toString()));
+  };
+  const QVariant limite = e.b().valeurDate(QDate(2026, 2, 28));
+  for (const QString& sql :
+       {QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_ACCEPTEE <> 0 AND SDES_TYPE_FSE IN ('E', 'G') AND "
+                       "SDES_DATE_ARL < ?"),
+        QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_TYPE_FSE = 'S' AND SDES_DATFSE < ?"),
+        QStringLiteral("SELECT SDES_CODE FROM stockage_DES WHERE SDES_ANNULEE <> 0 AND SDES_DATFSE < ?"),
+        QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE ENV_ETAT = 4 AND ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?"),
+        QStringLiteral("SELECT ENV_CODE FROM ENVOI_LOT WHERE ENV_ETAT = 7 AND ENV_DATE_T_MANUEL < ?"),
+        QStringLiteral("SELECT count(*) FROM retourpaiements WHERE datecreation < ?")}) {
+    // PostgreSQL prepares no EXPLAIN: the cutoff goes as a literal.
+    plan(QString(sql).replace(QLatin1Char('?'), QStringLiteral("'%1'").arg(limite.toString())));
+  }
+  // The bare side's reads and deletes by a set.
+  const Ensemble codes = EnsembleDe(e.b(), QList<qint64>{1, 2}), noms = EnsembleDe(e.b(), QList<QString>{"p1", "p2"});
+  const auto avec = [](const QString& sql, const Ensemble& en) {
+    return sql + QString(en.condition).replace(QLatin1Char('?'), u'\'' + en.valeur.toString() + u'\'');
+  };
+  plan(avec(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK"), codes));
+  plan(avec(QStringLiteral("SELECT d.SDES_CODE FROM stockage_DES d WHERE d.SDES_NO_LOT"), codes));
+  plan(avec(pg ? QStringLiteral("SELECT ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE lower(trim(CAST(ENV_FICHIER AS text)) "
+                                "COLLATE \"C\")")
+               : QStringLiteral("SELECT ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE lower(trim(CAST(ENV_FICHIER AS text)))"),
+            noms));
+}
+
+// Rows by their codes, one statement.
+void SupprimerCodes(data::BasesDonnees& b, const char* table, const char* colonne, const QList<qint64>& codes) {
+  if (codes.isEmpty()) return;
+  const Ensemble e = EnsembleDe(b, codes);
+  b.executer(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(table), QLatin1String(colonne)) + e.condition,
+             {e.valeur});
+}
+
+// What the rule judges of an invoice `d` and its lot `l`, one number: bit 0
+// to 6 its flags (SDES_ANNULEE to SDES_TRAITEMAN), bit 7 its lot found, bit
+// 8 an amount still expected.
+const char* const kJuge =
+    "CASE WHEN CAST(d.SDES_ANNULEE AS integer) <> 0 THEN 1 ELSE 0 END + CASE WHEN CAST(d.SDES_FSE_SIGNEE AS integer) "
+    "<> 0 THEN 2 ELSE 0 END + CASE WHEN CAST(d.SDES_TRANSMISE AS integer) <> 0 THEN 4 ELSE 0 END + CASE WHEN "
+    "CAST(d.SDES_ARL AS integer) <> 0 THEN 8 ELSE 0 END + CASE WHEN CAST(d.SDES_ACCEPTEE AS integer) <> 0 THEN 16 "
+    "ELSE 0 END + CASE WHEN CAST(d.SDES_ATRAITERMAN AS integer) <> 0 THEN 32 ELSE 0 END + CASE WHEN "
+    "CAST(d.SDES_TRAITEMAN AS integer) <> 0 THEN 64 ELSE 0 END + CASE WHEN l.ENV_CODE IS NULL THEN 0 ELSE 128 END + "
+    "CASE WHEN EXISTS (SELECT 1 FROM paiements p WHERE p.nofse = d.SDES_CODE AND p.typetierspayant <> '') THEN 256 "
+    "ELSE 0 END";
+
+// The rule on that number and the lot's state: is the invoice settled?
+bool Reglee(int juge, const QVariant& etatLot) {
+  using D = invoice::DrapeauxFacture;
+  static constexpr bool D::*kChamps[] = {&D::annulee, &D::signee,      &D::transmise, &D::arl,
+                                         &D::acceptee, &D::atraiterman, &D::traiteman};
+  D d;
+  for (int i = 0; i < 7; ++i) d.*kChamps[i] = (juge >> i) & 1;
+  return maintenance::RaisonDeGarder(d, juge & 128, transmission::EtatLotDe(etatLot), juge & 256) ==
+         maintenance::RaisonGarde::Aucune;
 }
 
 // Item 0 as bare as it goes: the invoices of its criterion read with what
-// the rule judges (their flags, their lot's state, an amount still
-// expected), each judged by the rule, the settled ones and their groups
-// deleted by their codes.
+// the rule judges, each judged by the rule, the settled ones and their
+// groups deleted by their codes.
 void PurgeNueItem0(data::BasesDonnees& b) {
   QList<qint64> codes;
-  QSqlQuery q = b.executer(
-      QStringLiteral("SELECT d.SDES_CODE, d.SDES_ANNULEE, d.SDES_FSE_SIGNEE, d.SDES_TRANSMISE, d.SDES_ARL, "
-                     "d.SDES_ACCEPTEE, d.SDES_ATRAITERMAN, d.SDES_TRAITEMAN, l.ENV_CODE, l.ENV_ETAT, EXISTS (SELECT 1 "
-                     "FROM paiements p WHERE p.nofse = d.SDES_CODE AND p.typetierspayant <> '') FROM stockage_DES d "
-                     "LEFT JOIN ENVOI_LOT l ON l.ENV_CODE = d.SDES_NO_LOT WHERE d.SDES_ACCEPTEE <> 0 AND "
-                     "d.SDES_TYPE_FSE IN ('E', 'G') AND d.SDES_DATE_ARL < ?"),
-      {b.valeurDate(maintenance::DateLimite(kAujourdhui, 0))});
-  while (q.next()) {
-    if (maintenance::RaisonDeGarder(invoice::DrapeauxDe(q.record()), !q.isNull(8), transmission::EtatLotDe(q.value(9)), q.value(10).toBool()) ==
-        maintenance::RaisonGarde::Aucune)
-      codes << q.value(0).toLongLong();
-  }
+  QSqlQuery q = b.executer(QStringLiteral("SELECT d.SDES_CODE, l.ENV_ETAT, ") + QLatin1String(kJuge) +
+                               QStringLiteral(" FROM stockage_DES d LEFT JOIN ENVOI_LOT l ON l.ENV_CODE = d.SDES_NO_LOT "
+                                              "WHERE d.SDES_ACCEPTEE <> 0 AND d.SDES_TYPE_FSE IN ('E', 'G') AND "
+                                              "d.SDES_DATE_ARL < ?"),
+                           {b.valeurDate(maintenance::DateLimite(kAujourdhui, 0))});
+  while (q.next())
+    if (Reglee(q.value(2).toInt(), q.value(1))) codes << q.value(0).toLongLong();
   q.finish();
   SupprimerCodes(b, "stockage_DES", "SDES_CODE", codes);
   SupprimerCodes(b, "stockage_FSE", "SFSE_CODE_STOCK", codes);
+}
+
+// Item 3 as bare as it goes (see the opening comment); the Out folder's
+// regular files seen and, of them, the old ones.
+std::pair<qsizetype, qsizetype> PurgeNueItem3(Espace& e, double& balayage) {
+  data::BasesDonnees& b = e.b();
+  const QDate limite = maintenance::DateLimite(kAujourdhui, 0);
+  const QVariant valeurLimite = b.valeurDate(limite);
+  QSqlQuery q = b.executer(QStringLiteral("SELECT ENV_CODE, ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE (ENV_ETAT = 4 AND "
+                                          "ENV_ACCEPTE <> 0 AND ENV_DATE_RECEPT_ARL < ?) OR (ENV_ETAT = 7 AND "
+                                          "ENV_DATE_T_MANUEL < ?)"),
+                           {valeurLimite, valeurLimite});
+  // A lot's file: its folder and its name, as stored and as compared (case aside).
+  struct Fichier {
+    QString dossier, nom, compare;
+  };
+  auto fichierDe = [](const QSqlQuery& r, int colonne) {
+    const QString dossier = r.value(colonne).toString().trimmed(), nom = r.value(colonne + 1).toString().trimmed();
+    return Fichier{dossier, nom, dossier + u'/' + nom.toLower()};
+  };
+  QList<qint64> lots;
+  QHash<qint64, Fichier> fichiers;
+  while (q.next()) {
+    lots << q.value(0).toLongLong();
+    fichiers.insert(lots.back(), fichierDe(q, 1));
+  }
+  q.finish();
+  const Ensemble ensembleLots = EnsembleDe(b, lots);
+  QSqlQuery f = b.executer(QStringLiteral("SELECT d.SDES_CODE, d.SDES_NO_LOT, l.ENV_ETAT, ") + QLatin1String(kJuge) +
+                               QStringLiteral(" FROM stockage_DES d LEFT JOIN ENVOI_LOT l ON l.ENV_CODE = d.SDES_NO_LOT "
+                                              "WHERE d.SDES_NO_LOT") +
+                               ensembleLots.condition,
+                           {ensembleLots.valeur});
+  QList<std::pair<qint64, qint64>> factures;
+  QSet<qint64> gardes;
+  while (f.next()) {
+    factures.append({f.value(0).toLongLong(), f.value(1).toLongLong()});
+    if (!Reglee(f.value(3).toInt(), f.value(2))) gardes.insert(factures.back().second);
+  }
+  f.finish();
+  QList<qint64> codesFactures, codesLots;
+  for (const auto& [code, lot] : factures)
+    if (!gardes.contains(lot)) codesFactures << code;
+  QList<QString> noms;
+  for (qint64 l : lots)
+    if (!gardes.contains(l)) {
+      codesLots << l;
+      noms << fichiers[l].nom.toLower();
+    }
+  SupprimerCodes(b, "stockage_DES", "SDES_CODE", codesFactures);
+  SupprimerCodes(b, "stockage_FSE", "SFSE_CODE_STOCK", codesFactures);
+  SupprimerCodes(b, "ENVOI_LOT", "ENV_CODE", codesLots);
+  b.executer(QStringLiteral("DELETE FROM ARL WHERE NOT EXISTS (SELECT 1 FROM ENVOI_LOT l WHERE l.ENV_CODE_ARL = "
+                            "ARL.ARL_CODE) AND NOT EXISTS (SELECT 1 FROM RECEPTION_ARL r WHERE r.REC_CODE = "
+                            "ARL.ARL_CODE_RECEPTION AND r.REC_DATE_RECEPT >= ?)"),
+             {valeurLimite});
+  // A file goes once no lot left names it (its name compared case aside, on the lot names' index).
+  QSet<QString> nommes;
+  if (!noms.isEmpty()) {
+    const bool pg = b.moteur() == data::Moteur::PostgreSQL;
+    const Ensemble ensembleNoms = EnsembleDe(b, noms);
+    QSqlQuery n = b.executer(QStringLiteral("SELECT ENV_BAL, ENV_FICHIER FROM ENVOI_LOT WHERE ") +
+                                 (pg ? QStringLiteral("lower(trim(CAST(ENV_FICHIER AS text)) COLLATE \"C\")")
+                                     : QStringLiteral("lower(trim(CAST(ENV_FICHIER AS text)))")) +
+                                 ensembleNoms.condition,
+                             {ensembleNoms.valeur});
+    while (n.next()) nommes.insert(fichierDe(n, 0).compare);
+  }
+  for (qint64 l : codesLots) {
+    const Fichier& fichier = fichiers[l];
+    if (!nommes.contains(fichier.compare) && !QFile::remove(fichier.dossier + u'/' + fichier.nom))
+      Arreter(QStringLiteral("item 3 nu : fichier %1 non supprimé").arg(fichier.nom));
+  }
+  // Every Out file is looked at by the purge's rule, whatever it removes.
+  std::pair<qsizetype, qsizetype> vus;
+  balayage += Mesurer([&] { vus = BalayerOut(e.out(), limite); });
+  return vus;
 }
 
 std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tours) {
@@ -380,9 +527,9 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
   for (int tour = 0; tour < tours; ++tour) {
     e.Factures(taille, 10, acceptee, ancien, ancien);
     maintenance::ExecutionPurge p0(e.ctx());
-    t0.purge += Mesurer([&] {
+    t0.ajouter(Mesurer([&] {
       if (!p0.PurgerElement(0, 0, kAujourdhui)) Arreter(QStringLiteral("item 0 en échec"));
-    }, &t0.purgeProcesseur);
+    }, &t0.purgeProcesseur), true);
     if (p0.compteurs.NbEnregSupprimes != taille * 11) Arreter(QStringLiteral("item 0 : compteur faux"));
     if (p0.compteurs.facturesGardees.size() != e.gardeesItem0)
       Arreter(QStringLiteral("item 0 : %1 factures gardées, attendu %2").arg(p0.compteurs.facturesGardees.size()).arg(e.gardeesItem0));
@@ -390,35 +537,26 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
     e.VerifierGardes("item 0");
     e.Factures(taille, 10, acceptee, ancien, ancien);
     if (tour == 0 && qEnvironmentVariableIntValue("BENCH_DETAIL")) Plans(e);
-    t0.nu += Mesurer([&] { b.enTransaction([&] { PurgeNueItem0(b); }); }, &t0.nuProcesseur);
+    t0.ajouter(Mesurer([&] { b.enTransaction([&] { PurgeNueItem0(b); }); }, &t0.nuProcesseur), false);
     e.Purges();
     e.VerifierGardes("item 0 nu");
 
     const QString prefixe = QStringLiteral("P");
     e.Factures(lots, 2, acceptee, ancien, ancien, e.Lots(lots, 4, ancien, prefixe), 1);
     maintenance::ExecutionPurge p3(e.ctx());
-    t3.purge += Mesurer([&] {
+    t3.ajouter(Mesurer([&] {
       if (!p3.PurgerElement(3, 0, kAujourdhui)) Arreter(QStringLiteral("item 3 en échec"));
-    }, &t3.purgeProcesseur);
+    }, &t3.purgeProcesseur), true);
     if (p3.compteurs.NbEnregSupprimes != lots * 4 || p3.compteurs.NbFichiersSupprimes != lots)
       Arreter(QStringLiteral("item 3 : compteurs faux"));
     if (p3.compteurs.lotsGardes.size() != e.lotsGardesItem3 || p3.compteurs.facturesGardees.size() != e.gardeesItem3)
       Arreter(QStringLiteral("item 3 : gardes fausses"));
     e.Purges();
     e.VerifierGardes("item 3");
-    const Plage l = e.Lots(lots, 4, ancien, prefixe);
-    const Plage fl = e.Factures(lots, 2, acceptee, ancien, ancien, l, 1);
+    e.Factures(lots, 2, acceptee, ancien, ancien, e.Lots(lots, 4, ancien, prefixe), 1);
     std::pair<qsizetype, qsizetype> vus;
-    t3.nu += Mesurer([&] {
-      b.enTransaction([&] {
-        for (int i = 1; i <= lots; ++i) QFile::remove(e.out() + prefixe + QString::number(i));
-        b.executer(QStringLiteral("DELETE FROM stockage_FSE WHERE SFSE_CODE_STOCK BETWEEN ? AND ?"), {fl.premier, fl.dernier});
-        b.executer(QStringLiteral("DELETE FROM stockage_DES WHERE SDES_CODE BETWEEN ? AND ?"), {fl.premier, fl.dernier});
-        b.executer(QStringLiteral("DELETE FROM ENVOI_LOT WHERE ENV_CODE BETWEEN ? AND ?"), {l.premier, l.dernier});
-        // Every Out file is looked at by the purge's rule, whatever it removes.
-        t3.balayage += Mesurer([&] { vus = BalayerOut(e.out(), maintenance::DateLimite(kAujourdhui, 0)); });
-      });
-    }, &t3.nuProcesseur);
+    t3.ajouter(Mesurer([&] { b.enTransaction([&] { vus = PurgeNueItem3(e, t3.balayage); }); }, &t3.nuProcesseur),
+               false);
     if (vus.first != e.fichiersGardes() || vus.second != 0)
       Arreter(QStringLiteral("item 3 nu : %1 fichiers Out vus dont %2 anciens, attendu %3 et 0")
                   .arg(vus.first)
@@ -432,7 +570,7 @@ std::pair<Temps, Temps> Banc(Espace& e, const char* moteur, int taille, int tour
   return {t0, t3};
 }
 
-bool Moteur(bool postgres, int purgees, int tours) {
+void Moteur(bool postgres, int purgees, int tours, banc::Objectifs& objectifs) {
   const char* moteur = postgres ? "PostgreSQL" : "SQLite";
   const int petite = purgees, taille = 10 * purgees;
   std::pair<Temps, Temps> t[2];
@@ -446,23 +584,26 @@ bool Moteur(bool postgres, int purgees, int tours) {
     std::printf("%-10s magasin de %d factures gardées\n", moteur, taille);
     t[1] = Banc(e, moteur, purgees, tours);
   }
-  bool ok = true;
-  for (int i = 0; i < 2; ++i) ok = t[i].first.purge <= 3 * t[i].first.nu && t[i].second.purge <= 3 * t[i].second.nu && ok;
+  for (int i = 0; i < 2; ++i) {
+    const std::string ou = std::string(moteur) + ", store of " + std::to_string(i ? taille : petite);
+    objectifs.auPlus("ratio item 0, " + ou, t[i].first.purge / t[i].first.nu, 3);
+    objectifs.auPlus("ratio item 3, " + ou, t[i].second.purge / t[i].second.nu, 3);
+  }
   // The same invoices purged: the large workspace against the small one.
-  bool plat = true;
   for (int i = 0; i < 2; ++i) {
     const Temps& a = i ? t[0].second : t[0].first;
     const Temps& g = i ? t[1].second : t[1].first;
-    const double croissance = g.purge / a.purge, croissanceNue = g.nu / a.nu;
-    std::printf("%-10s item %d coût par facture purgée, magasin %d / %d : purge %.2f, instructions nues %.2f (objectif : "
-                "purge <= 1.25 ou <= instructions nues)\n",
+    const double croissance = g.purgeMin / a.purgeMin, croissanceNue = g.nuMin / a.nuMin;
+    std::printf("%-10s item %d coût par facture purgée (tour le plus court), magasin %d / %d : purge %.2f, "
+                "instructions nues %.2f (objectif : purge <= 1.25 ou <= instructions nues)\n",
                 moteur, i ? 3 : 0, taille, petite, croissance, croissanceNue);
     if (i)
       std::printf("%-10s item 3 instructions nues sans le balayage Out : %.2f\n", moteur,
                   (g.nu - g.balayage) / (a.nu - a.balayage));
-    plat = (croissance <= 1.25 || croissance <= croissanceNue) && plat;
+    objectifs.croissance(std::string(moteur) + " item " + (i ? "3" : "0") + "'s cost per invoice purged, store of " +
+                             std::to_string(taille) + " against " + std::to_string(petite),
+                         croissance, croissanceNue);
   }
-  return ok && plat;
 }
 
 }  // namespace
@@ -470,16 +611,16 @@ bool Moteur(bool postgres, int purgees, int tours) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int factures = argc > 1 ? std::atoi(argv[1]) : 10000;
-  const int tours = argc > 2 ? std::atoi(argv[2]) : 2;
+  const int tours = argc > 2 ? std::atoi(argv[2]) : 3;
   if (factures < 20 || tours < 1) Arreter(QStringLiteral("usage : bench_purge [factures >= 20] [tours]"));
   const QByteArray seul = qgetenv("BENCH_MOTEUR").toLower();
-  bool ok = true;
-  if (seul.isEmpty() || seul == "sqlite") ok = Moteur(false, factures, tours);
-  if (seul == "sqlite") return ok ? 0 : 1;
+  banc::Objectifs objectifs("bench_purge");
+  if (seul.isEmpty() || seul == "sqlite") Moteur(false, factures, tours, objectifs);
+  if (seul == "sqlite") return objectifs.fin();
   if (QFile::exists(QString::fromStdString(velorand::testing::dossierServeursEssai() + "/postgres/env")))
-    ok = Moteur(true, factures, tours) && ok;
+    Moteur(true, factures, tours, objectifs);
   else
     std::printf("PostgreSQL : pas de serveur de test (scripts/testservers/postgres-start %s/postgres)\n",
                 velorand::testing::dossierServeursEssai().c_str());
-  return ok ? 0 : 1;
+  return objectifs.fin();
 }

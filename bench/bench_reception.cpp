@@ -21,6 +21,7 @@
 #include "mail/canal.h"
 #include "mail/decodeur.h"
 #include "velorand_gzip.h"
+#include "objectifs.h"
 
 namespace fs = std::filesystem;
 
@@ -94,12 +95,16 @@ int main() {
   std::printf("message: %zu bytes, part inflating to %u MiB, bound 64 MiB\n", message.size(), kMio);
   std::printf("peak resident size, KiB: empty child %ld, decoder %ld, inflated in memory %ld\n", base, decodeur,
               enMemoire);
-  bool ok = base > 0 && decodeur > 0 && enMemoire > 0;
-  ok = ok && fs::exists(in + "ARL00001") && fs::exists(err + "XXX00001") && !fs::exists(in + "RSP00001");
+  velorand::banc::Objectifs objectifs("bench_reception");
+  objectifs.tenu("every child ran", base > 0 && decodeur > 0 && enMemoire > 0);
+  objectifs.tenu("the ARL stored in In, the bomb in Err as XXX",
+                 fs::exists(in + "ARL00001") && fs::exists(err + "XXX00001") && !fs::exists(in + "RSP00001"));
   // Flat: the decoder's peak stays far below the part's inflated size.
-  ok = ok && decodeur - base < 48 * 1024 && enMemoire - base > static_cast<long>(kMio) * 1024 / 2;
+  objectifs.auPlus("the decoder's peak above the empty child's, KiB", static_cast<double>(decodeur - base), 48 * 1024);
+  objectifs.tenu("the baseline inflated the whole part", enMemoire - base > static_cast<long>(kMio) * 1024 / 2);
   std::error_code ec;
   fs::remove_all(racine, ec);
-  std::printf("%s\n", ok ? "OK" : "FAILED");
-  return ok ? 0 : 1;
+  const int code = objectifs.fin();
+  std::printf("%s\n", code == 0 ? "OK" : "FAILED");
+  return code;
 }

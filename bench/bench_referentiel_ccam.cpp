@@ -35,6 +35,7 @@
 #include "common/liaison_orvosv32.h"
 #include "data/bases.h"
 #include "commun.h"
+#include "objectifs.h"
 #include "velorand_testing.h"
 
 using namespace velorand;
@@ -197,5 +198,8 @@ int main(int argc, char** argv) {
               programme / tours / 1e6, nu / tours / 1e6, rapport);
   std::printf("recherche de %d actes : %.1f ms par tour, forme nue : %.1f ms par tour, rapport %.2f (objectif 2)\n", listes,
               recherche / tours / 1e6, rechercheNue / tours / 1e6, rapportRecherche);
-  return rapport <= 1.5 && rapportRecherche <= 2 ? 0 : 2;
+  velorand::banc::Objectifs objectifs("bench_referentiel_ccam");
+  objectifs.auPlus("rapport réindexation / forme nue", rapport, 1.5);
+  objectifs.auPlus("rapport recherche / forme nue", rapportRecherche, 2.0);
+  return objectifs.fin();
 }

@@ -29,6 +29,7 @@
 #include "data/bases.h"
 #include "transmission/retours/tables_rsp.h"
 #include "velorand_testing.h"
+#include "objectifs.h"
 
 using namespace velorand;
 using namespace velorand::transmission;
@@ -213,6 +214,8 @@ int main(int argc, char** argv) {
   if (tailles.isEmpty()) tailles = {100000, 1000000};
   std::printf("%10s  %12s %12s %7s  %14s %14s\n", "records", "programme s", "bare s", "ratio", "programme kB",
               "bare kB");
+  velorand::banc::Objectifs objectifs("bench_retours_rsp");
+  long premiers[2] = {0, 0};
   for (qint64 n : tailles) {
     double s[2] = {0, 0};
     long ko[2] = {0, 0};
@@ -229,6 +232,17 @@ int main(int argc, char** argv) {
     std::printf("%10lld  %12.3f %12.3f %7.2f  %14ld %14ld\n", static_cast<long long>(n), s[0], s[1], s[0] / s[1], ko[0],
                 ko[1]);
     std::printf("rapport %lld enregistrements : %.2f (objectif 1.5)\n", static_cast<long long>(n), s[0] / s[1]);
+    const std::string taille = std::to_string(n) + " records";
+    objectifs.auPlus("ratio at " + taille, s[0] / s[1], 1.5);
+    // Flat: the peak memory at this size against the first size's, or no more than the bare side's growth.
+    if (premiers[0] == 0) {
+      premiers[0] = ko[0];
+      premiers[1] = ko[1];
+    } else {
+      objectifs.croissance("the programme's peak memory at " + taille + " against " + std::to_string(tailles[0]),
+                           static_cast<double>(ko[0]) / static_cast<double>(premiers[0]),
+                           static_cast<double>(ko[1]) / static_cast<double>(premiers[1]));
+    }
   }
-  return 0;
+  return objectifs.fin();
 }

@@ -76,6 +76,10 @@ function(velorand_tests)
     # time, and the warnings that need data-flow analysis still run.
     target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
     target_link_libraries(${target} PRIVATE ${VT_LIBS} velorand_testing GTest::gtest_main)
+    # The program's windows keep their conventions in every test (app/common/essai).
+    if(prefix MATCHES "^app_" AND TARGET velorand_essai_conventions)
+      target_link_libraries(${target} PRIVATE velorand_essai_conventions)
+    endif()
     if(VT_DEPENDS)
       add_dependencies(${target} ${VT_DEPENDS})
     endif()

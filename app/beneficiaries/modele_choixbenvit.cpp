@@ -80,9 +80,6 @@ ModeleChoixBenvit::ModeleChoixBenvit() : ModeleFormulaire(Regles()) {
   ajouter(QStringLiteral("Check3"), Genre::Case, QStringLiteral("Prise en charge"), f2);
   ajouter(QStringLiteral("Check4"), Genre::Case, QStringLiteral("Entente : Réponse défavor. accord AMO"), f2);
   ajouter(QStringLiteral("Check6"), Genre::Case, QStringLiteral("Pas Tiers Payant sur la part Complémentaire"), f2);
-  // These boxes select their whole text on getting the focus; the contract box does not.
-  for (const char* b : {"Text1", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9", "Text10"})
-    definirSaisie(QString::fromLatin1(b), saisie::Selection);
 }
 
 }  // namespace velorand::beneficiaries

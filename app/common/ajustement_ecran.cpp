@@ -56,9 +56,11 @@ QSize Minimum(const QWidget* fenetre) {
 }
 
 // Qt's own dialogs lay themselves out again when shown: they are only resized.
+// A window the program builds on a plain dialog or widget is the program's.
 bool Enveloppable(const QWidget* fenetre) {
   if (qobject_cast<const QMainWindow*>(fenetre)) return false;
-  return !QByteArray(fenetre->metaObject()->className()).startsWith('Q');
+  const QByteArray classe = fenetre->metaObject()->className();
+  return !classe.startsWith('Q') || classe == "QDialog" || classe == "QWidget";
 }
 
 // The row of buttons closing a window laid out top to bottom (OK, Annuler...),
@@ -204,6 +206,9 @@ void AjusterLegende(QWidget* w) {
   const auto fin = qScopeGuard([] { enCours = false; });
   constexpr int kPlusPetite = 8;
   if (w->width() <= 1 || w->isWindow()) return;
+  // Qt's own boxes size their captions themselves (a message box wraps its
+  // text to the screen): a minimum width given here would stop the wrap.
+  if (!Enveloppable(w->window()) && !qobject_cast<QMainWindow*>(w->window())) return;
   QFont police = w->font();
   int taille = QFontInfo(police).pixelSize();
   auto* l = qobject_cast<QLabel*>(w);
@@ -286,10 +291,16 @@ class FiltreAjustement : public QObject {
       AjusterEntetes(w);
       // The desktop's frame is known once it has framed the window: a title
       // bar put above the screen (a window placed at its top edge) comes down.
+      // A maximized window is the desktop's to place; one brought down keeps
+      // its bottom on the screen.
       QTimer::singleShot(250, w, [w] {
         const QRect zone = ZoneLibre(w);
-        if (zone.isValid() && w->isVisible() && w->frameGeometry().top() < zone.top())
-          w->move(w->x(), w->y() + zone.top() - w->frameGeometry().top());
+        if (!zone.isValid() || !w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
+            w->frameGeometry().top() >= zone.top())
+          return;
+        w->move(w->x(), w->y() + zone.top() - w->frameGeometry().top());
+        const int depasse = w->frameGeometry().bottom() - zone.bottom();
+        if (depasse > 0) w->resize(w->width(), std::max(w->minimumHeight(), w->height() - depasse));
       });
     }
     // A control shown, moved to another size or repainted after its caption

@@ -1,6 +1,5 @@
 #include "common/fenetre_journal.h"
 
-#include "common/bouton_entree.h"
 #include "common/profil.h"
 #include "common/texte_ansi.h"
 
@@ -33,14 +32,15 @@ FenetreJournal::FenetreJournal(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       texte_(new QPlainTextEdit(this)),
       command1_(new QPushButton(QStringLiteral("OK"), this)) {
+  setObjectName(QStringLiteral("fenetrelog"));
+  texte_->setObjectName(QStringLiteral("Text1"));
+  command1_->setObjectName(QStringLiteral("Command1"));
   texte_->setReadOnly(true);
   texte_->setLineWrapMode(QPlainTextEdit::NoWrap);
   texte_->setGeometry(Pixels(30), Pixels(30), Pixels(8145), Pixels(3705));
   command1_->setGeometry(Pixels(6330), Pixels(3810), Pixels(1845), Pixels(345));
   command1_->hide();
   connect(command1_, &QPushButton::clicked, this, [this] { fenlogok_ = true; });
-  // Enter on the focused "OK" presses it, as Space does.
-  EntreePresseLeBoutonFocalise(this);
   // A fixed border: the user does not resize it; its stored size is set by code.
   setFixedSize(Pixels(8220), Pixels(4200));
 }

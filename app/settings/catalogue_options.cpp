@@ -652,9 +652,6 @@ ModeleOptions::ModeleOptions() : ModeleFormulaire({QStringLiteral("frmOptions")}
     ajouter({Nom(c.gras), GenreControle::Case, cadre, QStringLiteral("Gras")});
     ajouter({QStringLiteral("lbl") + Nom(c.taille), GenreControle::Etiquette, cadre, QStringLiteral("Taille")});
     ajouter({Nom(c.taille), GenreControle::Combo, cadre, {}, {}, {}, true, tailles});
-    // A face or a size not listed may be typed.
-    definirSaisie(Nom(c.police), saisie::Combo);
-    definirSaisie(Nom(c.taille), saisie::Combo);
     // A margin that is not a number: a beep and red; left so, the loaded value comes back.
     for (const char* marge : {c.haut, c.gauche}) {
       const QString nom = Nom(marge);

@@ -1,11 +1,10 @@
 #include "acts/fenetres/ccam_detail_qt.h"
 
-#include "common/bouton_entree.h"
-
 #include "acts/base_ccam.h"
 #include "acts/fenetres/ccam_twips_qt.h"
 #include "caresheet/fenetres/petits_choix_qt.h"
 #include "common/contexte.h"
+#include "common/conventions_fenetres_qt.h"
 #include "common/dialogues.h"
 #include "common/journal.h"
 #include "common/outils_texte.h"
@@ -163,7 +162,6 @@ FenetreDetailCCAM::FenetreDetailCCAM(ContexteApplication& ctx, QWidget* parent) 
   actualiser_ = new QPushButton(QStringLiteral("Actualiser l'affichage"), cadre);
   actualiser_->setObjectName(QStringLiteral("actualiser"));
   actualiser_->setEnabled(false);
-  actualiser_->setAutoDefault(false);
   auto* g = new QGridLayout(cadre);
   g->addWidget(new QLabel(QStringLiteral("Code activité : "), cadre), 0, 0);
   g->addWidget(activite_, 0, 1);
@@ -192,10 +190,6 @@ FenetreDetailCCAM::FenetreDetailCCAM(ContexteApplication& ctx, QWidget* parent) 
   btnann_->setObjectName(QStringLiteral("btnann"));
   auto* fermer = new QPushButton(QStringLiteral("&Fermer"), this);
   fermer->setObjectName(QStringLiteral("Command2"));
-  for (QPushButton* b : {version, btnmod_, btnann_}) b->setAutoDefault(false);
-  fermer->setDefault(true);
-  // Enter on a focused button ("Actualiser l'affichage") presses it, not "&Fermer".
-  EntreePresseLeBoutonFocalise(this);
   btnmod_->setEnabled(false);
   btnann_->setEnabled(false);
   auto* boutons = new QHBoxLayout;
@@ -221,6 +215,8 @@ FenetreDetailCCAM::FenetreDetailCCAM(ContexteApplication& ctx, QWidget* parent) 
     });
   });
   connect(grid_, &QTableWidget::cellClicked, this, [this](int ligne) { cliquer(ligne); });
+  // The edit buttons follow the row the keyboard makes current too.
+  SuivreLigneAuClavier(grid_, [this](int ligne) { cliquer(ligne); });
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { ouvrirChamp(); });
   connect(version, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { CCAM_AfficherVersion(ctx_); }); });
   connect(btnmod_, &QPushButton::clicked, this, [this] {

@@ -1,6 +1,5 @@
 #include "acts/fenetres/ccam_donnees_qt.h"
 
-#include "common/bouton_entree.h"
 
 #include "acts/base_ccam.h"
 #include "acts/fenetres/ccam_detail_qt.h"
@@ -8,6 +7,7 @@
 #include "acts/fenetres/ccam_saisie_qt.h"
 #include "acts/fenetres/ccam_twips_qt.h"
 #include "common/contexte.h"
+#include "common/conventions_fenetres_qt.h"
 #include "common/dialogues.h"
 #include "common/journal.h"
 #include "common/outils_texte.h"
@@ -48,7 +48,6 @@ FenetreDonneesCCAM::FenetreDonneesCCAM(ContexteApplication& ctx, QWidget* parent
   actualiser_ = new QPushButton(QStringLiteral("Actualiser l'affichage"), this);
   actualiser_->setObjectName(QStringLiteral("actualiser"));
   actualiser_->setEnabled(false);
-  actualiser_->setAutoDefault(false);
   lblmodif_ = new QLabel(QStringLiteral("Modificateur : "), this);
   modif_ = new QComboBox(this);
   modif_->setObjectName(QStringLiteral("modif"));
@@ -82,10 +81,6 @@ FenetreDonneesCCAM::FenetreDonneesCCAM(ContexteApplication& ctx, QWidget* parent
   version->setObjectName(QStringLiteral("Command4"));
   auto* fermer = new QPushButton(QStringLiteral("&Fermer"), this);
   fermer->setObjectName(QStringLiteral("Command2"));
-  for (QPushButton* b : {btnmod_, btnann_, version}) b->setAutoDefault(false);
-  fermer->setDefault(true);
-  // Enter on a focused button ("Actualiser l'affichage") presses it, not "&Fermer".
-  EntreePresseLeBoutonFocalise(this);
   btnmod_->setEnabled(false);
   btnann_->setEnabled(false);
   auto* boutons = new QHBoxLayout;
@@ -105,8 +100,10 @@ FenetreDonneesCCAM::FenetreDonneesCCAM(ContexteApplication& ctx, QWidget* parent
   connect(actualiser_, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { actualiserAffichage(); }); });
   for (QComboBox* liste : {modif_, assoc_})
     connect(liste, &QComboBox::activated, this, [this] { SignalerErreurs(ctx_, {}, [&] { actualiser(); }); });
-  connect(grid_, &QTableWidget::cellClicked, this,
-          [this](int ligne) { BoutonsEditionCCAM(ctx_, grid_, ligne, actualiser_->isEnabled(), btnmod_, btnann_); });
+  const auto choisir = [this](int ligne) { BoutonsEditionCCAM(ctx_, grid_, ligne, actualiser_->isEnabled(), btnmod_, btnann_); };
+  connect(grid_, &QTableWidget::cellClicked, this, choisir);
+  // The edit buttons follow the row the keyboard makes current too.
+  SuivreLigneAuClavier(grid_, choisir);
   connect(btnmod_, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { modifier(); }); });
   connect(btnann_, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { annuler(); }); });
   connect(version, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, {}, [&] { CCAM_AfficherVersion(ctx_); }); });

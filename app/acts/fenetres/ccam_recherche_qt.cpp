@@ -11,7 +11,6 @@
 #include "common/journal.h"
 #include "common/liaison_orvosv32.h"
 #include "common/profil.h"
-#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -161,12 +160,8 @@ FenetreRechercheCCAM::FenetreRechercheCCAM(ContexteApplication& ctx, QWidget* pa
   for (int i = 0; i < 5; ++i) {
     commandes_[i] = new QPushButton(QString::fromUtf8(textes[i]), this);
     commandes_[i]->setObjectName(QStringLiteral("Command%1").arg(i + 1));
-    commandes_[i]->setAutoDefault(false);
   }
   for (int i : {3, 4, 0, 2, 1}) boutons->addWidget(commandes_[i]);
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
-  commandes_[0]->setDefault(true);
   commandes_[0]->setEnabled(false);
   commandes_[2]->setEnabled(false);
 

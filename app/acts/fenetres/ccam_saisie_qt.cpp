@@ -4,7 +4,6 @@
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/touches_saisie.h"
-#include "common/bouton_entree.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,19 +18,15 @@ namespace velorand::acts {
 
 namespace {
 
-// The entry boxes over the "&Enregistrer" button (the default, enabled once
-// the entry is valid) and "&Annuler"; the first is returned to be connected.
+// The entry boxes over the "&Enregistrer" button (enabled once the entry is
+// valid) and "&Annuler"; the first is returned to be connected.
 QPushButton* DisposerSaisie(QDialog* d, QFormLayout* champs) {
   auto* enreg = new QPushButton(QStringLiteral("&Enregistrer"), d);
   enreg->setObjectName(QStringLiteral("enreg"));
-  enreg->setDefault(true);
   enreg->setEnabled(false);
   auto* annuler = new QPushButton(QStringLiteral("&Annuler"), d);
   annuler->setObjectName(QStringLiteral("Command1"));
-  annuler->setAutoDefault(false);
   QObject::connect(annuler, &QPushButton::clicked, d, &QDialog::reject);
-  // Enter on a focused button presses it; elsewhere "&Enregistrer".
-  EntreePresseLeBoutonFocalise(d);
   auto* boutons = new QHBoxLayout;
   boutons->addWidget(enreg);
   boutons->addWidget(annuler);

@@ -43,7 +43,6 @@ ModeleCreationCCAM::ModeleCreationCCAM() : ModeleFormulaire({QStringLiteral("For
   ajouter({N("btnOK"), G::Bouton, {}, N("&OK")});
   ajouter({N("btnAnnuler"), G::Bouton, {}, N("&Annuler")});
   definirLongueurMax(N("tbPU"), 8);
-  definirSaisie(N("cbCodeActe"), saisie::Combo);
   definirSaisie(N("tbLibelle"), saisie::MultiLigne);
   definirRouge(N(creationccam::kCadreAvertissement), true);
 }

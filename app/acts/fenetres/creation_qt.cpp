@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -139,14 +138,6 @@ void FenetreCreationCCAM::done(int r) {
   QDialog::done(r);
 }
 
-void FenetreCreationCCAM::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    SignalerErreurs(ctx_, {}, [this] { c_.ReinitialiserSaisie(); });
-    return;
-  }
-  QDialog::keyPressEvent(e);
-}
-
 FenetreTestTarifs::FenetreTestTarifs(ContexteApplication& ctx, ControleurTestTarifs& c, QWidget* parent)
     : QDialog(parent), liaison_(ctx, c.modele(), this) {
   setObjectName(QStringLiteral("ftesttarifs"));
@@ -163,7 +154,7 @@ FenetreTestTarifs::FenetreTestTarifs(ContexteApplication& ctx, ControleurTestTar
   l->addWidget(liaison_.widget(N(testtarifs::kTesterActes)), 1, 2);
   l->addWidget(liaison_.widget(N(testtarifs::kCadreRecopie)), 2, 0, 1, 3);
   l->addWidget(liaison_.widget(N(testtarifs::kFermer)), 3, 2);
-  // Escape closes the window (QDialog's reject); it runs no copy.
+  // Escape closes the window (its row of conventions): a copy of tariffs is never set off by Escape.
   c.fermer = [this] { accept(); };
 }
 

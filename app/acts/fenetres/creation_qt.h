@@ -39,8 +39,6 @@ class FenetreCreationCCAM : public QDialog {
   QWidget* widget(const QString& nom) const { return liaison_.widget(nom); }
 
  protected:
-  // Escape is "&Annuler": it closes only in code entry; the close box closes.
-  void keyPressEvent(QKeyEvent* e) override;
   // Whatever closes it: its place written to [FormCreateActeCCAM] when in its normal state.
   void done(int r) override;
 

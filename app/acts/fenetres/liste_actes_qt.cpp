@@ -49,6 +49,7 @@ FenetreListeActes::FenetreListeActes(ContexteApplication& ctx, ControleurListeAc
   c_.definirFenetres(this);
   liaison_.creer();
   onglets_ = new QTabBar(this);
+  onglets_->setObjectName(QStringLiteral("TabStrip1"));
   for (const char* t : {"Actes Personnels", "Actes personnels CCAM ", "Saisies enregistrées", "+"})
     onglets_->addTab(QString::fromUtf8(t));
   const char* noms[3] = {"fgperso", "fgccam", "fgsaisies"};
@@ -72,7 +73,8 @@ FenetreListeActes::FenetreListeActes(ContexteApplication& ctx, ControleurListeAc
     e->setStyleSheet(QStringLiteral("color: red;"));
     e->setAlignment(Qt::AlignCenter);
   }
-  connect(onglets_, &QTabBar::tabBarClicked, this, [this](int i) {
+  // A tab chosen by a click or the keyboard: the model's own choice is shown with the signals blocked.
+  connect(onglets_, &QTabBar::currentChanged, this, [this](int i) {
     liaison_.signaler([&] {
       c_.ChoisirOnglet(i + 1);
       apres();
@@ -217,14 +219,6 @@ bool FenetreListeActes::eventFilter(QObject* objet, QEvent* e) {
 void FenetreListeActes::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   liaison_.signaler([&] { c_.Resize(width() * kTwips, height() * kTwips); });
-}
-
-void FenetreListeActes::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !c_.fermee()) {
-    liaison_.signaler([&] { c_.Command3_Click(); });
-    return;
-  }
-  QDialog::keyPressEvent(e);
 }
 
 void FenetreListeActes::reject() {

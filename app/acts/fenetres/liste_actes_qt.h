@@ -38,8 +38,6 @@ class FenetreListeActes : public QDialog, public FenetresListeActes {
   std::optional<QString> SaisirDescription(const QString& proposition) override;
 
   void reject() override;
-  // Escape is "&Ok", the window's cancel button; the close box stays "&Annuler".
-  void keyPressEvent(QKeyEvent* e) override;
 
  protected:
   bool eventFilter(QObject* objet, QEvent* evenement) override;

@@ -37,6 +37,7 @@ const char* const kGauche[] = {choixbenvit::kBeneficiaires, choixbenvit::kDateDu
 
 FenetreChoixBenvit::FenetreChoixBenvit(ContexteApplication& ctx, ControleurChoixBenvit& controleur, QWidget* parent)
     : QDialog(parent), c_(controleur), m_(controleur.modele()), liaison_(ctx, m_, this) {
+  setObjectName(QStringLiteral("choixbenvit"));
   setWindowTitle(QStringLiteral("Choix bénéficiaire carte Vitale"));
   liaison_.creer();
   disposer();
@@ -108,7 +109,6 @@ void FenetreChoixBenvit::disposer() {
   droite->addLayout(fin);
   principal->addLayout(gauche, 2);
   principal->addLayout(droite, 3);
-  static_cast<QPushButton*>(widget(N(choixbenvit::kBoutonOK)))->setDefault(true);
   // What one beneficiary shows and another hides keeps its place: the window
   // does not re-lay itself under the user's pointer while the choice changes.
   for (const QString& nom : m_.noms()) {
@@ -145,7 +145,7 @@ bool FenetreChoixBenvit::eventFilter(QObject* objet, QEvent* evenement) {
 }
 
 void FenetreChoixBenvit::reject() {
-  // Escape and the close box are Annuler.
+  // The close box is Annuler.
   if (!c_.termine()) liaison_.signaler([&] { c_.Annuler(); });
   QDialog::reject();
 }

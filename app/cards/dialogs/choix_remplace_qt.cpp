@@ -33,7 +33,6 @@ qint32 ChoisirPraticienRemplace(QWidget* parent, const QList<Remplacement>& remp
   auto* boutons = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("OK"), &d);
   ok->setObjectName(QStringLiteral("Command1"));
-  ok->setDefault(true);
   auto* annuler = new QPushButton(QStringLiteral("Annuler"), &d);
   annuler->setObjectName(QStringLiteral("Command2"));
   boutons->addWidget(ok);

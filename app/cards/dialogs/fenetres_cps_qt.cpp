@@ -97,7 +97,6 @@ DialogueCodePin::DialogueCodePin(Sorte sorte, const QString& fichierIni, std::fu
   v->addWidget(Text1);
   Command1 = new QPushButton(QStringLiteral("&OK"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
-  Command1->setDefault(true);
   Command2 = new QPushButton(QStringLiteral("A&nnuler"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
   Command3 = new QPushButton(QStringLiteral("&Quitter Velorand"), this);
@@ -164,16 +163,6 @@ void DialogueCodePin::Command2_Click() {
   done(QDialog::Rejected);
 }
 
-void DialogueCodePin::keyPressEvent(QKeyEvent* e) {
-  // Escape is Annuler, but at start-up where the window waits for the PIN
-  // or "Quitter Velorand".
-  if (e->key() == Qt::Key_Escape) {
-    if (sorte_ != Sorte::Demarrage) Command2_Click();
-    return;
-  }
-  QDialog::keyPressEvent(e);
-}
-
 void FenetresCPSQt::codePin(SaisiePinCPS& saisie) {
   if (script_ && script_->pin) {
     for (int essai = 1; essai <= 10; ++essai) {
@@ -232,7 +221,6 @@ void FenetresCPSQt::choixSituation2(ChoixSituationCPS2& choix) {
   ok->setObjectName(QStringLiteral("Command1"));
   auto* annuler = new QPushButton(QStringLiteral("&Annuler"));
   annuler->setObjectName(QStringLiteral("Command2"));
-  ok->setDefault(true);
   auto* v = new QVBoxLayout(&d);
   v->addWidget(liste);
   auto* h = new QHBoxLayout;
@@ -257,15 +245,20 @@ void FenetresCPSQt::choixSituation(ChoixSituationCPS& choix) {
     return;
   }
   QDialog d;
+  d.setObjectName(QStringLiteral("choixsitucps"));
   d.setWindowTitle(QStringLiteral("Situations CPS"));
   auto* liste = new QListWidget;
+  liste->setObjectName(QStringLiteral("List1"));
   liste->addItems(choix.lignes());
   auto* details = new QPlainTextEdit;
+  details->setObjectName(QStringLiteral("Text1"));
   details->setReadOnly(true);
   auto* desactiver = new QPushButton(QStringLiteral("D"));
+  desactiver->setObjectName(QStringLiteral("desactiver"));
   auto* ok = new QPushButton(QStringLiteral("&OK"));
+  ok->setObjectName(QStringLiteral("Command1"));
   auto* annuler = new QPushButton(QStringLiteral("&Annuler"));
-  ok->setDefault(true);
+  annuler->setObjectName(QStringLiteral("Command2"));
   auto* v = new QVBoxLayout(&d);
   v->addWidget(liste);
   v->addWidget(new QLabel(QStringLiteral("Données praticien")));

@@ -46,7 +46,6 @@ class DialogueCodePin : public QDialog {
   void Command2_Click();
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   Sorte sorte_;

@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -105,20 +105,6 @@ class FiltreDoubleClic : public QObject {
   std::function<void()> action_;
 };
 
-// The box selects its whole text when it gets the focus, by Tab or a click.
-class FiltreSelection : public QObject {
- public:
-  explicit FiltreSelection(QLineEdit* boite) : QObject(boite), boite_(boite) { boite->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* evenement) override {
-    // After the click that gave the focus has placed the caret.
-    if (evenement->type() == QEvent::FocusIn) QTimer::singleShot(0, boite_, [b = boite_] { b->selectAll(); });
-    return false;
-  }
-
- private:
-  QLineEdit* boite_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- frmchoixssvitale
@@ -141,9 +127,7 @@ FenetreSansVitale::FenetreSansVitale(ChoixDroitsSansVitale& logique, QWidget* pa
   l1->addWidget(Option2);
   l1->addWidget(Option3);
   Combo1 = nomme(new QComboBox, "Combo1");
-  // A combo with typing: what is typed in its edit part shows or hides Frame2.
-  Combo1->setEditable(true);
-  Combo1->setInsertPolicy(QComboBox::NoInsert);
+  // Typed into (the binding makes it editable): what is typed shows or hides Frame2.
   for (const EntreeExoneration& e : logique_.entrees()) Combo1->addItem(e.libelle, e.ident);
   Text2 = boite("Text2", 5);
   Text1 = boite("Text1", 10);
@@ -156,7 +140,6 @@ FenetreSansVitale::FenetreSansVitale(ChoixDroitsSansVitale& logique, QWidget* pa
   Command2 = nomme(new QPushButton(QStringLiteral("&OUI")), "Command2");
   Command3 = nomme(new QPushButton(QStringLiteral("&NON")), "Command3");
   Command1 = nomme(new QPushButton(QStringLiteral("&Annuler")), "Command1");
-  Command2->setDefault(true);
   auto* formulaire = new QFormLayout;
   formulaire->addRow(nomme(new QLabel(QStringLiteral("Libellé VITALE")), "Label2"), Combo1);
   formulaire->addRow(nomme(new QLabel(QStringLiteral("ou Code couverture")), "Label4"), Text2);
@@ -240,7 +223,6 @@ FenetreCMU::FenetreCMU(DialogueCMU& logique, QWidget* parent) : QDialog(parent),
     l->addWidget(w);
   Command1 = nomme(new QPushButton(QStringLiteral("&OK")), "Command1");
   Command2 = nomme(new QPushButton(QStringLiteral("&Annuler")), "Command2");
-  Command1->setDefault(true);
   auto* boutons = new QHBoxLayout;
   boutons->addWidget(Command1);
   boutons->addWidget(Command2);
@@ -331,7 +313,6 @@ FenetreCompManuel::FenetreCompManuel(SaisieComplementaireManuelle& logique, QWid
   Command1 = nomme(new QPushButton(QStringLiteral("Ok")), "Command1");
   Command2 = nomme(new QPushButton(QStringLiteral("Annuler")), "Command2");
   Command4 = nomme(new QPushButton(QStringLiteral("Données Fiche")), "Command4");
-  Command1->setDefault(true);
   auto* boutons = new QHBoxLayout;
   boutons->addWidget(Command4);
   boutons->addStretch();
@@ -370,7 +351,8 @@ FenetreCompManuel::FenetreCompManuel(SaisieComplementaireManuelle& logique, QWid
     afficher();
     Text7->selectAll();
   });
-  connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
+  // The tab's layout, however the tab was chosen (a click, the arrow keys).
+  connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
     relire();
     logique_.choisirOnglet(i);
     afficher();
@@ -387,7 +369,6 @@ FenetreCompManuel::FenetreCompManuel(SaisieComplementaireManuelle& logique, QWid
     if (ferme) accept();
   });
   connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
-  for (QLineEdit* e : {Text1, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10}) new FiltreSelection(e);
   const QList<QWidget*> ordre{Text2, Text1,  Text3,    Text4,    Text5,    Text6,     Text10,  Text7,  Text11, Text8,
                               Text9, Check2, Check3,   Check4,   Command2, Command1,  Command4, TabStrip1, Text13, Text12};
   for (int i = 1; i < ordre.size(); ++i) setTabOrder(ordre[i - 1], ordre[i]);
@@ -406,7 +387,10 @@ void FenetreCompManuel::afficher() {
   Check2->setChecked(l.Check2);
   Check3->setChecked(l.Check3);
   Check4->setChecked(l.Check4);
-  TabStrip1->setCurrentIndex(l.onglet());
+  {
+    const QSignalBlocker b(TabStrip1);
+    TabStrip1->setCurrentIndex(l.onglet());
+  }
   Text3->setEnabled(l.Text3Enabled);
   Text4->setEnabled(l.Text4Enabled);
   Text6->setEnabled(l.Text6Enabled);
@@ -471,7 +455,6 @@ FenetreServicesAMO::FenetreServicesAMO(ServicesAMO& logique, QWidget* parent) : 
                  "datfinf");
   Command1 = nomme(new QPushButton(QStringLiteral("Ok")), "Command1");
   Command2 = nomme(new QPushButton(QStringLiteral("Annuler")), "Command2");
-  Command1->setDefault(true);
   auto* boutons = new QHBoxLayout;
   boutons->addWidget(Command1);
   boutons->addWidget(Command2);

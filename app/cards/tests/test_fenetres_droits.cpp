@@ -5,6 +5,7 @@
 #include "feuille_test.h"
 #include "fenetres_test.h"
 
+#include "cards/dialogs/choix_remplace_qt.h"
 #include "cards/dialogs/fenetres_droits_qt.h"
 #include "cards/vitale/positions_vitale.h"
 #include "common/contexte.h"
@@ -115,6 +116,12 @@ struct SaisieManuelleOuverte {
   FenetresDroitsQt fenetres{ctx};
   SaisieComplementaireManuelle logique;
   FenetreCompManuel f{logique};
+  // The form shown and active, as the user has it.
+  bool montrer() {
+    f.show();
+    f.activateWindow();
+    return QTest::qWaitForWindowActive(&f);
+  }
 };
 
 // The form over a sheet dated 15/06/2026 for a beneficiary of fund 01 751
@@ -237,9 +244,7 @@ TEST_F(EssaiFenetresDroits, LeLibelleVitaleSeTape) {
 TEST_F(EssaiFenetresDroits, SaisieManuelleOrdreDuFocusEtSelectionALEntree) {
   SaisieManuelleOuverte s(boites);
   FenetreCompManuel& f = s.f;
-  f.show();
-  f.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_TRUE(s.montrer());
   const QList<QWidget*> ordre{f.Text2,  f.Text1,    f.Text3,    f.Text4,    f.Text5,    f.Text6,     f.Text10,
                               f.Text7,  f.Text11,   f.Text8,    f.Text9,    f.Check2,   f.Check3,    f.Check4,
                               f.Command2, f.Command1, f.Command4, f.TabStrip1, f.Text13, f.Text12};
@@ -286,7 +291,7 @@ TEST_F(EssaiFenetresDroits, OngletsDeSaisieManuelleEtCaseDeFermeture) {
   taper(f.Text8, QStringLiteral("m"));
   EXPECT_EQ(f.Text8->text(), QStringLiteral("29/02/2024"));
   taper(f.Text11, QStringLiteral("A1"));
-  emit f.TabStrip1->tabBarClicked(1);
+  QTest::mouseClick(f.TabStrip1, Qt::LeftButton, {}, f.TabStrip1->tabRect(1).center());
   EXPECT_TRUE(f.Text3->text().isEmpty());
   EXPECT_TRUE(f.Text3->isEnabled());
   EXPECT_TRUE(f.Text4->isVisible() && f.Text12->isVisible());
@@ -302,6 +307,31 @@ TEST_F(EssaiFenetresDroits, OngletsDeSaisieManuelleEtCaseDeFermeture) {
 }  // namespace
 
 namespace {
+
+// The tab chosen from the keyboard shows its own layout, and the form's next
+// display keeps it.
+TEST_F(EssaiFenetresDroits, LOngletChoisiAuClavierMontreSaDisposition) {
+  SaisieManuelleOuverte s(boites);
+  FenetreCompManuel& f = s.f;
+  ASSERT_TRUE(s.montrer());
+  QTest::mouseClick(f.TabStrip1, Qt::LeftButton, {}, f.TabStrip1->tabRect(1).center());
+  ASSERT_EQ(f.TabStrip1->currentIndex(), 1);
+  ASSERT_TRUE(f.Text12->isVisible());
+  taper(f.Text3, QStringLiteral("ro"));
+  f.TabStrip1->setFocus();
+  QTest::keyClick(f.TabStrip1, Qt::Key_Left);
+  EXPECT_EQ(f.TabStrip1->currentIndex(), 0);
+  // "Gestion unique": the AMC number, not the convention type and criterion.
+  EXPECT_TRUE(f.Text11->isVisible());
+  EXPECT_FALSE(f.Text12->isVisible() || f.Text13->isVisible());
+  EXPECT_EQ(s.logique.onglet(), 0);
+  // A box left redraws the form: the tab stays the one chosen.
+  f.Text2->setFocus();
+  QTest::keyClick(f.Text2, Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(f.TabStrip1->currentIndex(), 0);
+  f.close();
+}
 
 TEST_F(EssaiFenetresDroits, ServicesAMODatesTapeesIncrementeesEtEcrites) {
   velorand::testing::TempWorkspace ws;
@@ -363,6 +393,35 @@ TEST_F(EssaiFenetresDroits, LaTableDesConventionsSOuvreSurLeContratTape) {
   ctx.services.regles.essaiFenetresConventions = &noterEditeur;
   FenetresDroitsQt(ctx).editeurConventions(QStringLiteral("123"));
   EXPECT_EQ(editeurs, QStringList{QStringLiteral("fmajcomp|123|2")});
+}
+
+}  // namespace
+
+namespace {
+
+// choixremplace names neither a default nor a cancel button: Enter and Escape
+// leave the choice open; OK takes the row the keyboard chose.
+TEST_F(EssaiFenetresDroits, LeChoixDuRemplaceNePrendNiEntreeNiEchap) {
+  const QList<Remplacement> lignes{{1, QStringLiteral("12345678"), 1, 7, QStringLiteral("MARTIN"), QStringLiteral("Jean")},
+                                   {2, QStringLiteral("87654321"), 2, 7, QStringLiteral("DURAND"), QStringLiteral("Paul")}};
+  bool ouverte = false, apresEntree = false, apresEchap = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_TRUE(d);
+    ouverte = d->objectName() == QLatin1String("choixremplace");
+    auto* liste = d->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    liste->setFocus();
+    QTest::keyClick(liste, Qt::Key_Return);
+    apresEntree = d->isVisible();
+    QTest::keyClick(liste, Qt::Key_Escape);
+    apresEchap = d->isVisible();
+    QTest::keyClick(liste, Qt::Key_Down);
+    d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  });
+  EXPECT_EQ(ChoisirPraticienRemplace(nullptr, lignes), 2);
+  EXPECT_TRUE(ouverte);
+  EXPECT_TRUE(apresEntree);
+  EXPECT_TRUE(apresEchap);
 }
 
 }  // namespace

@@ -130,8 +130,10 @@ TEST(FenetresPinSeules, LAffichageAuDemarrageFinitApresSesTopsInactifsLesAutresJ
   for (int t = 0; t < 20; ++t) d.Timer1_Timer();
   EXPECT_TRUE(d.isVisible());
   EXPECT_FALSE(d.Command3->isVisible());
-  // Escape is Annuler there: the window closes.
+  // Escape does nothing there either ("Annuler" is no cancel button): the PIN is still awaited.
   touche(&d, Qt::Key_Escape);
+  EXPECT_TRUE(d.isVisible());
+  d.Command2_Click();
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.issue(), Issue::Annulee);
   // At start-up Escape leaves the window waiting for the PIN or "Quitter Velorand".
@@ -230,3 +232,27 @@ TEST_F(FenetresPin, LeChoixSecondeCarteListeCinqSituationsEtPrendLaQuatrieme) {
   EXPECT_EQ(cps2.situec, 4);
   EXPECT_EQ(data::test::compter(*ctx_->bases, QStringLiteral("select count(*) from executants")), 1);
 }
+
+namespace {
+
+// The card's PIN window names no cancel button: Escape, in the PIN box or on
+// a button, leaves it open with what was typed; "Annuler" still cancels.
+TEST(FenetresPinSeules, EchapNeFermeNiNEfaceLaSaisieDuCodeDeLaCarte) {
+  applicationFenetres();
+  for (const Sorte sorte : {Sorte::CPS, Sorte::Demarrage}) {
+    DialogueCodePin d(sorte, QString(), [](QString&) { return false; });
+    d.open();
+    ASSERT_EQ(d.objectName(), QStringLiteral("fcodepin"));
+    taper(d.Text1, QStringLiteral("12"));
+    for (QWidget* cible : {static_cast<QWidget*>(d.Text1), static_cast<QWidget*>(d.Command2)}) {
+      cible->setFocus();
+      touche(cible, Qt::Key_Escape);
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(d.Text1->text().size(), 2);
+    }
+    d.Command2_Click();
+    EXPECT_FALSE(d.isVisible());
+  }
+}
+
+}  // namespace

@@ -38,7 +38,6 @@ bool AfficherDefautsPatient(QWidget* parent, const QString& fichierini, Dialogue
   }
   auto* ok = new QPushButton(QStringLiteral("&OK"), &d);
   ok->setObjectName(QStringLiteral("Command1"));
-  ok->setDefault(true);
   auto* annuler = new QPushButton(QStringLiteral("&Annuler"), &d);
   annuler->setObjectName(QStringLiteral("Command2"));
   auto* rangee = new QHBoxLayout;

@@ -1,7 +1,6 @@
 #include "caresheet/fenetres/fenetres_prescription.h"
 
 #include "caresheet/formsoin/montant_local.h"
-#include "common/bouton_entree.h"
 #include "common/dialogues.h"
 #include "common/outils_texte.h"
 #include "common/profil.h"
@@ -65,9 +64,11 @@ FenetreRPPS::FenetreRPPS(SaisieRPPS& saisie, Dialogues& dialogues, QWidget* pare
   for (const data::ElementListe& e : s_.specialites()) specialite_->addItem(e.libelle, e.donnee);
   specialite_->setCurrentIndex(s_.indexSpecialite);
   labelSpecialite_ = new QLabel(QStringLiteral("Spécialité du prescripteur :"), this);
+  // No default button: Enter in a box presses nothing.
   ok_ = new QPushButton(QStringLiteral("&OK"), this);
-  ok_->setDefault(true);
+  ok_->setObjectName(QStringLiteral("Command1"));
   annuler_ = new QPushButton(QStringLiteral("&Annuler"), this);
+  annuler_->setObjectName(QStringLiteral("Command2"));
   connect(ok_, &QPushButton::clicked, this, &FenetreRPPS::valider);
   connect(annuler_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -134,11 +135,6 @@ FenetreInfosCompPresta::FenetreInfosCompPresta(InfosCompPresta& infos, Dialogues
   ok_->setObjectName(QStringLiteral("Command1"));
   annuler_ = new QPushButton(QStringLiteral("Annuler"), this);
   annuler_->setObjectName(QStringLiteral("Command2"));
-  // Enter presses OK, or the button that has the focus; Escape is QDialog's
-  // reject, Annuler: never "+".
-  ok_->setDefault(true);
-  for (QPushButton* b : {moins_, plus_, annuler_}) b->setAutoDefault(false);
-  EntreePresseLeBoutonFocalise(this);
   minuterie_ = new QTimer(this);
   minuterie_->setSingleShot(true);
   minuterie_->setInterval(2000);

@@ -6,6 +6,7 @@
 #include "caresheet/edition_saisie.h"
 #include "caresheet/parcours_actes.h"
 #include "common/contexte.h"
+#include "common/conventions_fenetres.h"
 #include "common/erreur.h"
 #include "common/formulaire/fenetres/liaison_qt.h"
 #include "common/journal.h"
@@ -39,10 +40,10 @@ int px(int twips) { return twips / Formsoin::TwipsParPixel; }
 // A colour as the settings hold it: red in the low byte.
 QColor couleur(qint32 c) { return LiaisonQt::Couleur(c); }
 
-// Combos whose text is typed as well as chosen.
+// Combos whose text is typed as well as chosen: the form's row of conventions names them.
 bool comboSaisi(const QString& nom) {
-  return nom == QLatin1String(formsoin::kListePrescripteurs) || nom == QLatin1String(formsoin::kNomOriente) ||
-         nom == QLatin1String(formsoin::kBanqueEmettrice) || nom == QLatin1String(formsoin::kAgrementRadiologie);
+  const ConventionsFenetre* c = ConventionsDe(QStringLiteral("Formsoin"));
+  return c && NommeDans(c->combos, nom);
 }
 
 // A combo whose list is filled again just before it drops down.

@@ -31,7 +31,6 @@ FenetreMtCompManuelQt::FenetreMtCompManuelQt(ContexteApplication& ctx, Controleu
       if (nom != QLatin1String(mtcompmanuel::kDateExecution) && nom != QLatin1String(mtcompmanuel::kCodePrestation)) e->setAlignment(Qt::AlignRight);
     }
   }
-  if (auto* b = qobject_cast<QPushButton*>(liaison_.widget(N(mtcompmanuel::kEnregistrer)))) b->setDefault(true);
   if (QWidget* montant = liaison_.widget(N(mtcompmanuel::kMontantAMC))) montant->installEventFilter(this);
   setFixedSize(Px(QRect(0, 0, 8280, 3840)).size());
   c_.fermer = [this] { accept(); };

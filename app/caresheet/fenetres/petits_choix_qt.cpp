@@ -46,7 +46,6 @@ int ChoisirModeReglement(QWidget* parent, const QStringList& libelles, const QLi
   disposition->addWidget(d.liste);
   auto* ok = new QPushButton(QStringLiteral("OK"), &d);
   ok->setObjectName(QStringLiteral("Command1"));
-  ok->setDefault(true);
   disposition->addWidget(ok);
   QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
   // No mode can stand: nothing to choose, the mode stays to be chosen later.
@@ -68,7 +67,8 @@ QString ChoisirDent(QWidget* parent, const QPoint& coin) {
     auto* b = new QPushButton(NumeroDent(index), &d);
     b->setObjectName(QStringLiteral("Labelnodent(%1)").arg(index));
     b->setFlat(true);
-    b->setAutoDefault(false);
+    // A two-digit number: the chart of 52 teeth stays narrower than a small screen.
+    b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 12);
     QObject::connect(b, &QPushButton::clicked, &d, [&d, b] {
       d.setProperty("dent", b->text());
       d.accept();
@@ -119,7 +119,6 @@ void AfficherChampCCAM(QWidget* parent, const QString& champ, const QString& val
   disposition->addWidget(texte);
   auto* fermer = new QPushButton(QStringLiteral("&Fermer"), &d);
   fermer->setObjectName(QStringLiteral("Command2"));
-  fermer->setDefault(true);
   disposition->addWidget(fermer);
   QObject::connect(fermer, &QPushButton::clicked, &d, &QDialog::accept);
   d.exec();

@@ -6,7 +6,6 @@
 #include "common/profil.h"
 #include "data/bases.h"
 #include "data/regles_actes.h"
-#include "common/bouton_entree.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -82,7 +81,6 @@ void dechargerFenetre(const QWidget& w, const QString& ini, const char* section,
 QPushButton* bouton(const QString& nom, const QString& texte, QWidget* parent) {
   auto* b = new QPushButton(texte, parent);
   b->setObjectName(nom);
-  b->setAutoDefault(false);
   return b;
 }
 
@@ -121,24 +119,13 @@ FenetreDelai::FenetreDelai(ContexteApplication& ctx, int position, QWidget* pare
   grille->addWidget(new QLabel(QStringLiteral("Nombre à ajouter : "), this), 3, 0);
   grille->addWidget(nbre_, 3, 1);
   auto* okb = bouton(QStringLiteral("Command1"), QStringLiteral("OK"), this);
-  okb->setDefault(true);
   auto* annuler = bouton(QStringLiteral("Command2"), QStringLiteral("Annuler"), this);
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
   grille->addWidget(okb, 4, 0);
   grille->addWidget(annuler, 4, 1);
   connect(okb, &QPushButton::clicked, this, [this] { SignalerErreurs(ctx_, QStringLiteral("newdelai"), [this] { valider(); }); });
   connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
   noordre_->installEventFilter(this);
   LireDelai();
-}
-
-void FenetreDelai::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    e->accept();
-    return;
-  }
-  QDialog::keyPressEvent(e);
 }
 
 bool FenetreDelai::eventFilter(QObject* o, QEvent* e) {
@@ -207,10 +194,7 @@ FenetreCalendrier::FenetreCalendrier(ContexteApplication& ctx, DemandeCopie& dem
   auto* tout = bouton(QStringLiteral("Command1"), QStringLiteral("Supprimer tout"), this);
   supprimerDate_ = bouton(QStringLiteral("Command2"), QStringLiteral("Supprimer date"), this);
   ok_ = bouton(QStringLiteral("Command3"), QStringLiteral("Ok"), this);
-  ok_->setDefault(true);
   auto* annuler = bouton(QStringLiteral("Command4"), QStringLiteral("Annuler"), this);
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
   auto* cadre = new QGroupBox(QStringLiteral("Actes à recopier"), this);
   auto* lignes = new QVBoxLayout(cadre);
   for (int i = 0; i < 3; ++i) {
@@ -239,7 +223,8 @@ FenetreCalendrier::FenetreCalendrier(ContexteApplication& ctx, DemandeCopie& dem
   principal->addLayout(droite);
 
   connect(calendrier_, &QCalendarWidget::clicked, this, [this](const QDate& d) { choisirDate(d); });
-  connect(listeDates_, &QListWidget::itemClicked, this, [this] { supprimerDate_->setEnabled(true); });
+  // A line chosen with the mouse or the keyboard can be deleted.
+  connect(listeDates_, &QListWidget::currentRowChanged, this, [this](int r) { supprimerDate_->setEnabled(r >= 0); });
   connect(listeDates_, &QListWidget::itemDoubleClicked, this, [this] { supprimerDate(); });
   connect(supprimerDate_, &QPushButton::clicked, this, [this] { supprimerDate(); });
   connect(tout, &QPushButton::clicked, this, [this] { supprimerTout(); });
@@ -386,9 +371,6 @@ MiniCalendrier::MiniCalendrier(ContexteApplication& ctx, QLineEdit* boite, QWidg
   calendrier_->setSelectedDate(DateInitialeCalendrier(boite_ ? boite_->text() : QString()));
   new EntreeDuCalendrier(calendrier_);
   auto* annuler = bouton(QStringLiteral("Command1"), QStringLiteral("&Annuler"), this);
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
-  annuler->setDefault(true);
   v->addWidget(calendrier_);
   v->addWidget(annuler);
   connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
@@ -427,11 +409,8 @@ FenetreJoursFeries::FenetreJoursFeries(ContexteApplication& ctx, QWidget* parent
   ligne->addWidget(texte_);
   auto* ajouter = bouton(QStringLiteral("Command4"), QStringLiteral("&Ajouter la date à la liste"), this);
   auto* generer = bouton(QStringLiteral("Command1"), QStringLiteral("Générer les jours fériés par &défaut"), this);
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
   auto* supprimer = bouton(QStringLiteral("Command2"), QStringLiteral("&Supprimer"), this);
   auto* fermer = bouton(QStringLiteral("Command3"), QStringLiteral("&Fermer"), this);
-  fermer->setDefault(true);
   v->addWidget(liste_);
   v->addLayout(ligne);
   for (QWidget* w : {ajouter, generer, supprimer, fermer}) v->addWidget(w);

@@ -33,8 +33,6 @@ class FenetreDelai : public QDialog {
   void LireDelai();
 
  protected:
-  // No cancel button here: Escape does nothing, "Annuler" closes.
-  void keyPressEvent(QKeyEvent* e) override;
   // Leaving noordre reads its delay again (Enter is "OK", not a leaving).
   bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -125,9 +125,11 @@ TEST(Programmes, FenetresPropres) {
   BureauQt bureau;
   f.ctx.bureau = &bureau;
   QWidget patients;
+  patients.setObjectName(QStringLiteral("essaiPatients"));
   patients.setWindowTitle("Velorand - Patients");
   patients.show();
   QDialog options;
+  options.setObjectName(QStringLiteral("essaiOptions"));
   options.setWindowTitle("Options");
   options.show();
 

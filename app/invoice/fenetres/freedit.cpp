@@ -53,7 +53,6 @@ Freedit::Freedit(ContexteApplication& ctx, ChoixImprimante choix, QWidget* paren
   Text1->installEventFilter(this);
   Command1 = new QPushButton(QStringLiteral("&OK"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
-  Command1->setDefault(true);
   Command2 = new QPushButton(QStringLiteral("&Annuler"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
   auto* boutons = new QHBoxLayout;
@@ -84,11 +83,6 @@ bool Freedit::eventFilter(QObject* objet, QEvent* evenement) {
         return true;
       }
     }
-  }
-  if (objet == Text1 && evenement->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(evenement)->key() == Qt::Key_Escape) {
-    annuler();
-    return true;
   }
   return QDialog::eventFilter(objet, evenement);
 }

@@ -4,7 +4,6 @@
 #include "common/journal.h"
 #include "common/profil.h"
 #include "invoice/description_facture.h"
-#include "common/bouton_entree.h"
 
 #include <QGuiApplication>
 #include <QPrinter>
@@ -35,12 +34,8 @@ FrmMessage::FrmMessage(const QString& texte, const QString& titre, bool boutoner
   Cmderreur->setVisible(boutonerreurs);
   Command2 = new QPushButton(QStringLiteral("Imprimer"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
-  Command2->setAutoDefault(false);
   Fermer = new QPushButton(QStringLiteral("Fermer"), this);
-  Fermer->setObjectName(QStringLiteral("Fermer"));
-  Fermer->setDefault(true);
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
+  Fermer->setObjectName(QStringLiteral("Command1"));
   auto* boutons = new QHBoxLayout;
   boutons->addWidget(Command2);
   boutons->addStretch();

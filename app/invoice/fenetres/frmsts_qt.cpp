@@ -3,14 +3,12 @@
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "velorand/utf8_qt.h"
-#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -170,14 +168,11 @@ FrmSTS::FrmSTS(ContexteApplication& ctx, ControleurFrmSTS& c, QWidget* parent)
 
   auto* boutons = new QHBoxLayout;
   racine->addLayout(boutons);
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
   const auto bouton = [&](const char* nom) {
     const QString n = QString::fromLatin1(nom);
     auto* b = new QPushButton(m.c(n).texte, this);
     b->setObjectName(n);
     b->setToolTip(m.c(n).bulle);
-    b->setAutoDefault(false);
     boutons->addWidget(b);
     connect(b, &QPushButton::clicked, this, [this, n] { agir([this, n] { c_.modele().cliquer(n); }); });
     return b;
@@ -283,14 +278,6 @@ void FrmSTS::rafraichirGrilles() {
     }
     GridError->setRowHeight(i, 720 / TwipsParPixel);
   }
-}
-
-void FrmSTS::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    e->accept();
-    return;
-  }
-  QDialog::keyPressEvent(e);
 }
 
 void FrmSTS::done(int r) {

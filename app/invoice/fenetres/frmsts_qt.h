@@ -60,8 +60,6 @@ class FrmSTS : public QDialog {
 
  protected:
   void done(int r) override;
-  // No cancel button: only "&Fermer" and the close box close the window.
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void synchroniser();

@@ -17,7 +17,6 @@
 #include "transmission/fenetres/param_selections.h"
 #include "transmission/reglages_signfse.h"
 #include "transmission/liste_fs.h"
-#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,6 +72,8 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
       genre_(genre),
       section_(genre == GenreListe::Gestion ? "gestionfse" : "Bordaccordo"),
       modele_(static_cast<ModeleFactures*>(vue->model())) {
+  setObjectName(genre == GenreListe::Gestion ? QStringLiteral("gestionFSE") : QStringLiteral("Bordaccordo"));
+  vue->setObjectName(QStringLiteral("listeFS"));
   setWindowTitle(genre == GenreListe::Gestion ? QStringLiteral("Gestion des feuilles de soins")
                                               : QStringLiteral("Préparation du bordereau d'accompagnement des ordonnances"));
   Timer1->stop();
@@ -153,8 +154,6 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
     MajBoutonsFS(false);
   });
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
-  // Enter on a focused button presses it.
-  EntreePresseLeBoutonFocalise(this);
   bimprimerfse = new QPushButton(QStringLiteral("&Imprimer la &Feuille de soins"), this);
   connect(bimprimerfse, &QPushButton::clicked, this, [this] { Gerer([this] { ImprimerFeuille(); }); });
   bimprimerliste = new QPushButton(QStringLiteral("&Imprimer la &Liste"), this);
@@ -192,8 +191,12 @@ FenetreFactures::FenetreFactures(ContexteApplication& ctx, GenreListe genre, QWi
   l->addWidget(Frame1);
   l->addWidget(vue, 1);
   l->addLayout(bas);
-  // No default button: Enter in a filter box presses none.
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+  // The buttons by the names of the design (the bordereau's is Command1, its reason Command2).
+  for (const auto& [b, nom] : {std::pair{bTOUT, "bTOUT"}, std::pair{bRIEN, "bRien"}, std::pair{btok, "btok"},
+                               std::pair{bimprimerfse, "bimprimerfse"}, std::pair{bimprimerliste, "bimprimerliste"},
+                               std::pair{bBordereau, "Command1"}, std::pair{bARL, "bARL"},
+                               std::pair{genre_ == GenreListe::Gestion ? Command2 : bMotif, "Command2"}})
+    if (b) b->setObjectName(QLatin1String(nom));
   // No narrower than its buttons' whole captions ("Visualiser l'accusé de
   // réception"), which the design's width cut.
   setMinimumWidth(std::max(minimumWidth(), l->minimumSize().width()));
@@ -568,7 +571,7 @@ void FenetreFactures::ExporterLb2035() {
     return;
   }
   if (ctx_.dialogues.message(QStringLiteral("Velorand"), QStringLiteral("Voulez-vous exporter cette facture vers Lb2035 ?"),
-                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
+                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
     return;
   // The program always gives the transfer (a missing service stops its start).
   const tla::TransfertFactureStockee& transfert = ctx_.services.tla.transfertFactureLb2035;
@@ -594,14 +597,19 @@ void FenetreFactures::Tick() {
 void FenetreFactures::Disposer(int, int) {}
 
 FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("historiquefacturation"));
   setWindowTitle(QStringLiteral("Historique de facturation"));
   Text1 = new QLineEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
   Text2 = new QLineEdit(this);
+  Text2->setObjectName(QStringLiteral("Text2"));
   TabStrip1 = new QTabBar(this);
+  TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
   TabStrip1->addTab(QStringLiteral("Factures"));
   TabStrip1->addTab(QStringLiteral("Règlements non traités"));
   modele_ = new ModeleHistorique(this);
   Grid1 = new QTableView(this);
+  Grid1->setObjectName(QStringLiteral("Grid1"));
   Grid1->setModel(modele_);
   Grid1->verticalHeader()->hide();
   Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -610,6 +618,7 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
       transmission::boites::LireLargeurs(ctx.fichierinilocal, "historiquefacturation", {900, 1350, 950, 950});
   for (int c = 0; c < 6; ++c) Grid1->setColumnWidth(c, l[static_cast<size_t>(std::min(c, 3))] / 15);
   Command1 = new QPushButton(QStringLiteral("Fermer"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
   Timer1->setSingleShot(true);
@@ -637,9 +646,6 @@ FenetreHistorique::FenetreHistorique(ContexteApplication& ctx, QWidget* parent) 
   connect(TabStrip1, &QTabBar::currentChanged, this, armer);
   connect(Timer1, &QTimer::timeout, this, [this] { SignalerErreurs(ctx_, windowTitle(), [this] { selectionaffichage(); }); });
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
-  // No default button: Enter after a name typed does not close the window; on "Fermer", it does.
-  Command1->setAutoDefault(false);
-  EntreePresseLeBoutonFocalise(this);
   // The beneficiary chosen for the care sheet: its history fills a second after opening.
   if (ctx_.cartes.benec >= 1) {
     Text1->setText(ctx_.cartes.identitepatient.value(0));
@@ -703,15 +709,13 @@ std::optional<QString> DemanderMotifAbsence(const QString& motif, QWidget* paren
   l->addWidget(combo, 0, 1);
   auto* annuler = new QPushButton(QStringLiteral("Annuler"), &d);
   auto* ok = new QPushButton(QStringLiteral("OK"), &d);
+  d.setObjectName(QStringLiteral("frmmotifordo"));
   ok->setObjectName(QStringLiteral("cmdok"));
   annuler->setObjectName(QStringLiteral("Command1"));
   l->addWidget(annuler, 1, 0);
   l->addWidget(ok, 1, 1);
   QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
   QObject::connect(annuler, &QPushButton::clicked, &d, &QDialog::reject);
-  // No default button: Enter in the combo presses none; on a focused button, that one.
-  for (QPushButton* b : {annuler, ok}) b->setAutoDefault(false);
-  EntreePresseLeBoutonFocalise(&d);
   if (d.exec() != QDialog::Accepted) return std::nullopt;
   return MotifRetenu(combo->currentText());
 }

@@ -861,4 +861,25 @@ TEST_P(FenetresListes, LesLegendesDesBoutonsSontEntieres) {
   }
 }
 
+// The export question has Yes and No, No the default, and no icon.
+TEST_P(FenetresListes, LaQuestionDExportVersLb2035NAPasDIcone) {
+  Ajouter(Facture());
+  EcrireTexte(ctx_->fichierinilocal, "gestionfse", "boutonlb", QStringLiteral("1"));
+  EcrireTexte(ctx_->fichierinilocal, "general", "lienlb2035", QStringLiteral("1"));
+  FenetreFactures w(*ctx_, GenreListe::Gestion);
+  w.CliquerGrille(0, 1);
+  int transferts = 0;
+  ctx_->services.tla.transfertFactureLb2035 = [&](ContexteApplication&, qint64, int) { return ++transferts > 0; };
+  boites_.repondre(Dialogues::Non);
+  w.ExporterLb2035();
+  ASSERT_EQ(boites_.questions().size(), 1u);
+  const DialoguesScriptees::Question& q = boites_.questions().back();
+  EXPECT_EQ(q.texte, QStringLiteral("Voulez-vous exporter cette facture vers Lb2035 ?"));
+  EXPECT_EQ(q.icone, Dialogues::Icone::Aucune);
+  EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNon);
+  EXPECT_EQ(q.boutonParDefaut, 1);
+  EXPECT_EQ(transferts, 0);
+  ctx_->services.tla.transfertFactureLb2035 = {};
+}
+
 }  // namespace

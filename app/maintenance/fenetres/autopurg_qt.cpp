@@ -69,10 +69,11 @@ AutoPurg::AutoPurg(ContexteApplication& ctx, int itemPurgeInitial, CrochetsAutoP
   CheckCompactTexte->setBuddy(CheckCompact);
   CheckCompact->setAccessibleName(CheckCompactTexte->text());
   bPurger = new QPushButton(QStringLiteral("&Purger maintenant"), this);
+  bPurger->setObjectName(QStringLiteral("bPurger"));
   bPurger->setGeometry(8, 182, (w - 24) / 2, 28);
   Command2 = new QPushButton(QStringLiteral("&Fermer"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setGeometry(16 + (w - 24) / 2, 182, (w - 24) / 2, 28);
-  Command2->setDefault(true);
   Frame2 = new QGroupBox(this);
   Frame2->setGeometry(8, Px(HauteurRepos), w - 16, Px(HauteurPurge) - Px(HauteurRepos) - 8);
   QFont grande = font();

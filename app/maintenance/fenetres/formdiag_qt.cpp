@@ -64,7 +64,6 @@ FormDiag::FormDiag(ContexteApplication& ctx, QWidget* parent, diag::CrochetsForm
   grille->addWidget(liaison_.widget(QStringLiteral("btnTestAll")), diag::kNombreTests, 1);
   grille->addWidget(liaison_.widget(QStringLiteral("Command2")), diag::kNombreTests + 1, 1);
   grille->addWidget(liaison_.widget(QStringLiteral("Command1")), diag::kNombreTests + 2, 1);
-  if (auto* b = qobject_cast<QPushButton*>(liaison_.widget(QStringLiteral("btnTestAll")))) b->setDefault(true);
   c_.Charger();
   setFixedSize(sizeHint());
 }

@@ -1,6 +1,5 @@
 #include "maintenance/fenetres/frmquestionpurge_qt.h"
 
-#include "common/bouton_entree.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -44,14 +43,13 @@ FrmQuestionPurge::FrmQuestionPurge(const QString& fichierIni, QWidget* parent)
     });
   }
   Combo1 = new QComboBox(this);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
   connect(Combo1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
     if (!affichage_) m_.Combo1 = i;
   });
   Command1 = new QPushButton(QStringLiteral("OK"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setGeometry(270, 292, 100, 28);
-  // No default button: Enter presses OK only when OK has the focus, never from an option.
-  Command1->setAutoDefault(false);
-  EntreePresseLeBoutonFocalise(this);
   connect(Command1, &QPushButton::clicked, this, [this] {
     c_.Command1_Click(ini_);
     fini_ = true;

@@ -44,8 +44,9 @@ FenetreBrouillons::FenetreBrouillons(const std::vector<ResumeBrouillon>& brouill
   auto* boutons = new QHBoxLayout;
   boutons->addStretch();
   reprendre = new QPushButton(QStringLiteral("&Reprendre"), this);
+  reprendre->setObjectName(QStringLiteral("reprendre"));
   fermer = new QPushButton(QStringLiteral("&Fermer"), this);
-  reprendre->setDefault(true);
+  fermer->setObjectName(QStringLiteral("fermer"));
   reprendre->setEnabled(r > 0);
   boutons->addWidget(reprendre);
   boutons->addWidget(fermer);

@@ -59,7 +59,6 @@ FrmFrEu::FrmFrEu(const QString& montantregle, bool francs, QWidget* parent) : QD
   lr->addWidget(LblRF);
   CmdCalcul = new QPushButton(QStringLiteral("&Calculer"), this);
   CmdCalcul->setObjectName(QStringLiteral("CmdCalcul"));
-  CmdCalcul->setDefault(true);
   CmdCalcul->setVisible(false);
   CmdReinit = new QPushButton(QStringLiteral("&Réinitialiser"), this);
   CmdReinit->setObjectName(QStringLiteral("CmdReinit"));

@@ -32,7 +32,6 @@ FrmReg::FrmReg(const QStringList& items, const QString& fichierIni, QWidget* par
   Command2->setEnabled(false);
   Command1 = new QPushButton(QStringLiteral("&OK"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
-  Command1->setDefault(true);
   connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* boutons = new QHBoxLayout;

@@ -104,6 +104,9 @@ Ftiers::Ftiers(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget
   Command5 = new QPushButton(QStringLiteral("Imprimer la &Sélection"), this);
   Command7 = new QPushButton(QStringLiteral("&Exporter la Liste"), this);
   Command2 = new QPushButton(QStringLiteral("&Fermer"), this);
+  suivi::NommerControles({{Command1, "Command1"}, {Command2, "Command2"}, {Command3, "Command3"}, {Command4, "Command4"},
+                          {Command5, "Command5"}, {Command6, "Command6"}, {Command7, "Command7"}, {datdeb, "datdeb"},
+                          {datfin, "datfin"}});
   totr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   totr->setFrameShape(QFrame::Panel);
   auto* ligne1 = new QHBoxLayout;
@@ -219,11 +222,6 @@ bool Ftiers::eventFilter(QObject* objet, QEvent* evenement) {
   return ListeSuivi::eventFilter(objet, evenement);
 }
 
-void Ftiers::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) close();
-  else ListeSuivi::keyPressEvent(e);
-}
-
 // ================================================================ selreb
 
 Selreb::Selreb(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget* parent)
@@ -285,6 +283,9 @@ Selreb::Selreb(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget
   Label7->setFrameShape(QFrame::Panel);
   Command5 = new QPushButton(QStringLiteral("&Ok"), this);
   Command4 = new QPushButton(QStringLiteral("&Annuler"), this);
+  suivi::NommerControles({{Command1, "Command1"}, {Command2, "Command2"}, {Command3, "Command3"}, {Command4, "Command4"},
+                          {Command5, "Command5"}, {Command6, "Command6"}, {datdeb, "datdeb"}, {datfin, "datfin"},
+                          {datrem, "datrem"}});
   totr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   auto* haut = new QHBoxLayout;
@@ -401,11 +402,6 @@ void Selreb::compte(int pas) {
   Text1->setText(comptes_[compte_]);
 }
 
-void Selreb::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) close();
-  else ListeSuivi::keyPressEvent(e);
-}
-
 // ================================================================ one day's lists
 
 ListeDuJour::ListeDuJour(ContexteApplication& ctx, suivi::ServicesListe& services, const Geometrie& geometrie,
@@ -424,6 +420,8 @@ ListeDuJour::ListeDuJour(ContexteApplication& ctx, suivi::ServicesListe& service
   for (int i = 0; i < 4; ++i) Command1[i] = new QPushButton(QString::fromLatin1(legendes[i]), this);
   Command3 = new QPushButton(QStringLiteral("&Marquer"), this);
   Command2 = new QPushButton(fermer, this);
+  suivi::NommerControles({{Command1[0], "Command1(0)"}, {Command1[1], "Command1(1)"}, {Command1[2], "Command1(2)"},
+                          {Command1[3], "Command1(3)"}, {Command2, "Command2"}, {Command3, "Command3"}});
   totr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   totr->setFrameShape(QFrame::Panel);
   auto* bas = new QHBoxLayout;
@@ -465,10 +463,6 @@ void ListeDuJour::jour(int index) {
   if (!t.isEmpty()) Text1->setText(t);
 }
 
-void ListeDuJour::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) close();
-  else ListeSuivi::keyPressEvent(e);
-}
 
 FEtatRecettes::FEtatRecettes(ContexteApplication& ctx, suivi::ServicesListe& services, QWidget* parent)
     : ListeDuJour(ctx, services, {"etatrecettes", 7515, 5970, 1000, 500, true, 0}, EntetesRecettes(),
@@ -499,7 +493,6 @@ FStatActes::FStatActes(ContexteApplication& ctx, suivi::ServicesListe& services,
   definirDiviseurs({22.5, 8.5, 8.5, 6.8, 17, 6.8, 17, 22.6, 22.6, 4.9}, 7200, 210);
   setWindowTitle(QStringLiteral("Statistiques actes"));
   AlignerADroite(gridreb, {1, 6, 7, 8});
-  Command2->setDefault(true);
   layout()->setMenuBar(menus);
 
   QMenu* fic = menus->addMenu(QStringLiteral("Fichier"));
@@ -526,11 +519,6 @@ void FStatActes::exporlist() {
   if (!exporterListe(QStringLiteral("export.txt"), TitreActes)) return;
   ctx_.dialogues.message(Programme, QStringLiteral("Le fichier ") + ctx_.espace.racine +
                                         QStringLiteral("/export.txt  a été exporté avec succès"));
-}
-
-void FStatActes::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) close();
-  else ListeDuJour::keyPressEvent(e);
 }
 
 // ================================================================ main menu

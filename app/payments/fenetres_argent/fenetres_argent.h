@@ -40,7 +40,6 @@ class Ftiers : public suivi::ListeSuivi {
   qint32 identligne(int ligne) const;
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* objet, QEvent* evenement) override;  // the top-row keys of "N° FSE" give digits
 
  private:
@@ -67,9 +66,6 @@ class Selreb : public suivi::ListeSuivi {
   void compte(int pas);  // "<" -1, ">" +1
   qint32 identligne(int ligne) const;
 
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
-
  private:
   Liste liste_;
   QStringList comptes_;
@@ -95,7 +91,6 @@ class ListeDuJour : public suivi::ListeSuivi {
               const QStringList& entetes, const QList<int>& largeurs, const QString& fermer, Lecture lire,
               QWidget* parent);
   void remplirJour();  // the fill for the date in the box
-  void keyPressEvent(QKeyEvent* e) override;
 
   Liste liste_;
 
@@ -125,8 +120,6 @@ class FStatActes : public ListeDuJour {
   void impsel();
   void exporlist();
 
- protected:
-  void keyPressEvent(QKeyEvent* e) override;  // Enter closes too ("&Fermer" is the default button)
 };
 
 // The main menu's entries. A window already open is brought to the front.

@@ -144,7 +144,8 @@ TEST_F(Francais, ReglementsDeLaFeuille) {
 // Enter and Escape in the calculator and the sheet's payments. The
 // calculator's default button is its hidden "&Calculer": Enter in a box or
 // on an option presses nothing (the amounts stay, the window stays); Enter on
-// a focused button presses it. The payments' "&OK" is the default and cancel
+// a focused button presses it; it has no cancel button: Escape leaves it open.
+// The payments' "&OK" is the default and cancel
 // button: Enter and Escape close.
 TEST_F(Francais, EntreeEtEchapDansLaCalculatriceEtLesReglements) {
   struct Cas {
@@ -160,7 +161,7 @@ TEST_F(Francais, EntreeEtEchapDansLaCalculatriceEtLesReglements) {
       {"Entrée sur une option", [](FrmFrEu& f) { return f.OptFd; }, Qt::Key_Return, false, "200"},
       {"Entrée sur Réinitialiser", [](FrmFrEu& f) { return f.CmdReinit; }, Qt::Key_Return, false, ""},
       {"Entrée sur Fermer", [](FrmFrEu& f) { return f.CmdFermer; }, Qt::Key_Return, true, "200"},
-      {"Echap dans le montant donné", [](FrmFrEu& f) { return f.TxtMonDon; }, Qt::Key_Escape, true, "200"},
+      {"Echap dans le montant donné", [](FrmFrEu& f) { return f.TxtMonDon; }, Qt::Key_Escape, false, "200"},
   };
   for (const Cas& c : calculatrice) {
     FrmFrEu f(QStringLiteral("20,00"), false);

@@ -192,6 +192,7 @@ class PosteQt {
 
 FrmApercuFeuille::FrmApercuFeuille(QList<DocumentFeuille> pages, QWidget* parent)
     : QWidget(parent, Qt::Window), pages_(std::move(pages)) {
+  setObjectName(QStringLiteral("frmapercu"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Aperçu avant impression"));
   resize(11445 / TwipsParPixel, 10485 / TwipsParPixel);

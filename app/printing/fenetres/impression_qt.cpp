@@ -4,7 +4,6 @@
 #include "common/erreur.h"
 #include "common/profil.h"
 #include "printing/fenetres/sortie_pdf.h"
-#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +14,6 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,9 +44,11 @@ QString FamillePolice(const QString& nom) {
 // ------------------------------------------------------------ printer choice
 
 FrmChoixImprimante::FrmChoixImprimante(ContexteApplication& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("frmchoiximprimante"));
   setWindowTitle(QStringLiteral("Choix imprimante et orientation"));
   setFixedSize(Px(6435), Px(2985));
   Check1 = new QCheckBox(QStringLiteral("Utiliser l'imprimante par défaut"), this);
+  Check1->setObjectName(QStringLiteral("Check1"));
   Check1->setGeometry(Px(120), Px(120), Px(3200), Px(300));
   auto* cadre = new QGroupBox(QStringLiteral("Orientation"), this);
   cadre->setGeometry(Px(4200), Px(120), Px(2000), Px(1100));
@@ -58,6 +58,7 @@ FrmChoixImprimante::FrmChoixImprimante(ContexteApplication& ctx, QWidget* parent
   Option2->setGeometry(Px(120), Px(650), Px(1700), Px(300));
   Option1->setChecked(true);
   List1 = new QListWidget(this);
+  List1->setObjectName(QStringLiteral("List1"));
   List1->setGeometry(Px(120), Px(500), Px(3900), Px(1700));
   const QStringList noms = QPrinterInfo::availablePrinterNames();
   List1->addItems(noms);
@@ -71,28 +72,17 @@ FrmChoixImprimante::FrmChoixImprimante(ContexteApplication& ctx, QWidget* parent
   else if (i >= 0)
     List1->setCurrentRow(static_cast<int>(i));
   Command1 = new QPushButton(QStringLiteral("OK"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setGeometry(Px(4200), Px(1500), Px(2000), Px(400));
-  Command1->setDefault(true);
   Command2 = new QPushButton(QStringLiteral("Annuler"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setGeometry(Px(4200), Px(2000), Px(2000), Px(400));
-  Command2->setAutoDefault(false);
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
   connect(Check1, &QCheckBox::toggled, List1, [this](bool coche) { List1->setVisible(!coche); });
   connect(Command1, &QPushButton::clicked, this, &FrmChoixImprimante::Valider);
   connect(Command2, &QPushButton::clicked, this, [this] {
     annulee_ = true;
     reject();
   });
-}
-
-void FrmChoixImprimante::keyPressEvent(QKeyEvent* e) {
-  // Escape is not "Annuler": the choice stays open.
-  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    e->accept();
-    return;
-  }
-  QDialog::keyPressEvent(e);
 }
 
 int FrmChoixImprimante::rangChoisi() const {
@@ -324,6 +314,7 @@ class PageApercu : public QWidget {
 
 FrmApercu::FrmApercu(const TravailImpression& t, QWidget* parent)
     : QWidget(parent, Qt::Window), pages_(t.pages()), marge_(t.MargeGauche), lignesParPage_(t.LignesParPage) {
+  setObjectName(QStringLiteral("frmapercu"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Aperçu avant impression"));
   resize(Px(11445), Px(10485));

@@ -43,7 +43,6 @@ class FrmChoixImprimante : public QDialog {
   bool annulee() const { return annulee_; }
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void Valider();

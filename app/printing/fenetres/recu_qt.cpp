@@ -116,7 +116,6 @@ FenetreDocumentRTF::FenetreDocumentRTF(ContexteApplication& ctx, const QString& 
   Pdf->setObjectName(QStringLiteral("Pdf"));
   Fermer = new QPushButton(QStringLiteral("&Fermer"), this);
   Fermer->setObjectName(QStringLiteral("Fermer"));
-  Fermer->setDefault(true);
   boutons->addStretch();
   for (QPushButton* b : {Imprimer, Pdf, Fermer}) boutons->addWidget(b);
   colonne->addLayout(boutons);

@@ -7,7 +7,6 @@
 #include "common/journal.h"
 #include "records/etat_dossiers.h"
 #include "velorand/utf8_qt.h"
-#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,13 +83,10 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, caresheet::Contro
   };
   controleur_ = std::make_unique<ControleurFrmPatient>(ctx, modele_, std::move(v));
 
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
   auto bouton = [this](const char* nom, const char* legende, const char* bulle) {
     auto* b = new QPushButton(N(legende), this);
     b->setObjectName(QLatin1String(nom));
     if (*bulle) b->setToolTip(N(bulle));
-    b->setAutoDefault(false);
     boutons_.insert(QLatin1String(nom), b);
     return b;
   };
@@ -233,8 +229,8 @@ FenetreFrmPatient::FenetreFrmPatient(ContexteApplication& ctx, caresheet::Contro
 
   connect(critrech_, &QLineEdit::textEdited, this, [this](const QString& t) { modele_.critrech = t; });
   connect(critrech_, &QLineEdit::returnPressed, this, [this] { agir([&] { controleur_->Rechercher(); }); });
-  connect(lispat_, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* it) { agir([&] { controleur_->ClicListe(lispat_->row(it)); }); });
+  // The patient shown is the list's current one, moved by the mouse or the keyboard.
+  connect(lispat_, &QListWidget::currentRowChanged, this, [this](int r) { agir([&] { controleur_->ClicListe(r); }); });
   connect(lispat_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { agir([&] { controleur_->DoubleClicListe(); }); });
   auto commande = [this](const char* nom, void (ControleurFrmPatient::*c)()) {
     connect(boutons_.value(QLatin1String(nom)), &QPushButton::clicked, this, [this, c] { agir([&] { (controleur_.get()->*c)(); }); });

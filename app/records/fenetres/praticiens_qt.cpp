@@ -164,9 +164,6 @@ FenetreFapprad::FenetreFapprad(ContexteApplication& ctx, QWidget* parent)
   trait->setFrameShape(QFrame::HLine);
   racine->addWidget(trait);
   racine->addLayout(boutons);
-  // Enter and Escape close without saving.
-  auto* fermer = static_cast<QPushButton*>(w("btannuler"));
-  fermer->setDefault(true);
   w("Dateinstallation")->installEventFilter(this);
   controleur_.fermer = [this] { close(); };
   controleur_.Load();

@@ -25,7 +25,6 @@ FenetreChoixConventionQt::FenetreChoixConventionQt(ChoixConvention& choix, QWidg
   liste_->setAllColumnsShowFocus(true);
   ok_ = new QPushButton(QStringLiteral("OK"), this);
   ok_->setObjectName(QStringLiteral("Command1"));
-  ok_->setDefault(true);
   annuler_ = new QPushButton(QStringLiteral("Annuler"), this);
   annuler_->setObjectName(QStringLiteral("Command2"));
   for (int i = 0; i < choix.nombreLignes(); ++i) {
@@ -39,7 +38,9 @@ FenetreChoixConventionQt::FenetreChoixConventionQt(ChoixConvention& choix, QWidg
   ok_->setGeometry(Px(ChoixConvention::gaucheOK(d.width)), Px(2100), Px(1500), Px(400));
   annuler_->setGeometry(Px(ChoixConvention::gaucheAnnuler(d.width)), Px(2100), Px(1500), Px(400));
   setGeometry(Px(d.left), Px(d.top), Px(d.width), Px(ChoixConvention::kHauteur));
-  connect(liste_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+  // The row OK takes is the one the user sees selected, chosen by the mouse or the keyboard.
+  connect(liste_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (!item) return;
     SignalerErreurs(choix_.ctx(), QStringLiteral("choixconvention"), [&] { choix_.cliquerLigne(item->data(0, Qt::UserRole).toInt()); });
   });
   connect(ok_, &QPushButton::clicked, this, [this] {

@@ -3,7 +3,6 @@
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "rules/fenetres/twips_fenetres.h"
-#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -63,12 +62,9 @@ FenetreImportTable::FenetreImportTable(ImportTable& import, QWidget* parent, int
   for (const Bouton& b : kBoutons) {
     auto* w = new QPushButton(QString::fromUtf8(b.legende), this);
     w->setObjectName(QString::fromLatin1(b.nom));
-    w->setAutoDefault(false);
     w->setGeometry(Px(b.left), Px(b.top), Px(b.width), Px(375));
     boutons_ << w;
   }
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
   connect(liste_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int colonne) {
     if (remplissage_ || colonne != 0) return;
     import_.cocher(liste_->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);

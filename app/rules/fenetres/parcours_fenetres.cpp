@@ -76,7 +76,6 @@ class FenetreFormoptps1 : public FenetreReglages {
       f->move(f->x(), c.haut(N(cadre)) / kTwips);
     }
     for (const char* t : {formoptps1::kDateInstallation, formoptps1::kDateInstallationZone}) w(t)->installEventFilter(this);
-    static_cast<QPushButton*>(w(formoptps1::kOK))->setDefault(true);
     c.fermer = [this] { accept(); };
     direPourquoi();
   }

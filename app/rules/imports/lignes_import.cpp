@@ -62,7 +62,7 @@ bool EstBaseAgrement(ContexteApplication& ctx, const QString& table) {
   return ctx.dialogues.message(kTitreComplementaires,
                                QStringLiteral("La table des ") + table +
                                    QStringLiteral(" semble une base d'agrément ... est-ce le cas ?"),
-                               Dialogues::Icone::Question, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
+                               Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon) == Dialogues::Oui;
 }
 
 QVariantList TextesNonNuls(QVariantList valeurs) {

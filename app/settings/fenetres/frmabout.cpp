@@ -6,7 +6,6 @@
 #include "settings/exports_configuration.h"
 #include "settings/fenetres/twips_parametres.h"
 #include "settings/rapport_poste.h"
-#include "common/bouton_entree.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -80,17 +79,13 @@ FrmAbout::FrmAbout(ContexteApplication& ctx, QWidget* parent, std::function<void
   auto bouton = [this](const char* nom, const QString& legende) {
     auto* b = new QPushButton(legende, this);
     b->setObjectName(QLatin1String(nom));
-    b->setAutoDefault(false);
     return b;
   };
   cmdSysInfo = bouton("cmdSysInfo", QStringLiteral("Informations système"));
   Command1 = bouton("Command1", QStringLiteral("Créer un fichier de configuration consolidé"));
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
   Command3 = bouton("Command3", QStringLiteral("Enregistrer dans un fichier (.txt)"));
   Command2 = bouton("Command2", QStringLiteral("Créer un fichier au format MIF"));
   cmdOK = bouton("cmdOK", QStringLiteral("OK"));
-  cmdOK->setDefault(true);
   grille->addWidget(cmdSysInfo, 3, 1);
   grille->addWidget(Command1, 3, 2);
   auto* bas = new QHBoxLayout;

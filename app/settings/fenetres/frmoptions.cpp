@@ -8,7 +8,6 @@
 #include "settings/aides_options.h"
 #include "transmission/fenetres/param_selections.h"
 #include "velorand/utf8_qt.h"
-#include "common/bouton_entree.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -301,10 +300,7 @@ FrmOptions::FrmOptions(ContexteApplication& ctx, QWidget* parent)
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   cmdApply = new QPushButton(QStringLiteral("Appliquer"), this);
   cmdApply->setObjectName(QStringLiteral("cmdApply"));
-  // No default button: Enter in a box presses none; on a focused button, that one.
-  EntreePresseLeBoutonFocalise(this);
   for (QPushButton* b : {cmdok, cmdCancel, cmdApply}) boutons->addWidget(b);
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
   if (QWidget* c3 = liaison_.widget(N(frmoptions::kControlerDoubleSaisie))) vbox->addWidget(c3);
   vbox->addLayout(boutons);
   resize(9000 / 15 + 40, 6000 / 15);

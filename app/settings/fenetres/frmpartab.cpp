@@ -1,7 +1,6 @@
 #include "settings/fenetres/frmpartab.h"
 
 #include "common/contexte.h"
-#include "common/fermeture_echap.h"
 #include "common/journal.h"
 #include "common/profil.h"
 #include "data/bases.h"
@@ -9,7 +8,6 @@
 #include "printing/fenetres/impression_qt.h"
 #include "settings/fenetres/twips_parametres.h"
 #include "settings/refupdate/controleur_majref.h"
-#include "common/bouton_entree.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -42,9 +40,6 @@ int px(int twips) { return twips / kTwipsParPixel; }
 FenetrePartab::FenetrePartab(ContexteApplication& ctx, int mode, QWidget* parent)
     : QWidget(parent, Qt::Window), ctx_(ctx) {
   if (!ctx.bases) throw Erreur(91, QStringLiteral("La base de facturation n'est pas ouverte."));
-  FermerSurEchap(this);
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
   // Mode 4: the conventions of the current situation's speciality.
   int specialite = -1;
   if (mode == 4) {

@@ -39,8 +39,15 @@ FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent
       auto* l = new QListWidget(this);
       l->setObjectName(N("List") + QString::number(k));
       l->setSelectionMode(k == 2 ? QAbstractItemView::SingleSelection : QAbstractItemView::MultiSelection);
-      connect(l, &QListWidget::itemClicked, this, [this, k, l](QListWidgetItem* item) {
-        liaison_.signaler([&] { c_.cliquerListe(k, l->row(item)); });
+      // The rows the user selects or unselects, by the mouse or the keyboard
+      // (arrows, Space) alike, are those the commands take.
+      connect(l, &QListWidget::itemSelectionChanged, this, [this, k, l] {
+        liaison_.signaler([&] {
+          for (int i = 0; i < l->count(); ++i) {
+            const bool vu = l->item(i)->isSelected();
+            if (vu != c_.selectionne(k, i) && (vu || k != 2)) c_.cliquerListe(k, i);
+          }
+        });
         montrerListes();
       });
       listes_[k] = l;
@@ -53,6 +60,7 @@ FenetreMajtar::FenetreMajtar(ContexteApplication& ctx, int mode, QWidget* parent
 
   // The tabs, each with its "Tarifs" frame and its buttons.
   onglets_ = new QTabWidget(this);
+  onglets_->setObjectName(QStringLiteral("SSTab1"));
   auto page = [&](const char* titre, const char* cadre, const QList<std::pair<QString, QString>>& boites,
                   std::initializer_list<const char*> autres, std::initializer_list<const char*> boutons) {
     auto* p = new QWidget;
@@ -157,7 +165,8 @@ void FenetreMajtar::montrerListes() {
       l->addItems(e.elements);
     }
     for (int i = 0; i < l->count(); ++i) l->item(i)->setSelected(c_.selectionne(k, i));
-    if (k == 1 && e.index >= 0) l->setCurrentRow(e.index, QItemSelectionModel::NoUpdate);
+    // The keyboard goes on from the speciality last clicked and the zone chosen.
+    if (k <= 2 && e.index >= 0) l->setCurrentRow(e.index, QItemSelectionModel::NoUpdate);
     l->setEnabled(e.actif);
   }
   for (int col = 0; col < 2; ++col) {

@@ -37,6 +37,11 @@ void taper(QWidget* w, const QString& texte, Qt::KeyboardModifiers mod = Qt::NoM
     QApplication::sendEvent(w, &appui);
   }
 }
+// A click on the row of a list, as the user gives it.
+void CliquerLigneMajtar(QListWidget* l, int ligne) {
+  l->scrollToItem(l->item(ligne));
+  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(ligne)).center());
+}
 QDate J(const char* jjmmaaaa) { return QDate::fromString(QString::fromLatin1(jjmmaaaa), QStringLiteral("dd/MM/yyyy")); }
 
 class Majtar : public ::testing::Test {
@@ -337,6 +342,33 @@ TEST_F(Majtar, FenetreUnOngletChoisiAuClavier) {
   EXPECT_TRUE(f.controleur().modele().c(N("Command3")).actif);
 }
 
+// The rows chosen from the keyboard are those the commands take: Down in
+// the zones, Down then Space in the specialities.
+TEST_F(Majtar, FenetreLesListesChoisiesAuClavier) {
+  situation("1", "01", "10");
+  FenetreMajtar f(poste.ctx, 0);
+  f.show();
+  QListWidget* specialites = f.liste(1);
+  QListWidget* zones = f.liste(2);
+  ASSERT_EQ(f.controleur().selection(1), (QList<int>{0}));
+  const int zone = f.controleur().modele().c(N("List2")).index;
+  ASSERT_GE(zone, 0);
+  ASSERT_LT(zone + 1, zones->count());
+  zones->setFocus();
+  QTest::keyClick(zones, Qt::Key_Down);
+  ASSERT_TRUE(zones->item(zone + 1)->isSelected());
+  EXPECT_EQ(f.controleur().modele().c(N("List2")).index, zone + 1);
+  specialites->setFocus();
+  specialites->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  QTest::keyClick(specialites, Qt::Key_Down);
+  QTest::keyClick(specialites, Qt::Key_Space);
+  ASSERT_TRUE(specialites->item(1)->isSelected());
+  EXPECT_EQ(f.controleur().selection(1), (QList<int>{0, 1}));
+  QTest::keyClick(specialites, Qt::Key_Space);
+  EXPECT_EQ(f.controleur().selection(1), (QList<int>{0}));
+  f.reject();
+}
+
 TEST_F(Majtar, SansSpecialitesEtALaFermeture) {
   situation("1", "01", "10");
   // The parser of the care sheet holds speciality 1's acts: the closing reads them again.
@@ -388,7 +420,7 @@ TEST_F(Majtar, FenetreLaRouteDUnNouveauTarif) {
   EXPECT_EQ(texte5->text(), demain.toString(QStringLiteral("dd/MM/yyyy")));
   // A second zone as target: List4 toggles.
   QListWidget* zones = f.liste(4);
-  emit zones->itemClicked(zones->item(6));
+  CliquerLigneMajtar(zones, 6);
   EXPECT_EQ(f.controleur().selection(4), (QList<int>{4, 6}));
   poste.boites.repondre(Dialogues::Oui);
   f.findChild<QPushButton*>(N("Command1"))->click();
@@ -418,7 +450,7 @@ TEST_F(Majtar, FenetreLectureSurDeuxSpecialites) {
   f.show();
   QListWidget* specialites = f.liste(1);
   ASSERT_TRUE(specialites->item(0)->isSelected());
-  emit specialites->itemClicked(specialites->item(1));
+  CliquerLigneMajtar(specialites, 1);
   ASSERT_EQ(f.controleur().selection(1), (QList<int>{0, 1}));
   taper(f.findChild<QLineEdit*>(N("Text1")), QStringLiteral("CS"));
   f.findChild<QPushButton*>(N("Command3"))->click();

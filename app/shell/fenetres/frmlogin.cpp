@@ -55,7 +55,6 @@ FrmLogin::FrmLogin(ContexteApplication& ctx, FrmMain& principale, FenetresDemarr
   lmdp->setBuddy(txtPassword);
   cmdOK = new QPushButton(QStringLiteral("&OK"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setDefault(true);
   cmdCancel = new QPushButton(QStringLiteral("&Annuler"), this);
   cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
   Label1 = new QLabel(this);

@@ -99,10 +99,13 @@ class ScriptEtBoites : public shell::ScriptReponses {
  public:
   using ScriptReponses::ScriptReponses;
   std::function<bool(const QString& texte)> reelle;
+  // Told of every box asked, before it is answered.
+  std::function<void(const QString& titre, const QString& texte, Icone icone)> vue;
 
  protected:
   Reponse afficher(const QString& titre, const QString& texte, Icone icone, Boutons boutons,
                    int boutonParDefaut) override {
+    if (vue) vue(titre, texte, icone);
     if (reelle && reelle(texte)) return DialoguesQt().message(titre, texte, icone, boutons, boutonParDefaut);
     return ScriptReponses::afficher(titre, texte, icone, boutons, boutonParDefaut);
   }
@@ -129,6 +132,7 @@ class ProgrammeDemo {
     velorand::testing::writeFile(ws.path("reponses.txt"), reponses);
     auto boites = std::make_unique<ScriptEtBoites>(QString::fromStdString(ws.path("reponses.txt")));
     boites->reelle = boitesReelles;
+    boites->vue = boiteVue;
     script = std::move(boites);
     ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
     shell::BrancherCrochetsProgramme();
@@ -208,6 +212,8 @@ class ProgrammeDemo {
   // The boxes shown as the program's own windows rather than answered by the
   // script (by their text); the test answers them through `autre`.
   std::function<bool(const QString& texte)> boitesReelles;
+  // Told of every box the program asks (its title, text and icon).
+  std::function<void(const QString& titre, const QString& texte, Dialogues::Icone icone)> boiteVue;
   std::unique_ptr<shell::ScriptReponses> script;
   std::unique_ptr<ContexteApplication> ctx;
   std::optional<RepondeurPin> repondeur;

@@ -36,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QPushButton>
 #include <QSettings>
@@ -673,3 +674,37 @@ TEST_F(FenetreFormsoin, TouchesDateDePrescriptionClicCouvertureEtDialogueRPPS) {
   EXPECT_FALSE(ctx->feuille.facfse.prescripteursalarie);
   EXPECT_EQ(ctx->feuille.facfse.speciaprescripteur, 0);
 }
+
+namespace {
+
+// The payer list takes typing; what is typed over a third payer chosen from
+// the list puts the payment mode and the bank back to their first entries.
+TEST_F(FenetreFormsoin, LePayeurTapeRemetLeModeEtLaBanque) {
+  auto* tiers = qobject_cast<QComboBox*>(w("Combotiers"));
+  auto* mode = qobject_cast<QComboBox*>(w("Comboreglement"));
+  auto* banque = qobject_cast<QComboBox*>(w("Combobanque"));
+  ASSERT_TRUE(tiers && mode && banque);
+  ASSERT_TRUE(tiers->isEditable());
+  for (const char* nom : {"Combotiers", "Comboreglement", "Combobanque"}) f->modele().activer(N(nom), true);
+  if (banque->count() < 2)
+    for (const char* b : {"BANQUE A", "BANQUE B"}) f->modele().ajouterElement(N("Combobanque"), N(b));
+  ASSERT_GE(tiers->count(), 3);
+  ASSERT_GE(mode->count(), 2);
+  QApplication::processEvents();
+  f->modele().definirIndex(N("Combotiers"), 2);
+  f->modele().definirIndex(N("Comboreglement"), 1);
+  f->modele().definirIndex(N("Combobanque"), 1);
+  QApplication::processEvents();
+  ASSERT_EQ(tiers->currentIndex(), 2);
+  ASSERT_EQ(mode->currentIndex(), 1);
+  tiers->lineEdit()->setFocus();
+  QTest::keyClick(tiers->lineEdit(), Qt::Key_End);
+  QTest::keyClicks(tiers->lineEdit(), QStringLiteral(" X"));
+  QApplication::processEvents();
+  EXPECT_TRUE(tiers->currentText().endsWith(QStringLiteral(" X")));
+  EXPECT_EQ(f->modele().c(N("Comboreglement")).index, 0);
+  EXPECT_EQ(f->modele().c(N("Combobanque")).index, 0);
+  EXPECT_EQ(mode->currentIndex(), 0);
+}
+
+}  // namespace

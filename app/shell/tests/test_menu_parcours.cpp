@@ -16,10 +16,10 @@ using namespace velorand::shell::test;
 
 namespace {
 
-QStringList ouvertes;
+QStringList ouvertesParcours;
 // Each window says who it is and closes as soon as it runs.
-void fermerAussitot(QWidget* w) {
-  ouvertes << w->objectName() + u'|' + w->windowTitle();
+void fermerAussitotParcours(QWidget* w) {
+  ouvertesParcours << w->objectName() + u'|' + w->windowTitle();
   QTimer::singleShot(0, w, [w] { static_cast<QDialog*>(w)->reject(); });
 }
 
@@ -27,8 +27,8 @@ class MenuParcours : public FenetreTest {
  protected:
   MenuParcours() {
     ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-    ouvertes.clear();
-    ctx->services.regles.essaiFenetres = &fermerAussitot;
+    ouvertesParcours.clear();
+    ctx->services.regles.essaiFenetres = &fermerAussitotParcours;
   }
 };
 
@@ -45,14 +45,14 @@ TEST_F(MenuParcours, ChaqueEntreeOuvreSaFenetre) {
   boites.repondre(Dialogues::Oui);
   f.menu().entree(N("parcsituexcl"))->trigger();
   f.menu().entree(N("impconff"))->trigger();
-  EXPECT_EQ(ouvertes, (QStringList{N("frmparspecia|Paramétrage spécialités exclues et contextes particuliers"),
+  EXPECT_EQ(ouvertesParcours, (QStringList{N("frmparspecia|Paramétrage spécialités exclues et contextes particuliers"),
                                    N("frmparexclusitu|Critères d'exclusion du parcours de soins"),
                                    N("frmimpconf|Importer une table de confrères à partir de ORVOmed")}));
   // A No to the first warning opens nothing.
-  ouvertes.clear();
+  ouvertesParcours.clear();
   boites.repondre(Dialogues::Non);
   f.menu().entree(N("parcsituexcl"))->trigger();
-  EXPECT_TRUE(ouvertes.isEmpty());
+  EXPECT_TRUE(ouvertesParcours.isEmpty());
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // workspace as the program runs it (offscreen, the simulated reader,
 // automatic reading on): each list, preparation, mailbox and copy window of
 // the menus keeps both pollings off while it is open and gives them back to
-// the care sheet when it closes, by its button, Escape or the close box; a
-// card put in afterwards is read by itself. The beneficiary choice ended by
-// "Annuler" (or Escape) or by OK after "Lire carte Vitale": the card left in
-// is not offered again, the next one is read as it goes in.
+// the care sheet when it closes, by its button, Escape (where the window has a
+// cancel button) or the close box; a card put in afterwards is read by
+// itself. The beneficiary choice ended by "Annuler" (or its close box) or by
+// OK after "Lire carte Vitale": the card left in is not offered again, the
+// next one is read as it goes in.
 #include "shell/tests/guet_fenetre.h"
 #include "programme_demo.h"
 
@@ -109,7 +110,6 @@ TEST_F(RouteScrutation, ChaqueFenetreFermeeRendLaScrutationALaFeuille) {
   };
   const Cas cas[] = {
       {"trSign", "Préparation des factures", Fin::Bouton, "&Fermer"},
-      {"trSign", "Préparation des factures", Fin::Echap, ""},
       {"trSign", "Préparation des factures", Fin::CaseFermeture, ""},
       {"gesfds", "Gestion des feuilles de soins", Fin::Bouton, "&Fermer"},
       {"gesfds", "Gestion des feuilles de soins", Fin::CaseFermeture, ""},
@@ -143,7 +143,7 @@ TEST_F(RouteScrutation, LeChoixAnnuleOuValideLaisseLireLaCarteSuivante) {
   ContexteApplication& ctx = *demo.ctx;
   beneficiaries::FenetresVitaleQt* fenetres = demo.fenetres->fenetresVitale();
   ASSERT_NE(fenetres, nullptr);
-  // The choice answered as a person does: "&Annuler", then Escape, then OK.
+  // The choice answered as a person does: "&Annuler", then the close box, then OK.
   fenetres->automatique = false;
   std::function<void(beneficiaries::FenetreChoixBenvit&)> reponse;
   fenetres->ouverte = [&reponse](beneficiaries::FenetreChoixBenvit& f) {
@@ -166,7 +166,7 @@ TEST_F(RouteScrutation, LeChoixAnnuleOuValideLaisseLireLaCarteSuivante) {
   ASSERT_EQ(velorand::testing::lecteurDemo({"remove", "vitale"}), 0);
   ASSERT_TRUE(attendreTours(2));
 
-  reponse = [&](QWidget& f) { Echap(&f); };
+  reponse = [&](QWidget& f) { f.close(); };
   ASSERT_EQ(velorand::testing::lecteurDemo({"insert", "vitale", voisine}), 0);
   ASSERT_TRUE(Attendre([&] { return vues() == 2; }, 60)) << demo.questions();
   ASSERT_TRUE(attendreTours(2));

@@ -9,18 +9,19 @@
 namespace velorand::tla {
 
 FrmInfo::FrmInfo(const QString& titre, const QString& texte, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmInfo"));
   setWindowTitle(titre);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);  // no close box
   setMinimumSize(2000 / TwipsParPixel, 2000 / TwipsParPixel);
   texte_ = new QPlainTextEdit(this);
+  texte_->setObjectName(QStringLiteral("Texte"));
   texte_->setReadOnly(true);
   texte_->setFocusPolicy(Qt::NoFocus);  // the focus goes to OK
   texte_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   texte_->setPlainText(QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   ok_ = new QPushButton(QStringLiteral("OK"), this);
-  ok_->setDefault(true);
-  ok_->setAutoDefault(true);
-  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);  // Escape rejects: the same unload
+  ok_->setObjectName(QStringLiteral("Command1"));
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   resize(6225 / TwipsParPixel, 4800 / TwipsParPixel);
   ok_->setFocus();
 }

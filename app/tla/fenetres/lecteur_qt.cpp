@@ -44,6 +44,7 @@ FenLecteur::FenLecteur(ContexteApplication& ctx, QWidget* parent)
 
   auto* racine = new QVBoxLayout(this);
   SSTab1 = new QTabWidget(this);
+  SSTab1->setObjectName(QStringLiteral("SSTab1"));
   racine->addWidget(SSTab1);
   auto* lecteur = new QWidget;
   auto* g = new QGridLayout(lecteur);
@@ -63,6 +64,7 @@ FenLecteur::FenLecteur(ContexteApplication& ctx, QWidget* parent)
   Label3->setAlignment(Qt::AlignCenter);
   t->addWidget(Label3);
   grille = new QTableWidget(0, 5);
+  grille->setObjectName(QStringLiteral("listetla"));
   grille->setHorizontalHeaderLabels(EntetesGrilleTLA);
   grille->setSelectionBehavior(QAbstractItemView::SelectRows);
   grille->setSelectionMode(QAbstractItemView::SingleSelection);

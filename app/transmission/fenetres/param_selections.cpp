@@ -44,6 +44,7 @@ DispositionParamSelections DisposerParamSelections(int mode) {
 
 ParamSelections::ParamSelections(ContexteApplication& ctx, int mode, QWidget* parent)
     : QDialog(parent), ctx_(ctx), mode_(mode) {
+  setObjectName(QStringLiteral("paramSelections"));
   setWindowTitle(QStringLiteral("Paramétrage des sélections par défaut"));
   setModal(true);
   const DispositionParamSelections d = DisposerParamSelections(mode_);
@@ -87,7 +88,6 @@ ParamSelections::ParamSelections(ContexteApplication& ctx, int mode, QWidget* pa
   Annuler = new QPushButton(QStringLiteral("&Annuler"), this);
   Annuler->setObjectName(QStringLiteral("Command2"));
   Annuler->setGeometry(Px(90), Px(d.hautBoutons), Px(2250), Px(kHauteurBouton));
-  Annuler->setDefault(true);
   Enregistrer->setGeometry(Px(2445), Px(d.hautBoutons), Px(2250), Px(kHauteurBouton));
   setFixedSize(Px(kLargeurForm), Px(d.hauteur));
   Charger();
@@ -141,7 +141,7 @@ void ParamSelections::revenirAuStandard() {
   if (ctx_.dialogues.message(QStringLiteral("Velorand"),
                              QStringLiteral("Voulez-vous vraiment revenir au paramétrage standard ?\n"
                                             "(Paramétrage par défaut après installation de Velorand)"),
-                             Dialogues::Icone::Question, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
+                             Dialogues::Icone::Aucune, Dialogues::Boutons::OuiNon, 1) != Dialogues::Oui)
     return;
   enregistrer(true);
   Charger();

@@ -1,10 +1,10 @@
 #include "transmission/fenetres/signfse_fenetre.h"
 
+#include "common/conventions_fenetres_qt.h"
 #include "transmission/envoi/teletransmission.h"
 
 #include "cards/cps/second_cps.h"
 #include "cards/dialogs/fenetres_cps_qt.h"
-#include "common/bouton_entree.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "common/profil.h"
@@ -113,6 +113,7 @@ std::pair<int, int> LargeursLegendes(SignFSE& s) {
 
 SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* parent)
     : QDialog(parent), ctx_(ctx), controleur_(ctx, modele_, Completer(ctx, std::move(voisins))) {
+  setObjectName(QStringLiteral("SignFSE"));
   setWindowTitle(QStringLiteral("Préparation des factures"));
   setModal(true);
   const QString& ini = ctx_.fichierinilocal;
@@ -120,6 +121,7 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   reglages_ = ChargerReglagesSignFSE(ini, Twips(ecran.width()), Twips(ecran.height()));
 
   TabStrip1 = new QTabBar(this);
+  TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
   TabStrip1->addTab(QStringLiteral("Factures du Poste de Travail (PdT)"));
   if (ctx_.parametres.tlaactif) TabStrip1->addTab(QStringLiteral("Factures du Terminal Lecteur Applicatif (TLA)"));
   Frame1 = new QGroupBox(QStringLiteral("Sélection des factures à afficher"), this);
@@ -148,6 +150,7 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   comboPrat->setGeometry(160 + lpw + 2, 92, 300, 22);
 
   listeFS = new QTableWidget(this);
+  listeFS->setObjectName(QStringLiteral("listeFS"));
   listeFS->setColumnCount(8);
   listeFS->setToolTip(QStringLiteral("Double-cliquez pour visualiser le détail de la facture"));
   listeFS->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -162,12 +165,9 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   for (const QString& nom : noms) {
     auto* b = new QPushButton(this);
     b->setObjectName(nom);
-    b->setAutoDefault(false);
     boutons[nom] = b;
   }
   boutons[QStringLiteral("btok")]->setText(QStringLiteral("&Fermer"));
-  // Enter on a focused button ("Annuler facture") presses it, not the default.
-  EntreePresseLeBoutonFocalise(this);
   Timer1 = new QTimer(this);
   Timerconnexion = new QTimer(this);
   Timerconnexion->setObjectName(QStringLiteral("Timerconnexion"));
@@ -229,7 +229,6 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   modele_.selectionAuto = reglages_.selectauto;
   if (modele_.selectionAuto != 0) controleur_.SelectionAuto();
   controleur_.ActualiserBoutons(false);
-  (reglages_.boutondef == 2 ? boutons[QStringLiteral("bSigner")] : boutons[QStringLiteral("bEnvoi")])->setDefault(true);
   Rafraichir();
   // Never narrower than the captions need: the row of buttons ends before
   // "Fermer", the filter frame is the window less 410 twips.
@@ -266,6 +265,10 @@ SignFSE::SignFSE(ContexteApplication& ctx, VoisinsSignFSE voisins, QWidget* pare
   connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) { ChangementOnglet(index); });
   connect(listeFS, &QTableWidget::cellClicked, this,
           [this](int ligne, int colonne) { Gerer("Préparation des factures", [&] { controleur_.ClicGrille(ligne + 1, colonne); }); });
+  // A row made current from the keyboard is the selected row, as a click outside the mark column makes it.
+  SuivreLigneAuClavier(listeFS, [this](int ligne) {
+    Gerer("Préparation des factures", [&] { controleur_.ClicGrille(ligne + 1, 0); });
+  });
   connect(listeFS, &QTableWidget::cellDoubleClicked, this,
           [this](int, int) { Gerer("Préparation des factures", [&] { controleur_.DoubleClicGrille(); }); });
   connect(boutons[QStringLiteral("bAuto")], &QPushButton::clicked, this,
@@ -548,6 +551,15 @@ void SignFSE::PositionnerPDT_TLA() {
                        : QStringLiteral("Sélection des factures PdT à afficher"));
   const QStringList pdt = BoutonsPdT(), tlaNoms = BoutonsTLA();
   for (int i = 0; i < pdt.size(); ++i) boutons[tlaNoms[i]]->setGeometry(boutons[pdt[i]]->geometry());
+}
+
+void SignFSE::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  // The settings may make "&Signer la facture" the default button in place of the design's.
+  if (reglages_.boutondef == 2) {
+    boutons[QStringLiteral("bEnvoi")]->setDefault(false);
+    boutons[QStringLiteral("bSigner")]->setDefault(true);
+  }
 }
 
 void SignFSE::Rafraichir() {

@@ -72,6 +72,7 @@ class SignFSE : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* evenement) override;
+  void showEvent(QShowEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* evenement) override;
   void closeEvent(QCloseEvent* evenement) override;
   // Escape and "&Fermer" alike end here: the closing steps run however the window ends.

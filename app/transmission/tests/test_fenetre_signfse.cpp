@@ -158,8 +158,9 @@ TEST(FenetreSignFSE, OuvertureSansSectionRedimensionnementEtFermeture) {
   EXPECT_TRUE(boites.questions().empty());
 }
 
-// Escape ends the modal window without a close event: the closing steps run all the same.
-TEST(FenetreSignFSE, EchapEnregistreLaPlaceLesColonnesEtLaPurge) {
+// Escape leaves the window open (it has no cancel button); ending the modal
+// window without a close event runs the closing steps all the same.
+TEST(FenetreSignFSE, LaFinSansFermetureEnregistreLaPlaceLesColonnesEtLaPurge) {
   Poste p;
   EcrireTexte(p.ctx.fichierinilocal, "purge", "nombresel", QStringLiteral("0"));
   SignFSE f(p.ctx);
@@ -168,6 +169,9 @@ TEST(FenetreSignFSE, EchapEnregistreLaPlaceLesColonnesEtLaPurge) {
   f.listeFS->setColumnWidth(0, 77);
   f.move(40, 30);
   QTest::keyClick(&f, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(f.isVisible());
+  f.reject();
   QApplication::processEvents();
   EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "signfse", "col1width"), QString::number(77 * TwipsParPixel));
@@ -512,6 +516,29 @@ TEST(FenetreSignFSE, EntreeSurUnBoutonFocaliseLePresse) {
   EXPECT_FALSE(f.isVisible());
   EXPECT_TRUE(p.boites.questions().empty());
   EXPECT_EQ(f.listeFS->rowCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The return to the installation settings asks with Yes and No, No the
+// default, and no icon; No leaves the window and the settings as they were.
+TEST(FenetreSignFSE, LeRetourAuStandardDemandeSansIcone) {
+  Poste p;
+  EcrireTexte(p.ctx.fichierinilocal, "signfse", "Check8Def", QStringLiteral("0"));
+  ParamSelections d(p.ctx, 1);
+  d.show();
+  p.boites.repondre(Dialogues::Non);
+  d.Standard->click();
+  ASSERT_EQ(p.boites.questions().size(), 1u);
+  const DialoguesScriptees::Question& q = p.boites.questions().back();
+  EXPECT_TRUE(q.texte.startsWith(QStringLiteral("Voulez-vous vraiment revenir au paramétrage standard ?")));
+  EXPECT_EQ(q.icone, Dialogues::Icone::Aucune);
+  EXPECT_EQ(q.boutons, Dialogues::Boutons::OuiNon);
+  EXPECT_EQ(q.boutonParDefaut, 1);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(LireTexte(p.ctx.fichierinilocal, "signfse", "Check8Def"), QStringLiteral("0"));
 }
 
 }  // namespace

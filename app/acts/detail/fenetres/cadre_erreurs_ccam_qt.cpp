@@ -73,7 +73,6 @@ CadreErreursCCAM::CadreErreursCCAM(const QString& fichierIni, const QString& tit
   }
   h->addStretch();
   Command1 = new QPushButton(QStringLiteral("Fermer"), this);
-  Command1->setDefault(true);
   h->addWidget(Command1);
   v->addLayout(h);
   for (QPushButton* b : {Command1, Command2, Command3, Command4})

@@ -511,15 +511,6 @@ void FrmDetailCCAM::menuActe(int rangee) {
   });
 }
 
-void FrmDetailCCAM::keyPressEvent(QKeyEvent* e) {
-  // Escape is the Cancel button.
-  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    liaison_.signaler([&] { m_.cliquer(QLatin1String(detailccam::kAnnuler)); });
-    return;
-  }
-  QDialog::keyPressEvent(e);
-}
-
 void FrmDetailCCAM::reject() {
   // The close box writes nothing back, as Cancel, but leaves the sheet's
   // analyseligneinhibee to its act box.

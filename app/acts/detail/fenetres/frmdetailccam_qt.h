@@ -41,7 +41,6 @@ class FrmDetailCCAM : public QDialog {
   void done(int r) override;
   void reject() override;
   bool eventFilter(QObject* objet, QEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
   void showEvent(QShowEvent* e) override;
 
  private:

@@ -35,6 +35,7 @@ class Boite : public ::testing::Test {
     }
     ChargerSaisieActes(etat, *b, QString(), 1, 3, 3);
     boite = std::make_unique<BoiteSaisieActes>(etat, [] { return EnvironnementSaisie{}; }, chaine, 0, &boites);
+    boite->setObjectName(QStringLiteral("essaiBoite"));
     boite->resize(200, 20);
     boite->show();
   }

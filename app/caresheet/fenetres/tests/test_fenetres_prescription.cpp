@@ -212,3 +212,29 @@ TEST(FenetreRPPS, UneStructureDeQuatorzeCaracteresEstRefuseePasCoupee) {
   EXPECT_TRUE(d.isVisible());
   EXPECT_NE(d.result(), QDialog::Accepted);
 }
+
+namespace {
+
+// The window has no default button: Enter in the RPPS box checks nothing and
+// shows no box; Escape is "&Annuler".
+TEST(FenetreRPPS, EntreeNePresseAucunBoutonEtEchapAnnule) {
+  velorand::testing::ApplicationTests();
+  DialoguesScriptees boites;
+  auto f = std::make_unique<facture>();
+  SaisieRPPS s(*f, {{N("(01)Médecine générale"), 1}});
+  FenetreRPPS d(s, boites);
+  d.show();
+  d.option(1)->click();
+  d.rpps()->setText(N("1234567890"));
+  d.rpps()->setFocus();
+  QTest::keyClick(d.rpps(), Qt::Key_Return);
+  EXPECT_TRUE(boites.questions().empty());
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_FALSE(d.ok()->isDefault());
+  QTest::keyClick(d.rpps(), Qt::Key_Escape);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(d.result(), QDialog::Rejected);
+  EXPECT_TRUE(boites.questions().empty());
+}
+
+}  // namespace

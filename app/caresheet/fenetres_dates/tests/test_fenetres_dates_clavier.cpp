@@ -343,6 +343,7 @@ TEST_F(FenetresDatesAuClavier, PetitCalendrierALaSourisEtAuClavier) {
   }
   // The picker loses the focus to another window: it closes, the box kept.
   QWidget autre;
+  autre.setObjectName(QStringLiteral("essaiAutre"));
   MiniCalendrier p(ctx, &boite);
   montrer(p);
   montrer(autre);

@@ -1,5 +1,7 @@
 #include "common/formulaire/fenetres/liaison_qt.h"
 
+#include "common/conventions_fenetres.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +85,15 @@ LiaisonQt::LiaisonQt(ContexteApplication& ctx, ModeleFormulaire& modele, QWidget
 
 LiaisonQt::~LiaisonQt() { m_.change = nullptr; }
 
+quint8 LiaisonQt::saisie(const QString& nom) const {
+  quint8 s = m_.saisie(nom);
+  if (const ConventionsFenetre* c = ConventionsDe(forme_->objectName())) {
+    if (NommeDans(c->combos, nom)) s |= saisie::Combo;
+    if (NommeDans(c->selection, nom)) s |= kSelectionRangee;
+  }
+  return s;
+}
+
 QWidget* LiaisonQt::nouveau(const QString& nom) {
   const EtatControle& c = m_.c(nom);
   QWidget* parent = c.parent.isEmpty() || c.parent == forme_->objectName() ? forme_ : w_.value(c.parent).data();
@@ -142,7 +153,7 @@ QWidget* LiaisonQt::nouveau(const QString& nom) {
     case GenreControle::Combo: {
       auto* b = new QComboBox(parent);
       connect(b, &QComboBox::activated, this, [this, nom](int i) { signaler([&] { m_.definirIndex(nom, i); }); });
-      if (m_.saisie(nom) & saisie::Combo) {
+      if (saisie(nom) & saisie::Combo) {
         // Typing in the edit part is the combo's Change; a line chosen is its Click.
         b->setEditable(true);
         b->setInsertPolicy(QComboBox::NoInsert);
@@ -312,7 +323,8 @@ bool LiaisonQt::eventFilter(QObject* objet, QEvent* evenement) {
   switch (evenement->type()) {
     case QEvent::FocusIn:
       if (m_.focus() != nom) signaler([&] { m_.donnerFocus(nom); });
-      if (QLineEdit* e = BoiteSaisie(objet); e && (m_.saisie(nom) & saisie::Selection)) {
+      // A box the window's row selects on entry is the conventions binding's.
+      if (QLineEdit* e = BoiteSaisie(objet); e && (m_.saisie(nom) & saisie::Selection) && !(saisie(nom) & kSelectionRangee)) {
         // After the click that gave the focus has placed the caret.
         QTimer::singleShot(0, e, [e] { e->selectAll(); });
       }

@@ -77,6 +77,9 @@ class LiaisonQt : public QObject {
   // the box takes the key no further.
   bool touche(const QString& nom, QObject* objet, const QKeyEvent& k);
   bool QuitteLeControle(const QFocusEvent& e) const;
+  // What the box takes: its model's declaration and its window's row of conventions.
+  quint8 saisie(const QString& nom) const;
+  static constexpr quint8 kSelectionRangee = 128;  // selected on entry by the window's row
 
   ContexteApplication& ctx_;
   ModeleFormulaire& m_;

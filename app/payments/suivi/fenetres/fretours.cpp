@@ -94,9 +94,9 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
     Check1[0]->setChecked(true);
     Check1[1]->setChecked(true);
   }
-  // The keys as typed (no digit row); the focus selects the date.
-  LierBoiteDate(datdeb, false, true);
-  LierBoiteDate(datfin, false, true);
+  // The keys as typed (no digit row).
+  LierBoiteDate(datdeb);
+  LierBoiteDate(datfin);
 
   totfse = new QLabel(this);
   totfse->setObjectName(QStringLiteral("totfse"));
@@ -105,6 +105,8 @@ Fretours::Fretours(ContexteApplication& ctx, ServicesListe& services, Mode mode,
   Command4 = new QPushButton(QStringLiteral("Imprimer la &liste"), this);
   Command5 = new QPushButton(QStringLiteral("&Imprimer la sélection"), this);
   Command6 = new QPushButton(QStringLiteral("&MarquerTraité"), this);
+  NommerControles({{Command1, "Command1"}, {Command2, "Command2"}, {Command3, "Command3"}, {Command4, "Command4"},
+                   {Command5, "Command5"}, {Command6, "Command6"}, {datdeb, "datdeb"}, {datfin, "datfin"}});
 
   auto* totaux = new QHBoxLayout;
   totaux->addWidget(new QLabel(QStringLiteral("Total des retours sélectionnés :"), this));

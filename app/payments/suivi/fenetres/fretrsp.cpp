@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,7 +80,8 @@ Fretrsp::Fretrsp(ContexteApplication& ctx, ServicesListe& services, QWidget* par
   Command3 = new QPushButton(lien ? QStringLiteral("Exporter vers Lb2035") : QStringLiteral("Marquer traités"), this);
   Command6 = new QPushButton(QStringLiteral("Marquer traitée la sélection"), this);
   Command2 = new QPushButton(QStringLiteral("&Fermer"), this);
-  Command2->setDefault(true);
+  NommerControles({{Command1, "Command1"}, {Command2, "Command2"}, {Command3, "Command3"}, {Command4, "Command4"},
+                   {Command5, "Command5"}, {Command6, "Command6"}});
   totr->hide();  // this window shows no total
 
   auto* boutons = new QHBoxLayout;
@@ -225,15 +225,6 @@ void Fretrsp::closeEvent(QCloseEvent* e) {
   // The follow-up it opened closes first (its place and widths are kept).
   if (retours_) retours_->close();
   ListeSuivi::closeEvent(e);
-}
-
-// "&Fermer" is the default and the cancel button: Enter and Escape close.
-// A button that has the focus takes Enter itself.
-void Fretrsp::keyPressEvent(QKeyEvent* e) {
-  const bool entree = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-  if (auto* b = qobject_cast<QPushButton*>(focusWidget()); entree && b && b != Command2) b->click();
-  else if (entree || e->key() == Qt::Key_Escape) close();
-  else ListeSuivi::keyPressEvent(e);
 }
 
 void Fretrsp::resizeEvent(QResizeEvent* e) {

@@ -49,7 +49,6 @@ class Fretrsp : public ListeSuivi {
   bool marquesDeRetours() const override { return true; }
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   transmission::retours::ListeRSP liste_;

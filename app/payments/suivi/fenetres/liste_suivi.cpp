@@ -1,7 +1,5 @@
 #include "payments/suivi/fenetres/liste_suivi.h"
 
-#include "common/fermeture_echap.h"
-#include "common/bouton_entree.h"
 
 #include "common/contexte.h"
 #include "common/formulaire/fenetres/liaison_qt.h"
@@ -51,20 +49,15 @@ QPixmap Bloc(const QColor& couleur, int largeur = 56, int hauteur = 28) {
 namespace {
 
 // The keys of a date box: a stepping key on a valid date moves it and is
-// consumed; the focus selects the whole text where asked.
+// consumed.
 class TouchesDate : public QObject {
  public:
-  TouchesDate(QObject* parent, bool chiffres, bool selection)
-      : QObject(parent), chiffres_(chiffres), selection_(selection) {}
+  TouchesDate(QObject* parent, bool chiffres) : QObject(parent), chiffres_(chiffres) {}
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     auto* boite = qobject_cast<QLineEdit*>(o);
     if (!boite) return false;
-    if (e->type() == QEvent::FocusIn && selection_) {
-      QTimer::singleShot(0, boite, [boite] { boite->selectAll(); });
-      return false;
-    }
     if (e->type() != QEvent::KeyPress) return false;
     const QString t = static_cast<QKeyEvent*>(e)->text();
     if (t.size() != 1) return false;
@@ -83,12 +76,17 @@ class TouchesDate : public QObject {
   }
 
  private:
-  bool chiffres_, selection_;
+  bool chiffres_;
 };
 
 }  // namespace
 
-void LierBoiteDate(QLineEdit* boite, bool chiffres, bool selection) {
+void NommerControles(std::initializer_list<std::pair<QWidget*, const char*>> controles) {
+  for (const auto& [w, nom] : controles)
+    if (w) w->setObjectName(QLatin1String(nom));
+}
+
+void LierBoiteDate(QLineEdit* boite, bool chiffres) {
   QObject::connect(boite, &QLineEdit::textChanged, boite, [boite](const QString& t) {
     const QString f = FormateDateSaisie(t);
     if (f != t) {
@@ -101,7 +99,7 @@ void LierBoiteDate(QLineEdit* boite, bool chiffres, bool selection) {
                                    : QColor(255, 0, 0));
     boite->setPalette(p);
   });
-  boite->installEventFilter(new TouchesDate(boite, chiffres, selection));
+  boite->installEventFilter(new TouchesDate(boite, chiffres));
 }
 
 void VisionneuseProgramme::Afficher(QWidget* parent, const QString& titre, const QString& chemin) {
@@ -203,9 +201,6 @@ ListeSuivi::ListeSuivi(ContexteApplication& ctx, ServicesListe& services, const 
   // such, and never above or left of the screen, so the title bar shows.
   resize(largeur / TwipsParPixel, hauteur / TwipsParPixel);
   move(std::max(gauche, 0) / TwipsParPixel, std::max(haut, 0) / TwipsParPixel);
-  FermerSurEchap(this);
-  // Enter on a focused button presses it; elsewhere the default one.
-  EntreePresseLeBoutonFocalise(this);
 
   marques_.surChangement([this](int ligne, bool m) {
     dessinerMarque(ligne, m);

@@ -64,9 +64,11 @@ class ImpressionGrillesProgramme : public ImpressionGrilles {
 // in red; on a valid date the stepping keys ("+" "-" a day, "m" "n" a month,
 // "y" "a" a year) move it and are consumed. With `chiffres` a key first goes
 // through ConvertirToucheChiffre (the French digit row typed without Shift
-// gives digits; the keypad's minus stays a minus). With `selection` getting
-// the focus, by a click too, selects the whole text.
-void LierBoiteDate(QLineEdit* boite, bool chiffres = false, bool selection = false);
+// gives digits; the keypad's minus stays a minus).
+void LierBoiteDate(QLineEdit* boite, bool chiffres = false);
+
+// Controls given the names of the design, which the windows' conventions use.
+void NommerControles(std::initializer_list<std::pair<QWidget*, const char*>> controles);
 
 // What a list window is given from outside.
 struct ServicesListe {

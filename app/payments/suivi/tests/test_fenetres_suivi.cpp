@@ -362,8 +362,9 @@ TEST_P(Fenetres, LesTouchesDesBoitesDeDate) {
 }
 
 // The returns windows open with their title bar on the screen, even from a
-// place saved above it, and Escape closes them wherever the focus is.
-TEST_P(Fenetres, PlaceSurLEcranEtEchapFerme) {
+// place saved above it. Escape closes the payment-returns window, whose
+// "&Fermer" is its cancel button; the follow-up has none and stays.
+TEST_P(Fenetres, PlaceSurLEcranEtEchapSelonLaFenetre) {
   ServicesListe s = services();
   EcrireTexte(ctx_->fichierinilocal, "retours", "top", QStringLiteral("-600"));
   EcrireTexte(ctx_->fichierinilocal, "retours", "left", QStringLiteral("-300"));
@@ -377,7 +378,7 @@ TEST_P(Fenetres, PlaceSurLEcranEtEchapFerme) {
     QKeyEvent echap(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(f.Text4, &echap);
     QApplication::processEvents();
-    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(f.isVisible());
   }
   Fretrsp r(*ctx_, s);
   r.show();
@@ -417,8 +418,8 @@ TEST_P(Fenetres, RetoursDoubleClicSurLaFacture) {
 // Enter and Escape as each returns window gives them. The payment-returns
 // window's "&Fermer" is its default and cancel button: Enter in a box, on a
 // check box or in the grid closes it. The follow-up has no default button:
-// Enter there presses nothing (no selection runs, the window stays). In both,
-// Enter on a focused button presses that button, and Escape closes.
+// Enter there presses nothing (no selection runs, the window stays), nor does
+// Escape. In both, Enter on a focused button presses that button.
 TEST_P(Fenetres, EntreeEtEchapDansLesFenetresDeRetours) {
   ServicesListe s = services();
   const CasTouche<Fretrsp> reglements[] = {
@@ -447,7 +448,7 @@ TEST_P(Fenetres, EntreeEtEchapDansLesFenetresDeRetours) {
       {"Entrée dans la grille", [](Fretours& w) { return w.gridreb; }, Qt::Key_Return, false, 2},
       {"Entrée sur Sélection", [](Fretours& w) { return w.Command1; }, Qt::Key_Return, false, 0},
       {"Entrée sur Fermer", [](Fretours& w) { return w.Command2; }, Qt::Key_Return, true, 2},
-      {"Echap dans Patient", [](Fretours& w) { return w.Text4; }, Qt::Key_Escape, true, 2},
+      {"Echap dans Patient", [](Fretours& w) { return w.Text4; }, Qt::Key_Escape, false, 2},
   };
   for (const auto& c : feuilles) {
     Fretours w(*ctx_, s, {});

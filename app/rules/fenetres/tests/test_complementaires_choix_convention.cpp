@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace velorand;
@@ -106,6 +107,29 @@ TEST_F(FenetreChoix, LargeursEtDispositionEcrite) {
   EXPECT_TRUE(c.disposition().colonnes);
   EXPECT_EQ(c.disposition().largeurs[4], 90 * 15);
   EXPECT_EQ(c.disposition().largeurs[5], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Down twice from the first row, then Enter: the number and the contract of
+// the row the user sees selected go on the sheet, as a click would give them.
+TEST_F(FenetreChoix, LeClavierChoisitLaLigneQueOKPrend) {
+  ChoixConvention c(f.ctx);
+  c.remplirlistecomp(Lignes(3), QString());
+  FenetreChoixConventionQt w(c);
+  w.show();
+  QTreeWidget* l = w.liste();
+  l->setFocus();
+  QTest::keyClick(l, Qt::Key_Down);
+  QTest::keyClick(l, Qt::Key_Down);
+  ASSERT_EQ(l->currentItem(), l->topLevelItem(2));
+  ASSERT_TRUE(l->topLevelItem(2)->isSelected());
+  QTest::keyClick(l, Qt::Key_Return);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(f.ctx.complementaires.numeroconventionchoisie, 30);
+  EXPECT_EQ(f.ctx.complementaires.contratconventionchoisie, N("CT3"));
 }
 
 }  // namespace

@@ -66,6 +66,15 @@ TEST_F(EssaiLectureRegroupements, BaseAgrement) {
   EXPECT_EQ(r.liste[1].colonnes[0], N("2"));
 }
 
+// The approval-base question has Yes and No and no icon.
+TEST_F(EssaiLectureRegroupements, LaQuestionDeBaseDAgrementNAPasDIcone) {
+  f.dialogues.repondre(Dialogues::Non);
+  Lire({N("123;OC;RC;Lib;;SIG;OS")});
+  ASSERT_EQ(f.dialogues.questions().size(), 1u);
+  EXPECT_EQ(f.dialogues.questions()[0].icone, Dialogues::Icone::Aucune);
+  EXPECT_EQ(f.dialogues.questions()[0].boutons, Dialogues::Boutons::OuiNon);
+}
+
 TEST_F(EssaiLectureRegroupements, SuppressionSeulementQuandAMCEtCritereExistent) {
   f.Executer(N("insert into mutregroup (AMC, critsec, orgsignataire) values ('123', '000000456', 'AUTRE')"));
   const LectureRegroupements r = Lire({N("S;;;123;OC;RO;Lib;456;SIG;OS"), N("S;;;123;OC;RC;Lib;457;SIG;OS"),

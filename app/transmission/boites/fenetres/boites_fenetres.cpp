@@ -2,6 +2,7 @@
 
 #include "common/ajustement_ecran.h"
 #include "common/contexte.h"
+#include "common/conventions_fenetres_qt.h"
 #include "common/fenetre_journal.h"
 #include "common/journal.h"
 #include "common/profil.h"
@@ -91,12 +92,16 @@ bool TransmettreDepuis(ContexteApplication& ctx, Appelant appelant, QWidget* fen
   return fait;
 }
 
-QPushButton* NouveauBouton(const QString& texte, QWidget* parent) { return new QPushButton(texte, parent); }
+QPushButton* NouveauBouton(const QString& texte, QWidget* parent, const QString& nom) {
+  auto* b = new QPushButton(texte, parent);
+  b->setObjectName(nom);
+  return b;
+}
 
 // "Paramètres de purge...": the purge window on the lots, then the list
 // reloaded; shown only when the program gives the purge.
 QPushButton* BoutonPurge(QWidget* parent, const std::function<void(int)>& purge, std::function<void()> recharger) {
-  auto* b = NouveauBouton(QStringLiteral("Paramètres de purge..."), parent);
+  auto* b = NouveauBouton(QStringLiteral("Paramètres de purge..."), parent, QStringLiteral("bPurge"));
   b->setVisible(static_cast<bool>(purge));
   QObject::connect(b, &QPushButton::clicked, parent, [purge, recharger = std::move(recharger)] {
     if (purge) purge(3);
@@ -213,6 +218,21 @@ void FenetreListe::RemplirGrille(const QList<QStringList>& lignes, int selection
   if (selection >= 1 && selection <= lignes.size()) grille->setCurrentCell(selection - 1, 1, QItemSelectionModel::NoUpdate);
 }
 
+bool FenetreListe::GrilleMontre(const QList<QStringList>& lignes) const {
+  if (grille->rowCount() != lignes.size()) return false;
+  for (int r = 0; r < lignes.size(); ++r)
+    for (int c = 0; c < grille->columnCount(); ++c) {
+      const QTableWidgetItem* i = grille->item(r, c);
+      if ((i ? i->text() : QString()) != lignes[r].value(c)) return false;
+    }
+  return true;
+}
+
+void FenetreListe::SuivreLigne(const std::function<void(int)>& f) {
+  connect(grille, &QTableWidget::cellClicked, this, [f](int r, int) { f(r + 1); });
+  SuivreLigneAuClavier(grille, [f](int r) { f(r + 1); });
+}
+
 void FenetreListe::Enregistrer() {
   if (enregistre_) return;
   enregistre_ = true;
@@ -259,6 +279,8 @@ OutBox::OutBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* p
       c_(ctx, m_, relais()),
       ouvertures_(std::move(ouvertures)),
       propre_(ctx) {
+  setObjectName(QStringLiteral("OutBox"));
+  grille->setObjectName(QStringLiteral("listeLot"));
   setWindowTitle(QStringLiteral("Corbeille départ"));
   setModal(false);
   MessagerieBoites& messagerie = ouvertures_.messagerie ? *ouvertures_.messagerie : propre_;
@@ -320,23 +342,23 @@ OutBox::OutBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* p
                                            {"bDetail", &ControleurOutBox::Detail}}};
   for (const B& b : commandes) {
     const QString nom = QString::fromUtf8(b.nom);
-    auto* bouton = NouveauBouton(m_.boutons.value(nom).legende, this);
+    auto* bouton = NouveauBouton(m_.boutons.value(nom).legende, this, nom);
     boutons[nom] = bouton;
     connect(bouton, &QPushButton::clicked, this, [this, b] {
       Gerer([&] { (c_.*b.commande)(); });
       Rafraichir();
     });
   }
-  btok = NouveauBouton(QStringLiteral("&Fermer"), this);
+  btok = NouveauBouton(QStringLiteral("&Fermer"), this, QStringLiteral("btok"));
   connect(btok, &QPushButton::clicked, this, &QDialog::reject);
   bPurge = BoutonPurge(this, ouvertures_.afficherParametresPurge, [this] {
     Gerer([&] { c_.LoadLot(); });
     RemplirGrille(m_.lignes, m_.selStartRow);
     Rafraichir();
   });
-  connect(grille, &QTableWidget::cellClicked, this, [this](int r, int) {
-    Gerer([&] { c_.ClicListe(r + 1); });
-    grille->selectRow(r);
+  SuivreLigne([this](int ligne) {
+    Gerer([&] { c_.ClicListe(ligne); });
+    grille->selectRow(ligne - 1);
     Rafraichir();
   });
   connect(grille, &QTableWidget::cellDoubleClicked, this, [this](int, int) { Gerer([&] { c_.DoubleClicListe(); }); });
@@ -365,8 +387,9 @@ VoisinsOutBox OutBox::relais() {
 
 void OutBox::Rafraichir() {
   setWindowTitle(m_.titre);
+  // The rows as stored: a command's change shows at once; the same rows keep the selection.
   const bool ligne = grille->currentRow() >= 0 && !grille->selectedItems().isEmpty();
-  if (grille->rowCount() != m_.lignes.size() || !ligne) RemplirGrille(m_.lignes, m_.selStartRow);
+  if (!ligne || !GrilleMontre(m_.lignes)) RemplirGrille(m_.lignes, m_.selStartRow);
   for (auto it = boutons.begin(); it != boutons.end(); ++it) {
     const Bouton b = m_.boutons.value(it.key());
     it.value()->setEnabled(b.actif);
@@ -442,6 +465,8 @@ InBox::InBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* par
           [this] { return voisins_.transmettre && voisins_.transmettre(); }}),
       ouvertures_(std::move(ouvertures)),
       propre_(ctx) {
+  setObjectName(QStringLiteral("InBox"));
+  grille->setObjectName(QStringLiteral("listeLot"));
   setWindowTitle(QStringLiteral("Corbeille arrivée"));
   MessagerieBoites& messagerie = ouvertures_.messagerie ? *ouvertures_.messagerie : propre_;
   voisins_ = {[this](const QString& lot) { OuvrirFacturesLot(ctx_, lot, this); }, [this] { OuvrirParamEnv(ctx_, this); },
@@ -457,10 +482,10 @@ InBox::InBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* par
   connect(ckLot[0], &QCheckBox::toggled, this, [this](bool v) { m_.acceptes = v; c_.FiltreModifie(); });
   connect(ckLot[1], &QCheckBox::toggled, this, [this](bool v) { m_.refuses = v; c_.FiltreModifie(); });
   BoitesPraticienLot(this, Frame1, cPrat, cNoLot, m_, c_);
-  bRecevoir = NouveauBouton(QStringLiteral("Transmettre maintenant"), this);
-  bParametres = NouveauBouton(QStringLiteral("Paramètres de transmission..."), this);
-  bDetail = NouveauBouton(QStringLiteral("Détail du lot"), this);
-  btok = NouveauBouton(QStringLiteral("&Fermer"), this);
+  bRecevoir = NouveauBouton(QStringLiteral("Transmettre maintenant"), this, QStringLiteral("bRecevoir"));
+  bParametres = NouveauBouton(QStringLiteral("Paramètres de transmission..."), this, QStringLiteral("bParamètres"));
+  bDetail = NouveauBouton(QStringLiteral("Détail du lot"), this, QStringLiteral("bDetail"));
+  btok = NouveauBouton(QStringLiteral("&Fermer"), this, QStringLiteral("btok"));
   connect(bRecevoir, &QPushButton::clicked, this, [this] { Gerer([&] { c_.Transmettre(); }); Rafraichir(); });
   connect(bParametres, &QPushButton::clicked, this, [this] { Gerer([&] { c_.Parametres(); }); });
   connect(bDetail, &QPushButton::clicked, this, [this] { Gerer([&] { c_.Detail(); }); });
@@ -469,7 +494,10 @@ InBox::InBox(ContexteApplication& ctx, OuverturesBoites ouvertures, QWidget* par
     Gerer([&] { c_.LoadLot(); });
     Rafraichir();
   });
-  connect(grille, &QTableWidget::cellClicked, this, [this](int r, int) { c_.ClicListe(r + 1); grille->selectRow(r); });
+  SuivreLigne([this](int ligne) {
+    c_.ClicListe(ligne);
+    grille->selectRow(ligne - 1);
+  });
   connect(grille, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
     c_.ClicListe(r + 1);
     Gerer([&] { c_.Detail(); });
@@ -527,6 +555,8 @@ ErreursTrans::ErreursTrans(ContexteApplication& ctx, QWidget* parent)
       c_(ctx, m_,
          {[this](qint32 f, std::optional<qint32> l) { if (voisins_.visualiserFacture) voisins_.visualiserFacture(f, l); },
           [this](const QString& c) { if (voisins_.ouvrirFichier) voisins_.ouvrirFichier(c); }}) {
+  setObjectName(QStringLiteral("ErreursTrans"));
+  grille->setObjectName(QStringLiteral("listeerreur"));
   setWindowTitle(QStringLiteral("Erreurs de traitement"));
   setModal(true);
   for (int i = 0; i < 7; ++i) grille->setColumnWidth(i, Px(LargeursErreurs(ctx.fichierinilocal)[static_cast<size_t>(i)]));
@@ -555,12 +585,11 @@ ErreursTrans::ErreursTrans(ContexteApplication& ctx, QWidget* parent)
   cFSE = new QLineEdit(Frame1);
   cFSE->setGeometry(480, 34, 80, 20);
   cFSE->setAlignment(Qt::AlignRight);
-  bARL = NouveauBouton(m_.bARL.legende, this);
-  bCorrection = NouveauBouton(m_.bCorrection.legende, this);
-  Command1 = NouveauBouton(m_.Command1.legende, this);
-  bimprimer = NouveauBouton(QStringLiteral("Imprimer la liste"), this);
-  Command2 = NouveauBouton(QStringLiteral("&Fermer"), this);
-  Command2->setDefault(true);
+  bARL = NouveauBouton(m_.bARL.legende, this, QStringLiteral("bARL"));
+  bCorrection = NouveauBouton(m_.bCorrection.legende, this, QStringLiteral("bCorrection"));
+  Command1 = NouveauBouton(m_.Command1.legende, this, QStringLiteral("Command1"));
+  bimprimer = NouveauBouton(QStringLiteral("Imprimer la liste"), this, QStringLiteral("bimprimer"));
+  Command2 = NouveauBouton(QStringLiteral("&Fermer"), this, QStringLiteral("Command2"));
   for (QLineEdit* e : {cDateErr, cdatefinErr, cLot, cFSE}) e->installEventFilter(this);
   // A typed filter into the model, once the window has loaded.
   auto filtre = [this](QString ModeleErreursTrans::*champ, const QString& t) {
@@ -590,9 +619,9 @@ ErreursTrans::ErreursTrans(ContexteApplication& ctx, QWidget* parent)
   texte(cLot, &ModeleErreursTrans::cLot);
   texte(cFSE, &ModeleErreursTrans::cFSE);
   connect(CKNCORN, &QCheckBox::clicked, this, [this](bool v) { c_.ClicCKNCORN(v); Rafraichir(); });
-  connect(grille, &QTableWidget::cellClicked, this, [this](int r, int) {
-    Gerer([&] { c_.ClicListe(r + 1); });
-    grille->selectRow(r);
+  SuivreLigne([this](int ligne) {
+    Gerer([&] { c_.ClicListe(ligne); });
+    grille->selectRow(ligne - 1);
     Rafraichir();
   });
   connect(grille, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
@@ -624,7 +653,7 @@ void ErreursTrans::AppliquerFiltres() {
 
 void ErreursTrans::Rafraichir() {
   setWindowTitle(m_.titre);
-  if (!m_.ligneSelectionnee) RemplirGrille(m_.lignes, m_.selStartRow);
+  if (!m_.ligneSelectionnee || !GrilleMontre(m_.lignes)) RemplirGrille(m_.lignes, m_.selStartRow);
   // An insurer's reason ("code 100 ...") is often longer than its column:
   // its row grows to show it whole, wrapped.
   grille->setWordWrap(true);
@@ -711,6 +740,7 @@ bool ErreursTrans::eventFilter(QObject* o, QEvent* e) {
 
 ErreurCorrection::ErreurCorrection(ControleurErreursTrans& liste, QWidget* parent)
     : QDialog(parent), liste_(liste), c_(liste, m_) {
+  setObjectName(QStringLiteral("ErreurCorrection"));
   setWindowTitle(QStringLiteral("Suivi de l'erreur de traitement"));
   setModal(true);
   setFixedSize(560, 380);
@@ -741,10 +771,9 @@ ErreurCorrection::ErreurCorrection(ControleurErreursTrans& liste, QWidget* paren
   l4->setGeometry(8, 36, 200, 18);
   cComm = new QPlainTextEdit(m_.cComm, cadre2);
   cComm->setGeometry(8, 56, 528, 86);
-  Command1 = NouveauBouton(QStringLiteral("&OK"), this);
-  Command2 = NouveauBouton(QStringLiteral("&Annuler"), this);
-  Command3 = NouveauBouton(QStringLiteral("Visualiser la feuille de soins"), this);
-  Command1->setDefault(true);
+  Command1 = NouveauBouton(QStringLiteral("&OK"), this, QStringLiteral("Command1"));
+  Command2 = NouveauBouton(QStringLiteral("&Annuler"), this, QStringLiteral("Command2"));
+  Command3 = NouveauBouton(QStringLiteral("Visualiser la feuille de soins"), this, QStringLiteral("Command3"));
   Command3->setGeometry(8, 344, 220, 28);
   Command1->setGeometry(380, 344, 80, 28);
   Command2->setGeometry(470, 344, 80, 28);
@@ -774,6 +803,7 @@ void ErreurCorrection::done(int r) {
 // ---------------------------------------------------------------- visuarl
 
 VisuArl::VisuArl(ContexteApplication& ctx, qint32 no, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("visuarl"));
   setWindowTitle(QStringLiteral("Accusé de réception"));
   setModal(true);
   setFixedSize(Px(9135), Px(6375));
@@ -822,27 +852,27 @@ VisuArl::VisuArl(ContexteApplication& ctx, qint32 no, QWidget* parent) : QDialog
   auto* cadre2 = new QGroupBox(QStringLiteral("Erreurs de traitement"), this);
   cadre2->setGeometry(6, 228, width() - 12, 120);
   List1 = new QListWidget(cadre2);
+  List1->setObjectName(QStringLiteral("List1"));
   List1->setGeometry(6, 18, width() - 24, 96);
   List1->addItems(vue_.erreurs);
   const int l3 = (width() - 24) / 3;
-  auto bouton = [&](const char* t, int col, int ligne) {
-    auto* b = NouveauBouton(QString::fromUtf8(t), this);
+  auto bouton = [&](const char* nom, const char* t, int col, int ligne) {
+    auto* b = NouveauBouton(QString::fromUtf8(t), this, QLatin1String(nom));
     b->setGeometry(6 + col * (l3 + 2), 356 + ligne * 32, l3 - 4, 28);
     return b;
   };
-  Command2 = bouton("Visualiser les groupes de la facture", 0, 0);
-  Command3 = bouton("Exporter les groupes de la facture", 1, 0);
-  Command7 = bouton("Exporter les groupes B2 de la facture", 2, 0);
-  Command6 = bouton("Visualiser les groupes STS", 0, 1);
-  Command5 = bouton("Exporter les groupes STS", 1, 1);
-  Command8 = bouton("Visualiser les actes", 2, 1);
-  Command4 = bouton("Annuler la facture", 2, 1);
+  Command2 = bouton("Command2", "Visualiser les groupes de la facture", 0, 0);
+  Command3 = bouton("Command3", "Exporter les groupes de la facture", 1, 0);
+  Command7 = bouton("Command7", "Exporter les groupes B2 de la facture", 2, 0);
+  Command6 = bouton("Command6", "Visualiser les groupes STS", 0, 1);
+  Command5 = bouton("Command5", "Exporter les groupes STS", 1, 1);
+  Command8 = bouton("Command8", "Visualiser les actes", 2, 1);
+  Command4 = bouton("Command4", "Annuler la facture", 2, 1);
   Command4->hide();
   Command8->setGeometry(Command8->x(), Command8->y(), l3 - 90, 28);
   Command4->setGeometry(Command8->geometry());
-  Command1 = NouveauBouton(QStringLiteral("&Fermer"), this);
+  Command1 = NouveauBouton(QStringLiteral("&Fermer"), this, QStringLiteral("Command1"));
   Command1->setGeometry(width() - 88, 356 + 32, 80, 28);
-  Command1->setDefault(true);
   const qint32 f = vue_.facture;
   auto gerer = [this](const std::function<void()>& fn) { SignalerErreurs(ctx_, windowTitle(), fn); };
   connect(Command2, &QPushButton::clicked, this, [=, this] { gerer([=, this] { AfficherGroupes(ctx_, f, false); }); });
@@ -907,6 +937,7 @@ QString ContenuFichier(const QString& chemin) {
 Visionneuse::Visionneuse(const QString& chemin, QWidget* parent) : Visionneuse(chemin, ContenuFichier(chemin), parent) {}
 
 Visionneuse::Visionneuse(const QString& titre, const QString& contenu, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Visionneuse"));
   setWindowTitle(titre);
   texte = new QPlainTextEdit(this);
   texte->setReadOnly(true);

@@ -69,8 +69,13 @@ class FenetreListe : public QDialog {
   QTimer* Timer1 = nullptr;
   // The grid from rows of cells (one blank row at least).
   void RemplirGrille(const QList<QStringList>& lignes, int selection);
+  // Whether the grid shows exactly these rows.
+  bool GrilleMontre(const QList<QStringList>& lignes) const;
   // Saves the geometry (normal state only) and the column widths.
   void Enregistrer();
+  // `f` gets the row (from 1) that the user makes the grid's current one, by the mouse or the keyboard: the
+  // row the commands act on.
+  void SuivreLigne(const std::function<void(int)>& f);
 
  protected:
   virtual void Tick() = 0;

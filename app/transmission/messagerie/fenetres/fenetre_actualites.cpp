@@ -42,6 +42,8 @@ FenetreActualites::FenetreActualites(const QString& ini, const QDate& jour, QWid
       timerAffichage_(new QTimer(this)),
       timerUnload_(new QTimer(this)) {
   setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("frmalerte"));
+  command1_->setObjectName(QStringLiteral("Command1"));
   setWindowTitle(QStringLiteral("Actualités"));
   setGeometry(Pixels(885), Pixels(8295), Pixels(4995), Pixels(4395));
   navigateur_->setOpenLinks(false);

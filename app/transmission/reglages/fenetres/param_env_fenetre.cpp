@@ -1,6 +1,5 @@
 #include "transmission/reglages/fenetres/param_env_fenetre.h"
 
-#include "common/bouton_entree.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "transmission/constantes.h"
@@ -114,14 +113,13 @@ FenParamEnv::FenParamEnv(ContexteApplication& ctx, std::function<void(bool)> env
 
   auto* boutons = new QHBoxLayout;
   btnok = new QPushButton(QStringLiteral("OK"), this);
+  btnok->setObjectName(QStringLiteral("btnok"));
   btnannuler = new QPushButton(QStringLiteral("Annuler"), this);
+  btnannuler->setObjectName(QStringLiteral("btnannuler"));
   boutons->addStretch();
   boutons->addWidget(btnok);
   boutons->addWidget(btnannuler);
   mise->addLayout(boutons);
-  // No default button: Enter in a box presses none; on a focused button, that one.
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-  EntreePresseLeBoutonFocalise(this);
 
   ouvrirPinternet = [this] {
     FenPinternet fenetre(ctx_, this);

@@ -1,6 +1,5 @@
 #include "transmission/reglages/fenetres/pinternet_fenetre.h"
 
-#include "common/bouton_entree.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "transmission/constantes.h"
@@ -8,7 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
+#include <utility>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,6 +29,7 @@ FenPinternet::FenPinternet(ContexteApplication& ctx, QWidget* parent) : QDialog(
   auto* gauche = new QVBoxLayout;
   gauche->addWidget(new QLabel(QStringLiteral("Liste des praticiens"), this));
   ListPrat = new QListWidget(this);
+  ListPrat->setObjectName(QStringLiteral("ListPrat"));
   gauche->addWidget(ListPrat);
   haut->addLayout(gauche, 1);
 
@@ -100,12 +100,13 @@ FenPinternet::FenPinternet(ContexteApplication& ctx, QWidget* parent) : QDialog(
   btnok = new QPushButton(QStringLiteral("OK"), this);
   btnannuler = new QPushButton(QStringLiteral("Annuler"), this);
   Command1 = new QPushButton(QStringLiteral("Fermer"), this);
-  for (QPushButton* b : {bCopierColler, btnmodif, btnok, btnannuler, Command1}) {
-    b->setAutoDefault(false);
+  for (const auto& [b, nom] : {std::pair{bCopierColler, "bCopierColler"}, std::pair{btnmodif, "btnmodif"},
+                               std::pair{btnok, "btnok"}, std::pair{btnannuler, "btnannuler"},
+                               std::pair{Command1, "Command1"}}) {
+    b->setObjectName(QLatin1String(nom));
     boutons->addWidget(b);
   }
   mise->addLayout(boutons);
-  EntreePresseLeBoutonFocalise(this);
 
   connect(ListPrat, &QListWidget::currentRowChanged, this, [this](int i) {
     if (!affichage_) gerer([&] { c_.ListPrat_Click(i); });
@@ -150,14 +151,6 @@ void FenPinternet::gerer(F&& f) {
 bool FenPinternet::eventFilter(QObject* o, QEvent* e) {
   if (o == cid && e->type() == QEvent::FocusOut && !affichage_) gerer([&] { c_.cid_LostFocus(); });
   return QDialog::eventFilter(o, e);
-}
-
-void FenPinternet::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape && !Command1->isEnabled()) {
-    e->accept();
-    return;
-  }
-  QDialog::keyPressEvent(e);
 }
 
 QWidget* FenPinternet::champ(const QString& nom) const {

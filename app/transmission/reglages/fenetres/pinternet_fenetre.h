@@ -40,8 +40,6 @@ class FenPinternet : public QDialog {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
-  // Escape is Fermer's key: nothing while Fermer is disabled (edit mode).
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void lire();

@@ -1,6 +1,5 @@
 #include "transmission/reglages/fenetres/smtp_avance_fenetre.h"
 
-#include "common/bouton_entree.h"
 #include "common/contexte.h"
 #include "common/journal.h"
 #include "transmission/reglages/smtp_avance.h"
@@ -27,11 +26,9 @@ FrmAdvSMTP::FrmAdvSMTP(ContexteApplication& ctx, QWidget* parent) : QDialog(pare
   mise->addLayout(cases);
   auto* boutons = new QVBoxLayout;
   Command1 = new QPushButton(QStringLiteral("&Enregistrer"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
   Command2 = new QPushButton(QStringLiteral("&Annuler"), this);
-  Command1->setAutoDefault(false);
-  Command2->setDefault(true);
-  // Enter on a check box is Annuler's; on a focused button, that button's.
-  EntreePresseLeBoutonFocalise(this);
+  Command2->setObjectName(QStringLiteral("Command2"));
   boutons->addWidget(Command1);
   boutons->addWidget(Command2);
   mise->addLayout(boutons);

@@ -210,3 +210,34 @@ TEST_F(DetailAuClavier, EntreeSurUnBoutonLePresse) {
 }
 
 }  // namespace
+
+namespace {
+
+// The prior-agreement date box selects its whole date on entry, whether by
+// a click or from the keyboard.
+TEST_F(DetailAuClavier, LaDateDEntentePrealableSeSelectionneALEntree) {
+  Acte(0, 1, "AAAA001");
+  Ouvrir();
+  QLineEdit* date = boite(Indice("epdateccam", 0));
+  QLineEdit* dent = boite(Indice("dentccam", 0));
+  QLineEdit* ep = boite(Indice("epccam", 0));
+  ASSERT_TRUE(date && dent && ep);
+  ep->setFocus();
+  QTest::keyClicks(ep, N("4"));
+  date->setFocus();
+  QTest::keyClicks(date, N("15042024"));
+  dent->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(date->text(), N("15/04/2024"));
+  QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(4, date->height() / 2));
+  QApplication::processEvents();
+  ASSERT_TRUE(date->hasFocus());
+  EXPECT_EQ(date->selectedText(), N("15/04/2024"));
+  dent->setFocus();
+  QApplication::processEvents();
+  date->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(date->selectedText(), N("15/04/2024"));
+}
+
+}  // namespace

@@ -77,6 +77,7 @@ class ControleurRecherche {
 class FenetreRecherche : public QDialog {
  public:
   FenetreRecherche(ContexteApplication& ctx, ControleurRecherche& c) : liaison_(ctx, c.modele(), this) {
+    setObjectName(QStringLiteral("essaiRecherche"));
     liaison_.creer();
     auto* l = new QVBoxLayout(this);
     for (const QString& nom : c.modele().noms())

@@ -46,6 +46,7 @@ class ModeleSaisies : public ModeleFormulaire {
 class FenetreSaisies : public QDialog {
  public:
   FenetreSaisies(ContexteApplication& ctx, ModeleSaisies& m) : liaison_(ctx, m, this) {
+    setObjectName(QStringLiteral("essaiSaisies"));
     liaison_.creer();
     auto* l = new QVBoxLayout(this);
     for (const QString& nom : m.noms()) l->addWidget(liaison_.widget(nom));
