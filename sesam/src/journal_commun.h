@@ -5,16 +5,53 @@
 // several libraries or processes never mix.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <cerrno>
 #include <unistd.h>
 
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "velorand/workspace.h"
 
 namespace sesam {
+
+// The journals stay open from one line to the next (a few at a time: a
+// process may move from one workspace to another); one removed since its
+// last line is made again.
+inline int journalOuvert(const std::string& fichier, const std::string& dossier) {
+  struct Ouvert {
+    std::string fichier;
+    int fd;
+  };
+  // Never destroyed: each stand-in library holds this function, and the
+  // object it keeps is one.
+  static auto& ouverts = *new std::vector<Ouvert>;
+  for (auto it = ouverts.begin(); it != ouverts.end(); ++it) {
+    if (it->fichier != fichier) continue;
+    struct stat st {};
+    if (fstat(it->fd, &st) == 0 && st.st_nlink > 0) return it->fd;
+    close(it->fd);
+    ouverts.erase(it);
+    break;
+  }
+  const int ouverture = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+  int fd = open(fichier.c_str(), ouverture, 0644);
+  if (fd < 0 && errno == ENOENT && !dossier.empty()) {
+    velorand::workspace::makeDirs(dossier);
+    fd = open(fichier.c_str(), ouverture, 0644);
+  }
+  if (fd < 0) return -1;
+  if (ouverts.size() >= 8) {
+    close(ouverts.front().fd);
+    ouverts.erase(ouverts.begin());
+  }
+  ouverts.push_back({fichier, fd});
+  return fd;
+}
 
 // The line, stamped with the local time, appended to the file in one write;
 // its folder made when missing (dossier empty: none made).
@@ -25,15 +62,11 @@ inline void ajouterLigne(const std::string& fichier, const std::string& ligne, c
   char horodatage[32];
   std::strftime(horodatage, sizeof horodatage, "%Y-%m-%d %H:%M:%S ", &tm);
   const std::string texte = horodatage + ligne + "\n";
-  const int ouverture = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
-  int fd = open(fichier.c_str(), ouverture, 0644);
-  if (fd < 0 && errno == ENOENT && !dossier.empty()) {
-    velorand::workspace::makeDirs(dossier);
-    fd = open(fichier.c_str(), ouverture, 0644);
-  }
+  static auto& verrou = *new std::mutex;
+  const std::lock_guard<std::mutex> garde(verrou);
+  const int fd = journalOuvert(fichier, dossier);
   if (fd < 0) return;
   [[maybe_unused]] const ssize_t ecrits = write(fd, texte.data(), texte.size());
-  close(fd);
 }
 
 // A library's own journal, <root>/log/<nom>.

@@ -135,5 +135,19 @@ TEST(CartesDemo, AnalyseEtReporteLesClesValides) {
   EXPECT_GE(cartes, 12);
 }
 
+// The journal stays open between calls: one removed meanwhile is made
+// again, with the next call's line and nothing of the earlier ones.
+TEST_F(LectureVitale, UnJournalEffaceEntreDeuxAppelsEstRefait) {
+  inserer("CPS", "cps-medecin");
+  inserer("Log_SV", "vitale-mutuelle");
+  std::vector<Groupe> g;
+  ASSERT_EQ(lire(g, "1234", "CPS", "20260415"), 0);
+  ASSERT_NE(journal().find("date=\"20260415\""), std::string::npos);
+  ASSERT_TRUE(std::filesystem::remove(ws_.path("log/ssvw32-demo.log")));
+  ASSERT_EQ(lire(g, "1234", "CPS", "20260416"), 0);
+  EXPECT_NE(journal().find("date=\"20260416\""), std::string::npos);
+  EXPECT_EQ(journal().find("date=\"20260415\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace sesam::test
