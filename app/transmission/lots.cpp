@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -80,9 +81,8 @@ void MarquerEnPreparation(data::BasesDonnees& bd, const QList<qint32>& codes, co
 
 // The text the library wrote into an output buffer: up to its NUL, blanks
 // removed at both ends.
-QByteArray TexteSortie(const QByteArray& buffer) {
-  const qsizetype nul = buffer.indexOf('\0');
-  return buffer.left(nul < 0 ? buffer.size() : nul).trimmed();
+QByteArray TexteSortie(const std::vector<char>& buffer) {
+  return QByteArray(buffer.data(), static_cast<qsizetype>(::strnlen(buffer.data(), buffer.size()))).trimmed();
 }
 
 // What the practitioner's settings give a lot: the emitter's type section of
@@ -228,12 +228,23 @@ QString CleRegroupement(const QString& regrouplot, qint32 anciennolot) {
 
 std::vector<std::vector<int>> DecouperLots(std::vector<FactureALot>& factures, int maxParLot) {
   const int max = std::max(maxParLot, 1);
-  std::stable_sort(factures.begin(), factures.end(), [](const FactureALot& a, const FactureALot& b) {
-    const QString ca = a.regrouplot.toUpper(), cb = b.regrouplot.toUpper();
+  // Each criterion in capitals once, not at every comparison of the sort.
+  std::vector<QString> criteres;
+  criteres.reserve(factures.size());
+  for (const FactureALot& f : factures) criteres.push_back(f.regrouplot.toUpper());
+  std::vector<int> ordre(factures.size());
+  for (int i = 0; i < static_cast<int>(ordre.size()); ++i) ordre[static_cast<size_t>(i)] = i;
+  std::stable_sort(ordre.begin(), ordre.end(), [&](int i, int j) {
+    const FactureALot &a = factures[static_cast<size_t>(i)], &b = factures[static_cast<size_t>(j)];
+    const QString &ca = criteres[static_cast<size_t>(i)], &cb = criteres[static_cast<size_t>(j)];
     if (ca != cb) return ca < cb;
     if (a.anciennolot != b.anciennolot) return a.anciennolot < b.anciennolot;
     return a.code < b.code;
   });
+  std::vector<FactureALot> triees;
+  triees.reserve(factures.size());
+  for (int i : ordre) triees.push_back(std::move(factures[static_cast<size_t>(i)]));
+  factures = std::move(triees);
   std::vector<std::vector<int>> lots;
   QString cle;
   bool dre = false;
@@ -310,6 +321,9 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
     }
 
     BibliothequeSV& sv = ctx.orvosv32;
+    // One buffer for every output group of the run, a byte longer than the
+    // library is told and that byte a NUL: each text is read up to its NUL.
+    std::vector<char> buffer(static_cast<size_t>(tailles::Groupes) + 1, '\0');
     std::map<std::tuple<qint32, QString, QString>, EmetteurLot> emetteurs;
     for (const std::vector<int>& lot : lots) {
       QList<qint32> codes;
@@ -402,9 +416,8 @@ ResultatPreparation EnvoyerFSESelection(ContexteApplication& ctx, const QList<qi
 
               // Every output group, read before any other service call.
               QList<QByteArray> sortie;
-              QByteArray buffer;
               for (int index = 0; index < 1000; ++index) {
-                const int r = sv.ORVOSV_RecupStruct(index, buffer, tailles::Groupes);
+                const int r = sv.ORVOSV_RecupStruct(index, buffer.data(), tailles::Groupes);
                 if (r == StructureAbsente) break;
                 if (r < 0) service(r);
                 sortie << TexteSortie(buffer);

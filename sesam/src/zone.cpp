@@ -1,5 +1,7 @@
 #include "zone.h"
 
+#include <array>
+
 #include "codec/databloc.h"
 
 namespace sesam {
@@ -58,64 +60,72 @@ namespace sesam {
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int indexBase64(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
+// The value of each base64 character; -1 for any other byte.
+constexpr std::array<signed char, 256> kValeurs = [] {
+  std::array<signed char, 256> v{};
+  v.fill(-1);
+  for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+  return v;
+}();
+
+// Decodes the `n` characters at `texte` (a multiple of 4) into `octets`.
+bool decoderBase64(const char* texte, std::size_t n, std::string& octets) {
+  octets.clear();
+  if (n % 4 != 0) return false;
+  // '=' is padding only in the last two places of the last quartet.
+  std::size_t remplissage = 0;
+  if (n >= 4 && texte[n - 1] == '=') remplissage = texte[n - 2] == '=' ? 2 : 1;
+  octets.resize(n / 4 * 3);
+  char* sortie = octets.data();
+  for (std::size_t i = 0; i < n; i += 4) {
+    const bool derniere = i + 4 == n;
+    int v[4];
+    int ou = 0;  // bits of every value or'ed: negative when one is not base64
+    for (int k = 0; k < 4; ++k) {
+      const bool rempli = derniere && k >= 4 - static_cast<int>(remplissage);
+      v[k] = rempli ? 0 : kValeurs[static_cast<unsigned char>(texte[i + k])];
+      ou |= v[k];
+    }
+    if (ou < 0) return false;
+    const unsigned x = (static_cast<unsigned>(v[0]) << 18) | (static_cast<unsigned>(v[1]) << 12) |
+                       (static_cast<unsigned>(v[2]) << 6) | static_cast<unsigned>(v[3]);
+    sortie[0] = static_cast<char>((x >> 16) & 0xFF);
+    sortie[1] = static_cast<char>((x >> 8) & 0xFF);
+    sortie[2] = static_cast<char>(x & 0xFF);
+    sortie += 3;
+  }
+  octets.resize(octets.size() - remplissage);
+  return true;
 }
 }  // namespace
 
 std::string encoderBase64(const std::string& octets) {
-  std::string out;
-  out.reserve((octets.size() + 2) / 3 * 4);
+  std::string out((octets.size() + 2) / 3 * 4, '\0');
+  char* p = out.data();
   std::size_t i = 0;
   for (; i + 2 < octets.size(); i += 3) {
     const unsigned v = (static_cast<unsigned char>(octets[i]) << 16) |
                        (static_cast<unsigned char>(octets[i + 1]) << 8) | static_cast<unsigned char>(octets[i + 2]);
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += kAlphabet[v & 63];
+    p[0] = kAlphabet[(v >> 18) & 63];
+    p[1] = kAlphabet[(v >> 12) & 63];
+    p[2] = kAlphabet[(v >> 6) & 63];
+    p[3] = kAlphabet[v & 63];
+    p += 4;
   }
   const std::size_t reste = octets.size() - i;
   if (reste > 0) {
     unsigned v = static_cast<unsigned char>(octets[i]) << 16;
     if (reste == 2) v |= static_cast<unsigned char>(octets[i + 1]) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += reste == 2 ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
+    p[0] = kAlphabet[(v >> 18) & 63];
+    p[1] = kAlphabet[(v >> 12) & 63];
+    p[2] = reste == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+    p[3] = '=';
   }
   return out;
 }
 
 bool decoderBase64(const std::string& texte, std::string& octets) {
-  octets.clear();
-  if (texte.size() % 4 != 0) return false;
-  for (std::size_t i = 0; i < texte.size(); i += 4) {
-    int v[4];
-    int remplissage = 0;
-    for (int k = 0; k < 4; ++k) {
-      const char c = texte[i + k];
-      if (c == '=' && i + 4 == texte.size() && k >= 2) {
-        v[k] = 0;
-        ++remplissage;
-      } else {
-        if (remplissage > 0) return false;
-        v[k] = indexBase64(c);
-        if (v[k] < 0) return false;
-      }
-    }
-    const unsigned n = (static_cast<unsigned>(v[0]) << 18) | (static_cast<unsigned>(v[1]) << 12) |
-                       (static_cast<unsigned>(v[2]) << 6) | static_cast<unsigned>(v[3]);
-    octets += static_cast<char>((n >> 16) & 0xFF);
-    if (remplissage < 2) octets += static_cast<char>((n >> 8) & 0xFF);
-    if (remplissage < 1) octets += static_cast<char>(n & 0xFF);
-  }
-  return true;
+  return decoderBase64(texte.data(), texte.size(), octets);
 }
 
 std::string emballer(const std::string& marque, const std::string& octets) {
@@ -131,7 +141,7 @@ bool deballer(const std::string& marque, const std::string& texte, std::vector<s
     const std::size_t fin = texte.find(';', pos);
     if (fin == std::string::npos) return false;
     std::string octets;
-    if (!decoderBase64(texte.substr(pos, fin - pos), octets)) return false;
+    if (!decoderBase64(texte.data() + pos, fin - pos, octets)) return false;
     pieces.push_back(std::move(octets));
     pos = fin + 1;
   }
