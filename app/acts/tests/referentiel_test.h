@@ -6,6 +6,7 @@
 
 #include "velorand_dossiers.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/tests/bases_test.h"
@@ -20,9 +21,8 @@ class AvecReferentielCCAM : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws_.root()),
-                                                QString::fromStdString(velorand::testing::dossierLib()));
-    ctx->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx = velorand::testing::ContexteSurEspace(
+        {.racine = ws_.root(), .dialogues = &boites, .dossierBibliotheque = velorand::testing::dossierLib()});
     velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[general]\n");
   }
   void TearDown() override {

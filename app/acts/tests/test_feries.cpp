@@ -5,6 +5,7 @@
 #include "acts/feries.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "acts/tests/referentiel_test.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
@@ -31,8 +32,7 @@ class ReferenceTest : public FeriesReference {
 
 class Feries : public ::testing::Test {
  protected:
-  Feries() : b(data::Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
+  Feries() : b(data::Moteur::SQLite) {
     ctx.bases->executer(QStringLiteral("delete from jourferies"));
     for (const QDate& d : {QDate(2002, 12, 25), QDate(2003, 5, 1), QDate(2003, 1, 8)})
       ctx.bases->executer(QStringLiteral("insert into jourferies (dateferie) values (?)"), {ctx.bases->valeurDate(d)});
@@ -40,8 +40,8 @@ class Feries : public ::testing::Test {
     reference.feries = {QDate(2002, 12, 31), QDate(2003, 1, 1), QDate(2003, 1, 2)};
   }
   data::test::BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  ContexteApplication& ctx = essai.ctx;
   ReferenceTest reference;
 };
 

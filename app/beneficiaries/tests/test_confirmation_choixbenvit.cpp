@@ -11,6 +11,7 @@
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "data/tests/bases_test.h"
@@ -31,7 +32,7 @@ namespace {
 
 class Confirmation : public ::testing::TestWithParam<data::Moteur> {
  protected:
-  Confirmation() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille), lecteur(ctx, formulaire, fenetres) {
+  Confirmation() : formulaire(ctx.feuille), lecteur(ctx, formulaire, fenetres) {
     data::test::application();
     QDir().mkpath(ctx.espace.windows());
     ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");
@@ -74,9 +75,10 @@ class Confirmation : public ::testing::TestWithParam<data::Moteur> {
     return q.next() ? q.value(0).toString() : QStringLiteral("<aucun>");
   }
 
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   cards::FormulaireCartesDonnees formulaire;
   cards::vitale::test::FenetresVitalePremierBeneficiaire fenetres;
   cards::vitale::LecteurVitale lecteur;

@@ -7,6 +7,7 @@
 #include "beneficiaries/tests/choixbenvit_test.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "data/patient.h"
@@ -39,7 +40,7 @@ CarteVitale carteTrois() {
 
 class ChoixBenvit : public ::testing::Test {
  protected:
-  ChoixBenvit() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
+  ChoixBenvit() : formulaire(ctx.feuille) {
     test::PreparerContexte(ctx, ws.root());
     poserCarte(carteTrois());
   }
@@ -69,9 +70,10 @@ class ChoixBenvit : public ::testing::Test {
     return l;
   }
 
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   cards::FormulaireCartesDonnees formulaire;
   QuestionsScriptees questions;
 };

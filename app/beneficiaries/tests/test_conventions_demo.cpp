@@ -5,6 +5,7 @@
 #include "beneficiaries/tests/choixbenvit_test.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
 #include "data/tests/carte_test.h"
@@ -21,7 +22,7 @@ namespace {
 
 class ConventionsDemo : public ::testing::Test {
  protected:
-  ConventionsDemo() : ctx(boites, QString::fromStdString(ws.root())) {
+  ConventionsDemo() {
     test::PreparerContexte(ctx, ws.root());
     // A new workspace's bases, with their reference data.
     data::ParametresBases p = data::test::parametresSQLite(ws.root() + "/neuf");
@@ -40,9 +41,9 @@ class ConventionsDemo : public ::testing::Test {
                                                "203512310000", "01", "999", "demo.invalid", "1", "1", ""}};
   }
 
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  ContexteApplication& ctx = essai.ctx;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "beneficiaries/tests/choixbenvit_test.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/carte_test.h"
 #include "velorand_testing.h"
@@ -18,7 +19,7 @@ namespace {
 
 class DatesChoixBenvit : public ::testing::Test {
  protected:
-  DatesChoixBenvit() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
+  DatesChoixBenvit() : formulaire(ctx.feuille) {
     test::PreparerContexte(ctx, ws.root());
     ctx.cartes.positions = cards::PositionsDisposition(2);
     ctx.cartes.vitale = data::test::carteFamille();
@@ -28,9 +29,9 @@ class DatesChoixBenvit : public ::testing::Test {
   }
   QString texte(const char* nom) { return f->modele().c(QString::fromLatin1(nom)).texte; }
 
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  ContexteApplication& ctx = essai.ctx;
   cards::FormulaireCartesDonnees formulaire;
   test::QuestionsScriptees questions;
   std::unique_ptr<ControleurChoixBenvit> f;

@@ -10,6 +10,7 @@
 #include "cards/rights/services_amo.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/patient.h"
 #include "data/tests/bases_test.h"
@@ -36,7 +37,7 @@ QString codes(const sheet::ListeCodes& l) {
 
 class Forcages : public ::testing::Test {
  protected:
-  Forcages() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
+  Forcages() : formulaire(ctx.feuille) {
     test::PreparerContexte(ctx, ws.root());
     ctx.parametres.domainemessagerie = QStringLiteral(" rss.fr ");
     ctx.cartes.positions = cards::PositionsDisposition(2);
@@ -76,9 +77,10 @@ class Forcages : public ::testing::Test {
     return id;
   }
 
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   cards::FormulaireCartesDonnees formulaire;
   QuestionsScriptees questions;
 };

@@ -14,6 +14,7 @@
 #include "cards/rights/services_amo.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/profil.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
@@ -37,12 +38,9 @@ namespace {
 // A doctor's sheet with one consultation typed, and Emma's card.
 class Banc {
  public:
-  explicit Banc(data::Moteur moteur)
-      : b(moteur), ctx(boites, QString::fromStdString(b.espace().root())), lecteur(ctx, formulaire(), fenetres) {
+  explicit Banc(data::Moteur moteur) : b(moteur), lecteur(ctx, formulaire(), fenetres) {
     // The form prices its acts as the program does.
     pricing::BrancherTarificationFeuille(ctx.services);
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
     b->executer(QStringLiteral("insert into %1 (specialite, acte_saisi, acte, prix_acte) values ('ALL', 'C', 'C', 25)")
@@ -100,7 +98,8 @@ class Banc {
 
   data::test::BasesDeTest b;
   DialoguesParTexte boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste(&boites)};
+  ContexteApplication& ctx = essai.ctx;
   caresheet::ModeleFormsoin modele;
   std::unique_ptr<caresheet::ControleurFormsoin> controleur;
   std::unique_ptr<caresheet::FormulaireCartesFormsoin> formulaire_;

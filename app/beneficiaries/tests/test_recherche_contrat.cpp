@@ -7,6 +7,7 @@
 #include "beneficiaries/tests/reponses_test.h"
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
 #include "data/tests/carte_test.h"
@@ -47,9 +48,10 @@ TEST_P(RechercheContrat, LeContratAfficheCompleteLesBoites) {
   };
   for (const CasContrat& c : table) {
     SCOPED_TRACE(c.nom);
-    velorand::testing::TempWorkspace ws;
-    DialoguesScriptees boites;
-    ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+    velorand::testing::ContexteEssai essai;
+    const velorand::testing::TempWorkspace& ws = essai.espace();
+    DialoguesScriptees& boites = essai.boites;
+    ContexteApplication& ctx = essai.ctx;
     data::test::application();
     QDir().mkpath(ctx.espace.windows());
     ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");

@@ -10,6 +10,7 @@
 #include "cards/vitale/formulaire_cartes.h"
 #include "cards/vitale/lecture_vitale.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/profil.h"
 #include "data/patient.h"
 #include "data/tests/bases_test.h"
@@ -33,8 +34,7 @@ namespace {
 // One case's workstation: its own workspace, bases, card and sheet.
 class BancRemise {
  public:
-  explicit BancRemise(data::Moteur moteur)
-      : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille), lecteur(ctx, formulaire, fenetres) {
+  explicit BancRemise(data::Moteur moteur) : formulaire(ctx.feuille), lecteur(ctx, formulaire, fenetres) {
     data::test::application();
     QDir().mkpath(ctx.espace.windows());
     ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");
@@ -94,9 +94,10 @@ class BancRemise {
     return r;
   }
 
-  velorand::testing::TempWorkspace ws;
   DialoguesParTexte boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{{.dialogues = &boites}};
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  ContexteApplication& ctx = essai.ctx;
   cards::FormulaireCartesDonnees formulaire;
   cards::vitale::test::FenetresVitalePremierBeneficiaire fenetres;
   cards::vitale::LecteurVitale lecteur;

@@ -12,6 +12,7 @@
 #include "cards/rights/fenetres_droits.h"
 #include "cards/rights/sans_vitale.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 
 #include <deque>
@@ -68,8 +69,8 @@ class DroitsTest : public ::testing::Test {
  protected:
   DroitsTest() {
     data::test::application();
-    ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws.root()));
-    ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+    ctx = velorand::testing::ContexteSurEspace(
+        {.racine = ws.root(), .dialogues = &boites, .bases = data::test::BasesEssai()});
     cartes = std::make_unique<FormulaireCartesDonnees>(ctx->feuille);
     feuille = std::make_unique<FeuilleDroits>(FeuilleDroits{*cartes, cases, soins, ctx->feuille});
     ctx->complementaires.numcontratame = QStringLiteral("75500017");

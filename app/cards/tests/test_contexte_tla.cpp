@@ -6,6 +6,7 @@
 
 #include "cards/rights/contexte_tla.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 
 #include <QSqlRecord>
@@ -20,7 +21,7 @@ namespace {
 
 class ContexteTLA : public ::testing::TestWithParam<Moteur> {
  protected:
-  ContexteTLA() : b(GetParam()), ctx(boites, QString::fromStdString(ws.root())) {
+  ContexteTLA() : b(GetParam()) {
     ctx.cartes.positions = PositionsDisposition(2);
     ctx.cartes.vitale.benef = {BeneficiaireVitale{}};
     ctx.cartes.benec = 1;
@@ -43,9 +44,9 @@ class ContexteTLA : public ::testing::TestWithParam<Moteur> {
   QList<PeriodeCouvertureCarte>& percc() { return ctx.cartes.vitale.beneficiaire(1).percc; }
 
   BasesDeTest b;
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
 };
 
 const QVariant kNulle = QVariant(QMetaType::fromType<QDate>());

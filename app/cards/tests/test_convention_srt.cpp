@@ -4,6 +4,7 @@
 
 #include "velorand_dossiers.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "cards/convention_srt.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"
@@ -68,8 +69,8 @@ TEST(ConventionSRT, SecondeConventionReinitialiseAvecSesamini2EtMarqueConv2) {
                                            "\nSesamini2=" + sesam2 + "\n");
   velorand::testing::writeFile(ws.path("etc/sesam.ini"), "[SRT]\nconvention=1\n");
   velorand::testing::writeFile(sesam2, "[SRT]\nconvention=2\n");
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
+  velorand::testing::ContexteEssai essai{{.racine = ws.root(), .dossierBibliotheque = velorand::testing::dossierLib()}};
+  ContexteApplication& ctx = essai.ctx;
   ctx.orvosv32.ORVOSV_VersionNumber();  // loads the library, which starts SRT on the first convention
   const std::string journal = ws.path("log/srtw32-demo.log");
   const int avant = lignes(velorand::testing::readFile(journal));

@@ -8,6 +8,7 @@
 #include "cards/rights/droits_amo.h"
 #include "cards/vitale/dates_carte.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/texte_ansi.h"
@@ -37,7 +38,7 @@ const QList<Periode> kPeriodes = {
 
 class DroitsAMO : public ::testing::Test {
  protected:
-  DroitsAMO() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
+  DroitsAMO() : formulaire(ctx.feuille) {
     ctx.cartes.praticien.categoriepraticien = QStringLiteral("R");
     ctx.feuille.facfse.datfse = jour("15/04/2026");
     ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/04/2026");  // line 0 dated, as the form dates it
@@ -73,9 +74,8 @@ class DroitsAMO : public ::testing::Test {
     return {CodeALDBenef(s, 1, ald, ref, datesoin), CodeSituationBenef(s, 1, situation, ref, datesoin)};
   }
 
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  ContexteApplication& ctx = essai.ctx;
   FormulaireCartesDonnees formulaire;
 };
 

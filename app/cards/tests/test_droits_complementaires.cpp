@@ -5,6 +5,7 @@
 
 #include "cards/rights/droits_complementaires.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "jours_test.h"
@@ -54,7 +55,7 @@ class FormulaireAME : public FormulaireCartesDonnees {
 
 class DroitsComplementaires : public ::testing::Test {
  protected:
-  DroitsComplementaires() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
+  DroitsComplementaires() : formulaire(ctx.feuille) {
     ctx.feuille.facfse.datfse = jour(kDernierActe);
     ctx.feuille.saisiefse[0].datesaisie = QString::fromLatin1(kDernierActe);  // line 0 dated, as the form dates it
     rules::EtatComplementaires& c = ctx.complementaires;
@@ -89,9 +90,8 @@ class DroitsComplementaires : public ::testing::Test {
   SourceDroits source() { return SourceDroits{ctx, ctx.feuille, formulaire, nullptr}; }
   const BeneficiaireVitale& ben() { return ctx.cartes.vitale.beneficiaire(1); }
 
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  ContexteApplication& ctx = essai.ctx;
   FormulaireAME formulaire;
 };
 

@@ -9,6 +9,7 @@
 #include "cards/dialogs/fenetres_droits_qt.h"
 #include "cards/vitale/positions_vitale.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 #include "data/tests/bases_test.h"
@@ -106,9 +107,10 @@ TEST_F(EssaiFenetresDroits, SansCarteCodeTapeEtCaseDeFermeture) {
 // The manual complementary form over a sheet without card, for contract 12345678.
 struct SaisieManuelleOuverte {
   explicit SaisieManuelleOuverte(DialoguesScriptees& boites, const QString& contrat = QStringLiteral("12345678"))
-      : ctx(boites, QString::fromStdString(ws.root())), logique{ctx, fenetres, feuille, contrat} {}
-  velorand::testing::TempWorkspace ws;
-  ContexteApplication ctx;
+      : essai({.dialogues = &boites}), logique{ctx, fenetres, feuille, contrat} {}
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  ContexteApplication& ctx = essai.ctx;
   FormulaireCartesDonnees cartes{ctx.feuille};
   FormulaireDroitsSansFeuille cases;
   FeuilleSansEffet soins;
@@ -334,8 +336,8 @@ TEST_F(EssaiFenetresDroits, LOngletChoisiAuClavierMontreSaDisposition) {
 }
 
 TEST_F(EssaiFenetresDroits, ServicesAMODatesTapeesIncrementeesEtEcrites) {
-  velorand::testing::TempWorkspace ws;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai{{.dialogues = &boites}};
+  ContexteApplication& ctx = essai.ctx;
   ctx.cartes.positions = PositionsDisposition(2);
   BeneficiaireVitale b;
   b.champs = QStringList(17);
@@ -376,10 +378,8 @@ void noterEditeur(QWidget* w) {
 }
 
 TEST_F(EssaiFenetresDroits, LaTableDesConventionsSOuvreSurLeContratTape) {
-  velorand::testing::TempWorkspace ws;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
-  ctx.bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-  ctx.fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+  velorand::testing::ContexteEssai essai{{.dialogues = &boites, .bases = data::test::BasesEssai()}};
+  ContexteApplication& ctx = essai.ctx;
   SSVbloc s;
   s.champ = QList<QByteArray>(21);
   s.champ[13] = "01";

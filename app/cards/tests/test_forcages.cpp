@@ -4,6 +4,7 @@
 #include "cards/rights/droits_amo.h"
 #include "cards/rights/forcages.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "jours_test.h"
 #include "velorand_testing.h"
@@ -20,7 +21,7 @@ const QString kIntrouvable = QStringLiteral("On n'a jamais trouvé la situation 
 
 class Forcages : public ::testing::Test {
  protected:
-  Forcages() : ctx(boites, QString::fromStdString(ws.root())), formulaire(ctx.feuille) {
+  Forcages() : formulaire(ctx.feuille) {
     ctx.cartes.praticien.categoriepraticien = QStringLiteral("R");
     ctx.feuille.facfse.datfse = jour("15/04/2026");
     ctx.feuille.saisiefse[0].datesaisie = QStringLiteral("15/04/2026");  // line 0 dated, as the form dates it
@@ -42,9 +43,9 @@ class Forcages : public ::testing::Test {
     return {CodeALDBenef(s, 1, a, ref, d), CodeSituationBenef(s, 1, b, ref, d)};
   }
 
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   FormulaireCartesDonnees formulaire;
 };
 

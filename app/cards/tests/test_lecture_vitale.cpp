@@ -12,6 +12,7 @@
 
 #include "cards/vitale/lecture_cartes_vitale.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/profil.h"
@@ -352,8 +353,10 @@ TEST_F(EssaiLectureVitale, LesCodesRetourDonnentLeurMessageEtLeurAction) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.code);
-    DialoguesScriptees boites;
-    ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
+    velorand::testing::ContexteEssai essai{
+        {.racine = ws_.root(), .dossierBibliotheque = velorand::testing::dossierLib()}};
+    DialoguesScriptees& boites = essai.boites;
+    ContexteApplication& ctx = essai.ctx;
     FormulaireCartesDonnees formulaire(ctx.feuille);
     FenetresVitaleScriptees fenetres;
     LecteurVitale lecteur(ctx, formulaire, fenetres);
@@ -377,8 +380,10 @@ TEST_F(EssaiLectureVitale, LesCodesRetourDonnentLeurMessageEtLeurAction) {
 
   // The old reader: OK takes its compatibility mode, Cancel goes on without a reader.
   for (auto [reponse, action] : {std::pair{Dialogues::Ok, int(Relire)}, std::pair{Dialogues::Annuler, int(Arreter)}}) {
-    DialoguesScriptees boites;
-    ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
+    velorand::testing::ContexteEssai essai{
+        {.racine = ws_.root(), .dossierBibliotheque = velorand::testing::dossierLib()}};
+    DialoguesScriptees& boites = essai.boites;
+    ContexteApplication& ctx = essai.ctx;
     FormulaireCartesDonnees formulaire(ctx.feuille);
     FenetresVitaleScriptees fenetres;
     LecteurVitale lecteur(ctx, formulaire, fenetres);

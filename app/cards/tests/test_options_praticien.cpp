@@ -6,6 +6,7 @@
 #include "cards/vitale/formulaire_cartes.h"
 #include "common/profil.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 #include "data/tests/bases_test.h"
@@ -22,13 +23,9 @@ namespace {
 
 class OptionsPraticien : public ::testing::Test {
  protected:
-  OptionsPraticien() : ctx(dialogues, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
-  }
   data::test::BasesDeTest b{data::Moteur::SQLite};
-  DialoguesScriptees dialogues;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  ContexteApplication& ctx = essai.ctx;
 };
 
 TEST_F(OptionsPraticien, PlafondDeLaMajorationHorsParcours) {

@@ -4,6 +4,7 @@
 
 #include "cards/rights/droits_amo.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "velorand_testing.h"
 
@@ -19,9 +20,8 @@ Montant euros(const char* texte) { return Montant::DepuisTexte(QString::fromLati
 }  // namespace
 
 TEST(RazDonneesFSE, RemetAZeroSeulementLesResultatsComplementaires) {
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  ContexteApplication& ctx = essai.ctx;
   sheet::facture& f = ctx.feuille.facfse;
   sheet::prestation_facturee& p = f.prest[2];
   p.presta = QStringLiteral("C");

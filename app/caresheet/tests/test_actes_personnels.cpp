@@ -17,8 +17,7 @@ namespace {
 
 class ActesPersonnels : public ::testing::TestWithParam<Moteur> {
  protected:
-  ActesPersonnels() : b(GetParam()), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
+  ActesPersonnels() : b(GetParam()) {
     ctx.parametres.suffixeeuro = QStringLiteral("e");
     situation("01");
     // The tariffs of this test only, not those a new workspace receives.
@@ -54,8 +53,9 @@ class ActesPersonnels : public ::testing::TestWithParam<Moteur> {
   }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   const QDate aujourdhui{2026, 4, 15};
 };
 

@@ -47,8 +47,7 @@ ActeAnalyse acte(const char* code, const char* coefficient = "1", double prix = 
 
 class Affectation : public ::testing::Test {
  protected:
-  Affectation() : b(Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
+  Affectation() : b(Moteur::SQLite) {
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("vlsoin.ini"));
     entrees.datefds = QStringLiteral("10/03/2025");
   }
@@ -62,8 +61,9 @@ class Affectation : public ::testing::Test {
   }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   EntreesAffectation entrees;
   ReferentielDeTest ccam;
 };

@@ -24,8 +24,7 @@ namespace {
 
 class Copie : public ::testing::TestWithParam<Moteur> {
  protected:
-  Copie() : b(GetParam()), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
+  Copie() : b(GetParam()) {
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("vlsoin.ini"));
     ctx.cartes.cps.situec = 1;
     SSVbloc situation;
@@ -74,8 +73,9 @@ class Copie : public ::testing::TestWithParam<Moteur> {
   }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   velorand::test::ReferentielVide ccam;
 };
 

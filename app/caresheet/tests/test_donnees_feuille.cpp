@@ -2,6 +2,7 @@
 // list and the reset of a new sheet.
 #include "caresheet/donnees_feuille.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/conversions.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
@@ -18,7 +19,6 @@ namespace {
 
 class Feuille : public ::testing::Test {
  protected:
-  Feuille() : ctx(boites, QString::fromStdString(ws.root())) {}
 
   facture& fac() { return ctx.feuille.facfse; }
   lignesaisie& ligne(int i) { return ctx.feuille.saisiefse[static_cast<std::size_t>(i)]; }
@@ -39,9 +39,8 @@ class Feuille : public ::testing::Test {
     return p;
   }
 
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  ContexteApplication& ctx = essai.ctx;
 };
 
 }  // namespace

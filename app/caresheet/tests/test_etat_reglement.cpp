@@ -20,10 +20,9 @@ namespace {
 
 class Reglement : public ::testing::Test {
  protected:
-  Reglement() : ctx(boites, QString::fromStdString(espace.root())) { data::test::application(); }
-  velorand::testing::TempWorkspace espace;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  Reglement() { data::test::application(); }
+  velorand::testing::ContexteEssai essai;
+  ContexteApplication& ctx = essai.ctx;
 };
 
 }  // namespace

@@ -17,8 +17,7 @@ namespace {
 
 class References : public ::testing::TestWithParam<Moteur> {
  protected:
-  References() : b(GetParam()), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
+  References() : b(GetParam()) {
     const QString prestation = QStringLiteral(
         "insert into prestations (code, groupefonctgeneral, groupefonctdetail, typenomenclature, forcage) "
         "values (?, ?, ?, ?, ?)");
@@ -49,8 +48,9 @@ class References : public ::testing::TestWithParam<Moteur> {
   }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
 };
 
 }  // namespace

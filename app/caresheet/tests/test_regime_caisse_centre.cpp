@@ -16,8 +16,7 @@ namespace {
 
 class Regime : public ::testing::TestWithParam<Moteur> {
  protected:
-  Regime() : b(GetParam()), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
+  Regime() : b(GetParam()) {
     const QString ligne = QStringLiteral(
         "insert into orgadest (regime, caisse, centre, destinataire, centreinfo) values (?, ?, ?, ?, ?)");
     b->executer(ligne, {3, 311, QStringLiteral("1400"), 392, 17});
@@ -25,8 +24,9 @@ class Regime : public ::testing::TestWithParam<Moteur> {
   }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
 };
 
 }  // namespace

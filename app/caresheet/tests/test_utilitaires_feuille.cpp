@@ -24,10 +24,10 @@ class FormulaireNote : public FormulaireNouvelleFeuille {
 
 class EssaiNouvelleFeuille : public ::testing::Test {
  protected:
-  EssaiNouvelleFeuille() : ctx(boites, QString::fromStdString(espace.root())) { data::test::application(); }
-  velorand::testing::TempWorkspace espace;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  EssaiNouvelleFeuille() { data::test::application(); }
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   FormulaireNote formulaire;
 };
 

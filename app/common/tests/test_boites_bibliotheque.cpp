@@ -5,6 +5,7 @@
 #include "../../../servicelib/tests/espace_orvosv.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "velorand_application.h"
 #include "velorand_processus_neuf.h"
@@ -41,7 +42,9 @@ TEST_F(BoitesBibliotheque, LAvertissementDesTracesPasseParLesBoitesDuProgramme) 
 
   DialoguesScriptees boites;
   {
-    ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
+    velorand::testing::ContexteEssai essai{
+        {.racine = ws_.root(), .dialogues = &boites, .dossierBibliotheque = velorand::testing::dossierLib()}};
+    ContexteApplication& ctx = essai.ctx;
     EXPECT_EQ(ctx.orvosv32.ORVOSV_VersionNumber(), 33350);
   }
   garde.stop();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_qt.h"
 #include "common/dialogues_scriptees.h"
 #include "common/gestion_erreur_sv.h"
@@ -118,9 +119,10 @@ TEST(GestionErreurSV, ChaqueCodeExactASonPropreTexte) {
 }
 
 TEST(GestionErreurSV, SuccesEtCodesMuetsNeTouchentARien) {
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ctx.DernierMessageSV = QStringLiteral("avant");
   ini::writeString(ctx.fichierinilocal.toStdString(), "Options", "LogErreurSV", "1");
   for (int code : {0, -99}) EXPECT_EQ(GestionErreurSV(ctx, code, true), code);
@@ -130,9 +132,9 @@ TEST(GestionErreurSV, SuccesEtCodesMuetsNeTouchentARien) {
 }
 
 TEST(GestionErreurSV, MontreGardeEtRenvoieLeCode) {
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
 
   EXPECT_EQ(GestionErreurSV(ctx, 61441, true, QString()), 61441);
   ASSERT_EQ(boites.questions().size(), 1u);
@@ -149,9 +151,9 @@ TEST(GestionErreurSV, MontreGardeEtRenvoieLeCode) {
 }
 
 TEST(GestionErreurSV, JournaliseSurDemandeDansLeDossierJournalDeLEspace) {
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  ContexteApplication& ctx = essai.ctx;
   const std::string log = ws.path("log/ORVOsv32.log");
 
   ini::writeString(ctx.fichierinilocal.toStdString(), "Options", "LogErreurSV", "2");
@@ -168,9 +170,10 @@ TEST(GestionErreurSV, JournaliseSurDemandeDansLeDossierJournalDeLEspace) {
 }
 
 TEST(GestionErreurSV, UnJournalNonInscriptibleEstSaute) {
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ini::writeString(ctx.fichierinilocal.toStdString(), "Options", "LogErreurSV", "1");
   // A folder where the log file should be.
   std::filesystem::create_directories(ws.path("log/ORVOsv32.log"));
@@ -181,9 +184,9 @@ TEST(GestionErreurSV, UnJournalNonInscriptibleEstSaute) {
 
 // The quoted text of every code, through the routine as the callers use it.
 TEST(GestionErreurSV, ChaqueCodeCiteDonneSonTexte) {
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   struct Cas {
     int code;
     QStringList lignes;
@@ -287,9 +290,8 @@ TEST(GestionErreurSV, ChaqueMotifParSesBornesEtLesCodesExactsQuIlContient) {
       {{0xFD01, 0xFDFE}, {0xFD00, 0xFDFF}, "FDii : Contenu du iième ARL incorrect"},
       {{0xFF01, 0xFFFF, -12, -100}, {0xFF00}, "Erreur interne aux services SESAM-Vitale"},
   };
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  ContexteApplication& ctx = essai.ctx;
   for (const auto& m : motifs) {
     for (int code : m.codes) {
       EXPECT_EQ(GestionErreurSV(ctx, code, false), code);
@@ -320,9 +322,9 @@ TEST(GestionErreurSV, ChaqueMotifParSesBornesEtLesCodesExactsQuIlContient) {
 // the pointer in use before it given back.
 TEST(GestionErreurSV, LaBoiteQtDeLErreurEtLePointeurRendu) {
   velorand::testing::ApplicationTests();
-  velorand::testing::TempWorkspace ws;
   DialoguesQt boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai{{.dialogues = &boites}};
+  ContexteApplication& ctx = essai.ctx;
   QApplication::setOverrideCursor(Qt::WaitCursor);
 
   QString titreVu, texteVu;

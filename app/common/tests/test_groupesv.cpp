@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/groupesv.h"
@@ -130,9 +131,9 @@ TEST(GroupeSV, RelitUnTexte) {
 }
 
 TEST(GroupeSV, ExportsPourDebogage) {
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  ContexteApplication& ctx = essai.ctx;
   GroupeSV a, b;
   a.TypeDeGroupe(101);
   for (const char* v : {"x", "yy", "é"}) a.AjouterChamp(v);
@@ -171,9 +172,9 @@ TEST(GroupeSV, ExportsPourDebogage) {
 }
 
 TEST(GroupeSV, AffichePourDebogage) {
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   GroupeSV g;
   g.TypeDeGroupe(4);
   QByteArray long301 = QByteArray(150, 'a') + 'M' + QByteArray(150, 'z');

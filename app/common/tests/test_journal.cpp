@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/fenetre_journal.h"
@@ -39,9 +40,9 @@ TEST(Journal, FormatDeLigne) {
 }
 
 TEST(Journal, AjouteDesLignesDateesEnWindows1252) {
-  TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  ContexteApplication& ctx = essai.ctx;
   std::filesystem::remove_all(ws.path("log"));  // created when missing
 
   const QDateTime avant = QDateTime::currentDateTime().addSecs(-1);
@@ -65,9 +66,10 @@ TEST(Journal, AjouteDesLignesDateesEnWindows1252) {
 }
 
 TEST(Journal, UnJournalNonInscriptiblePerdLaLigneSansBruit) {
-  TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   std::filesystem::create_directories(ws.path("log/Velorand.log"));  // a folder where the file should be
   EcrireJournal(ctx, "perdu");
   EXPECT_TRUE(boites.questions().empty());
@@ -75,9 +77,9 @@ TEST(Journal, UnJournalNonInscriptiblePerdLaLigneSansBruit) {
 
 TEST(Journal, MiroirSeulementPendantUnPassageDeTransmissionSurDemande) {
   application();
-  TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  ContexteApplication& ctx = essai.ctx;
   FenetreJournal fenetre;
   ctx.miroirJournal = &fenetre;
   const std::string ini = ctx.fichierinilocal.toStdString();
@@ -111,9 +113,9 @@ TEST(Journal, MiroirSeulementPendantUnPassageDeTransmissionSurDemande) {
 }
 
 TEST(Journal, BoiteDErreur) {
-  TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   AfficheErreur(ctx, "", 13, "Type incompatible");
   AfficheErreur(ctx, "Chargement des tarifs", Erreur(53, "Fichier introuvable"));
   ASSERT_EQ(boites.questions().size(), 2u);

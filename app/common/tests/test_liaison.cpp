@@ -2,6 +2,7 @@
 
 #include "velorand_dossiers.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/gestion_erreur_sv.h"
@@ -65,10 +66,10 @@ TEST(Liaison, BibliothequeManquantePuisPlacee) {
 // RUNPATH ($ORIGIN/../lib); the workspace root is handed to it first.
 TEST(Liaison, ChargeParNomEtPartageLEspaceDeTravail) {
   velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
   const std::string autre = ws.path("poste");
   fs::create_directories(autre);
-  ContexteApplication ctx(boites, QString::fromStdString(autre));
+  velorand::testing::ContexteEssai essai{{.racine = autre}};
+  ContexteApplication& ctx = essai.ctx;
   EXPECT_EQ(ctx.fichierinilocal, QString::fromStdString(autre + "/etc/vlsoin.ini"));
   EXPECT_EQ(ctx.orvosv32.ORVOSV_VersionNumber(), ORVOSV_VERSION);
   EXPECT_STREQ(std::getenv("VELORAND_WORKSPACE"), autre.c_str());
@@ -100,9 +101,8 @@ TEST(Liaison, UnExportManquantNeFaitEchouerQueSonAppel) {
 // A group built in the library and taken out as text comes back as an
 // SSVbloc with the card fix-ups applied; texts cross as Windows-1252.
 TEST(Liaison, GroupesDeLaBibliothequeVersSSVbloc) {
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
+  velorand::testing::ContexteEssai essai{{.dossierBibliotheque = velorand::testing::dossierLib()}};
+  ContexteApplication& ctx = essai.ctx;
   BibliothequeSV& sv = ctx.orvosv32;
 
   // Group 105 with an 11-digit NIR, a NUL inside a field and an accented name.

@@ -2,6 +2,7 @@
 
 #include "common/bureau_qt.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/programmes.h"
@@ -54,9 +55,10 @@ bool vivant(qint64 pid) {
 }
 
 struct Fixture {
-  TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx{boites, q(ws.root())};
+  velorand::testing::ContexteEssai essai;
+  const TempWorkspace& ws = essai.espace();
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ~Fixture() {
     for (qint64 pid : ctx.programmesLances.Chercher("")) ctx.programmesLances.Terminer(pid);
   }

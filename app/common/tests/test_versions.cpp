@@ -2,6 +2,7 @@
 
 #include "velorand_dossiers.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/versions.h"
 #include "common/tests/texte_chemin.h"
@@ -39,9 +40,8 @@ TEST(Versions, ProgrammeEtBibliothequeDeServices) {
   EXPECT_NE(p, VersionFichier{});
   EXPECT_EQ(p.revision, 0);
 
-  TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, q(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
+  velorand::testing::ContexteEssai essai{{.dossierBibliotheque = velorand::testing::dossierLib()}};
+  ContexteApplication& ctx = essai.ctx;
   const QString texte = VersionBibliothequeSV(ctx);
   EXPECT_TRUE(texte.startsWith("Version ")) << texte.toStdString();
   EXPECT_FALSE(texte.endsWith(' '));

@@ -2,6 +2,7 @@
 // Opening fresh bases for tests: SQLite files in a temporary workspace, or a
 // fresh database on the test PostgreSQL server (fixture "postgres").
 #include "velorand_dossiers.h"
+#include "common/tests/contexte_essai.h"
 #include "data/bases.h"
 #include "velorand_testing.h"
 
@@ -216,6 +217,21 @@ class BasesDeTest {
   void fermer() { bases_.reset(); }
   void rouvrir() { bases_ = BasesDonnees::ouvrir(parametres_); }
   const velorand::testing::TempWorkspace& espace() const { return espace_; }
+  // What a workstation of these bases holds of them.
+  enum class Connexion { Autre, Meme, Aucune };
+  // A workstation of these bases for the context fixture: its workspace this
+  // one, its bases another connection to them, this fixture's own one (which
+  // the fixture keeps), or none.
+  velorand::testing::OptionsContexte poste(Dialogues* dialogues = nullptr,
+                                           Connexion connexion = Connexion::Autre) const {
+    velorand::testing::OptionsContexte o{.racine = espace_.root(), .dialogues = dialogues};
+    if (connexion == Connexion::Autre) o.bases = [this](ContexteApplication& ctx) { ctx.bases = autrePoste(); };
+    if (connexion == Connexion::Meme)
+      o.bases = [this](ContexteApplication& ctx) {
+        ctx.bases = std::shared_ptr<BasesDonnees>(bases_.get(), [](BasesDonnees*) {});
+      };
+    return o;
+  }
 
  private:
   velorand::testing::TempWorkspace espace_;
@@ -223,6 +239,18 @@ class BasesDeTest {
   std::unique_ptr<BasesDonnees> bases_;
   QStringList journal_;
 };
+
+// Fresh bases for the context fixture (common/tests/contexte_essai.h):
+// SQLite files under the workspace's bd/, or a copy of the migrated template
+// on the test PostgreSQL server (fixture "postgres").
+inline std::function<void(ContexteApplication&)> BasesEssai(Moteur moteur = Moteur::SQLite) {
+  return [moteur](ContexteApplication& ctx) {
+    application();
+    ParametresBases p = parametresSQLite(ctx.espace.racine.toStdString());
+    if (moteur == Moteur::PostgreSQL) p.serveur = nouvelleBasePostgresMigree();
+    ctx.bases = BasesDonnees::ouvrir(p);
+  };
+}
 
 // What schema versions 46 and 47 add, gone: a base of an older version.
 inline void RetirerAjoutsVersions46Et47(BasesDonnees& b) {

@@ -1,23 +1,22 @@
 #pragma once
-// A context as the tests of a workstation build it: the workspace's SQLite
-// bases and its main INI, the service library looked for in the build.
+// A workstation's context for the tests that read cards and terminals
+// through the service library of the build.
 
-#include "velorand_dossiers.h"
+#include "common/tests/contexte_essai.h"
 #include "data/tests/bases_test.h"
-
-#include "common/contexte.h"
 
 #include <memory>
 #include <string>
 
 namespace velorand::data::test {
 
+// A workstation's context on a workspace and boxes the test keeps: its SQLite
+// bases, the service library of the build.
 inline std::unique_ptr<ContexteApplication> ContexteEspace(Dialogues& boites, const std::string& racine) {
-  auto ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(racine),
-                                                   QString::fromStdString(velorand::testing::dossierLib()));
-  ctx->bases = BasesDonnees::ouvrir(parametresSQLite(racine));
-  ctx->fichierinilocal = QString::fromStdString(racine + "/etc/vlsoin.ini");
-  return ctx;
+  return velorand::testing::ContexteSurEspace({.racine = racine,
+                                               .dialogues = &boites,
+                                               .dossierBibliotheque = velorand::testing::dossierLib(),
+                                               .bases = BasesEssai()});
 }
 
 }  // namespace velorand::data::test

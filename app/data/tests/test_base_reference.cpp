@@ -6,6 +6,7 @@
 #include "bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/ouverture.h"
 
@@ -32,9 +33,9 @@ class BaseReference : public ::testing::Test {
     reference_ = QString::fromStdString(ws_.path("ref/radid32iv.mdb"));
   }
   void demarrer() {
-    ContexteApplication ctx(boites_, QString::fromStdString(ws_.root()));
-    ctx.fichierinilocal = ini_;
-    OuvrirBases(ctx);
+    const auto contexte =
+        velorand::testing::ContexteSurEspace({.racine = ws_.root(), .dialogues = &boites_, .bases = OuvrirBases});
+    ContexteApplication& ctx = *contexte;
     ASSERT_TRUE(ctx.bases);
   }
   // Runs a count on the file alone, through a connection of its own.

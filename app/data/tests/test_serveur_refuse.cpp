@@ -12,6 +12,7 @@
 
 #include "common/dialogues_scriptees.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/journal.h"
 #include "data/ouverture.h"
 
@@ -71,10 +72,10 @@ class ServeurRefuse : public ::testing::Test {
   // The start-up's opening of the bases and, when it fails, its error box:
   // the box's text (empty when the bases opened).
   QString demarrer() {
-    DialoguesScriptees boites;
-    ContexteApplication ctx(boites, QString::fromStdString(espace_.root()),
-                            QString::fromStdString(velorand::testing::dossierLib()));
-    ctx.fichierinilocal = QString::fromStdString(espace_.path("etc/vlsoin.ini"));
+    velorand::testing::ContexteEssai essai{
+        {.racine = espace_.root(), .dossierBibliotheque = velorand::testing::dossierLib()}};
+    DialoguesScriptees& boites = essai.boites;
+    ContexteApplication& ctx = essai.ctx;
     try {
       OuvrirBases(ctx);
     } catch (const Erreur& e) {

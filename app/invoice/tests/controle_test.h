@@ -8,6 +8,7 @@
 #include "cards/vitale/positions_vitale.h"
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/tests/sesam_liaison.h"
 #include "common/texte_ansi.h"
@@ -136,10 +137,7 @@ class DialoguesDuPoste : public DialoguesScriptees {
 
 class PosteControle {
  public:
-  PosteControle()
-      : b(data::Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())), services(ctx) {
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+  PosteControle() : b(data::Moteur::SQLite), services(ctx) {
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
     cards::EtatCartes& c = ctx.cartes;
     c.lecteurV140 = true;
@@ -233,7 +231,8 @@ class PosteControle {
 
   data::test::BasesDeTest b;
   DialoguesDuPoste boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste(&boites)};
+  ContexteApplication& ctx = essai.ctx;
   caresheet::ModeleFormsoin modele;
   ServicesControleTest services;
   std::unique_ptr<caresheet::ControleurFormsoin> controleur;

@@ -9,6 +9,7 @@
 #include "stockage_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "invoice/enregistrement/stockage_feuille.h"
 #include "invoice/groups/feuille_en_saisie.h"
 
@@ -38,8 +39,9 @@ int main(int argc, char** argv) {
     s.base = QString::fromLocal8Bit(argv[2]);
     p.serveur = s;
   }
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QDir::tempPath());
+  velorand::testing::ContexteEssai essai{{.racine = QDir::tempPath().toStdString()}};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ctx.bases = BasesDonnees::ouvrir(p);
   Stockage stockage(*ctx.bases, boites);
   QFile progres(QString::fromLocal8Bit(argv[5]));

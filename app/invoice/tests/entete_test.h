@@ -6,6 +6,7 @@
 #include "cards/vitale/formulaire_cartes.h"
 #include "cards/vitale/positions_vitale.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"
 #include "invoice/groups/feuille_en_saisie.h"
@@ -95,8 +96,9 @@ class Poste {
   Poste() : Poste(QString(), QString()) {}
   // A workstation on another root (a stand-in workspace) and its library folder.
   Poste(const QString& racine, const QString& bibliotheque)
-      : ctx_(std::make_unique<ContexteApplication>(
-            boites, racine.isEmpty() ? QString::fromStdString(ws_.root()) : racine, bibliotheque)),
+      : ctx_(velorand::testing::ContexteSurEspace({.racine = racine.isEmpty() ? ws_.root() : racine.toStdString(),
+                                                   .dialogues = &boites,
+                                                   .dossierBibliotheque = bibliotheque.toStdString()})),
         formulaireCartes_(ctx_->feuille),
         services(*ctx_, formulaireCartes_) {
     ContexteApplication& c = *ctx_;

@@ -6,6 +6,7 @@
 #include "stockage_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "invoice/description_facture.h"
 
 #include <QLocale>
@@ -19,10 +20,7 @@ namespace {
 
 class EssaiDescriptionFacture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ctx_.bases = std::shared_ptr<BasesDonnees>(&*b_, [](BasesDonnees*) {});
-  }
+  void SetUp() override { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
   void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
   qint32 Facture(const std::vector<SSVbloc>& groupes, qint32 noTLA = 0) {
@@ -37,7 +35,8 @@ class EssaiDescriptionFacture : public ::testing::Test {
 
   data::test::BasesDeTest b_{Moteur::SQLite};
   DialoguesScriptees boites_;
-  ContexteApplication ctx_{boites_, QString::fromStdString(b_.espace().root())};
+  velorand::testing::ContexteEssai essai_{b_.poste(&boites_, data::test::BasesDeTest::Connexion::Meme)};
+  ContexteApplication& ctx_ = essai_.ctx;
   Stockage stockage_{*b_, boites_};
 };
 

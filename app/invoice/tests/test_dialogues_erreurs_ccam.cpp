@@ -8,6 +8,7 @@
 
 #include "acts/detail/fenetres/forcage_detail_qt.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "invoice/fenetres/frmcontrolecomplet.h"
 
@@ -35,10 +36,11 @@ struct DialogueErreurs {
 };
 
 struct AvecForcage : DialogueErreurs {
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   std::unique_ptr<acts::FrmForcage> f;
-  AvecForcage(const QString& racine, const QString& ini) : ctx(boites, racine) {
+  AvecForcage(const QString& racine, const QString& ini) : essai({.racine = racine.toStdString()}) {
     ctx.fichierinilocal = ini;
     ctx.actes.saisiedetail.lignesCCAM.resize(1);
     auto& c = ctx.actes.saisiedetail.lignesCCAM[0].controles;

@@ -6,6 +6,7 @@
 #include "stockage_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "invoice/fenetres/freedit.h"
 #include "invoice/fenetres/frmmessage.h"
 #include "common/profil.h"
@@ -33,8 +34,7 @@ class FenetresFacture : public ::testing::Test {
  protected:
   void SetUp() override {
     Application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(b_.espace().root()));
-    ctx_->bases = std::shared_ptr<BasesDonnees>(&*b_, [](BasesDonnees*) {});
+    ctx_ = velorand::testing::ContexteSurEspace(b_.poste(&boites_, data::test::BasesDeTest::Connexion::Meme));
   }
   qint32 Facture() {
     Stockage s(*b_, boites_);

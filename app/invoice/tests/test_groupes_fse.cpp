@@ -2,6 +2,7 @@
 // marker, a spare field slot, the display patterns, amounts in cents, dates,
 // and the two zones of the invoice forcing group 1440.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "invoice/groupes_fse.h"
 #include "invoice/groups/champs_groupe.h"
@@ -41,8 +42,8 @@ TEST(GroupesFSE, LePremierGroupeVaEnZeroPuisLeMarqueurDeFin) {
 // The form's load: what a series built before left is gone, nothing the
 // check reads stays from another sheet.
 TEST(GroupesFSE, LeChargementDuFormulaireVideLaSerie) {
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QDir::tempPath());
+  velorand::testing::ContexteEssai essai;
+  ContexteApplication& ctx = essai.ctx;
   ctx.factures.fsessv.groupes().resize(3);
   ctx.factures.fsessv.FixerIndex(2);
   ctx.factures.compteurs.actes = 1;

@@ -6,6 +6,7 @@
 // practitioner or inside the pathway still gets it, and so does a qualifier
 // no context is shipped for. A beneficiary under 16 is outside the pathway.
 #include "controle_test.h"
+#include "common/tests/contexte_essai.h"
 
 #include "caresheet/regles_feuille.h"
 #include "data/ouverture.h"
@@ -19,16 +20,16 @@ namespace {
 
 // The check's workstation on the bases the program makes for a new workspace.
 struct PosteNeuf {
-  PosteNeuf() : neuf(boitesNeuf, QString::fromStdString(espace.root())) {
+  PosteNeuf() {
     velorand::testing::writeFile(espace.path("etc/vlsoin.ini"), "[general]\nTLA=0\n");
     neuf.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
     data::OuvrirBases(neuf);
     p.ctx.bases.swap(neuf.bases);
     p.services.actesTest.a0t2Reel = true;
   }
-  velorand::testing::TempWorkspace espace;
-  DialoguesScriptees boitesNeuf;
-  ContexteApplication neuf;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& espace = essai.espace();
+  ContexteApplication& neuf = essai.ctx;
   PosteControle p;
 };
 

@@ -12,6 +12,7 @@
 #include "data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "common/tests/releve_sablier.h"
@@ -47,7 +48,8 @@ class RetourVisite : public AvecSesamLiaison, public ::testing::WithParamInterfa
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
+    ctx_ = velorand::testing::ContexteSurEspace(
+        {.racine = ws_.root(), .dialogues = &boites_, .dossierBibliotheque = velorand::testing::dossierLib()});
     data::ParametresBases p = data::test::parametresSQLite(ws_.root());
     if (GetParam() == Moteur::PostgreSQL) {
       p = data::ParametresBases{};

@@ -10,6 +10,7 @@
 #include "stockage_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "invoice/signature.h"
 
 using namespace velorand;
@@ -24,7 +25,8 @@ class SignatureFacture : public AvecSesamLiaison, public ::testing::WithParamInt
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
+    ctx_ = velorand::testing::ContexteSurEspace(
+        {.racine = ws_.root(), .dialogues = &boites_, .dossierBibliotheque = velorand::testing::dossierLib()});
     data::ParametresBases p;
     if (GetParam() == Moteur::PostgreSQL)
       p.serveur = data::test::nouvelleBasePostgres();

@@ -6,6 +6,7 @@
 
 #include "caresheet/donnees_feuille.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "invoice/groups/sources_entete.h"
 #include "invoice/sts/appel_sts.h"
 #include "invoice/sts/stockage_sts.h"
@@ -21,9 +22,7 @@ namespace {
 
 class StockageSTS : public ::testing::TestWithParam<Moteur> {
  protected:
-  StockageSTS() : ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+  StockageSTS() {
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\r\n");
     sheet::EtatSTS& s = ctx.feuille.sts;
     for (const int n : {1, 2, 101, 1610, 60, 3500, 3700, 3730, 3740, 3770})
@@ -44,8 +43,8 @@ class StockageSTS : public ::testing::TestWithParam<Moteur> {
   }
 
   BasesDeTest b{GetParam()};
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  ContexteApplication& ctx = essai.ctx;
 };
 
 TEST_P(StockageSTS, LesGroupesDuContexteEtDeLaReponseSeulement) {

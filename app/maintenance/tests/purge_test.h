@@ -5,6 +5,7 @@
 #include "../../data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/journal.h"
 #include "common/profil.h"
@@ -66,9 +67,8 @@ class AvecPurge : public ::testing::TestWithParam<data::Moteur> {
     } else {
       parametres_.serveur = data::test::nouvelleBasePostgres();
     }
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString());
+    ctx_ = velorand::testing::ContexteSurEspace({.racine = ws_.root(), .dialogues = &boites_});
     ctx_->bases = data::BasesDonnees::ouvrir(parametres_);
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     racine_ = QString::fromStdString(ws_.path("BAL")) + QLatin1Char('/');
     EcrireTexte(ctx_->fichierinilocal, "general", "balpath", racine_);
     QDir().mkpath(racine_);

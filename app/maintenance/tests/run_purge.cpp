@@ -4,6 +4,7 @@
 // Usage: velorand_maintenance_run <workspace> <item> <keeping time> <today yyyy-MM-dd>
 // Exit status 0 when the item went through, 1 when it failed, 2 on bad arguments.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 #include "maintenance/execution_purge.h"
@@ -29,10 +30,9 @@ int main(int argc, char** argv) {
   p.chemins.patient = bd + QStringLiteral("orvomed.mdb");
   p.chemins.ccam = bd + QStringLiteral("CCAM.mdb");
   p.chemins.detail = bd + QStringLiteral("detail.mdb");
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, a[1]);
+  velorand::testing::ContexteEssai essai{{.racine = a[1].toStdString()}};
+  ContexteApplication& ctx = essai.ctx;
   ctx.bases = data::BasesDonnees::ouvrir(p);
-  ctx.fichierinilocal = a[1] + QStringLiteral("/etc/vlsoin.ini");
   maintenance::ExecutionPurge run(ctx);
   const bool ok = run.PurgerElement(a[2].toInt(), a[3].toInt(), aujourdhui);
   std::printf("%d %d\n", run.compteurs.NbEnregSupprimes, run.compteurs.NbFichiersSupprimes);

@@ -3,6 +3,7 @@
 // cutoff (31 August minus six months), the mailbox files and companions,
 // what each item removes and what it keeps, and its counters.
 #include "purge_test.h"
+#include "common/tests/contexte_essai.h"
 
 #include "maintenance/elements_purge.h"
 #include "maintenance/execution_purge.h"
@@ -419,9 +420,8 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, Purge, ::testing::Values(data::Moteur::SQLite,
 
 TEST(PurgeJournal, OteLesLignesDateesAuPlusTardDeLaDateLimiteEtGardeUneCopie) {
   data::test::application();
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString());
+  velorand::testing::ContexteEssai essai;
+  ContexteApplication& ctx = essai.ctx;
   const QByteArray contenu =
       "27/02/2026 10:00:00 : avant\r\n"
       "28/02/2026 23:59:59 : sur la limite\r\n"

@@ -4,6 +4,7 @@
 // the edge cases as assertions, and the file (name, mode, the fixed name).
 #include "velorand_dossiers.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"
 #include "invoice/enregistrement/enregistrement_feuille.h"
@@ -37,8 +38,6 @@ SSVbloc Bloc(int type, const QStringList& champs) { return GroupeDeTextes(type, 
 
 class Vidage : public ::testing::Test {
  protected:
-  Vidage() : ctx_(boites_, QString::fromStdString(ws_.root())) {}
-
   // A practitioner card, a Vitale card of two beneficiaries, two entry lines
   // (a consultation, a CCAM act with modifiers and forcings) and the groups
   // of the invoice being formatted.
@@ -134,9 +133,9 @@ class Vidage : public ::testing::Test {
     g = {Bloc(1110, {N("0001"), N("202603050000")}), SSVbloc{}, Bloc(1610, {N("0001"), N("C")})};
   }
 
-  velorand::testing::TempWorkspace ws_;
-  DialoguesScriptees boites_;
-  ContexteApplication ctx_;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws_ = essai.espace();
+  ContexteApplication& ctx_ = essai.ctx;
 };
 
 TEST_F(Vidage, NouvelleFeuilleSansCarte) {

@@ -7,6 +7,7 @@
 #include "../../data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"
 #include "payments/brouillons.h"
@@ -25,8 +26,9 @@ Montant M(const char* t) { return Montant::DepuisTexte(QString::fromLatin1(t)); 
 class EssaiBrouillons : public ::testing::TestWithParam<Moteur> {
  protected:
   BasesDeTest b{GetParam()};
-  DialoguesScriptees boites;
-  ContexteApplication ctx{boites, QString::fromStdString(b.espace().root())};
+  velorand::testing::ContexteEssai essai{b.poste(nullptr, BasesDeTest::Connexion::Aucune)};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   PatientBrouillon patient{true, 12, QStringLiteral("MARTIN"), QStringLiteral("Paul"), QStringLiteral("1690175123456")};
 
   EssaiBrouillons() {
@@ -246,8 +248,9 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, EssaiBrouillons, ::testing::Values(Moteur::SQL
 // of the patient is still there, whole.
 TEST(BrouillonsPanne, UnEchecAuMilieuGardeLeBrouillonPrecedent) {
   BasesDeTest b{Moteur::SQLite};
-  DialoguesScriptees boites;
-  ContexteApplication ctx{boites, QString::fromStdString(b.espace().root())};
+  velorand::testing::ContexteEssai essai{b.poste(nullptr, BasesDeTest::Connexion::Aucune)};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ctx.cartes.benec = 1;
   ctx.cartes.praticien.idpscourant = 3;
   ctx.feuille.saisiefse[0].prestasaisie = QStringLiteral("C");

@@ -9,6 +9,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/montant_local.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "payments/brouillons_formsoin.h"
 #include "payments/fenetres/commandes_feuille.h"
@@ -46,10 +47,8 @@ class CrochetsTrace : public caresheet::CrochetsFormsoinSansAnalyseur {
 
 class CommandesFeuille : public ::testing::Test {
  protected:
-  CommandesFeuille() : b(Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
+  CommandesFeuille() : b(Moteur::SQLite) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
     auto crochets = std::make_unique<CrochetsTrace>(ctx, modele);
@@ -88,8 +87,9 @@ class CommandesFeuille : public ::testing::Test {
   QString derniereBoite() { return boites.questions().empty() ? QString() : boites.questions().back().texte; }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   caresheet::ModeleFormsoin modele;
   CrochetsTrace* trace = nullptr;
   std::unique_ptr<caresheet::ControleurFormsoin> controleur;

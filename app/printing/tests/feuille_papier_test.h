@@ -6,6 +6,7 @@
 
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "printing/feuille_papier.h"
@@ -19,11 +20,8 @@ namespace velorand::printing::test {
 
 class FeuillePapierBase {
  public:
-  explicit FeuillePapierBase(data::Moteur moteur = data::Moteur::SQLite)
-      : b(moteur), ctx(boites, QString::fromStdString(b.espace().root())) {
+  explicit FeuillePapierBase(data::Moteur moteur = data::Moteur::SQLite) : b(moteur) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
     general = QString::fromStdString(b.espace().path("etc/velorand.ini"));
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
@@ -89,8 +87,9 @@ class FeuillePapierBase {
   }
 
   data::test::BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   caresheet::ModeleFormsoin modele;
   std::unique_ptr<caresheet::ControleurFormsoin> controleur;
   QString general;

@@ -6,6 +6,7 @@
 #include "mots_pdf.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "printing/fenetres/impression_qt.h"
@@ -54,8 +55,7 @@ class FenetresImpression : public ::testing::Test {
  protected:
   void SetUp() override {
     Appli();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString());
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx_ = velorand::testing::ContexteSurEspace({.racine = ws_.root(), .dialogues = &boites_});
   }
   QString Chemin(const char* nom) const { return QString::fromStdString(ws_.path(nom)); }
   void Cle(const char* cle, const QString& v) { EcrireTexte(ctx_->fichierinilocal, "impressions", cle, v); }

@@ -2,6 +2,7 @@
 // without windows: texts cut and padded, headings, page filling, file
 // exports byte for byte, bad settings, and the lists from VLlistes.ini.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/profil.h"
@@ -36,7 +37,7 @@ class Impression : public ::testing::Test {
   void SetUp() override {
     AppliSansFenetre();
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString());
+    ctx_ = velorand::testing::ContexteSurEspace({.racine = ws_.root(), .dialogues = &boites_});
     ctx_->fichierinilocal = ini_;
   }
   void TearDown() override { QLocale::setDefault(QLocale::c()); }

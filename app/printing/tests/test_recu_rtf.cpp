@@ -8,6 +8,7 @@
 #include "mots_pdf.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/profil.h"
 #include "common/dialogues_scriptees.h"
 #include "printing/fenetres/document_rtf.h"
@@ -188,8 +189,9 @@ TEST_F(DocumentRTF, LaQuittanceLivreeSImprimeAvecSaMiseEnPage) {
     ASSERT_TRUE(r.open(QIODevice::WriteOnly));
     r.write(documents::FusionnerModele(modele.readAll(), d, true, N("modlrecu.rtf")));
   }
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString());
+  velorand::testing::ContexteEssai essai{{.racine = ws.root()}};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   const QString pdf = QString::fromStdString(ws.path("recu.pdf"));
   ASSERT_TRUE(ImprimerRecu(ctx, recu, [&pdf](QPrinter& p) {
     p.setOutputFormat(QPrinter::PdfFormat);
@@ -237,8 +239,9 @@ TEST_F(DocumentRTF, LaFenetreDuRecuLeMontreLImprimeEtLeMetEnPdf) {
   velorand::testing::writeFile(ws.path("recu.rtf"),
                                "{\\rtf1\\ansi\\paperw11906\\paperh16838 {\\b RE\\'c7U D'HONORAIRES}\\par "
                                "Part de l'assur\\'e9(e) 26,00\\par}\n");
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai{{.racine = ws.root()}};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ctx.fichierinilocal = QString::fromStdString(ws.path("vlsoin.ini"));
   const QString pdf1 = QString::fromStdString(ws.path("vue.pdf"));
   const QString pdf2 = QString::fromStdString(ws.path("choix.pdf"));

@@ -3,6 +3,7 @@
 // with scripted message boxes, and patient rows written as the tests state them.
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
 
@@ -15,8 +16,7 @@ using data::Moteur;
 
 class ContexteDossiers {
  public:
-  explicit ContexteDossiers(Moteur moteur = Moteur::SQLite)
-      : ctx(boites, QString::fromStdString(espace.root())) {
+  explicit ContexteDossiers(Moteur moteur = Moteur::SQLite) {
     data::test::application();
     QDir().mkpath(ctx.espace.windows());
     ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");
@@ -46,9 +46,10 @@ class ContexteDossiers {
     return q.value(0).toInt();
   }
 
-  velorand::testing::TempWorkspace espace;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& espace = essai.espace();
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
 };
 
 }  // namespace velorand::records::test

@@ -6,6 +6,7 @@
 #include "settings_test.h"
 
 #include "common/liaison_orvosv32.h"
+#include "common/tests/contexte_essai.h"
 #include "velorand_lancer.h"
 
 #include <QDir>
@@ -19,9 +20,8 @@ namespace velorand::settings::test {
 
 class PosteSesam : public ::testing::Test {
  protected:
-  PosteSesam() : b(data::Moteur::SQLite), ctx(boites, racine(), QString::fromStdString(velorand::testing::dossierLib())) {
+  PosteSesam() : b(data::Moteur::SQLite) {
     applicationFenetres();
-    ctx.bases = b.autrePoste();
     ini = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     ctx.fichierinilocal = ini;
     ctx.parametres.nomfichierini = QStringLiteral("vlsoin.ini");
@@ -61,9 +61,17 @@ class PosteSesam : public ::testing::Test {
     return texte;
   }
 
+  // The bases' workstation, its service library the build's.
+  velorand::testing::OptionsContexte poste() const {
+    velorand::testing::OptionsContexte o = b.poste();
+    o.dossierBibliotheque = velorand::testing::dossierLib();
+    return o;
+  }
+
   data::test::BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   QString ini;
 };
 

@@ -2,6 +2,7 @@
 // A context on fresh bases of one engine, with scripted message boxes and a
 // main INI in the workspace's etc/.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "data/tests/bases_test.h"
@@ -31,9 +32,7 @@ inline QStringList AucuneImprimante() { return {}; }
 
 class Poste {
  public:
-  explicit Poste(data::Moteur moteur = data::Moteur::SQLite)
-      : b(moteur), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
+  explicit Poste(data::Moteur moteur = data::Moteur::SQLite) : b(moteur) {
     ini = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(ini.toStdString(), "[general]\r\n");
     ctx.fichierinilocal = ini;
@@ -46,8 +45,9 @@ class Poste {
   }
 
   data::test::BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   QString ini;
 };
 

@@ -2,6 +2,7 @@
 // parameter file, the copy tool's lookup, the controls the two boxes switch,
 // the digit keys and the backup change mark.
 #include "settings_test.h"
+#include "common/tests/contexte_essai.h"
 
 #include "common/touches_saisie.h"
 #include "settings/aides_options.h"
@@ -14,13 +15,13 @@ namespace {
 
 class Aides : public ::testing::Test {
  protected:
-  Aides() : ctx(boites, QString::fromStdString(ws.root())) {
+  Aides() {
     ctx.fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
     general = QString::fromStdString(ws.path("etc/velorand.ini"));
   }
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  ContexteApplication& ctx = essai.ctx;
   QString general;
 };
 

@@ -5,6 +5,7 @@
 #include "settings_test.h"
 
 #include "data/ouverture.h"
+#include "common/tests/contexte_essai.h"
 #include "settings/refupdate/majbaseref.h"
 
 #include <QSqlRecord>
@@ -29,12 +30,10 @@ QStringList Lignes(data::BasesDonnees& b) {
 
 TEST(ReferenceDepassements, LaMiseAJourLesRamene) {
   test::applicationFenetres();
-  velorand::testing::TempWorkspace espace;
-  velorand::testing::writeFile(espace.path("etc/vlsoin.ini"), "[general]\nTLA=0\n");
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(espace.root()));
-  ctx.fichierinilocal = QString::fromStdString(espace.path("etc/vlsoin.ini"));
-  data::OuvrirBases(ctx);
+  velorand::testing::ContexteEssai essai{{.ini = "[general]\nTLA=0\n", .bases = data::OuvrirBases}};
+  const velorand::testing::TempWorkspace& espace = essai.espace();
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ASSERT_TRUE(ctx.bases);
   // Outside the pathway, a specialist under convention 1, no CMU-C, with or
   // without a declared treating doctor, whatever the coordination option.

@@ -3,6 +3,7 @@
 // context with scripted message boxes, its own per-user settings store, and
 // areas around it that count their calls.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "shell/fenetres/frmmain.h"
 #include "aires_minimales.h"
@@ -119,7 +120,7 @@ class FenetreTest : public ::testing::Test {
     ini = QString::fromStdString(ws.path("etc/vlsoin.ini"));
     registre = QString::fromStdString(ws.path("registre"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, registre);
-    ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws.root()));
+    ctx = velorand::testing::ContexteSurEspace({.racine = ws.root(), .dialogues = &boites});
     ctx->fichierinilocal = ini;
   }
   ~FenetreTest() override { fenetre.reset(); }

@@ -12,6 +12,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_qt.h"
 #include "data/bases.h"
 #include "records/fenetres/frmpatient_qt.h"
@@ -134,7 +135,7 @@ class ProgrammeDemo {
     boites->reelle = boitesReelles;
     boites->vue = boiteVue;
     script = std::move(boites);
-    ctx = std::make_unique<ContexteApplication>(*script, QString::fromStdString(ws.root()));
+    ctx = velorand::testing::ContexteSurEspace({.racine = ws.root(), .dialogues = script.get()});
     shell::BrancherCrochetsProgramme();
     // The convention choice the demo family card's contract opens: OK on its
     // first line, as a person would; the other windows go to `autre`.

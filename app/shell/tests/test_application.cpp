@@ -2,6 +2,7 @@
 // loop calls (here a timer's lambda, guarded by nothing else) is logged and
 // shown by the error routine, and the loop goes on.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/journal.h"
@@ -29,9 +30,9 @@ TEST(ApplicationVelorand, UneErreurSortantDUnTraitementEstSignaleeEtLaBoucleCont
   char nom[] = "test";
   char* argv[] = {nom, nullptr};
   velorand::shell::ApplicationVelorand application(argc, argv);
-  velorand::testing::TempWorkspace ws;
-  velorand::DialoguesScriptees boites;
-  velorand::ContexteApplication ctx(boites, QString::fromStdString(ws.root()));
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   application.signalerVers(&ctx);
 
   bool apres = false;

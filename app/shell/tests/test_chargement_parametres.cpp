@@ -3,6 +3,7 @@
 #include "velorand_dossiers.h"
 #include "cards/compteur_carte.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "shell/chargement_parametres.h"
 #include "shell/demarrage.h"
@@ -53,8 +54,8 @@ struct Chargement : ::testing::Test {
     writeFile(ws.path("etc/vlsoin.ini"), "[general]\npaslect=1\ndesactiververifsysteme=1\nbasepatient=bd\\p.mdb\n"
                                          "basefactu=bd\\f.mdb\nbasebrouillon=bd\\b.mdb\nbaseenvoi=bd\\f.mdb\n" +
                                              general + autres);
-    ctx = std::make_unique<velorand::ContexteApplication>(dialogues, QString::fromStdString(ws.root()),
-                                                          QString::fromStdString(velorand::testing::dossierLib()));
+    ctx = velorand::testing::ContexteSurEspace(
+        {.racine = ws.root(), .dialogues = &dialogues, .dossierBibliotheque = velorand::testing::dossierLib()});
     velorand::shell::ChargeParametres(*ctx, fenetres, {});
   }
   const velorand::ParametresCharges& p() { return ctx->parametres; }
@@ -148,8 +149,8 @@ TEST_F(Chargement, SeulPaslect1EstSansLecteur) {
                                              "basefactu=bd\\f.mdb\nbasebrouillon=bd\\b.mdb\nbaseenvoi=bd\\f.mdb\n"
                                              "sigleeuro=\n[ParamEnv]\ndelairetranssipasarl=1\n");
     ctx.reset();
-    ctx = std::make_unique<velorand::ContexteApplication>(dialogues, QString::fromStdString(ws.root()),
-                                                          QString::fromStdString(velorand::testing::dossierLib()));
+    ctx = velorand::testing::ContexteSurEspace(
+        {.racine = ws.root(), .dialogues = &dialogues, .dossierBibliotheque = velorand::testing::dossierLib()});
     velorand::shell::ChargeParametres(*ctx, fenetres, {});
     const bool sans = std::string(paslect) == "1";
     EXPECT_EQ(ctx->cartes.sanslecteur, sans);
@@ -233,8 +234,8 @@ TEST_P(IniInutilisable, EstRefuseEnNommantLeFichierSansCreerDeBase) {
   } else {
     writeFile(ini, c.contenu == "vide" ? std::string() : c.contenu);
   }
-  ctx = std::make_unique<velorand::ContexteApplication>(dialogues, QString::fromStdString(ws.root()),
-                                                        QString::fromStdString(velorand::testing::dossierLib()));
+  ctx = velorand::testing::ContexteSurEspace(
+      {.racine = ws.root(), .dialogues = &dialogues, .dossierBibliotheque = velorand::testing::dossierLib()});
   try {
     velorand::shell::ChargeParametres(*ctx, fenetres, {});
     FAIL() << c.cas << " : accepté";

@@ -5,6 +5,7 @@
 #include "velorand_dossiers.h"
 #include "cards/cps/lecture_cps.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "espace_demo.h"
@@ -49,8 +50,8 @@ class CodePinDemarrage : public ::testing::Test {
  protected:
   CodePinDemarrage() {
     velorand::essai::remplirEspaceDemo(ws);
-    ctx = std::make_unique<velorand::ContexteApplication>(dialogues, QString::fromStdString(ws.root()),
-                                                          QString::fromStdString(velorand::testing::dossierLib()));
+    ctx = velorand::testing::ContexteSurEspace(
+        {.racine = ws.root(), .dialogues = &dialogues, .dossierBibliotheque = velorand::testing::dossierLib()});
     ctx->cartes.ressourcecps = QStringLiteral("CPS");
     ctx->cartes.ressourcevitale = QStringLiteral("Log_SV");
     ctx->cartes.codeporteur = velorand::cards::cps::PinVide();
@@ -118,9 +119,8 @@ TEST_F(CodePinDemarrage, QuitterTermineLeProgramme) {
 }
 
 TEST(CodePin, AnnulerLaisseLeCodeVide) {
-  velorand::testing::TempWorkspace ws;
-  velorand::DialoguesScriptees dialogues;
-  velorand::ContexteApplication ctx(dialogues, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
+  velorand::testing::ContexteEssai essai{{.dossierBibliotheque = velorand::testing::dossierLib()}};
+  ContexteApplication& ctx = essai.ctx;
   ctx.cartes.codeporteur = QString(QChar(u'\0'));
   PinScripte fenetres;
   velorand::shell::DemanderCodePin(ctx, fenetres);

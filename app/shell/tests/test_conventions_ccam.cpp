@@ -2,6 +2,7 @@
 // switched off (the CCAM convention files), the trace switches, and a
 // service library that cannot be found.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "shell/demarrage.h"
 #include "shell/verification_systeme.h"
@@ -24,10 +25,9 @@ struct Conventions : ::testing::Test {
   // Runs the check with the switch-off set; returns whether it went on.
   void verifier(bool desactivee = true) {
     writeFile(ws.path("etc/vlsoin.ini"), desactivee ? "[general]\ndesactiververifsysteme=1\n" : "[general]\n");
-    velorand::ContexteApplication ctx(dialogues, QString::fromStdString(ws.root()),
-                                      QString::fromStdString(ws.path("vide")));
-    ctx.fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
-    velorand::shell::VerificationSysteme(ctx);
+    const auto ctx = velorand::testing::ContexteSurEspace(
+        {.racine = ws.root(), .dialogues = &dialogues, .dossierBibliotheque = ws.path("vide")});
+    velorand::shell::VerificationSysteme(*ctx);
   }
   std::string cle(const char* nom) { return velorand::ini::readString(orvosv32, "Options", nom, "<absente>"); }
 };
@@ -77,7 +77,8 @@ TEST_F(Conventions, BibliothequeIntrouvableFinitLeProgramme) {
 
 TEST_F(Conventions, InterrupteursDeTraceCompletes) {
   writeFile(orvosv32, "[Options]\nDumpAll=1\nDumpLast=\n");
-  velorand::shell::ReinitOptionsTraceSSV(velorand::ContexteApplication(dialogues, QString::fromStdString(ws.root())));
+  velorand::shell::ReinitOptionsTraceSSV(
+      *velorand::testing::ContexteSurEspace({.racine = ws.root(), .dialogues = &dialogues}));
   EXPECT_EQ(cle("DumpAll"), "1");
   EXPECT_EQ(cle("DumpLast"), "0");
   EXPECT_EQ(cle("AffichageBlocsSSV"), "0");

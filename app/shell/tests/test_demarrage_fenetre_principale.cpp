@@ -6,6 +6,7 @@
 #include "velorand_dossiers.h"
 #include "velorand_application.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 #include "data/praticiens.h"
@@ -108,7 +109,9 @@ class DemarrageAvecFenetre : public ::testing::Test {
 };
 
 TEST_F(DemarrageAvecFenetre, ConnexionPuisFenetrePrincipalePuisSortiePropre) {
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
+  const auto contexte = velorand::testing::ContexteSurEspace(
+      {.racine = ws.root(), .dialogues = &boites, .dossierBibliotheque = velorand::testing::dossierLib()});
+  ContexteApplication& ctx = *contexte;
   jouerLogin({{QStringLiteral("DEMOLOGIN"), QStringLiteral("faux")}, {QStringLiteral("DEMOLOGIN"), QStringLiteral("Secret")}});
   ResultatDemarrage r = Main(ctx, fenetres, ini, QString());
   ASSERT_TRUE(vuLogin);
@@ -159,7 +162,9 @@ TEST_F(DemarrageAvecFenetre, ConnexionPuisFenetrePrincipalePuisSortiePropre) {
 }
 
 TEST_F(DemarrageAvecFenetre, MauvaisMotDePassePuisAbandonFinitSansEtapesDeFermeture) {
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
+  const auto contexte = velorand::testing::ContexteSurEspace(
+      {.racine = ws.root(), .dialogues = &boites, .dossierBibliotheque = velorand::testing::dossierLib()});
+  ContexteApplication& ctx = *contexte;
   jouerLogin({{QStringLiteral("DEMOLOGIN"), QStringLiteral("faux")}, {QString(), QString()}});
   ResultatDemarrage r = Main(ctx, fenetres, ini, QString());
   EXPECT_TRUE(vuLogin);
@@ -184,7 +189,9 @@ TEST_F(DemarrageAvecFenetre, SansLecteurLaFenetreAvantLaConnexionEtUneDateDeProg
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(3), QFileDevice::FileModificationTime));
   }
-  ContexteApplication ctx(boites, QString::fromStdString(ws.root()), QString::fromStdString(velorand::testing::dossierLib()));
+  const auto contexte = velorand::testing::ContexteSurEspace(
+      {.racine = ws.root(), .dialogues = &boites, .dossierBibliotheque = velorand::testing::dossierLib()});
+  ContexteApplication& ctx = *contexte;
   jouerLogin({{QStringLiteral("DEMOLOGIN"), QStringLiteral("Secret")}});
   ResultatDemarrage r = Main(ctx, fenetres, ini, programme);
   ASSERT_TRUE(r.fenetreprincipale) << r.code;

@@ -15,6 +15,7 @@
 #include "caresheet/references_actes.h"
 #include "caresheet/utilitaires_feuille.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "data/tests/bases_test.h"
@@ -58,8 +59,7 @@ class FenetreFormsoin : public ::testing::Test {
     shell::test::application();
     essai::remplirEspaceDemo(ws);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
-    ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws.root()));
-    ctx->fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+    ctx = velorand::testing::ContexteSurEspace({.racine = ws.root(), .dialogues = &boites});
     ctx->parametres.fichierinigeneral = QStringLiteral("velorand.ini");
     ctx->complementaires.gestioncmuactive = 1;
     auto feuille = std::make_unique<caresheet::FeuilleSoinsFormsoin>(*ctx);

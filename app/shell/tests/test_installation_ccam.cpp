@@ -1,5 +1,6 @@
 // Installation of the delivered CCAM reference files at start-up.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "shell/demarrage.h"
 #include "velorand_testing.h"
@@ -42,8 +43,8 @@ struct Installation : ::testing::Test {
     dater(ws.path(chemin), quand);
   }
   void lancer() {
-    velorand::ContexteApplication ctx(dialogues, QString::fromStdString(ws.root()));
-    velorand::shell::InstalleTablesCCAM(ctx);
+    velorand::shell::InstalleTablesCCAM(
+        *velorand::testing::ContexteSurEspace({.racine = ws.root(), .dialogues = &dialogues}));
   }
   bool existe(const char* chemin) { return QFileInfo::exists(QString::fromStdString(ws.path(chemin))); }
 };

@@ -9,6 +9,7 @@
 #include "common/tests/modal_scripte.h"
 #include "caresheet/references_actes.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "data/tests/bases_test.h"
@@ -42,8 +43,7 @@ class LignesFenetre : public ::testing::Test {
     shell::test::application();
     essai::remplirEspaceDemo(ws);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(ws.path("registre")));
-    ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws.root()));
-    ctx->fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+    ctx = velorand::testing::ContexteSurEspace({.racine = ws.root(), .dialogues = &boites});
     ctx->parametres.fichierinigeneral = QStringLiteral("velorand.ini");
     ctx->complementaires.gestioncmuactive = 1;
     EcrireTexte(ctx->fichierinilocal, "options", "curseurclignotant", QStringLiteral("1"));

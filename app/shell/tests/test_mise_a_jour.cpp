@@ -1,6 +1,7 @@
 // The update tool's hand-over: its arguments file and the tool started only
 // when its path setting names an existing program.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/versions.h"
 #include "shell/mise_a_jour.h"
@@ -29,10 +30,7 @@ struct MiseAJour : ::testing::Test {
   velorand::DialoguesScriptees dialogues;
   std::unique_ptr<velorand::ContexteApplication> ctx;
 
-  void SetUp() override {
-    ctx = std::make_unique<velorand::ContexteApplication>(dialogues, QString::fromStdString(ws.root()));
-    ctx->fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
-  }
+  void SetUp() override { ctx = velorand::testing::ContexteSurEspace({.racine = ws.root(), .dialogues = &dialogues}); }
   // A tool that writes its arguments into a file of the workspace.
   void outil() {
     writeFile(ws.path("Orvomaj"), "#!/bin/sh\necho \"$@\" > \"" + ws.path("appel.txt") + "\"\n");

@@ -3,6 +3,7 @@
 #include "shell/paiement_carte.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/formulaire/modele_formulaire.h"
 #include "common/profil.h"
@@ -33,9 +34,9 @@ TEST(PaiementCarte, LeMontantEstLuAuFormatDuPoste) {
 }
 
 TEST(PaiementCarte, LesClesIniEtLeProgrammeLance) {
-  velorand::testing::TempWorkspace espace;
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(espace.root()));
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   const QDir racine(ctx.espace.racine);
   ctx.feuille.enregistrement.montantapayer = N("23.00");
   PaiementCarteBancaire(ctx, N("12.00"));

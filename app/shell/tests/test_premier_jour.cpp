@@ -21,6 +21,7 @@
 #include "caresheet/fenetres/feuille_soins_formsoin.h"
 #include "caresheet/fenetres/formsoin.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/profil.h"
 #include "data/bases.h"
 #include "payments/suivi/fenetres/fretours.h"
@@ -112,7 +113,7 @@ class PremierJour : public ::testing::Test {
   void Demarrer(const std::string& reponses) {
     velorand::testing::writeFile(ws_.path("reponses.txt"), reponses);
     script_ = std::make_unique<shell::ScriptReponses>(QString::fromStdString(ws_.path("reponses.txt")));
-    ctx_ = std::make_unique<ContexteApplication>(*script_, QString::fromStdString(ws_.root()));
+    ctx_ = velorand::testing::ContexteSurEspace({.racine = ws_.root(), .dialogues = script_.get()});
     shell::BrancherCrochetsProgramme();
     Repondeur();
     fenetres_ = std::make_unique<shell::FenetresProgramme>(*ctx_, script_.get());

@@ -7,6 +7,7 @@
 #include "data/tests/contexte_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "tla/controleur_lecteur.h"
 #include "tla/lecteur.h"
@@ -112,7 +113,9 @@ TEST_F(ControleurLecteurSV, RapportEtLogiciel) {
 // error and leave the reader tab usable (Fermer included); loading software
 // gives the "version 2.21" box.
 TEST_F(ControleurLecteurSV, UneBibliothequeInjoignableNeBloquePasLOnglet) {
-  ContexteApplication sans(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(ws_.path("sans-bibliotheque")));
+  const auto contexteSans = velorand::testing::ContexteSurEspace(
+      {.racine = ws_.root(), .dialogues = &boites_, .dossierBibliotheque = ws_.path("sans-bibliotheque")});
+  ContexteApplication& sans = *contexteSans;
   ControleurLecteur c(sans);
   ModeleLecteur& m = c.modele();
   auto utilisables = [&] {

@@ -6,6 +6,7 @@
 #include "data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/liaison_orvosv32.h"
 #include "common/texte_ansi.h"
@@ -23,7 +24,8 @@ class LecteurSV : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
+    ctx_ = velorand::testing::ContexteSurEspace(
+        {.racine = ws_.root(), .dialogues = &boites_, .dossierBibliotheque = velorand::testing::dossierLib()});
     ctx_->cartes.ressourcevitale = QStringLiteral("Log_SV");
   }
   void TearDown() override {

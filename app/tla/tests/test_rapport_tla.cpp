@@ -6,6 +6,7 @@
 #include "data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "tla/rapport_tla.h"
@@ -78,10 +79,11 @@ class RapportTerminal : public AvecSesamLiaison {};
 
 TEST_F(RapportTerminal, LuDansLeTerminal) {
   data::test::application();
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
-  ctx.bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
-  ctx.fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+  velorand::testing::ContexteEssai essai{{.racine = ws_.root(),
+                                          .dossierBibliotheque = velorand::testing::dossierLib(),
+                                          .bases = data::test::BasesEssai()}};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ctx.cartes.ressourcevitale = QStringLiteral("Log_SV");
   ctx.parametres.tlaactif = true;
   ctx.bases->executer(QStringLiteral("DELETE FROM praticien"));

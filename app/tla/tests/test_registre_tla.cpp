@@ -9,6 +9,7 @@
 #include "data/tests/contexte_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "data/parametres.h"
@@ -42,7 +43,8 @@ class RegistreTLA : public AvecSesamLiaison, public ::testing::WithParamInterfac
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
+    ctx_ = velorand::testing::ContexteSurEspace(
+        {.racine = ws_.root(), .dialogues = &boites_, .dossierBibliotheque = velorand::testing::dossierLib()});
     data::ParametresBases p = data::test::parametresSQLite(ws_.root());
     if (GetParam() == Moteur::PostgreSQL) {
       p = data::ParametresBases{};

@@ -6,6 +6,7 @@
 #include "../../invoice/tests/stockage_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "invoice/signature.h"
 #include "transmission/lots.h"
 
@@ -20,7 +21,8 @@ class AvecFacturesSignees : public AvecSesamLiaison {
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
+    ctx_ = velorand::testing::ContexteSurEspace(
+        {.racine = ws_.root(), .dialogues = &boites_, .dossierBibliotheque = velorand::testing::dossierLib()});
     ctx_->bases = data::BasesDonnees::ouvrir(ParametresBases());
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     ctx_->cartes.ressourcecps = QStringLiteral("CPS");

@@ -9,6 +9,7 @@
 // went through, 1 when it rolled back, 2 on bad arguments.
 #include "velorand_dossiers.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 #include "transmission/lots.h"
@@ -48,10 +49,11 @@ int main(int argc, char** argv) {
     const QStringList bornes = plage.split(u'-');
     for (qint32 c = bornes.value(0).toInt(); c <= bornes.value(bornes.size() - 1).toInt(); ++c) codes << c;
   }
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, a[1], QString::fromStdString(velorand::testing::dossierLib()));
+  velorand::testing::ContexteEssai essai{
+      {.racine = a[1].toStdString(), .dossierBibliotheque = velorand::testing::dossierLib()}};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ctx.bases = data::BasesDonnees::ouvrir(p);
-  ctx.fichierinilocal = a[1] + QStringLiteral("/etc/vlsoin.ini");
   ctx.cartes.ressourcecps = QStringLiteral("CPS");
   ctx.cartes.ressourcevitale = QStringLiteral("Log_SV");
   if (ctx.orvosv32.ORVOSV_InitLIB() != 0) return 2;

@@ -4,6 +4,7 @@
 // run written to stderr at its end.
 #include "velorand_dossiers.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/bases.h"
 
@@ -27,10 +28,11 @@ inline std::unique_ptr<ContexteApplication> ContexteDuRun(Dialogues& boites, con
   p.chemins.envoi = a[3];
   p.chemins.brouillon = a[3];
   p.chemins.patient = a[4];
-  auto ctx = std::make_unique<ContexteApplication>(boites, a[1], QString::fromStdString(velorand::testing::dossierLib()));
-  ctx->bases = data::BasesDonnees::ouvrir(p);
-  ctx->fichierinilocal = a[1] + QStringLiteral("/etc/vlsoin.ini");
-  return ctx;
+  return velorand::testing::ContexteSurEspace(
+      {.racine = a[1].toStdString(),
+       .dialogues = &boites,
+       .dossierBibliotheque = velorand::testing::dossierLib(),
+       .bases = [&p](ContexteApplication& ctx) { ctx.bases = data::BasesDonnees::ouvrir(p); }});
 }
 
 inline void EcrireBoites(const DialoguesScriptees& boites) {

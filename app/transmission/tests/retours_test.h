@@ -5,6 +5,7 @@
 #include "../../data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/journal.h"
 #include "common/profil.h"
@@ -102,9 +103,8 @@ class AvecRetours : public ::testing::TestWithParam<data::Moteur> {
       p = data::test::parametresSQLite(ws_.root());
     else
       p.serveur = data::test::nouvelleBasePostgres();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, Racine(), QString());
+    ctx_ = velorand::testing::ContexteSurEspace({.racine = ws_.root(), .dialogues = &boites_});
     ctx_->bases = data::BasesDonnees::ouvrir(p);
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     EcrireTexte(ctx_->fichierinilocal, "general", "balpath", Racine() + QStringLiteral("/BAL/"));
     // A test workspace: its received files come from this machine.
     EcrireTexte(ctx_->fichierinilocal, "ParamEnv", "espaceessai", QStringLiteral("1"));

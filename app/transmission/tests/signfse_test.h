@@ -5,6 +5,7 @@
 #include "data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "transmission/signfse.h"
 
@@ -30,9 +31,7 @@ class PosteSignFSE : public ::testing::TestWithParam<Moteur> {
  protected:
   void SetUp() override {
     bases_ = std::make_unique<data::test::BasesDeTest>(GetParam());
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(bases_->espace().root()));
-    ctx_->fichierinilocal = QString::fromStdString(bases_->espace().path("etc/vlsoin.ini"));
-    ctx_->bases = BasesDonnees::ouvrir(bases_->parametres());
+    ctx_ = velorand::testing::ContexteSurEspace(bases_->poste(&boites_));
     BasesDonnees& b = *ctx_->bases;
     b.executer(QStringLiteral("DELETE FROM praticien"));
     b.executer(QStringLiteral("INSERT INTO praticien (IdPS, nomps, prenomps, noidentfac, cleidentfac) VALUES "

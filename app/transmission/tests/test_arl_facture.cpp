@@ -3,6 +3,7 @@
 #include "data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"
 #include "transmission/arl_facture.h"
@@ -16,9 +17,9 @@ namespace {
 
 TEST(RapportARL, FichierEtRefus) {
   data::test::BasesDeTest b(data::Moteur::SQLite);
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(b.espace().root()));
-  ctx.bases = std::shared_ptr<data::BasesDonnees>(&*b, [](data::BasesDonnees*) {});
+  velorand::testing::ContexteEssai essai{b.poste(nullptr, data::test::BasesDeTest::Connexion::Meme)};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   b->executer(QStringLiteral("INSERT INTO ARL (ARL_NO_LOT, ARL_TYPE_CODE_TRAIT, ARL_CODE_TRAIT, ARL_LIBELLE_TRAIT) VALUES "
                              "('007', '3', '3002', 'CPS EN OPPOSITION')"));
   b->executer(QStringLiteral("INSERT INTO ENVOI_LOT (ENV_ETAT, ENV_ARL_NO_LOT, ENV_CODE_ARL) VALUES (4, 7, 1)"));

@@ -8,6 +8,7 @@
 #include "data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "transmission/boites/fenetres/boites_fenetres.h"
@@ -40,13 +41,12 @@ namespace {
 // A workspace with one signed invoice and the window's INI.
 struct Poste {
   data::test::BasesDeTest b{data::Moteur::SQLite};
-  DialoguesScriptees boites;
-  ContexteApplication ctx{boites, QString::fromStdString(b.espace().root())};
+  velorand::testing::ContexteEssai essai{b.poste(nullptr, data::test::BasesDeTest::Connexion::Meme)};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   explicit Poste(const std::string& ini = "[general]\npaslect=0\n") {
     ApplicationTests();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(ctx.fichierinilocal.toStdString(), ini);
-    ctx.bases = std::shared_ptr<data::BasesDonnees>(&*b, [](data::BasesDonnees*) {});
     b->executer(QStringLiteral("INSERT INTO stockage_DES (SDES_NOMPATIENT, SDES_TYPE_FSE, SDES_FSE_SIGNEE, SDES_DATFSE) "
                                "VALUES ('DUPONT', 'E', -1, ?)"),
                 {b->valeurDate(QDate::currentDate())});
@@ -109,11 +109,11 @@ class ServeurPages : public QObject {
 TEST(FenetreSignFSE, OuvertureSansSectionRedimensionnementEtFermeture) {
   ApplicationTests();
   data::test::BasesDeTest b(data::Moteur::SQLite);
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(b.espace().root()));
-  ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
-  velorand::testing::writeFile(ctx.fichierinilocal.toStdString(), "[general]\npaslect=0\n");
-  ctx.bases = std::shared_ptr<data::BasesDonnees>(&*b, [](data::BasesDonnees*) {});
+  velorand::testing::ContexteEssai essai{{.racine = b.espace().root(),
+                                          .ini = "[general]\npaslect=0\n",
+                                          .bases = b.poste(nullptr, data::test::BasesDeTest::Connexion::Meme).bases}};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ctx.scrutation.scrutationcps = ctx.scrutation.scrutationvitale = true;
   b->executer(QStringLiteral("INSERT INTO stockage_DES (SDES_NOMPATIENT, SDES_TYPE_FSE, SDES_FSE_SIGNEE, SDES_DATFSE) "
                              "VALUES ('DUPONT', 'E', -1, ?)"),

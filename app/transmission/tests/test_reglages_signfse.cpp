@@ -5,6 +5,7 @@
 #include "data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/journal.h"
 #include "common/profil.h"
@@ -91,10 +92,8 @@ TEST_F(EssaiReglagesSignFSE, LaFermetureEcritLaPlaceSeulementEnEtatNormal) {
 
 TEST(PurgeSignFSE, LaPropositionDeLaFermeture) {
   data::test::BasesDeTest b(data::Moteur::SQLite);
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromStdString(b.espace().root()));
-  ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
-  ctx.bases = data::BasesDonnees::ouvrir(b.parametres());
+  velorand::testing::ContexteEssai essai{b.poste()};
+  ContexteApplication& ctx = essai.ctx;
   for (int i = 0; i < 3; ++i) ctx.bases->executer(QStringLiteral("INSERT INTO stockage_DES (SDES_NOMPATIENT) VALUES ('X')"));
   velorand::testing::writeFile(ctx.fichierinilocal.toStdString(), "[purge]\npurgeafaire=0\nnombresel=3\n");
   ProposerPurge(ctx);

@@ -12,6 +12,7 @@
 #include "../../data/tests/panne_ecriture.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "invoice/stockage.h"
 #include "xmlimport/fichier_xml.h"
@@ -46,9 +47,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <workspace> <drop pattern> <progress> [panne <failures>]\n", argv[0]);
     return 2;
   }
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, QString::fromLocal8Bit(argv[1]));
-  ctx.fichierinilocal = ctx.espace.windows() + QStringLiteral("/vlsoin.ini");
+  velorand::testing::ContexteEssai essai{{.racine = argv[1]}};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   data::test::PanneEcriture::installer();
   const QString bd = ctx.espace.racine + QStringLiteral("/bd/");
   QDir().mkpath(bd);

@@ -9,6 +9,7 @@
 #include "caresheet/formsoin/formulaire_cartes_formsoin.h"
 #include "caresheet/formsoin/modele_formsoin.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/carte_test.h"
 #include "velorand_testing.h"
@@ -20,16 +21,16 @@ namespace velorand::beneficiaries::test {
 struct ChoixBenvitOuvert {
   // `ajuster`: changes to the card before the window loads it.
   explicit ChoixBenvitOuvert(const std::function<void(CarteVitale&)>& ajuster = {})
-      : ctx(boites, QString::fromStdString(ws.root())),
-        prete(Preparer(ctx, ws, ajuster)),
+      : prete(Preparer(ctx, ws, ajuster)),
         formulaire(ctx, modeleFeuille),
         controleur(ctx, formulaire, nullptr, questions, ctx.cartes.vitale, QDate(2026, 6, 15)),
         fenetre((controleur.Charger(), ctx), controleur) {}
 
   bool application = (velorand::testing::ApplicationTests(), true);
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   bool prete;  // the context prepared before the controller reads it
   caresheet::ModeleFormsoin modeleFeuille;
   caresheet::FormulaireCartesFormsoin formulaire;
@@ -38,7 +39,7 @@ struct ChoixBenvitOuvert {
   FenetreChoixBenvit fenetre;
 
  private:
-  static bool Preparer(ContexteApplication& ctx, velorand::testing::TempWorkspace& ws,
+  static bool Preparer(ContexteApplication& ctx, const velorand::testing::TempWorkspace& ws,
                        const std::function<void(CarteVitale&)>& ajuster) {
     PreparerContexte(ctx, ws.root());
     ctx.cartes.positions = cards::PositionsDisposition(2);

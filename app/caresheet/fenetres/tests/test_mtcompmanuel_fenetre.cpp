@@ -3,6 +3,7 @@
 // and recorded as forced, Escape that writes nothing.
 #include "caresheet/fenetres/mtcompmanuel_qt.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "velorand_application.h"
 #include "velorand_testing.h"
@@ -45,9 +46,8 @@ class FenetreMtComp : public ::testing::Test {
   QLineEdit* boite(const char* nom) { return qobject_cast<QLineEdit*>(f.widget(N(nom))); }
 
   QApplication& app = velorand::testing::ApplicationTests();
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx{boites, QString::fromStdString(ws.root())};
+  velorand::testing::ContexteEssai essai;
+  ContexteApplication& ctx = essai.ctx;
   ControleurMtCompManuel c{ctx};
   FenetreMtCompManuelQt f{ctx, c};
 };

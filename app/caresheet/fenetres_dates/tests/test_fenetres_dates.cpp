@@ -68,14 +68,14 @@ void quandOuvert(const char* nom, std::function<void(QDialog&)> f) {
 
 class Fenetres : public ::testing::Test {
  protected:
-  Fenetres() : b((appli(), Moteur::SQLite)), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
+  Fenetres() : b((appli(), Moteur::SQLite)) {
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("vlsoin.ini"));
     ctx.cartes.praticien.idpscourant = 12;
   }
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "caresheet/fenetres_dates/fenetres_dates.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "velorand_application.h"
@@ -96,18 +97,16 @@ void choisirDansLeMenu(const QString& entree, QStringList& vus) {
 
 class FenetresDatesAuClavier : public ::testing::Test {
  protected:
-  FenetresDatesAuClavier()
-      : b((velorand::testing::ApplicationTests(), Moteur::SQLite)),
-        ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
+  FenetresDatesAuClavier() : b((velorand::testing::ApplicationTests(), Moteur::SQLite)) {
     ctx.fichierinilocal = QString::fromStdString(b.espace().path("vlsoin.ini"));
     ctx.cartes.praticien.idpscourant = 12;
     demande.lignes[0] = {true, QStringLiteral("C")};
     demande.lignes[1] = {true, QStringLiteral("V")};
   }
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   DemandeCopie demande;
 };
 

@@ -27,9 +27,7 @@ inline QString L(const char* t) { return QString::fromLatin1(t).replace(u',', Se
 class CrochetsFeuille : public ::testing::Test {
  protected:
   CrochetsFeuille() : CrochetsFeuille(Moteur::SQLite) {}
-  explicit CrochetsFeuille(Moteur moteur) : b(moteur), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+  explicit CrochetsFeuille(Moteur moteur) : b(moteur) {
     ctx.complementaires.gestioncmuactive = 1;
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
@@ -81,8 +79,9 @@ class CrochetsFeuille : public ::testing::Test {
   CrochetsFormsoinFeuille& crochets() { return dynamic_cast<CrochetsFormsoinFeuille&>(controleur->crochets()); }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ModeleFormsoin modele;
   std::unique_ptr<ControleurFormsoin> controleur;
 };

@@ -20,10 +20,8 @@ namespace {
 
 class BarreBoutons : public ::testing::Test {
  protected:
-  BarreBoutons() : b(Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
+  BarreBoutons() : b(Moteur::SQLite) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
     controleur = std::make_unique<ControleurFormsoin>(ctx, modele);
@@ -48,8 +46,9 @@ class BarreBoutons : public ::testing::Test {
   QString derniereBoite() { return boites.questions().empty() ? QString() : boites.questions().back().texte; }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ModeleFormsoin modele;
   std::unique_ptr<ControleurFormsoin> controleur;
 };

@@ -3,6 +3,7 @@
 // the act grid's arrow keys, scrolling past the rows shown.
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "velorand_testing.h"
@@ -39,7 +40,7 @@ class CrochetsNotes : public CrochetsFormsoinSansAnalyseur {
 
 class Formsoin : public ::testing::Test {
  protected:
-  Formsoin() : ctx(boites, QString::fromStdString(ws.root())) {
+  Formsoin() {
     ctx.fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
     ctx.complementaires.gestioncmuactive = 1;  // as the start-up reads it by default
     velorand::testing::writeFile(ws.path("etc/vlsoin.ini"), "[general]\n");
@@ -63,9 +64,10 @@ class Formsoin : public ::testing::Test {
   const EtatControle& c(const char* nom) { return modele.c(N(nom)); }
   const EtatControle& c(const QString& nom) { return modele.c(nom); }
 
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ModeleFormsoin modele;
   QStringList notes;
   IdentitePatient identite;

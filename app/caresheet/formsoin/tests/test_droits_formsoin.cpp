@@ -20,9 +20,7 @@ namespace {
 
 class DroitsFormsoin : public ::testing::Test {
  protected:
-  DroitsFormsoin() : b(data::Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+  DroitsFormsoin() : b(data::Moteur::SQLite) {
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
     ctx.complementaires.numcontratcmu = N("99999997");
     ctx.complementaires.numcontratcmubis = N("88888888");
@@ -57,8 +55,9 @@ class DroitsFormsoin : public ::testing::Test {
   void cocher(const char* nom, int valeur) { modele.definirValeur(N(nom), valeur); }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ModeleFormsoin modele;
   FenetresScriptees fenetres;
   std::unique_ptr<ControleurFormsoin> controleur;

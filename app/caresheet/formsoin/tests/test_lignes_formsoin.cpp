@@ -64,9 +64,7 @@ class ListeActesNotee : public ListeActes {
 
 class LignesFormsoin : public ::testing::Test {
  protected:
-  LignesFormsoin() : b(data::Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+  LignesFormsoin() : b(data::Moteur::SQLite) {
     ecrireIni("[general]\n");
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"),
                                  "[specia01]\nnbligs1=8\npan5=1\ngau5=0\ntop5=450\nlar5=680\nhau5=520\n"
@@ -108,8 +106,9 @@ class LignesFormsoin : public ::testing::Test {
   }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ModeleFormsoin modele;
   QStringList notes;
   QList<int> touches;

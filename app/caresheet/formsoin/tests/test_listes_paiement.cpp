@@ -17,7 +17,7 @@ namespace {
 
 class ListesPaiement : public ::testing::Test {
  protected:
-  ListesPaiement() : ctx(boites, QString::fromStdString(ws.root())) {
+  ListesPaiement() {
     data::test::application();
     ctx.fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
     velorand::testing::writeFile(ws.path("etc/vlsoin.ini"), "[options]\n");
@@ -33,9 +33,9 @@ class ListesPaiement : public ::testing::Test {
   }
   const EtatControle& c(const char* nom) { return modele.c(QString::fromLatin1(nom)); }
 
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
+  ContexteApplication& ctx = essai.ctx;
   ModeleFormsoin modele;
 };
 

@@ -45,9 +45,7 @@ class CrochetsDegrade : public CrochetsFormsoinSansAnalyseur {
 
 class ModeDegrade : public ::testing::Test {
  protected:
-  ModeDegrade() : b(data::Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+  ModeDegrade() : b(data::Moteur::SQLite) {
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
     cards::EtatCartes& c = ctx.cartes;
     c.lecteurV140 = true;
@@ -107,8 +105,9 @@ class ModeDegrade : public ::testing::Test {
   const EtatControle& c(const char* nom) { return modele.c(N(nom)); }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ModeleFormsoin modele;
   QStringList notes;
   CrochetsDegrade* parcours = nullptr;

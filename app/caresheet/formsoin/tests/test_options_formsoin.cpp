@@ -44,8 +44,7 @@ class CrochetsComptes : public CrochetsFormsoinSansAnalyseur {
 
 class OptionsFormsoin : public ::testing::Test {
  protected:
-  OptionsFormsoin() : b(data::Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
+  OptionsFormsoin() : b(data::Moteur::SQLite) {
     ini = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     ctx.fichierinilocal = ini;
     ecrireIni("[general]\n");
@@ -88,8 +87,9 @@ class OptionsFormsoin : public ::testing::Test {
   void taperLigne(int ligne, const char* acte) { ctx.feuille.saisiefse[static_cast<std::size_t>(ligne)].prestasaisie = N(acte); }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ModeleFormsoin modele;
   QStringList notes;
   QString ini;

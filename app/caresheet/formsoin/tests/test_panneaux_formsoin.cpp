@@ -31,10 +31,8 @@ QString RPPS(const char* dix) {
 
 class Panneaux : public ::testing::Test {
  protected:
-  Panneaux() : b(Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
+  Panneaux() : b(Moteur::SQLite) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     ctx.parametres.devisetarifs = 1;
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
@@ -67,8 +65,9 @@ class Panneaux : public ::testing::Test {
   }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ModeleFormsoin modele;
   std::unique_ptr<ControleurFormsoin> controleur;
 };

@@ -18,9 +18,7 @@ namespace {
 
 class TLAFormsoin : public ::testing::Test {
  protected:
-  TLAFormsoin() : b(data::Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+  TLAFormsoin() : b(data::Moteur::SQLite) {
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n");
     ctx.cartes.positions = cards::PositionsDisposition(2);
     BeneficiaireVitale ben;
@@ -51,8 +49,9 @@ class TLAFormsoin : public ::testing::Test {
   const QList<PeriodeCouvertureCarte>& percc() const { return ctx.cartes.vitale.beneficiaire(1).percc; }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ModeleFormsoin modele;
   std::unique_ptr<ControleurFormsoin> controleur;
 };

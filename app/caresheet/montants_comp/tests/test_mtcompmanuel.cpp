@@ -5,6 +5,7 @@
 #include "caresheet/donnees_feuille.h"
 #include "caresheet/montants_comp/mtcompmanuel.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "velorand_testing.h"
 #include "velorand/utf8_qt.h"
@@ -57,9 +58,9 @@ class EssaiMtCompManuel : public ::testing::Test {
     c->Activer();
   }
 
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx{boites, QString::fromStdString(ws.root())};
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   std::unique_ptr<ControleurMtCompManuel> c;
 };
 

@@ -2,6 +2,7 @@
 // alone, and the recording of partial payments (euros, francs, the tenth
 // refused, the next patient's).
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "caresheet/reglements/saisie_reglement.h"
 #include "velorand_testing.h"
@@ -56,9 +57,9 @@ TEST(ControleReglement, LesRefusDansLeurOrdre) {
 
 class SaisieReglement : public ::testing::Test {
  protected:
-  velorand::testing::TempWorkspace espace;
-  DialoguesScriptees boites;
-  ContexteApplication ctx{boites, QString::fromStdString(espace.root())};
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ResultatSaisieReglement saisir(const CadreReglement& c) { return SaisirReglement(ctx, c, QLatin1Char(',')); }
 };
 

@@ -5,6 +5,7 @@
 // were), a failure inside the final unit of work, the debug key that lets an
 // untransmitted DRE through.
 #include "velorand_dossiers.h"
+#include "common/tests/contexte_essai.h"
 #include "common/tests/sesam_liaison.h"
 #include "dre_test.h"
 
@@ -27,7 +28,8 @@ class CreationDRE : public AvecSesamLiaison, public ::testing::WithParamInterfac
     b_ = std::make_unique<data::test::BasesDeTest>(GetParam());
     // The reader stand-in works in the service library's workspace, not the bases'.
     setenv("VELORAND_WORKSPACE", ws_.root().c_str(), 1);
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
+    ctx_ = velorand::testing::ContexteSurEspace(
+        {.racine = ws_.root(), .dialogues = &boites_, .dossierBibliotheque = velorand::testing::dossierLib()});
     ctx_->bases = b_->autrePoste();
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
     Ini("");

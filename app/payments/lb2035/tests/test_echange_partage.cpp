@@ -5,6 +5,7 @@
 // the temporaries of killed writers go at the next write, a live writer's
 // stay; a lock held by another Velorand is said as such.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/texte_ansi.h"
 #include "payments/lb2035/ecriture_lb2035.h"
@@ -50,7 +51,7 @@ QStringList Lignes(const QString& chemin) {
 
 class EchangePartage : public ::testing::Test {
  protected:
-  EchangePartage() : racine(QString::fromStdString(ws.root())), ctx(boites, racine) {
+  EchangePartage() : racine(QString::fromStdString(ws.root())) {
     QDir().mkpath(racine + N("/Lb2035/01"));
     QDir().mkpath(racine + N("/compta"));
     ComptaPraticien& c = ctx.cartes.praticien.comptapraticien;
@@ -59,10 +60,11 @@ class EchangePartage : public ::testing::Test {
   QString Recettes() const { return racine + N("/Lb2035/01/lb2035.lb"); }
   QString Compta() const { return racine + N("/compta/lb2035.lb"); }
 
-  velorand::testing::TempWorkspace ws;
+  velorand::testing::ContexteEssai essai;
+  const velorand::testing::TempWorkspace& ws = essai.espace();
   QString racine;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
 };
 
 // lb2035.lb a link to the accounting program's file: every change reaches

@@ -10,6 +10,7 @@
 #include "caresheet/formsoin/controleur_formsoin.h"
 #include "caresheet/formsoin/listes_paiement.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/interface_ssv.h"
 #include "common/montant.h"
@@ -96,10 +97,8 @@ class VerrouPosixTenu {
 
 class LienLb2035 : public ::testing::Test {
  protected:
-  LienLb2035() : b(Moteur::SQLite), ctx(boites, QString::fromStdString(b.espace().root())) {
+  LienLb2035() : b(Moteur::SQLite) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\nlienlb2035=1\n");
     velorand::testing::writeFile(b.espace().path("etc/velorand.ini"), "[specia01]\nnbligs1=8\n");
     controleur = std::make_unique<caresheet::ControleurFormsoin>(
@@ -159,8 +158,9 @@ class LienLb2035 : public ::testing::Test {
   }
 
   BasesDeTest b;
-  DialoguesScriptees boites;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai contexteEssai{b.poste()};
+  DialoguesScriptees& boites = contexteEssai.boites;
+  ContexteApplication& ctx = contexteEssai.ctx;
   caresheet::ModeleFormsoin modele;
   std::unique_ptr<caresheet::ControleurFormsoin> controleur;
 };

@@ -6,6 +6,7 @@
 #include "../../../data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/espace.h"
 #include "common/profil.h"
@@ -196,9 +197,9 @@ TEST_F(Dossier, BaseVerrouilleeDiteEnFrancais) {
   const QDate today = QDate::currentDate();
   Patient(1, "DUPONT", "JEANNE", "1969-01-15");
   Consultation(1, today.toString(Qt::ISODate), "C", "23,00");
-  DialoguesScriptees boites;
-  ContexteApplication ctx(boites, espace.racine, QString());
-  ctx.bases = b->autrePoste();
+  velorand::testing::ContexteEssai essai{b->poste()};
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ctx.espace = espace;
   ctx.cartes.praticien.idpscourant = idps;
   BeneficiaireVitale ben;

@@ -5,6 +5,7 @@
 #include "rules/fenetres/parcours_fenetres.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/bases.h"
@@ -49,9 +50,10 @@ class FenetreRegroupements : public AvecSesamLiaison {
   void SetUp() override {
     velorand::testing::ApplicationTests();
     AvecSesamLiaison::SetUp();
-    ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws_.root()),
-                                                QString::fromStdString(velorand::testing::dossierLib()));
-    ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
+    ctx = velorand::testing::ContexteSurEspace({.racine = ws_.root(),
+                                                .dialogues = &boites,
+                                                .dossierBibliotheque = velorand::testing::dossierLib(),
+                                                .bases = data::test::BasesEssai()});
     const std::string chemin = ws_.path("srt/test.srt");
     velorand::testing::writeFile(chemin, "version|V2|58.00|20250115|2|c|6.00\nacte|AAAA001|1|20200101||1|1|N|A|0|N||C|L|\n"
                                          "regroupement|ADE|Actes d'échographie\n");

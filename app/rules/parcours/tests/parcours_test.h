@@ -4,6 +4,7 @@
 
 #include "velorand_dossiers.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "data/tests/bases_test.h"
 #include "velorand/utf8_qt.h"
@@ -14,10 +15,7 @@ namespace velorand::rules::parcours::test {
 
 class FeuilleParcours {
  public:
-  explicit FeuilleParcours(data::Moteur moteur = data::Moteur::SQLite)
-      : b(moteur), ctx(dialogues, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+  explicit FeuilleParcours(data::Moteur moteur = data::Moteur::SQLite) : b(moteur) {
     Ini("");
     for (const char* table : {"T152", "T153", "T05BIS", "T14", "T18"})
       ctx.bases->executer(QStringLiteral("delete from %1").arg(QLatin1String(table)));
@@ -78,8 +76,9 @@ class FeuilleParcours {
   }
 
   data::test::BasesDeTest b;
-  DialoguesScriptees dialogues;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& dialogues = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
 };
 
 }  // namespace velorand::rules::parcours::test

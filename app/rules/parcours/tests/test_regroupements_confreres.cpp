@@ -7,6 +7,7 @@
 #include "rules/parcours/regroupements.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/tests/sesam_liaison.h"
 #include "data/bases.h"
@@ -31,9 +32,8 @@ class ReglagesSRT : public AvecSesamLiaison, public ::testing::WithParamInterfac
   void SetUp() override {
     AvecSesamLiaison::SetUp();
     data::test::application();
-    ctx = std::make_unique<ContexteApplication>(boites, QString::fromStdString(ws_.root()),
-                                                QString::fromStdString(velorand::testing::dossierLib()));
-    ctx->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx = velorand::testing::ContexteSurEspace(
+        {.racine = ws_.root(), .dialogues = &boites, .dossierBibliotheque = velorand::testing::dossierLib()});
     velorand::testing::writeFile(ws_.path("etc/vlsoin.ini"), "[general]\n");
     data::ParametresBases p = data::test::parametresSQLite(ws_.root());
     if (GetParam() == data::Moteur::PostgreSQL) p.serveur = data::test::nouvelleBasePostgres();

@@ -4,6 +4,7 @@
 // general parameter file.
 #include "common/bureau.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "shell/commandes/outils_externes.h"
@@ -47,8 +48,7 @@ struct Outils : ::testing::Test {
     static char nom[] = "test";
     static char* argv[] = {nom, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    ctx = std::make_unique<ContexteApplication>(dialogues, QString::fromStdString(ws.root()));
-    ctx->fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+    ctx = velorand::testing::ContexteSurEspace({.racine = ws.root(), .dialogues = &dialogues});
     ctx->bureau = &bureau;
     dialogues.limiter(10);
   }

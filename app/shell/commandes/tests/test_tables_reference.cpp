@@ -1,6 +1,7 @@
 // The reference-table commands: the two warnings (with and without full
 // stops), and each entry handing its opener and its mode to recording windows.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "shell/commandes/tables_reference.h"
 #include "velorand_testing.h"
@@ -26,9 +27,9 @@ class FenetresEnregistrees : public FenetresTables {
 };
 
 struct TablesReference : ::testing::Test {
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees dialogues;
-  ContexteApplication ctx{dialogues, QString::fromStdString(ws.root())};
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& dialogues = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   FenetresEnregistrees f;
   void SetUp() override { dialogues.limiter(10); }
   QString executer(const char* entree) {

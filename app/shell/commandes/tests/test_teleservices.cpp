@@ -4,6 +4,7 @@
 #include "velorand_dossiers.h"
 #include "cards/compteur_carte.h"
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "shell/teleservices/teleservices.h"
@@ -63,8 +64,7 @@ struct Teleservices : ::testing::Test {
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     writeFile(ws.path("etc/orvosv32.ini"), "[Options]\nrepdll=" + velorand::testing::dossierSesam() + "\n");
     writeFile(ws.path("etc/vlsoin.ini"), "[general]\nteleservices=1\n");
-    ctx = std::make_unique<ContexteApplication>(dialogues, QString::fromStdString(ws.root()));
-    ctx->fichierinilocal = QString::fromStdString(ws.path("etc/vlsoin.ini"));
+    ctx = velorand::testing::ContexteSurEspace({.racine = ws.root(), .dialogues = &dialogues});
     ctx->cartes.ressourcevitale = N("Log_SV");
     dialogues.limiter(20);
     remplirCartes();

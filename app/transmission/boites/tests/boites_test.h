@@ -5,6 +5,7 @@
 #include "../../../data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "velorand_qstring_gtest.h"
@@ -26,7 +27,7 @@ class AvecBoites : public ::testing::TestWithParam<data::Moteur> {
       p = data::test::parametresSQLite(ws_.root());
     else
       p.serveur = data::test::nouvelleBasePostgres();
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()), QString());
+    ctx_ = velorand::testing::ContexteSurEspace({.racine = ws_.root(), .dialogues = &boites_});
     ctx_->bases = data::BasesDonnees::ouvrir(p);
     ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
   }

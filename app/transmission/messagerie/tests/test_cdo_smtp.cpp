@@ -3,6 +3,7 @@
 // loopback): mode 2 hands the message to the server, which delivers it to the
 // fixed addressee; mode 3 needs its account and a server that offers login.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/profil.h"
@@ -32,8 +33,7 @@ class CdoSmtp : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(mail_.Prets()) << "mail servers not started";
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()));
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx_ = velorand::testing::ContexteSurEspace({.racine = ws_.root(), .dialogues = &boites_});
     lot_ = QString::fromStdString(ws_.path("BAL/99900011/Out/000001"));
     velorand::testing::writeFile(lot_.toStdString(), kLot);
     depot_ = ServeursMail::NouveauNom("depot");

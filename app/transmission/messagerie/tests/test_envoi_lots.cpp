@@ -2,6 +2,7 @@
 // description's marker, the insurer's address, and the CDO sender's message
 // (pickup folder, refused modes, "/Z").
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "transmission/messagerie/cdo.h"
@@ -88,8 +89,7 @@ TEST(EnvoiLots, LAdresseDeLaCaisse) {
 class Cdo : public ::testing::Test {
  protected:
   void SetUp() override {
-    ctx_ = std::make_unique<ContexteApplication>(boites_, QString::fromStdString(ws_.root()));
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx_ = velorand::testing::ContexteSurEspace({.racine = ws_.root(), .dialogues = &boites_});
     lot_ = QString::fromStdString(ws_.path("BAL/99900011/Out/000001"));
     velorand::testing::writeFile(lot_.toStdString(), std::string("LOT\0\x01\xff fin", 10));
     EcrireTexte(ctx_->fichierinilocal, "options", "destinatairecdo", QStringLiteral("depot@velorand.test"));

@@ -4,6 +4,7 @@
 // taken by the next reception and offered to the import by "Analyser le
 // dossier maintenant".
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 #include "data/tests/bases_test.h"
@@ -26,9 +27,7 @@ namespace {
 
 class ReglagesConventions : public ::testing::Test {
  protected:
-  ReglagesConventions() : b(data::Moteur::SQLite), ctx(dialogues, QString::fromStdString(b.espace().root())) {
-    ctx.bases = b.autrePoste();
-    ctx.fichierinilocal = QString::fromStdString(b.espace().path("etc/vlsoin.ini"));
+  ReglagesConventions() : b(data::Moteur::SQLite) {
     // A test workspace: its received files come from this machine.
     velorand::testing::writeFile(b.espace().path("etc/vlsoin.ini"), "[general]\n[ParamEnv]\nespaceessai=1\n");
     a = Praticien("12345678", "1");
@@ -60,8 +59,9 @@ class ReglagesConventions : public ::testing::Test {
   }
 
   data::test::BasesDeTest b;
-  DialoguesScriptees dialogues;
-  ContexteApplication ctx;
+  velorand::testing::ContexteEssai essai{b.poste()};
+  DialoguesScriptees& dialogues = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   qint32 a = 0, autre = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "data/tests/bases_test.h"
 
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/profil.h"
 
@@ -35,9 +36,10 @@ class AvecPraticiens : public ::testing::Test {
       ApplicationWidgets();
     else
       data::test::application();
-    ctx_ = std::make_unique<ContexteApplication>(dialogues_, QString::fromStdString(ws_.root()), QString::fromStdString(velorand::testing::dossierLib()));
-    ctx_->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws_.root()));
-    ctx_->fichierinilocal = QString::fromStdString(ws_.path("etc/vlsoin.ini"));
+    ctx_ = velorand::testing::ContexteSurEspace({.racine = ws_.root(),
+                                                 .dialogues = &dialogues_,
+                                                 .dossierBibliotheque = velorand::testing::dossierLib(),
+                                                 .bases = data::test::BasesEssai()});
     EcrireTexte(ctx_->fichierinilocal, "general", "balpath", QString::fromStdString(ws_.path("BAL")) + QLatin1Char('/'));
     ctx_->bases->executer(QStringLiteral("DELETE FROM praticien"));
     Praticien(QStringLiteral("MARTIN"), QStringLiteral("Anne"), QStringLiteral("01234567"), QStringLiteral("8"),

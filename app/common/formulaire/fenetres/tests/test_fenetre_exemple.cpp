@@ -4,6 +4,7 @@
 // chosen, focus; the model's changes shown in the widgets; an error of a
 // handler reported while the window goes on.
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/erreur.h"
 #include "common/formulaire/fenetres/liaison_qt.h"
@@ -105,9 +106,9 @@ void taper(QWidget* w, const QString& texte) {
 class FenetreExemple : public ::testing::Test {
  protected:
   QApplication& app = velorand::testing::ApplicationTests();
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx{boites, QString::fromStdString(ws.root())};
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   ControleurRecherche controleur;
   FenetreRecherche f{ctx, controleur};
   ModeleRecherche& m = controleur.modele();

@@ -4,6 +4,7 @@
 // with typing, the text selected on entry, the form's tab order, and Enter
 // on a focused button pressing that button (elsewhere the default one).
 #include "common/contexte.h"
+#include "common/tests/contexte_essai.h"
 #include "common/dialogues_scriptees.h"
 #include "common/formulaire/fenetres/liaison_qt.h"
 #include "velorand_application.h"
@@ -80,9 +81,8 @@ class LiaisonSaisie : public ::testing::Test {
   }
 
   QApplication& app = velorand::testing::ApplicationTests();
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx{boites, QString::fromStdString(ws.root())};
+  velorand::testing::ContexteEssai essai;
+  ContexteApplication& ctx = essai.ctx;
   ModeleSaisies m;
   FenetreSaisies f{ctx, m};
   QStringList clics, changes;

@@ -4,6 +4,7 @@
 // disabled above the insured person's share, undo, the member number in
 // capitals, and the close box that abandons.
 #include "../../tests/dre_test.h"
+#include "common/tests/contexte_essai.h"
 
 #include "common/dialogues_scriptees.h"
 #include "invoice/dre/fenetres/dre_rectification_qt.h"
@@ -58,9 +59,9 @@ class FenetreDRE : public ::testing::Test {
   }
 
   QApplication& app = velorand::testing::ApplicationTests();
-  velorand::testing::TempWorkspace ws;
-  DialoguesScriptees boites;
-  ContexteApplication ctx{boites, QString::fromStdString(ws.root())};
+  velorand::testing::ContexteEssai essai;
+  DialoguesScriptees& boites = essai.boites;
+  ContexteApplication& ctx = essai.ctx;
   CopieDRE copie;
   ControleurDRErectification c{boites, copie};
   FenetreDRErectification f{ctx, c};
