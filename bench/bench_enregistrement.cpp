@@ -318,9 +318,6 @@ std::vector<std::pair<const char*, data::BasesDonnees::Mecanismes>> MecanismesPe
   sans = {};
   sans.lecturesAvancees = false;
   m.emplace_back("lectures avancées", sans);
-  sans = {};
-  sans.ecrituresDifferees = false;
-  m.emplace_back("écritures différées", sans);
   return m;
 }
 

@@ -541,6 +541,20 @@ void BasesDonnees::refuserSiRompue() {
                      QStringLiteral("L'opération en cours a été annulée par la base après une erreur : ") + causeRupture_);
 }
 
+void BasesDonnees::ecrire(const QString& sql, const QVariantList& valeurs) {
+  if (transaction_)
+    executerPreparee(sql, valeurs);
+  else
+    executer(sql, valeurs);
+}
+
+void BasesDonnees::envoyerDebut() {
+  // Nothing of the unit was done: a connection found lost at BEGIN is
+  // opened again and BEGIN sent once more, as outside a unit.
+  executerHorsUnite(QStringLiteral("BEGIN"));
+  debutEnAttente_ = false;
+}
+
 QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs) {
   rouvrirSiPerdue();
   refuserSiRompue();
@@ -548,14 +562,14 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
   const Classement c = classement(sql);
   // The reads kept within an operation: a kept read served, or what a write forgets.
   if (std::optional<QSqlQuery> gardee = ServirOuOublier(*this, sql, c, valeurs)) return std::move(*gardee);
-  // The deferred writes: on a server the unit's BEGIN and waiting writes go first.
-  if (transaction_ && debutEnAttente_ && differees_.empty() && c.sequence) {
+  // On a server the unit's BEGIN goes with its first statement.
+  if (transaction_ && debutEnAttente_ && c.sequence) {
     // A sequence's number is given outside any transaction: it goes without
     // the unit's BEGIN (run as outside a unit, again on a connection found
     // lost), which waits for the unit's next statement.
     return executerHorsUnite(sql, valeurs);
   }
-  if (transaction_ && (debutEnAttente_ || !differees_.empty())) envoyerEnAttente();
+  if (transaction_ && debutEnAttente_) envoyerDebut();
   ++instructionsExecutees_;
   if (c.genre == GenreInstruction::Schema) cache_.reset();
   // The statement cache. On PostgreSQL a statement without values is one
@@ -583,10 +597,7 @@ std::optional<QSqlQuery> BasesDonnees::lancerSimple(const QString& sql, const QV
       ok = q.exec();
     }
   }
-  if (ok) {
-    derniereReponse_.start();
-    return q;
-  }
+  if (ok) return q;
   traiterEchec(q, sql, essai);
   return std::nullopt;
 }
@@ -901,9 +912,8 @@ QString BasesDonnees::verrouEcriture(const QString& alias) {
 }
 
 void BasesDonnees::commencer(const QStringList& basesEcrites) {
-  // On the server BEGIN goes with the unit's first statement sent (a unit
-  // of waiting writes alone sends none); a connection found lost before
-  // then is opened again: nothing was done yet.
+  // On the server BEGIN goes with the unit's first statement sent; a
+  // connection found lost before then is opened again: nothing was done yet.
   if (moteur_ != Moteur::SQLite) {
     rouvrirSiPerdue();  // a unit starts on a live connection, as far as is known
     suivreMigrations();
@@ -961,7 +971,6 @@ UniteDeTravail::~UniteDeTravail() {
   try {
     // A lost connection took the transaction with it.
     bases_.terminerPreparees();
-    bases_.abandonnerDifferees();
     if (!bases_.connexionARouvrir() && !bases_.uniteRompue() && !bases_.debutEnAttente())
       bases_.executer(QStringLiteral("ROLLBACK"));
   } catch (const ErreurBase& e) {
@@ -975,7 +984,8 @@ void UniteDeTravail::valider() {
   try {
     // A kept statement still under way would hold the commit back.
     bases_.terminerPreparees();
-    if (!bases_.envoyerPourValider()) bases_.executer(QStringLiteral("COMMIT"));
+    // A unit that sent nothing has nothing to commit.
+    if (!bases_.debutEnAttente()) bases_.executer(QStringLiteral("COMMIT"));
   } catch (const ConnexionPerdue&) {
     // Said by executer: the commit may or may not have been done.
     if (Memoire* memoire = memoireDe(&bases_)) memoire->lectures.clear();

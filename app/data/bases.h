@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -251,15 +250,8 @@ class BasesDonnees {
   static constexpr qsizetype LignesParInsertion = 32;
   void insererLignes(const QString& debut, const QString& ligne, qsizetype parLigne, const QVariantList& valeurs);
 
-  // A write (INSERT, UPDATE, DELETE of one table) whose result nobody reads.
-  // Inside a unit of work on PostgreSQL it waits, its values written into
-  // its text as the driver writes them for a prepared run, and goes with the
-  // unit's other waiting writes in as few statements as their tables allow
-  // (one WITH statement when each table is written once), before any other
-  // statement of the unit is sent or at its commit; a unit that sent
-  // nothing else sends them as that one statement, atomic by itself,
-  // without BEGIN and COMMIT. Elsewhere it runs at once (executerPreparee
-  // inside a unit, executer outside).
+  // A write (INSERT, UPDATE, DELETE) whose result nobody reads: inside a
+  // unit of work through executerPreparee, outside through executer.
   void ecrire(const QString& sql, const QVariantList& valeurs);
 
   // The statements run through executer and executerPreparee so far: each
@@ -268,10 +260,7 @@ class BasesDonnees {
   // A round trip the data layer made on its own (the reads taken ahead, all
   // in one pipeline on libpq's interface) and the server answered: counted
   // with them.
-  void compterInstruction() {
-    ++instructionsExecutees_;
-    derniereReponse_.start();
-  }
+  void compterInstruction() { ++instructionsExecutees_; }
 
   // The data layer's own speed mechanisms, each on unless a benchmark turns
   // one off to weigh it against its absence in the same run
@@ -280,7 +269,6 @@ class BasesDonnees {
     bool lecturesGardees = true;     // the reads kept within an operation (LecturesMemorisees)
     bool lecturesAvancees = true;    // a named operation's usual reads taken at its first read (a server)
     bool interfacesNatives = true;   // the kept statements on SQLite's and libpq's own interfaces
-    bool ecrituresDifferees = true;  // a unit's writes nobody reads sent together (ecrire, a server)
   };
   void changerMecanismes(const Mecanismes& m);
   const Mecanismes& mecanismes() const { return mecanismes_; }
@@ -336,7 +324,6 @@ class BasesDonnees {
     transaction_ = ouverte;
     uniteRompue_ = false;
     if (!ouverte) {
-      differees_.clear();
       debutEnAttente_ = false;
       // After the unit's COMMIT or ROLLBACK: freed inside an aborted
       // transaction, their server statements would fail to go.
@@ -348,14 +335,9 @@ class BasesDonnees {
   // PostgreSQL: nothing of the unit was sent yet (its BEGIN waits for its
   // first statement), so there is nothing to roll back.
   bool debutEnAttente() const { return debutEnAttente_; }
-  // Sends the unit's waiting writes for its commit; true when they made the
-  // commit themselves (one statement without BEGIN, or nothing at all).
-  bool envoyerPourValider();
-  // The unit's waiting writes dropped, before its rollback.
-  void abandonnerDifferees() { differees_.clear(); }
   // Opens the transaction of a unit of work holding the write lock of the
   // named bases (all when none is named); on PostgreSQL its BEGIN waits for
-  // the unit's first statement sent.
+  // the unit's first statement sent (a unit that sends none sends no BEGIN).
   void commencer(const QStringList& basesEcrites);
   // Ends every kept statement's run, before the unit's COMMIT or ROLLBACK.
   void terminerPreparees();
@@ -387,18 +369,8 @@ class BasesDonnees {
   // A statement run as outside a unit of work while the unit's BEGIN waits:
   // on a connection found lost, opened again and run once more.
   QSqlQuery executerHorsUnite(const QString& sql, const QVariantList& valeurs = {});
-  // PostgreSQL: the unit's BEGIN and waiting writes, sent before a statement.
-  void envoyerEnAttente();
-  // A statement for the server: its text, and where it was prepared, the
-  // values bound to its marks (none: values written in).
-  struct InstructionDifferee {
-    QString texte;
-    QVariantList valeurs;
-    bool preparee = false;
-  };
-  std::vector<InstructionDifferee> instructionsDifferees();
-  void envoyerTexte(const QString& sql);
-  void envoyerInstruction(const InstructionDifferee& instruction);
+  // PostgreSQL: the unit's BEGIN, sent before its first statement.
+  void envoyerDebut();
   // The kept prepared query of `sql`, prepared at its first use.
   QSqlQuery& preparee(const QString& sql);
   // Runs the kept prepared `q` of `sql` with `valeurs`; a failure raised.
@@ -418,16 +390,6 @@ class BasesDonnees {
   bool donneesDemo_ = true;
   bool transaction_ = false;
   bool debutEnAttente_ = false;  // PostgreSQL: the unit's BEGIN not sent yet
-  struct EcritureDifferee {
-    QString table;        // as the text names it, lower case
-    QString texte;        // values written in; empty where bound at the send
-    QString marques;      // the text with its marks, where its values are bound
-    QVariantList valeurs;  // for `marques`
-    std::size_t empreinte = 0;  // qHash of `marques`, kept with the text's other answers
-    const QString& nom() const { return texte.isEmpty() ? marques : texte; }
-  };
-  std::vector<EcritureDifferee> differees_;  // the unit's waiting writes, in order
-  QElapsedTimer derniereReponse_;             // since the server last answered
   bool uniteRompue_ = false;
   QString causeRupture_;  // the failure that ended the unit
   bool aRouvrir_ = false;  // the server connection was lost: open it before the next statement

@@ -24,10 +24,7 @@ std::optional<QSqlQuery> BasesDonnees::lancerGardee(const QString& sql, std::siz
     ok = q->prepare(sql);
   }
   if (ok) ok = lancerRequete(*q, valeurs);
-  if (ok) {
-    derniereReponse_.start();
-    return QSqlQuery(new ResultatPrete(cache_, sql, empreinte, std::move(q)));
-  }
+  if (ok) return QSqlQuery(new ResultatPrete(cache_, sql, empreinte, std::move(q)));
   // Prepared again at the next call: the failure may have come with the connection.
   for (std::unique_ptr<QSqlQuery>& libre : cache_->retirer({sql, empreinte})) libererALaFin(std::move(libre));
   try {
@@ -45,7 +42,7 @@ QSqlQuery& BasesDonnees::executerPreparee(const QString& sql, const QVariantList
   rouvrirSiPerdue();
   refuserSiRompue();
   if (Memoire* memoire = memoireDe(this)) oublierApres(*memoire, sql);
-  if (debutEnAttente_ || !differees_.empty()) envoyerEnAttente();
+  if (debutEnAttente_) envoyerDebut();
   ++instructionsExecutees_;
   return lancerPreparee(preparee(sql), sql, valeurs);
 }
@@ -82,10 +79,7 @@ bool BasesDonnees::lancerRequete(QSqlQuery& q, const QVariantList& valeurs) {
 }
 
 QSqlQuery& BasesDonnees::lancerPreparee(QSqlQuery& q, const QString& sql, const QVariantList& valeurs) {
-  if (lancerRequete(q, valeurs)) {
-    derniereReponse_.start();
-    return q;
-  }
+  if (lancerRequete(q, valeurs)) return q;
   // Prepared again at the next call: the failure may have come with the connection.
   const auto it = preparees_.find(sql);
   std::unique_ptr<QSqlQuery> echouee = std::move(it->second);

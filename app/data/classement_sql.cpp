@@ -40,11 +40,6 @@ Classement classerTexte(const QString& sql) {
   static const QRegularExpression neutre(
       QStringLiteral(R"(^\s*(begin(\s+(immediate|exclusive|deferred))?|commit|end)\s*;?\s*$)"),
       QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression insertionMarques(
-      QStringLiteral(R"re(^\s*insert\s+into\s+(?:"?\w+"?\s*\.\s*)?"?\w+"?\s*\([\w\s",]+\)\s*values\s*)re"
-                     R"re(\(\s*V(?:\s*,\s*V)*\s*\)(?:\s*,\s*\(\s*V(?:\s*,\s*V)*\s*\))*\s*$)re")
-          .replace(QStringLiteral("V"), QStringLiteral(R"re((?:\?|-?\d+|null|'[^'?]*'))re")),
-      QRegularExpression::CaseInsensitiveOption);
   Classement c;
   // A read is matched once for its effects: a sequence's number is one of
   // them, and no read is the start or the commit of a unit.
@@ -54,7 +49,6 @@ Classement classerTexte(const QString& sql) {
   c.sequence = effet && sequence.match(sql).hasMatch() && !autres.match(sql).hasMatch();
   c.neutre = !select && neutre.match(sql).hasMatch();
   c.empreinte = qHash(sql);
-  c.valeursSeules = !select && insertionMarques.match(sql).hasMatch();
   if (!select) c.table = tableEcriteLue(sql);
   // Reads and writes are kept prepared; a statement that changes the schema
   // drops what was kept (PostgreSQL refuses a kept statement whose columns
@@ -75,9 +69,6 @@ Classement classerTexte(const QString& sql) {
 Classement classement(const QString& sql) { return classerTexte(sql); }
 
 QString tableEcrite(const QString& sql) { return classement(sql).table; }
-
-// The marks of a text of Classement::valeursSeules (none inside its quotes).
-qsizetype marques(const QString& sql) { return sql.count(u'?'); }
 
 // The tables a statement writes: a write's own (tableEcrite); for a WITH
 // whose parts write, every table written in it (a word after UPDATE that is

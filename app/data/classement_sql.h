@@ -3,7 +3,7 @@
 // kind, whether its rows may be kept (a read with no effect), the tables it
 // writes, whether a kept read's text names a table. The read cache is right
 // only under the rule of README.md ("The reads kept within an operation").
-// Tested in tests/test_lectures_memorisees.cpp and tests/test_ecritures_differees.cpp.
+// Tested in tests/test_lectures_memorisees.cpp.
 
 #include <QLatin1StringView>
 #include <QString>
@@ -23,11 +23,6 @@ struct Classement {
   bool memorisable = false;  // a SELECT that changes nothing and takes no lock: its rows may be kept
   bool sequence = false;     // a SELECT that takes or sets a sequence's number and changes no row
   bool neutre = false;       // the start or the commit of a unit: changes no row
-  // An INSERT whose VALUES rows hold marks (and constants) only: each mark
-  // takes its column's type, so the text prepared once takes any values that
-  // the text with the values written in would. Other writes (expressions,
-  // SELECT, SET) keep their values written in, typed by where they stand.
-  bool valeursSeules = false;
   GenreInstruction genre = GenreInstruction::Autre;
   QString table;               // tableEcriteLue
   std::size_t empreinte = 0;   // qHash of the text
@@ -36,7 +31,6 @@ struct Classement {
 
 Classement classement(const QString& sql);
 QString tableEcrite(const QString& sql);
-qsizetype marques(const QString& sql);
 QStringList tablesEcrites(const QString& sql);
 // `texte` names `table` as a word of its own, whatever the case.
 bool nomme(const QString& texte, const QString& table);

@@ -143,7 +143,6 @@ qint32 Stockage::inserer(BaseStockage base, const QVariantList& valeurs, qint32 
     if (numero <= 0 && base == BaseStockage::Stockage) numero = prendreNumero();
     const QString& sql = TexteInsertionEntete(base, numero > 0);
     if (numero > 0) {
-      // The number known: the header may go with the unit's other rows.
       bases_.ecrire(sql, valeurs + QVariantList{numero});
       return numero;
     }

@@ -64,6 +64,22 @@ TEST_F(Factures, LaSequenceFseRenvoieSesGroupes) {
   EXPECT_EQ(Types(Fse(3)), (std::vector<int32_t>{150, 160}));
 }
 
+// The block trace is read once for an FSE's groups: a change of the
+// settings file between two FSEs shows in the next one, in and out.
+TEST_F(Factures, LaTraceDesBlocsSuitLeFichierDUneFseALAutre) {
+  Options("FichierSeul=1\nAffichageBlocsSSV=0\n");
+  EXPECT_EQ(Types(Fse(1)), (std::vector<int32_t>{150}));
+  EXPECT_EQ(Journal(), "");
+  Options("FichierSeul=1\nAffichageBlocsSSV=1\n");
+  EXPECT_EQ(Types(Fse(1)), (std::vector<int32_t>{150}));
+  for (const char* titre : {"Bloc ajout", "Bloc en sortie", "Structure r"})
+    EXPECT_NE(Journal().find(titre), std::string::npos) << titre;
+  const std::string avant = Journal();
+  Options("FichierSeul=1\nAffichageBlocsSSV=0\n");
+  EXPECT_EQ(Types(Fse(1)), (std::vector<int32_t>{150}));
+  EXPECT_EQ(Journal(), avant);
+}
+
 TEST_F(Factures, ErreursDOrdre) {
   // Completer and Terminer before any Commencer.
   ORVOSV(ORVOSV_TerminerFSE)("CPS", "Log_SV", "1234", 1, 3);

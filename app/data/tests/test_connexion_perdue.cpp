@@ -221,29 +221,36 @@ TEST_F(EssaiConnexionPerdue, UneEcritureHorsUniteOuUneValidationCoupeeEstSignale
   EXPECT_EQ(banques("D"), 0);
 }
 
-// A unit of waiting writes alone is its own commit: on a connection that
-// answered a moment ago, a cut found then says that the write may not be
-// done; on one idle longer BEGIN goes first, finds the cut, and the unit
-// runs on a new connection.
-TEST_F(EssaiConnexionPerdue, DesEcrituresEnAttenteSeulesEtUneCoupure) {
+// A unit of writes alone after a cut: its BEGIN finds the cut, and the
+// unit runs once on a new connection, at once or after a pause. Cut before
+// its commit, it says that the write may not be done.
+TEST_F(EssaiConnexionPerdue, DesEcrituresSeulesEtUneCoupure) {
   const auto ecrire = [&](const char* nom) {
     bases_->enTransaction(
         [&] { bases_->ecrire(QStringLiteral("insert into banque (nom) values (?)"), {QString::fromLatin1(nom)}); });
   };
   EXPECT_EQ(banques("E"), 0);
   couper();
+  ecrire("E");
+  EXPECT_EQ(banques("E"), 1);
+  couper();
+  QThread::msleep(1100);
+  ecrire("F");
+  EXPECT_EQ(banques("F"), 1);
+  int passages = 0;
   try {
-    ecrire("E");
+    bases_->enTransaction([&] {
+      ++passages;
+      bases_->ecrire(QStringLiteral("insert into banque (nom) values (?)"), {QStringLiteral("G")});
+      couper();
+    });
     ADD_FAILURE() << "no error";
   } catch (const ConnexionPerdue& e) {
     EXPECT_TRUE(e.issueIncertaine());
     EXPECT_TRUE(e.description().contains(QStringLiteral("validation"))) << e.description().toStdString();
   }
-  EXPECT_EQ(banques("E"), 0);
-  couper();
-  QThread::msleep(1100);
-  ecrire("F");
-  EXPECT_EQ(banques("F"), 1);
+  EXPECT_EQ(passages, 1);
+  EXPECT_EQ(banques("G"), 0);
 }
 
 TEST_F(EssaiConnexionPerdue, UnServeurSansTlsEstRefuseQuandLeTlsEstExige) {

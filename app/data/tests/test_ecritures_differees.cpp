@@ -42,7 +42,7 @@ class EcrituresDifferees : public ::testing::TestWithParam<Moteur> {
   BasesDeTest b;
 };
 
-TEST_P(EcrituresDifferees, UneUniteDEcrituresSeulesEnUneInstruction) {
+TEST_P(EcrituresDifferees, UneUniteDEcrituresSeulesEstValideeEntiere) {
   const QVariant jour = b->valeurDate(QDate(2026, 12, 16));
   quint64 avant = b->instructionsExecutees();
   {
@@ -53,8 +53,8 @@ TEST_P(EcrituresDifferees, UneUniteDEcrituresSeulesEnUneInstruction) {
     b->ecrire(QStringLiteral("INSERT INTO essai_b (nom) VALUES ('?')"), {});
     unite.valider();
   }
-  // PostgreSQL: one statement, without BEGIN nor COMMIT.
-  if (postgres()) { EXPECT_EQ(b->instructionsExecutees() - avant, 1u); }
+  // PostgreSQL: BEGIN, the two writes, COMMIT.
+  if (postgres()) { EXPECT_EQ(b->instructionsExecutees() - avant, 4u); }
   EXPECT_EQ(lignesA(), (QStringList{QStringLiteral("1|l'apostrophe \\ et ? 'x'|2026-12-16"), "2|~|2026-12-16",
                                     "3||2026-12-16"}));
   EXPECT_EQ(nomsB(), QStringList{"?"});
@@ -70,8 +70,8 @@ TEST_P(EcrituresDifferees, UneUniteDEcrituresSeulesEnUneInstruction) {
 }
 
 // The same unit again and again (its values bound): rows exact each time;
-// on PostgreSQL one statement a unit, prepared once on the connection. A
-// write whose marks stand inside an expression keeps its values written in.
+// on PostgreSQL four statements a unit, each write prepared once on the
+// connection, also one whose marks stand inside an expression.
 TEST_P(EcrituresDifferees, UneUniteRepeteeGardeSonInstructionPreparee) {
   const QVariant jour = b->valeurDate(QDate(2026, 12, 16));
   const QString texte = QStringLiteral("l'apostrophe \\ et ? 'x' $1");
@@ -82,7 +82,7 @@ TEST_P(EcrituresDifferees, UneUniteRepeteeGardeSonInstructionPreparee) {
                        {10 * tour + 1, texte, jour, 10 * tour + 2, QVariant(QMetaType(QMetaType::QString)), jour});
       b->ecrire(QStringLiteral("INSERT INTO essai_b (nom) VALUES (?), (NULL)"), {QStringLiteral("n%1").arg(tour)});
     });
-    if (postgres()) { EXPECT_EQ(b->instructionsExecutees() - avant, 1u); }
+    if (postgres()) { EXPECT_EQ(b->instructionsExecutees() - avant, 4u); }
   }
   EXPECT_EQ(lignesA(), (QStringList{"1|" + texte + "|2026-12-16", "2|~|2026-12-16", "11|" + texte + "|2026-12-16",
                                     "12|~|2026-12-16", "21|" + texte + "|2026-12-16", "22|~|2026-12-16"}));
@@ -95,32 +95,7 @@ TEST_P(EcrituresDifferees, UneUniteRepeteeGardeSonInstructionPreparee) {
   b->enTransaction(
       [&] { b->ecrire(QStringLiteral("INSERT INTO essai_b (nom) VALUES (upper(?))"), {QStringLiteral("bas")}); });
   EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_b where nom = 'BAS'")), 1);
-  if (postgres()) { EXPECT_EQ(compter(*b, preparees + QStringLiteral("'%(up' || 'per(%'")), 0); }
-}
-
-// A write whose text names another write's table goes in a statement of its
-// own after it, each time, whatever the unit before joined (the answers kept
-// for a text hold for the table they were asked for).
-TEST_P(EcrituresDifferees, UnTexteQuiNommeUneTableEstSepareDeCetteTableSeulement) {
-  if (!postgres()) return;
-  b->executer(QStringLiteral("create table essai_c (nom varchar(10))"));
-  const QString nommeA = QStringLiteral("INSERT INTO essai_b (nom) VALUES ('essai_a'), (?)");
-  for (int tour = 0; tour < 4; ++tour) {
-    const bool versA = tour % 2 == 0;
-    const quint64 avant = b->instructionsExecutees();
-    b->enTransaction([&] {
-      b->ecrire(nommeA, {QStringLiteral("t%1").arg(tour)});
-      if (versA)
-        ecrireA(tour, QStringLiteral("A"));
-      else
-        b->ecrire(QStringLiteral("INSERT INTO essai_c (nom) VALUES (?)"), {QStringLiteral("C")});
-    });
-    // Two statements inside BEGIN and COMMIT, or one alone.
-    EXPECT_EQ(b->instructionsExecutees() - avant, versA ? 4u : 1u) << tour;
-  }
-  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_b")), 8);
-  EXPECT_EQ(lignesA().size(), 2);
-  EXPECT_EQ(compter(*b, QStringLiteral("select count(*) from essai_c")), 2);
+  if (postgres()) { EXPECT_EQ(compter(*b, preparees + QStringLiteral("'%(up' || 'per(%'")), 1); }
 }
 
 TEST_P(EcrituresDifferees, UneLectureDeLUniteVoitCeQuiAEteEcrit) {
@@ -141,7 +116,8 @@ TEST_P(EcrituresDifferees, UneUniteAbandonneeNeLaisseRien) {
   }
   EXPECT_TRUE(lignesA().isEmpty());
   EXPECT_TRUE(nomsB().isEmpty());
-  if (postgres()) { EXPECT_EQ(b->instructionsExecutees() - avant, 2u); }  // the two reads above, nothing else
+  // BEGIN, the two writes, ROLLBACK, then the two reads above
+  if (postgres()) { EXPECT_EQ(b->instructionsExecutees() - avant, 6u); }
 }
 
 TEST_P(EcrituresDifferees, UneEcritureRefuseeAnnuleTouteLUnite) {
@@ -182,8 +158,8 @@ TEST_P(EcrituresDifferees, TropOuTropPeuDeValeursEstRefuse) {
 }
 
 // PostgreSQL: a sequence's number taken in a unit goes alone, without the
-// unit's BEGIN; the unit's writes then go as they would without it, and a
-// unit dropped after it sends nothing more. A number given is never given again.
+// unit's BEGIN; the unit's writes then go inside BEGIN and COMMIT (or
+// ROLLBACK) after it. A number given is never given again.
 TEST_P(EcrituresDifferees, UnNumeroDeSequenceNOuvrePasLUnite) {
   if (!postgres()) return;
   b->executer(QStringLiteral("create sequence essai_sequence"));
@@ -208,7 +184,7 @@ TEST_P(EcrituresDifferees, UnNumeroDeSequenceNOuvrePasLUnite) {
     ecrireA(static_cast<int>(n), QStringLiteral("deux"));
     unite.valider();
   }
-  EXPECT_EQ(b->instructionsExecutees() - avant, 2u);
+  EXPECT_EQ(b->instructionsExecutees() - avant, 4u);
   EXPECT_EQ(lignesA(), QStringList{"2|deux|2026-12-16"});
 
   avant = b->instructionsExecutees();
@@ -216,7 +192,7 @@ TEST_P(EcrituresDifferees, UnNumeroDeSequenceNOuvrePasLUnite) {
     UniteDeTravail unite(*b, {});
     ecrireA(prendre(), QStringLiteral("abandonnee"));
   }
-  EXPECT_EQ(b->instructionsExecutees() - avant, 1u);
+  EXPECT_EQ(b->instructionsExecutees() - avant, 4u);
   EXPECT_EQ(prendre(), 4);
   EXPECT_EQ(lignesA(), QStringList{"2|deux|2026-12-16"});
 }

@@ -29,7 +29,8 @@ __attribute__((constructor)) void DemarrageBibliotheque() {
   // workspace itself is the host's to make.
   velorand::workspace::makePrivate(false);
   platform::ChargementEnCours(true);
-  ViderStructuresSortie();
+  // Emptied without reading the settings: nothing is handed out yet.
+  ContexteBibliotheque::Instance().StructuresSortie().RemoveAll();
   ORVOSV_SRT_InitLIB(0);
   ORVOSV_STS_InitLIB();
   ORVOSV_InitLIB();
@@ -88,9 +89,10 @@ int32_t ORVOSV_TermLIB(void) try {
 
 int32_t ORVOSV_RecupStruct(int32_t index, char* buffer, int32_t size) try {
   if (size <= 0 || !buffer) return ErreurInterneSV(ORVOSV_ERR_TAILLE);
-  const DataBlocArray& sortie = ContexteBibliotheque::Instance().StructuresSortie();
+  auto& contexte = ContexteBibliotheque::Instance();
+  const DataBlocArray& sortie = contexte.StructuresSortie();
   if (index < 0 || index >= sortie.GetCount()) return ErreurInterneSV(ORVOSV_ERR_STRUCTURE_ABSENTE);
-  if (TraceBlocsActive()) TracerBloc(*sortie.GetAt(index), Ansi("Structure récupérée").c_str(), false, true);
+  if (contexte.TraceSortie()) TracerBloc(*sortie.GetAt(index), Ansi("Structure récupérée").c_str(), false, true);
   // Straight from the group's bytes: no object made for it.
   const int32_t n = sortie.EcrireBufferVB(index, buffer, size);
   if (n < 0) return ErreurInterneSV(n);

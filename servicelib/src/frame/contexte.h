@@ -30,6 +30,14 @@ class ContexteBibliotheque {
   DataBlocArray& StructuresSortie() { return m_Struct; }
   int32_t m_StructCount() const { return m_Struct.GetCount(); }
 
+  // Whether the block trace was on when the output list was last emptied:
+  // one reading of the setting for all the groups an operation hands out.
+  bool TraceSortie() const { return m_TraceSortie; }
+  void SetTraceSortie(bool active) { m_TraceSortie = active; }
+  // The same for an input zone, taken when the zone is begun.
+  bool TraceZone(Zone z) const { return m_TraceZones[Index(z)]; }
+  void SetTraceZone(Zone z, bool active) { m_TraceZones[Index(z)] = active; }
+
   // Input zones: get (null when empty), set (replaces and frees the old one),
   // discard (frees it; nothing happens when the slot is empty).
   DataBlocArray* GetZone(Zone z) const { return m_Zones[Index(z)].get(); }
@@ -57,6 +65,8 @@ class ContexteBibliotheque {
 
   DataBlocArray m_Struct;
   std::unique_ptr<DataBlocArray> m_Zones[5];
+  bool m_TraceSortie = false;
+  bool m_TraceZones[5] = {};
   std::unique_ptr<DataBloc> m_BlocCourant;
   std::unique_ptr<internet::EtatInternet> m_Internet;
   std::unique_ptr<rss::EtatRSS> m_RSS;

@@ -9,18 +9,24 @@
 
 namespace orvosv {
 
-void ViderStructuresSortie() { ContexteBibliotheque::Instance().StructuresSortie().RemoveAll(); }
+void ViderStructuresSortie() {
+  // Every operation empties the output first: the setting read here holds
+  // for the groups it adds and hands out.
+  auto& contexte = ContexteBibliotheque::Instance();
+  contexte.StructuresSortie().RemoveAll();
+  contexte.SetTraceSortie(TraceBlocsActive());
+}
 
 void AjouterStructureSortie(std::unique_ptr<DataBloc> bloc) {
   if (bloc) ContexteBibliotheque::Instance().StructuresSortie().Add(std::move(bloc));
 }
 
 bool AjouterZoneSortie(const void* zone, size_t taille) {
-  // The settings are read once for the whole zone.
-  DataBlocArray& sortie = ContexteBibliotheque::Instance().StructuresSortie();
+  auto& contexte = ContexteBibliotheque::Instance();
+  DataBlocArray& sortie = contexte.StructuresSortie();
   const int32_t avant = sortie.GetCount();
   const bool entiere = sortie.AjouterZone(zone, taille);
-  if (TraceBlocsActive())
+  if (contexte.TraceSortie())
     for (int32_t i = avant; i < sortie.GetCount(); ++i) TracerBloc(*sortie.GetAt(i), "Bloc en sortie", false, true);
   return entiere;
 }

@@ -19,17 +19,20 @@ int32_t CommencerZone(Zone zone) {
     z->RemoveAll();
   else
     contexte.SetZone(zone, std::make_unique<DataBlocArray>());
+  // The trace setting, read once for the zone's groups.
+  contexte.SetTraceZone(zone, TraceBlocsActive());
   return 0;
 }
 
 int32_t CompleterZone(Zone zone, const char* texte, int32_t longueur, const char* titre,
                       bool (*typeAccepte)(uint16_t type)) {
-  DataBlocArray* z = ContexteBibliotheque::Instance().GetZone(zone);
+  auto& contexte = ContexteBibliotheque::Instance();
+  DataBlocArray* z = contexte.GetZone(zone);
   if (!z) return ErreurInterneSV(ORVOSV_ERR_ORDRE_APPEL);
   if (!texte || ::strnlen(texte, 10) < 10) return ErreurInterneSV(ORVOSV_ERR_TEXTE_STRUCTURE);
   const uint16_t type = LireTypeVB(texte);
   if (type == 0 || (typeAccepte && !typeAccepte(type))) return ErreurInterneSV(ORVOSV_ERR_TYPE_STRUCTURE);
-  if (TraceBlocsActive()) {
+  if (contexte.TraceZone(zone)) {
     auto bloc = LireBufferVB(texte, longueur);
     TracerBloc(*bloc, Ansi(titre).c_str(), false, true);
     z->Add(std::move(bloc));
