@@ -124,54 +124,77 @@ TEST_F(BarreOutils, LesBoutonsDeLienSuiventLeursReglagesMemeCaches) {
   EXPECT_EQ(fins, 1);
 }
 
-// "Orvomed" clicked while the copy it started still runs: none more is
-// started, the status bar says it is open; once it has ended, a click starts it.
-TEST_F(BarreOutils, OrvomedNEstPasLanceDeuxFoisTantQuIlTourne) {
-  velorand::testing::writeFile(ws.path("etc/orvom32.ini"), "[path]\nmdb=c:\\orvomed\\base.mdb\n");
-  ecrire("options", "opbouti", QStringLiteral("1"));
-  ecrire("options", "opboutigi", QStringLiteral("0"));
-  // The default program, c:\orvomed\orvomed.exe: it notes each start, then waits.
-  const std::string lancements = ws.path("lancements");
-  std::filesystem::create_directories(ws.path("orvomed"));
-  velorand::testing::writeFile(ws.path("orvomed/orvomed.exe"),
-                               "#!/bin/sh\necho x >> '" + lancements + "'\nexec sleep 60\n");
-  std::filesystem::permissions(ws.path("orvomed/orvomed.exe"), std::filesystem::perms::owner_all);
-  ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
-  ctx->bases->executer(QStringLiteral("insert into praticien (IdPS, nomps) values (3, 'DEMOLIBRE')"));
-  ctx->cartes.praticien.idpscourant = 3;
-  struct Fin {
-    ProgrammesLances& p;
-    ~Fin() {
-      for (qint64 pid : p.Chercher(QString())) p.Terminer(pid);
+// A toolbar program clicked while the copy it started still runs: none more
+// is started, the status bar says it is open; once it has ended, a click starts it.
+TEST_F(BarreOutils, UnProgrammeDeLaBarreNEstPasLanceDeuxFoisTantQuIlTourne) {
+  struct Cas {
+    const char* cle;        // also its folder, c:\<cle>
+    const char* programme;  // its file name
+    const char* chelb;      // the practitioner's accounting command line
+  };
+  // Orvomed by its default path; Lb2035 by the practitioner's command line,
+  // started in its own folder with the line's arguments.
+  for (const Cas& c : {Cas{"orvomed", "orvomed.exe", ""},
+                       Cas{"lb2035", "lb2035.exe", "c:\\lb2035\\lb2035.exe /societe 2"}}) {
+    SCOPED_TRACE(c.cle);
+    const QString cle = QString::fromLatin1(c.cle);
+    const QString programme = QString::fromLatin1(c.programme);
+    velorand::testing::writeFile(ws.path("etc/orvom32.ini"), "[path]\nmdb=c:\\orvomed\\base.mdb\n");
+    ecrire("general", "lienlb2035", QStringLiteral("1"));
+    ecrire("options", "opbouti", QStringLiteral("1"));
+    ecrire("options", "opboutigi", QStringLiteral("0"));
+    // It notes each start (its folder and arguments), then waits.
+    const std::string lancements = ws.path(std::string("lancements-") + c.cle);
+    const std::string dossier = ws.path(c.cle);
+    const std::string exe = dossier + "/" + c.programme;
+    std::filesystem::create_directories(dossier);
+    velorand::testing::writeFile(exe, "#!/bin/sh\necho \"$(pwd -P) $*\" >> '" + lancements + "'\nexec sleep 60\n");
+    std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+    ctx->bases = data::BasesDonnees::ouvrir(data::test::parametresSQLite(ws.root()));
+    ctx->bases->executer(QStringLiteral("delete from praticien where IdPS = 3"));
+    ctx->bases->executer(QStringLiteral("insert into praticien (IdPS, nomps, chelb) values (3, 'DEMOLIBRE', ?)"),
+                         {QString::fromLatin1(c.chelb)});
+    ctx->cartes.praticien.idpscourant = 3;
+    struct Fin {
+      ProgrammesLances& p;
+      ~Fin() {
+        for (qint64 pid : p.Chercher(QString())) p.Terminer(pid);
+      }
+    } fin{ctx->programmesLances};
+    FrmMain& f = construire();
+    f.ActiveMenus(true);
+    f.show();
+    auto* bouton = qobject_cast<QToolButton*>(f.barres().barre(0)->widgetForAction(f.barres().bouton(0, cle)));
+    ASSERT_NE(bouton, nullptr);
+    ASSERT_TRUE(bouton->isEnabled());
+    auto departs = [&] {
+      const std::string t = velorand::testing::readFile(lancements);
+      return std::count(t.begin(), t.end(), '\n');
+    };
+    auto attendreDeparts = [&](long n) {
+      QDeadlineTimer limite(10000);
+      while (departs() < n && !limite.hasExpired()) QThread::msleep(20);
+      return departs() == n;
+    };
+    const std::size_t questions = boites.questions().size();
+    bouton->click();
+    ASSERT_TRUE(attendreDeparts(1));
+    if (cle == QLatin1String("lb2035")) {
+      EXPECT_EQ(velorand::testing::readFile(lancements),
+                std::filesystem::canonical(dossier).string() + " /societe 2\n");
     }
-  } fin{ctx->programmesLances};
-  FrmMain& f = construire();
-  f.ActiveMenus(true);
-  f.show();
-  auto* bouton = qobject_cast<QToolButton*>(f.barres().barre(0)->widgetForAction(f.barres().bouton(0, QStringLiteral("orvomed"))));
-  ASSERT_NE(bouton, nullptr);
-  ASSERT_TRUE(bouton->isEnabled());
-  auto departs = [&] {
-    const std::string t = velorand::testing::readFile(lancements);
-    return std::count(t.begin(), t.end(), '\n');
-  };
-  auto attendreDeparts = [&](long n) {
-    QDeadlineTimer limite(10000);
-    while (departs() < n && !limite.hasExpired()) QThread::msleep(20);
-    return departs() == n;
-  };
-  bouton->click();
-  ASSERT_TRUE(attendreDeparts(1));
-  const QList<qint64> lances = ctx->programmesLances.Chercher(QStringLiteral("orvomed.exe"));
-  ASSERT_EQ(lances.size(), 1);
-  bouton->click();
-  EXPECT_EQ(ctx->programmesLances.Chercher(QStringLiteral("orvomed.exe")), lances);
-  EXPECT_EQ(f.barreEtat().texte(0), QStringLiteral("Le programme orvomed.exe est déjà ouvert : utilisez sa fenêtre."));
-  EXPECT_TRUE(boites.questions().empty());
-  ASSERT_TRUE(ctx->programmesLances.Terminer(lances[0]));
-  bouton->click();
-  EXPECT_TRUE(attendreDeparts(2));
-  EXPECT_EQ(departs(), 2);
+    const QList<qint64> lances = ctx->programmesLances.Chercher(programme);
+    ASSERT_EQ(lances.size(), 1);
+    bouton->click();
+    EXPECT_EQ(ctx->programmesLances.Chercher(programme), lances);
+    EXPECT_EQ(f.barreEtat().texte(0),
+              QStringLiteral("Le programme %1 est déjà ouvert : utilisez sa fenêtre.").arg(programme));
+    EXPECT_EQ(boites.questions().size(), questions);
+    ASSERT_TRUE(ctx->programmesLances.Terminer(lances[0]));
+    bouton->click();
+    EXPECT_TRUE(attendreDeparts(2));
+    EXPECT_EQ(departs(), 2);
+  }
 }
 
 TEST_F(BarreOutils, LePressePapiersDeLaBarreNAgitQueSurLesZonesDeTexte) {
