@@ -399,4 +399,34 @@ TEST_F(StockageDetail, ListesDeBiologie) {
   EXPECT_TRUE(Journal().contains(N("base de détail")));
 }
 
+// A biologist's detail typed in the NGAP row, then OK: a single code is
+// looked up alone (its own list of incompatibilities names itself), a "+"
+// list still goes through the incompatibilities.
+TEST_F(StockageDetail, LOKDUneLigneDeBiologieAccepteUnCodeSeul) {
+  ctx->bases->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1207, 20, null)"));
+  ctx->bases->executer(N("insert into tnb (code, coefficientb, codesincompatibles) values (1208, 20, '0450;1208')"));
+  ctx->cartes.cps.situcps[1].champ[13] = "37";
+  const struct {
+    const char* tape;
+    bool accepte;
+  } cas[] = {{"1208", true}, {"1208+1207", false}, {"9999", false}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.tape);
+    ctx->feuille = sheet::EtatFeuille{};
+    sheet::prestation_facturee& b = Acte(0, 1, "B", false);
+    b.ep = QStringLiteral(" ");
+    b.coefficient = Decimal::Entier(20);
+    OuvrirVide();
+    ASSERT_FALSE(modele->verrouille(Indice("nomenc", 0)));
+    modele->definirTexte(Indice("nomenc", 0), QString::fromLatin1(c.tape));
+    ASSERT_EQ(detail().lignesDetail[0].detaildent, QString::fromLatin1(c.tape));
+    Boites();
+    EXPECT_EQ(controleur->Command1Click(), c.accepte);
+    EXPECT_EQ(Boites(), c.accepte ? QStringList() : QStringList{N("Velorand|Détail prestation invalide")});
+    if (c.accepte) {
+      EXPECT_EQ(Slot(1).detaildent, N("1208"));
+    }
+  }
+}
+
 }  // namespace
