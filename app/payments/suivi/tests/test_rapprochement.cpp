@@ -232,6 +232,67 @@ TEST_P(Rapprochement, DuFichierRSPAuxPaiements) {
   EXPECT_EQ(Traitees(), QStringLiteral("T."));
 }
 
+// A received payment above its invoice's amount is stored and marked in the
+// processing errors; the automatic treatment leaves it to the user and says
+// so. Beside it, a plausible payment of the same invoice is matched.
+TEST_P(Rapprochement, UnPaiementInvraisemblableRecuNEstPasRapprocheAutomatiquement) {
+  using namespace transmission::test;
+  const QString no = QString::number(fse7_).rightJustified(9, u'0');
+  // The invoice fse7_: one act, 33.00 due by the fund and 4.50 by the complementary.
+  bd().executer(QStringLiteral("INSERT INTO actes (nofse, Prestation) VALUES (?, 'C')"), {fse7_});
+  const QStringList attendu{"CPAM|33.00|0.00", "COMP|4.50|0.00"};
+  // One 210 line: act, expense, Alsace-Moselle and complementary amounts.
+  const auto ligne = [](const char* acte, const char* depense, const char* alsace, const char* comp) {
+    return transmission::test::Paiement("210", QString::fromLatin1(acte), QStringLiteral("P"), QStringLiteral(" "),
+                                        QStringLiteral("010426"), QStringLiteral("020426"))
+        .z(78, QString::fromLatin1(depense))
+        .z(91, QString::fromLatin1(alsace))
+        .z(102, QString::fromLatin1(comp));
+  };
+  struct Cas {
+    const char* nom;
+    QList<Enr> lignes;
+    QStringList paiementsApres;
+    const char* traitees;
+    QString message;
+    QString erreur;  // the processing error's label ("%1": the invoice); empty: none
+  };
+  const QString refus = kAucun + QStringLiteral("\r\n") + kNonRapprochee;
+  const Cas cas[] = {
+      {"un paiement qui concorde", {ligne("00003000", "00003750", "00000300", "00000450")},
+       {"|33.00|33.00", "|4.50|4.50"}, "T", Rapprochee("37,50"), {}},
+      {"au-dessus du montant de la facture", {ligne("99999999", "00003750", "00000300", "00000450")}, attendu, ".", refus,
+       QStringLiteral("Retour RSP00002 à vérifier : 999999,99 € payés pour la facture n° %1 de 37,50 €")},
+  };
+  int n = 0;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    for (const char* table : {"retourpaiements", "ERREURS_RSP", "paiements"})
+      bd().executer(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    for (const QString& p : attendu) Paiement(fse7_, p);
+    QList<Enr> fichier{Entete(), Destination(), Facture102(no)};
+    fichier += c.lignes;
+    const QString nom = QStringLiteral("RSP%1").arg(++n, 5, 10, QLatin1Char('0'));
+    ASSERT_EQ(Lire(Fichier(fichier), nom).lignes, c.lignes.size());
+    QStringList erreurs;
+    for (const QStringList& e : Erreurs({"ERSP_LIBELLE", "ERSP_NO_FSE"})) erreurs << e[0] + u'|' + e[1];
+    EXPECT_EQ(erreurs, c.erreur.isEmpty() ? QStringList()
+                                          : QStringList{c.erreur.arg(fse7_) + u'|' + QString::number(fse7_)});
+    // The received file's lines, as the window lists them, all marked.
+    FiltresRetours f;
+    f.modeRSP = true;
+    f.identrsp = reception_;
+    const ListeRetours liste = SelectionRetours(bd(), f);
+    ASSERT_EQ(liste.lignes.size(), static_cast<size_t>(c.lignes.size()));
+    boites_.repondre(Dialogues::Oui);
+    const BilanTraitement b = TraiterRetoursAuto(bd(), boites_, liste.lignes, std::vector<bool>(liste.lignes.size(), true));
+    EXPECT_EQ(Paiements(fse7_), c.paiementsApres);
+    EXPECT_EQ(Traitees(), QString::fromLatin1(c.traitees));
+    EXPECT_EQ(boites_.questions().back().texte, c.message);
+    EXPECT_EQ(b.rapprochees, c.erreur.isEmpty() ? 1 : 0);
+  }
+}
+
 TEST(Concordance, EurosEtFrancs) {
   auto m = [](qint64 c) { return Montant::DepuisCentimes(c); };
   struct Cas {
