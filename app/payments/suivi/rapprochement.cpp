@@ -62,11 +62,16 @@ QString TexteBilan(const BilanTraitement& b) {
       l << QStringLiteral("%1 (retour sans facture).")
                .arg(Pluriel(b.sansFacture, QStringLiteral("ligne marquée traitée"), QStringLiteral("lignes marquées traitées")));
   }
-  if (b.nonConcordantes > 0)
+  if (b.aVerifier > 0)
+    l << QStringLiteral("%1 : ses paiements sont à vérifier (colonne « Remarques ») ; ses retours restent à traiter "
+                        "(« MarquerTraité » pour les traiter à la main).")
+             .arg(Pluriel(b.aVerifier, QStringLiteral("facture sélectionnée non rapprochée"),
+                          QStringLiteral("factures sélectionnées non rapprochées")));
+  if (b.nonConcordantes > b.aVerifier)
     l << QStringLiteral("%1 : les montants retournés ne concordent pas avec les paiements attendus, ou la facture n'a "
                         "pas été transmise par ce praticien ; ses retours restent à traiter (« MarquerTraité » pour les "
                         "traiter à la main).")
-             .arg(Pluriel(b.nonConcordantes, QStringLiteral("facture sélectionnée non rapprochée"),
+             .arg(Pluriel(b.nonConcordantes - b.aVerifier, QStringLiteral("facture sélectionnée non rapprochée"),
                           QStringLiteral("factures sélectionnées non rapprochées")));
   return l.join(QStringLiteral("\r\n"));
 }
@@ -127,7 +132,7 @@ BilanTraitement TraiterRetoursAuto(data::BasesDonnees& bd, Dialogues& dialogues,
     return bilan;
   }
   // The FSE (and emitter) of the marked lines that found no match, once each.
-  QSet<QString> nonRapprochees;
+  QSet<QString> nonRapprochees, aVerifier;
   for (size_t i = 0; i < lignes.size() && i < marques.size(); ++i) {
     if (!marques[i]) continue;
     const LigneRetour& l = lignes[i];
@@ -138,14 +143,14 @@ BilanTraitement TraiterRetoursAuto(data::BasesDonnees& bd, Dialogues& dialogues,
       continue;
     }
     if (l.retourtraite == u"T") continue;
-    bool traitee = false, essayee = false;
+    bool traitee = false, essayee = false, marquee = false;
     MontantsRetournes m;
     // One unit per FSE: its payment rows and its lines change together or not at all.
     bd.enTransaction(
         [&] {
-          traitee = essayee = false;
+          traitee = essayee = marquee = false;
           m = {};
-          QSqlQuery q = bd.executer(QStringLiteral("SELECT ident, montantact, mtalsace, montantsup, depense, mtcomp "
+          QSqlQuery q = bd.executer(QStringLiteral("SELECT ident, montantact, mtalsace, montantsup, depense, mtcomp, remarques "
                                                    "FROM retourpaiements WHERE fsecreation = ? AND destinataire = ? AND "
                                                    "(retourtraite IS NULL OR retourtraite <> 'T') ORDER BY ident"),
                                     {l.fsecreation, l.destinataire});
@@ -156,9 +161,12 @@ BilanTraitement TraiterRetoursAuto(data::BasesDonnees& bd, Dialogues& dialogues,
             m.sup += MontantDe(q.value(3));
             m.depense += MontantDe(q.value(4));
             m.comp += MontantDe(q.value(5));
+            marquee = marquee || NZChaine(q.value(6)).startsWith(transmission::retours::MarqueAVerifier());
           }
           if (idents.isEmpty() || l.destinataire.size() < 9) return;
           essayee = true;
+          // Lines no invoice of this base can have are left to the user, even where their sums agree.
+          if (marquee) return;
           if (!TraitementRetour(bd, l.fsecreation, l.destinataire.right(9), m)) return;
           if (pointArret) pointArret();
           for (qint32 ident : idents) MarquerLigne(bd, ident);
@@ -171,11 +179,14 @@ BilanTraitement TraiterRetoursAuto(data::BasesDonnees& bd, Dialogues& dialogues,
       ++bilan.rapprochees;
       bilan.montant += m.acte + m.comp + m.sup;
       nonRapprochees.remove(cle);
+      aVerifier.remove(cle);
     } else if (essayee) {
       nonRapprochees.insert(cle);
+      if (marquee) aVerifier.insert(cle);
     }
   }
   bilan.nonConcordantes = static_cast<int>(nonRapprochees.size());
+  bilan.aVerifier = static_cast<int>(aVerifier.size());
   dialogues.message(Titre, TexteBilan(bilan));
   bilan.recharger = bilan.traites > 0;
   return bilan;

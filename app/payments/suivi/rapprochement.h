@@ -51,6 +51,7 @@ struct BilanTraitement {
   int rapprochees = 0;      // FSE matched with their expected payments
   int sansFacture = 0;      // lines without FSE marked treated
   int nonConcordantes = 0;  // marked FSE (of one emitter) left untreated, each once
+  int aVerifier = 0;        // of those, FSE whose lines the reception marked to be checked
   Montant montant;          // what the insurers returned for the matched FSE
 };
 BilanTraitement TraiterRetoursAuto(data::BasesDonnees& bd, Dialogues& dialogues, const std::vector<LigneRetour>& lignes,

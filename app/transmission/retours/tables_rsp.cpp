@@ -185,6 +185,8 @@ class LecteurRSP {
     qint64 actes = 0;
     qint64 lignes = 0;       // payment lines of this file for it
     bool signalee = false;   // a payment above its amount, told once
+    QString destinataire;    // the emitter its lines are addressed to
+    QVariant reception;      // this file's reception code on its lines
   };
   QHash<qint32, FacturePayee> payees_;
 
@@ -207,6 +209,8 @@ class LecteurRSP {
         p.total = ArrondiMontant(q.value(0).toDouble());
         p.actes = q.value(1).toLongLong();
       }
+      p.destinataire = l.v[destinataire].toString();
+      p.reception = l.v[identrsp];
       f = payees_.insert(fse, p);
     }
     ++f->lignes;
@@ -225,9 +229,13 @@ class LecteurRSP {
 
  public:
   // The end of the file: one processing error for each invoice paid by more lines than it has acts.
+  // The lines of each invoice told of are marked in their "Remarques".
   void SignalerLignesEnTrop() {
     for (auto f = payees_.cbegin(); f != payees_.cend(); ++f) {
+      if (f->signalee)
+        Marquer(f.key(), *f, QStringLiteral("paiement supérieur au montant de la facture (%1 €)").arg(f->total.texteEcran()));
       if (f->actes == 0 || f->lignes <= f->actes) continue;
+      Marquer(f.key(), *f, QStringLiteral("%1 paiements pour %2 acte(s)").arg(f->lignes).arg(f->actes));
       Signaler(f.key(),
                QStringLiteral("Retour %1 à vérifier : %2 paiements pour la facture n° %3 de %4 acte(s)")
                    .arg(f_.nom, QString::number(f->lignes), QString::number(f.key()), QString::number(f->actes)),
@@ -239,6 +247,12 @@ class LecteurRSP {
   }
 
  private:
+  // Inside the file's unit, so that the lines and their mark are stored together.
+  void Marquer(qint32 fse, const FacturePayee& f, const QString& raison) {
+    bd_.executer(QStringLiteral("UPDATE retourpaiements SET remarques = ? WHERE fsecreation = ? AND destinataire = ? AND "
+                                "identrsp = ? AND (retourtraite IS NULL OR retourtraite <> 'T')"),
+                 {MarqueAVerifier() + raison, fse, f.destinataire, f.reception});
+  }
 
   // A row the table refuses for its values is dropped alone: on PostgreSQL
   // under its own savepoint, since a failed statement would abort the whole

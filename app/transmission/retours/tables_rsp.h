@@ -55,6 +55,12 @@ struct BilanRSP {
 // processing error naming the file, the record's offset and the zone.
 BilanRSP TraiterFichierRSP(ContexteApplication& ctx, const FichierRSP& fichier, QIODevice& source);
 
+// How a stored payment line that no invoice of this base can have begins
+// its "Remarques" (a payment above its invoice's amount, more payment lines
+// than the invoice has acts): shown in the returns' grid, and the automatic
+// reconciliation leaves such an invoice's lines to the user.
+inline QString MarqueAVerifier() { return QStringLiteral("À vérifier : "); }
+
 // The national identification (noidentnat) of the practitioner of mailbox
 // `boite` (his invoicing number); empty when there is none.
 QString IdentificationBoite(ContexteApplication& ctx, const QString& boite);

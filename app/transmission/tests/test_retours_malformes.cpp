@@ -180,7 +180,8 @@ TEST_P(RetoursMalformes, UnPaiementInvraisemblableEstEnregistreEtSignale) {
   // 999 999,99 € for a 30 € invoice.
   retours::BilanRSP b = Lire(Fichier({Entete(), Destination(), virement, Facture102(no), paiement("99999999")}));
   EXPECT_EQ(b.lignes, 1);
-  EXPECT_EQ(Lignes({"montantact", "fsecreation"}), (QList<QStringList>{{"999999.99", facture}}));
+  EXPECT_EQ(Lignes({"montantact", "fsecreation", "remarques"}),
+            (QList<QStringList>{{"999999.99", facture, "À vérifier : paiement supérieur au montant de la facture (30,00 €)"}}));
   EXPECT_EQ(libelles(), QStringList{QStringLiteral("Retour RSP00001 à vérifier : 999999,99 € payés pour la facture n° %1 "
                                                    "de 30,00 €|%1")
                                         .arg(facture)});
@@ -191,6 +192,9 @@ TEST_P(RetoursMalformes, UnPaiementInvraisemblableEstEnregistreEtSignale) {
   for (int i = 0; i < 500; ++i) repetes << paiement("00002300");
   b = Lire(Fichier(repetes), QStringLiteral("RSP00002"));
   EXPECT_EQ(b.lignes, 500);
+  EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements WHERE remarques = 'À vérifier : 500 paiements "
+                                  "pour 1 acte(s)'")),
+            500);
   EXPECT_EQ(libelles(), QStringList{QStringLiteral("Retour RSP00002 à vérifier : 500 paiements pour la facture n° %1 de "
                                                    "1 acte(s)|%1")
                                         .arg(facture)});
@@ -202,7 +206,7 @@ TEST_P(RetoursMalformes, UnPaiementInvraisemblableEstEnregistreEtSignale) {
   EXPECT_EQ(Nombre(QStringLiteral("SELECT count(*) FROM retourpaiements")), 0);
   b = Lire(Fichier({Entete(), Destination(), virement, Facture102(no), paiement("00002300")}), QStringLiteral("RSP00004"));
   EXPECT_EQ(b.lignes, 1);
-  EXPECT_EQ(Lignes({"montantact", "fsecreation"}), (QList<QStringList>{{"23.00", facture}}));
+  EXPECT_EQ(Lignes({"montantact", "fsecreation", "remarques"}), (QList<QStringList>{{"23.00", facture, ""}}));
   const QStringList erreurs = libelles();
   ASSERT_EQ(erreurs.size(), 1) << erreurs.join(u'\n').toStdString();
   EXPECT_TRUE(erreurs[0].contains(QStringLiteral("« 0000AB00 » non numérique"))) << erreurs[0].toStdString();

@@ -232,9 +232,11 @@ TEST_P(Rapprochement, DuFichierRSPAuxPaiements) {
   EXPECT_EQ(Traitees(), QStringLiteral("T."));
 }
 
-// A received payment above its invoice's amount is stored and marked in the
-// processing errors; the automatic treatment leaves it to the user and says
-// so. Beside it, a plausible payment of the same invoice is matched.
+// A received payment above its invoice's amount, or more payment lines than
+// the invoice has acts, is stored and marked in the processing errors and in
+// its lines' "Remarques"; the automatic treatment leaves it to the user, even
+// where the sums agree, and says so. Beside it, a plausible payment of the
+// same invoice is matched.
 TEST_P(Rapprochement, UnPaiementInvraisemblableRecuNEstPasRapprocheAutomatiquement) {
   using namespace transmission::test;
   const QString no = QString::number(fse7_).rightJustified(9, u'0');
@@ -257,12 +259,19 @@ TEST_P(Rapprochement, UnPaiementInvraisemblableRecuNEstPasRapprocheAutomatiqueme
     QString message;
     QString erreur;  // the processing error's label ("%1": the invoice); empty: none
   };
-  const QString refus = kAucun + QStringLiteral("\r\n") + kNonRapprochee;
+  const QString refus =
+      kAucun + QStringLiteral("\r\n1 facture sélectionnée non rapprochée : ses paiements sont à vérifier (colonne "
+                              "« Remarques ») ; ses retours restent à traiter (« MarquerTraité » pour les traiter à la "
+                              "main).");
   const Cas cas[] = {
       {"un paiement qui concorde", {ligne("00003000", "00003750", "00000300", "00000450")},
        {"|33.00|33.00", "|4.50|4.50"}, "T", Rapprochee("37,50"), {}},
       {"au-dessus du montant de la facture", {ligne("99999999", "00003750", "00000300", "00000450")}, attendu, ".", refus,
        QStringLiteral("Retour RSP00002 à vérifier : 999999,99 € payés pour la facture n° %1 de 37,50 €")},
+      // Each line half the act: together they agree with the payments expected.
+      {"deux lignes pour un acte",
+       {ligne("00001500", "00001875", "00000150", "00000225"), ligne("00001500", "00001875", "00000150", "00000225")},
+       attendu, "..", refus, QStringLiteral("Retour RSP00003 à vérifier : 2 paiements pour la facture n° %1 de 1 acte(s)")},
   };
   int n = 0;
   for (const Cas& c : cas) {
