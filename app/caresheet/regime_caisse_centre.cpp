@@ -102,9 +102,15 @@ DestinataireRegime DeterminerDestinataire(data::BasesDonnees& bases, const QStri
 }
 
 void ControlerRegimeCaisseCentre(ContexteApplication& ctx) {
+  const AssureVitale& a = ctx.cartes.vitale.assure;
+  ControlerRegimeCaisseCentre(ctx, a.regime, a.caisse, a.centre);
+}
+
+void ControlerRegimeCaisseCentre(ContexteApplication& ctx, const QString& regime, const QString& caisse,
+                                 const QString& centre) {
   if (ctx.cartes.benec < 1) return;
   CarteVitale& v = ctx.cartes.vitale;
-  const DestinataireRegime d = DeterminerDestinataire(*ctx.bases, v.assure.regime, v.assure.caisse, v.assure.centre);
+  const DestinataireRegime d = DeterminerDestinataire(*ctx.bases, regime, caisse, centre);
   if (d.accepte) {
     v.orgadest = d.orgadest;
     v.centreinfo = d.centreinfo;

@@ -31,5 +31,9 @@ DestinataireRegime DeterminerDestinataire(data::BasesDonnees& bases, const QStri
 // centreinfo of ctx.cartes.vitale, or shows the refusal and abandons the
 // patient (benec = 0).
 void ControlerRegimeCaisseCentre(ContexteApplication& ctx);
+// The same for another regime, caisse and centre than the card's (a
+// work-accident insurer typed on the sheet).
+void ControlerRegimeCaisseCentre(ContexteApplication& ctx, const QString& regime, const QString& caisse,
+                                 const QString& centre);
 
 }  // namespace velorand::caresheet

@@ -64,10 +64,11 @@ void OublierNumeros(sheet::facture& f) {
 FeuilleFormatee MettreEnFormeFSE(const FeuilleAFacturer& feuille, const DecoupageFSE& decoupage, ChantierFSE& chantier,
                                  ServicesMiseEnForme& s) {
   ContexteConstructeurs& c = chantier.constructeurs;
-  sheet::facture& f = feuille.feuille.facfse;
+  const sheet::facture& f = feuille.feuille.facfse;
   FeuilleFormatee m;
-  const auto echec = [&m](int resultat) {
+  const auto echec = [&m, &chantier](int resultat) {
     m.resultat = resultat;
+    m.marques = chantier.marques;
     return std::move(m);
   };
   // Each invoice's number known first, so that its group 1110 and the SRT
@@ -80,12 +81,12 @@ FeuilleFormatee MettreEnFormeFSE(const FeuilleAFacturer& feuille, const Decoupag
   try {
     const qint32 prochain = s.stockage.ProchainNumero();
     if (prochain <= 0) {
-      feuille.feuille.enregistrement.echecenregistrement = s.stockage.echecBase();
+      chantier.marques.echecenregistrement = s.stockage.echecBase();
       return echec(-1);
     }
     for (int index = 1; index <= decoupage.cles.size(); ++index) {
       const qint32 numero = prochain + index - 1;
-      f.ident.nofse[static_cast<std::size_t>(index)] = numero;
+      chantier.marques.nofse[static_cast<std::size_t>(index)] = numero;
       const qint16 r = ConstruireSerieFSE(feuille, chantier, s.entete, index, decoupage.actesDeLaFSE(index), options);
       if (r < 0) return echec(r);
       if (chantier.compteurs.total() > LimiteGroupesFormatage) {
@@ -105,12 +106,11 @@ FeuilleFormatee MettreEnFormeFSE(const FeuilleAFacturer& feuille, const Decoupag
       m.series.emplace_back(g.begin(), g.begin() + chantier.fsessv.indexfsessv() + 1);
     }
   } catch (const Erreur& e) {
-    feuille.feuille.enregistrement.echecenregistrement = EchecDesBases(e);
+    chantier.marques.echecenregistrement = EchecDesBases(e);
     RefuserMiseEnForme(chantier.dialogues, e);
     return echec(-1);
   }
-  m.resultat = 1;
-  return m;
+  return echec(1);
 }
 
 int FormaterFeuille(ContexteApplication& ctx, ServicesMiseEnForme& s) {
@@ -161,10 +161,13 @@ int FormaterFeuille(ContexteApplication& ctx, ServicesMiseEnForme& s) {
   const FeuilleAFacturer feuille = FeuilleDuContexte(ctx, s.feuille.Formulaire(), reglages);
   ChantierFSE chantier = ChantierDuContexte(ctx);
   FeuilleFormatee m = MettreEnFormeFSE(feuille, decoupage, chantier, s);
+  // The marks on the sheet and the cards, kept whatever the build's outcome;
+  // the store and the signing read the numbers there.
+  AppliquerMarques(m.marques, ctx.feuille, ctx.cartes);
   if (m.resultat < 0) return echec(m.resultat);
 
   // One unit: every header under its reserved number, every series, the sheet's rows.
-  if (!StockerSeries(feuille, chantier, s.stockage, m, s.reglement)) return echec(-1);
+  if (!StockerSeries(feuille, ctx.feuille, chantier, s.stockage, m, s.reglement)) return echec(-1);
   // Stored, the sheet shows the unit prices its invoices carry: the receipt,
   // the patient's record and the memory dump read them there. The build
   // itself leaves the sheet as the pricing left it.

@@ -86,20 +86,27 @@ struct FeuilleFormatee {
   std::vector<std::vector<SSVbloc>> series;
   // The unit price each act's group 1610 carries, by slot.
   std::map<int, Decimal> prixunitaires;
+  // What the build marked of the sheet and the cards (the invoices' numbers,
+  // why the bases refused it, the header's marks), whatever its outcome: the
+  // caller applies them (AppliquerMarques).
+  MarquesFeuille marques;
 };
 
 // The build of the invoices of the sheet split by `decoupage`: each
 // invoice's number known first, so that its group 1110 and the SRT control
 // carry it, then its series built and controlled with no unit open, the
-// payment told of each (reglement). Numbers go into facfse.ident.nofse.
+// payment told of each (reglement). The sheet and the cards are only read:
+// the numbers and every other mark go on chantier.marques, and out in the
+// result's marques.
 FeuilleFormatee MettreEnFormeFSE(const FeuilleAFacturer& feuille, const DecoupageFSE& decoupage, ChantierFSE& chantier,
                                  ServicesMiseEnForme& services);
 
 // The save's formatting of the sheet in entry: the check once more, the
 // forcing parameters, the amounts computed again, the split and its count,
 // the payment frame, the free-care lines (CalculerSMG), then the build
-// (MettreEnFormeFSE) and the store (StockerFeuille). 1 when every invoice of
-// the sheet was built, controlled and stored, its numbers in
+// (MettreEnFormeFSE), its marks put on the sheet and the cards
+// (AppliquerMarques), and the store (StockerFeuille). 1 when every invoice
+// of the sheet was built, controlled and stored, its numbers in
 // facfse.ident.nofse(1 to nbfse); -1 (or a builder's negative result) when
 // nothing was stored, after the reason was shown.
 int FormaterFeuille(ContexteApplication& ctx, ServicesMiseEnForme& services);

@@ -29,11 +29,12 @@ void NumeroterSerie(std::vector<SSVbloc>& serie, qint32 numero) {
 
 }  // namespace
 
-QList<qint32> StockerFeuille(const FeuilleAFacturer& feuille, ChantierFSE& chantier, Stockage& stockage,
-                             std::vector<std::vector<SSVbloc>>& series, ServicesReglementEnregistrement* reglement,
-                             const QList<qint32>& reserves, QList<qint32>* crees) {
+QList<qint32> StockerFeuille(const FeuilleAFacturer& feuille, sheet::EtatFeuille& etat, ChantierFSE& chantier,
+                             Stockage& stockage, std::vector<std::vector<SSVbloc>>& series,
+                             ServicesReglementEnregistrement* reglement, const QList<qint32>& reserves,
+                             QList<qint32>* crees) {
   ContexteConstructeurs& c = chantier.constructeurs;
-  sheet::facture& f = feuille.feuille.facfse;
+  sheet::facture& f = etat.facfse;
   QList<qint32> numeros;
   try {
     QStringList basesEcrites{QStringLiteral("facturation")};
@@ -41,7 +42,8 @@ QList<qint32> StockerFeuille(const FeuilleAFacturer& feuille, ChantierFSE& chant
     data::UniteDeTravail unite(stockage.bases(), basesEcrites);
     for (std::size_t i = 0; i < series.size(); ++i) {
       c.indexfse = static_cast<qint16>(i + 1);
-      const qint32 numero = CreerEnteteFSE(feuille, c.indexfse, stockage, reserves.value(static_cast<qsizetype>(i)));
+      const qint32 numero =
+          CreerEnteteFSE(feuille, c.indexfse, stockage, f.ident.nofse, reserves.value(static_cast<qsizetype>(i)));
       if (numero <= 0)
         throw Erreur(numeros::ErreurInattendue, QStringLiteral("L'en-tête de la FSE n'a pas pu être créé."));
       if (crees) *crees << numero;
@@ -87,14 +89,14 @@ IssueStockage RelireStockage(data::BasesDonnees& bases, const QList<qint32>& num
   return IssueStockage::Inconnue;
 }
 
-bool StockerSeries(const FeuilleAFacturer& feuille, ChantierFSE& chantier, Stockage& stockage, FeuilleFormatee& m,
-                   ServicesReglementEnregistrement* reglement) {
+bool StockerSeries(const FeuilleAFacturer& feuille, sheet::EtatFeuille& etat, ChantierFSE& chantier,
+                   Stockage& stockage, FeuilleFormatee& m, ServicesReglementEnregistrement* reglement) {
   QList<qint32> crees;
   try {
-    StockerFeuille(feuille, chantier, stockage, m.series, reglement, {}, &crees);
+    StockerFeuille(feuille, etat, chantier, stockage, m.series, reglement, {}, &crees);
   } catch (const Erreur& e) {
     const QString base = EchecDesBases(e);
-    feuille.feuille.enregistrement.echecenregistrement = base.isEmpty() ? stockage.echecBase() : base;
+    etat.enregistrement.echecenregistrement = base.isEmpty() ? stockage.echecBase() : base;
     const auto* perdue = dynamic_cast<const data::ConnexionPerdue*>(&e);
     if (!perdue || !perdue->issueIncertaine()) {
       chantier.dialogues.message(
@@ -114,9 +116,9 @@ bool StockerSeries(const FeuilleAFacturer& feuille, ChantierFSE& chantier, Stock
         "l'enregistrement.\r\n");
     switch (RelireStockage(stockage.bases(), crees)) {
       case IssueStockage::Stockee:
-        feuille.feuille.enregistrement.echecenregistrement.clear();
+        etat.enregistrement.echecenregistrement.clear();
         for (qsizetype i = 0; i < crees.size() && i < NombreFSEMaximum; ++i)
-          feuille.feuille.facfse.ident.nofse[static_cast<std::size_t>(i + 1)] = crees[i];
+          etat.facfse.ident.nofse[static_cast<std::size_t>(i + 1)] = crees[i];
         chantier.dialogues.message(kTitre,
                                    perte + QStringLiteral("La base, relue une fois la connexion rétablie, contient la "
                                                           "feuille de soins : elle est enregistrée (facture n° %1).")

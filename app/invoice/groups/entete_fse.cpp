@@ -114,11 +114,12 @@ EnteteStockage DescripteurFacture(const FeuilleAFacturer& feuille, int indexfse)
   return e;
 }
 
-qint32 CreerEnteteFSE(const FeuilleAFacturer& feuille, int indexfse, Stockage& stockage, qint32 reserve) {
+qint32 CreerEnteteFSE(const FeuilleAFacturer& feuille, int indexfse, Stockage& stockage,
+                      std::array<qint32, 11>& nofse, qint32 reserve) {
   if (indexfse < 1 || indexfse > 10)
     throw Erreur(numeros::IndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection."));
   const qint32 numero = stockage.CreerStockage(BaseStockage::Stockage, DescripteurFacture(feuille, indexfse), reserve);
-  feuille.feuille.facfse.ident.nofse[static_cast<std::size_t>(indexfse)] = numero;
+  nofse[static_cast<std::size_t>(indexfse)] = numero;
   return numero;
 }
 

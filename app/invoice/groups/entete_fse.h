@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <array>
+
 namespace velorand {
 namespace invoice {
 
@@ -26,9 +28,10 @@ EnteteStockage DescripteurFacture(const FeuilleAFacturer& feuille, int indexfse)
 
 // Creates the header row of invoice `indexfse` in base "stockage" (inside
 // the caller's unit of work when one is open) and stores its number, 0 on
-// failure, into facfse.ident.nofse(indexfse). reserve: the number
-// Stockage::ReserverNumero gave it; 0 takes the next.
-qint32 CreerEnteteFSE(const FeuilleAFacturer& feuille, int indexfse, Stockage& stockage, qint32 reserve = 0);
+// failure, into nofse(indexfse), the sheet's numbers (facfse.ident.nofse).
+// reserve: the number Stockage::ReserverNumero gave it; 0 takes the next.
+qint32 CreerEnteteFSE(const FeuilleAFacturer& feuille, int indexfse, Stockage& stockage,
+                      std::array<qint32, 11>& nofse, qint32 reserve = 0);
 
 }  // namespace invoice
 }  // namespace velorand

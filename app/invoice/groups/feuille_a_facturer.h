@@ -4,7 +4,10 @@
 // is billed with, the complementary and free-care results computed before
 // the build, its options on the form, the settings read once and the
 // reference rows it reads. The build works on its bench (the group array,
-// its counters, the builders' state) and gives each invoice's groups back.
+// its counters, the builders' state, what it marks of the sheet) and gives
+// each invoice's groups back; it writes neither the sheet nor the cards
+// (only the recipient-body service of the header updates the card's, see
+// ServicesEntete::ControlerRegimeCaisseCentre).
 
 #include "cards/cartes.h"
 #include "invoice/groupes_fse.h"
@@ -16,7 +19,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace velorand {
 
@@ -46,14 +52,11 @@ class ReferencesFacture {
 };
 
 struct FeuilleAFacturer {
-  // The sheet. The build marks what the save keeps of it: the invoices' keys
-  // and numbers, the prescription date of a split sheet, the contract type
-  // of a CMU sheet, the prescriber's default, the STS module's version.
-  sheet::EtatFeuille& feuille;
-  // The patient and the practitioner. The header's work-accident insurer
-  // stands in for the card's codes while its group is built; the
-  // Alsace-Moselle indicator takes its default.
-  cards::EtatCartes& cartes;
+  // The sheet, its invoices' keys already put on it by the count (CompterFSE,
+  // with the prescription date of a split sheet).
+  const sheet::EtatFeuille& feuille;
+  // The patient and the practitioner.
+  const cards::EtatCartes& cartes;
   const rules::EtatComplementaires& complementaires;
   // The free-care lines CalculerSMG left (the caller runs it before the build).
   const rules::EtatParcours& parcours;
@@ -64,15 +67,53 @@ struct FeuilleAFacturer {
   ReferencesFacture references;
 };
 
+// What a build marks of the sheet and the cards for the save to keep. Its
+// later steps (the next groups, the next invoices) read a mark before the
+// sheet's own value; its caller applies them once it is over
+// (AppliquerMarques), before the store and the signing read the sheet.
+struct MarquesFeuille {
+  // Each invoice's number (1 to 10), taken before its series is built; 0: none.
+  std::array<qint32, 11> nofse{};
+  // The practitioner's own number for a prescriber left empty.
+  std::optional<QString> idprescripteur;
+  // "89" for a CMU sheet without a contract type.
+  std::optional<QString> typecontrat;
+  // The STS module's identifier and version, read once for the sheet.
+  std::optional<std::pair<QString, QString>> moduleSTS;
+  // The Alsace-Moselle indicator's default.
+  std::optional<QString> regimealsacemoselle;
+  // Why the bases refused the build.
+  std::optional<QString> echecenregistrement;
+  // The acts the build changed, by slot, as changed: an act's count of
+  // units (denombrement), an HN act's qualifier, the AMO and AMC forcings
+  // the SRT full control empties. Nothing else of an act changes.
+  std::map<int, sheet::prestation_facturee> actes;
+
+  // Each value as the build left it: its mark, else the sheet's (or the cards').
+  qint32 NumeroFSE(const sheet::facture& f, int index) const;
+  // The act of slot `emplacement` (out of range: the sheet's error).
+  const sheet::prestation_facturee& Acte(const sheet::facture& f, int emplacement) const;
+  const QString& IdPrescripteur(const sheet::facture& f) const;
+  const QString& TypeContrat(const sheet::facture& f) const;
+  const QString& IdentModuleSTS(const sheet::facture& f) const;
+  const QString& VersionModuleSTS(const sheet::facture& f) const;
+  const QString& RegimeAlsaceMoselle(const cards::EtatCartes& c) const;
+};
+
+// The marks put where the save reads them: the sheet and the cards.
+void AppliquerMarques(const MarquesFeuille& marques, sheet::EtatFeuille& feuille, cards::EtatCartes& cartes);
+
 // The build's bench: the group array of the invoice being built, its size
 // counters and the builders' state, left on the last invoice built; the
-// boxes it speaks through and the service library that controls a series.
+// boxes it speaks through and the service library that controls a series;
+// the marks of the build.
 struct ChantierFSE {
   TableauGroupesFSE& fsessv;
   ContexteConstructeurs& constructeurs;
   CompteursTaille& compteurs;
   Dialogues& dialogues;
   BibliothequeSV& sv;
+  MarquesFeuille marques;
 };
 
 // The chosen beneficiary of the card (an empty one when none is chosen).

@@ -20,7 +20,7 @@ FeuilleAFacturer FeuilleDuContexte(ContexteApplication& ctx, const FormulaireFac
 
 ChantierFSE ChantierDuContexte(ContexteApplication& ctx) {
   EtatFactures& f = ctx.factures;
-  return ChantierFSE{f.fsessv, f.constructeurs, f.compteurs, ctx.dialogues, ctx.orvosv32};
+  return ChantierFSE{f.fsessv, f.constructeurs, f.compteurs, ctx.dialogues, ctx.orvosv32, MarquesFeuille{}};
 }
 
 int CompterFSEEnSaisie(ContexteApplication& ctx, ServicesEntete& services, bool afficher, ExclusionParDate* exclusion) {
@@ -47,7 +47,10 @@ qint16 ConstruireSerieFSEEnSaisie(ContexteApplication& ctx, const FormulaireFact
     return RefuserMiseEnForme(ctx.dialogues, e);
   }
   ChantierFSE chantier = ChantierDuContexte(ctx);
-  return ConstruireSerieFSE(FeuilleDuContexte(ctx, form, reglages), chantier, services, indexfse, actes, options);
+  const qint16 r =
+      ConstruireSerieFSE(FeuilleDuContexte(ctx, form, reglages), chantier, services, indexfse, actes, options);
+  AppliquerMarques(chantier.marques, ctx.feuille, ctx.cartes);
+  return r;
 }
 
 void ViderGroupesFSE(ContexteApplication& ctx) {

@@ -31,7 +31,8 @@ int CompterFSEEnSaisie(ContexteApplication& ctx, ServicesEntete& services, bool 
 // (CalculerSMG), the acts of its key, then ConstruireSerieFSE. When given,
 // the pathway exclusion is asked through `exclusion`: the answers of the
 // count just made, for a caller that changes nothing they read in between
-// (the sheet's dates and options, the cards, the exclusion rows).
+// (the sheet's dates and options, the cards, the exclusion rows). The
+// build's marks are then put on the sheet and the cards (AppliquerMarques).
 qint16 ConstruireSerieFSEEnSaisie(ContexteApplication& ctx, const FormulaireFacture& form,
                                   const ReglagesFacture& reglages, ServicesEntete& services, int indexfse,
                                   const OptionsSerie& options, ExclusionParDate* exclusion = nullptr);

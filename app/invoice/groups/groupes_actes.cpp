@@ -138,16 +138,23 @@ bool LigneSansActe(const sheet::EtatFeuille& feuille, int ligne) {
 
 ContexteConstructeurs& GroupesActes::c() const { return chantier_.constructeurs; }
 CompteursTaille& GroupesActes::compteurs() const { return chantier_.compteurs; }
-sheet::lignesaisie& GroupesActes::ligne() const {
+const sheet::lignesaisie& GroupesActes::ligne() const {
   return entree_.feuille.saisiefse.at(static_cast<std::size_t>(c().lignefse));
 }
 
-sheet::prestation_facturee& GroupesActes::acteA(int l, int rang) const {
-  const int k = entree_.feuille.saisiefse.at(static_cast<std::size_t>(l)).prestfac.at(static_cast<std::size_t>(rang));
-  return entree_.feuille.facfse.prest.at(static_cast<std::size_t>(k));
+const sheet::prestation_facturee& GroupesActes::acteA(int l, int rang) const {
+  return acteDuSlot(
+      entree_.feuille.saisiefse.at(static_cast<std::size_t>(l)).prestfac.at(static_cast<std::size_t>(rang)));
 }
-sheet::prestation_facturee& GroupesActes::acte() const { return acteA(c().lignefse, c().rangprestfse); }
-sheet::prestation_facturee& GroupesActes::deplacement() const { return acteA(c().lignefse, c().rangprestdepl); }
+const sheet::prestation_facturee& GroupesActes::acteDuSlot(int k) const {
+  return chantier_.marques.Acte(entree_.feuille.facfse, k);
+}
+sheet::prestation_facturee& GroupesActes::marquerActe() {
+  const int k = ligne().prestfac.at(static_cast<std::size_t>(c().rangprestfse));
+  return chantier_.marques.actes.try_emplace(k, acteDuSlot(k)).first->second;
+}
+const sheet::prestation_facturee& GroupesActes::acte() const { return acteA(c().lignefse, c().rangprestfse); }
+const sheet::prestation_facturee& GroupesActes::deplacement() const { return acteA(c().lignefse, c().rangprestdepl); }
 
 SSVbloc& GroupesActes::nouveau(qint32 type, int nbchamps, int reserve) {
   return chantier_.fsessv.NouveauGroupe(type, nbchamps, c().nbactesfse, true, reserve);
@@ -205,13 +212,14 @@ void GroupesActes::NumeroterActe(int rang) {
 qint16 GroupesActes::FormaterGroupesActeCCAM(bool pourSTS) {
   const sheet::facture& f = entree_.feuille.facfse;
   const QString categorie = entree_.cartes.praticien.categoriepraticien;
-  sheet::prestation_facturee& p = acte();
-  sheet::lignesaisie& l = ligne();
+  const sheet::prestation_facturee& p = acte();
+  const sheet::lignesaisie& l = ligne();
   AjouterAuxTotaux(p);
   NumeroterActe(c().rangprestfse);
   if (controleSRT_) {
-    p.forcageAMO.vider();
-    p.forcageAMC.vider();
+    sheet::prestation_facturee& marque = marquerActe();
+    marque.forcageAMO.vider();
+    marque.forcageAMC.vider();
   }
   qint16 r = 0;
 #define VELORAND_ETAPE(appel) \
@@ -249,12 +257,12 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
   const QString categorie = entree_.cartes.praticien.categoriepraticien;
   const QString s = specialite();
   const int sNombre = static_cast<int>(NombreTete(s));
-  sheet::prestation_facturee& p = acte();
-  sheet::lignesaisie& l = ligne();
+  const sheet::prestation_facturee& p = acte();
+  const sheet::lignesaisie& l = ligne();
   AjouterAuxTotaux(p);
   if (EstDeplacementForfaitaire(p.presta) || EstDeplacementKilometrique(p.presta)) return 1;
   NumeroterActe(x.rangprestfse);
-  if (p.presta == QLatin1String("HN")) p.qualifdep = QStringLiteral("N");
+  if (p.presta == QLatin1String("HN")) marquerActe().qualifdep = QStringLiteral("N");
 
   // The Z acts of one kind on a line go on the line's first one.
   const auto grouper = [&](bool (*meme)(const sheet::prestation_facturee&), bool z12) -> bool {
@@ -272,7 +280,7 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
       ++taille;
     };
     for (const PositionActe& a : ActesDeLaLigne(entree_.feuille, x.lignefse, x.rangprestfse + 1)) {
-      const sheet::prestation_facturee& autre = entree_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
+      const sheet::prestation_facturee& autre = acteDuSlot(a.emplacement);
       if (meme(autre)) ajouter(autre);
     }
     if (taille > 0) ajouter(p);
@@ -294,7 +302,7 @@ qint16 GroupesActes::FormaterGroupesActeNGAP(bool pourSTS) {
   }
   if (entree_.feuille.presenceactedentaire && x.rangprestfse == 0 && entree_.references.disponibles()) {
     for (const PositionActe& a : ActesDeLaLigne(entree_.feuille, x.lignefse, 1)) {
-      const sheet::prestation_facturee& autre = entree_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)];
+      const sheet::prestation_facturee& autre = acteDuSlot(a.emplacement);
       if (entree_.references.ActeDentaireCMU(Rogne(autre.presta))) x.forfaitsdentairesCMU += autre.montantpaye;
     }
     // Not added to the invoice total: each dental act is counted there by
@@ -336,7 +344,7 @@ qint16 GroupesActes::FormaterGroupesDeplacements(bool pourSTS) {
   if (LigneSansActe(entree_.feuille, c().lignefse)) return 0;
   // The travel groups follow the line's first act, or its second when the
   // first is a care-pathway code.
-  const bool hcs = EstCodeHCS(entree_.feuille.facfse.prest[static_cast<std::size_t>(l.prestfac[0])].presta);
+  const bool hcs = EstCodeHCS(acteDuSlot(l.prestfac[0]).presta);
   const int tour = hcs ? 1 : 0;
   if (c().rangprestfse != tour) return 0;
   const qint16 a = groupesDeplacement(true, pourSTS);
@@ -351,7 +359,7 @@ qint16 GroupesActes::groupesDeplacement(bool forfaitaires, bool pourSTS) {
   const sheet::facture& f = entree_.feuille.facfse;
   qint16 dernier = 0, r = 0;
   for (const PositionActe& a : ActesDeLaLigne(entree_.feuille, x.lignefse, 1)) {
-    const QString& code = entree_.feuille.facfse.prest[static_cast<std::size_t>(a.emplacement)].presta;
+    const QString& code = acteDuSlot(a.emplacement).presta;
     if (forfaitaires ? !EstDeplacementForfaitaire(code) : !EstDeplacementKilometrique(code)) continue;
     x.rangprestdepl = static_cast<qint16>(a.rang);
     NumeroterActe(a.rang);
@@ -374,7 +382,7 @@ qint16 GroupesActes::FormaterGroupe1610CCAM() { return groupe1610(true); }
 
 qint16 GroupesActes::groupe1610(bool ccam) {
   ContexteConstructeurs& x = c();
-  sheet::prestation_facturee& p = acte();
+  const sheet::prestation_facturee& p = acte();
   const sheet::lignesaisie& l = ligne();
   const QString s = specialite();
   const QString categorie = entree_.cartes.praticien.categoriepraticien;
@@ -420,7 +428,7 @@ qint16 GroupesActes::groupe1610(bool ccam) {
       throw ErreurConstruction(QStringLiteral("Le diviseur du coefficient de %1 est nul.").arg(nomActe(p)));
     const Montant coefficient = ArrondiMontantFloat(static_cast<float>(p.coefficient.versDouble()) / diviseur);
     f7 = coefficient.centimes();
-    if (s == QLatin1String("37") || categorie == QLatin1String("B")) p.denombrement = x.denombrementligne;
+    if (s == QLatin1String("37") || categorie == QLatin1String("B")) marquerActe().denombrement = x.denombrementligne;
     if (prix.estNul() && (!ccam || (p.qualifdep != QLatin1String("N") && !p.prestaCCAM))) {
       if (coefficient.estNul() || p.quantite.estNul())
         throw ErreurConstruction(
@@ -428,8 +436,9 @@ qint16 GroupesActes::groupe1610(bool ccam) {
                 .arg(nomActe(p)));
       prix = Diviser(Diviser(p.montantpaye.valeur(), coefficient.valeur()), p.quantite);
     }
-    if (p.denombrement == 0) p.denombrement = 1;
-    f9 = qint64{p.denombrement};
+    // Read again: the act may carry its mark now.
+    if (acte().denombrement == 0) marquerActe().denombrement = 1;
+    f9 = qint64{acte().denombrement};
     f8 = Arrondi(p.quantite);
   }
 
@@ -799,7 +808,7 @@ qint16 GroupesActes::FormaterGroupe3710(bool pourSTS, int l, int rang) {
     if (formuleSurTrois && g.champ.size() > 1)
       g.champ[1] = FormatMotif(depuisAnsi(g.champ[1]), QStringLiteral("000")).toLatin1();
   };
-  if (f.STSidentModule == QLatin1String("U") || f.topcmu) {
+  if (chantier_.marques.IdentModuleSTS(f) == QLatin1String("U") || f.topcmu) {
     if (entree_.references.ActeDentaireCMU(Rogne(p.presta))) {
       SSVbloc& g = nouveau(3710, 5);
       Fixer(g, 1, QStringLiteral("011"));

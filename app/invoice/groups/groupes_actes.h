@@ -119,7 +119,7 @@ class GroupesActes {
   QString specialite() const;
 
   // For the SRT full control: each CCAM act's AMO and AMC forcings are
-  // emptied before its groups are built (the control answers them again),
+  // marked emptied before its groups are built (the control answers them again),
   // and its set leaves out 2000, 2010 and 2030.
   void PourControleSRT(bool oui) { controleSRT_ = oui; }
 
@@ -131,10 +131,14 @@ class GroupesActes {
  private:
   ContexteConstructeurs& c() const;
   CompteursTaille& compteurs() const;
-  sheet::lignesaisie& ligne() const;
-  sheet::prestation_facturee& acte() const;
-  sheet::prestation_facturee& acteA(int ligne, int rang) const;
-  sheet::prestation_facturee& deplacement() const;
+  const sheet::lignesaisie& ligne() const;
+  const sheet::prestation_facturee& acte() const;
+  const sheet::prestation_facturee& acteA(int ligne, int rang) const;
+  const sheet::prestation_facturee& deplacement() const;
+  // The act of slot k as the build left it (its marks first).
+  const sheet::prestation_facturee& acteDuSlot(int k) const;
+  // The current act's mark, made from the act at its first change.
+  sheet::prestation_facturee& marquerActe();
   SSVbloc& nouveau(qint32 type, int nbchamps, int reserve = 0);
   bool conditionComplementaire() const;
   QString nomActe(const sheet::prestation_facturee& p) const;

@@ -36,23 +36,6 @@ bool EstNombre(const QString& t) {
   return ok;
 }
 
-// Restores the card's regime, caisse and centre whatever happens in between.
-class SauvegardeCodesCarte {
- public:
-  explicit SauvegardeCodesCarte(AssureVitale& a) : a_(a), regime_(a.regime), caisse_(a.caisse), centre_(a.centre) {}
-  ~SauvegardeCodesCarte() {
-    a_.regime = regime_;
-    a_.caisse = caisse_;
-    a_.centre = centre_;
-  }
-  SauvegardeCodesCarte(const SauvegardeCodesCarte&) = delete;
-  SauvegardeCodesCarte& operator=(const SauvegardeCodesCarte&) = delete;
-
- private:
-  AssureVitale& a_;
-  QString regime_, caisse_, centre_;
-};
-
 }  // namespace
 
 bool EstBlanc(const QString& texte) { return texte.startsWith(Nul) || texte.trimmed().isEmpty(); }
@@ -129,7 +112,7 @@ bool GroupesEntete::conditionComplementaire() const {
 }
 
 qint16 GroupesEntete::FormaterGroupesEntete(bool pourSTS) {
-  sheet::facture& f = entree_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   const ContexteConstructeurs& c = chantier_.constructeurs;
   const PraticienCourant& p = entree_.cartes.praticien;
   const QString categorie = p.categoriepraticien;
@@ -171,7 +154,7 @@ qint16 GroupesEntete::FormaterGroupesEntete(bool pourSTS) {
     if (form_.actserie || s == QLatin1String("36") || s == QLatin1String("18") || s == QLatin1String("19")) {
       VELORAND_ETAPE(FormaterGroupe1212());
     } else if (!f.datpres.isEmpty() && datevalide) {
-      if (f.idprescripteur.isEmpty()) f.idprescripteur = situation(8) + situation(9);
+      if (chantier_.marques.IdPrescripteur(f).isEmpty()) chantier_.marques.idprescripteur = situation(8) + situation(9);
       VELORAND_ETAPE(FormaterGroupe1211());
     }
   }
@@ -208,7 +191,7 @@ qint16 GroupesEntete::FormaterGroupesEntete(bool pourSTS) {
 qint16 GroupesEntete::FormaterGroupe1110() {
   const sheet::facture& f = entree_.feuille.facfse;
   const int index = chantier_.constructeurs.indexfse;
-  const qint32 numero = index >= 1 && index <= 10 ? f.ident.nofse[static_cast<std::size_t>(index)] : 0;
+  const qint32 numero = chantier_.marques.NumeroFSE(f, index);
   SSVbloc& g = nouveau(1110, 6);
   FixerNombre(g, 0, qint64{numero}, QStringLiteral("000000000"));
   FixerNombre(g, 1, qint64{f.natop}, QStringLiteral("0"));
@@ -308,10 +291,11 @@ qint16 GroupesEntete::FormaterGroupe1180() {
 
 qint16 GroupesEntete::FormaterGroupe1211() {
   const sheet::facture& f = entree_.feuille.facfse;
-  if (f.idprescripteur.isEmpty()) return 1;
+  const QString& prescripteur = chantier_.marques.IdPrescripteur(f);
+  if (prescripteur.isEmpty()) return 1;
   SSVbloc& g = nouveau(1211, 7);
-  Fixer(g, 0, f.idprescripteur.left(8));
-  Fixer(g, 1, f.idprescripteur.right(1));
+  Fixer(g, 0, prescripteur.left(8));
+  Fixer(g, 1, prescripteur.right(1));
   Fixer(g, 2, DateGroupe(f.datpres));
   Fixer(g, 3, f.idprescription);
   if (entree_.cartes.praticien.categoriepraticien == QLatin1String("A")) {
@@ -332,9 +316,9 @@ qint16 GroupesEntete::FormaterGroupe1212() {
 }
 
 namespace {
-void Prescripteur121x(SSVbloc& g, const sheet::facture& f) {
-  Fixer(g, 0, f.idprescripteur.left(8));
-  Fixer(g, 1, f.idprescripteur.right(1));
+void Prescripteur121x(SSVbloc& g, const sheet::facture& f, const QString& prescripteur) {
+  Fixer(g, 0, prescripteur.left(8));
+  Fixer(g, 1, prescripteur.right(1));
   FixerNombre(g, 2, qint64{f.speciaprescripteur}, QStringLiteral("00"));
   Fixer(g, 3, DateGroupe(f.datpres));
   Fixer(g, 4, f.idprescription);
@@ -346,15 +330,17 @@ void Prescripteur121x(SSVbloc& g, const sheet::facture& f) {
 
 qint16 GroupesEntete::FormaterGroupe1213() {
   const sheet::facture& f = entree_.feuille.facfse;
-  if (f.idprescripteur.isEmpty()) return 1;
-  Prescripteur121x(nouveau(1213, 8), f);
+  const QString& prescripteur = chantier_.marques.IdPrescripteur(f);
+  if (prescripteur.isEmpty()) return 1;
+  Prescripteur121x(nouveau(1213, 8), f, prescripteur);
   return 1;
 }
 
 qint16 GroupesEntete::FormaterGroupe1214() {
   const sheet::facture& f = entree_.feuille.facfse;
-  if (f.idprescripteur.isEmpty() || !f.prescripteurbenevole) return 1;
-  Prescripteur121x(nouveau(1214, 8), f);
+  const QString& prescripteur = chantier_.marques.IdPrescripteur(f);
+  if (prescripteur.isEmpty() || !f.prescripteurbenevole) return 1;
+  Prescripteur121x(nouveau(1214, 8), f, prescripteur);
   return 1;
 }
 
@@ -369,62 +355,64 @@ qint16 GroupesEntete::FormaterGroupe1220() {
 
 qint16 GroupesEntete::FormaterGroupe1310() {
   const sheet::facture& f = entree_.feuille.facfse;
-  CarteVitale& v = entree_.cartes.vitale;
+  const CarteVitale& v = entree_.cartes.vitale;
   SSVbloc& g = nouveau(1310, 5);
   if (Oui(f.smgfse) && form_.CheckSMG) {
     const char* smg[] = {"08", "835", "0300", "835", "000"};
     for (int i = 0; i < 5; ++i) Fixer(g, i, QString::fromLatin1(smg[i]));
     if (entree_.cartes.benec != 0) return 1;
   }
-  {
-    SauvegardeCodesCarte sauvegarde(v.assure);
-    if (form_.accidenttravail && !form_.modeTLA()) {
-      const QString regime = FormatMotif(form_.regacc, QStringLiteral("00"));
-      const QString caisse = FormatMotif(form_.caisseacc, QStringLiteral("000"));
-      const QString centre = FormatMotif(form_.centacc, QStringLiteral("0000"));
-      if (regime != FormatMotif(v.assure.regime, QStringLiteral("00")) ||
-          caisse != FormatMotif(v.assure.caisse, QStringLiteral("000")) ||
-          centre != FormatMotif(v.assure.centre, QStringLiteral("0000"))) {
-        v.assure.regime = regime;
-        v.assure.caisse = caisse;
-        v.assure.centre = centre;
-        if (!Oui(f.ident.fsevalid) ||
-            (!caisse.isEmpty() && !(regime == QLatin1String("00") || regime.isEmpty()) &&
-             caisse != QLatin1String("000")))
-          services_.ControlerRegimeCaisseCentre();
-      }
+  // The codes the group carries: the card's, or the work-accident insurer
+  // typed on the form, which the card never takes.
+  QString regimeGroupe = v.assure.regime, caisseGroupe = v.assure.caisse, centreGroupe = v.assure.centre;
+  if (form_.accidenttravail && !form_.modeTLA()) {
+    const QString regime = FormatMotif(form_.regacc, QStringLiteral("00"));
+    const QString caisse = FormatMotif(form_.caisseacc, QStringLiteral("000"));
+    const QString centre = FormatMotif(form_.centacc, QStringLiteral("0000"));
+    if (regime != FormatMotif(v.assure.regime, QStringLiteral("00")) ||
+        caisse != FormatMotif(v.assure.caisse, QStringLiteral("000")) ||
+        centre != FormatMotif(v.assure.centre, QStringLiteral("0000"))) {
+      regimeGroupe = regime;
+      caisseGroupe = caisse;
+      centreGroupe = centre;
+      if (!Oui(f.ident.fsevalid) ||
+          (!caisse.isEmpty() && !(regime == QLatin1String("00") || regime.isEmpty()) &&
+           caisse != QLatin1String("000")))
+        services_.ControlerRegimeCaisseCentre(regime, caisse, centre);
     }
-    Fixer(g, 0, FormatMotif(v.assure.regime, QStringLiteral("00")));
-    Fixer(g, 1, FormatMotif(v.assure.caisse, QStringLiteral("000")));
-    const QString centre = v.assure.centre.trimmed();
-    QString c = QStringLiteral("0000");
-    if (!centre.isEmpty() && EstNombre(centre)) {
-      const qint64 n = Nombre(centre);
-      if (n > 999)
-        c = FormatMotif(n, QStringLiteral("0000"));
-      else if (FormatMotif(v.assure.regime, QStringLiteral("00")) == QLatin1String("03"))
-        c = FormatMotif(n, QStringLiteral("000")) + u'0';
-      else
-        c = u'0' + FormatMotif(n, QStringLiteral("000"));
-    }
-    Fixer(g, 2, c);
-    Fixer(g, 3, v.orgadest);
-    Fixer(g, 4, v.centreinfo);
   }
+  Fixer(g, 0, FormatMotif(regimeGroupe, QStringLiteral("00")));
+  Fixer(g, 1, FormatMotif(caisseGroupe, QStringLiteral("000")));
+  const QString centre = centreGroupe.trimmed();
+  QString c = QStringLiteral("0000");
+  if (!centre.isEmpty() && EstNombre(centre)) {
+    const qint64 n = Nombre(centre);
+    if (n > 999)
+      c = FormatMotif(n, QStringLiteral("0000"));
+    else if (FormatMotif(regimeGroupe, QStringLiteral("00")) == QLatin1String("03"))
+      c = FormatMotif(n, QStringLiteral("000")) + u'0';
+    else
+      c = u'0' + FormatMotif(n, QStringLiteral("000"));
+  }
+  Fixer(g, 2, c);
+  Fixer(g, 3, v.orgadest);
+  Fixer(g, 4, v.centreinfo);
   return entree_.cartes.benec != 0 ? 1 : -1;
 }
 
 qint16 GroupesEntete::FormaterGroupe1321() {
-  sheet::facture& f = entree_.feuille.facfse;
-  sheet::complemebtairemutuelle& cc = f.cc;
+  const sheet::facture& f = entree_.feuille.facfse;
+  const sheet::complemebtairemutuelle& cc = f.cc;
   const int mg = cc.modegestion;
   if (f.topcmu) {
-    const bool sanstype = EstNombre(SansNul(cc.typecontrat)) ? Nombre(SansNul(cc.typecontrat)) == 0 : EstBlanc(cc.typecontrat);
-    if (sanstype) cc.typecontrat = QStringLiteral("89");
+    const QString& contrat = chantier_.marques.TypeContrat(f);
+    const bool sanstype = EstNombre(SansNul(contrat)) ? Nombre(SansNul(contrat)) == 0 : EstBlanc(contrat);
+    if (sanstype) chantier_.marques.typecontrat = QStringLiteral("89");
   }
   SSVbloc& g = nouveau(1321, 13);
 
-  QString type = EstBlanc(cc.typecontrat) ? QString() : FormatMotif(Rogne(cc.typecontrat), QStringLiteral("00"));
+  const QString& typecontrat = chantier_.marques.TypeContrat(f);
+  QString type = EstBlanc(typecontrat) ? QString() : FormatMotif(Rogne(typecontrat), QStringLiteral("00"));
   if (type.isEmpty()) type = QStringLiteral("00");
   if (f.topcmu && !entree_.complementaires.cmu.cmusortant)
     type = mg == 2 && reglages_.transfertversoct != 0 ? QStringLiteral("99") : QStringLiteral("89");
@@ -556,11 +544,13 @@ qint16 GroupesEntete::FormaterGroupe1440() {
 }
 
 qint16 GroupesEntete::FormaterGroupe1450() {
-  sheet::facture& f = entree_.feuille.facfse;
+  const sheet::facture& f = entree_.feuille.facfse;
   SSVbloc& g = nouveau(1450, 2);
-  if (f.STSidentModule.size() == 1 && f.STSversionModule.size() == 4) {
-    Fixer(g, 0, f.STSidentModule);
-    Fixer(g, 1, f.STSversionModule);
+  const QString& identModule = chantier_.marques.IdentModuleSTS(f);
+  const QString& versionModule = chantier_.marques.VersionModuleSTS(f);
+  if (identModule.size() == 1 && versionModule.size() == 4) {
+    Fixer(g, 0, identModule);
+    Fixer(g, 1, versionModule);
     return 1;
   }
   QString identifiant, version;
@@ -571,8 +561,7 @@ qint16 GroupesEntete::FormaterGroupe1450() {
   }
   Fixer(g, 0, identifiant);
   Fixer(g, 1, version);
-  f.STSidentModule = identifiant;
-  f.STSversionModule = version;
+  chantier_.marques.moduleSTS = std::make_pair(identifiant, version);
   return 1;
 }
 
@@ -582,9 +571,9 @@ qint16 GroupesEntete::FormaterGroupe1511() {
   SSVbloc& g = nouveau(1511, 2);
   if (Oui(f.accfse)) Fixer(g, 0, DateGroupe(f.dateaccmat));
   if (!Oui(f.ident.fsevalid)) {
-    QString& am = entree_.cartes.regimealsacemoselle;
-    if (am.isEmpty()) am = QStringLiteral("N");
-    Fixer(g, 1, am);
+    if (chantier_.marques.RegimeAlsaceMoselle(entree_.cartes).isEmpty())
+      chantier_.marques.regimealsacemoselle = QStringLiteral("N");
+    Fixer(g, 1, chantier_.marques.RegimeAlsaceMoselle(entree_.cartes));
   }
   return 1;
 }

@@ -5,8 +5,9 @@
 // shape: it appends its element (or nothing when its own condition is
 // false), fills its fields as text and returns its status, 1 (or 0) on
 // success, negative on failure. The builders read the sheet, the card data,
-// the form readings and the settings of the call, and change the sheet and
-// the card data only where stated below.
+// the form readings and the settings of the call; what they mark for the
+// save goes on the bench's marks (chantier.marques), read there before the
+// sheet by the builders that follow, never into the sheet or the cards.
 
 #include "invoice/groups/feuille_a_facturer.h"
 #include "invoice/groups/sources_entete.h"
@@ -54,19 +55,19 @@ class GroupesEntete {
   qint16 FormaterGroupe1214();
   qint16 FormaterGroupe1220();
   // A work-accident insurer typed on the form stands in for the card's codes
-  // while the group is built (its recipient body stays in VITALE); the
-  // card's codes are always put back. -1 without a beneficiary.
+  // in the group and is the one the recipient body is looked up for (that
+  // body stays in VITALE); the card keeps its codes. -1 without a beneficiary.
   qint16 FormaterGroupe1310();
-  // Sets facfse.cc.typecontrat to "89" for a CMU sheet without a contract type.
+  // Marks the contract type "89" for a CMU sheet without one.
   qint16 FormaterGroupe1321();
   qint16 FormaterGroupe1322();
   qint16 FormaterGroupe1330();
   qint16 FormaterGroupe1410();
   qint16 FormaterGroupe1420();
   qint16 FormaterGroupe1440();
-  // Keeps the module's identifier and version in facfse; -1 when unreadable.
+  // Marks the module's identifier and version, read once; -1 when unreadable.
   qint16 FormaterGroupe1450();
-  // Sets the Alsace-Moselle indicator to "N" when empty, outside the secured-card context.
+  // Marks the Alsace-Moselle indicator "N" when empty, outside the secured-card context.
   qint16 FormaterGroupe1511();
   qint16 FormaterGroupe1512();
   qint16 FormaterGroupe1513();

@@ -37,7 +37,8 @@ constexpr int LimiteGroupesFormatage = 500;
 
 // Builds invoice `indexfse` of the split already made (its acts `actes`, in
 // entry order) into chantier.fsessv, the free-care lines taken from
-// feuille.parcours: 1, or the first negative builder result. A value that
+// feuille.parcours, what it marks of the sheet on chantier.marques: 1, or
+// the first negative builder result. A value that
 // cannot be formatted shows a message naming the act and gives -1.
 qint16 ConstruireSerieFSE(const FeuilleAFacturer& feuille, ChantierFSE& chantier, ServicesEntete& services,
                           int indexfse, const QList<caresheet::ActeParcouru>& actes, const OptionsSerie& options);

@@ -119,7 +119,10 @@ int ServicesEnteteContexte::LireVersionSTS(QString& identifiant, QString& versio
   return code;
 }
 
-void ServicesEnteteContexte::ControlerRegimeCaisseCentre() { velorand::caresheet::ControlerRegimeCaisseCentre(ctx_); }
+void ServicesEnteteContexte::ControlerRegimeCaisseCentre(const QString& regime, const QString& caisse,
+                                                        const QString& centre) {
+  velorand::caresheet::ControlerRegimeCaisseCentre(ctx_, regime, caisse, centre);
+}
 
 QString ServicesEnteteContexte::NumeroComplementaireBenef() {
   if (ctx_.cartes.benec < 1) return {};

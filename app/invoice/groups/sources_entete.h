@@ -90,8 +90,9 @@ class ServicesEntete {
   // The complementary tarification module's identifier and version; the
   // library's code, already reported through GestionErreurSV (shown).
   virtual int LireVersionSTS(QString& identifiant, QString& version) = 0;
-  // VITALE.orgadest and VITALE.centreinfo from the card's regime, caisse and centre.
-  virtual void ControlerRegimeCaisseCentre() = 0;
+  // VITALE.orgadest and VITALE.centreinfo from this regime, caisse and centre
+  // (the insurer the header's group carries).
+  virtual void ControlerRegimeCaisseCentre(const QString& regime, const QString& caisse, const QString& centre) = 0;
   // The complementary organism number of the chosen beneficiary at the latest act date.
   virtual QString NumeroComplementaireBenef() = 0;
   // The beneficiary is subject to the care pathway at that date (dd/mm/yyyy).
@@ -106,7 +107,7 @@ class ServicesEnteteContexte : public ServicesEntete {
       : ctx_(ctx), formulaire_(formulaire) {}
   int LireVersionSRT(QString& version) override;
   int LireVersionSTS(QString& identifiant, QString& version) override;
-  void ControlerRegimeCaisseCentre() override;
+  void ControlerRegimeCaisseCentre(const QString& regime, const QString& caisse, const QString& centre) override;
   QString NumeroComplementaireBenef() override;
   bool ExclusionParcours(const QString& date) override;
 

@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     std::vector<std::vector<SSVbloc>> series(3, invoice::test::GroupesExemple(0));
     try {
       ChantierFSE chantier = ChantierDuContexte(ctx);
-      StockerFeuille(FeuilleDuContexte(ctx, FormulaireFacture{}, ReglagesFacture{}), chantier, stockage, series,
-                     nullptr, {});
+      StockerFeuille(FeuilleDuContexte(ctx, FormulaireFacture{}, ReglagesFacture{}), ctx.feuille, chantier, stockage,
+                     series, nullptr, {});
     } catch (const Erreur& e) {
       std::fprintf(stderr, "feuille %d : %s\n", tag, e.description().toUtf8().constData());
       return 4;

@@ -40,11 +40,10 @@ class ServicesTest : public ServicesEnteteContexte {
     if (codeSTS == 0) identifiant = identSTS, version = versionSTS;
     return codeSTS;
   }
-  void ControlerRegimeCaisseCentre() override {
+  void ControlerRegimeCaisseCentre(const QString& regime, const QString& caisse, const QString& centre) override {
     ++appelsRCC;
-    regimeVuParRCC = ctx_.cartes.vitale.assure.regime + u'/' + ctx_.cartes.vitale.assure.caisse + u'/' +
-                     ctx_.cartes.vitale.assure.centre;
-    if (ctx_.bases) ServicesEnteteContexte::ControlerRegimeCaisseCentre();
+    regimeVuParRCC = regime + u'/' + caisse + u'/' + centre;
+    if (ctx_.bases) ServicesEnteteContexte::ControlerRegimeCaisseCentre(regime, caisse, centre);
   }
   QString NumeroComplementaireBenef() override { return numeroComplementaire; }
   // Counted by date; the answer set here for a date, else the real rule's.
@@ -169,17 +168,24 @@ class Poste {
     chantier_.emplace(ChantierDuContexte(*ctx_));
     return GroupesEntete(*aFacturer_, *chantier_, services);
   }
-  // Empties fsessv, runs one builder, and gives the groups it appended.
+  // The marks of the last builders on the sheet and the cards, as the
+  // builds' callers put them.
+  void appliquerMarques() { AppliquerMarques(chantier_->marques, ctx_->feuille, ctx_->cartes); }
+  // Empties fsessv, runs one builder, and gives the groups it appended; its
+  // marks put on the sheet and the cards, as the builds' callers do.
   QString construire(qint16 (GroupesEntete::*builder)(), qint16* statut = nullptr) {
     ctx_->factures.fsessv.Reinitialiser();
     GroupesEntete g = constructeur();
     const qint16 s = (g.*builder)();
+    appliquerMarques();
     if (statut) *statut = s;
     return Serie();
   }
   qint16 entete(bool pourSTS = false) {
     ctx_->factures.fsessv.Reinitialiser();
-    return constructeur().FormaterGroupesEntete(pourSTS);
+    const qint16 s = constructeur().FormaterGroupesEntete(pourSTS);
+    appliquerMarques();
+    return s;
   }
 
   // The groups of fsessv, one a line: the number, a blank, the fields

@@ -124,7 +124,9 @@ TEST_P(EnteteStocke, DeuxFSEEnUneUniteSeRelisentEtLaCarteGardeSesCodes) {
   {
     UniteDeTravail unite(bases, {QStringLiteral("facturation")});
     for (c.indexfse = 1; c.indexfse <= c.nbfse; ++c.indexfse) {
-      ASSERT_GT(CreerEnteteFSE(FeuilleDuContexte(p.ctx(), p.form, p.reglages), c.indexfse, stockage), 0);
+      ASSERT_GT(CreerEnteteFSE(FeuilleDuContexte(p.ctx(), p.form, p.reglages), c.indexfse, stockage,
+                               p.f().ident.nofse),
+                0);
       ASSERT_EQ(p.entete(), 1) << p.boites.questions().size();
     }
     unite.valider();
@@ -161,7 +163,7 @@ TEST_P(EnteteStocke, UnEnteteAnnuleAvecLUniteNeLaissePasDeLigne) {
   {
     UniteDeTravail unite(bases, {QStringLiteral("facturation")});
     ASSERT_GT(CreerEnteteFSE(FeuilleDuContexte(p.ctx(), p.form, p.reglages), p.ctx().factures.constructeurs.indexfse,
-                             stockage),
+                             stockage, p.f().ident.nofse),
               0);
   }
   EXPECT_EQ(compter(bases, QStringLiteral("SELECT COUNT(*) FROM stockage_DES")), avant);

@@ -439,6 +439,7 @@ TEST(GroupesEntete, GroupesDeNatureDAssurance) {
     g.FormaterGroupe1512();
     g.FormaterGroupe1513();
     g.FormaterGroupe1515();
+    p.appliquerMarques();
     return p.Serie();
   };
   struct CasNature {
