@@ -287,22 +287,10 @@ void ResultatSQLite::lire() {
         }
         break;
       case SQLITE_NULL: v = QVariant(QMetaType::fromType<QString>()); break;
-      default: {
-        // The base holds UTF-8: an ASCII text is read from SQLite's own bytes,
-        // where asking for UTF-16 would have it convert them into a new
-        // allocation first. Any other text as the driver reads it.
-        const auto* octets = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-        const qsizetype taille = sqlite3_column_bytes(stmt_, i);
-        unsigned char bits = 0;
-        for (qsizetype k = 0; k < taille; ++k) bits |= static_cast<unsigned char>(octets[k]);
-        if (bits < 0x80) {
-          v = QString::fromLatin1(octets ? octets : "", taille);  // an empty text is not a null one
-        } else {
-          v = QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt_, i)),
-                      sqlite3_column_bytes16(stmt_, i) / qsizetype(sizeof(QChar)));
-        }
+      default:
+        v = QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt_, i)),
+                    sqlite3_column_bytes16(stmt_, i) / qsizetype(sizeof(QChar)));
         break;
-      }
     }
   }
 }
