@@ -70,10 +70,10 @@ void MarquerEnPreparation(data::BasesDonnees& bd, const QList<qint32>& codes, co
         const std::pair<const QList<qint32>*, int> listes[] = {{&autres, 0}, {&enPreparation, -1}};
         for (const auto& [liste, valeur] : listes)
           ParTranches(*liste, [&, valeur = valeur](const QString& marques, const QVariantList& valeurs) {
-            bd.executer(QStringLiteral("UPDATE stockage_DES SET SDES_TRANS_EN_COURS = %1 WHERE SDES_CODE IN (%2)")
-                            .arg(valeur)
+            // The flag bound, not written in: both lists share one kept statement.
+            bd.executer(QStringLiteral("UPDATE stockage_DES SET SDES_TRANS_EN_COURS = ? WHERE SDES_CODE IN (%1)")
                             .arg(marques),
-                        valeurs);
+                        QVariantList{valeur} + valeurs);
           });
       },
       {QStringLiteral("facturation")});

@@ -158,6 +158,43 @@ TEST(ExecutionSQLite, LesTextesDUneMemeInstructionSontStockesCommeParLePilote) {
   }
 }
 
+// Texts read back by one kept statement, row after row, ASCII or not in turn
+// (bytes that are no UTF-8 among them, as a file written by another tool may
+// hold): each the driver's string, null or empty as the driver gives it.
+TEST(ExecutionSQLite, LesTextesSontRelusCommeParLePilote) {
+  BasesDeTest b(Moteur::SQLite);
+  b->executer(QStringLiteral("create table essai_relus (id integer primary key, t)"));
+  const QString zero = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+  const QVariantList textes = {QStringLiteral("ABC 12"), QStringLiteral("été"),     QStringLiteral(""),
+                               zero,                     QString(QChar(0x7F)),      QString(QChar(0x80)),
+                               QStringLiteral("€ et 😀"), QString(),                  QStringLiteral("fin ASCII"),
+                               QString(QChar(0xD800)) + QStringLiteral("a") + QChar(0xDC00)};
+  for (const QVariant& t : textes) b->executer(QStringLiteral("INSERT INTO essai_relus (t) VALUES (?)"), {t});
+  for (const char* octets : {"C080", "EDB080", "FF", "41FF42", "E282"})
+    b->executer(QStringLiteral("INSERT INTO essai_relus (t) VALUES (CAST(x'%1' AS TEXT))").arg(QLatin1String(octets)));
+  ConnexionPilote pilote(b.parametres().chemins.facturation);
+  const QString lecture = QStringLiteral("SELECT t, typeof(t) FROM essai_relus WHERE id >= ? ORDER BY id");
+  QSqlQuery attendu(pilote.db());
+  ASSERT_TRUE(attendu.prepare(lecture));
+  for (int tour = 0; tour < 2; ++tour) {  // the second run on the kept statement
+    attendu.bindValue(0, 1);
+    ASSERT_TRUE(attendu.exec());
+    QSqlQuery q = b->executer(lecture, {1});
+    int lignes = 0;
+    while (attendu.next()) {
+      ASSERT_TRUE(q.next()) << "ligne " << lignes;
+      EXPECT_EQ(q.value(0).toString(), attendu.value(0).toString()) << "ligne " << lignes;
+      EXPECT_EQ(q.value(0).toString().isNull(), attendu.value(0).toString().isNull()) << "ligne " << lignes;
+      EXPECT_EQ(q.isNull(0), attendu.isNull(0)) << "ligne " << lignes;
+      EXPECT_EQ(decrire(q.value(0)), decrire(attendu.value(0))) << "ligne " << lignes;
+      EXPECT_EQ(q.value(1).toString(), attendu.value(1).toString()) << "ligne " << lignes;
+      ++lignes;
+    }
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(lignes, int(textes.size()) + 5);
+  }
+}
+
 // What a read gives besides its values: the columns as the driver describes
 // them (names, tables, types of the first row), the rows touched, the key
 // of the last row added.
