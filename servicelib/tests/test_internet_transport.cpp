@@ -11,6 +11,7 @@
 #include "orvosv_chargement.h"
 #include "serveurs_mail.h"
 #include "transport_mail_test.h"
+#include "velorand_lancer.h"
 
 namespace fs = std::filesystem;
 using velorand::testing::readFile;
@@ -101,6 +102,48 @@ TEST_F(Internet, LeLotArriveEnMessageMimeAvecSonEnveloppe) {
   EXPECT_EQ(Boites(), "");
   EXPECT_EQ(trace.find(mdp_), std::string::npos);
   AucunMotDePasseEnClair();
+}
+
+// The compression mark is exactly "/Z" at the end of the description: that
+// lot leaves as its gzip copy under the same description, the others plain.
+TEST_F(Internet, SeulUnLotMarqueZPartCompresseSousSaDescriptionInchangee) {
+  // 45 bytes: one BASE64 line of exactly 60 characters.
+  const std::string lot("B2 lot a compresser 0123456789 abcdefghijklmn", 45);
+  writeFile(ws_.path("BAL/Out/LOT002"), lot);
+  const struct {
+    const char* description;
+    bool compresse;
+  } cas[] = {{"FSE/B2/Z", true}, {"FSE/B2/z", false}, {"FSE/B2/Z ", false}};
+  ASSERT_EQ(Connecter(), 0) << Boites();
+  for (const auto& c : cas)
+    ASSERT_EQ(ORVOSV(ORVOSV_INTERNETsend)(kCompte, mail_.Adresse(caisse_).c_str(), "SV140601/00000123456789/7",
+                                          c.description, ws_.path("BAL/Out/LOT002").c_str()),
+              0)
+        << c.description << "\n" << Boites();
+  EXPECT_EQ(ORVOSV(ORVOSV_INTERNETlogoutSMTP)(), 0);
+  EXPECT_EQ(readFile(ws_.path("BAL/Out/LOT002")), lot);
+  const auto messages = mail_.Messages(caisse_, 3);
+  ASSERT_EQ(messages.size(), 3u);
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.description);
+    const std::string ligne = std::string("\nContent-Description: ") + c.description + "\n";
+    const std::string* m = nullptr;
+    for (const auto& t : messages)
+      if (t.find(ligne) != std::string::npos) m = &t;
+    ASSERT_NE(m, nullptr);
+    const std::string corps = m->substr(m->find("\n\n") + 2);
+    const std::string octets = ServeursMail::Base64Decode(corps);
+    if (!c.compresse) {
+      EXPECT_EQ(corps.size(), 61u) << corps;
+      EXPECT_EQ(octets, lot);
+      continue;
+    }
+    ASSERT_EQ(octets.substr(0, 2), "\x1f\x8b");
+    writeFile(ws_.path("recu.gz"), octets);
+    ASSERT_EQ(velorand::testing::lancer("/usr/bin/gzip", {"-d", "-f", ws_.path("recu.gz")}), 0);
+    EXPECT_EQ(readFile(ws_.path("recu")), lot);
+  }
+  EXPECT_EQ(Boites(), "");
 }
 
 // An insurer's address in a domain the mail server does not serve: its

@@ -71,6 +71,46 @@ TEST(RetoursLecteurCPS, ChaqueCodeDonneSonMessageEtSonAction) {
   EXPECT_EQ(RetourLectureCPS(0xF001).boutons, Dialogues::Boutons::Ok);
 }
 
+// The whole text of the rows of two and three lines, in boxes titled with the
+// program's name, without icon; either answer of the OK/Cancel box retries.
+TEST(RetoursLecteurCPS, LesMessagesDePlusieursLignesEntiers) {
+  const struct {
+    int code;
+    const char* texte;
+  } cas[] = {
+      {0xF001, "Carte CPS absente\n\rVérifier si elle est bien introduite et recommencez"},
+      {0xF030, "Erreur lecteur de cartes\n\rVérifier si la carte est bien introduite et recommencez"},
+      {0xF002, "Votre carte semble invalidée\n\rVérifiez-là avant de continuer\r\nVérifiez également la date de "
+               "votre lecteur SESAM-Vitale."},
+      {0xF004, "Votre carte est introduite à l'envers\n\rou bien elle est invalidée\n\rVérifiez-là avant de continuer"},
+      {0xF022, "Sécurisation d'une série de lots en cours\n\rAttendez la fin de cette action et recommencez la lecture"},
+      {0xF031, "Délai de saisie du code porteur dépassé\n\rVous avez deux minutes pour saisir ce code."},
+      {0xF101, "Nom de ressource inexistant dans le fichier de configuration\n\rVerifiez votre configuration ou "
+               "appelez votre installateur"},
+      {0xF801, "Erreur d'allocation de la zone de mémoire en sortie\n\rFermez toutes les applications inutiles "
+               "avant de continuer"},
+      {0xFF00, "Le lecteur de carte est en mode sécurisation des lots\n\rAttendez la fin de cette action et "
+               "recommencez la lecture"},
+      {0xFF01, "Erreur interne aux services SESAM-VITALE\n\rAppelez votre distributeur VELORAND"},
+  };
+  for (const auto& c : cas) {
+    for (const Dialogues::Reponse reponse : {Dialogues::Ok, Dialogues::Annuler}) {
+      DialoguesScriptees boites;
+      boites.repondre(reponse);
+      TraiteRetourLectureCPS(boites, c.code);
+      ASSERT_EQ(boites.questions().size(), 1u) << std::hex << c.code;
+      const auto& q = boites.questions()[0];
+      EXPECT_EQ(q.texte, QString::fromUtf8(c.texte)) << std::hex << c.code;
+      EXPECT_EQ(q.titre, QStringLiteral("Velorand"));
+      EXPECT_EQ(q.icone, Dialogues::Icone::Aucune);
+      EXPECT_EQ(q.boutons, c.code == 0xF022 ? Dialogues::Boutons::OkAnnuler : Dialogues::Boutons::Ok);
+    }
+  }
+  DialoguesScriptees boites;
+  boites.repondre(Dialogues::Ok);
+  EXPECT_EQ(TraiteRetourLectureCPS(boites, 0xF022), ActionLecture::Reessayer);
+}
+
 TEST(CaisseValide, TroisChiffresExactementNonNuls) {
   for (const char* bon : {"921", "751", "349", "001"}) EXPECT_TRUE(CaisseValide(QString::fromLatin1(bon))) << bon;
   for (const char* mauvais : {"-12", "1.5", "1E2", "1e2", "000", "12", "9210", "abc", " 92", ""})
