@@ -190,6 +190,19 @@ TEST_F(Internet, LeDialogueNEstImprimeQueTracesActives) {
   }
 }
 
+// With [Internet] EHLO=0 the login sends no EHLO: the greeting is all the
+// SMTP login exchanges.
+TEST_F(Internet, SansEhloLaConnexionSMTPNEnvoiePasDEhlo) {
+  Compte("[Trace]\nTrace=1\n", "EHLO=0\n");
+  ::testing::internal::CaptureStdout();
+  const int32_t connexion = Connecter();
+  const std::string sortie = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(connexion, 0) << Boites();
+  EXPECT_NE(sortie.find("220 "), std::string::npos) << sortie;
+  EXPECT_EQ(sortie.find("EHLO complete"), std::string::npos) << sortie;
+  EXPECT_EQ(Boites(), "");
+}
+
 TEST_F(Internet, SansEnvidNiNotifyLesCommandesNOntPasDOptions) {
   Compte("", "ENVID=0\nNOTIFY=0\n");
   writeFile(ws_.path("LOT"), "x");

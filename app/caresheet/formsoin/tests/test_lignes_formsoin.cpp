@@ -554,6 +554,17 @@ TEST_F(CommandesGrille, SansLigneLibrePasDeCopie) {
   EXPECT_EQ(LigneCibleCopie(ctx.feuille), 1);
 }
 
+// An empty sheet: F5 copies line 0's empty text into line 1, dated today;
+// line 0 itself is never the target.
+TEST_F(CommandesGrille, F5SurUneFeuilleVideDateLaLigne1DuJour) {
+  viderFeuille();
+  EXPECT_EQ(RecopierPrestation(*controleur, false), 1);
+  EXPECT_TRUE(ligne(1).prestasaisie.isEmpty());
+  EXPECT_EQ(ligne(1).datesaisie, N("06/10/2025"));
+  EXPECT_TRUE(ligne(0).datesaisie.isEmpty());
+  EXPECT_EQ(c(N("datact(1)")).texte, N("06/10/2025"));
+}
+
 TEST_F(CommandesGrille, DernierActeMontreLesDernieresLignesEtPremierActeRevient) {
   for (int i = 0; i < 30; ++i) {
     lignesaisie& l = ctx.feuille.saisiefse[static_cast<std::size_t>(i)];
