@@ -145,6 +145,50 @@ TEST_F(ChoixBenvit, CasesPatientSelonLaBase) {
   EXPECT_EQ(c(*f, "optpat1").valeur, 0);
 }
 
+// One row found: any difference with the card ticks "Mise à jour Patient";
+// the quality, fund and centre are compared as numbers, and only when both
+// sides are numbers; an empty serial on the row is a difference but no warning colour.
+TEST_F(ChoixBenvit, UneSeuleFicheCompareeALaCarteColonneParColonne) {
+  struct Cas {
+    const char* nom;
+    const char* modification;  // set clause on the row, empty for none
+    const char* qualiteCarte;  // the beneficiary's quality on the card
+    int miseAJour;
+    bool orange;
+  };
+  const Cas cas[] = {
+      {"same row, quality 0 against 00", "", "00", 0, false},
+      {"quality 6 against the card's 06", "qualite = 6", "06", 0, false},
+      {"quality 6 against the card's 00", "qualite = 6", "00", 1, false},
+      {"a quality that is no number is not compared", "", "A0", 0, false},
+      {"another NIR", "secuassu = '1850399123456'", "00", 1, false},
+      {"fund 0999 against 999", "caissegest = 999", "00", 0, false},
+      {"another fund", "caissegest = 751", "00", 1, false},
+      {"another centre", "centregest = 1", "00", 1, false},
+      {"another regime", "regime = '02'", "00", 1, false},
+      {"another management code", "codegestion = 'ZZ'", "00", 1, false},
+      {"no serial on the row", "serievitale = ''", "00", 1, false},
+      {"another serial", "serievitale = 'ANCIENNE'", "00", 1, true},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    ctx.bases->executer(QStringLiteral("delete from patient"));
+    CarteVitale carte = carteTrois();
+    const qint32 id = data::CreerPatient(*ctx.bases, carte, 1, {});
+    if (*k.modification)
+      ctx.bases->executer(QStringLiteral("update patient set %1 where identifiant = ?").arg(QLatin1String(k.modification)),
+                          {id});
+    carte.benef[0].qualite = QString::fromLatin1(k.qualiteCarte);
+    poserCarte(carte);
+    auto f = ouvrir();
+    EXPECT_EQ(ctx.idpatientcourant, id);
+    EXPECT_TRUE(c(*f, "optpat1").visible);
+    EXPECT_EQ(c(*f, "optpat0").valeur, 0);
+    EXPECT_EQ(c(*f, "optpat1").valeur, k.miseAJour);
+    EXPECT_EQ(c(*f, "Label3").fond, k.orange ? kFondOrangeClair : kFondBouton);
+  }
+}
+
 TEST_F(ChoixBenvit, ComplementaireMutuelleEtSaisieALaMain) {
   auto f = ouvrir();
   // Emma: mutuelle 99990001 with a period covering the latest act date.

@@ -64,6 +64,11 @@ class ServicesTest : public ServicesRemboursement {
   }
   Montant PartComplementaire(const sheet::prestation_facturee&) override { return partComplementaire; }
   void AppelerSTS(sheet::EtatFeuille&) override { ++appelsSTS; }
+  // The CCAM invoice rules, in the order they ran.
+  QStringList reglesFacture;
+  void PrixUnitaireFacture(sheet::EtatFeuille&) override { reglesFacture << QStringLiteral("C-Pu"); }
+  void BaseFacture(sheet::EtatFeuille&) override { reglesFacture << QStringLiteral("C-Base"); }
+  void ExoFacture(sheet::EtatFeuille&) override { reglesFacture << QStringLiteral("C-exofacture"); }
   // The test input boxes: what they asked, and the answers given in turn.
   QStringList invites;
   std::deque<std::optional<QString>> reponses;
@@ -430,6 +435,78 @@ TEST_P(CalculFeuille, PAVActeCCAM) {
   EXPECT_FALSE(calculer().forcagebaseAMO);
   EXPECT_FALSE(a.donneeforcee[4]);
   EXPECT_EQ(a.rembamo, m("150"));
+}
+
+// A rate above 100 never pays more than the fee, a forced AMO amount
+// included; a rate of 100 is never cut.
+TEST_P(CalculFeuille, TauxAuDelaDeCentPlafonneAuxHonoraires) {
+  const struct {
+    int taux;
+    const char* paye;
+    const char* force;  // the AMO amount forced by the user, or none
+    const char* rembamo;
+  } cas[] = {{120, "25", nullptr, "25.00"}, {120, "30", nullptr, "27.60"}, {100, "25", nullptr, "23.00"},
+             {70, "25", nullptr, "16.10"},  {120, "25", "30", "25.00"},   {100, "25", "30", "30.00"}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.force ? k.force : "-");
+    SCOPED_TRACE(k.paye);
+    SCOPED_TRACE(k.taux);
+    viderTaux();
+    taux(1, "R", "00100", k.taux, 0);
+    // The act's theoretical rate, which bounds the table's.
+    b->executer(QStringLiteral("update prestadiv set trtheorRGA = ? where codeprestation = 'C'"), {k.taux});
+    etat = sheet::EtatFeuille();
+    dernier_ = 0;
+    etat.facfse.datfse = QDate(2011, 3, 15);
+    etat.facfse.tpcomp = QStringLiteral("N");
+    sheet::prestation_facturee& c = acte(0, "C", k.paye);
+    if (k.force) {
+      caresheet::AjouterForcage5(etat.facfse, 1);
+      c.rembamo = m(k.force);
+    }
+    EXPECT_EQ(calculer().forcagebaseAMO, k.force != nullptr);
+    EXPECT_EQ(c.tauxremb, k.taux);
+    EXPECT_EQ(c.baseremb, m("23"));
+    EXPECT_EQ(c.rembamo, m(k.rembamo));
+  }
+}
+
+// Without a chosen beneficiary no act is computed, but the invoice's CCAM
+// rules and the complementary tarification service still run.
+TEST_P(CalculFeuille, SansBeneficiaireLesReglesDeFactureTournentQuandMeme) {
+  sheet::prestation_facturee& c = acte(0, "C", "25");
+  sheet::prestation_facturee& ccam = acte(1, "QZFA036", "150");
+  ccam.prestaCCAM = true;
+  ccam.baseremb = m("150");
+  ccam.tauxremb = 80;
+  ccam.rembamo = m("1");
+  c.rembamo = m("9.99");
+  etat.facfse.tpcomp = QStringLiteral("O");
+  p.utilisationSTS = true;
+  p.benec = 0;
+  calculer();
+  EXPECT_EQ(services.reglesFacture, (QStringList{"C-Pu", "C-Base", "C-exofacture"}));
+  EXPECT_EQ(services.appelsSTS, 1);
+  EXPECT_EQ(c.rembamo, m("9.99"));
+  EXPECT_EQ(c.tauxremb, 0);
+  EXPECT_EQ(c.baseremb, Montant());
+  EXPECT_EQ(ccam.rembamo, m("1"));
+  // With the beneficiary: both passes run, the second one giving the CCAM act its amount.
+  p.benec = 1;
+  calculer();
+  EXPECT_EQ(c.rembamo, m("16.10"));
+  EXPECT_EQ(ccam.rembamo, m("120"));
+}
+
+// The flat contribution is asked only for a "PAV" act after another act of its line.
+TEST_P(CalculFeuille, PAVEnTeteDeLigneNeForceRien) {
+  acte(0, "PAV", "0");
+  sheet::prestation_facturee& v = acte(0, "V", "150");
+  p.pav = ParametresPAV{3, m("18"), QStringLiteral("0100")};
+  EXPECT_FALSE(calculer().forcagebaseAMO);
+  EXPECT_FALSE(v.forcagePAV);
+  EXPECT_FALSE(caresheet::ContientForcage5(etat.facfse, 2));
+  EXPECT_EQ(v.rembamo, m("23.10"));
 }
 
 TEST_P(CalculFeuille, QualificatifDepense) {

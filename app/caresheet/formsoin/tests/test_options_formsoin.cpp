@@ -958,6 +958,38 @@ TEST_F(OptionsFormsoin, ZonesMedecinTraitantEtListeDesConfreres) {
   EXPECT_EQ(c("nomoriente").elements.size(), 5);
 }
 
+// The pathway situation chosen before any beneficiary changes nothing; once
+// one is chosen it recomputes. Unticking "autre M.T." leaves the names open
+// only for the armed forces' doctor.
+TEST_F(OptionsFormsoin, SituationDuParcoursEtNomsSelonLaSituation) {
+  const QString armees = N("Orienté par médecin des armées - M");
+  // The list as the pathway rules would have offered it, an entry chosen.
+  const auto choisir = [&](int index) {
+    modele.viderListe(N("listmt"));
+    modele.ajouterElement(N("listmt"), N("Hors parcours - S"));
+    modele.ajouterElement(N("listmt"), armees);
+    modele.definirIndex(N("listmt"), index);
+  };
+  ctx.cartes.benec = 0;
+  for (const int index : {1, 0}) {
+    SCOPED_TRACE(index);
+    cocher("Checkdeclmt", 1);
+    notes.clear();
+    choisir(index);
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(u' ').toStdString();
+    ASSERT_EQ(c("listmt").texte, index == 1 ? armees : N("Hors parcours - S"));
+    EXPECT_TRUE(c("nomoriente").actif);
+    cocher("Checkdeclmt", 0);
+    EXPECT_EQ(c("nomoriente").actif, index == 1);
+    EXPECT_EQ(c("prenomoriente").actif, index == 1);
+  }
+
+  choisirBeneficiaire(true);
+  notes.clear();
+  choisir(1);
+  EXPECT_TRUE(notes.contains(N("Calculer"))) << notes.join(u' ').toStdString();
+}
+
 // Delete in the colleague's name box: the colleague found by the typed names
 // (other characters than letters and digits match any one), deleted after
 // asking with his links to the patients; the key consumed otherwise.
