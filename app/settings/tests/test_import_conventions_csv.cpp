@@ -231,6 +231,26 @@ TEST_P(Appliquer, Regroupements) {
   EXPECT_EQ(lire("NOUVEAU", "AMC"), N("#absent"));
 }
 
+// The regroupement table's key is (AMC, critsec, orgsignataire): a criterion
+// not given is the empty text, and two rows differing only by their
+// convention type are one too many. The version line is a row like another.
+TEST_P(Appliquer, CleDesRegroupements) {
+  f.Executer(N("insert into mutregroup (AMC, orgsignataire, typconv) values ('A', 'OS', 'RC')"));
+  EXPECT_EQ(Nombre(N("select count(*) from mutregroup where AMC = 'A' and critsec = ''")), 1);
+  EXPECT_THROW(f.Executer(N("insert into mutregroup (AMC, critsec, orgsignataire, typconv) values ('A', '', 'OS', 'RO')")),
+               Erreur);
+  f.Executer(N("insert into mutregroup (AMC, critsec, orgsignataire, typconv) values ('A', '', 'OS2', 'RO')"));
+  EXPECT_EQ(Nombre(N("select count(*) from mutregroup where AMC = 'A'")), 2);
+  QString fichier = f.Fichier({N("M;;;V;VERSION DE LA TABLE;;20240101;;;")}, "reg.csv");
+  LectureRegroupements r = LireRegroupementsCSV(f.ctx, cards::CartesPourRegles(f.ctx.cartes), fichier, {});
+  ASSERT_EQ(r.liste.size(), 1);
+  r.liste[0].cochee = true;
+  MajRegroupementsCSV(f.ctx, r.lignes, r.liste);
+  EXPECT_EQ(Nombre(N("select count(*) from mutregroup where AMC = 'V' and libelleOC = 'VERSION DE LA TABLE' and "
+                     "Libelletyp = '20240101' and critsec = '' and orgsignataire = ''")),
+            1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, Appliquer, ::testing::Values(data::Moteur::SQLite, data::Moteur::PostgreSQL));
 
 }  // namespace

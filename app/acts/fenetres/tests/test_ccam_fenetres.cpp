@@ -526,6 +526,7 @@ TEST_F(FenetresCCAM, AutresDonneesOngletsChangementsEtAnnulations) {
   EXPECT_EQ(g->rowCount(), 2);
   EXPECT_FALSE(f.btnann()->isEnabled());
   {  // A new code "abc" from today: listed green with its date.
+    ctx->actes.referentielCCAMmodifie = false;
     DialogueNouveauRegroupement d(*ctx);
     d.date_effet = QDate::currentDate();
     d.Afficher();
@@ -540,8 +541,10 @@ TEST_F(FenetresCCAM, AutresDonneesOngletsChangementsEtAnnulations) {
     d.effet()->setText(QDate::currentDate().toString(N("dd/MM/yyyy")));
     d.enregistrer()->click();
     EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(ctx->actes.referentielCCAMmodifie);
   }
-  {  // The same code again: refused, the dialog keeps what was typed.
+  {  // The same code again: refused, the dialog keeps what was typed, nothing marked changed.
+    ctx->actes.referentielCCAMmodifie = false;
     DialogueNouveauRegroupement d(*ctx);
     d.date_effet = QDate::currentDate();
     d.Afficher();
@@ -553,6 +556,7 @@ TEST_F(FenetresCCAM, AutresDonneesOngletsChangementsEtAnnulations) {
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.libelle()->text(), N("Encore"));
     EXPECT_EQ(Boites().size(), 1);
+    EXPECT_FALSE(ctx->actes.referentielCCAMmodifie);
   }
   f.actualiser();
   ASSERT_EQ(g->rowCount(), 3);
@@ -897,6 +901,10 @@ TEST_F(FenetresCCAM, DialoguesDeValeurAuClavier) {
   velorand::testing::Frapper(n.code(), N("x"));
   EXPECT_EQ(n.code()->text(), N("ZXY"));
   EXPECT_EQ(n.code()->cursorPosition(), 2);
+  // A fourth character is refused.
+  QTest::keyClick(n.code(), Qt::Key_End);
+  velorand::testing::Frapper(n.code(), N("w"));
+  EXPECT_EQ(n.code()->text(), N("ZXY"));
   QTest::keyClick(n.code(), Qt::Key_Return);
   EXPECT_TRUE(n.isVisible());
   QTest::keyClick(n.code(), Qt::Key_Escape);

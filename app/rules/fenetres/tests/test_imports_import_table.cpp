@@ -187,6 +187,58 @@ TEST_F(FenetreImport, UneMiseAJourEnEchecLaisseLaFenetreOuverte) {
   w.close();
 }
 
+// The regroupement file through the window: a line filtered out for the
+// practitioner between two ticked rows, a deletion listed on its AMC and
+// criterion but absent under its signatory, one row left unticked; then
+// "&Mettre à jour les éléments sélectionnés".
+TEST_F(FenetreImport, RegroupementsCochesAppliques) {
+  const QString l35 = N("Libellé de trente-cinq caractères..");
+  ASSERT_EQ(l35.size(), 35);
+  f.Executer(N("insert into mutregroup (AMC, critsec, orgsignataire, libelleOC, typconv, Libelletyp, libelleOS) "
+               "values ('R', '', 'OS', 'ancien', 'RC', 'ancien', 'ancien')"));
+  f.Executer(N("insert into mutregroup (AMC, critsec, orgsignataire) values ('123', '000000456', 'AUTRE')"));
+  ImportTable import(f.ctx, cards::CartesPourRegles(f.ctx.cartes));
+  import.tag = N("2");
+  import.fichier = f.Fichier({N("\"code\";\"cat\""), N("M;;;R;%1;RC;%1;;OS;libOS").arg(l35),
+                              N("C;2,3;;FILTRE;OC;RC;T;;OS;L"), N("I;1,2;01;NEW;%1; RO ;%1;456;OS2;LOS").arg(l35),
+                              N("S;;;123;OC;RO;T;456;OS;L"), N("C;;;NONCOCHE;OC;RC;T;;OS;L")},
+                             "reg.csv");
+  FenetreImportTable w(import, nullptr, 0);
+  Lire(w);
+  QTreeWidget* liste = w.liste();
+  ASSERT_EQ(liste->topLevelItemCount(), 4);
+  const QStringList attendues[] = {{N("Modification"), N("R"), N(""), l35, N("libOS")},
+                                   {N("Sans changement"), N("NEW"), N("000000456"), l35, N("LOS")},
+                                   {N("Suppression"), N("123"), N("000000456"), N("OC"), N("L")},
+                                   {N("Création"), N("NONCOCHE"), N(""), N("OC"), N("L")}};
+  for (int i = 0; i < 4; ++i) {
+    QStringList vues;
+    for (int c = 1; c <= 5; ++c) vues << liste->topLevelItem(i)->text(c);
+    EXPECT_EQ(vues, attendues[i]) << i;
+  }
+  for (int i = 0; i < 3; ++i) liste->topLevelItem(i)->setCheckState(0, Qt::Checked);
+  f.dialogues.repondre(Dialogues::Oui);
+  w.bouton(1)->click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(import.ResultatImportTable(), 1);
+  auto ligne = [&](const char* amc) {
+    QSqlQuery q = f.ctx.bases->executer(
+        N("select critsec, orgsignataire, libelleOC, typconv, Libelletyp, libelleOS from mutregroup where AMC = ?"),
+        {N(amc)});
+    QStringList v;
+    if (q.next())
+      for (int c = 0; c < 6; ++c) v << q.value(c).toString();
+    return v;
+  };
+  // Rewritten: the insurer's label cut to 30, the type's whole; inserted: the other way round.
+  EXPECT_EQ(ligne("R"), (QStringList{N(""), N("OS"), l35.left(30), N("RC"), l35, N("libOS")}));
+  EXPECT_EQ(ligne("NEW"), (QStringList{N("000000456"), N("OS2"), l35, N("RO"), l35.left(30), N("LOS")}));
+  // The deletion's key (with its signatory) is absent: the other row stays.
+  EXPECT_EQ(ligne("123"), (QStringList{N("000000456"), N("AUTRE"), N(""), N(""), N(""), N("")}));
+  EXPECT_TRUE(ligne("FILTRE").isEmpty());
+  EXPECT_TRUE(ligne("NONCOCHE").isEmpty());
+}
+
 }  // namespace
 
 // From the keyboard: Space ticks the current row, Enter in the list presses

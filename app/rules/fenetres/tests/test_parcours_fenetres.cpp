@@ -94,12 +94,32 @@ TEST_F(Fenetres, LaFenetreSpecialitesAppliqueLaSaisie) {
     EXPECT_TRUE(appliquer->isEnabled());
     appliquer->click();
     EXPECT_EQ(enfant<QLineEdit>(d, "Text1")->text(), N("30,00"));
+    // Letters as a duration: refused, the stored value shown again.
+    taper(enfant<QLineEdit>(d, "Text1"), N("ab"));
+    appliquer->click();
+    EXPECT_EQ(enfant<QLineEdit>(d, "Text1")->text(), N("30,00"));
+    EXPECT_FALSE(appliquer->isEnabled());
+    // The direct-access range ticked with both ages empty: 0 and 999.
+    enfant<QCheckBox>(d, "Check2")->click();
+    enfant<QLineEdit>(d, "Text3")->clear();
+    enfant<QLineEdit>(d, "Text4")->clear();
+    ASSERT_TRUE(appliquer->isEnabled());
+    appliquer->click();
+    EXPECT_EQ(enfant<QLineEdit>(d, "Text3")->text(), N("0"));
+    EXPECT_EQ(enfant<QLineEdit>(d, "Text4")->text(), N("999"));
     enfant<QPushButton>(d, "Command1")->click();
   };
+  f.Executer(N("update specialites set excluparc = 0, adsagemin = null, adsagemax = null where code = 1"));
   AfficherFrmparspecia(f.ctx, f.ctx.cartes.cps, nullptr);
   QSqlQuery q = f.ctx.bases->executer(N("select durval from T18 where contexte = 1 and specialite = 1"));
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toDouble(), 30.0);
+  q = f.ctx.bases->executer(N("select adsagemin, adsagemax from specialites where code = 1"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 0);
+  EXPECT_EQ(q.value(1).toInt(), 999);
+  ASSERT_EQ(f.dialogues.questions().size(), 1u);
+  EXPECT_EQ(f.dialogues.questions()[0].texte, N("Entrez une durée valide pour le contexte particulier"));
 }
 
 TEST_F(Fenetres, FenetreCriteresDExclusionNouvelleLigne) {
