@@ -342,9 +342,9 @@ QString Formules() {
 // The window itself on screen, used from the keyboard and the mouse.
 class FenetreSTSAuClavier : public FenetreSTS {
  protected:
-  // The window on the answer of an assistance call (then `suivantes` for the calls it makes).
-  FrmSTS& Ouvrir(const QStringList& suivantes = {}) {
-    Script(QStringList{Formules()} + suivantes);
+  // The window on the answer `premiere` of an assistance call (then `suivantes` for the calls it makes).
+  FrmSTS& Ouvrir(const QStringList& suivantes = {}, const QString& premiere = Formules()) {
+    Script(QStringList{premiere} + suivantes);
     EXPECT_EQ(Appeler(true), 1);
     c = std::make_unique<ControleurFrmSTS>(ctx(), services);
     w = std::make_unique<FrmSTS>(ctx(), *c);
@@ -447,4 +447,65 @@ TEST_F(FenetreSTSAuClavier, UneFormuleChoisieEtSaisieDansLaFenetre) {
   CliquerActe(2);
   EXPECT_EQ(ChampSTS(sts().groupessortieSTS[position - 1], 5), N("250"));
   EXPECT_EQ(grille->model()->index(ligne, 3).data().toString(), N("250"));
+}
+
+// Act 2's theoretical AMC amount typed with a comma in the invoice grid and
+// validated by Enter: the digits kept after the numeric message, written into
+// its 1610 and forcing the act; typed again, still one forcing code. A "Non"
+// row opens no editor.
+TEST_F(FenetreSTSAuClavier, UnMontantAMCTapeDansLaGrilleForceLActe) {
+  // Act 2's 1610 with its 3790: field 15 alone can be changed.
+  FrmSTS& f = Ouvrir({}, N(kDebut) + N("groupe|3790|15|ON|ON|ON|ON|ON|ON|ON|ON|ON|ON|ON|ON|ON|ON|OF"));
+  CliquerOnglet(1);
+  CliquerActe(2);
+  QTableView* grille = f.facDBGrid;
+  int montant = -1, fige = -1;
+  for (int r = 0; r < grille->model()->rowCount(); ++r) {
+    const QString champ = grille->model()->index(r, 1).data().toString();
+    const QString mod = grille->model()->index(r, 2).data().toString();
+    if (champ == N("Montant théoriquement remboursable par l'AMC")) {
+      montant = r;
+    } else if (mod == N("Non") && fige < 0) {
+      fige = r;
+    }
+  }
+  ASSERT_GE(montant, 0);
+  ASSERT_GE(fige, 0);
+  const int position = RechercherGroupeSTS(sts().groupessortieSTS, static_cast<int>(sts().groupessortieSTS.size()),
+                                           1610, 2, 0);
+  ASSERT_GT(position, 0);
+  const QString numerique = N("Ce champ doit contenir une valeur numérique.\r\n\r\nA noter : Les montants doivent être "
+                              "saisis en centimes et les taux en centièmes");
+  for (const auto& [tape, garde, message] :
+       {std::tuple{"12,50", "1250", true}, std::tuple{"800", "800", false}}) {
+    const std::size_t avant = poste->boites.questions().size();
+    grille->setFocus();
+    grille->setCurrentIndex(grille->model()->index(montant, 3));
+    const QString texte = N(tape);
+    // The first key opens the cell's editor, which takes the others.
+    velorand::testing::Frapper(grille, texte.left(1));
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), grille);
+    velorand::testing::Frapper(QApplication::focusWidget(), texte.mid(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ChampSTS(sts().groupessortieSTS[position - 1], 15), N(garde)) << tape;
+    EXPECT_EQ(grille->model()->index(montant, 3).data().toString(), N(garde)) << tape;
+    ASSERT_EQ(poste->boites.questions().size(), avant + (message ? 1 : 0)) << tape;
+    if (message) {
+      EXPECT_EQ(poste->boites.questions().back().texte, numerique);
+    }
+    EXPECT_EQ(slot(2).forcageAMC.nb, 1) << tape;
+    EXPECT_TRUE(slot(2).rembcompforce);
+    EXPECT_FALSE(slot(1).rembcompforce);
+    EXPECT_TRUE(sts().montantsSTSmodifies);
+  }
+  // A row shown "Non": typing there changes nothing.
+  const QString avant = grille->model()->index(fige, 3).data().toString();
+  grille->setFocus();
+  grille->setCurrentIndex(grille->model()->index(fige, 3));
+  velorand::testing::Frapper(grille, N("9"));
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), grille);
+  EXPECT_EQ(grille->model()->index(fige, 3).data().toString(), avant);
 }

@@ -269,3 +269,32 @@ TEST_F(Options, LesRecusPeuventAllerDansUnFichierPdf) {
   FrmOptions g(poste.ctx, nullptr);
   EXPECT_EQ(g.modele().c(QStringLiteral("List4")).index, g.modele().c(QStringLiteral("List4")).elements.size() - 1);
 }
+
+namespace {
+
+// The place is written only from the normal state, whichever way the dialog
+// closes; Appliquer saves and leaves it open.
+TEST_F(Options, LaPlaceSeulementDepuisLEtatNormal) {
+  const struct {
+    Qt::WindowState etat;
+    bool ecrite;
+  } cas[] = {{Qt::WindowNoState, true}, {Qt::WindowMaximized, false}, {Qt::WindowMinimized, false}};
+  for (const auto& k : cas) {
+    for (const char* cle : {"width", "height", "top", "left"}) EcrireTexte(poste.ini, "frmoptions", cle, QStringLiteral("7"));
+    FrmOptions f(poste.ctx, nullptr);
+    f.show();
+    f.setWindowState(k.etat);
+    QApplication::processEvents();
+    f.modele().definirValeur(QStringLiteral("opbouti"), 1);
+    f.cmdApply->click();
+    EXPECT_TRUE(f.isVisible()) << k.etat;
+    EXPECT_EQ(LireEntier(poste.ini, "options", "opbouti", 0), 1) << k.etat;
+    f.cmdCancel->click();
+    EXPECT_FALSE(f.isVisible()) << k.etat;
+    for (const char* cle : {"width", "height", "top", "left"})
+      EXPECT_EQ(LireTexte(poste.ini, "frmoptions", cle) != QStringLiteral("7"), k.ecrite) << k.etat << cle;
+    EcrireTexte(poste.ini, "options", "opbouti", QStringLiteral("0"));
+  }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // The form majref offscreen: a mode without caption closing by itself, the
 // checks of Start, a run from the workspace's reference base with the
-// restart message, its place kept in [majref].
+// restart message, an empty source's message before it, its place kept in
+// [majref].
+#include "reference_test.h"
 #include "settings_test.h"
 
 #include "common/profil.h"
@@ -8,6 +10,9 @@
 #include "settings/fenetres/majref.h"
 #include "velorand/utf8_qt.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,6 +131,36 @@ TEST_F(Majref, UneMiseAJourPuisLeMessageDeRedemarrage) {
   EXPECT_EQ(q.value(0).toInt(), 0);
   EXPECT_EQ(qobject_cast<QLabel*>(f.controle("Label3"))->text(),
             N("Mise à jour de la table 'Types de destinataires' en cours..."));
+}
+
+// An empty source in mode 1 through the form: its message, then the restart
+// message; prestations keeps its rows.
+TEST_F(Majref, UneSourceVideLaisseLaTableEtDemandeLeRedemarrage) {
+  QDir().mkpath(QFileInfo(reference()).absolutePath());
+  QFile::remove(reference());
+  {
+    BaseReferenceTest r(reference(), 131);
+    r.table(N("prestations"), {N("code"), N("libelle")});
+  }
+  velorand::testing::writeFile(poste.ini.toStdString(),
+                               "[general]\r\nbasefactu=" + poste.chemin("bd/sesam32.mdb") + "\r\n");
+  const auto lignes = [this] {
+    QSqlQuery q = poste.ctx.bases->executer(N("select count(*) from prestations"));
+    return q.next() ? q.value(0).toInt() : -1;
+  };
+  poste.ctx.bases->executer(N("insert into prestations (code, libelle) values ('ZZZ', 'Locale')"));
+  const int avant = lignes();
+  ASSERT_GT(avant, 0);
+  FenetreMajref f(poste.ctx, 1, 0);
+  f.show();
+  const std::size_t messages = poste.boites.questions().size();
+  qobject_cast<QPushButton*>(f.controle("Command2"))->click();
+  attendreFermeture(f);
+  EXPECT_FALSE(f.isVisible());
+  ASSERT_EQ(poste.boites.questions().size(), messages + 2);
+  EXPECT_EQ(poste.boites.questions()[messages].texte, N("La table de référence est vide !!!"));
+  EXPECT_EQ(poste.boites.questions().back().texte, kRedemarrer);
+  EXPECT_EQ(lignes(), avant);
 }
 
 }  // namespace
