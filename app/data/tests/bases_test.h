@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #if __has_include(<QApplication>)
@@ -49,11 +51,11 @@ inline ParametresBases parametresSQLite(const std::string& racine) {
   return p;
 }
 
-// The test server's parameters, from the env file that postgres-start wrote.
-inline ServeurPostgres serveurTest() {
-  QFile env(QString::fromStdString(velorand::testing::dossierServeursEssai() + "/postgres/env"));
-  if (!env.open(QIODevice::ReadOnly))
-    throw std::runtime_error("no test PostgreSQL server: run the tests through ctest (fixture postgres)");
+// A server's parameters from the env file postgres-start wrote in `etat`;
+// none when there is no such file.
+inline std::optional<ServeurPostgres> serveurDEtat(const QString& etat) {
+  QFile env(etat + QStringLiteral("/env"));
+  if (!env.open(QIODevice::ReadOnly)) return std::nullopt;
   ServeurPostgres s;
   for (const QByteArray& ligne : env.readAll().split('\n')) {
     const QString l = QString::fromUtf8(ligne).trimmed();
@@ -62,6 +64,14 @@ inline ServeurPostgres serveurTest() {
     if (l.startsWith(QLatin1String("PG_USER="))) s.utilisateur = l.mid(8);
   }
   return s;
+}
+
+// The test server's parameters (fixture "postgres").
+inline ServeurPostgres serveurTest() {
+  const std::optional<ServeurPostgres> s =
+      serveurDEtat(QString::fromStdString(velorand::testing::dossierServeursEssai() + "/postgres"));
+  if (!s) throw std::runtime_error("no test PostgreSQL server: run the tests through ctest (fixture postgres)");
+  return *s;
 }
 
 // Runs f(connection) as the test server's superuser, connected to `base`

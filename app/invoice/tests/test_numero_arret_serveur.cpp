@@ -22,13 +22,10 @@ class NumeroArretServeur : public ::testing::Test {
     etat_ = QString::fromStdString(espace_.path("postgres"));
     ASSERT_NO_FATAL_FAILURE(lancer(QStringLiteral("bash"), {script("postgres-start"), etat_}));
     demarre_ = true;
-    for (const QByteArray& ligne : lire(etat_ + QStringLiteral("/env")).split('\n')) {
-      const QString l = QString::fromUtf8(ligne).trimmed();
-      if (l.startsWith(QLatin1String("PG_HOST="))) serveur_.hote = l.mid(8);
-      if (l.startsWith(QLatin1String("PG_PORT="))) serveur_.port = l.mid(8).toInt();
-      if (l.startsWith(QLatin1String("PG_USER="))) serveur_.utilisateur = l.mid(8);
-    }
-    dossier_ = QString::fromUtf8(lire(etat_ + QStringLiteral("/runtime")).trimmed());
+    const std::optional<ServeurPostgres> s = serveurDEtat(etat_);
+    ASSERT_TRUE(s.has_value());
+    serveur_ = *s;
+    dossier_ = QString::fromStdString(velorand::testing::readFile(espace_.path("postgres/runtime"))).trimmed();
     ASSERT_FALSE(dossier_.isEmpty());
     ASSERT_NO_FATAL_FAILURE(lancer(QStringLiteral("/usr/lib/postgresql/15/bin/createdb"),
                                    {QStringLiteral("-h"), serveur_.hote, QStringLiteral("-p"),
@@ -44,10 +41,6 @@ class NumeroArretServeur : public ::testing::Test {
   static QString script(const char* nom) {
     return QString::fromStdString(velorand::testing::dossierSource()) + QStringLiteral("/scripts/testservers/") +
            QLatin1String(nom);
-  }
-  static QByteArray lire(const QString& chemin) {
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
   static void lancer(const QString& programme, const QStringList& arguments) {
     QProcess p;

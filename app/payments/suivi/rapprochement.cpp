@@ -62,17 +62,18 @@ QString TexteBilan(const BilanTraitement& b) {
       l << QStringLiteral("%1 (retour sans facture).")
                .arg(Pluriel(b.sansFacture, QStringLiteral("ligne marquée traitée"), QStringLiteral("lignes marquées traitées")));
   }
-  if (b.aVerifier > 0)
-    l << QStringLiteral("%1 : ses paiements sont à vérifier (colonne « Remarques ») ; ses retours restent à traiter "
-                        "(« MarquerTraité » pour les traiter à la main).")
-             .arg(Pluriel(b.aVerifier, QStringLiteral("facture sélectionnée non rapprochée"),
-                          QStringLiteral("factures sélectionnées non rapprochées")));
-  if (b.nonConcordantes > b.aVerifier)
-    l << QStringLiteral("%1 : les montants retournés ne concordent pas avec les paiements attendus, ou la facture n'a "
-                        "pas été transmise par ce praticien ; ses retours restent à traiter (« MarquerTraité » pour les "
-                        "traiter à la main).")
-             .arg(Pluriel(b.nonConcordantes - b.aVerifier, QStringLiteral("facture sélectionnée non rapprochée"),
-                          QStringLiteral("factures sélectionnées non rapprochées")));
+  // The invoices left untreated, as many as there are, and why.
+  const auto laissees = [&l](int n, const QString& pourquoi) {
+    if (n > 0)
+      l << QStringLiteral("%1 : %2 ; ses retours restent à traiter (« MarquerTraité » pour les traiter à la main).")
+               .arg(Pluriel(n, QStringLiteral("facture sélectionnée non rapprochée"),
+                            QStringLiteral("factures sélectionnées non rapprochées")),
+                    pourquoi);
+  };
+  laissees(b.aVerifier, QStringLiteral("ses paiements sont à vérifier (colonne « Remarques »)"));
+  laissees(b.nonConcordantes - b.aVerifier,
+           QStringLiteral("les montants retournés ne concordent pas avec les paiements attendus, ou la facture n'a "
+                          "pas été transmise par ce praticien"));
   return l.join(QStringLiteral("\r\n"));
 }
 
