@@ -18,6 +18,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 using namespace velorand;
 using namespace velorand::data;
@@ -162,7 +163,18 @@ TEST_F(ServeurRefuse, LeServeurArreteEtLeServeurQuiDemarre) {
            "not accepting connections");
   // Its recovery ended: the bases open again.
   pgCtl({QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("180"), QStringLiteral("promote")});
-  EXPECT_TRUE(demarrer().isEmpty());
+  // pg_ctl returns once recovery has ended, a moment before the server takes
+  // connections again: wait for that, at most a minute.
+  for (int essai = 0; essai < 600; ++essai) {
+    const int pret = QProcess::execute(
+        env_.value(QStringLiteral("PG_BIN")) + QStringLiteral("/pg_isready"),
+        {QStringLiteral("-q"), QStringLiteral("-h"), env_.value(QStringLiteral("PG_HOST")), QStringLiteral("-p"),
+         env_.value(QStringLiteral("PG_PORT"))});
+    if (pret == 0) break;
+    QThread::msleep(100);
+  }
+  const QString boite = demarrer();
+  EXPECT_TRUE(boite.isEmpty()) << boite.toStdString();
 }
 
 }  // namespace
