@@ -7,8 +7,8 @@
 //   DatablocVersVB:    ORVOSV_DATABLOC_ChargerBufferSSV then
 //                      ORVOSV_DATABLOC_RecupererBufferVB, for each group;
 //   DatablocVersVB_C:  the same texts written by a plain C conversion;
-//   *_Plancher:        the plain C conversion plus one stat of the settings
-//                      file per trace the export makes (one a group for
+//   *_Plancher:        the plain C conversion plus one empty read of an inotify
+//                      queue per trace the export makes (one a group for
 //                      DatablocVersSSV, two for DatablocVersVB: the load and the
 //                      text both trace): the floor left by reading the settings
 //                      at every trace;
@@ -19,23 +19,21 @@
 // Every result is checked against the plain conversion: a refused call or a
 // different byte stops the run.
 // The workspace is a temporary one: its orvosv32.ini points repdll at the
-// stand-ins and turns no trace on. Each DATABLOC export checks that setting
-// through the file's stat; the measures start once the file is two seconds
-// old (a fresher one is read again at every check).
+// stand-ins and turns no trace on. Each DATABLOC export checks that setting:
+// with VELORAND_INI_SANS_SURVEILLANCE=1 the check is a stat of the file
+// instead of a read of the folder's watch queue.
 
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
-#include <sys/stat.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "velorand_dossiers.h"
@@ -163,12 +161,12 @@ Jeu Construire() {
 }
 
 Jeu* g_jeu = nullptr;
-std::string g_reglages;  // the settings file the traces check
+int g_file = -1;  // an inotify queue on a folder nothing changes
 
-// One stat of the settings file, as a trace's check of its settings makes.
+// One read of the queue, as a trace's check of its settings makes; it finds nothing.
 void LireFile() {
-  struct stat st {};
-  if (::stat(g_reglages.c_str(), &st) != 0) Arreter("fichier de réglages absent");
+  alignas(inotify_event) char tampon[4096];
+  if (::read(g_file, tampon, sizeof tampon) >= 0) Arreter("file inotify non vide");
 }
 velorand::BibliothequeSV* g_sv = nullptr;
 
@@ -341,11 +339,14 @@ int main(int argc, char** argv) {
   if (const int r = sv.ORVOSV_InitLIB(); r != 0) Arreter("ORVOSV_InitLIB : " + std::to_string(r));
   Jeu jeu = Construire();
   g_jeu = &jeu;
-  g_reglages = espace.path("etc/orvosv32.ini");
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  velorand::testing::writeFile(espace.path("calme/.garde"), "");
+  g_file = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (g_file < 0 || ::inotify_add_watch(g_file, espace.path("calme").c_str(), IN_MODIFY | IN_CREATE | IN_DELETE) < 0)
+    Arreter("file inotify impossible");
   g_sv = &sv;
   const int r = bench_ratios::Lancer(argc, argv,
                                      {{"DatablocVersSSV", "DatablocVersSSV_C", 4}, {"DatablocVersVB", "DatablocVersVB_C", 4}});
   sv.ORVOSV_TermLIB();
+  ::close(g_file);
   return r;
 }

@@ -168,7 +168,9 @@ TEST_F(Interne, InterrupteursEtFormesDeLaTraceDeBloc) {
             "   Champ 003 = \"ABC\" [3]\\n\n");
 
   // File only; a NULL title; NUL bytes shown as 0xA4; a percent sign kept.
+  const uint64_t avant = velorand::ini::changeCount();
   Options("AffichageBlocsSSV=1\nFichierSeul=1\norvosv32log=" + ws_.path("trace.log") + "\n");
+  ASSERT_TRUE(velorand::testing::waitForWatch(avant));
   TracerBloc(*Groupe(3, {Octets("a\0%d", 4)}), nullptr, false);
   TracerBloc(*Groupe(4, {}), nullptr, false);
   EXPECT_EQ(readFile(ws_.path("trace.log")),
@@ -176,9 +178,10 @@ TEST_F(Interne, InterrupteursEtFormesDeLaTraceDeBloc) {
   EXPECT_EQ(Boites().find("Type 3"), std::string::npos);
 }
 
-// The trace setting is read at every call: a change of the file, by another
-// program or by this one, is taken by the next call.
-TEST_F(Interne, LeReglageDeTraceDeBlocSuitLeFichier) {
+// The trace setting is read at every call: a change of the file by another
+// program is taken by the first call after the folder's watch told it, one by
+// this program at once; while nothing changes the call reads nothing.
+TEST_F(Interne, LeReglageDeTraceDeBlocEstPrisDesQueLaSurveillanceLeSignale) {
   const std::string ini = ws_.path("etc/orvosv32.ini");
   Options("AffichageBlocsSSV=0\n");
   EXPECT_FALSE(TraceBlocsActive());
@@ -199,11 +202,13 @@ TEST_F(Interne, LeReglageDeTraceDeBlocSuitLeFichier) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
+    const uint64_t avant = velorand::ini::changeCount();
     c.changer();
+    ASSERT_TRUE(velorand::testing::waitForWatch(avant));
     EXPECT_EQ(TraceBlocsActive(), c.attendu);
     EXPECT_EQ(TraceBlocsActive(), c.attendu);
   }
-  // This program's own write.
+  // This program's own write: no wait.
   ASSERT_TRUE(velorand::ini::writeString(ini, "Options", "AffichageBlocsSSV", "1"));
   EXPECT_TRUE(TraceBlocsActive());
 }

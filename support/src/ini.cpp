@@ -20,7 +20,10 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <poll.h>
 #include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -273,6 +276,14 @@ std::string trim(std::string v) {
 
 }  // namespace
 
+namespace {
+
+// changeCount(): moved by the folders' watching thread and by this program's
+// writes. Never 0, the value a follower keeps for "not watched".
+std::atomic<uint64_t> mouvements{1};
+
+}  // namespace
+
 // Files read again and again (the settings read at every call) are parsed
 // once while they stay the same.
 //
@@ -509,20 +520,183 @@ CacheLectures& cache() {
 
 std::shared_ptr<const Profile> lire(const std::string& file) { return cache().profil(file); }
 
-bool StatFollower::changed(const std::string& file) {
-  struct stat st {};
-  const bool present = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (reading_ && file == file_ && present == present_ && (!present || (settled_ && file_stat::same(st, st_))))
-    return false;
-  timespec maintenant {};
-  ::clock_gettime(CLOCK_REALTIME, &maintenant);
+namespace {
+
+// The thread behind WatchedFollower: it waits on a watch queue of its own
+// over the folders followed and moves `mouvements` after each batch of
+// events it read. Made at the first follow; stopped when the program (or the
+// library holding it) ends.
+class Veilleur {
+ public:
+  Veilleur() {
+    instance_ = this;
+    ::pthread_atfork(&Veilleur::avantFourche, &Veilleur::apresFourchePere, &Veilleur::apresFourcheFils);
+  }
+  ~Veilleur() {
+    // Not under the lock: the thread takes it while it reads its events.
+    bool joindre = false;
+    {
+      std::lock_guard<std::mutex> verrou(mutex_);
+      joindre = cree_ && !fourche_;
+    }
+    const uint64_t un = 1;
+    if (joindre && ::write(reveil_, &un, sizeof un) == sizeof un) ::pthread_join(fil_, nullptr);
+    std::lock_guard<std::mutex> verrou(mutex_);
+    fermer();
+    instance_ = nullptr;
+  }
+
+  // Watches the folder of `file` (an absolute path) and gives the count a
+  // later change moves away from; 0 when the folder cannot be watched.
+  uint64_t suivre(const std::string& file) {
+    std::lock_guard<std::mutex> verrou(mutex_);
+    if (fourche_) {
+      // A child process: the thread stayed in the parent.
+      fourche_ = false;
+      fermer();
+    }
+    if (file.empty() || file[0] != '/' || !demarrer()) return 0;
+    const auto slash = file.find_last_of('/');
+    const std::string dossier = slash == 0 ? "/" : file.substr(0, slash);
+    if (dossiers_.find(dossier) == dossiers_.end()) {
+      const int wd = ::inotify_add_watch(fd_, dossier.c_str(),
+                                         IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                                             IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                             IN_ONLYDIR);
+      if (wd < 0) return 0;
+      if (dossiers_.size() >= 32) dossiers_.clear();  // the watches stay; a path is looked up again
+      dossiers_[dossier] = wd;
+    }
+    // Read once the watch stands: a change after it moves the count.
+    return mouvements.load(std::memory_order_acquire);
+  }
+
+ private:
+  bool demarrer() {
+    if (cree_ || echec_) return cree_ && !echec_;
+    echec_ = true;
+    if (const char* e = std::getenv("VELORAND_INI_SANS_SURVEILLANCE"); e && *e == '1') return false;
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    reveil_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd_ < 0 || reveil_ < 0) {
+      fermer();
+      echec_ = true;
+      return false;
+    }
+    // The program's signals go to its other threads.
+    sigset_t tous, avant;
+    ::sigfillset(&tous);
+    ::pthread_sigmask(SIG_SETMASK, &tous, &avant);
+    const int r = ::pthread_create(&fil_, nullptr, &Veilleur::lancer, this);
+    ::pthread_sigmask(SIG_SETMASK, &avant, nullptr);
+    if (r != 0) {
+      fermer();
+      echec_ = true;
+      return false;
+    }
+    cree_ = true;
+    echec_ = false;
+    return true;
+  }
+
+  static void* lancer(void* v) {
+    static_cast<Veilleur*>(v)->boucle();
+    return nullptr;
+  }
+
+  void boucle() {
+    alignas(inotify_event) char tampon[4096];
+    for (;;) {
+      pollfd p[2] = {{fd_, POLLIN, 0}, {reveil_, POLLIN, 0}};
+      if (::poll(p, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (p[1].revents != 0) return;
+      bool lu = false;
+      for (int tours = 0; tours < 1024; ++tours) {
+        const ssize_t n = ::read(fd_, tampon, sizeof tampon);
+        if (n <= 0) {
+          if (n < 0 && errno == EINTR) continue;
+          break;
+        }
+        lu = true;
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(tampon + at);
+          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+          // The folder is gone or elsewhere: its path is watched again at the next follow.
+          if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) oublierDossier(e->wd);
+        }
+      }
+      if (lu) mouvements.fetch_add(1, std::memory_order_release);
+      if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) break;
+    }
+    // The queue cannot be waited on: from now on every follower checks its file at each call.
+    std::lock_guard<std::mutex> verrou(mutex_);
+    echec_ = true;
+    mouvements.fetch_add(1, std::memory_order_release);
+  }
+
+  void oublierDossier(int wd) {
+    std::lock_guard<std::mutex> verrou(mutex_);
+    for (auto it = dossiers_.begin(); it != dossiers_.end();) it = it->second == wd ? dossiers_.erase(it) : std::next(it);
+    ::inotify_rm_watch(fd_, wd);
+  }
+
+  void fermer() {
+    if (fd_ >= 0) ::close(fd_);
+    if (reveil_ >= 0) ::close(reveil_);
+    fd_ = reveil_ = -1;
+    cree_ = false;
+    echec_ = false;
+    dossiers_.clear();
+  }
+
+  // No thread holds the lock across a fork: the child's copy is free.
+  static void avantFourche() {
+    if (instance_) instance_->mutex_.lock();
+  }
+  static void apresFourchePere() {
+    if (instance_) instance_->mutex_.unlock();
+  }
+  static void apresFourcheFils() {
+    if (!instance_) return;
+    instance_->fourche_ = true;
+    instance_->mutex_.unlock();
+    mouvements.fetch_add(1, std::memory_order_release);
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, int> dossiers_;  // folder path -> its watch
+  int fd_ = -1;
+  int reveil_ = -1;  // an eventfd that ends the thread
+  pthread_t fil_ {};
+  bool cree_ = false;   // the thread was made (joined at the end)
+  bool echec_ = false;  // no watch: not to be tried again, or the thread gave up
+  bool fourche_ = false;
+  static inline Veilleur* instance_ = nullptr;
+};
+
+Veilleur& veilleur() {
+  static Veilleur v;
+  return v;
+}
+
+}  // namespace
+
+std::uint64_t changeCount() { return mouvements.load(std::memory_order_acquire); }
+
+bool WatchedFollower::changed(const std::string& file) {
+  if (seen_ != 0 && mouvements.load(std::memory_order_acquire) == seen_ && file == file_) return false;
+  const bool bouge = seen_ != 0 && file == file_;
   file_ = file;
-  present_ = present;
-  st_ = st;
-  settled_ = present && file_stat::settled(st, maintenant);
-  // Read after its stat: a change made meanwhile shows in the next call's.
-  reading_ = std::make_shared<const Profile>(file);
-  return true;
+  seen_ = 0;
+  const uint64_t vu = veilleur().suivre(file);
+  // The count moved: the reader's own queue may not hold that event yet.
+  if (bouge) cache().oublier(file);
+  const bool autre = follower_.changed(file);
+  if (vu != 0 && follower_.watched()) seen_ = vu;
+  return autre;
 }
 
 std::shared_ptr<const void> reading(const std::string& file) { return lire(file); }
@@ -589,11 +763,6 @@ long readInt(const std::string& file, const std::string& section, const std::str
 }
 
 long Follower::readInt(const std::string& section, const std::string& key, long def) const {
-  if (!reading_) return def;
-  return intOf(findIn(*static_cast<const Profile*>(reading_.get()), section, key), def);
-}
-
-long StatFollower::readInt(const std::string& section, const std::string& key, long def) const {
   if (!reading_) return def;
   return intOf(findIn(*static_cast<const Profile*>(reading_.get()), section, key), def);
 }
@@ -728,6 +897,9 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
   ok = ok && (::fsync(fd) == 0 || echec());
   ok = (::close(fd) == 0 || echec()) && ok;
   ok = ok && (::rename(tmpl.c_str(), path.c_str()) == 0 || echec());
+  if (ok) {
+    mouvements.fetch_add(1, std::memory_order_release);
+  }
   if (!ok) {
     ::unlink(tmpl.c_str());
     errno = erreur;

@@ -58,4 +58,14 @@ inline std::string readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+// Until the INI reader's watching thread has told a change after `before`
+// (ini::changeCount()); bounded, false when it never did.
+inline bool waitForWatch(std::uint64_t before) {
+  for (int i = 0; i < 20000; ++i) {
+    if (ini::changeCount() != before) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 }  // namespace velorand::testing

@@ -69,14 +69,15 @@ struct Placement {
 }  // namespace
 
 bool TraceBlocsActive() {
-  // Asked by every export that hands out groups. The settings are read at
-  // each call through the file's stat (one system call while nothing
-  // changed); the value is parsed again only when the file may have changed,
-  // and the file's path made again only when the workspace's variables change.
+  // Asked by every export that hands out groups. The settings are still read
+  // at each call, through a change count that a thread watching the file's
+  // folder moves (one memory load while nothing changed); the value is parsed
+  // again only when the file may have changed, and the file's path made again
+  // only when the workspace's variables change.
   static std::mutex mutex;
   static Placement placement;
   static std::string fichier;
-  static velorand::ini::StatFollower suivi;
+  static velorand::ini::WatchedFollower suivi;
   static bool active = false;
   std::lock_guard<std::mutex> verrou(mutex);
   if (!placement.Inchangee()) fichier = FichierParametres();

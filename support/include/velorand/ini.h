@@ -8,8 +8,6 @@
 // every call. Values are the file's own bytes (Windows-1252);
 // convert them with text1252.h where they meet text of the program.
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,26 +59,28 @@ class Follower {
 };
 
 // A Follower for a setting asked at every call of a hot path (the block
-// trace's): a call costs one stat of the file while it stays as it was. The
-// file is read again when its stat differs from the last reading's (any
-// write, rename or removal moves its times, size or inode), and at every
-// call while it is less than two seconds old: a change within the same tick
-// of the file-system clock, with the same size, shows in no time stamp.
-class StatFollower {
+// trace's): while the file is kept by its folder's watch, a call that finds
+// nothing changed costs one memory load. A thread of its own waits on the
+// folder's events and moves changeCount(); this program's writes move it at
+// once. A change made by another program shows from the first call after
+// that thread read its event; where no watch can be made, every call checks
+// the file as Follower does.
+class WatchedFollower {
  public:
-  // True at the first call, at a call for another file, and whenever the
-  // file was read again.
   bool changed(const std::string& file);
-  // As ini::readInt, from the reading the last call of changed() took.
-  long readInt(const std::string& section, const std::string& key, long def) const;
+  long readInt(const std::string& section, const std::string& key, long def) const {
+    return follower_.readInt(section, key, def);
+  }
 
  private:
+  Follower follower_;
   std::string file_;
-  std::shared_ptr<const void> reading_;
-  struct stat st_ {};
-  bool present_ = false;
-  bool settled_ = false;
+  std::uint64_t seen_ = 0;  // changeCount() at the last check; 0: check through the follower
 };
+
+// Moves whenever a folder a WatchedFollower follows reports a change (as soon
+// as its thread has read the event), and at each file this program writes.
+std::uint64_t changeCount();
 
 // The file's bytes as the reader has them, or nothing when it cannot be read.
 std::optional<std::string> contents(const std::string& file);

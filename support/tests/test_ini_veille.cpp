@@ -1,4 +1,4 @@
-// A setting followed through its file's stat, asked at every call.
+// A followed setting checked by a change count that a watching thread moves.
 
 #include <gtest/gtest.h>
 
@@ -19,34 +19,36 @@ using velorand::testing::writeFile;
 
 namespace {
 
-struct ChangementSuivi {
+struct ChangementVeille {
   const char* nom;
   // Changes the file made with Cle=1: its value becomes 2, or it goes (the default 9).
   std::function<void(const std::string&)> changer;
   long attendu;
 };
 
-void PrintTo(const ChangementSuivi& c, std::ostream* os) { *os << c.nom; }
+void PrintTo(const ChangementVeille& c, std::ostream* os) { *os << c.nom; }
 
-class IniSuivi : public ::testing::TestWithParam<ChangementSuivi> {};
+class IniVeille : public ::testing::TestWithParam<ChangementVeille> {};
 
 }  // namespace
 
-// A change made by another program shows at the next call, whatever the
-// change (one in place keeping its size and its time stamp included).
-TEST_P(IniSuivi, UnChangementSeVoitAuPremierAppelQuiSuit) {
-  const ChangementSuivi& c = GetParam();
+// A change made by another program shows at the first call after the thread
+// told it, whatever the change; until then nothing is read again.
+TEST_P(IniVeille, UnChangementSeVoitAuPremierAppelApresLaVeille) {
+  const ChangementVeille& c = GetParam();
   TempWorkspace ws;
   const std::string f = ws.path("etc/veille.ini");
   writeFile(f, "[Options]\nCle=1\n");
-  ini::StatFollower suivi;
+  ini::WatchedFollower suivi;
   EXPECT_TRUE(suivi.changed(f));
   EXPECT_EQ(suivi.readInt("Options", "Cle", 9), 1);
   for (int i = 0; i < 3; ++i) {
     suivi.changed(f);
     EXPECT_EQ(suivi.readInt("Options", "Cle", 9), 1);
   }
+  const std::uint64_t avant = ini::changeCount();
   c.changer(f);
+  ASSERT_TRUE(velorand::testing::waitForWatch(avant));
   EXPECT_TRUE(suivi.changed(f));
   EXPECT_EQ(suivi.readInt("Options", "Cle", 9), c.attendu);
   suivi.changed(f);
@@ -54,23 +56,23 @@ TEST_P(IniSuivi, UnChangementSeVoitAuPremierAppelQuiSuit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cas, IniSuivi,
+    Cas, IniVeille,
     ::testing::Values(
-        ChangementSuivi{"EnPlace",
+        ChangementVeille{"EnPlace",
                          [](const std::string& f) {
                            const auto date = std::filesystem::last_write_time(f);
                            writeFile(f, "[Options]\nCle=2\n");
                            std::filesystem::last_write_time(f, date);  // same size, same time
                          },
                          2},
-        ChangementSuivi{"RenommeeParDessus",
+        ChangementVeille{"RenommeeParDessus",
                          [](const std::string& f) {
                            writeFile(f + ".nouveau", "[Options]\nCle=2\n");
                            std::filesystem::rename(f + ".nouveau", f);
                          },
                          2},
-        ChangementSuivi{"Supprime", [](const std::string& f) { std::filesystem::remove(f); }, 9},
-        ChangementSuivi{"DossierRemplace",
+        ChangementVeille{"Supprime", [](const std::string& f) { std::filesystem::remove(f); }, 9},
+        ChangementVeille{"DossierRemplace",
                          [](const std::string& f) {
                            const auto dossier = std::filesystem::path(f).parent_path();
                            std::filesystem::rename(dossier, dossier.string() + ".ancien");
@@ -79,12 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                          2}),
     [](const auto& infoCas) { return std::string(infoCas.param.nom); });
 
-// This program's own write, and another file followed.
-TEST(IniSuiviEcriture, UneEcritureDuProgrammeSeVoitAuPremierAppel) {
+// This program's own write moves the count at once: no wait.
+TEST(IniVeilleEcriture, UneEcritureDuProgrammeSeVoitAuPremierAppel) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/veille.ini");
   writeFile(f, "[Options]\nCle=1\n");
-  ini::StatFollower suivi;
+  ini::WatchedFollower suivi;
   suivi.changed(f);
   EXPECT_EQ(suivi.readInt("Options", "Cle", 9), 1);
   ASSERT_TRUE(ini::writeString(f, "Options", "Cle", "3"));
@@ -96,12 +98,12 @@ TEST(IniSuiviEcriture, UneEcritureDuProgrammeSeVoitAuPremierAppel) {
   EXPECT_EQ(suivi.readInt("Options", "Cle", 9), 5);
 }
 
-// A child process follows the file as the parent does.
-TEST(IniSuiviEcriture, UnProcessusFilsVoitLesChangements) {
+// A child process watches on its own: the parent's thread did not follow it there.
+TEST(IniVeilleEcriture, UnProcessusFilsVoitLesChangements) {
   TempWorkspace ws;
   const std::string f = ws.path("etc/fils.ini");
   writeFile(f, "[Options]\nCle=1\n");
-  ini::StatFollower suivi;
+  ini::WatchedFollower suivi;
   suivi.changed(f);
   ASSERT_EQ(suivi.readInt("Options", "Cle", 9), 1);
   const pid_t pid = fork();
@@ -109,7 +111,9 @@ TEST(IniSuiviEcriture, UnProcessusFilsVoitLesChangements) {
   if (pid == 0) {
     suivi.changed(f);
     bool ok = suivi.readInt("Options", "Cle", 9) == 1;
+    const std::uint64_t avant = ini::changeCount();
     writeFile(f, "[Options]\nCle=2\n");
+    ok = ok && velorand::testing::waitForWatch(avant);
     suivi.changed(f);
     ok = ok && suivi.readInt("Options", "Cle", 9) == 2;
     _exit(ok ? 0 : 1);
@@ -117,7 +121,9 @@ TEST(IniSuiviEcriture, UnProcessusFilsVoitLesChangements) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::uint64_t avant = ini::changeCount();
   writeFile(f, "[Options]\nCle=4\n");
+  ASSERT_TRUE(velorand::testing::waitForWatch(avant));
   suivi.changed(f);
   EXPECT_EQ(suivi.readInt("Options", "Cle", 9), 4);
 }
