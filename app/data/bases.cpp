@@ -559,8 +559,9 @@ QSqlQuery BasesDonnees::executer(const QString& sql, const QVariantList& valeurs
   rouvrirSiPerdue();
   refuserSiRompue();
   if (serveur_ && !transaction_) suivreMigrations();
-  const Classement c = classement(sql);
   // The reads kept within an operation: a kept read served, or what a write forgets.
+  if (std::optional<QSqlQuery> gardee = ServirSiGardee(*this, sql, valeurs)) return std::move(*gardee);
+  const Classement c = classement(sql);
   if (std::optional<QSqlQuery> gardee = ServirOuOublier(*this, sql, c, valeurs)) return std::move(*gardee);
   // On a server the unit's BEGIN goes with its first statement.
   if (transaction_ && debutEnAttente_ && c.sequence) {

@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace velorand::data {
 
 bool commencePar(const QString& sql, QLatin1StringView mot) {
@@ -74,11 +76,10 @@ QString tableEcrite(const QString& sql) { return classement(sql).table; }
 // whose parts write, every table written in it (a word after UPDATE that is
 // no table only forgets more). Empty for any other statement, a WITH that
 // writes nothing visible (a function's effect) or a MERGE.
-QStringList tablesEcrites(const QString& sql) {
-  if (!commencePar(sql, QLatin1StringView("with"))) {
-    const QString table = tableEcrite(sql);
-    return table.isEmpty() ? QStringList{} : QStringList{table};
-  }
+QStringList tablesEcrites(const QString& sql) { return tablesEcrites(sql, classement(sql)); }
+
+QStringList tablesEcrites(const QString& sql, const Classement& c) {
+  if (!commencePar(sql, QLatin1StringView("with"))) return c.table.isEmpty() ? QStringList{} : QStringList{c.table};
   static const QRegularExpression ecriture(
       QStringLiteral(R"re(\b(?:insert\s+into|update|delete\s+from)\s+(?:only\s+)?(?:"?\w+"?\s*\.\s*)?"?(\w+)"?)re"),
       QRegularExpression::CaseInsensitiveOption);
@@ -100,5 +101,44 @@ bool nomme(const QString& texte, const QString& table) {
   return false;
 }
 
+namespace {
+
+bool lettreDeMot(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// A word's letters folded as a case-insensitive search folds them. A
+// surrogate stays as it is: nomme() never finds a word with one (below).
+std::uint32_t empreinte(QStringView mot) {
+  std::uint32_t h = 2166136261u;
+  for (QChar c : mot) h = (h ^ c.toCaseFolded().unicode()) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
+MotsDuTexte MotsDuTexte::de(const QString& texte) {
+  MotsDuTexte m;
+  const qsizetype n = texte.size();
+  for (qsizetype i = 0; i < n;) {
+    if (!lettreDeMot(texte[i])) {
+      ++i;
+      continue;
+    }
+    qsizetype fin = i + 1;
+    while (fin < n && lettreDeMot(texte[fin])) ++fin;
+    m.empreintes.push_back(empreinte(QStringView(texte).sliced(i, fin - i)));
+    i = fin;
+  }
+  std::sort(m.empreintes.begin(), m.empreintes.end());
+  m.empreintes.erase(std::unique(m.empreintes.begin(), m.empreintes.end()), m.empreintes.end());
+  return m;
+}
+
+bool MotsDuTexte::peutNommer(const QString& table) const {
+  // A table that is not one word (or holds a surrogate) is left to nomme().
+  if (table.isEmpty()) return true;
+  for (QChar c : table)
+    if (!lettreDeMot(c) || c.isSurrogate()) return true;
+  return std::binary_search(empreintes.begin(), empreintes.end(), empreinte(table));
+}
 
 }  // namespace velorand::data

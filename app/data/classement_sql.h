@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace velorand::data {
 
@@ -32,7 +34,20 @@ struct Classement {
 Classement classement(const QString& sql);
 QString tableEcrite(const QString& sql);
 QStringList tablesEcrites(const QString& sql);
+// The same from the statement's classification (`c` is classement(sql)).
+QStringList tablesEcrites(const QString& sql, const Classement& c);
 // `texte` names `table` as a word of its own, whatever the case.
 bool nomme(const QString& texte, const QString& table);
+
+// The words of a text as nomme() sees them, each as a number of its
+// letters whatever their case: a text read once answers every table a
+// write names by a look-up, with no new search of its letters.
+struct MotsDuTexte {
+  std::vector<std::uint32_t> empreintes;  // sorted, each once
+  static MotsDuTexte de(const QString& texte);
+  // False when `texte` surely does not name `table`; true when it may
+  // (nomme() then says).
+  bool peutNommer(const QString& table) const;
+};
 
 }  // namespace velorand::data

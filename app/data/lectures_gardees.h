@@ -34,6 +34,8 @@ struct CleLecture {
   QString sql;
   QVariantList valeurs;
   std::size_t empreinte = 0;
+  // The words of its text, found at the first write it is weighed against.
+  mutable std::optional<MotsDuTexte> mots;
 
   // Null as the driver binds it: a null text is Null, an empty one is not.
   static bool nulle(const QVariant& x) { return nulleSelonPilote(x); }
@@ -93,6 +95,10 @@ Memoire* memoireDe(const BasesDonnees* bases);
 // forgotten, and none.
 std::optional<QSqlQuery> ServirOuOublier(BasesDonnees& bases, const QString& sql, const Classement& c,
                                          const QVariantList& valeurs);
+// A read already kept, found by its text and values before its text is
+// classified: only a text classified as a read to keep is ever kept. None
+// when it is not kept (executer then classifies it).
+std::optional<QSqlQuery> ServirSiGardee(BasesDonnees& bases, const QString& sql, const QVariantList& valeurs);
 // What the named operations of a connection noted, as it closes.
 void oublierHabitudes(const BasesDonnees* bases);
 void oublierApres(Memoire& memoire, const QString& sql, const Classement& c);

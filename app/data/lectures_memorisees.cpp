@@ -102,6 +102,17 @@ Memoire* memoireDe(const BasesDonnees* bases) {
   if (it == memoires.end() || it->second.empty() || !it->second.back().active) return nullptr;
   return &it->second.back();
 }
+std::optional<QSqlQuery> ServirSiGardee(BasesDonnees& bases, const QString& sql, const QVariantList& valeurs) {
+  Memoire* memoire = memoireDe(&bases);
+  if (!memoire || memoire->enLecture || memoire->aPrendre || memoire->lectures.empty() ||
+      !bases.mecanismes().lecturesGardees)
+    return std::nullopt;
+  auto it = memoire->lectures.find(CleLecture(sql, qHash(sql), valeurs));
+  if (it == memoire->lectures.end()) return std::nullopt;
+  it->second->servie = true;
+  return QSqlQuery(new ResultatMemorise(bases.connexion().driver(), sql, it->second));
+}
+
 std::optional<QSqlQuery> ServirOuOublier(BasesDonnees& bases, const QString& sql, const Classement& c,
                                          const QVariantList& valeurs) {
   Memoire* memoire = memoireDe(&bases);
@@ -155,14 +166,18 @@ void oublierHabitudes(const BasesDonnees* bases) {
 void oublierApres(Memoire& memoire, const QString& sql, const Classement& c) {
   if (memoire.lectures.empty()) return;
   if (c.neutre || c.sequence) return;
-  const QStringList tables = tablesEcrites(sql);
+  const QStringList tables = tablesEcrites(sql, c);
   if (tables.isEmpty()) {
     memoire.lectures.clear();
     return;
   }
   for (auto it = memoire.lectures.begin(); it != memoire.lectures.end();) {
+    const CleLecture& cle = it->first;
+    // Each kept text's words are found once, not searched again at each write.
+    if (!cle.mots) cle.mots = MotsDuTexte::de(cle.sql);
     bool nommee = false;
-    for (qsizetype t = 0; t < tables.size() && !nommee; ++t) nommee = nomme(it->first.sql, tables[t]);
+    for (qsizetype t = 0; t < tables.size() && !nommee; ++t)
+      nommee = cle.mots->peutNommer(tables[t]) && nomme(cle.sql, tables[t]);
     it = nommee ? memoire.lectures.erase(it) : std::next(it);
   }
 }

@@ -5,6 +5,7 @@
 // unit undone all, and the end of the outermost one too.
 #include "bases_test.h"
 
+#include "data/classement_sql.h"
 #include "data/lectures_memorisees.h"
 
 #include "common/dialogues_scriptees.h"
@@ -142,6 +143,46 @@ TEST_P(LecturesMemoriseesParMoteur, UneEcritureOublieLesLecturesDeSaTableSeuleme
     b->executer(QString::fromUtf8(c.ecriture));
     EXPECT_EQ(lire(*b, QStringLiteral("M1")), c.oublie ? QStringList{QStringLiteral("M1/") + ville} : avant);
   }
+}
+
+// A kept read's words, found once, answer as a search of its letters does:
+// never "surely not named" where the text names the table.
+TEST(LecturesMemorisees, LesMotsDUneLectureNommentSesTablesCommeSesLettres) {
+  const struct {
+    const char* texte;
+    const char* table;
+    bool nommee;
+  } cas[] = {
+      {"select nom from essai_memo where nom = ?", "essai_memo", true},
+      {"select nom from ESSAI_Memo", "essai_memo", true},
+      {"select nom from essai_memo2", "essai_memo", false},
+      {"select nom from x_essai_memo", "essai_memo", false},
+      {"select nom from \"essai_memo\" e", "ESSAI_MEMO", true},
+      {"select e.nom from main.essai_memo e", "essai_memo", true},
+      {"essai_memo", "essai_memo", true},
+      {"select count(*) from essai_memo,essai_memo2", "essai_memo2", true},
+      {"select nom from r\u00e9gimes where 1 = 1", "R\u00c9GIMES", true},
+      {"select nom from regimes", "r\u00e9gimes", false},
+      {"select nom from t1 join t12 on t1.a = t12.a", "t2", false},
+      {"select nom from \U0001F600essai_memo", "essai_memo", true},
+      {"select nom from essai_memo", "essai memo", false},  // not one word: left to the search
+  };
+  for (const auto& c : cas) {
+    const QString texte = QString::fromUtf8(c.texte), table = QString::fromUtf8(c.table);
+    SCOPED_TRACE((texte + QStringLiteral(" / ") + table).toStdString());
+    ASSERT_EQ(nomme(texte, table), c.nommee);
+    const MotsDuTexte mots = MotsDuTexte::de(texte);
+    if (c.nommee) {
+      EXPECT_TRUE(mots.peutNommer(table));
+    }
+    // Every table left out by the words is one the search does not find.
+    EXPECT_EQ(mots.peutNommer(table) && nomme(texte, table), c.nommee);
+  }
+  // The words leave out what the text does not hold.
+  const MotsDuTexte mots = MotsDuTexte::de(QStringLiteral("select nom, ville from essai_memo where nom = ?"));
+  for (const char* absente : {"essai_memo2", "memo", "stockage_des", "nomville"})
+    EXPECT_FALSE(mots.peutNommer(QString::fromLatin1(absente))) << absente;
+  EXPECT_TRUE(mots.peutNommer(QStringLiteral("VILLE")));
 }
 
 // Texts built at run time and dropped, a read and a write of one size in
