@@ -2,9 +2,11 @@
 // the SSV stand-in: sequences, their order errors, what the stand-in receives
 // (its journal) and what comes back.
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "codec/datablocarray.h"
@@ -65,18 +67,35 @@ TEST_F(Factures, LaSequenceFseRenvoieSesGroupes) {
 }
 
 // The block trace is read once for an FSE's groups: a change of the
-// settings file between two FSEs shows in the next one, in and out.
+// settings file by another program shows in the FSEs after the library's
+// watch of the file's folder told it (within a bounded wait), in and out.
 TEST_F(Factures, LaTraceDesBlocsSuitLeFichierDUneFseALAutre) {
+  const auto fse = [&] { EXPECT_EQ(Types(Fse(1)), (std::vector<int32_t>{150})); };
   Options("FichierSeul=1\nAffichageBlocsSSV=0\n");
-  EXPECT_EQ(Types(Fse(1)), (std::vector<int32_t>{150}));
+  fse();
   EXPECT_EQ(Journal(), "");
   Options("FichierSeul=1\nAffichageBlocsSSV=1\n");
-  EXPECT_EQ(Types(Fse(1)), (std::vector<int32_t>{150}));
+  for (int i = 0; i < 2000 && Journal().empty(); ++i) {
+    fse();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_NE(Journal(), "");
+  // Every group of the next FSE is traced, in and out.
+  std::filesystem::remove(ws_.path("log/ORVOsv32.log"));
+  fse();
   for (const char* titre : {"Bloc ajout", "Bloc en sortie", "Structure r"})
     EXPECT_NE(Journal().find(titre), std::string::npos) << titre;
-  const std::string avant = Journal();
   Options("FichierSeul=1\nAffichageBlocsSSV=0\n");
-  EXPECT_EQ(Types(Fse(1)), (std::vector<int32_t>{150}));
+  bool calme = false;
+  for (int i = 0; i < 2000 && !calme; ++i) {
+    const std::string avant = Journal();
+    fse();
+    calme = Journal() == avant;
+    if (!calme) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(calme);
+  const std::string avant = Journal();
+  fse();
   EXPECT_EQ(Journal(), avant);
 }
 
