@@ -90,20 +90,24 @@ QStringList tablesEcrites(const QString& sql, const Classement& c) {
   return tables;
 }
 
+namespace {
+
+// A letter of a word, as nomme() and MotsDuTexte cut words.
+bool lettreDeMot(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+}  // namespace
+
 // `texte` names `table` as a word of its own, whatever the case.
 bool nomme(const QString& texte, const QString& table) {
-  auto mot = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
   for (qsizetype i = texte.indexOf(table, 0, Qt::CaseInsensitive); i >= 0;
        i = texte.indexOf(table, i + 1, Qt::CaseInsensitive)) {
     const qsizetype fin = i + table.size();
-    if ((i == 0 || !mot(texte[i - 1])) && (fin == texte.size() || !mot(texte[fin]))) return true;
+    if ((i == 0 || !lettreDeMot(texte[i - 1])) && (fin == texte.size() || !lettreDeMot(texte[fin]))) return true;
   }
   return false;
 }
 
 namespace {
-
-bool lettreDeMot(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 // A word's letters folded as a case-insensitive search folds them. A
 // surrogate stays as it is: nomme() never finds a word with one (below).

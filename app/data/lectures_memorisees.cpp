@@ -102,6 +102,16 @@ Memoire* memoireDe(const BasesDonnees* bases) {
   if (it == memoires.end() || it->second.empty() || !it->second.back().active) return nullptr;
   return &it->second.back();
 }
+namespace {
+
+// A kept read handed out as a query of its rows.
+QSqlQuery servir(BasesDonnees& bases, const QString& sql, const std::shared_ptr<const LectureGardee>& lecture) {
+  lecture->servie = true;
+  return QSqlQuery(new ResultatMemorise(bases.connexion().driver(), sql, lecture));
+}
+
+}  // namespace
+
 std::optional<QSqlQuery> ServirSiGardee(BasesDonnees& bases, const QString& sql, const QVariantList& valeurs) {
   Memoire* memoire = memoireDe(&bases);
   if (!memoire || memoire->enLecture || memoire->aPrendre || memoire->lectures.empty() ||
@@ -109,8 +119,7 @@ std::optional<QSqlQuery> ServirSiGardee(BasesDonnees& bases, const QString& sql,
     return std::nullopt;
   auto it = memoire->lectures.find(CleLecture(sql, qHash(sql), valeurs));
   if (it == memoire->lectures.end()) return std::nullopt;
-  it->second->servie = true;
-  return QSqlQuery(new ResultatMemorise(bases.connexion().driver(), sql, it->second));
+  return servir(bases, sql, it->second);
 }
 
 std::optional<QSqlQuery> ServirOuOublier(BasesDonnees& bases, const QString& sql, const Classement& c,
@@ -149,8 +158,7 @@ std::optional<QSqlQuery> ServirOuOublier(BasesDonnees& bases, const QString& sql
     memoire->enLecture = false;
     it = memoire->lectures.emplace(std::move(cle), std::move(lecture)).first;
   }
-  it->second->servie = true;
-  return QSqlQuery(new ResultatMemorise(bases.connexion().driver(), sql, it->second));
+  return servir(bases, sql, it->second);
 }
 
 void oublierHabitudes(const BasesDonnees* bases) {

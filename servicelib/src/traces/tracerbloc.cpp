@@ -69,8 +69,8 @@ struct Placement {
 }  // namespace
 
 bool TraceBlocsActive() {
-  // Asked by every export that hands out groups. The settings are still read
-  // at each call, through a change count that a thread watching the file's
+  // Asked by every export that hands out groups. The settings are read at
+  // each call, through a change count that a thread watching the file's
   // folder moves (one memory load while nothing changed); the value is parsed
   // again only when the file may have changed, and the file's path made again
   // only when the workspace's variables change.
