@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "codec/tools.h"
@@ -230,6 +231,21 @@ std::vector<std::unique_ptr<DataBloc>> GroupesVaries() {
   return groupes;
 }
 
+// Group i's text written as `vb`, in a buffer of exactly its size and in one
+// with room after it: its NUL after it, and not a byte past the NUL touched
+// (the main program finds a text's end from the blanks it put after it).
+void ExpecterTexteEcrit(const DataBlocArray& liste, int32_t i, const Octets& vb) {
+  const auto n = static_cast<int32_t>(vb.size());
+  for (const int32_t place : {0, 1, 47, 48, 64, 300}) {
+    SCOPED_TRACE(testing::Message() << "place " << place);
+    std::vector<char> tampon(vb.size() + static_cast<size_t>(place) + 2, 'Z');
+    ASSERT_EQ(liste.EcrireBufferVB(i, tampon.data(), n + place), n);
+    EXPECT_EQ(Octets(tampon.data(), vb.size()), vb);
+    EXPECT_EQ(tampon[vb.size()], '\0');
+    EXPECT_EQ(std::count(tampon.begin() + n + 1, tampon.end(), 'Z'), place + 1);
+  }
+}
+
 // Each text of the list is the one its group's own writer gives, in a buffer
 // of exactly its size.
 template <typename F>
@@ -265,11 +281,8 @@ TEST(Codec, LesTextesDeListeConcordentParLesDeuxChemins) {
         SCOPED_TRACE(testing::Message() << "larges " << larges << " groupe " << i);
         const Octets vb = BufferVB(*groupes[static_cast<size_t>(i)]);
         const auto n = static_cast<int32_t>(vb.size());
+        ExpecterTexteEcrit(*liste, i, vb);
         std::vector<char> tampon(vb.size() + 2, 'Z');
-        ASSERT_EQ(liste->EcrireBufferVB(i, tampon.data(), n), n);
-        EXPECT_EQ(Octets(tampon.data(), vb.size()), vb);
-        EXPECT_EQ(tampon[vb.size()], '\0');
-        EXPECT_EQ(tampon[vb.size() + 1], 'Z');
         EXPECT_EQ(liste->EcrireBufferVB(i, tampon.data(), n - 1), -2);
         EXPECT_EQ(liste->GetType(i), 100 + i);
       }
@@ -384,21 +397,14 @@ std::unique_ptr<DataBloc> GroupeDe(uint32_t type, int champs, size_t taille) {
   return b;
 }
 
-// Every text of the list, on both paths, in a buffer of exactly its size
-// followed by a byte that must stay as it was.
+// Every text of the list, on both paths, as ExpecterTexteEcrit checks it.
 void ExpecterTextesExacts(const DataBlocArray& liste, const std::vector<const DataBloc*>& groupes) {
   ASSERT_EQ(liste.GetCount(), static_cast<int32_t>(groupes.size()));
   for (const bool larges : {true, false}) {
     ChoisirInstructionsLarges(larges);
     for (int32_t i = 0; i < liste.GetCount(); ++i) {
       SCOPED_TRACE(testing::Message() << "larges " << larges << " groupe " << i);
-      const Octets vb = BufferVB(*groupes[static_cast<size_t>(i)]);
-      const auto n = static_cast<int32_t>(vb.size());
-      std::vector<char> tampon(vb.size() + 2, 'Z');
-      ASSERT_EQ(liste.EcrireBufferVB(i, tampon.data(), n), n);
-      EXPECT_EQ(Octets(tampon.data(), vb.size()), vb);
-      EXPECT_EQ(tampon[vb.size()], '\0');
-      EXPECT_EQ(tampon[vb.size() + 1], 'Z');
+      ExpecterTexteEcrit(liste, i, BufferVB(*groupes[static_cast<size_t>(i)]));
     }
   }
   ChoisirInstructionsLarges(true);
@@ -411,6 +417,17 @@ void ExpecterZone(const Octets& zone, const Octets& attendu, const std::vector<c
   EXPECT_EQ(liste.GetBuffer(), attendu);
   ExpecterTextesExacts(liste, ordre);
 }
+
+// The zone of these groups one after the other: its list holds its bytes and writes their texts.
+void ExpecterZoneDe(const std::vector<std::unique_ptr<DataBloc>>& groupes) {
+  Octets zone;
+  std::vector<const DataBloc*> ordre;
+  for (const auto& g : groupes) {
+    g->AjouterBuffer(zone);
+    ordre.push_back(g.get());
+  }
+  ExpecterZone(zone, zone, ordre);
+}
 }  // namespace
 
 // Short values of every size around the blocks texts are written in (a value
@@ -422,14 +439,9 @@ TEST(Codec, ValeursCourtesAutourDesTaillesDeBloc) {
   for (size_t t : tailles)
     for (int champs : {1, 2, 3, 7})
       groupes.push_back(GroupeDe(static_cast<uint32_t>(groupes.size()), champs, t));
-  Octets zone;
-  std::vector<const DataBloc*> ordre;
-  for (const auto& g : groupes) {
-    g->AjouterBuffer(zone);
-    ordre.push_back(g.get());
-  }
-  ExpecterZone(zone, zone, ordre);
-  for (const DataBloc* g : ordre) {
+  ExpecterZoneDe(groupes);
+  for (const auto& groupe : groupes) {
+    const DataBloc* g = groupe.get();
     SCOPED_TRACE(g->GetType());
     // A copy of exactly the group's bytes: nothing may be read past them.
     const Octets octets = DataBloc(*g).GetBuffer();
@@ -438,6 +450,34 @@ TEST(Codec, ValeursCourtesAutourDesTaillesDeBloc) {
     ASSERT_TRUE(seule.AjouterZone(exact.data(), exact.size()));
     ExpecterTextesExacts(seule, {g});
   }
+}
+
+// Texts whose last 48 bytes begin in a value of every kind (long, short,
+// empty, or the type's digits), end after one or many fields, or hold the
+// whole text, each group between others in its zone.
+TEST(Codec, LaFinDesTextesQuelQueSoitLeChampOuElleCommence) {
+  const std::vector<std::vector<size_t>> cas = {
+      {127, 0},  {100, 5, 5}, {60, 39},  {45, 1, 1, 1}, {44, 3},          {43, 0},          {47},
+      {48},      {49},        {39},      {40},          {41},             {30, 30, 30},     {20, 127, 1, 2},
+      {127, 127, 127},        {39, 39, 39, 39, 39, 39}, std::vector<size_t>(12, 0), std::vector<size_t>(20, 0),
+      std::vector<size_t>(8, 5), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40}};
+  std::vector<std::unique_ptr<DataBloc>> groupes;
+  const auto ajouter = [&](const std::vector<size_t>& tailles) {
+    auto b = std::make_unique<DataBloc>(static_cast<uint32_t>(300 + groupes.size()));
+    for (size_t t : tailles) {
+      Octets v(t, '\0');
+      for (size_t i = 0; i < t; ++i) v[i] = static_cast<char>(i % 9 == 4 ? 0 : 'a' + (i + groupes.size()) % 26);
+      EXPECT_TRUE(b->AddField(v));
+    }
+    groupes.push_back(std::move(b));
+  };
+  const std::vector<size_t> voisin = {30, 30, 30};
+  ajouter(voisin);
+  for (const auto& c : cas) {
+    ajouter(c);
+    ajouter(voisin);
+  }
+  ExpecterZoneDe(groupes);
 }
 
 // Group areas whose length takes one byte or several, on each side of every

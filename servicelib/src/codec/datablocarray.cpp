@@ -382,27 +382,38 @@ inline void Bloc48(char* p, const char* s) {
 #endif
 }
 
-// The portable form of EcrireTexteCourtMasque: `sourceFin` ends the bytes
-// that may be read. A value of at most 44 bytes moves with its marker as one
-// 48-byte block while the block stays inside the text and the zone. The last
-// fields (fewer than 48 bytes of text) are written over a copy of the text's
-// last 48 bytes, which then goes back whole: fixed-size moves only, and
-// nothing written past the text.
+// 48 bytes from `s` to `p`.
+inline void Copier48(char* p, const char* s) {
+#if defined(__SSE2__)
+  const auto lire = [](const char* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
+  const __m128i a = lire(s), b = lire(s + 16), c = lire(s + 32);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), b);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), c);
+#else
+  std::memcpy(p, s, 48);
+#endif
+}
+
+// The portable form of EcrireTexteCourtMasque: `sourceDebut` and `sourceFin`
+// bound the bytes that may be read. A value of at most 44 bytes moves with
+// its marker as one 48-byte block. The text's last 48 bytes, where such a
+// block would pass its end, are made first in a local copy, from the last
+// field back, each value as the 48 bytes that end it (those before it are
+// written again by the field before), and go back whole once the other fields
+// are written: fixed-size moves only, nothing written past the text, and the
+// copy read back long after it was written (bytes read just after being
+// written in pieces stall the processor).
 __attribute__((noinline)) void EcrireTexteCourt(char* buffer, int64_t n, uint16_t type, const char* s,
-                                                const unsigned char* l, const unsigned char* fin, const char* sourceFin) {
+                                                const unsigned char* l, const unsigned char* fin,
+                                                const char* sourceDebut, const char* sourceFin) {
   constexpr int64_t Bloc = 48;
   EcrireTypeVB(type, buffer);
   char* p = buffer + 6;
-  for (; l < fin && (buffer + n) - p >= Bloc && sourceFin - s >= Bloc - 3; ++l) {
-    const size_t longueur = *l;
-    Bloc48(p, s);
-    if (longueur > Bloc - 4) [[unlikely]]
-      CopierOctets(p + Bloc, s + Bloc - 3, longueur - (Bloc - 4));
-    p += 4 + longueur;
-    s += 1 + longueur;
-  }
-  if (l < fin && (buffer + n) - p >= Bloc) {
-    // Stopped by the end of the zone: exact moves.
+  // The area: a byte a length, then the values.
+  const char* const finAire = s + (n - 10 - 3 * (fin - l));
+  if (n - 6 < Bloc || sourceFin - finAire < Bloc - 4 || s - sourceDebut < Bloc) [[unlikely]] {
+    // A short text, or a group at an end of the zone: exact moves.
     for (; l < fin; ++l) {
       std::memcpy(p, "<#F>", 4);
       CopierOctets(p + 4, s + 1, *l);
@@ -413,28 +424,39 @@ __attribute__((noinline)) void EcrireTexteCourt(char* buffer, int64_t n, uint16_
     buffer[n] = '\0';
     return;
   }
-  // The text's last bytes, from `debut` on, written in `copie` then moved back.
-  const bool long48 = n >= Bloc;
-  char* const debut = long48 ? buffer + n - Bloc : buffer;
-  char copie[2 * Bloc];
-  // Those before p are the text's own; the others are all written below.
-  if (long48) std::memcpy(copie, debut, Bloc);
-  char* q = copie + (p - debut);
-  for (; l < fin; ++l) {
-    if (sourceFin - s >= Bloc - 3) {
-      Bloc48(q, s);
-    } else {
-      std::memcpy(q, "<#F>", 4);
-      CopierOctets(q + 4, s + 1, *l);
-    }
-    q += 4 + *l;
-    s += 1 + *l;
+  // copie + Avant holds the text from debutCopie on; below it, room for the
+  // marker and last bytes of the field that holds debutCopie (its marker up
+  // to 4 + 127 bytes before).
+  const int64_t debutCopie = n - Bloc;
+  constexpr int64_t Avant = 136;
+  char copie[Avant + Bloc];
+  // The text's byte at offset t, in the copy.
+  const auto dans = [&](int64_t t) { return copie + Avant + (t - debutCopie); };
+  std::memcpy(dans(n - 4), "<#F>", 4);
+  // From the closing marker back to the last field that starts at or before
+  // debutCopie: it and those before it are then written in place.
+  const unsigned char* dernier = fin;
+  int64_t e = n - 4;  // the end of the field taken, in the text
+  const char* se = finAire;  // and in the area
+  do {
+    --dernier;
+    const int64_t longueur = *dernier;
+    Copier48(dans(e - Bloc), se - Bloc);
+    // Only a field that starts 48 bytes or more before the end has a longer
+    // value, and only its last 48 bytes are among the text's last 48.
+    e -= 4 + longueur;
+    std::memcpy(dans(e), "<#F>", 4);
+    se -= 1 + longueur;
+  } while (e > debutCopie);
+  for (; l <= dernier; ++l) {
+    const size_t longueur = *l;
+    Bloc48(p, s);
+    if (longueur > Bloc - 4) [[unlikely]]
+      CopierOctets(p + Bloc, s + Bloc - 3, longueur - (Bloc - 4));
+    p += 4 + longueur;
+    s += 1 + longueur;
   }
-  std::memcpy(q, "<#F>", 4);
-  if (long48)
-    std::memcpy(debut, copie, Bloc);
-  else
-    CopierOctets(p, copie + (p - debut), static_cast<size_t>(q + 4 - copie) - static_cast<size_t>(p - debut));
+  std::memcpy(buffer + debutCopie, copie + Avant, Bloc);
   buffer[n] = '\0';
 }
 }  // namespace
@@ -455,7 +477,7 @@ int32_t DataBlocArray::EcrireBufferVB(int32_t i, char* buffer, int32_t taille) c
       for (int k = 4; k < 9; ++k) __builtin_prefetch(suite + 64 * k);
       EcrireTexteCourtMasque(buffer, n, g.type, aire, l, l + g.champs);
     } else
-      EcrireTexteCourt(buffer, n, g.type, aire, l, l + g.champs, m_Octets.data() + m_Octets.size());
+      EcrireTexteCourt(buffer, n, g.type, aire, l, l + g.champs, m_Octets.data(), m_Octets.data() + m_Octets.size());
   } else {
     EcrireParPlaces(g, buffer, n);
   }
