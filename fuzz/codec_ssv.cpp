@@ -3,6 +3,7 @@
 // form and its text form. The list of groups kept as one zone (the output
 // list) takes the same groups and writes the same texts, nothing past them.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -58,6 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       VERIFIER(std::memcmp(tampon.data(), vb.data(), vb.size()) == 0 && tampon[vb.size()] == '\0' &&
                tampon[vb.size() + 1] == '\x55');
       if (!vb.empty()) VERIFIER(liste.EcrireBufferVB(k, tampon.data(), static_cast<int32_t>(vb.size()) - 1) == -2);
+      // With room after the text: not a byte past its NUL touched.
+      std::vector<char> large(vb.size() + 66, '\x55');
+      VERIFIER(liste.EcrireBufferVB(k, large.data(), static_cast<int32_t>(vb.size()) + 64) ==
+               static_cast<int32_t>(vb.size()));
+      VERIFIER(std::memcmp(large.data(), vb.data(), vb.size()) == 0 && large[vb.size()] == '\0' &&
+               std::count(large.begin() + static_cast<std::ptrdiff_t>(vb.size()) + 1, large.end(), '\x55') == 65);
     }
     ChoisirInstructionsLarges(true);
   }
