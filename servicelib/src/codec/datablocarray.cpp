@@ -126,10 +126,6 @@ size_t DataBlocArray::MarcherParVoies(const unsigned char* octets, size_t taille
     m_Groupes.push_back({suivant + decalage, v.premier, static_cast<uint32_t>(aire), 0, 0, type,
                          static_cast<uint8_t>(2 + t), static_cast<uint8_t>(k)});
     suivant = debutAire + aire;
-    // The next header is past the four groups the ways walk: the bytes
-    // beyond it are asked for ahead, so that the ways seldom wait on it.
-    if (taille - suivant > 1024)
-      for (int d = 8; d < 13; ++d) __builtin_prefetch(octets + suivant + 64 * d);
     return {octets + debutAire, liste.data() + v.premier};
   };
   // Ends way k's group, walked up to `p`, its lengths noted up to `c`. False
