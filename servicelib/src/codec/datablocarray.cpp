@@ -378,19 +378,6 @@ inline void Bloc48(char* p, const char* s) {
 #endif
 }
 
-// 48 bytes from `s` to `p`.
-inline void Copier48(char* p, const char* s) {
-#if defined(__SSE2__)
-  const auto lire = [](const char* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
-  const __m128i a = lire(s), b = lire(s + 16), c = lire(s + 32);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), b);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), c);
-#else
-  std::memcpy(p, s, 48);
-#endif
-}
-
 // The portable form of EcrireTexteCourtMasque: `sourceDebut` and `sourceFin`
 // bound the bytes that may be read. A value of at most 44 bytes moves with
 // its marker as one 48-byte block. The text's last 48 bytes, where such a
@@ -437,7 +424,7 @@ __attribute__((noinline)) void EcrireTexteCourt(char* buffer, int64_t n, uint16_
   do {
     --dernier;
     const int64_t longueur = *dernier;
-    Copier48(dans(e - Bloc), se - Bloc);
+    std::memcpy(dans(e - Bloc), se - Bloc, Bloc);
     // Only a field that starts 48 bytes or more before the end has a longer
     // value, and only its last 48 bytes are among the text's last 48.
     e -= 4 + longueur;
